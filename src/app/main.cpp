@@ -1,0 +1,2 @@
+// Process start of the zqora program.
+int main() { return 0; }

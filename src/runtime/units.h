@@ -1,0 +1,115 @@
+// Logical units: unit number to an open file, formatted or unformatted.
+//
+// Every file of the run is reached through a unit number. Formatted units
+// carry text records (lines); unformatted sequential units carry records
+// framed before and after by their length in bytes as a 4-byte
+// little-endian integer. A unit that nothing has connected is connected at
+// its first use to "fort.N" in the working directory.
+//
+// Units 0, 5 and 6 are standard error, standard input and standard output.
+// Writing a record on a sequential file makes it the last record of the
+// file, as sequential files behave: whatever followed is cut off.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zqora {
+
+enum class FileStatus { Old, New, Unknown, Scratch, Replace };
+enum class FileForm { Formatted, Unformatted };
+enum class FileAccess { Sequential, Direct, Append };
+
+struct OpenSpec {
+  FileStatus status = FileStatus::Unknown;
+  FileForm form = FileForm::Formatted;
+  FileAccess access = FileAccess::Sequential;
+  int recl = 0;           // record length in bytes for direct access (0: not given)
+  bool readonly = false;  // open for reading only
+};
+
+struct UnitInfo {
+  std::string name;  // file name as opened (empty for a scratch file or a standard stream)
+  FileForm form;
+  FileAccess access;
+  bool scratch;
+  bool readonly;
+};
+
+constexpr int kStdErr = 0;
+constexpr int kStdIn = 5;
+constexpr int kStdOut = 6;
+constexpr int kMaxUnit = 99;  // highest unit number the system hands out
+
+// Connect unit n to file `name`. An open unit is closed first. On failure
+// nothing is left behind, the unit stays unconnected, and `why` (when given)
+// receives the system's reason.
+bool unit_open(int n, const std::string& name, const OpenSpec& spec, std::string* why = nullptr);
+// Close unit n; with `remove` the file is deleted. Closing an unconnected unit does nothing.
+void unit_close(int n, bool remove = false);
+bool unit_is_open(int n);
+std::optional<UnitInfo> unit_inquire(int n);
+// The unit connected to a file of this name, or 0.
+int unit_of_file(const std::string& name);
+void unit_rewind(int n);
+// Step back over the last record read or written.
+void unit_backspace(int n);
+// Write one formatted record (a line end is added).
+void unit_write(int n, std::string_view line);
+// Read one formatted record without its line end; false at end of file.
+bool unit_read(int n, std::string& line);
+// Write one unformatted record of `len` bytes.
+void unit_write_record(int n, const void* data, std::size_t len);
+// Read one unformatted record; false at end of file or on a damaged frame.
+bool unit_read_record(int n, std::vector<unsigned char>& rec);
+// Direct access: read or write record `recno` (from 1) of `recl` bytes.
+bool unit_read_direct(int n, long recno, void* data, std::size_t recl);
+void unit_write_direct(int n, long recno, const void* data, std::size_t recl);
+// Flush every open output unit (the system's fflush).
+void flush_all_units();
+// Close every unit (at process end); keeps the standard streams.
+void close_all_units();
+// Test-only: forget every connection and close the files.
+void reset_units();
+
+// Builder of one unformatted record: values are appended little-endian.
+class RecordWriter {
+ public:
+  RecordWriter& i4(std::int32_t v);
+  RecordWriter& r4(float v);
+  RecordWriter& r8(double v);
+  RecordWriter& l4(bool v) { return i4(v ? 1 : 0); }
+  // A character field of exactly `width` bytes, blank-padded or cut.
+  RecordWriter& chars(std::string_view s, std::size_t width);
+  RecordWriter& bytes(const void* p, std::size_t n);
+  const std::vector<unsigned char>& data() const { return buf_; }
+  std::size_t size() const { return buf_.size(); }
+  void write(int unit) const { unit_write_record(unit, buf_.data(), buf_.size()); }
+  void clear() { buf_.clear(); }
+
+ private:
+  std::vector<unsigned char> buf_;
+};
+
+// Reader of one unformatted record, in the order the values were written.
+class RecordReader {
+ public:
+  explicit RecordReader(const std::vector<unsigned char>& rec) : rec_(rec) {}
+  bool ok() const { return ok_; }
+  std::size_t remaining() const { return rec_.size() - pos_; }
+  std::int32_t i4();
+  float r4();
+  double r8();
+  bool l4() { return i4() != 0; }
+  std::string chars(std::size_t width);
+
+ private:
+  const std::vector<unsigned char>& rec_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace zqora
