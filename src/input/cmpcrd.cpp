@@ -300,8 +300,9 @@ void stpcmp() {
           ++r;
           continue;
         }
-        build_compound(c, S.mtcmpn[c], t);
-        t = ZQXMAT.icomp[S.mtcmpn[c]] + ZQXCMP.icompl[S.mtcmpn[c]] - 1;
+        const int mc = S.mtcmpn[c];
+        build_compound(c, mc, t);
+        t = ZQXMAT.icomp[mc] + ZQXCMP.icompl[mc] - 1;
         progress = true;
       }
       if (r == 0) break;
