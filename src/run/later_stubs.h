@@ -1,0 +1,24 @@
+// Entries of components built in later issues that the event loop and the
+// run set-up call. Their stand-ins (in later_stubs.cpp) say on the main
+// output that they stand in for something not yet available.
+#pragma once
+
+namespace zqora {
+
+void cnschk();
+void mulini();
+void fiprou();
+void ppsour(int& nomore);
+void kasray();
+void gcrspe(int& nomore);
+void usevst();
+void usevpr();
+void evtset();
+void evtsee(int icoun1, int icoun2, double spare1, double spare2);
+void evtprn();
+void evtfin();
+void sodraw();
+// Whether an EVENTBIN binning exists (flag of the binning records).
+bool eventbin_defined();
+
+}  // namespace zqora
