@@ -7,6 +7,10 @@
 #include "../support/child.h"
 #include "deck_helpers.h"
 #include "input/zqoram.h"
+#include "records/blnkcm.h"
+#include "records/emfrgn.h"
+#include "records/emfswt.h"
+#include "records/thrscm.h"
 #include "runtime/abort.h"
 
 using cardtest::card;
@@ -90,6 +94,51 @@ TEST(Dispatch, ImplicitStartAndStopReachTheLog) {
   ASSERT_EQ(v.size(), 3u) << log;
   EXPECT_EQ(v[1].substr(0, 8), "START   ");
   EXPECT_EQ(v[2].substr(0, 8), "STOP    ");
+}
+
+}  // namespace
+
+namespace {
+
+// Run the deck in a child; a dump of a few records the default sets write.
+std::string defaults_after(const std::string& deck) {
+  zqtest::TempDir dir;
+  zqtest::run_child(dir.path(), [] {
+    zqora::reset_input_state_for_tests();
+    int st = zqora::run_program([] { zqora::zqoram(0); });
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "llownt=%d lemfon=%d iraylr=%d glbthr=%g ethrin=%g", zqora::THRSCM.llownt,
+                  zqora::EMFSWT.lemfon, zqora::EMFRGN.iraylr[1], zqora::THRSCM.glbthr, zqora::THRSCM.ethrin);
+    zqtest::spit("records.txt", buf);
+    return st;
+  }, deck);
+  return zqtest::slurp(dir / "records.txt");
+}
+
+TEST(Dispatch, DefaultsCardBeforeOrAfterTheFirstCountedCard) {
+  // Before every counted card it replaces NEW-DEFA; after one it is applied on top.
+  EXPECT_EQ(defaults_after(card("DEFAULTS", {}, "EM-CASCA") + card("ROT-DEFI") + card("STOP")),
+            "llownt=0 lemfon=1 iraylr=2 glbthr=0 ethrin=1e+30");
+  EXPECT_EQ(defaults_after(card("ROT-DEFI") + card("DEFAULTS", {}, "EM-CASCA") + card("STOP")),
+            "llownt=1 lemfon=1 iraylr=2 glbthr=0.01 ethrin=1e+30");
+  EXPECT_EQ(defaults_after(card("GLOBAL", {"3."}) + card("BEAM") + card("STOP")),
+            "llownt=1 lemfon=1 iraylr=-1 glbthr=0.01 ethrin=0");
+}
+
+TEST(Dispatch, RegionFactorTableBeforeTheFirstCard) {
+  zqtest::TempDir dir;
+  zqtest::run_child(dir.path(), [] {
+    zqora::reset_input_state_for_tests();
+    int st = zqora::run_program([] { zqora::zqoram(0); });
+    const auto& a = zqora::ADDRCM;
+    long k = a.krfbgn / 2;
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "odd=%d words=%d first=%g last=%g", a.krfbgn % 2, a.krflst - a.krfbgn + 1,
+                  zqora::BLNKCM.gmstor(k + 1), zqora::BLNKCM.gmstor(k + 2 * 50));
+    zqtest::spit("records.txt", buf);
+    return st;
+  }, card("GLOBAL", {"50."}) + card("BEAM") + card("STOP"));
+  EXPECT_EQ(zqtest::slurp(dir / "records.txt"), "odd=1 words=200 first=1 last=1");
 }
 
 }  // namespace
