@@ -189,3 +189,26 @@ TEST(CardLoop, UnknownDefaultsSetStops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardLoop, ExampleAndTestDecksRunCleanly) {
+  namespace fs = std::filesystem;
+  int decks = 0;
+  for (const auto& dir : {fs::path(ZQORA_SOURCE_DIR) / "examples", fs::path(ZQORA_TEST_INPUTS)})
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() != ".inp") continue;
+      ++decks;
+      auto r = run_deck(zqtest::slurp(e.path()));
+      EXPECT_EQ(r.status, 0) << e.path() << "\n" << r.main_out;
+      EXPECT_EQ(r.echoed().back(), "STOP") << e.path();
+    }
+  EXPECT_GE(decks, 3);
+  auto s = run_deck(zqtest::slurp(fs::path(ZQORA_TEST_INPUTS) / "scrambled.inp"));
+  EXPECT_EQ(s.echoed(), (std::vector<std::string>{"GLOBAL", "TITLE", "BEAM", "MATERIAL", "ASSIGNMA", "START", "STOP"}));
+  auto p = run_deck(zqtest::slurp(fs::path(ZQORA_TEST_INPUTS) / "preproc.inp"));
+  EXPECT_EQ(p.echoed(), (std::vector<std::string>{"BEAMPOS", "STOP"}));
+  EXPECT_TRUE(p.contains("BEAMPOS    2.500 "));
+}
+
+}  // namespace
