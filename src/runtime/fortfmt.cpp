@@ -503,41 +503,37 @@ void field_fixed(std::string& out, double x, int w, int d, int k) {
   double ax = std::fabs(x);
   // A value of 10^w or more cannot fit: leave before converting huge numbers digit by digit.
   if (w > 0 && ax > 0.0 && std::log10(ax) + k >= w) return stars(out, w);
+  // The digits with the point removed; `at` digits stand before the point.
   thread_local std::string buf;
-  std::string_view intpart, frac;
-  std::string shifted;
-  int prec = d + k;
-  if (prec >= 0) {
-    int len = std::snprintf(nullptr, 0, "%.*f", prec, ax);
-    buf.resize(static_cast<std::size_t>(len) + 1);
-    std::snprintf(buf.data(), buf.size(), "%.*f", prec, ax);
-    buf.resize(static_cast<std::size_t>(len));
-    // Move the point k places to the right (or left).
+  auto print = [](double v, int prec) {
+    char small[128];
+    int len = std::snprintf(small, sizeof small, "%.*f", prec, v);
+    if (len < static_cast<int>(sizeof small)) {
+      buf.assign(small, static_cast<std::size_t>(len));
+    } else {
+      buf.resize(static_cast<std::size_t>(len) + 1);
+      std::snprintf(buf.data(), buf.size(), "%.*f", prec, v);
+      buf.resize(static_cast<std::size_t>(len));
+    }
     std::size_t dot = buf.find('.');
-    std::string_view ip = dot == std::string::npos ? std::string_view(buf) : std::string_view(buf).substr(0, dot);
-    std::string_view fp = dot == std::string::npos ? std::string_view() : std::string_view(buf).substr(dot + 1);
-    shifted.assign(ip);
-    shifted.append(fp);
-    // shifted holds all digits; the point sits after ip.size() + k digits.
-    long at = static_cast<long>(ip.size()) + k;
+    if (dot == std::string::npos) return buf.size();
+    buf.erase(dot, 1);
+    return dot;
+  };
+  long at;
+  if (d + k >= 0) {
+    // Round at 10^-(d+k) and move the point k places: exact for any scale.
+    at = static_cast<long>(print(ax, d + k)) + k;
     if (at < 0) {
-      shifted.insert(0, static_cast<std::size_t>(-at), '0');
+      buf.insert(0, static_cast<std::size_t>(-at), '0');
       at = 0;
     }
-    buf.assign(shifted);
-    intpart = std::string_view(buf).substr(0, static_cast<std::size_t>(at));
-    frac = std::string_view(buf).substr(static_cast<std::size_t>(at));
   } else {
     // Rounding to the left of the units digit (a negative scale beyond d).
-    double s = ax * std::pow(10.0, k);
-    int len = std::snprintf(nullptr, 0, "%.*f", d, s);
-    buf.resize(static_cast<std::size_t>(len) + 1);
-    std::snprintf(buf.data(), buf.size(), "%.*f", d, s);
-    buf.resize(static_cast<std::size_t>(len));
-    std::size_t dot = buf.find('.');
-    intpart = std::string_view(buf).substr(0, dot == std::string::npos ? buf.size() : dot);
-    frac = dot == std::string::npos ? std::string_view() : std::string_view(buf).substr(dot + 1);
+    at = static_cast<long>(print(ax * std::pow(10.0, k), d));
   }
+  std::string_view intpart = std::string_view(buf).substr(0, static_cast<std::size_t>(at));
+  std::string_view frac = std::string_view(buf).substr(static_cast<std::size_t>(at));
   while (!intpart.empty() && intpart.front() == '0') intpart.remove_prefix(1);
   int need = (neg ? 1 : 0) + static_cast<int>(intpart.size()) + 1 + static_cast<int>(frac.size());
   bool zero_lead = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,23 @@
 
 namespace zqora {
 namespace {
+
+// The run enables the arithmetic traps; formatting and reading fields must
+// never raise them, whatever the value.
+class TrapsOn {
+ public:
+  TrapsOn() : old_(fegetexcept()) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  }
+  ~TrapsOn() {
+    fedisableexcept(FE_ALL_EXCEPT);
+    feenableexcept(old_);
+  }
+
+ private:
+  int old_;
+};
 
 // --- Reference table made by the Fortran compiler ----------------------------
 // tests/runtime/fortfmt_oracle.txt is written by tools/fortran/make_fmt_oracle.sh;
@@ -98,6 +116,7 @@ std::vector<OracleCase> load_oracle() {
 TEST(FortfmtOracle, RecordsMatchTheCompilersByteForByte) {
   std::vector<OracleCase> cases = load_oracle();
   ASSERT_GT(cases.size(), 1000u) << "reference table missing or truncated";
+  TrapsOn traps;
   int failures = 0;
   for (const OracleCase& c : cases) {
     std::vector<std::string> got = format_fmt(c.format, std::span<const FItem>(c.items));
@@ -252,6 +271,7 @@ TEST(FortfmtFree, TextsAndLineLayout) {
 // --- Field input --------------------------------------------------------------------
 
 TEST(FortfmtInput, RealFields) {
+  TrapsOn traps;
   struct Case {
     const char* field;
     int d;
@@ -284,7 +304,7 @@ TEST(FortfmtInput, RealFields) {
     ASSERT_TRUE(v.has_value()) << c.field;
     EXPECT_EQ(*v, c.want) << "'" << c.field << "' d=" << c.d;
   }
-  for (const char* bad : {"abc", "1.5E", "1.2.3", "-", ".", "E5", "1.5x", "1e999", "12,5", "1.5E+", "nan", "inf"}) {
+  for (const char* bad : {"abc", "1.5E", "1.2.3", "-", ".", "E5", "1.5x", "1e999", "-1D400", "12,5", "1.5E+", "nan", "inf"}) {
     EXPECT_FALSE(read_real_field(bad, 0).has_value()) << bad;
   }
 }
@@ -316,6 +336,7 @@ TEST(FortfmtInput, HexFieldsReadBackWhatZ8Wrote) {
 }
 
 TEST(FortfmtInput, FreeForm) {
+  TrapsOn traps;
   int i = 0, j = 0;
   double x = 0, y = 0;
   std::string s, t;
@@ -356,6 +377,7 @@ TEST(FortfmtInput, FreeForm) {
   EXPECT_FALSE(read_free("'abc", {s}));
   EXPECT_FALSE(read_free("99999999999", {i}));
   EXPECT_FALSE(read_free("", {x}));
+  EXPECT_FALSE(read_free("1e400", {x}));
   EXPECT_TRUE(read_free("3600", {x}));
   EXPECT_EQ(x, 3600.0);
   EXPECT_TRUE(read_free("1.5+3", {x}));
