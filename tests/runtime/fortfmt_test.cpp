@@ -171,9 +171,24 @@ TEST(Fortfmt, InfinityAndNaN) {
 }
 
 TEST(Fortfmt, InvalidFormatAborts) {
-  for (const char* f : {"(I5", "(Q5)", "('abc)", "(F10)", "(I3))", "(0(I3))"}) {
+  // The abort report goes to the main output and the error log: keep them in a temporary directory.
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("fortfmt_abort_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  reset_units();
+  ASSERT_TRUE(unit_open(11, (dir / "out").string(), OpenSpec{}));
+  ASSERT_TRUE(unit_open(15, (dir / "err").string(), OpenSpec{}));
+  for (const char* f : {"(I5", "(Q5)", "('abc)", "(F10)", "(I3))", "(0(I3))", "(-I3)", "(E12.4E)"}) {
     EXPECT_THROW(format_fmt(f, {1}), RunAborted) << f;
   }
+  unit_close(11);
+  std::ifstream in(dir / "out");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.rfind(" Abort called from FORTFMT reason INVALID FORMAT (I5: unbalanced parenthesis", 0), 0u)
+      << first;
+  reset_units();
+  fs::remove_all(dir);
 }
 
 TEST(Fortfmt, ReversionToAGroupWithoutValuesStops) {
