@@ -62,6 +62,9 @@ struct ParsedFormat {
   zqabrt("FORTFMT", reason);
 }
 
+constexpr int kMaxDecimals = 100;  // d of a real field
+constexpr int kMaxExpDigits = 9;   // e of Ew.dEe
+
 class FormatParser {
  public:
   explicit FormatParser(std::string_view text) : t_(text) {}
@@ -127,6 +130,7 @@ class FormatParser {
       switch (c) {
         case 'P':
           if (!have_num) fail("P without a scale factor");
+          if (num > kMaxDecimals || num < -kMaxDecimals) fail("scale factor out of range");
           it.op = Op::Scale;
           it.n = num;
           f_.items.push_back(it);
@@ -282,7 +286,7 @@ class FormatParser {
         skip_blanks();
         if (!digit_here()) fail("missing exponent digits");
         it.e = number();
-        if (it.e < 1) fail("exponent width below 1");
+        if (it.e < 1 || it.e > kMaxExpDigits) fail("exponent width out of range");
       }
     }
     switch (it.op) {
@@ -293,6 +297,7 @@ class FormatParser {
       case Op::G:
         if (it.w < 0 || it.d < 0) fail("real descriptor needs w.d");
         if (it.w == 0 && it.op != Op::F) fail("zero width");
+        if (it.d > kMaxDecimals) fail("too many decimals");
         break;
       case Op::I:
       case Op::Z:
@@ -405,9 +410,10 @@ void field_infnan(std::string& out, double x, int w) {
 // Decimal digits of ax > 0 rounded to `nsig` significant digits (nsig >= 1):
 // digits into `digs` (exactly nsig of them) and the exponent q with
 // ax ~ 0.d1d2d3... x 10^q.
+constexpr int kMaxDigits = kMaxDecimals + 2;  // room for the digits of any real field
+
 int sig_digits(double ax, int nsig, char* digs) {
-  char buf[64];
-  if (nsig > 40) nsig = 40;
+  char buf[kMaxDigits + 16];
   std::snprintf(buf, sizeof buf, "%.*e", nsig - 1, ax);
   int k = 0;
   const char* p = buf;
@@ -438,7 +444,7 @@ void field_exp(std::string& out, double x, int w, int d, int e, int k, Op op) {
     nsig = d + 1;
     before = k;
   }
-  char digs[48];
+  char digs[kMaxDigits];
   int q = 0;
   if (ax == 0.0) {
     for (int i = 0; i < nsig; ++i) digs[i] = '0';
@@ -453,17 +459,16 @@ void field_exp(std::string& out, double x, int w, int d, int e, int k, Op op) {
   char letter = op == Op::D ? 'D' : 'E';
   int aexp = expo < 0 ? -expo : expo;
   if (e > 0) {
-    int lim = 1;
-    for (int i = 0; i < e && lim <= 100000000; ++i) lim *= 10;
-    if (e <= 9 && aexp >= lim) return stars(out, w);
+    long lim = 1;
+    for (int i = 0; i < e; ++i) lim *= 10;
+    if (aexp >= lim) return stars(out, w);
     ebuf[ek++] = letter;
     ebuf[ek++] = expo < 0 ? '-' : '+';
-    int nd = e > 9 ? 9 : e;
-    for (int i = nd - 1; i >= 0; --i) {
+    for (int i = e - 1; i >= 0; --i) {
       ebuf[ek + i] = static_cast<char>('0' + aexp % 10);
       aexp /= 10;
     }
-    ek += nd;
+    ek += e;
   } else if (aexp <= 99) {
     ebuf[ek++] = letter;
     ebuf[ek++] = expo < 0 ? '-' : '+';
@@ -562,7 +567,7 @@ void field_general(std::string& out, double x, int w, int d, int e, int k) {
     return;
   }
   // The decimal exponent after rounding to d significant digits decides the form.
-  char digs[48];
+  char digs[kMaxDigits];
   int q = sig_digits(ax, d < 1 ? 1 : d, digs);
   if (d == 0 || q < 0 || q > d) return field_exp(out, x, w, d, e, k, Op::E);
   if (w - nblank < 1) return stars(out, w);
