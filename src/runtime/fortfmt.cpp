@@ -85,8 +85,9 @@ class FormatParser {
       skip_separators();
       if (p_ >= end_) break;
       int sign = 1;
-      bool have_num = false;
+      bool have_num = false, has_sign = false;
       if (t_[p_] == '-' || t_[p_] == '+') {
+        has_sign = true;
         sign = t_[p_] == '-' ? -1 : 1;
         ++p_;
         skip_blanks();
@@ -101,6 +102,8 @@ class FormatParser {
       skip_blanks();
       if (p_ >= end_) fail("count without an edit descriptor");
       char c = upper(t_[p_]);
+      if (has_sign && c != 'P') fail("sign without a scale factor");
+      if (c != 'P' && have_num && num < 1) fail("count below 1");
       Item it{};
       if (c == '(') {
         ++p_;
@@ -162,6 +165,7 @@ class FormatParser {
           skip_blanks();
           if (!digit_here()) fail("T without a column");
           it.n = number();
+          if (it.n < 1) fail("column below 1");
           f_.items.push_back(it);
           continue;
         }

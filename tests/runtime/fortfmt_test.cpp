@@ -178,7 +178,7 @@ TEST(Fortfmt, InvalidFormatAborts) {
   reset_units();
   ASSERT_TRUE(unit_open(11, (dir / "out").string(), OpenSpec{}));
   ASSERT_TRUE(unit_open(15, (dir / "err").string(), OpenSpec{}));
-  for (const char* f : {"(I5", "(Q5)", "('abc)", "(F10)", "(I3))", "(0(I3))", "(-I3)", "(E12.4E)", "(E130.110)", "(200P,F5.1)"}) {
+  for (const char* f : {"(I5", "(Q5)", "('abc)", "(F10)", "(I3))", "(0(I3))", "(-I3)", "(E12.4E)", "(E130.110)", "(200P,F5.1)", "(-3X,I2)", "(0X,I2)", "(T0,I2)"}) {
     EXPECT_THROW(format_fmt(f, {1}), RunAborted) << f;
   }
   unit_close(11);
