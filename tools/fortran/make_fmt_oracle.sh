@@ -9,7 +9,7 @@ root=$(cd "$here/../.." && pwd)
 fc=${FC:-gfortran}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-"$fc" -O0 -o "$tmp/fmt_oracle" "$here/fmt_oracle.f90"
+(cd "$tmp" && "$fc" -O0 -o fmt_oracle "$here/fmt_oracle.f90")
 (cd "$tmp" && ./fmt_oracle) > "$tmp/out.txt" 2>/dev/null
 mv "$tmp/out.txt" "$root/tests/runtime/fortfmt_oracle.txt"
 echo "wrote $root/tests/runtime/fortfmt_oracle.txt"
