@@ -212,3 +212,20 @@ TEST(CardLoop, ExampleAndTestDecksRunCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardLoop, EndOfInputInsideTheLinesOfACard) {
+  // A title card as the last line: blank title, in its own pass and when skipped.
+  auto t = run_deck(card("BEAM", {"1."}) + card("TITLE"));
+  EXPECT_EQ(t.status, 0) << t.main_out;
+  EXPECT_EQ(t.echoed(), (std::vector<std::string>{"TITLE", "BEAM"}));
+  EXPECT_TRUE(t.has_line(" Unexpected end of input: STOP assumed"));
+  // PLOTGEOM without its four lines cannot be skipped.
+  auto p = run_deck(card("BEAM", {"1."}) + card("PLOTGEOM") + "only one line\n");
+  EXPECT_EQ(p.status, 1);
+  EXPECT_TRUE(p.contains(" *** Unexpected end of input while reading the lines that follow the PLOTGEOM card ***"))
+      << p.main_out;
+}
+
+}  // namespace
