@@ -1,2 +1,16 @@
-// Process start of the zqora program.
-int main() { return 0; }
+// Process start of the zqora program: traps and signal handlers first, then
+// the main driver, then the end of the process with the run's exit status
+// (0 for the normal ends of the run, 1 for aborts and error stops).
+#include "input/zqoram.h"
+#include "runtime/abort.h"
+#include "runtime/system.h"
+#include "runtime/units.h"
+
+int main() {
+  using namespace zqora;
+  trapfpe();
+  f_setsig();
+  int status = run_program([] { zqoram(0); });
+  close_all_units();
+  return status;
+}

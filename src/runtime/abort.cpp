@@ -1,0 +1,58 @@
+// The abort routine and the orderly stop.
+#include "runtime/abort.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "records/global.h"
+#include "runtime/units.h"
+
+namespace zqora {
+
+void zqabrt(std::string_view chrout, std::string_view chmess) {
+  flush_all_units();
+  std::string first = " Abort called from ";
+  first.append(chrout).append(" reason ").append(chmess).append(" Run stopped!");
+  std::string second = " STOP ";
+  second.append(chmess);
+  unit_write(11, first);
+  unit_write(11, second);
+  unit_write(15, first);
+  unit_write(15, second);
+  unit_write(kStdOut, second);
+  flush_all_units();
+  if (GLOBAL.ldmpcr) {
+    // The run asked for a core dump on abort: end on the arithmetic-trap
+    // signal with its default action, which dumps core.
+    std::signal(SIGFPE, SIG_DFL);
+    std::raise(SIGFPE);
+  }
+  throw RunAborted(std::string(chrout), std::string(chmess));
+}
+
+void zqstop(std::string_view text, int status) {
+  flush_all_units();
+  throw RunStopped(std::string(text), status);
+}
+
+int run_program(void (*body)()) {
+  int status = 0;
+  try {
+    body();
+  } catch (const RunStopped& stop) {
+    flush_all_units();
+    if (!stop.text().empty()) std::fprintf(stderr, "%s\n", stop_line(stop.text()).c_str());
+    status = stop.status();
+  }
+  flush_all_units();
+  return status;
+}
+
+std::string stop_line(std::string_view text) {
+  std::string s = "STOP ";
+  s.append(text).append(" statement executed");
+  return s;
+}
+
+}  // namespace zqora

@@ -1,0 +1,351 @@
+// Logical units on top of C streams.
+#include "runtime/units.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "runtime/abort.h"
+
+namespace zqora {
+
+namespace {
+
+enum class LastOp { None, Read, Write };
+
+struct Unit {
+  std::FILE* f = nullptr;
+  std::string name;
+  OpenSpec spec;
+  bool standard = false;  // one of the process's standard streams
+  bool scratch = false;
+  LastOp last = LastOp::None;
+};
+
+std::map<int, Unit>& table() {
+  static std::map<int, Unit> units;
+  return units;
+}
+
+Unit* find(int n) {
+  auto& t = table();
+  auto it = t.find(n);
+  if (it != t.end()) return &it->second;
+  // The standard streams are connected from the start.
+  if (n == kStdErr || n == kStdIn || n == kStdOut) {
+    Unit u;
+    u.f = n == kStdErr ? stderr : n == kStdIn ? stdin : stdout;
+    u.standard = true;
+    u.spec.status = FileStatus::Old;
+    return &t.emplace(n, u).first->second;
+  }
+  return nullptr;
+}
+
+// A unit nobody connected is connected to "fort.N" at its first use.
+Unit& use(int n, FileForm form) {
+  if (Unit* u = find(n)) return *u;
+  OpenSpec spec;
+  spec.status = FileStatus::Unknown;
+  spec.form = form;
+  std::string why;
+  std::string name = "fort." + std::to_string(n);
+  if (!unit_open(n, name, spec, &why)) zqabrt("UNITS", "CANNOT OPEN " + name + ": " + why);
+  return *find(n);
+}
+
+bool regular(std::FILE* f) {
+  struct stat st;
+  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Switch the stream between reading and writing as C streams require, and
+// make a write on a sequential file its last record.
+void before_write(Unit& u) {
+  if (u.last == LastOp::Read || u.last == LastOp::None) {
+    if (!u.standard && regular(u.f)) {
+      off_t pos = ftello(u.f);
+      std::fseek(u.f, 0, SEEK_CUR);
+      if (u.spec.access != FileAccess::Direct && pos >= 0) {
+        std::fflush(u.f);
+        if (ftruncate(fileno(u.f), pos) != 0) { /* read-only or special file: keep the content */ }
+        fseeko(u.f, pos, SEEK_SET);
+      }
+    }
+  }
+  u.last = LastOp::Write;
+}
+
+void before_read(Unit& u) {
+  if (u.last == LastOp::Write && !u.standard) {
+    std::fflush(u.f);
+    std::fseek(u.f, 0, SEEK_CUR);
+  }
+  u.last = LastOp::Read;
+}
+
+std::FILE* open_stream(const std::string& name, const OpenSpec& spec, std::string* why) {
+  struct stat st;
+  bool exists = ::stat(name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    if (why) *why = "is a directory";
+    return nullptr;
+  }
+  std::FILE* f = nullptr;
+  auto open_existing = [&]() -> std::FILE* {
+    std::FILE* g = nullptr;
+    if (!spec.readonly) g = std::fopen(name.c_str(), "r+");
+    if (!g && (spec.readonly || errno == EACCES || errno == EROFS)) g = std::fopen(name.c_str(), "r");
+    return g;
+  };
+  switch (spec.status) {
+    case FileStatus::Old:
+      if (!exists) {
+        if (why) *why = "no such file";
+        return nullptr;
+      }
+      f = open_existing();
+      break;
+    case FileStatus::New: {
+      if (exists) {
+        if (why) *why = "file exists";
+        return nullptr;
+      }
+      int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+      if (fd >= 0) {
+        f = fdopen(fd, "w+");
+        if (!f) ::close(fd);
+      }
+      break;
+    }
+    case FileStatus::Unknown:
+      f = exists ? open_existing() : std::fopen(name.c_str(), "w+");
+      break;
+    case FileStatus::Replace:
+      f = std::fopen(name.c_str(), "w+");
+      break;
+    case FileStatus::Scratch:
+      f = std::tmpfile();
+      break;
+  }
+  if (!f && why) *why = std::strerror(errno);
+  return f;
+}
+
+}  // namespace
+
+bool unit_open(int n, const std::string& name, const OpenSpec& spec, std::string* why) {
+  unit_close(n);
+  std::FILE* f = open_stream(name, spec, why);
+  if (!f) return false;
+  Unit u;
+  u.f = f;
+  u.name = spec.status == FileStatus::Scratch ? std::string() : name;
+  u.spec = spec;
+  u.scratch = spec.status == FileStatus::Scratch;
+  if (spec.access == FileAccess::Append) std::fseek(f, 0, SEEK_END);
+  // Appending continues after the existing records; nothing is cut off.
+  u.last = spec.access == FileAccess::Append ? LastOp::Write : LastOp::None;
+  table()[n] = u;
+  return true;
+}
+
+void unit_close(int n, bool remove) {
+  auto& t = table();
+  auto it = t.find(n);
+  if (it == t.end()) return;
+  Unit& u = it->second;
+  if (u.standard) {
+    std::fflush(u.f);
+    return;
+  }
+  std::fclose(u.f);
+  if (remove && !u.name.empty()) std::remove(u.name.c_str());
+  t.erase(it);
+}
+
+bool unit_is_open(int n) { return find(n) != nullptr; }
+
+std::optional<UnitInfo> unit_inquire(int n) {
+  Unit* u = find(n);
+  if (!u) return std::nullopt;
+  return UnitInfo{u->name, u->spec.form, u->spec.access, u->scratch, u->spec.readonly};
+}
+
+int unit_of_file(const std::string& name) {
+  for (auto& [n, u] : table())
+    if (!u.standard && !u.name.empty() && u.name == name) return n;
+  return 0;
+}
+
+void unit_rewind(int n) {
+  Unit* u = find(n);
+  if (!u || u->standard) return;
+  std::fflush(u->f);
+  std::rewind(u->f);
+  u->last = LastOp::None;
+}
+
+void unit_backspace(int n) {
+  Unit* u = find(n);
+  if (!u || u->standard) return;
+  std::fflush(u->f);
+  off_t pos = ftello(u->f);
+  if (pos <= 0) return;
+  int fd = fileno(u->f);
+  if (u->spec.form == FileForm::Unformatted) {
+    std::uint32_t len = 0;
+    if (pread(fd, &len, 4, pos - 4) != 4) return;
+    off_t start = pos - 8 - static_cast<off_t>(len);
+    fseeko(u->f, start < 0 ? 0 : start, SEEK_SET);
+  } else {
+    // Step over the line end of the previous record, then back to the one before it.
+    off_t p = pos - 1;
+    char c;
+    while (p > 0) {
+      if (pread(fd, &c, 1, p - 1) != 1) break;
+      if (c == '\n') break;
+      --p;
+    }
+    fseeko(u->f, p, SEEK_SET);
+  }
+  u->last = LastOp::None;
+}
+
+void unit_write(int n, std::string_view line) {
+  Unit& u = use(n, FileForm::Formatted);
+  before_write(u);
+  std::fwrite(line.data(), 1, line.size(), u.f);
+  std::fputc('\n', u.f);
+}
+
+bool unit_read(int n, std::string& line) {
+  Unit& u = use(n, FileForm::Formatted);
+  before_read(u);
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(u.f)) != EOF) {
+    any = true;
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+  }
+  return any;  // a last line without its line end still counts
+}
+
+void unit_write_record(int n, const void* data, std::size_t len) {
+  Unit& u = use(n, FileForm::Unformatted);
+  before_write(u);
+  if (len > 0x7fffffffu) zqabrt("UNITS", "RECORD TOO LONG");
+  std::uint32_t l = static_cast<std::uint32_t>(len);
+  unsigned char b[4] = {static_cast<unsigned char>(l), static_cast<unsigned char>(l >> 8),
+                        static_cast<unsigned char>(l >> 16), static_cast<unsigned char>(l >> 24)};
+  std::fwrite(b, 1, 4, u.f);
+  if (len) std::fwrite(data, 1, len, u.f);
+  std::fwrite(b, 1, 4, u.f);
+}
+
+bool unit_read_record(int n, std::vector<unsigned char>& rec) {
+  Unit& u = use(n, FileForm::Unformatted);
+  before_read(u);
+  unsigned char b[4];
+  if (std::fread(b, 1, 4, u.f) != 4) return false;
+  std::uint32_t l = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  if (l > 0x7fffffffu) return false;
+  rec.resize(l);
+  if (l && std::fread(rec.data(), 1, l, u.f) != l) return false;
+  unsigned char e[4];
+  if (std::fread(e, 1, 4, u.f) != 4 || std::memcmp(b, e, 4) != 0) return false;
+  return true;
+}
+
+bool unit_read_direct(int n, long recno, void* data, std::size_t recl) {
+  Unit& u = use(n, FileForm::Unformatted);
+  before_read(u);
+  if (recno < 1) return false;
+  if (fseeko(u.f, static_cast<off_t>(recno - 1) * static_cast<off_t>(recl), SEEK_SET) != 0) return false;
+  return std::fread(data, 1, recl, u.f) == recl;
+}
+
+void unit_write_direct(int n, long recno, const void* data, std::size_t recl) {
+  Unit& u = use(n, FileForm::Unformatted);
+  u.last = LastOp::Write;
+  if (recno < 1) zqabrt("UNITS", "INVALID RECORD NUMBER");
+  fseeko(u.f, static_cast<off_t>(recno - 1) * static_cast<off_t>(recl), SEEK_SET);
+  std::fwrite(data, 1, recl, u.f);
+}
+
+void flush_all_units() {
+  for (auto& [n, u] : table())
+    if (u.f && n != kStdIn) std::fflush(u.f);
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+void close_all_units() {
+  auto& t = table();
+  for (auto it = t.begin(); it != t.end();) {
+    if (it->second.standard) {
+      std::fflush(it->second.f);
+      ++it;
+    } else {
+      std::fclose(it->second.f);
+      it = t.erase(it);
+    }
+  }
+}
+
+void reset_units() {
+  close_all_units();
+  table().clear();
+}
+
+RecordWriter& RecordWriter::i4(std::int32_t v) { return bytes(&v, 4); }
+RecordWriter& RecordWriter::r4(float v) { return bytes(&v, 4); }
+RecordWriter& RecordWriter::r8(double v) { return bytes(&v, 8); }
+RecordWriter& RecordWriter::chars(std::string_view s, std::size_t width) {
+  std::size_t m = s.size() < width ? s.size() : width;
+  buf_.insert(buf_.end(), s.begin(), s.begin() + static_cast<long>(m));
+  buf_.insert(buf_.end(), width - m, static_cast<unsigned char>(' '));
+  return *this;
+}
+RecordWriter& RecordWriter::bytes(const void* p, std::size_t n) {
+  const auto* c = static_cast<const unsigned char*>(p);
+  buf_.insert(buf_.end(), c, c + n);
+  return *this;
+}
+
+std::int32_t RecordReader::i4() {
+  std::int32_t v = 0;
+  if (remaining() < 4) { ok_ = false; return 0; }
+  std::memcpy(&v, rec_.data() + pos_, 4);
+  pos_ += 4;
+  return v;
+}
+float RecordReader::r4() {
+  float v = 0;
+  if (remaining() < 4) { ok_ = false; return 0; }
+  std::memcpy(&v, rec_.data() + pos_, 4);
+  pos_ += 4;
+  return v;
+}
+double RecordReader::r8() {
+  double v = 0;
+  if (remaining() < 8) { ok_ = false; return 0; }
+  std::memcpy(&v, rec_.data() + pos_, 8);
+  pos_ += 8;
+  return v;
+}
+std::string RecordReader::chars(std::size_t width) {
+  if (remaining() < width) { ok_ = false; return std::string(); }
+  std::string s(reinterpret_cast<const char*>(rec_.data() + pos_), width);
+  pos_ += width;
+  return s;
+}
+
+}  // namespace zqora
