@@ -46,19 +46,26 @@ struct Rm64 {
 };
 Rm64 S;
 
-// One generation step.
-inline double rm64_step(Rm64& s) {
-  double v = s.u[s.irn64] - s.u[s.jrn64];
-  if (v < 0.0) v += 1.0;
-  s.u[s.irn64] = v;
-  if (--s.irn64 == 0) s.irn64 = 97;
-  if (--s.jrn64 == 0) s.jrn64 = 97;
-  s.c -= cd;
-  if (s.c < 0.0) s.c += cm;
-  double r = v - s.c;
-  if (r < 0.0) r += 1.0;
+// One generation step on the state held in locals (u, i, j, c). The
+// corrections of v and of the number are selects rather than branches: each
+// is taken about half the time at random, which no branch predictor can
+// follow. The correction of c is a branch: it is taken once in about 25,000
+// steps, and predicting it keeps c's chain of dependent operations short.
+inline double rm64_step(double* u, int& i, int& j, double& c) {
+  double v = u[i] - u[j];
+  v += v < 0.0 ? 1.0 : 0.0;
+  u[i] = v;
+  if (--i == 0) i = 97;
+  if (--j == 0) j = 97;
+  c -= cd;
+  if (c < 0.0) [[unlikely]]
+    c += cm;
+  double r = v - c;
+  r += r < 0.0 ? 1.0 : 0.0;
   return r;
 }
+
+inline double rm64_step(Rm64& s) { return rm64_step(s.u, s.irn64, s.jrn64, s.c); }
 
 inline void count_draws(Rm64& s, std::int64_t n) {
   s.ntot += n;
@@ -158,7 +165,15 @@ void zqrm64(double* rvec, int lenv) {
   Rm64& s = S;
   if (s.ntot < 0) initialise_default(s);
   if (lenv <= 0) return;
-  for (int k = 0; k < lenv; ++k) rvec[k] = rm64_step(s);
+  // Locals, so that the stores into rvec (which could alias the state for
+  // all the compiler knows) do not force the state back to memory.
+  int i = s.irn64;
+  int j = s.jrn64;
+  double c = s.c;
+  for (int k = 0; k < lenv; ++k) rvec[k] = rm64_step(s.u, i, j, c);
+  s.irn64 = i;
+  s.jrn64 = j;
+  s.c = c;
   count_draws(s, lenv);
 }
 
