@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "runtime/abort.h"
+#include "runtime/system.h"
 #include "runtime/units.h"
 #include "support/child.h"
 
@@ -76,6 +79,9 @@ class Rng : public ::testing::Test {
   void SetUp() override {
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
+    // The traps of the real program: no path may divide by zero, take the
+    // logarithm of 0 or overflow.
+    trapfpe();
     reset_units();
     reset_random_generator();
     OpenSpec spec;
@@ -83,6 +89,7 @@ class Rng : public ::testing::Test {
     ASSERT_TRUE(unit_open(11, "main.out", spec));
   }
   void TearDown() override {
+    fedisableexcept(FE_ALL_EXCEPT);
     reset_units();
     reset_random_generator();
     std::filesystem::current_path(old_);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 #include <cmath>
 #include <bit>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "runtime/abort.h"
+#include "runtime/system.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
 #include "support/child.h"
@@ -41,6 +44,9 @@ class Variates : public ::testing::Test {
   void SetUp() override {
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
+    // The traps of the real program: no path may divide by zero, take the
+    // logarithm of 0 or overflow.
+    trapfpe();
     reset_units();
     reset_random_generator();
     reset_volume_samplers();
@@ -49,6 +55,7 @@ class Variates : public ::testing::Test {
     ASSERT_TRUE(unit_open(11, "main.out", spec));
   }
   void TearDown() override {
+    fedisableexcept(FE_ALL_EXCEPT);
     reset_units();
     reset_random_generator();
     reset_volume_samplers();
