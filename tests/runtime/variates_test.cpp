@@ -598,8 +598,9 @@ TEST_F(Variates, LegendreExpansions) {
       const double mu = l == 2 ? cosleg(a.data()) : cslgnd(l, a.data());
       ASSERT_GE(mu, -1.0);
       ASSERT_LE(mu, 1.0);
-      if (k == 0)
+      if (k == 0) {
         for (int j = 0; j <= l; ++j) EXPECT_DOUBLE_EQ(a[j], norm[j]) << c.why << ": coefficients rescaled in place";
+      }
       double pm2 = 1, pm1 = mu;
       p[1].add(mu);
       for (int j = 2; j <= 3; ++j) {
