@@ -43,6 +43,7 @@
 #include "records/usryl.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 #include "runtime/workarea.h"
@@ -202,6 +203,7 @@ void reset_input_state_for_tests() {
   USRSNC = Usrsnc{};
   ADDRCM.ktmbgn = ADDRCM.mblnmx;
   ADDRCM.krfbgn = ADDRCM.krflst = 0;
+  reset_random_generator();
   preproc_reset();
   input_reset();
   reset_units();

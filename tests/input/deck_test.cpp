@@ -229,3 +229,17 @@ TEST(CardLoop, EndOfInputInsideTheLinesOfACard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardLoop, RandomizReachesTheGeneratorsReader) {
+  zqtest::TempDir dir;
+  auto r = zqtest::run_zqora(dir.path(), card("RANDOMIZ", {"1.", "54217137."}) + card("STOP"));
+  std::string out = zqtest::slurp(dir / "fort.11");
+  EXPECT_EQ(out.find("RANDOMIZ card is not supported"), std::string::npos) << out;
+  // Without a seed file on unit 1 the reader refuses to go on.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(out.find("No Random file available"), std::string::npos) << out;
+}
+
+}  // namespace
