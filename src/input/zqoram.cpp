@@ -111,7 +111,7 @@ bool start_card(LoopState& s) {
     unit_write(11, " *** Restart option no longer supported!!! ***");
     return false;
   }
-  long opt = std::lround(s.what[4]);
+  long opt = cardtext::nint_what(s.what[4]);
   if (opt == 1) {
     GLOBAL.ldmpcr = true;
   } else if (opt != 0) {

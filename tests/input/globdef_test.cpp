@@ -66,6 +66,12 @@ TEST(GlobalCard, Switches) {
   EXPECT_FALSE(GLOBAL.lnminp);
   EXPECT_TRUE(GLOBAL.lfrfmt);
   EXPECT_TRUE(GLOBAL.ldpbdy);
+  // Values beyond the integer range are held at its ends.
+  glbcrd(whats(1e300, -1e300, 1e300, 1e300, -1e300), "", lfanal);
+  EXPECT_EQ(BLNTMP.nxxrgn, 20000);
+  EXPECT_TRUE(lfanal);
+  EXPECT_EQ(GLOBAL.kfldnr, 1);
+  EXPECT_FALSE(GLOBAL.lnminp || GLOBAL.lfrfmt);
   glbcrd(whats(0, 0, 0, 3), "", lfanal);
   EXPECT_TRUE(GLOBAL.lnminp && GLOBAL.lfrfmt);
   EXPECT_FALSE(GLOBAL.ldpbdy);
