@@ -2,6 +2,7 @@
 #include "runtime/abort.h"
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "records/global.h"
@@ -33,6 +34,19 @@ void zqabrt(std::string_view chrout, std::string_view chmess) {
 void zqstop(std::string_view text, int status) {
   flush_all_units();
   throw RunStopped(std::string(text), status);
+}
+
+int run_program(void (*body)()) {
+  int status = 0;
+  try {
+    body();
+  } catch (const RunStopped& stop) {
+    flush_all_units();
+    if (!stop.text().empty()) std::fprintf(stderr, "%s\n", stop_line(stop.text()).c_str());
+    status = stop.status();
+  }
+  flush_all_units();
+  return status;
 }
 
 std::string stop_line(std::string_view text) {

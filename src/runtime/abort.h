@@ -52,4 +52,9 @@ class RunAborted : public RunStopped {
 // The line the process writes on standard error when it ends on a stop with text.
 std::string stop_line(std::string_view text);
 
+// Run the program body and end it as the process ends: a stop with text
+// writes its stop line on standard error; the result is the exit status
+// (0 when the body returns, else the stop's status). Units are flushed.
+int run_program(void (*body)());
+
 }  // namespace zqora

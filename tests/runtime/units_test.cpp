@@ -1,0 +1,175 @@
+// Logical units: formatted and unformatted sequential files, open statuses,
+// positioning and the default "fort.N" connection.
+#include "runtime/units.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/child.h"
+
+using namespace zqora;
+using zqtest::slurp;
+using zqtest::spit;
+
+namespace {
+
+class Units : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_units();
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override {
+    reset_units();
+    std::filesystem::current_path(old_);
+  }
+  std::string p(const std::string& n) { return (dir_ / n).string(); }
+  zqtest::TempDir dir_;
+  std::filesystem::path old_;
+};
+
+OpenSpec spec(FileStatus s, FileForm f = FileForm::Formatted, FileAccess a = FileAccess::Sequential) {
+  OpenSpec o;
+  o.status = s;
+  o.form = f;
+  o.access = a;
+  return o;
+}
+
+TEST_F(Units, FormattedWriteRewindReadBackspace) {
+  ASSERT_TRUE(unit_open(20, p("a.txt"), spec(FileStatus::New)));
+  unit_write(20, "first");
+  unit_write(20, "");
+  unit_write(20, "third  ");
+  unit_rewind(20);
+  std::string l;
+  ASSERT_TRUE(unit_read(20, l));
+  EXPECT_EQ(l, "first");
+  ASSERT_TRUE(unit_read(20, l));
+  EXPECT_EQ(l, "");
+  unit_backspace(20);
+  ASSERT_TRUE(unit_read(20, l));
+  EXPECT_EQ(l, "");
+  ASSERT_TRUE(unit_read(20, l));
+  EXPECT_EQ(l, "third  ");
+  EXPECT_FALSE(unit_read(20, l));
+  unit_close(20);
+  EXPECT_EQ(slurp(p("a.txt")), "first\n\nthird  \n");
+}
+
+TEST_F(Units, WritingMakesTheRecordTheLastOne) {
+  spit(p("b.txt"), "one\ntwo\nthree\n");
+  ASSERT_TRUE(unit_open(21, p("b.txt"), spec(FileStatus::Old)));
+  std::string l;
+  ASSERT_TRUE(unit_read(21, l));
+  unit_write(21, "TWO");
+  unit_close(21);
+  EXPECT_EQ(slurp(p("b.txt")), "one\nTWO\n");
+}
+
+TEST_F(Units, OpenStatuses) {
+  // OLD needs the file, NEW refuses an existing one; failures leave nothing behind.
+  std::string why;
+  EXPECT_FALSE(unit_open(22, p("missing"), spec(FileStatus::Old), &why));
+  EXPECT_FALSE(std::filesystem::exists(p("missing")));
+  EXPECT_FALSE(unit_is_open(22));
+  spit(p("exists"), "x\n");
+  EXPECT_FALSE(unit_open(22, p("exists"), spec(FileStatus::New)));
+  EXPECT_EQ(slurp(p("exists")), "x\n");
+  // UNKNOWN keeps the existing content until the first write.
+  ASSERT_TRUE(unit_open(22, p("exists"), spec(FileStatus::Unknown)));
+  std::string l;
+  ASSERT_TRUE(unit_read(22, l));
+  EXPECT_EQ(l, "x");
+  // APPEND continues after the existing records.
+  ASSERT_TRUE(unit_open(22, p("exists"), spec(FileStatus::Old, FileForm::Formatted, FileAccess::Append)));
+  unit_write(22, "y");
+  unit_close(22);
+  EXPECT_EQ(slurp(p("exists")), "x\ny\n");
+  // A directory is no file.
+  EXPECT_FALSE(unit_open(22, dir_.path().string(), spec(FileStatus::Old)));
+  // SCRATCH has no name and vanishes.
+  ASSERT_TRUE(unit_open(23, "", spec(FileStatus::Scratch)));
+  unit_write(23, "tmp");
+  unit_rewind(23);
+  ASSERT_TRUE(unit_read(23, l));
+  EXPECT_EQ(l, "tmp");
+  EXPECT_TRUE(unit_inquire(23)->scratch);
+  unit_close(23);
+}
+
+TEST_F(Units, CloseWithDeleteAndInquire) {
+  ASSERT_TRUE(unit_open(24, p("d.bin"), spec(FileStatus::New, FileForm::Unformatted)));
+  auto info = unit_inquire(24);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->form, FileForm::Unformatted);
+  EXPECT_EQ(unit_of_file(p("d.bin")), 24);
+  unit_close(24, true);
+  EXPECT_FALSE(std::filesystem::exists(p("d.bin")));
+  EXPECT_FALSE(unit_inquire(24));
+}
+
+TEST_F(Units, UnconnectedUnitUsesFortFile) {
+  unit_write(37, "hello");
+  unit_close(37);
+  EXPECT_EQ(slurp(p("fort.37")), "hello\n");
+}
+
+TEST_F(Units, UnformattedRecordsAreFramedByTheirLength) {
+  RecordWriter w;
+  w.i4(7).r4(1.5f).r8(-2.25).chars("AB", 4);
+  w.write(30);
+  RecordWriter e;
+  e.write(30);  // an empty record is two zero lengths
+  unit_close(30);
+  std::string raw = slurp(p("fort.30"));
+  ASSERT_EQ(raw.size(), 4u + 20u + 4u + 8u);
+  EXPECT_EQ(static_cast<unsigned char>(raw[0]), 20);
+  EXPECT_EQ(raw.substr(0, 4), raw.substr(24, 4));
+  EXPECT_EQ(raw.substr(20, 4), "AB  ");
+
+  OpenSpec o = spec(FileStatus::Old, FileForm::Unformatted);
+  ASSERT_TRUE(unit_open(30, p("fort.30"), o));
+  std::vector<unsigned char> rec;
+  ASSERT_TRUE(unit_read_record(30, rec));
+  RecordReader r(rec);
+  EXPECT_EQ(r.i4(), 7);
+  EXPECT_EQ(r.r4(), 1.5f);
+  EXPECT_EQ(r.r8(), -2.25);
+  EXPECT_EQ(r.chars(4), "AB  ");
+  EXPECT_TRUE(r.ok());
+  r.i4();
+  EXPECT_FALSE(r.ok());  // reading past the record is noticed, not a crash
+  ASSERT_TRUE(unit_read_record(30, rec));
+  EXPECT_TRUE(rec.empty());
+  EXPECT_FALSE(unit_read_record(30, rec));
+  // Backspace twice returns to the first record.
+  unit_backspace(30);
+  unit_backspace(30);
+  ASSERT_TRUE(unit_read_record(30, rec));
+  EXPECT_EQ(rec.size(), 20u);
+}
+
+TEST_F(Units, DamagedUnformattedFrameIsRefused) {
+  spit(p("bad.bin"), std::string("\x08\x00\x00\x00" "abcdefgh" "\x09\x00\x00\x00", 16));
+  ASSERT_TRUE(unit_open(31, p("bad.bin"), spec(FileStatus::Old, FileForm::Unformatted)));
+  std::vector<unsigned char> rec;
+  EXPECT_FALSE(unit_read_record(31, rec));
+}
+
+TEST_F(Units, DirectAccessRecords) {
+  OpenSpec o = spec(FileStatus::New, FileForm::Unformatted, FileAccess::Direct);
+  ASSERT_TRUE(unit_open(32, p("dir.bin"), o));
+  int a = 11, b = 22, c = 0;
+  unit_write_direct(32, 2, &b, 4);
+  unit_write_direct(32, 1, &a, 4);
+  ASSERT_TRUE(unit_read_direct(32, 2, &c, 4));
+  EXPECT_EQ(c, 22);
+  ASSERT_TRUE(unit_read_direct(32, 1, &c, 4));
+  EXPECT_EQ(c, 11);
+  EXPECT_FALSE(unit_read_direct(32, 3, &c, 4));
+}
+
+}  // namespace
