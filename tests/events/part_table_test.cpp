@@ -199,7 +199,9 @@ TEST(PartTable, PdgColumn) {
   EXPECT_EQ(h.khmcin[129], 20443);
   const Chpart c;
   for (int k = 227; k <= KHMCHI; ++k)
-    if (c.aname[k] == "BLANK" && k != 370 && (k < 391 || k > 407)) EXPECT_EQ(h.khmcin[k], 99999) << k;
+    if (c.aname[k] == "BLANK" && k != 370 && (k < 391 || k > 407)) {
+      EXPECT_EQ(h.khmcin[k], 99999) << k;
+    }
   // the first code without a PDG number is 61; every code before it has one
   for (int k = 1; k < 61; ++k) EXPECT_NE(h.khmcin[k], 99999) << k;
   EXPECT_EQ(h.khmcin[61], 99999);
@@ -320,7 +322,9 @@ TEST(PartTable, ChargeConjugatesAndPartnersPointBack) {
     SCOPED_TRACE(k);
     // repeated states point at the conjugate of their original
     const bool repeat = k == 26 || k == 29 || (k >= 48 && k <= 50) || k == 208 || k == 209;
-    if (!repeat) EXPECT_EQ(p.ichcon[c], k);
+    if (!repeat) {
+      EXPECT_EQ(p.ichcon[c], k);
+    }
     EXPECT_EQ(p.ich[c], -p.ich[k]);
     EXPECT_EQ(p.ibar[c], -p.ibar[k]);
     EXPECT_EQ(p.am[c], p.am[k]);
