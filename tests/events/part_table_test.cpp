@@ -296,6 +296,7 @@ TEST(PartTable, EveryDecayChannelBalances) {
       sum += d.wt[n];
       EXPECT_GT(d.wt[n], 0) << "channel " << n;
       int q = 0, b = 0, np = 0;
+      double msum = 0;
       for (int j = 1; j <= 6; ++j) {
         const int prod = decay_product(n, j);
         if (prod == 0) continue;
@@ -303,7 +304,12 @@ TEST(PartTable, EveryDecayChannelBalances) {
         ASSERT_LE(prod, KPHIGH);
         q += p.ich[prod];
         b += p.ibar[prod];
+        msum += p.am[prod];
         ++np;
+      }
+      if (np > 1 || (np == 1 && decay_product(n, 1) != k)) {
+        // open at the nominal mass, or within two widths of it
+        EXPECT_LE(msum, p.am[k] + 2 * p.ga[k] + 1e-9) << "products heavier than the parent in channel " << n;
       }
       if (np > 0) {
         EXPECT_EQ(q, p.ich[k]) << "charge in channel " << n;
