@@ -11,6 +11,9 @@
 #include "input/paprop.h"
 #include "records/knwncm.h"
 #include "records/paprop.h"
+#include "records/prvsdc.h"
+#include "records/thrscm.h"
+#include "records/zqxcmp.h"
 #include "records/part.h"
 #include "records/zqxmat.h"
 
@@ -399,6 +402,27 @@ TEST(DensityEffectTable, TellingRowsAndIndex) {
     EXPECT_FALSE(n.nmster[e].blank()) << e;
     EXPECT_GT(s.stionp[e], 0) << e;
   }
+}
+
+TEST(OptionRecords, ValuesAtLoad) {
+  const Thrscm t;
+  EXPECT_EQ(t.glbthr, 0.05);
+  EXPECT_EQ(t.khvtrn, 6);
+  EXPECT_TRUE(t.lhvtrn);
+  EXPECT_FALSE(t.llownt || t.llmcnp || t.liontr);
+  EXPECT_EQ(t.ethrij[-6], 0);
+  const Prvsdc p;
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_TRUE(p.lpvdhm(k, 1) && p.lpvdem(k, 1) && p.lpvdne(k, 1));
+    EXPECT_FALSE(p.lpvdhm(k, 2) || p.lpvdem(k, 2) || p.lpvdne(k, 2));
+  }
+  EXPECT_EQ(p.emctml[2], 1);
+  const Zqxcmp c;
+  EXPECT_EQ(c.icompl[1], 1);
+  EXPECT_EQ(c.icompl[MXXMDF], 1);
+  EXPECT_EQ(c.mnthcp, 1);
+  EXPECT_EQ(c.iacpcm, 1);
+  EXPECT_EQ(c.matnum[1], 0);
 }
 
 }  // namespace
