@@ -445,10 +445,12 @@ double gamfun(double x) {
     }
     n = -n;
     if (x == 0.0) zqabrt("GAMFUN", "X IS 0");
-    if (x < 0.0 && x + n - 2 == 0.0) zqabrt("GAMFUN", "X IS A NEGATIVE INTEGER");
+    if (x < 0.0 && x + (n - 2) == 0.0) zqabrt("GAMFUN", "X IS A NEGATIVE INTEGER");
     if (x < -0.5 && std::fabs((x - std::trunc(x - 0.5)) / x) < gam_c.dxrel)
       zqabrt("GAMFUN", "ANSWER LT HALF PRECISION BECAUSE X TOO NEAR NEGATIVE INTEGER");
-    for (int i = 1; i <= n; ++i) g = g / (x + i - 1);
+    // The integer shift is formed first: (x + i) - 1 would lose the low
+    // digits of a small x.
+    for (int i = 1; i <= n; ++i) g = g / (x + (i - 1));
     return g;
   }
   if (x > gam_c.xmax) zqabrt("GAMFUN", "X SO BIG GAMMA OVERFLOWS");
