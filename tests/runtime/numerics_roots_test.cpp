@@ -103,6 +103,16 @@ TEST(ZeroFinders, EitherOrderOfTheEndsAndNonlinearFunctions) {
   EXPECT_LT(steep.calls, 200);
 }
 
+TEST(ZeroFinders, SafeguardedFinderDoesNotStopWhereFalsePositionStalls) {
+  // From a bracket end next to the other zero at 0, with the far end's
+  // value 1e8 times larger, false position creeps by 1e-11 per step; the
+  // zero sought is ln 2.
+  const auto f = [](double x) { return (std::exp(x) - 1.0) * (std::exp(x) - 2.0); };
+  double x0, resid;
+  dzerop(5.0e-8, 10.0, x0, resid, 1.0e-10, 20000, f);
+  EXPECT_NEAR(x0, std::log(2.0), 1.0e-9);
+}
+
 TEST(ZeroFinders, ZeroAtAnEnd) {
   for (const Named& n : finders) {
     Counted c{[](double x) { return x - 1.0; }};

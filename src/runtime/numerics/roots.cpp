@@ -142,18 +142,25 @@ void find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& 
       t = br.false_position();
       ft = func(t);
       ++ncall;
-      if (converged(t, p, ft)) {
+      const double dfun = std::fabs(q - ft) / (br.fb - br.fa);
+      const double dxx = std::fabs(t - p) / std::fabs(br.b - br.a);
+      const bool slow = !(dxx < 20.0 * dfun);
+      // A tiny false-position step is no convergence when it only shows that
+      // false position is stalling at one end of a wide bracket (a bracket
+      // end whose value is far larger in magnitude than the other's); then
+      // the bisection goes on until the bracket itself is narrow.
+      const bool stalled = slow && epseps > 0.0 && ft != 0.0 &&
+                           std::fabs(br.b - br.a) >= epseps * (std::fabs(t) + 1.0);
+      if (converged(t, p, ft) && !stalled) {
         finish();
         return;
       }
-      const double dfun = std::fabs(q - ft) / (br.fb - br.fa);
-      const double dxx = std::fabs(t - p) / std::fabs(br.b - br.a);
       br.update(t, ft);
       if (ncall >= limit) {
         too_many_calls(br);
         return;
       }
-      if (!(dxx < 20.0 * dfun)) break;  // slow progress: bisect again
+      if (slow) break;  // slow progress: bisect again
     }
   }
 }
