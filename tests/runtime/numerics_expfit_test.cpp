@@ -59,8 +59,9 @@ TEST_F(ExpFit, ExponentOfThreePoints) {
 TEST_F(ExpFit, CollinearPointsHaveNoExponent) {
   Capture cap;
   EXPECT_EQ(fzero(1.0, 2.0, 0.0, 1.0, 2.0), 0.0);
-  EXPECT_EQ(cap.out().find(" FZERO: IMPOSSIBLE TO FIND A ROOT"), 0u) << cap.out();
-  EXPECT_EQ(cap.err().find(" FZERO: IMPOSSIBLE TO FIND A ROOT"), 0u);
+  // A free-form line: its own leading blank, the text, the four values.
+  EXPECT_EQ(cap.out().rfind("  FZERO: IMPOSSIBLE TO FIND A ROOT ", 0), 0u) << cap.out();
+  EXPECT_EQ(cap.err(), cap.out());
 }
 
 TEST_F(ExpFit, SwitchIsNormalisedAndOutsidePointsClamped) {

@@ -2,7 +2,6 @@
 // table, point-wise interpolation laws, and the two curve families.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -78,7 +77,7 @@ TEST(EquallySpaced, OutsideTheTable) {
     double v = -1.0;
     e4intp(5.5, v, 1.0, 1.0, cubes, 5);  // beyond the last node: last value, message
     EXPECT_EQ(v, 125.0);
-    EXPECT_EQ(cap.out().rfind(" E4intp Error!!", 0), 0u);
+    EXPECT_EQ(cap.out(), "  E4intp Error!!  5.5 6 5  4.5  4.  1.  1.\n");
     EXPECT_EQ(cap.err(), cap.out());
   }
   {
@@ -86,8 +85,7 @@ TEST(EquallySpaced, OutsideTheTable) {
     double v = -1.0;
     e4intp(0.0, v, 1.0, 1.0, cubes, 5);  // one step below: message, left as it was
     EXPECT_EQ(v, -1.0);
-    EXPECT_EQ(cap.out().rfind(" E4intp Error!!", 0), 0u);
-    EXPECT_NE(cap.out().find("-1"), std::string::npos);
+    EXPECT_EQ(cap.out(), "  E4intp Error!! -1\n");
     e4intp(-1.0e30, v, 1.0, 1.0, cubes, 5);  // far below: no overflow of the index
     EXPECT_EQ(v, -1.0);
     e4intp(1.0e30, v, 1.0, 1.0, cubes, 5);
@@ -121,13 +119,9 @@ TEST(EquallySpaced, SeveralColumnsAtOnce) {
     EXPECT_EQ(out[1], 0.0);
     EXPECT_EQ(out[2], 0.0);
     const std::string o = cap.out(), e = cap.err();
-    const char* head = x < 1.0 ? "\n E4aint Error!! N1:" : "\n E4aint Error!! N3";
-    EXPECT_EQ(o.rfind(head, 0), 0u) << o;
-    EXPECT_EQ(std::count(o.begin(), o.end(), '\n'), 3) << o;
-    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 3) << e;
-    if (x > 1.0) {
-      EXPECT_EQ(e.rfind("\n E4aint Error!! N3:", 0), 0u) << e;
-    }
+    const char* head = x < 1.0 ? "\n  E4aint Error!! N1: -1\n\n" : "\n  E4aint Error!! N3 6 5  4.5  4.\n\n";
+    EXPECT_EQ(o, head);
+    EXPECT_EQ(e, x < 1.0 ? o : std::string("\n  E4aint Error!! N3: 6 5  4.5  4.\n\n"));
   }
   e4aint(2.0, out, 1.0, 1.0, tab, 5, 3, 3, 2);  // empty column range
 }

@@ -236,10 +236,7 @@ TEST(Cubic, DegenerateEquations) {
     Capture cap;
     radcub(0.0, 0.0, 0.0, 5.0, x, x0, nrad);
     EXPECT_EQ(nrad, -1);
-    const std::string out = cap.out();
-    EXPECT_EQ(out.rfind(" Radcub: impossible equation!!! ", 0), 0u) << out;
-    EXPECT_NE(out.find("5"), std::string::npos) << out;
-    EXPECT_NE(out.find("=   0"), std::string::npos) << out;
+    EXPECT_EQ(cap.out(), "  Radcub: impossible equation!!!   5.=   0\n");
   }
 }
 
