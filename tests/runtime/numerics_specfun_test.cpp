@@ -9,6 +9,7 @@
 
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/specfun_data.h"
 #include "runtime/units.h"
 #include "support/child.h"
 
@@ -148,6 +149,35 @@ TEST(SpecialFunctions, ChebyshevSeriesFunctionsAgreeWithReferences) {
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_LE(rel(got[i], cases[i].ref), cases[i].ours == gamfun && std::fabs(cases[i].x) > 10.0 ? 2.0e-13 : 1.0e-14) << cases[i].name << " x=" << cases[i].x << " got " << got[i]
                                                    << " ref " << cases[i].ref;
+}
+
+TEST(SpecialFunctions, SeriesTablesAreThePublishedExpansions) {
+  namespace cs = chebyshev_series;
+  // Leading coefficients as published (to their 31 digits, rounded here to double).
+  struct Row {
+    const char* name;
+    double have, published;
+  } rows[] = {
+      {"asnhcs", cs::asnhcs[0], -.12820039911738186343372127359268},
+      {"erfcs", cs::erfcs[0], -.049046121234691808039984544033376},
+      {"erfccs", cs::erfccs[0], .0715179310202924774503697709496},
+      {"erc2cs", cs::erc2cs[0], -.0696013466023095011273915082619},
+      {"dawcs", cs::dawcs[0], -.006351734375145949201065127736293},
+      {"bi0cs", cs::bi0cs[0], -.07660547252839144951081894976243285},
+      {"ai0cs", cs::ai0cs[0], .07575994494023795942729872037438},
+      {"bi1cs", cs::bi1cs[0], -.001971713261099859731613850321815},
+      {"bk0cs", cs::bk0cs[0], -.0353273932339027687201140060063153},
+      {"ak0cs", cs::ak0cs[0], -.07643947903327941424082978270088},
+      {"bk1cs", cs::bk1cs[0], .0253002273389477705325311208685},
+      {"gamcs", cs::gamcs[0], .008571195590989331421920062399942},
+      {"algmcs", cs::algmcs[0], .1666389480451863247205729650822},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.have, r.published) << r.name;
+  const std::size_t lengths[] = {std::size(cs::asnhcs), std::size(cs::erfcs), std::size(cs::bi0cs),
+                                 std::size(cs::bi1cs),  std::size(cs::bk0cs), std::size(cs::bk1cs),
+                                 std::size(cs::gamcs),  std::size(cs::algmcs)};
+  const std::size_t published[] = {39, 21, 18, 17, 16, 16, 42, 15};
+  for (std::size_t i = 0; i < std::size(lengths); ++i) EXPECT_EQ(lengths[i], published[i]) << i;
 }
 
 TEST(SpecialFunctions, StirlingCorrectionIsTheLogGammaRemainder) {
