@@ -301,6 +301,11 @@ TEST(SpecialFunctions, PowerTimesLogIntegral) {
     const double v = dlgomn(r.omega, r.omemax, r.omega0, r.n);
     EXPECT_LE(rel(v, r.ref), r.ref > 1.0e-6 ? 1.0e-14 : 1.0e-5) << r.n << " " << r.omega;
   }
+  // From 0: integral of w ln(1/w) = w^2/4 (1 + 2 ln(1/w)).
+  {
+    TrapsOn traps;
+    EXPECT_NEAR(dlgomn(0.5, 1.0, 0.0, 2), 0.0625 * (1.0 + 2.0 * std::log(2.0)), 1.0e-15);
+  }
   EXPECT_EQ(dlgomn(0.4, 1.0, 0.4, 0), 0.0);
   EXPECT_EQ(dlgomn(0.4, 1.0, 0.4, 2), 0.0);
 }

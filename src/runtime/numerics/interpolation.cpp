@@ -439,7 +439,9 @@ double fid0in(double rndbpt, double epshl0, double epshl1, double fnhlp0, double
   const double c = std::log(fnhlp1);
   const double d = epshl0 - epshl1;
   const double a = std::log(fnhlp0 / fnhlp1) / (d * d);
-  // Values above the curve's maximum have no abscissa: they map to the centre.
+  // A flat curve, and values above the curve's maximum, have no abscissa
+  // below the centre: they map to the centre.
+  if (!(a < 0.0 || a > 0.0)) return epshl1;
   const double q = (std::log(rndbpt) - c) / a;
   return epshl1 - std::sqrt(q > 0.0 ? q : 0.0);
 }

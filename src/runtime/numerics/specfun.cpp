@@ -511,18 +511,21 @@ double dlgomn(double omega, double omemax, double omega0, int n) {
     const double omn = ipow(omega, n);
     const double om0n = ipow(omega0, n);
     const double omaxn = ipow(omemax, n);
-    const double t = (omaxn - omn) / omn;
-    const double t0 = (omaxn - om0n) / om0n;
+    // An end at 0 (or so small that w^n underflows) contributes the limit
+    // G(0) = 0; it is far from omemax, so its t only has to fail the test.
+    const double t = omn > 0.0 ? (omaxn - omn) / omn : 1.0;
+    const double t0 = om0n > 0.0 ? (omaxn - om0n) / om0n : 1.0;
+    auto full = [an2](double wn, double tw) { return wn > 0.0 ? wn / an2 * (1.0 + std::log(1.0 + tw)) : 0.0; };
     double g, g0;
     if (t < 2.0e-5 && t0 < 2.0e-5) {
       g = -0.5 * omn * t * t * (1.0 - 2.0 * t / 3.0) / an2;
       g0 = -0.5 * om0n * t0 * t0 * (1.0 - 2.0 * t0 / 3.0) / an2;
     } else if (t < 2.0e-5) {
       g = (omaxn - 0.5 * omn * t * t * (1.0 - 2.0 * t / 3.0)) / an2;
-      g0 = om0n / an2 * (1.0 + std::log(1.0 + t0));
+      g0 = full(om0n, t0);
     } else {
-      g = omn / an2 * (1.0 + std::log(1.0 + t));
-      g0 = om0n / an2 * (1.0 + std::log(1.0 + t0));
+      g = full(omn, t);
+      g0 = full(om0n, t0);
     }
     v = g - g0;
   }
