@@ -142,7 +142,7 @@ double fid0in(double rndbpt, double epshl0, double epshl1, double fnhlp0, double
 double fbezie(double x, const double* pbezie);
 double bezlni(double omega, double omemax, double omega1, double omega0, const double* pbezie, int nomega);
 
-// --- Interpolation with exponential fits (records in numerics/expfit.h) -----
+// --- Interpolation with exponential fits (records in records/expexp.h) -----
 void finter(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0);
 double fzero(double xx2, double xx3, double f1, double f2, double f3);
 double fexpon(double xlamb);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/numerics.h"
-#include "runtime/numerics/expfit.h"
+#include "records/expexp.h"
 #include "runtime/units.h"
 #include "support/child.h"
 

@@ -10,7 +10,7 @@
 
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
-#include "runtime/numerics/expfit.h"
+#include "records/expexp.h"
 
 namespace zqora {
 
