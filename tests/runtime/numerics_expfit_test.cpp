@@ -7,30 +7,15 @@
 #include "runtime/numerics.h"
 #include "records/expexp.h"
 #include "runtime/units.h"
+#include "support/capture.h"
 #include "support/child.h"
 
 using namespace zqora;
+using zqtest::Capture;
+using zqtest::expect_abort;
 
 namespace {
 
-struct Capture {
-  zqtest::TempDir dir;
-  Capture() {
-    reset_units();
-    OpenSpec spec;
-    unit_open(11, (dir.path() / "out").string(), spec);
-    unit_open(15, (dir.path() / "err").string(), spec);
-  }
-  ~Capture() { reset_units(); }
-  std::string out() {
-    flush_all_units();
-    return zqtest::slurp(dir.path() / "out");
-  }
-  std::string err() {
-    flush_all_units();
-    return zqtest::slurp(dir.path() / "err");
-  }
-};
 
 class ExpFit : public ::testing::Test {
  protected:

@@ -9,19 +9,14 @@
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
 
+#include "support/capture.h"
+
 using namespace zqora;
+using zqtest::Capture;
+using zqtest::expect_abort;
 
 namespace {
 
-void expect_abort(const std::function<void()>& f, const char* routine, const char* reason) {
-  try {
-    f();
-    ADD_FAILURE() << "no abort: " << reason;
-  } catch (const RunAborted& e) {
-    EXPECT_EQ(e.routine(), routine);
-    EXPECT_EQ(e.reason(), reason);
-  }
-}
 
 // A polynomial sum c(k) x^k that counts its calls.
 struct Poly {

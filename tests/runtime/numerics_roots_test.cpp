@@ -8,40 +8,16 @@
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
 #include "runtime/units.h"
+#include "support/capture.h"
 #include "support/child.h"
 
 using namespace zqora;
+using zqtest::Capture;
+using zqtest::expect_abort;
 
 namespace {
 
-struct Capture {
-  zqtest::TempDir dir;
-  Capture() {
-    reset_units();
-    OpenSpec spec;
-    unit_open(11, (dir.path() / "out").string(), spec);
-    unit_open(15, (dir.path() / "err").string(), spec);
-  }
-  ~Capture() { reset_units(); }
-  std::string out() {
-    flush_all_units();
-    return zqtest::slurp(dir.path() / "out");
-  }
-  std::string err() {
-    flush_all_units();
-    return zqtest::slurp(dir.path() / "err");
-  }
-};
 
-void expect_abort(const std::function<void()>& f, const char* routine, const char* reason) {
-  try {
-    f();
-    ADD_FAILURE() << "no abort: " << reason;
-  } catch (const RunAborted& e) {
-    EXPECT_EQ(e.routine(), routine);
-    EXPECT_EQ(e.reason(), reason);
-  }
-}
 
 using Finder = void (*)(double, double, double&, double&, double, int, NumFunc);
 struct Named {

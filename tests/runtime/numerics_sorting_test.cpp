@@ -6,9 +6,12 @@
 
 #include "runtime/numerics.h"
 #include "runtime/units.h"
+#include "support/capture.h"
 #include "support/child.h"
 
 using namespace zqora;
+using zqtest::Capture;
+using zqtest::expect_abort;
 
 namespace {
 
@@ -52,24 +55,6 @@ TEST(Sorting, RealSortMatchesAndLeavesNotANumberInPlace) {
   EXPECT_EQ(icorr[1], 2);
 }
 
-struct Capture {
-  zqtest::TempDir dir;
-  Capture() {
-    reset_units();
-    OpenSpec spec;
-    unit_open(11, (dir.path() / "out").string(), spec);
-    unit_open(15, (dir.path() / "err").string(), spec);
-  }
-  ~Capture() { reset_units(); }
-  std::string out() {
-    flush_all_units();
-    return zqtest::slurp(dir.path() / "out");
-  }
-  std::string err() {
-    flush_all_units();
-    return zqtest::slurp(dir.path() / "err");
-  }
-};
 
 TEST(ArrayIndex, DecomposesLinearElementNumbers) {
   const int dims[3] = {2, 3, 4};
