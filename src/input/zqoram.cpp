@@ -15,6 +15,7 @@
 #include "input/geometry_stub.h"
 #include "input/globdef.h"
 #include "input/inputfiles.h"
+#include "input/paprop.h"
 #include "input/parser.h"
 #include "input/preproc.h"
 #include "records/blnkcm.h"
@@ -41,6 +42,7 @@
 #include "records/usrsnc.h"
 #include "records/usrtc.h"
 #include "records/usryl.h"
+#include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
@@ -156,6 +158,10 @@ void prologue(int kflgeo, LoopState& s) {
   datimf(date, time);
   dtimed(tdiff);
   cmsppr();
+  // Of the start-up initialisation: the transport particle table from the
+  // generator particle table.
+  compute_discard_energies();
+  derive_paprop();
   GLOBAL.lzqora = true;
   GLOBAL.kflgeo = kflgeo;
   GLOBAL.lflgeo = kflgeo == 0 || kflgeo == -1;
@@ -201,6 +207,7 @@ void reset_input_state_for_tests() {
   USRTC = Usrtc{};
   USRYL = Usryl{};
   USRSNC = Usrsnc{};
+  ZQXMAT = Zqxmat{};
   ADDRCM.ktmbgn = ADDRCM.mblnmx;
   ADDRCM.krfbgn = ADDRCM.krflst = 0;
   reset_random_generator();

@@ -118,7 +118,7 @@ std::string defaults_after(const std::string& deck) {
 TEST(Dispatch, DefaultsCardBeforeOrAfterTheFirstCountedCard) {
   // Before every counted card it replaces NEW-DEFA; after one it is applied on top.
   EXPECT_EQ(defaults_after(card("DEFAULTS", {}, "EM-CASCA") + card("ROT-DEFI") + card("STOP")),
-            "llownt=0 lemfon=1 iraylr=2 glbthr=0 ethrin=1e+30");
+            "llownt=0 lemfon=1 iraylr=2 glbthr=0.05 ethrin=1e+30");
   EXPECT_EQ(defaults_after(card("ROT-DEFI") + card("DEFAULTS", {}, "EM-CASCA") + card("STOP")),
             "llownt=1 lemfon=1 iraylr=2 glbthr=0.01 ethrin=1e+30");
   EXPECT_EQ(defaults_after(card("GLOBAL", {"3."}) + card("BEAM") + card("STOP")),
