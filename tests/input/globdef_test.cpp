@@ -21,6 +21,7 @@
 #include "records/nucflg.h"
 #include "records/parevt.h"
 #include "records/thrscm.h"
+#include "records/zqxmat.h"
 
 namespace {
 
@@ -193,6 +194,13 @@ TEST(DefaultSets, DetailsOfTheBlocks) {
   deflts(whats(), "OLD-DEFA");
   EXPECT_FALSE(EMFSWT.lemfon);
   EXPECT_EQ(THRSCM.glbthr, 0.05);
+  // Fluorescence is a bit of the material's option word.
+  for (const char* set : {"ICARUS", "NEW-DEFA"}) {
+    reset();
+    deflts(whats(), set);
+    EXPECT_EQ((ZQXMAT.mulflg[17] >> 30) & 1, std::string_view(set) == "ICARUS" ? 1 : 0) << set;
+    EXPECT_EQ(ZQXMAT.mulflg[2], 0);
+  }
   // With pre-equilibrium on, the antineutron threshold is 1e-5 GeV.
   reset();
   NUCFLG.lpreeq = true;
