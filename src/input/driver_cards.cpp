@@ -1,5 +1,6 @@
 #include "input/driver_cards.h"
 
+#include <cmath>
 #include <string>
 
 #include "input/geometry_stub.h"
@@ -93,7 +94,8 @@ void geobegin_card(CardIo& io) {
   int nregs = 0, nregcg = 0;
   geoinp(io.what, io.sdum(), io.luinpt, nregs, nregcg);
   dtimed(tdiff);
-  std::vector<std::string> t = format_fmt("(1P,G10.3)", {tdiff});
+  double a = std::fabs(tdiff);
+  std::vector<std::string> t = format_fmt(a >= 0.1 && a < 1000.0 ? "(G10.3)" : "(1P,E10.3)", {tdiff});
   unit_write(11, "");
   unit_write(11, "");
   unit_write(11, " Total time used for geometry initialization: " + (t.empty() ? std::string() : t[0]) + " s");

@@ -91,6 +91,14 @@ std::string echo_value(double x) {
   return r.empty() ? std::string(11, ' ') : r[0];
 }
 
+// Seconds in 10 columns: 3 significant digits in fixed point from 0.1 up to
+// below 1,000, otherwise scientific notation.
+std::string seconds_field(double t) {
+  double a = std::fabs(t);
+  std::vector<std::string> r = format_fmt(a >= 0.1 && a < 1000.0 ? "(G10.3)" : "(1P,E10.3)", {t});
+  return r.empty() ? std::string(10, ' ') : r[0];
+}
+
 // The echo of a card: keyword, six WHATs and the SDUM.
 void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
   std::string line = " ***** Next control card ***** " + std::string(2, ' ') + cntcrd.str();
@@ -104,6 +112,13 @@ void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const 
 // The START card, as far as the run exists: the checks of its WHATs and the
 // note that no events are run yet. Returns false when the run must stop.
 bool start_card(LoopState& s) {
+  double tdiff = 0.0;
+  dtimed(tdiff);
+  unit_write(11, "");
+  unit_write(11, "");
+  unit_write(11, " Total time used for input reading: " + seconds_field(tdiff) + " s");
+  unit_write(11, "");
+  unit_write(11, "");
   if (s.lstart) {
     unit_write(11, "");
     unit_write(11, "");

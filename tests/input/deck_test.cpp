@@ -18,6 +18,7 @@ TEST(CardLoop, ExampleDeckRunsToItsEnd) {
       << r.main_out;
   EXPECT_TRUE(r.contains("     A first deck: 200 MeV protons on water"));
   EXPECT_TRUE(r.has_line(" *** The BEAM card is not supported yet: it was read and has no effect ***"));
+  EXPECT_TRUE(r.contains("\n\n\n Total time used for input reading: ")) << r.main_out;
 }
 
 TEST(CardLoop, EchoLayoutOfTheWhats) {
