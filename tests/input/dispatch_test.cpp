@@ -142,3 +142,47 @@ TEST(Dispatch, RegionFactorTableBeforeTheFirstCard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keywords of the dispatch log, in order.
+std::vector<std::string> keywords(const std::string& log) {
+  std::vector<std::string> k;
+  for (const auto& l : zqtest::lines_of(log)) {
+    std::string w = l.substr(0, 8);
+    w.erase(w.find_last_not_of(' ') + 1);
+    k.push_back(w);
+  }
+  return k;
+}
+
+int geometry_kind = 0;
+
+std::string dispatched_kind(const std::string& deck, int kflgeo) {
+  geometry_kind = kflgeo;
+  zqtest::TempDir dir;
+  zqtest::run_child(dir.path(), [] {
+    zqora::reset_input_state_for_tests();
+    std::string log;
+    dispatch_log = &log;
+    zqora::set_dispatch_hook(log_card);
+    int st = zqora::run_program([] { zqora::zqoram(geometry_kind); });
+    zqtest::spit("dispatch.log", log);
+    return st;
+  }, deck);
+  return zqtest::slurp(dir / "dispatch.log");
+}
+
+TEST(Dispatch, InputInFileOrderWithoutNameBasedPasses) {
+  std::string deck = card("GLOBAL", {"", "", "", "4."}) + card("START") + card("MATERIAL") + card("BEAM") +
+                     card("STOP") + card("BEAMPOS");
+  EXPECT_EQ(keywords(dispatched_kind(deck, 0)),
+            (std::vector<std::string>{"GLOBAL", "START", "MATERIAL", "BEAM", "STOP"}));
+}
+
+TEST(Dispatch, GeometryOnlyRunSkipsTheCardsOfTheRun) {
+  std::string deck = card("BEAM") + card("MATERIAL") + card("START") + card("USRBIN") + card("STOP");
+  EXPECT_EQ(keywords(dispatched_kind(deck, -1)), (std::vector<std::string>{"MATERIAL", "USRBIN", "STOP"}));
+}
+
+}  // namespace
