@@ -41,6 +41,14 @@ TEST(Names, ParticleAndGeneralisedNames) {
                                                            "0.0000E+00"}));
 }
 
+TEST(Names, EveryKindForSourceCards) {
+  // Code -10000: particles and materials, regions and scoring particles,
+  // estimators, transformations and estimator kinds, with a sign allowed.
+  auto r = run_deck(card("SOURCE", {"-PROTON", "LEAD", "@ALLREGS", "USRBIN", "-DOSE", "+IRON"}) + card("STOP"));
+  ASSERT_EQ(r.status, 0) << r.main_out;
+  EXPECT_EQ(whats_of(r, "SOURCE"), (std::vector<std::string>{"-1.000", "17.00", "-1.000", "2.000", "-228.0", "11.00"}));
+}
+
 TEST(Names, SpecialNamesAndMaterials) {
   auto r = run_deck(card("MATERIAL", {"", "", "", "", "@LASTMAT"}) + card("PART-THR", {"", "@LASTPAR", "PION-"}) +
                     card("ASSIGNMA", {"LEAD", "@ALLREGS", "", "", "", "LEADXXXX1"}) +
