@@ -8,6 +8,7 @@
 #include "input/inputfiles.h"
 #include "input/parser.h"
 #include "input/preproc.h"
+#include "input/zqoram.h"
 #include "records/ctitle.h"
 #include "records/genflg.h"
 #include "runtime/abort.h"
@@ -94,11 +95,9 @@ void geobegin_card(CardIo& io) {
   int nregs = 0, nregcg = 0;
   geoinp(io.what, io.sdum(), io.luinpt, nregs, nregcg);
   dtimed(tdiff);
-  double a = std::fabs(tdiff);
-  std::vector<std::string> t = format_fmt(a >= 0.1 && a < 1000.0 ? "(G10.3)" : "(1P,E10.3)", {tdiff});
   unit_write(11, "");
   unit_write(11, "");
-  unit_write(11, " Total time used for geometry initialization: " + (t.empty() ? std::string() : t[0]) + " s");
+  unit_write(11, " Total time used for geometry initialization: " + fixed_or_scientific(tdiff, 10, 3, 1000.0) + " s");
   unit_write(11, "");
   unit_write(11, "");
   io.lokinp = lflprs("", io.luinpt);

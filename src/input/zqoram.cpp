@@ -52,6 +52,23 @@
 
 namespace zqora {
 
+// A value in w columns with d significant digits: fixed point (and four
+// trailing blanks) for magnitudes from 0.1 up to below `upper`, otherwise
+// scientific notation with one digit before the point. A value that rounds
+// up to `upper` is written in scientific notation too.
+std::string fixed_or_scientific(double x, int w, int d, double upper) {
+  const std::string g = "(G" + std::to_string(w) + "." + std::to_string(d) + ")";
+  const std::string e = "(1P,E" + std::to_string(w) + "." + std::to_string(d) + ")";
+  double a = std::fabs(x);
+  std::vector<std::string> r;
+  if (a >= 0.1 && a < upper) {
+    r = format_fmt(g, {x});
+    if (!r.empty() && r[0].find('E') == std::string::npos) return r[0];
+  }
+  r = format_fmt(e, {x});
+  return r.empty() ? std::string(static_cast<std::size_t>(w), ' ') : r[0];
+}
+
 namespace {
 
 DispatchHook dispatch_hook = nullptr;
@@ -85,19 +102,11 @@ const Array<double, 1, 6> whatdm{};
 // One WHAT of the echo: magnitudes from 0.1 up to below 10,000 in
 // fixed-point with 4 significant digits and four trailing blanks, all others
 // in scientific notation with one digit before the point and four after.
-std::string echo_value(double x) {
-  double a = std::fabs(x);
-  std::vector<std::string> r = format_fmt(a >= 0.1 && a < 10000.0 ? "(G11.4)" : "(1P,E11.4)", {x});
-  return r.empty() ? std::string(11, ' ') : r[0];
-}
+std::string echo_value(double x) { return fixed_or_scientific(x, 11, 4, 10000.0); }
 
 // Seconds in 10 columns: 3 significant digits in fixed point from 0.1 up to
 // below 1,000, otherwise scientific notation.
-std::string seconds_field(double t) {
-  double a = std::fabs(t);
-  std::vector<std::string> r = format_fmt(a >= 0.1 && a < 1000.0 ? "(G10.3)" : "(1P,E10.3)", {t});
-  return r.empty() ? std::string(10, ' ') : r[0];
-}
+std::string seconds_field(double t) { return fixed_or_scientific(t, 10, 3, 1000.0); }
 
 // The echo of a card: keyword, six WHATs and the SDUM.
 void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const FString<10>& sdum10) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "deck_helpers.h"
+#include "input/zqoram.h"
 
 using cardtest::card;
 using cardtest::run_deck;
@@ -241,6 +242,24 @@ TEST(CardLoop, RandomizReachesTheGeneratorsReader) {
   // Without a seed file on unit 1 the reader refuses to go on.
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(out.find("No Random file available"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardLoop, FixedOrScientificLayout) {
+  struct Case {
+    double x;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "  0.1000    "}, {9999.0, "   9999.    "}, {9999.95, "  1.0000E+04"}, {0.0999, "  9.9900E-02"},
+      {0.0, "  0.0000E+00"}, {-2.5, "  -2.500    "},   {1e-300, "  1.0000-300"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(" " + zqora::fixed_or_scientific(c.x, 11, 4, 10000.0), c.text) << c.x;
+  EXPECT_EQ(zqora::fixed_or_scientific(12.34, 10, 3, 1000.0), " 12.3    ");
+  EXPECT_EQ(zqora::fixed_or_scientific(1234.0, 10, 3, 1000.0), " 1.234E+03");
 }
 
 }  // namespace
