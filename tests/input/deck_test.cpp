@@ -258,7 +258,7 @@ TEST(CardLoop, FixedOrScientificLayout) {
       {0.0, "  0.0000E+00"}, {-2.5, "  -2.500    "},   {1e-300, "  1.0000-300"},
   };
   for (const auto& c : cases) EXPECT_EQ(" " + zqora::fixed_or_scientific(c.x, 11, 4, 10000.0), c.text) << c.x;
-  EXPECT_EQ(zqora::fixed_or_scientific(12.34, 10, 3, 1000.0), " 12.3    ");
+  EXPECT_EQ(zqora::fixed_or_scientific(12.34, 10, 3, 1000.0), "  12.3    ");
   EXPECT_EQ(zqora::fixed_or_scientific(1234.0, 10, 3, 1000.0), " 1.234E+03");
 }
 
