@@ -263,3 +263,21 @@ TEST(CardLoop, FixedOrScientificLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardLoop, FormatSwitchLines) {
+  auto r = run_deck("FREE\nBEAM 1.0\nFIXED ! back to columns\n" + card("BEAMPOS", {"2."}) + card("STOP"));
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_TRUE(r.has_line("  *" + std::string(44, '-') + "    Free-Format Input   "));
+  EXPECT_TRUE(r.has_line("  *" + std::string(44, '-') + "    Fixed-Format Input  "));
+  EXPECT_TRUE(r.has_line(" " + std::string(49, '-') + "*"));
+  // Only "FREE" and "FIXED" alone from column 1 switch: the others are cards.
+  for (const char* line : {" FREE", "free", "FREE X"}) {
+    auto u = run_deck(std::string(line) + "\n" + card("STOP"));
+    EXPECT_EQ(u.status, 1) << line;
+    EXPECT_TRUE(u.contains("*** Unknown control code: ")) << line;
+  }
+}
+
+}  // namespace
