@@ -1,23 +1,13 @@
 // Members that the run-control readers write in records owned elsewhere and
 // that those records' headers do not declare yet. Each struct mirrors the
 // missing members of one record with their load values; when the owner adds
-// them, the code names the record itself (THRSCM_X -> THRSCM, ...) and this
+// them, the code names the record itself (PAREVT_X -> PAREVT, ...) and this
 // header goes away.
 #pragma once
 
 #include "records/array.h"
 
 namespace zqora {
-
-// THRSCM: star-scoring threshold and the fragment/ion transport switches.
-struct ThrscmX {
-  double ethstr = 0.0;  // star-scoring threshold (GeV)
-  int khvtrn = 6;       // light fragments -3 .. -khvtrn transported
-  bool llmcnp = false;  // alternative low-energy neutron library mode
-  bool lhvtrn = true;   // light fragments transported
-  bool liontr = false;  // ions heavier than helium-4 transported
-};
-inline ThrscmX THRSCM_X;
 
 // PAREVT: de-excitation gamma production.
 struct ParevtX {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "input/pending_members.h"
-#include "input/region_slots.h"
+#include "records/blntmp.h"
 #include "input/runctl_util.h"
 #include "records/beamcm.h"
 #include "records/genflg.h"
@@ -41,7 +41,7 @@ std::string density_field(double x) {
 
 // The region count after adding one region for the LET material.
 int add_dummy_region(int mat) {
-  if (ZQXMAT.nregs >= MXXRGN || ZQXMAT.nregs >= temporary_region_slots())
+  if (ZQXMAT.nregs >= MXXRGN || ZQXMAT.nregs >= BLNTMP.nxxrgn)
     stop_outside_table("START", "no region slot is left for the region of the LET/Q(LET) material");
   const int r = ++ZQXMAT.nregs;
   ZQXMAT.mrgqlt = r;
@@ -97,16 +97,16 @@ void let_material() {
 
 void prchck() {
   // 1. Region capacity.
-  if (ZQXMAT.nregs > temporary_region_slots()) {
+  if (ZQXMAT.nregs > BLNTMP.nxxrgn) {
     write_main_and_log({" Too many regions, increase Nxxrgn. Execution terminated."});
     zqstop_error();
   }
 
   // 2. An ion beam needs ions and all light fragments transported.
   if (BEAMCM.ijbeam < 0) {
-    THRSCM_X.liontr = true;
-    THRSCM_X.lhvtrn = true;
-    THRSCM_X.khvtrn = 6;
+    THRSCM.liontr = true;
+    THRSCM.lhvtrn = true;
+    THRSCM.khvtrn = 6;
   }
 
   // 3. The built-in generators unless a card chose.
@@ -123,7 +123,7 @@ void prchck() {
   }
 
   // 4. Heavy fragments.
-  if (THRSCM_X.lhvtrn || PRCHCK_X.lniels) PAREVT.lheavy = true;
+  if (THRSCM.lhvtrn || PRCHCK_X.lniels) PAREVT.lheavy = true;
 
   // 5. Low-energy neutrons.
   if (THRSCM.llownt) {

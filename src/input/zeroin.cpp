@@ -6,11 +6,10 @@
 #include <string>
 
 #include "input/pending_members.h"
-#include "input/region_slots.h"
+#include "records/blntmp.h"
 #include "records/brprhv.h"
 #include "records/cmemfl.h"
 #include "records/cmphnu.h"
-#include "records/cmtime.h"
 #include "records/ctitle.h"
 #include "records/dpdxcm.h"
 #include "records/enlssf.h"
@@ -35,7 +34,7 @@ void zeroin() {
   GLOBAL.lflgeo = true;
   GLOBAL.kflgeo = 0;
   GLOBAL.kfldnr = 0;
-  set_temporary_region_slots(1000);
+  BLNTMP.nxxrgn = 1000;
 
   cmsppr();
 
@@ -74,7 +73,7 @@ void zeroin() {
     ENLSSF.landfl[k] = ENLSSF.lanhlp[k] = false;
 
     LOWNEU_X.tmrtln[k] = 1.0;
-    LOWNEU_X.tmnmln[k] = THRSCM_X.llmcnp ? 293.6057 : -1.0;
+    LOWNEU_X.tmnmln[k] = THRSCM.llmcnp ? 293.6057 : -1.0;
 
     ZQXMAT.icomp[k] = ZQXMAT.imetal[k] = ZQXMAT.mssnum[k] = ZQXMAT.msindx[k] = 0;
     ZQXMAT.lcmpnd[k] = ZQXMAT.libsnm[k] = false;
@@ -94,9 +93,8 @@ void zeroin() {
     PAPROP.biasdc[ip] = PAPROP.biasin[ip] = 0.0;
     CMTIME.tctffp[ip] = 1.0e30;
     CMTIME.tdelap[ip] = 0.0;
-    CMTIME.mtstrp[ip] = 0;
   }
-  THRSCM_X.ethstr = 0.0;
+  THRSCM.ethstr = 0.0;
 
   compute_discard_energies();
   derive_paprop();

@@ -11,11 +11,10 @@
 #include "input/cardreader.h"
 #include "input/cmpcrd.h"
 #include "input/pending_members.h"
-#include "input/region_slots.h"
+#include "records/blntmp.h"
 #include "records/beamcm.h"
 #include "records/caslim.h"
 #include "records/cmemfl.h"
-#include "records/cmtime.h"
 #include "records/genflg.h"
 #include "records/global.h"
 #include "records/lowneu.h"
@@ -54,8 +53,7 @@ class RunctlTest : public ::testing::Test {
     CHZQXM = Chzqxm{};
     ZQXCMP = Zqxcmp{};
     THRSCM = Thrscm{};
-    THRSCM_X = ThrscmX{};
-    CMTIME = Cmtime{};
+        CMTIME = Cmtime{};
     PAPROP = Paprop{};
     PAREVT = Parevt{};
     PAREVT_X = ParevtX{};
@@ -67,7 +65,7 @@ class RunctlTest : public ::testing::Test {
     CMEMFL = Cmemfl{};
     CASLIM = Caslim{};
     PRCHCK_X = PrchckInputsX{};
-    set_temporary_region_slots(1000);
+    BLNTMP.nxxrgn = 1000;
     reset_compound_list_for_tests();
     // The start-up values the readers build on.
     for (int k = 1; k <= 710; ++k) {

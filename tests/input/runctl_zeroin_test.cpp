@@ -32,7 +32,7 @@ TEST(StartUp, StartValuesAndBanner) {
     check(MATHCM.fctnum[0] == 1.0 && MATHCM.fctnum[5] == 120.0 && MATHCM.fctnum[25] > 1.55e25, "factorials");
     check(CMTIME.tctffp[-6] == 1e30 && CMTIME.tctffp[64] == 1e30, "no time cut");
     check(RRCOUN.extext[1] == 1.0 && RRCOUN.extimp[64] == 1.0, "biasing factors");
-    check(temporary_region_slots() == 1000, "region slots");
+    check(BLNTMP.nxxrgn == 1000, "region slots");
     check(GLOBAL.lzqora && GLOBAL.lflgeo && GLOBAL.lgbana && !GLOBAL.lgbias, "global switches");
     check(CTITLE.runtit.view() == std::string(80, ' '), "blank title");
     check(CTITLE.runtim.view().substr(0, 7) == " DATE: " && CTITLE.runtim.view().substr(15, 9) == ",  TIME: ",
