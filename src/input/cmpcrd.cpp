@@ -179,6 +179,8 @@ void cmpcrd(CardIo& io) {
       return;
     }
     if (k == 0) continue;
+    if (std::abs(k) > MXXMDF)
+      stop_outside_table("COMPOUND", "component material " + std::to_string(k) + " beyond material 710");
     if (nc == 0) {
       kneg = k < 0;
       fneg = f < 0.0;

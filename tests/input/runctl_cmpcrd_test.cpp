@@ -125,6 +125,7 @@ TEST_F(CompoundCards, NonsenseCardsAreRefused) {
   EXPECT_TRUE(has_line(15, " *** Execution terminated ***"));
   SetUp();
   EXPECT_FALSE(compound({0, 0, 0, 0, 0, 0}, "AIR"));  // nothing stored, accepted
+  EXPECT_EQ(stop_of([&] { compound({1, 3, 1, 711, 0, 0}, "AIR"); }).second, 1);
 }
 
 TEST_F(CompoundCards, SelfContainingCompoundsStopTheRun) {
