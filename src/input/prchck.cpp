@@ -9,6 +9,7 @@
 #include <string>
 
 #include "input/pending_members.h"
+#include "input/zqoram.h"
 #include "records/blntmp.h"
 #include "input/runctl_util.h"
 #include "records/beamcm.h"
@@ -34,10 +35,7 @@ std::string fmt1(std::string_view f, FItem x) {
 
 // A density in 11 columns: fixed-point with 4 significant digits from 0.1 up
 // to below 10,000, scientific notation otherwise.
-std::string density_field(double x) {
-  const double a = std::fabs(x);
-  return fmt1(a >= 0.1 && a < 10000.0 ? "(G11.4)" : "(1P,E11.4)", x);
-}
+std::string density_field(double x) { return fixed_or_scientific(x, 11, 4, 10000.0); }
 
 // The region count after adding one region for the LET material.
 int add_dummy_region(int mat) {

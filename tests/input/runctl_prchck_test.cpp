@@ -40,6 +40,10 @@ TEST_F(StartChecks, InvalidDensity) {
   ZQXMAT.rho[12] = -2.5;
   EXPECT_EQ(abort_of([] { prchck(); }).second, "INVALID MATERIAL DENSITY");
   EXPECT_TRUE(has_line(11, " Invalid density  -2.500     for material COPPER  ")) << text(11);
+  SetUp();
+  ZQXMAT.rho[12] = -9999.96;  // rounds up to 10,000: scientific notation
+  EXPECT_EQ(abort_of([] { prchck(); }).second, "INVALID MATERIAL DENSITY");
+  EXPECT_TRUE(has_line(11, " Invalid density -1.0000E+04 for material COPPER  ")) << text(11);
 }
 
 TEST_F(StartChecks, DuplicateNamesOnlyWithNameBasedInput) {
