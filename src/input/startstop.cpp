@@ -13,6 +13,7 @@
 #include "run/pending_services.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/paprop.h"
 #include "input/pending_members.h"
 #include "records/blntmp.h"
 #include "records/brprhv.h"

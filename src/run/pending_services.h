@@ -36,9 +36,8 @@ void rtmtxi();
 // Electromagnetic shower records.
 void zeremf();
 
-// Entries of helpers whose branches have not landed yet (random generator,
-// stopping-power known compounds); weak stand-ins in peer_weak_stubs.cpp.
-void rninit(int& inseed, int ijklin, int nskip, int nskip2);
+// Entries of helpers whose branches have not landed yet (stopping-power
+// known compounds, geometry queries); weak stand-ins in peer_weak_stubs.cpp.
 int istkwc(std::string_view matnck, int matsug);
 
 }  // namespace zqora
@@ -50,13 +49,5 @@ void geor2n(int ireg, std::string& name, int& ierr);
 int iltcll(int ireg);
 // The outside-geometry interface's lattice-cell answer: always 0.
 int iltcwr(int ireg);
-
-}  // namespace zqora
-
-namespace zqora {
-
-// Transport particle table from the generator table (particle-table branch).
-void compute_discard_energies();
-void derive_paprop();
 
 }  // namespace zqora

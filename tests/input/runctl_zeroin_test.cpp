@@ -1,4 +1,5 @@
 // Start-up: the start values and the prologue of the main driver.
+#include <cmath>
 #include <cstdio>
 
 #include "input/zeroin.h"
@@ -33,6 +34,9 @@ TEST(StartUp, StartValuesAndBanner) {
     check(CMTIME.tctffp[-6] == 1e30 && CMTIME.tctffp[64] == 1e30, "no time cut");
     check(RRCOUN.extext[1] == 1.0 && RRCOUN.extimp[64] == 1.0, "biasing factors");
     check(BLNTMP.nxxrgn == 1000, "region slots");
+    check(std::fabs(PAPROP.am[1] - 0.93827) < 1e-4 && DPDXCM_X.almass[1] == std::log(PAPROP.am[1]) &&
+              DPDXCM_X.almass[5] == std::log(PAPROP.am[10]),
+          "masses of the stopping-power slots");
     check(GLOBAL.lzqora && GLOBAL.lflgeo && GLOBAL.lgbana && !GLOBAL.lgbias, "global switches");
     check(CTITLE.runtit.view() == std::string(80, ' '), "blank title");
     check(CTITLE.runtim.view().substr(0, 7) == " DATE: " && CTITLE.runtim.view().substr(15, 9) == ",  TIME: ",
