@@ -79,9 +79,9 @@ class RunctlTest : public ::testing::Test {
     for (int ip = -6; ip <= 64; ++ip) CMTIME.tctffp[ip] = 1.0e30;
     PAPROP.am[1] = 0.938272310;
     PAPROP.am[8] = 0.939565630;
-    zqora::OpenSpec spec;
-    ASSERT_TRUE(zqora::unit_open(11, (dir / "out11").string(), spec));
-    ASSERT_TRUE(zqora::unit_open(15, (dir / "out15").string(), spec));
+    zqora::OpenSpec how;
+    ASSERT_TRUE(zqora::unit_open(11, (dir / "out11").string(), how));
+    ASSERT_TRUE(zqora::unit_open(15, (dir / "out15").string(), how));
   }
   void TearDown() override { zqora::reset_units(); }
 
