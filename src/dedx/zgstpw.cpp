@@ -11,7 +11,7 @@
 // is built at first use from the element's (compound's) mean excitation
 // energy: A6 = K Z 1e24/N_A, A7 = 2 m_e c^2/I, A8..A12 = 0 (no shell term
 // above 1 MeV/u), and the low-energy form joined to the velocity-
-// proportional (Lindhard-Scharff) stopping at 10 keV/u and to the Bethe
+// proportional (Lindhard-Scharff, scaled to hydrogen) stopping at 10 keV/u and to the Bethe
 // value at 1 MeV/u; the alpha sets follow from the proton sets by velocity
 // scaling, with a cubic fit in ln T of four times the Bethe value above
 // 10 MeV.
@@ -68,8 +68,10 @@ void proton_set(double zm, double ai, double* a) {
   a[7] = kTwoMe / ai;
   a[3] = kAmuKev / 2.0 * a[6];
   a[5] = 2.0 * a[7] / kAmuKev;
-  // Velocity-proportional stopping of a proton at low velocity.
-  const double ls = 1.212 * zm / std::pow(1.0 + std::pow(zm, 2.0 / 3.0), 1.5);
+  // Velocity-proportional stopping of a proton at low velocity: the
+  // Lindhard-Scharff form, scaled to the published hydrogen set (its A1
+  // is 2.945 times the Lindhard-Scharff value).
+  const double ls = 2.945 * 1.212 * zm / std::pow(1.0 + std::pow(zm, 2.0 / 3.0), 1.5);
   a[2] = ls * std::pow(10.0, 0.05);
   // A4 joins the form to the Bethe value at 1000 keV/u.
   const double target = bethe_per_atom(1000.0, a[6], a[7]);
