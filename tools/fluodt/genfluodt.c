@@ -10,9 +10,10 @@
  * length before and after each), arrays with the first index fastest.
  * Subshells follow the order K, L1..L3, M1..M5, N1..N7, O1..O7, P1..P5,
  * Q1..Q3; the occupied ones of element Z get the shell indices 1, 2, ...
- * The library has no ground-state occupancies, yields or rates for
- * Z = 100: fermium takes einsteinium's values with one more 5f electron
- * (O7), einsteinium's yields and rates, and its own edge energies.
+ * The library has no ground-state occupancies for Z = 100 and no
+ * fluorescence yields above Z = 98: fermium takes einsteinium's
+ * occupancies with one more 5f electron (O7), and einsteinium and fermium
+ * take californium's yields (they vary by 0.03 % per element there).
  */
 #include <math.h>
 #include <stdint.h>
@@ -33,7 +34,7 @@ static const int kShell[NSUB] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHEL
 static const int kClass[NSUB] = {1, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4,
                                  5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 7, 7, 7};
 
-static double occupancy(int z, int k) {
+static double raw_occupancy(int z, int k) {
   if (z == 100) {
     double e = ElectronConfig(99, kShell[k], NULL);
     if (k == 22) e += 1.0; /* O7 (5f7/2) */
@@ -42,9 +43,26 @@ static double occupancy(int z, int k) {
   return ElectronConfig(z, kShell[k], NULL);
 }
 
+/* The library rounds split occupancies to six digits (0.666667 + 1.33333):
+ * each j = l -+ 1/2 pair is rescaled so that it holds a whole number of
+ * electrons and the element exactly Z. */
+static double occupancy(int z, int k) {
+  static const int pair_lo[12] = {2, 5, 7, 10, 12, 14, 17, 19, 21, 24, 26, 29};
+  for (int i = 0; i < 12; ++i) {
+    const int lo = pair_lo[i];
+    if (k != lo && k != lo + 1) continue;
+    const double a = raw_occupancy(z, lo), b = raw_occupancy(z, lo + 1);
+    const double n = floor(a + b + 0.5);
+    if (a + b <= 0.0 || fabs(a + b - n) > 1e-4) return k == lo ? a : b;
+    const double as = a * n / (a + b);
+    return k == lo ? as : n - as;
+  }
+  return raw_occupancy(z, k);
+}
+
 static double edge_kev(int z, int k) { return EdgeEnergy(z, kShell[k], NULL); }
-static double yield(int z, int shell) { return FluorYield(z == 100 ? 99 : z, shell, NULL); }
-static double rate(int z, int line) { return RadRate(z == 100 ? 99 : z, line, NULL); }
+static double yield(int z, int shell) { return FluorYield(z > 98 ? 98 : z, shell, NULL); }
+static double rate(int z, int line) { return RadRate(z, line, NULL); }
 
 static FILE* out;
 static void record(const void* data, uint32_t len) {
