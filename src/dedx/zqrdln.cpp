@@ -40,9 +40,10 @@ double zqrdln(int mediu, bool lforel) {
     abar += fi * zm.amss[e];
     q += fi * element_term(zm.ztar[e]);
   }
-  // The partial densities of a compound are rounded sums of its own
-  // density: allow a few units of the last place per component.
-  const double tol_rho = std::max(2e-15, 4.0 * n * 1.1102230246251565e-16);
+  // The partial densities are rounded shares of the density, and their sum
+  // carries one rounding per component: a compound of more than about 16
+  // elements needs a little more than 2e-15.
+  const double tol_rho = std::max(2e-15, (n + 2) * 1.1102230246251565e-16);
   if (std::fabs(zm.rho[mediu] - rhosum) > tol_rho * rhosum) zqabrt("ZQRDLN", "RRHO != RHO(MEDIU)");
   if (std::fabs(prev - 1.0) > tol_rho) zqabrt("ZQRDLN", "PZ0  != 1");
   const double den = kK * rhosum / abar * q;
