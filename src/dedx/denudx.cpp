@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dedx/dedx.h"
+#include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 
 namespace zqora {

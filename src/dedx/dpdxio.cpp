@@ -12,6 +12,7 @@
 #include "records/isotop.h"
 #include "records/mttbjk.h"
 #include "records/paprop.h"
+#include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
 

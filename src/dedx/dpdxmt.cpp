@@ -7,6 +7,7 @@
 #include "dedx/dedx.h"
 #include "records/dpdxcm.h"
 #include "records/knwncm.h"
+#include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/units.h"

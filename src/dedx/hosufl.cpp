@@ -8,6 +8,7 @@
 #include "records/emfswt.h"
 #include "records/enlssf.h"
 #include "records/fluoxr.h"
+#include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/units.h"
@@ -43,8 +44,8 @@ void hosufl() {
       }
       const bool compound = zm.icomp[mm] >= 1;
       const int nel = compound ? c.icompl[mm] : 1;
-      if (nrun + nel + 1 > ICHMAX) {
-        unit_write(11, " *** ZQORA stopped in Hosufl, increase the ICHMAX parameter ***");
+      if (nrun + nel + 1 > MXOSCL) {
+        unit_write(11, " *** ZQORA stopped in Hosufl, increase the MXOSCL parameter ***");
         zqstop("", 1);
       }
       double h = 0.0;

@@ -8,6 +8,7 @@
 #include "records/dpdxcm.h"
 #include "records/isotop.h"
 #include "records/knwncm.h"
+#include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/units.h"
@@ -149,7 +150,7 @@ int istkwc(std::string_view matnck, int matsug) {
     if (elmat[j] != 0) continue;
     int m = zm.nmat + 1;
     if (m == matsug) ++m;
-    if (m > MXXMDF_ZQ) zqabrt("ISTKWC", "TOO MANY MATERIALS");
+    if (m > MXXMDF) zqabrt("ISTKWC", "TOO MANY MATERIALS");
     const int z = KNWNCM.izknwc(j, kc);
     const int e = STNHCM.indste[z];
     zm.nmat = std::max(zm.nmat, m);
@@ -168,10 +169,10 @@ int istkwc(std::string_view matnck, int matsug) {
   int mc = matsug;
   if (mc < 1) {
     mc = zm.nmat + 1;
-    if (mc > MXXMDF_ZQ) zqabrt("ISTKWC", "TOO MANY MATERIALS");
+    if (mc > MXXMDF) zqabrt("ISTKWC", "TOO MANY MATERIALS");
   }
   zm.nmat = std::max(zm.nmat, mc);
-  if (icotop + n > MXXCMP) zqabrt("ISTKWC", "TOO MANY COMPONENTS");
+  if (icotop + n > MXCMSL) zqabrt("ISTKWC", "TOO MANY COMPONENTS");
   zm.icomp[mc] = icotop + 1;
   zc.icompl[mc] = n;
   CHZQXM.matnam[mc] = KNWNCH.kwcnam[kc];
@@ -200,7 +201,7 @@ int inmkwc(std::string_view matnck) {
   if (kc == 0) return 0;
   Zqxmat& zm = ZQXMAT;
   const int m = zm.nmat + 1;
-  if (m > MXXMDF_ZQ) zqabrt("INMKWC", "TOO MANY MATERIALS");
+  if (m > MXXMDF) zqabrt("INMKWC", "TOO MANY MATERIALS");
   zm.nmat = m;
   CHZQXM.matnam[m] = matnck;
   zm.ztar[m] = -m;

@@ -4,6 +4,7 @@
 
 #include "dedx/dedx.h"
 #include "records/atffac.h"
+#include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
 

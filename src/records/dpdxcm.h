@@ -7,10 +7,10 @@
 #pragma once
 
 #include "records/array.h"
+#include "records/zqxmat.h"
 
 namespace zqora {
 
-constexpr int MXXMDF = 710;  // materials
 constexpr int MXPDPX = 33;   // stopping-power table slots
 constexpr double K2DPDX = 0.00015353745793752886;  // K/2, GeV cm2/g
 

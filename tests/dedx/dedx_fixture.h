@@ -14,12 +14,14 @@
 #include "records/knwncm.h"
 #include "records/mttbjk.h"
 #include "records/paprop.h"
+#include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 
 namespace zqora::test {
 
-// Material indices of the fixture.
-constexpr int kHyd = 3, kOxy = 4, kWater = 5, kLead = 6, kIron = 7, kAir = 0;  // air is built by istkwc
+// Predefined materials of the fixture, and water as a compound of two of
+// them (air is built from the known-compound table).
+constexpr int kHyd = 3, kOxy = 8, kIron = 11, kLead = 17, kWater = 26;
 
 inline void set_particles() {
   PAPROP = Paprop{};
@@ -40,14 +42,14 @@ inline void set_particles() {
   set(-6, 3.72738025692891, 2, 0);  // alpha
 }
 
-inline void element(int m, double z, double a, double rho, const char* name, bool gas) {
+inline void element(int m, double z, double a, double rho, std::string name, bool gas) {
   ZQXMAT.ztar[m] = z;
   ZQXMAT.amss[m] = a;
   ZQXMAT.rho[m] = rho;
   ZQXMAT.icomp[m] = 0;
   ZQXMAT.aocmbm[m] = rho / a * 6.0221367e23 * 1e-24;
   ZQXMAT.dmgene[m] = 3.0e-8;
-  CHZQXM.matnam[m] = name;
+  CHZQXM.matnam[m] = std::string_view(name).substr(0, 8);
   DPDXCM.gaspfl[m] = gas ? 1.0 : 0.0;
 }
 
@@ -89,12 +91,12 @@ class DedxFixture : public ::testing::Test {
     STNHCM = Stnhcm{};
     mttbjk_kinematic_only();
     atffac_screening_startup();
-    ZQXMAT.nmat = 7;
-    element(kHyd, 1, 1.00794, 8.3748e-5, "HYDROGEN", true);
-    element(kOxy, 8, 15.9994, 0.001332, "OXYGEN", true);
+    // The predefined elements as start-up leaves them: atom densities,
+    // damage threshold and the gas flag of the light gases.
+    for (int m = 3; m <= ZQXMAT.nmat; ++m)
+      element(m, ZQXMAT.ztar[m], ZQXMAT.amss[m], ZQXMAT.rho[m], std::string(CHZQXM.matnam[m].c, 8), ZQXMAT.rho[m] <= 0.01);
+    ZQXMAT.nmat = kWater;
     water(kWater, 1.0);
-    element(kLead, 82, 207.2, 11.35, "LEAD", false);
-    element(kIron, 26, 55.845, 7.874, "IRON", false);
     air = istkwc("AIR", 0);
     for (int m = 3; m <= ZQXMAT.nmat; ++m) dpdx_material_constants(m);
   }
