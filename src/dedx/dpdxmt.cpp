@@ -2,7 +2,6 @@
 // energy, density-effect parameters, delta-ray threshold and low-velocity
 // constant, as the stopping-power table build fixes them for each medium.
 #include <cmath>
-#include <cstdio>
 
 #include "dedx/dedx.h"
 #include "records/dpdxcm.h"
@@ -10,6 +9,7 @@
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
+#include "runtime/fortfmt.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -30,11 +30,9 @@ int element_entry(int z, double rho_act, double rho_m) {
 }
 
 void write_match_line(int m, int kc) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, " Material n. %5d(%.8s) matched to %.8s", m, CHZQXM.matnam[m].c,
-                KNWNCH.kwcnam[-kc].c);
   unit_write(11, "");
-  unit_write(11, buf);
+  write_fmt(11, "(' Material n. ',I5,'(',A8,') matched to ',A8)",
+            {m, CHZQXM.matnam[m].view(), KNWNCH.kwcnam[-kc].view()});
   unit_write(11, "");
 }
 

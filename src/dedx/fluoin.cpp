@@ -2,13 +2,13 @@
 // fluorescence yields, X-ray line branching and the shell bookkeeping,
 // checked against the built-in subshell occupancies.
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "dedx/dedx.h"
 #include "records/emfswt.h"
 #include "records/fluoxr.h"
 #include "runtime/abort.h"
+#include "runtime/fortfmt.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 
@@ -75,7 +75,7 @@ void fluoin() {
   int failures = 0;
   while (!read_all()) {
     if (++failures >= 3) {
-      unit_write(11, " **** Program stopped in fluoin: error in reading fluorescence data ****");
+      write_free(11, {" **** Program stopped in fluoin:", " error in reading fluorescence data", " ****"});
       unit_close(kUnit);
       zqstop("FLUOIN", 1);
     }
@@ -99,9 +99,7 @@ void fluoin() {
     if (std::fabs(zeltot - iz) > 2e-15 * zeltot) zqabrt("FLUOIN", "ZELTOT!=IZ");
   }
   unit_close(kUnit);
-  char buf[96];
-  std::snprintf(buf, sizeof buf, " **** Fluorescence data successfully retrieved from unit %11d  ****", kUnit);
-  unit_write(11, buf);
+  write_free(11, {" **** Fluorescence data successfully", " retrieved from unit", kUnit, " ****"});
 }
 
 }  // namespace zqora

@@ -11,6 +11,8 @@
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/fortfmt.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -45,8 +47,9 @@ void hosufl() {
       const bool compound = zm.icomp[mm] >= 1;
       const int nel = compound ? c.icompl[mm] : 1;
       if (nrun + nel + 1 > MXOSCL) {
-        unit_write(11, " *** ZQORA stopped in Hosufl, increase the MXOSCL parameter ***");
-        zqstop("", 1);
+        write_free(11, {" *** ZQORA stopped in Hosufl,"});
+        write_free(11, {" increase the ICHMAX parameter ***"});
+        zqstop_error();
       }
       double h = 0.0;
       for (int k = 0; k < nel; ++k) {

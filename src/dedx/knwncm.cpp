@@ -2,7 +2,6 @@
 // (ickkwc), building a compound from it (istkwc), and a known-compound name
 // that stands for a new material (inmkwc).
 #include <cmath>
-#include <cstdio>
 
 #include "dedx/dedx.h"
 #include "records/dpdxcm.h"
@@ -11,7 +10,7 @@
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
-#include "runtime/units.h"
+#include "runtime/fortfmt.h"
 
 namespace zqora {
 
@@ -49,11 +48,10 @@ void convert_mass_fractions(int kc, const char* routine, bool check_weight) {
     abar += k.afknwc(j, kc) * ISOTOP.amssst[k.izknwc(j, kc)];
   }
   if (check_weight && std::fabs(k.waknwc[kc] - abar) > 1e-4 * abar) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf,
-                  " *** Ickkwc: known mat n. %3d incorrect <W>: %11.7f instead of %11.7f ( <Z/A: %11.7f ) ****",
-                  kc, k.waknwc[kc], abar, zoa);
-    unit_write(15, buf);
+    write_fmt(15,
+              "(' *** Ickkwc: known mat n. ',I3,' incorrect <W>: ',F11.7,' instead of ',F11.7,' ( <Z/A: ',F11.7,"
+              "' ) ****')",
+              {kc, k.waknwc[kc], abar, zoa});
     k.waknwc[kc] = abar;
   }
 }

@@ -2,12 +2,10 @@
 #include <cmath>
 
 #include "dedx/dedx.h"
+#include "runtime/random.h"
+#include "runtime/variates.h"
 
 namespace zqora {
-
-// The run's generator (runtime random numbers).
-double zqrndm(double rdummy);
-void zqnrrn(double& rgauss);
 
 double zffrnd(double zffabs, double zffsig, double zsgmax) {
   double g;

@@ -16,7 +16,6 @@
 // scaling, with a cubic fit in ln T of four times the Bethe value above
 // 10 MeV.
 #include <cmath>
-#include <cstdio>
 
 #include "dedx/dedx.h"
 #include "records/dpdxcm.h"
@@ -25,7 +24,7 @@
 #include "records/knwncm.h"
 #include "records/paprop.h"
 #include "runtime/abort.h"
-#include "runtime/units.h"
+#include "runtime/fortfmt.h"
 
 namespace zqora {
 
@@ -273,8 +272,6 @@ double alpha_low(const Slot& s, double tk, double b2, bool lower_bound) {
   return den > 0.0 ? sc * s_low * s_high / den : 0.0;
 }
 
-void write_line(int unit, const char* text) { unit_write(unit, text); }
-
 }  // namespace
 
 double ziegl_coefficient(int jz, int ic, int k) { return tables().ziegl(jz, ic, k); }
@@ -336,21 +333,17 @@ double zgcshl(int iz, int icharg, double etsq, double& actcst, double& actlog, d
     ffact = actcst / a6;
     if (imessa < 10) {
       ++imessa;
-      char buf[128];
-      std::snprintf(buf, sizeof buf, "  *** Zgstpw: Z %d  Actcst %.7G  Ziegl %.7G  ***", iz,
-                    static_cast<double>(static_cast<float>(actcst)), static_cast<double>(static_cast<float>(a6)));
-      write_line(11, buf);
-      write_line(15, buf);
+      for (int unit : {11, 15})
+        write_free(unit, {"  *** Zgstpw: Z", iz, " Actcst", static_cast<float>(actcst), " Ziegl",
+                          static_cast<float>(a6), " ***"});
     }
   }
   const double b2 = etsq / (1.0 + etsq);
   const double diff = std::fabs(zgllog - actlog);
   if (diff > 0.05 * std::max(std::fabs(actlog), b2)) {
     if (diff > 0.005) {
-      char buf[128];
-      std::snprintf(buf, sizeof buf, "  *** Zgstpw: Z %d  Actlog %.7G  Zgllog %.7G  ***", iz,
-                    static_cast<double>(static_cast<float>(actlog)), static_cast<double>(static_cast<float>(zgllog)));
-      write_line(11, buf);
+      write_free(11, {"  *** Zgstpw: Z", iz, " Actlog", static_cast<float>(actlog), " Zgllog",
+                      static_cast<float>(zgllog), " ***"});
     }
     zgllog = actlog;
   }

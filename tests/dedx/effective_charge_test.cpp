@@ -93,3 +93,34 @@ TEST(EffectiveCharge, IonStoppingUsesTheEffectiveCharge) {
 
 }  // namespace
 }  // namespace zqora::test
+
+namespace zqora::test {
+namespace {
+
+TEST(ChargeState, IntegerStatesAroundTheEffectiveCharge) {
+  // Within 0.002 Z of the nuclear charge: fully stripped, returned unchanged.
+  EXPECT_EQ(zffcrt(26, 25.99), 25.99);
+  EXPECT_EQ(zffcrt(-26, -25.99), -25.99);
+  double sum2 = 0.0;
+  const int n = 4000;
+  for (int i = 0; i < n; ++i) {
+    const double q = zffcrt(-20, -12.3);
+    EXPECT_EQ(q, std::trunc(q));
+    EXPECT_LE(q, 0.0);
+    EXPECT_GE(q, -20.0);
+    sum2 += q * q;
+  }
+  // The drawn states keep the mean square charge.
+  EXPECT_NEAR(std::sqrt(sum2 / n), 12.3, 0.15);
+  // A narrow distribution (zsgmax <= 0.5) is sampled uniformly, never from the tails.
+  double zav, smax;
+  const double sig = zffsgm(2, 1.999, zav, smax);
+  ASSERT_LE(smax, 0.5);
+  for (int i = 0; i < 100; ++i) {
+    const double q = zffrnd(zav, sig, smax);
+    EXPECT_LE(std::fabs(q - zav), smax * sig + 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace zqora::test
