@@ -151,8 +151,9 @@ double stopping_number(int ij, double tcut, double tmax, double p, double e, dou
 // (per target electron), for target n (material or constituent) of
 // charge zt at partial density rho_n.
 double shell_above_92(int ij, const Projectile& pr, double t, double m, double etasq, double berfsq,
-                      double z2l2rf, double zprjl1, double zprfl1, double zprfl2, double zt, double rho_n, int n,
-                      bool lc, double aiolog_n, double actcst_n, double ait_n, double scale, double& zl1brk) {
+                      double z2l2rf, double z2l2bl, double zprjl1, double zprfl1, double zprfl2, double zt,
+                      double rho_n, int n, bool lc, double aiolog_n, double actcst_n, double ait_n, double scale,
+                      double& zl1brk) {
   const double me = PAPROP.am[3];
   const double eteff = std::max(etasq, 0.0002);
   double beefsq = berfsq, z2l2ef = z2l2rf, ekeeff = pr.ekeref;
@@ -175,25 +176,34 @@ double shell_above_92(int ij, const Projectile& pr, double t, double m, double e
     cz[k] = zgcshl(zx, pr.ichprj, eteff, ac, al, ISOTOP.amssst[zx], rho_n, pr.gzffsc, zl1eff[k], z2l2ef) / zx;
   }
   const double c91 = cz[0] * scale, c92 = cz[1] * scale;
-  double q;
-  if (c91 * c92 <= 0.0) {
-    q = c91 + (c92 - c91) * (zt - 91.0);
-  } else {
-    const double r = std::fabs(c91) > std::fabs(c92) ? c92 / c91 : c91 / c92;
-    const double chla = c91 + (c92 - c91) * (zt - 91.0);
-    const double chlb = c91 + (c92 - c91) * std::log((zt - 89.0) / 2.0) / std::log(1.5);
-    q = r * chlb + (1.0 - r) * chla;
-  }
+  // Linear in Z when the two differ in sign, else a blend of the linear and
+  // the logarithmic interpolation weighted by their ratio r.
+  const bool linear = c91 * c92 <= 0.0;
+  const double r = linear ? 0.0 : (std::fabs(c91) > std::fabs(c92) ? c92 / c91 : c91 / c92);
+  auto extrapolate = [&](double v91, double v92) {
+    const double chla = v91 + (v92 - v91) * (zt - 91.0);
+    if (linear) return chla;
+    const double chlb = v91 + (v92 - v91) * std::log((zt - 89.0) / 2.0) / std::log(1.5);
+    return r * chlb + (1.0 - r) * chla;
+  };
+  double q = extrapolate(c91, c92);
   if (eteff > etasq * 1.000000000000001) {
     // Below the lowest reference velocity the stopping power is carried
-    // down in proportion to the velocity.
+    // down in proportion to the velocity. The shell term of the
+    // extrapolation carries the reference's Barkas and Bloch terms at the
+    // raised velocity: they come out before the stopping power is formed,
+    // and the projectile's own terms, which the bracket adds back at the
+    // true velocity, go into the new shell term, so that the result is the
+    // velocity-scaled stopping power itself.
+    const double b_ref = extrapolate(zl1eff[0] + z2l2ef, zl1eff[1] + z2l2ef);
+    const double b_proj = zl1brk + z2l2bl;
     const double br2 = etasq / (etasq + 1.0);
     const double be2 = eteff / (eteff + 1.0);
     const double eoef = m * std::sqrt(eteff + 1.0);
     const double tefmax = 2.0 * me * eteff / ((me / (m * m)) * (me + 2.0 * eoef) + 1.0);
     const double dedxhl = std::sqrt(etasq / eteff) * (actcst_n / be2) *
-                          (0.5 * std::log(2e18 * me * eteff * tefmax / (ait_n * ait_n)) - be2 - q / scale);
-    q = scale * (aiolog_n - (dedxhl / actcst_n) * br2 - br2);
+                          (0.5 * std::log(2e18 * me * eteff * tefmax / (ait_n * ait_n)) - be2 - (q / scale - b_ref));
+    q = scale * (aiolog_n - (dedxhl / actcst_n) * br2 - br2 + b_proj);
   }
   return q;
 }
@@ -337,8 +347,8 @@ double dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
     if (iz <= 92) {
       q = zgcshl(iz, pr.ichprj, etasq, ac, al, ZQXMAT.amss[imat], ZQXMAT.rho[imat], pr.gzffsc, zl1ref, z2l2rf) / iz;
     } else {
-      q = shell_above_92(ij, pr, t, m, etasq, berfsq, z2l2rf, zprjl1, zprfl1, zprfl2, ztarg, ZQXMAT.rho[imat], imat,
-                         false, al, ac, aviont, 1.0, zl1brk);
+      q = shell_above_92(ij, pr, t, m, etasq, berfsq, z2l2rf, z2l2bl, zprjl1, zprfl1, zprfl2, ztarg,
+                         ZQXMAT.rho[imat], imat, false, al, ac, aviont, 1.0, zl1brk);
     }
   } else if (d.kwdpdx[imat] < 0) {
     const int kw = d.kwdpdx[imat];
@@ -365,8 +375,8 @@ double dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
         q += zgcshl(zi, pr.ichprj, etasq, ac, al, ZQXMAT.amss[n], ZQXCMP.contnt[i], pr.gzffsc, zr, z2l2rf) * ahelp / ztn;
       } else {
         double zbx;
-        q += shell_above_92(ij, pr, t, m, etasq, berfsq, z2l2rf, zprjl1, zprfl1, zprfl2, ztn, ZQXCMP.contnt[i], n,
-                            true, al, ac, d.aviont[n], ahelp, zbx);
+        q += shell_above_92(ij, pr, t, m, etasq, berfsq, z2l2rf, z2l2bl, zprjl1, zprfl1, zprfl2, ztn,
+                            ZQXCMP.contnt[i], n, true, al, ac, d.aviont[n], ahelp, zbx);
       }
     }
     zl1brk = aocmtt > 0.0 ? bsum / aocmtt : 0.0;

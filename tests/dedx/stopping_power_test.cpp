@@ -159,3 +159,41 @@ TEST(MottCorrection, KinematicFactorOnly) {
 
 }  // namespace
 }  // namespace zqora::test
+
+namespace zqora::test {
+namespace {
+
+class StoppingPowerPaths : public DedxFixture {};
+
+TEST_F(StoppingPowerPaths, UnmatchedWaterByAdditivityIsCloseToTheKnownOne) {
+  const double known10 = msp(1, 0.01, kWater), known100 = msp(1, 0.1, kWater);
+  // Same water at a density the table does not accept: mixture rule.
+  water(kWater, 1.3);
+  DPDXCM.avionp[kWater] = DPDXCM.aviont[kWater] = DPDXCM.ccster[kWater] = 0.0;
+  dpdx_material_constants(kWater);
+  ASSERT_EQ(DPDXCM.kwdpdx[kWater], 104);
+  EXPECT_NEAR(msp(1, 0.01, kWater), known10, 0.03 * known10);
+  EXPECT_NEAR(msp(1, 0.1, kWater), known100, 0.03 * known100);
+}
+
+TEST_F(StoppingPowerPaths, ElementsAboveUraniumExtrapolate) {
+  const int pu = ZQXMAT.nmat + 1, u = ZQXMAT.nmat + 2;
+  ZQXMAT.nmat += 2;
+  element(pu, 94, 244.064, 19.84, "PLUTONIU", false);
+  element(u, 92, 238.02891, 18.95, "URANIUM", false);
+  dpdx_material_constants(pu);
+  dpdx_material_constants(u);
+  for (double t : {1e-3, 0.01, 0.1}) {
+    const double spu = msp(1, t, pu), su = msp(1, t, u);
+    EXPECT_NEAR(spu / su, 1.0, 0.1) << t;
+  }
+  // Below the lowest reference velocity (eta^2 = 0.0002) the stopping power
+  // is carried down in proportion to the velocity, without a jump.
+  DPDXCM.lncddx = false;
+  const double tc = (std::sqrt(1.0002) - 1.0) * PAPROP.am[1];
+  EXPECT_NEAR(msp(1, tc * 0.999, pu) / msp(1, tc * 1.001, pu), 1.0, 0.005);
+  EXPECT_NEAR(msp(1, tc / 8, pu) / msp(1, tc / 2, pu), 0.5, 1e-3);
+}
+
+}  // namespace
+}  // namespace zqora::test
