@@ -197,3 +197,28 @@ TEST_F(StoppingPowerPaths, ElementsAboveUraniumExtrapolate) {
 
 }  // namespace
 }  // namespace zqora::test
+
+namespace zqora::test {
+namespace {
+
+class ExcitationBlend : public DedxFixture {};
+
+TEST_F(ExcitationBlend, LowVelocityTakesTheTableEnergyHighVelocityTheMaterialOne) {
+  // Hydrogen: 19.2 eV for the logarithm, 18.8 eV from its low-energy set.
+  ASSERT_GT(std::fabs(DPDXCM.avionp[kHyd] - DPDXCM.aviont[kHyd]), 1e-5 * DPDXCM.avionp[kHyd]);
+  DPDXCM.lncddx = false;
+  const double fast = dpdxio(1, 1.0, kHyd, true), slow = dpdxio(1, 2e-6, kHyd, true);
+  const double it = DPDXCM.aviont[kHyd], ip = DPDXCM.avionp[kHyd];
+  // Fast: as if both were the material's energy in the logarithm.
+  DPDXCM.aviont[kHyd] = ip;
+  const double fast_p = dpdxio(1, 1.0, kHyd, true);
+  // Slow: as if both were the low-energy set's.
+  DPDXCM.aviont[kHyd] = it;
+  DPDXCM.avionp[kHyd] = it;
+  const double slow_t = dpdxio(1, 2e-6, kHyd, true);
+  EXPECT_NEAR(fast, fast_p, 1e-12 * std::fabs(fast));
+  EXPECT_NEAR(slow, slow_t, 1e-12 * std::fabs(slow));
+}
+
+}  // namespace
+}  // namespace zqora::test
