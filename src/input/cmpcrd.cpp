@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "dedx/dedx.h"
 #include "input/runctl_util.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"

@@ -60,14 +60,14 @@ void zeroin() {
     DPDXCM.ldelta[k] = false;
     DPDXCM.t0dpdx[k] = 0.0;
     for (int p = 1; p <= 33; ++p) DPDXCM.p1dpdx(p, k) = 0.0;
-    DPDXCM_X.maltmt[k] = 0;
-    DPDXCM_X.kwdpdx[k] = -10000;
-    DPDXCM_X.faltmt[k] = 1.0;
-    DPDXCM_X.avionp[k] = 0.0;
-    DPDXCM_X.ccster[k] = 0.0;
-    DPDXCM_X.rhorzq[k] = 1.0;
+    DPDXCM.maltmt[k] = 0;
+    DPDXCM.kwdpdx[k] = -10000;
+    DPDXCM.faltmt[k] = 1.0;
+    DPDXCM.avionp[k] = 0.0;
+    DPDXCM.ccster[k] = 0.0;
+    DPDXCM.rhorfl[k] = 1.0;
     // A thin element at load is a gas at 1 atm.
-    DPDXCM_X.gaspzq[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
+    DPDXCM.gaspfl[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
     RRCOUN.lmducl[k] = false;
 
     ZQXCMP.plizqo[k] = 0.0;
@@ -106,8 +106,8 @@ void zeroin() {
   // Logarithm of the mass of the particle of each stopping-power slot.
   for (int p = 1; p <= 33; ++p) {
     for (int ip = 1; ip <= 64; ++ip) {
-      if (DPDXCM_X.ijdpdx[ip] != p) continue;
-      if (PAPROP.am[ip] > 0.0) DPDXCM_X.almass[p] = std::log(PAPROP.am[ip]);
+      if (DPDXCM.ijdpdx[ip] != p) continue;
+      if (PAPROP.am[ip] > 0.0) DPDXCM.almass[p] = std::log(PAPROP.am[ip]);
       break;
     }
   }

@@ -1,21 +1,8 @@
-// Weak stand-ins of entries that other branches define (the known-compound
-// set-up, the geometry queries). The real definitions replace them at link
-// time; this file is deleted once both have landed.
+// Weak stand-ins of the geometry queries until the geometry lands; the
+// real definitions replace them at link time, and this file goes then.
 #include <string>
-#include <string_view>
 
 #include "run/pending_services.h"
-#include "runtime/units.h"
-
-namespace zqora {
-
-__attribute__((weak)) int istkwc(std::string_view matnck, int) {
-  unit_write(11, " *** Known compounds are not supported yet: material " + std::string(matnck) +
-                     " cannot be set up ***");
-  return 0;
-}
-
-}  // namespace zqora
 
 namespace zqora {
 

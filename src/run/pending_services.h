@@ -36,15 +36,13 @@ void rtmtxi();
 // Electromagnetic shower records.
 void zeremf();
 
-// Entries of helpers whose branches have not landed yet (stopping-power
-// known compounds, geometry queries); weak stand-ins in peer_weak_stubs.cpp.
-int istkwc(std::string_view matnck, int matsug);
 
 }  // namespace zqora
 
 namespace zqora {
 
-// Geometry queries (weak stand-ins until the geometry lands).
+// Geometry queries (weak stand-ins in peer_weak_stubs.cpp until the
+// geometry lands).
 void geor2n(int ireg, std::string& name, int& ierr);
 int iltcll(int ireg);
 // The outside-geometry interface's lattice-cell answer: always 0.

@@ -15,6 +15,7 @@
 #include "records/beamcm.h"
 #include "records/caslim.h"
 #include "records/cmemfl.h"
+#include "records/dpdxcm.h"
 #include "records/genflg.h"
 #include "records/global.h"
 #include "records/lowneu.h"
@@ -60,7 +61,7 @@ class RunctlTest : public ::testing::Test {
     GENFLG = Genflg{};
     LOWNEU = Lowneu{};
     LOWNEU_X = LowneuX{};
-    DPDXCM_X = DpdxcmX{};
+    DPDXCM = Dpdxcm{};
     RRCOUN = Rrcoun{};
     CMEMFL = Cmemfl{};
     CASLIM = Caslim{};
@@ -69,8 +70,8 @@ class RunctlTest : public ::testing::Test {
     reset_compound_list_for_tests();
     // The start-up values the readers build on.
     for (int k = 1; k <= 710; ++k) {
-      DPDXCM_X.rhorzq[k] = 1.0;
-      DPDXCM_X.gaspzq[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
+      DPDXCM.rhorfl[k] = 1.0;
+      DPDXCM.gaspfl[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
       LOWNEU_X.tmrtln[k] = 1.0;
       LOWNEU_X.tmnmln[k] = -1.0;
       ZQXMAT.dmgene[k] = 3.0e-8;

@@ -50,7 +50,7 @@ TEST_F(Problem, WaterTargetInIronBox) {
   ASSERT_TRUE(zqoram_start(card({100, 0, 0, 0, 0, 0}).what, s));
 
   EXPECT_EQ(ZQXMAT.nmat, 27);
-  EXPECT_EQ(DPDXCM_X.gaspzq[27], 1.0);  // a thin new material is a gas
+  EXPECT_EQ(DPDXCM.gaspfl[27], 1.0);  // a thin new material is a gas
   EXPECT_EQ(ZQXMAT.icomp[26], 1);
   EXPECT_EQ(ZQXMAT.icomp[27], 3);
   EXPECT_NEAR(ZQXCMP.sumacn[3], 2.0 / 3.0, 1e-12);  // steam keeps water's atom fractions
