@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "input/region_slots.h"
+#include "records/blntmp.h"
 #include "input/runctl_util.h"
 #include "records/blnkcm.h"
 #include "records/cmemfl.h"
@@ -81,7 +81,7 @@ void crfcrd(CardIo& io) {
   const int first = nint(what[4]), last = nint(what[5]), step = nint(what[6]);
   if (first > last) return;
   if (ADDRCM.krflst < 1) stop_outside_table("CORRFACT", "the region factor table has not been reserved");
-  const int slots = temporary_region_slots();
+  const int slots = BLNTMP.nxxrgn;
   const std::int64_t k = ADDRCM.krfbgn / 2;
   if (last > slots || 2 * (k + 2LL * last) > ADDRCM.krflst)
     stop_outside_table("CORRFACT", "region " + std::to_string(last) + " beyond the " + std::to_string(slots) +

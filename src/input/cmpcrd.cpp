@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "dedx/dedx.h"
 #include "input/runctl_util.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
@@ -28,8 +29,8 @@ struct CompoundList {
   Array<FString<8>, 1, MXXMDF> cmnmsv{};
   Array<int, 1, MXXMDF> ic0csv{};
   Array<int, 1, MXXMDF> iclcsv{};
-  Array<double, 1, ICOMAX> frcmsv{};
-  Array<int, 1, ICOMAX> mtcmsv{};
+  Array<double, 1, MXCMSL> frcmsv{};
+  Array<int, 1, MXCMSL> mtcmsv{};
   Array<int, 1, MXXMDF> mtcmpn{};
 };
 CompoundList S;
@@ -69,9 +70,9 @@ int element_slot(int mc, int e) {
   for (int s = i0; s < i0 + ZQXCMP.icompl[mc]; ++s)
     if (ZQXCMP.matnum[s] == e) return s;
   const int s = i0 + ZQXCMP.icompl[mc];
-  if (s > ICOMAX) {
+  if (s > MXCMSL) {
     too_many_entries();
-    zqstop_error(" CMPCRD: ICOMAX EXCEEDED");
+    zqstop_error(" CMPCRD: MXCMSL EXCEEDED");
   }
   ++ZQXCMP.icompl[mc];
   ZQXCMP.matnum[s] = e;
@@ -179,6 +180,8 @@ void cmpcrd(CardIo& io) {
       return;
     }
     if (k == 0) continue;
+    if (std::abs(k) > MXXMDF)
+      stop_outside_table("COMPOUND", "component material " + std::to_string(k) + " beyond material 710");
     if (nc == 0) {
       kneg = k < 0;
       fneg = f < 0.0;
@@ -209,7 +212,7 @@ void cmpcrd(CardIo& io) {
       refusal(fc[nc - 1], kc[nc - 1], name);
       io.lexit = true;
     }
-    if (S.kcmcsv + nc > ICOMAX) {
+    if (S.kcmcsv + nc > MXCMSL) {
       too_many_entries();
       io.lexit = true;
       return;
@@ -235,7 +238,7 @@ void cmpcrd(CardIo& io) {
                         " *** Execution terminated ***"});
     zqstop_error();
   }
-  if (S.kcmcsv + nc > ICOMAX) {
+  if (S.kcmcsv + nc > MXCMSL) {
     too_many_entries();
     io.lexit = true;
     return;

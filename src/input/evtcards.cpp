@@ -10,6 +10,7 @@
 #include "input/runctl_util.h"
 #include "records/genflg.h"
 #include "records/parevt.h"
+#include "records/thrscm.h"
 #include "runtime/abort.h"
 
 namespace zqora {
@@ -18,9 +19,9 @@ namespace {
 
 void set_fragments(bool lheavy, bool lhvtrn, bool liontr, int khvtrn) {
   PAREVT.lheavy = lheavy;
-  THRSCM_X.lhvtrn = lhvtrn;
-  THRSCM_X.liontr = liontr;
-  THRSCM_X.khvtrn = khvtrn;
+  THRSCM.lhvtrn = lhvtrn;
+  THRSCM.liontr = liontr;
+  THRSCM.khvtrn = khvtrn;
 }
 
 void write_box_lines(const std::string* lines, int n) {
@@ -32,7 +33,7 @@ void write_box_lines(const std::string* lines, int n) {
 
 void iotcrd(CardIo& io) {
   const int n = nint(io.what[1]);
-  if (n >= -6 && n <= -3) set_fragments(true, true, THRSCM_X.liontr, -n);
+  if (n >= -6 && n <= -3) set_fragments(true, true, THRSCM.liontr, -n);
   else if (n == -2) set_fragments(true, true, true, 6);
   else if (n == -1) set_fragments(true, false, false, 0);
   else if (n >= 1) set_fragments(false, false, false, 0);
@@ -67,7 +68,7 @@ void evtcrd(CardIo& io) {
     write_box_lines(lines, 7);
   }
 
-  if (n >= 3) set_fragments(true, true, THRSCM_X.liontr, std::min(n, 6));
+  if (n >= 3) set_fragments(true, true, THRSCM.liontr, std::min(n, 6));
   else if (n == 2) set_fragments(true, true, true, 6);
   else if (n == 1) set_fragments(true, false, false, 0);
   else if (n == 0 && sdum == "VORTAN  ") set_fragments(true, true, true, 6);

@@ -9,6 +9,7 @@
 
 #include "input/pending_members.h"
 #include "input/runctl_util.h"
+#include "records/dpdxcm.h"
 #include "records/global.h"
 #include "records/rrcoun.h"
 #include "records/zqxmat.h"
@@ -78,8 +79,8 @@ void matcrd(CardIo& io) {
       unit_write(11, "");
       unit_write(11, "  !!!! Material n. " + fmt1("(I4)", m) + " name " + name + " redefined !!!!");
       unit_write(11, "");
-      if (what[3] > 0.01 && DPDXCM_X.gaspzq[m] > 5.0e-16) {
-        DPDXCM_X.gaspzq[m] = 0.0;
+      if (what[3] > 0.01 && DPDXCM.gaspfl[m] > 5.0e-16) {
+        DPDXCM.gaspfl[m] = 0.0;
         unit_write(11, "");
         unit_write(11, "  !!!! Gas pressure for material n. " + fmt1("(I4)", m) + " name " + name +
                            " reset to no gas !!!!");
@@ -103,21 +104,21 @@ void matcrd(CardIo& io) {
 
   // Gas pressure, judged against the previous definition of m.
   {
-    const double p = DPDXCM_X.gaspzq[m];
+    const double p = DPDXCM.gaspfl[m];
     const FString<8>& stored = CHZQXM.matnam[m];
     const bool matches = stored.view() == name;
     const bool clashes = !is_blank(stored) && !matches;
     if (what[3] <= 0.01 && (p < 5.0e-16 || clashes)) {
-      DPDXCM_X.gaspzq[m] = 1.0;
+      DPDXCM.gaspfl[m] = 1.0;
     } else if (p > 5.0e-16) {
       if (clashes || iz != nint(ZQXMAT.ztar[m])) {
-        DPDXCM_X.gaspzq[m] = 0.0;
+        DPDXCM.gaspfl[m] = 0.0;
       } else if (matches) {
         // The pressure follows the density while the gas stays thin.
         if (3.0 * ZQXMAT.rho[m] > what[3] && ZQXMAT.rho[m] > 0.0)
-          DPDXCM_X.gaspzq[m] = what[3] * p / ZQXMAT.rho[m];
+          DPDXCM.gaspfl[m] = what[3] * p / ZQXMAT.rho[m];
         else
-          DPDXCM_X.gaspzq[m] = 0.0;
+          DPDXCM.gaspfl[m] = 0.0;
       }
     }
   }
@@ -134,8 +135,8 @@ void matcrd(CardIo& io) {
     write_main_and_log({"", l});
     zqabrt("MATCRD", "FRACTIONAL ALTERNATE MATERIAL");
   }
-  if (ialt > 2) DPDXCM_X.maltmt[m] = ialt;
-  else if (ialt < 0) DPDXCM_X.maltmt[m] = 0;
+  if (ialt > 2) DPDXCM.maltmt[m] = ialt;
+  else if (ialt < 0) DPDXCM.maltmt[m] = 0;
 
   CHZQXM.matnam[m] = name;
   ZQXMAT.mssnum[m] = nint(std::fabs(what[6]));
@@ -174,9 +175,9 @@ void mtpcrd(CardIo& io) {
     } else if (sdum == "DPA-ENER") {
       if (std::fabs(what[1]) > 5.0e-16) ZQXMAT.dmgene[m] = what[1] < 0.0 ? 3.0e-8 : what[1] * 1.0e-9;
     } else {
-      if (what[1] != 0.0) DPDXCM_X.gaspzq[m] = what[1] < 0.0 ? 0.0 : what[1];
-      if (what[2] != 0.0) DPDXCM_X.rhorzq[m] = what[2] < 0.0 ? 1.0 : what[2];
-      if (what[3] != 0.0) DPDXCM_X.avionp[m] = what[3] < 0.0 ? 0.0 : what[3];
+      if (what[1] != 0.0) DPDXCM.gaspfl[m] = what[1] < 0.0 ? 0.0 : what[1];
+      if (what[2] != 0.0) DPDXCM.rhorfl[m] = what[2] < 0.0 ? 1.0 : what[2];
+      if (what[3] != 0.0) DPDXCM.avionp[m] = what[3] < 0.0 ? 0.0 : what[3];
       if (sdum == "METAL   ") ZQXMAT.imetal[m] = 1;
       else if (sdum == "NOMETAL ") ZQXMAT.imetal[m] = -1;
     }
@@ -196,12 +197,12 @@ void strncr(CardIo& io) {
   if (m < 1) return;
   if (!(io.what[1] > 5.0e-16)) return;
   if (m > MXXMDF) stop_outside_table("STERNHEI", "material number " + std::to_string(m) + " beyond 710");
-  DPDXCM_X.ccster[m] = -io.what[1];
-  DPDXCM_X.xoster[m] = io.what[2];
-  DPDXCM_X.xester[m] = io.what[3];
-  DPDXCM_X.aaster[m] = io.what[4];
-  DPDXCM_X.amster[m] = io.what[5];
-  DPDXCM_X.d0ster[m] = io.what[6];
+  DPDXCM.ccster[m] = -io.what[1];
+  DPDXCM.xoster[m] = io.what[2];
+  DPDXCM.xester[m] = io.what[3];
+  DPDXCM.aaster[m] = io.what[4];
+  DPDXCM.amster[m] = io.what[5];
+  DPDXCM.d0ster[m] = io.what[6];
 }
 
 }  // namespace zqora

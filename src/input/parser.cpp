@@ -112,7 +112,11 @@ void skip_following_lines(int isw, int n, int ipass, int& ncskip, int& ncread, i
   for (int i = 1; i <= n; ++i) {
     for (;;) {
       bcard.clear();
-      if (!read_following(luinpt, bcard)) stop_eof_in_card(CDWRCH.contcd[isw].view());
+      if (!read_following(luinpt, bcard)) {
+        // A title card as the last line of the input has a blank title.
+        if (isw == kw::TITLE) return;
+        stop_eof_in_card(CDWRCH.contcd[isw].view());
+      }
       ++ncread;
       std::string b = padded(bcard, kCardColumns);
       if (b[0] == '*' || ftext_len(std::string_view(b).substr(0, 20)) == 0) continue;

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "input/pending_members.h"
-#include "input/region_slots.h"
+#include "input/zqoram.h"
+#include "records/blntmp.h"
 #include "input/runctl_util.h"
 #include "records/beamcm.h"
 #include "records/genflg.h"
@@ -34,14 +35,11 @@ std::string fmt1(std::string_view f, FItem x) {
 
 // A density in 11 columns: fixed-point with 4 significant digits from 0.1 up
 // to below 10,000, scientific notation otherwise.
-std::string density_field(double x) {
-  const double a = std::fabs(x);
-  return fmt1(a >= 0.1 && a < 10000.0 ? "(G11.4)" : "(1P,E11.4)", x);
-}
+std::string density_field(double x) { return fixed_or_scientific(x, 11, 4, 10000.0); }
 
 // The region count after adding one region for the LET material.
 int add_dummy_region(int mat) {
-  if (ZQXMAT.nregs >= MXXRGN || ZQXMAT.nregs >= temporary_region_slots())
+  if (ZQXMAT.nregs >= MXXRGN || ZQXMAT.nregs >= BLNTMP.nxxrgn)
     stop_outside_table("START", "no region slot is left for the region of the LET/Q(LET) material");
   const int r = ++ZQXMAT.nregs;
   ZQXMAT.mrgqlt = r;
@@ -97,16 +95,16 @@ void let_material() {
 
 void prchck() {
   // 1. Region capacity.
-  if (ZQXMAT.nregs > temporary_region_slots()) {
+  if (ZQXMAT.nregs > BLNTMP.nxxrgn) {
     write_main_and_log({" Too many regions, increase Nxxrgn. Execution terminated."});
     zqstop_error();
   }
 
   // 2. An ion beam needs ions and all light fragments transported.
   if (BEAMCM.ijbeam < 0) {
-    THRSCM_X.liontr = true;
-    THRSCM_X.lhvtrn = true;
-    THRSCM_X.khvtrn = 6;
+    THRSCM.liontr = true;
+    THRSCM.lhvtrn = true;
+    THRSCM.khvtrn = 6;
   }
 
   // 3. The built-in generators unless a card chose.
@@ -123,7 +121,7 @@ void prchck() {
   }
 
   // 4. Heavy fragments.
-  if (THRSCM_X.lhvtrn || PRCHCK_X.lniels) PAREVT.lheavy = true;
+  if (THRSCM.lhvtrn || PRCHCK_X.lniels) PAREVT.lheavy = true;
 
   // 5. Low-energy neutrons.
   if (THRSCM.llownt) {

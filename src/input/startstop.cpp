@@ -7,11 +7,13 @@
 
 #include "input/prchck.h"
 #include "input/runctl_util.h"
+#include "input/zqoram.h"
 #include "records/caslim.h"
 #include "records/global.h"
 #include "run/pending_services.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 
@@ -23,11 +25,9 @@ namespace {
 // digits from 0.1 up to below 1000, scientific notation otherwise; two blank
 // lines above and below.
 void write_time_used(std::string_view text, double seconds) {
-  const double a = std::fabs(seconds);
-  std::vector<std::string> f = format_fmt(a >= 0.1 && a < 1000.0 ? "(G10.3)" : "(1P,E10.3)", {seconds});
   unit_write(11, "");
   unit_write(11, "");
-  unit_write(11, " " + std::string(text) + (f.empty() ? std::string() : f[0]) + " s");
+  unit_write(11, " " + std::string(text) + fixed_or_scientific(seconds, 10, 3, 1000.0) + " s");
   unit_write(11, "");
   unit_write(11, "");
 }

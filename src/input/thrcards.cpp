@@ -11,7 +11,6 @@
 #include "input/pending_members.h"
 #include "input/runctl_util.h"
 #include "records/blnkcm.h"
-#include "records/cmtime.h"
 #include "records/paprop.h"
 #include "records/thrscm.h"
 #include "runtime/abort.h"
@@ -103,7 +102,7 @@ void thrcrd(CardIo& io) {
     write_main_and_log({"", "", " !!!! Improper use of what(1) of the THRESHOLd card !!!!",
                         " !!!! Use PART-THR instead !!!!", ""});
   }
-  THRSCM_X.ethstr = what[6];
+  THRSCM.ethstr = what[6];
   if (pad8(io.sdum()) == "OLDEST  ") {
     write_free(11, {" **** OPTION NO LONGER SUPPORTED!!!! ****"});
     return;

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "input/paprop.h"
 #include "input/pending_members.h"
-#include "input/region_slots.h"
+#include "records/blntmp.h"
 #include "records/brprhv.h"
 #include "records/cmemfl.h"
 #include "records/cmphnu.h"
-#include "records/cmtime.h"
 #include "records/ctitle.h"
 #include "records/dpdxcm.h"
 #include "records/enlssf.h"
@@ -35,7 +35,7 @@ void zeroin() {
   GLOBAL.lflgeo = true;
   GLOBAL.kflgeo = 0;
   GLOBAL.kfldnr = 0;
-  set_temporary_region_slots(1000);
+  BLNTMP.nxxrgn = 1000;
 
   cmsppr();
 
@@ -60,21 +60,21 @@ void zeroin() {
     DPDXCM.ldelta[k] = false;
     DPDXCM.t0dpdx[k] = 0.0;
     for (int p = 1; p <= 33; ++p) DPDXCM.p1dpdx(p, k) = 0.0;
-    DPDXCM_X.maltmt[k] = 0;
-    DPDXCM_X.kwdpdx[k] = -10000;
-    DPDXCM_X.faltmt[k] = 1.0;
-    DPDXCM_X.avionp[k] = 0.0;
-    DPDXCM_X.ccster[k] = 0.0;
-    DPDXCM_X.rhorzq[k] = 1.0;
+    DPDXCM.maltmt[k] = 0;
+    DPDXCM.kwdpdx[k] = -10000;
+    DPDXCM.faltmt[k] = 1.0;
+    DPDXCM.avionp[k] = 0.0;
+    DPDXCM.ccster[k] = 0.0;
+    DPDXCM.rhorfl[k] = 1.0;
     // A thin element at load is a gas at 1 atm.
-    DPDXCM_X.gaspzq[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
+    DPDXCM.gaspfl[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
     RRCOUN.lmducl[k] = false;
 
     ZQXCMP.plizqo[k] = 0.0;
     ENLSSF.landfl[k] = ENLSSF.lanhlp[k] = false;
 
     LOWNEU_X.tmrtln[k] = 1.0;
-    LOWNEU_X.tmnmln[k] = THRSCM_X.llmcnp ? 293.6057 : -1.0;
+    LOWNEU_X.tmnmln[k] = THRSCM.llmcnp ? 293.6057 : -1.0;
 
     ZQXMAT.icomp[k] = ZQXMAT.imetal[k] = ZQXMAT.mssnum[k] = ZQXMAT.msindx[k] = 0;
     ZQXMAT.lcmpnd[k] = ZQXMAT.libsnm[k] = false;
@@ -94,9 +94,8 @@ void zeroin() {
     PAPROP.biasdc[ip] = PAPROP.biasin[ip] = 0.0;
     CMTIME.tctffp[ip] = 1.0e30;
     CMTIME.tdelap[ip] = 0.0;
-    CMTIME.mtstrp[ip] = 0;
   }
-  THRSCM_X.ethstr = 0.0;
+  THRSCM.ethstr = 0.0;
 
   compute_discard_energies();
   derive_paprop();
@@ -107,8 +106,8 @@ void zeroin() {
   // Logarithm of the mass of the particle of each stopping-power slot.
   for (int p = 1; p <= 33; ++p) {
     for (int ip = 1; ip <= 64; ++ip) {
-      if (DPDXCM_X.ijdpdx[ip] != p) continue;
-      if (PAPROP.am[ip] > 0.0) DPDXCM_X.almass[p] = std::log(PAPROP.am[ip]);
+      if (DPDXCM.ijdpdx[ip] != p) continue;
+      if (PAPROP.am[ip] > 0.0) DPDXCM.almass[p] = std::log(PAPROP.am[ip]);
       break;
     }
   }

@@ -1,36 +1,40 @@
 // ZQXCMP: compositions of the compound materials. A compound occupies a run
-// of consecutive slots, one per element.
+// of consecutive slots, one per element; every material has one slot at load.
 #pragma once
 
 #include "records/array.h"
+#include "records/zqxmat.h"
 
 namespace zqora {
 
-constexpr int ICOMAX = 4000;         // composition slots
-constexpr int MXSHEL = 4710;         // shell-oscillator slots
-
-namespace zqxcmp_detail {
-inline Array<int, 1, 710> ones() {
-  Array<int, 1, 710> a{};
-  a.fill(1);
-  return a;
-}
-}  // namespace zqxcmp_detail
+constexpr int MXCMSL = 4000;           // composition slots
+constexpr int MXOSCL = MXCMSL + MXXMDF;  // oscillator-table entries
 
 struct Zqxcmp {
-  Array<double, 1, ICOMAX> aocmbc{};  // atom density of the slot's element, atoms per barn-cm
-  Array<double, 1, ICOMAX> eocmbc{};  // electron density of the slot
-  Array<double, 1, ICOMAX> cona13{};  // multiple-scattering set-up values
-  Array<double, 1, ICOMAX> sumzmf{};
-  Array<double, 1, ICOMAX> contnt{};  // partial density (g/cm3)
-  Array<double, 1, ICOMAX> sumacn{};  // cumulative atom fraction
-  Array<double, 1, MXSHEL> ehozqo{}, elnhzq{}, foszqo{}, zhozqo{}, ahozqo{}, elizqo{};
-  Array<double, 1, 710> plizqo{};
-  Array<int, 1, 710> jc0zqo{};
-  Array<int, 1, 710> jchzqo{};
-  Array<int, 1, 710> icompl = zqxcmp_detail::ones();  // number of slots of each material
-  Array<int, 1, ICOMAX> matnum{};                      // element material of each slot
-  int mnthcp = 1;
+  using Slot = Array<double, 1, MXCMSL>;
+  using Osc = Array<double, 1, MXOSCL>;
+  Slot aocmbc{};  // atom density of the slot's element in its compound, per barn-cm
+  Slot eocmbc{};  // electron density of the slot
+  Slot cona13{};  // multiple-scattering set-up values
+  Slot sumzmf{};
+  Slot contnt{};  // partial density of the slot's element, g/cm3
+  Slot sumacn{};  // cumulative atom fraction up to this slot
+  Osc ehozqo{};   // atomic-shell oscillator tables of the ionisation fluctuations
+  Osc elnhzq{};
+  Osc foszqo{};
+  Osc zhozqo{};
+  Osc ahozqo{};
+  Osc elizqo{};
+  Array<double, 1, MXXMDF> plizqo{};
+  Array<int, 1, MXXMDF> jc0zqo{};
+  Array<int, 1, MXXMDF> jchzqo{};
+  Array<int, 1, MXXMDF> icompl = [] {  // number of slots of each material
+    Array<int, 1, MXXMDF> a{};
+    a.fill(1);
+    return a;
+  }();
+  Array<int, 1, MXCMSL> matnum{};  // element material of each slot
+  int mnthcp = 1;  // target-element sampling in compounds
   int iacpcm = 1;
 };
 inline Zqxcmp ZQXCMP;

@@ -36,27 +36,16 @@ void rtmtxi();
 // Electromagnetic shower records.
 void zeremf();
 
-// Entries of helpers whose branches have not landed yet (random generator,
-// stopping-power known compounds); weak stand-ins in peer_weak_stubs.cpp.
-void rninit(int& inseed, int ijklin, int nskip, int nskip2);
-int istkwc(std::string_view matnck, int matsug);
 
 }  // namespace zqora
 
 namespace zqora {
 
-// Geometry queries (weak stand-ins until the geometry lands).
+// Geometry queries (weak stand-ins in peer_weak_stubs.cpp until the
+// geometry lands).
 void geor2n(int ireg, std::string& name, int& ierr);
 int iltcll(int ireg);
 // The outside-geometry interface's lattice-cell answer: always 0.
 int iltcwr(int ireg);
-
-}  // namespace zqora
-
-namespace zqora {
-
-// Transport particle table from the generator table (particle-table branch).
-void compute_discard_energies();
-void derive_paprop();
 
 }  // namespace zqora

@@ -125,6 +125,7 @@ TEST_F(CompoundCards, NonsenseCardsAreRefused) {
   EXPECT_TRUE(has_line(15, " *** Execution terminated ***"));
   SetUp();
   EXPECT_FALSE(compound({0, 0, 0, 0, 0, 0}, "AIR"));  // nothing stored, accepted
+  EXPECT_EQ(stop_of([&] { compound({1, 3, 1, 711, 0, 0}, "AIR"); }).second, 1);
 }
 
 TEST_F(CompoundCards, SelfContainingCompoundsStopTheRun) {
@@ -163,6 +164,29 @@ TEST_F(CompoundCards, ElementWithoutWeightGetsTheNaturalOne) {
   stpcmp();
   EXPECT_DOUBLE_EQ(ZQXMAT.amss[h], 1.00794);
   EXPECT_NEAR(ZQXCMP.contnt[slot_of(w, h)], kWaterH, 1e-12);
+}
+
+TEST_F(CompoundCards, KnownCompoundNamedOnlyInTheInput) {
+  const int w = material("WATER", 1.0);
+  ZQXMAT.ztar[w] = -w;  // made from the name of a known compound
+  stpcmp();
+  EXPECT_EQ(ZQXMAT.ztar[w], 0.0);
+  EXPECT_GT(ZQXMAT.icomp[w], 0);
+  EXPECT_EQ(ZQXCMP.icompl[w], 2);
+  EXPECT_TRUE(has_line(11, " *** Material WATER    (#     26 automatically guessed by ZQORA, please check its "
+                           "correctness ***"));
+}
+
+TEST_F(CompoundCards, KnownCompoundAsAComponent) {
+  const int mix = material("WETSAND", 1.8);
+  const int w = material("WATER", 1.0);
+  ZQXMAT.ztar[w] = -w;
+  EXPECT_FALSE(compound({-0.2, double(w), -0.8, 14, 0, 0}, "WETSAND"));
+  stpcmp();
+  EXPECT_EQ(ZQXMAT.icomp[w], 1);  // set up first, in the first pass
+  EXPECT_EQ(ZQXMAT.icomp[mix], 1 + ZQXCMP.icompl[w]);
+  EXPECT_EQ(ZQXCMP.icompl[mix], 3);
+  EXPECT_NEAR(ZQXCMP.contnt[slot_of(mix, 14)], 0.8 * 1.8, 1e-12);
 }
 
 TEST_F(CompoundCards, MetalFlagOfACompound) {

@@ -14,12 +14,12 @@ class EventCards : public RunctlTest {
     int khvtrn;
     bool operator==(const Sw&) const = default;
   };
-  Sw switches() { return {PAREVT.lheavy, THRSCM_X.lhvtrn, THRSCM_X.liontr, THRSCM_X.khvtrn}; }
+  Sw switches() { return {PAREVT.lheavy, THRSCM.lhvtrn, THRSCM.liontr, THRSCM.khvtrn}; }
   void set(Sw s) {
     PAREVT.lheavy = s.lheavy;
-    THRSCM_X.lhvtrn = s.lhvtrn;
-    THRSCM_X.liontr = s.liontr;
-    THRSCM_X.khvtrn = s.khvtrn;
+    THRSCM.lhvtrn = s.lhvtrn;
+    THRSCM.liontr = s.liontr;
+    THRSCM.khvtrn = s.khvtrn;
   }
 };
 

@@ -11,11 +11,11 @@
 #include "input/cardreader.h"
 #include "input/cmpcrd.h"
 #include "input/pending_members.h"
-#include "input/region_slots.h"
+#include "records/blntmp.h"
 #include "records/beamcm.h"
 #include "records/caslim.h"
 #include "records/cmemfl.h"
-#include "records/cmtime.h"
+#include "records/dpdxcm.h"
 #include "records/genflg.h"
 #include "records/global.h"
 #include "records/lowneu.h"
@@ -54,25 +54,24 @@ class RunctlTest : public ::testing::Test {
     CHZQXM = Chzqxm{};
     ZQXCMP = Zqxcmp{};
     THRSCM = Thrscm{};
-    THRSCM_X = ThrscmX{};
-    CMTIME = Cmtime{};
+        CMTIME = Cmtime{};
     PAPROP = Paprop{};
     PAREVT = Parevt{};
     PAREVT_X = ParevtX{};
     GENFLG = Genflg{};
     LOWNEU = Lowneu{};
     LOWNEU_X = LowneuX{};
-    DPDXCM_X = DpdxcmX{};
+    DPDXCM = Dpdxcm{};
     RRCOUN = Rrcoun{};
     CMEMFL = Cmemfl{};
     CASLIM = Caslim{};
     PRCHCK_X = PrchckInputsX{};
-    set_temporary_region_slots(1000);
+    BLNTMP.nxxrgn = 1000;
     reset_compound_list_for_tests();
     // The start-up values the readers build on.
     for (int k = 1; k <= 710; ++k) {
-      DPDXCM_X.rhorzq[k] = 1.0;
-      DPDXCM_X.gaspzq[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
+      DPDXCM.rhorfl[k] = 1.0;
+      DPDXCM.gaspfl[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
       LOWNEU_X.tmrtln[k] = 1.0;
       LOWNEU_X.tmnmln[k] = -1.0;
       ZQXMAT.dmgene[k] = 3.0e-8;
@@ -81,9 +80,9 @@ class RunctlTest : public ::testing::Test {
     for (int ip = -6; ip <= 64; ++ip) CMTIME.tctffp[ip] = 1.0e30;
     PAPROP.am[1] = 0.938272310;
     PAPROP.am[8] = 0.939565630;
-    zqora::OpenSpec spec;
-    ASSERT_TRUE(zqora::unit_open(11, (dir / "out11").string(), spec));
-    ASSERT_TRUE(zqora::unit_open(15, (dir / "out15").string(), spec));
+    zqora::OpenSpec how;
+    ASSERT_TRUE(zqora::unit_open(11, (dir / "out11").string(), how));
+    ASSERT_TRUE(zqora::unit_open(15, (dir / "out15").string(), how));
   }
   void TearDown() override { zqora::reset_units(); }
 

@@ -55,7 +55,7 @@ TEST_F(MaterialCards, NameBasedRedefinition) {
 TEST_F(MaterialCards, RedefinitionByNameResetsGas) {
   CardIo h = card({1, 1.00794, 0.0708, 0, 0, 0}, "HYDROGEN");  // liquid hydrogen
   matcrd(h);
-  EXPECT_EQ(DPDXCM_X.gaspzq[3], 0.0);
+  EXPECT_EQ(DPDXCM.gaspfl[3], 0.0);
   EXPECT_TRUE(has_line(11, "  !!!! Gas pressure for material n.    3 name HYDROGEN reset to no gas !!!!"));
 }
 
@@ -76,7 +76,7 @@ TEST_F(MaterialCards, GasPressureFollowsTheDefinition) {
     SetUp();
     CardIo c = card({1, 1.00794, r.rho, 3, 0, 0}, r.name);
     matcrd(c);
-    EXPECT_NEAR(DPDXCM_X.gaspzq[3], r.gas, 1e-12) << r.why;
+    EXPECT_NEAR(DPDXCM.gaspfl[3], r.gas, 1e-12) << r.why;
   }
 }
 
@@ -87,14 +87,14 @@ TEST_F(MaterialCards, AtomicNumberWeightAlternateAndIsotope) {
   EXPECT_EQ(ZQXMAT.amss[3], 0.0);
   EXPECT_EQ(ZQXMAT.mssnum[3], 12);
   CardIo b = card({26, 40, 7.0, 11, -3, 0}, "IRON");  // A below 1.8 (Z - 1): not given
-  DPDXCM_X.maltmt[11] = 5;
+  DPDXCM.maltmt[11] = 5;
   matcrd(b);
   EXPECT_EQ(ZQXMAT.amss[11], 0.0);
-  EXPECT_EQ(DPDXCM_X.maltmt[11], 0);
-  DPDXCM_X.maltmt[11] = 5;
+  EXPECT_EQ(DPDXCM.maltmt[11], 0);
+  DPDXCM.maltmt[11] = 5;
   CardIo c = card({26, 55.8, 7.0, 11, 2, 0}, "IRON");
   matcrd(c);
-  EXPECT_EQ(DPDXCM_X.maltmt[11], 5);
+  EXPECT_EQ(DPDXCM.maltmt[11], 5);
   CardIo d = card({-3, 0, 1.0, 11, 0, 0}, "IRON");
   matcrd(d);
   EXPECT_EQ(ZQXMAT.ztar[11], -3.0);
@@ -137,26 +137,26 @@ TEST_F(MaterialCards, TableFullStopsTheRun) {
 TEST_F(MaterialCards, MatPropRangesAndSettings) {
   CardIo a = card({2.0, 0, 0, 0, 0, 0});
   mtpcrd(a);
-  EXPECT_EQ(DPDXCM_X.gaspzq[3], 2.0);
-  EXPECT_EQ(DPDXCM_X.gaspzq[4], 1.0);  // only material 3
+  EXPECT_EQ(DPDXCM.gaspfl[3], 2.0);
+  EXPECT_EQ(DPDXCM.gaspfl[4], 1.0);  // only material 3
 
   CardIo empty = card({5.0, 0, 0, 5, 2, 0});
   mtpcrd(empty);
-  EXPECT_EQ(DPDXCM_X.gaspzq[5], 0.0);
+  EXPECT_EQ(DPDXCM.gaspfl[5], 0.0);
 
   CardIo metal = card({0, 0, 0, 10, 12, 2}, "METAL");
   mtpcrd(metal);
   EXPECT_EQ(ZQXMAT.imetal[10], 1);
   EXPECT_EQ(ZQXMAT.imetal[11], 0);
   EXPECT_EQ(ZQXMAT.imetal[12], 1);
-  EXPECT_EQ(DPDXCM_X.rhorzq[10], 1.0);
+  EXPECT_EQ(DPDXCM.rhorfl[10], 1.0);
 
   CardIo neg = card({-1, -1, -1, 3, 0, 0});
-  DPDXCM_X.avionp[3] = 20;
+  DPDXCM.avionp[3] = 20;
   mtpcrd(neg);
-  EXPECT_EQ(DPDXCM_X.gaspzq[3], 0.0);
-  EXPECT_EQ(DPDXCM_X.rhorzq[3], 1.0);
-  EXPECT_EQ(DPDXCM_X.avionp[3], 0.0);
+  EXPECT_EQ(DPDXCM.gaspfl[3], 0.0);
+  EXPECT_EQ(DPDXCM.rhorfl[3], 1.0);
+  EXPECT_EQ(DPDXCM.avionp[3], 0.0);
 
   CardIo dpa = card({25, 0, 0, 7, 0, 0}, "DPA-ENER");
   mtpcrd(dpa);
@@ -175,7 +175,7 @@ TEST_F(MaterialCards, MatPropRangesAndSettings) {
 
   CardIo beyond = card({1, 0, 0, 700, 720, 0});
   EXPECT_EQ(stop_of([&] { mtpcrd(beyond); }).second, 1);
-  EXPECT_EQ(DPDXCM_X.gaspzq[700], 0.0);
+  EXPECT_EQ(DPDXCM.gaspfl[700], 0.0);
 }
 
 TEST_F(MaterialCards, SternheimerMaterialFromSdum) {
@@ -188,15 +188,15 @@ TEST_F(MaterialCards, SternheimerMaterialFromSdum) {
     CardIo c = card({3.5, 1.5, 3.0, 0.2, 3.1, 0.1}, r.sdum);
     strncr(c);
     for (int m = 1; m <= 30; ++m)
-      EXPECT_EQ(DPDXCM_X.ccster[m], m == r.mat ? -3.5 : 0.0) << r.sdum << " material " << m;
+      EXPECT_EQ(DPDXCM.ccster[m], m == r.mat ? -3.5 : 0.0) << r.sdum << " material " << m;
   }
-  EXPECT_EQ(DPDXCM_X.xoster[7], 0.0);
+  EXPECT_EQ(DPDXCM.xoster[7], 0.0);
   CardIo c = card({3.5, 1.5, 3.0, 0.2, 3.1, 0.1}, "7");
   strncr(c);
-  EXPECT_EQ(DPDXCM_X.d0ster[7], 0.1);
+  EXPECT_EQ(DPDXCM.d0ster[7], 0.1);
   CardIo off = card({0.0, 1.5, 3.0, 0.2, 3.1, 0.1}, "8");
   strncr(off);
-  EXPECT_EQ(DPDXCM_X.xoster[8], 0.0);
+  EXPECT_EQ(DPDXCM.xoster[8], 0.0);
 }
 
 }  // namespace

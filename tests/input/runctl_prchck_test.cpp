@@ -40,6 +40,10 @@ TEST_F(StartChecks, InvalidDensity) {
   ZQXMAT.rho[12] = -2.5;
   EXPECT_EQ(abort_of([] { prchck(); }).second, "INVALID MATERIAL DENSITY");
   EXPECT_TRUE(has_line(11, " Invalid density  -2.500     for material COPPER  ")) << text(11);
+  SetUp();
+  ZQXMAT.rho[12] = -9999.96;  // rounds up to 10,000: scientific notation
+  EXPECT_EQ(abort_of([] { prchck(); }).second, "INVALID MATERIAL DENSITY");
+  EXPECT_TRUE(has_line(11, " Invalid density -1.0000E+04 for material COPPER  ")) << text(11);
 }
 
 TEST_F(StartChecks, DuplicateNamesOnlyWithNameBasedInput) {
@@ -72,21 +76,21 @@ TEST_F(StartChecks, RegionsWithoutMaterial) {
   ZQXMAT.nregcg = 5;
   EXPECT_EQ(abort_of([] { prchck(); }).second, "NREGS!=NREGCG");
   SetUp();
-  set_temporary_region_slots(3);
+  BLNTMP.nxxrgn = 3;
   EXPECT_EQ(stop_of([] { prchck(); }).second, 1);
   EXPECT_TRUE(has_line(15, " Too many regions, increase Nxxrgn. Execution terminated."));
 }
 
 TEST_F(StartChecks, BeamAndNeutronSwitches) {
   BEAMCM.ijbeam = -2;
-  THRSCM_X.lhvtrn = false;
-  THRSCM_X.khvtrn = 0;
+  THRSCM.lhvtrn = false;
+  THRSCM.khvtrn = 0;
   PAPROP.ijdisc[7] = 1;  // photons discarded: no de-excitation gammas
   PAREVT_X.ldeexg = false;
   PAREVT.lheavy = false;
   prchck();
-  EXPECT_TRUE(THRSCM_X.liontr && THRSCM_X.lhvtrn);
-  EXPECT_EQ(THRSCM_X.khvtrn, 6);
+  EXPECT_TRUE(THRSCM.liontr && THRSCM.lhvtrn);
+  EXPECT_EQ(THRSCM.khvtrn, 6);
   EXPECT_FALSE(PAREVT_X.ldeexg);
   EXPECT_TRUE(PAREVT.lheavy);
 

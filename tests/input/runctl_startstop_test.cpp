@@ -15,7 +15,9 @@ namespace {
 
 using namespace zqora;
 
-TEST(StartLimits, NumberOfPrimaries) {
+class StartLimits : public RunctlTest {};
+
+TEST_F(StartLimits, NumberOfPrimaries) {
   struct Row {
     double w1;
     int mcases, ncases;
@@ -32,7 +34,7 @@ TEST(StartLimits, NumberOfPrimaries) {
   EXPECT_THROW(start_cases(1e30, m, n), RunStopped);
 }
 
-TEST(StartLimits, ReservedTime) {
+TEST_F(StartLimits, ReservedTime) {
   struct Row {
     double what3, tleft, want;
     const char* why;
@@ -59,10 +61,16 @@ class StartCard : public RunctlTest {
     for (int r = 1; r <= 2; ++r) ZQXMAT.medzqx(r, 1) = ZQXMAT.medzqx(r, 2) = 2;
   }
   Array<double, 1, 6> whats(std::initializer_list<double> w) { return card(w).what; }
+  // The generator counts as started: the seed file is left to the child test.
+  StartState started() {
+    StartState st;
+    st.lseedi = true;
+    return st;
+  }
 };
 
 TEST_F(StartCard, WholeSequence) {
-  StartState st;
+  StartState st = started();
   EXPECT_TRUE(zqoram_start(whats({2.5, 0, 0, 1.2, 1, 0}), st));
   EXPECT_TRUE(st.lstart);
   EXPECT_EQ(CASLIM.ncases, 3);
@@ -93,12 +101,12 @@ TEST_F(StartCard, WholeSequence) {
 }
 
 TEST_F(StartCard, ReservedTimeUnderTheCardsCpuLimit) {
-  StartState st;
+  StartState st = started();
   ASSERT_TRUE(zqoram_start(whats({0, 0, 0, 0, 0, 100000}), st));
   EXPECT_NEAR(CASLIM.trnlim, 2000.0, 0.1);
   EXPECT_FALSE(CASLIM.lpseed);
   SetUp();
-  StartState st2;
+  StartState st2 = started();
   ASSERT_TRUE(zqoram_start(whats({0, 0, 1, 0, 0, 1000}), st2));
   EXPECT_NEAR(CASLIM.trnlim, 20.0, 0.01);
 }
@@ -145,6 +153,7 @@ TEST(StartCpuLimit, FromTheEnvironment) {
   const std::string out = slurp(dir / "fort.11");
   EXPECT_NE(out.find(" DATE: "), std::string::npos);
   EXPECT_NE(out.find(" All cases handled by Feeder."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "fort.1"));  // the generator's seed file
 }
 
 }  // namespace

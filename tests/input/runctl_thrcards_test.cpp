@@ -54,7 +54,7 @@ TEST_F(ThresholdCards, Threshol) {
   EXPECT_EQ(THRSCM.glbthr, 0.05);
   EXPECT_EQ(THRSCM.ethrel, 0.2);
   EXPECT_EQ(THRSCM.ethrin, 0.0);
-  EXPECT_EQ(THRSCM_X.ethstr, 0.7);
+  EXPECT_EQ(THRSCM.ethstr, 0.7);
   EXPECT_TRUE(has_line(11, warn));
   EXPECT_TRUE(has_line(15, " !!!! Use PART-THR instead !!!!"));
 
@@ -62,7 +62,7 @@ TEST_F(ThresholdCards, Threshol) {
   thrcrd(old);
   EXPECT_EQ(THRSCM.glbthr, 0.3);
   EXPECT_EQ(THRSCM.ethrel, 0.2);
-  EXPECT_EQ(THRSCM_X.ethstr, 0.0);
+  EXPECT_EQ(THRSCM.ethstr, 0.0);
   EXPECT_TRUE(has_line(11, "  **** OPTION NO LONGER SUPPORTED!!!! ****"));
 }
 

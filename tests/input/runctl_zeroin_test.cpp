@@ -1,4 +1,5 @@
 // Start-up: the start values and the prologue of the main driver.
+#include <cmath>
 #include <cstdio>
 
 #include "input/zeroin.h"
@@ -23,16 +24,19 @@ TEST(StartUp, StartValuesAndBanner) {
       }
     };
     check(ZQXMAT.medzqx(1, 1) == -1 && ZQXMAT.medzqx(20000, 2) == -1, "regions unassigned");
-    check(DPDXCM_X.gaspzq[3] == 1.0 && DPDXCM_X.gaspzq[20] == 1.0 && DPDXCM_X.gaspzq[11] == 0.0 &&
-              DPDXCM_X.gaspzq[2] == 0.0 && DPDXCM_X.gaspzq[26] == 0.0,
+    check(DPDXCM.gaspfl[3] == 1.0 && DPDXCM.gaspfl[20] == 1.0 && DPDXCM.gaspfl[11] == 0.0 &&
+              DPDXCM.gaspfl[2] == 0.0 && DPDXCM.gaspfl[26] == 0.0,
           "gases at 1 atm: the thin predefined elements");
-    check(DPDXCM_X.rhorzq[710] == 1.0 && DPDXCM_X.kwdpdx[5] == -10000, "stopping-power defaults");
+    check(DPDXCM.rhorfl[710] == 1.0 && DPDXCM.kwdpdx[5] == -10000, "stopping-power defaults");
     check(LOWNEU_X.tmnmln[7] == -1.0 && LOWNEU_X.tmrtln[7] == 1.0, "neutron temperatures");
     check(ZQXMAT.dmgene[400] == 3.0e-8, "damage threshold");
     check(MATHCM.fctnum[0] == 1.0 && MATHCM.fctnum[5] == 120.0 && MATHCM.fctnum[25] > 1.55e25, "factorials");
     check(CMTIME.tctffp[-6] == 1e30 && CMTIME.tctffp[64] == 1e30, "no time cut");
     check(RRCOUN.extext[1] == 1.0 && RRCOUN.extimp[64] == 1.0, "biasing factors");
-    check(temporary_region_slots() == 1000, "region slots");
+    check(BLNTMP.nxxrgn == 1000, "region slots");
+    check(std::fabs(PAPROP.am[1] - 0.93827) < 1e-4 && DPDXCM.almass[1] == std::log(PAPROP.am[1]) &&
+              DPDXCM.almass[5] == std::log(PAPROP.am[10]),
+          "masses of the stopping-power slots");
     check(GLOBAL.lzqora && GLOBAL.lflgeo && GLOBAL.lgbana && !GLOBAL.lgbias, "global switches");
     check(CTITLE.runtit.view() == std::string(80, ' '), "blank title");
     check(CTITLE.runtim.view().substr(0, 7) == " DATE: " && CTITLE.runtim.view().substr(15, 9) == ",  TIME: ",

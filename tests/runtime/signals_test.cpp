@@ -36,8 +36,12 @@ TEST_P(Handlers, WriteTheirTextAndEndAsTheySay) {
     return 99;
   });
   EXPECT_EQ(r.err, std::string(c.message) + "\n");
-  if (c.status >= 0) EXPECT_EQ(r.status, c.status);
-  if (c.killedby) EXPECT_EQ(r.signal, c.killedby);
+  if (c.status >= 0) {
+    EXPECT_EQ(r.status, c.status);
+  }
+  if (c.killedby) {
+    EXPECT_EQ(r.signal, c.killedby);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Handlers,

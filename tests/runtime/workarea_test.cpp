@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "records/blnkcm.h"
@@ -47,7 +48,7 @@ TEST(WorkArea, PermanentKindsStartOnOddWords) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(zqtest::slurp(dir / "fort.11"),
             "\n Starting location in blank common of binning data:       3\n"
-            " Last location in blank common of binning data:           10\n");
+            " Last location in blank common of binning data:          10\n");
 }
 
 TEST(WorkArea, LastWordAtCapacityIsAcceptedOneMoreStops) {
