@@ -10,7 +10,7 @@
 #include "records/beamcm.h"
 #include "records/caslim.h"
 #include "records/cmrnsd.h"
-#include "records/cmtime.h"
+#include "records/thrscm.h"
 #include "records/comput.h"
 #include "records/mgddcm.h"
 #include "records/mulbou.h"

@@ -32,7 +32,7 @@ void setion(int& ionid);
 
 // Run summary and per-region SCORE results.
 void zqxend();
-void gensco(int ij, int mreg, double xa, double ya, double za, double rull, int icode);
+void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo);
 void genout();
 
 // Transport of one history (stand-in until the transport lands).
