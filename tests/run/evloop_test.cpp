@@ -1,0 +1,173 @@
+// The event loop with the default beam source: progress table, seeds,
+// seed file, stop files, source exhaustion; and the run summary it feeds.
+#include <gtest/gtest.h>
+#include <iostream>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "records/beamcm.h"
+#include "records/caslim.h"
+#include "records/comput.h"
+#include "records/paprop.h"
+#include "records/sourcm.h"
+#include "records/sumcou.h"
+#include "records/zqxstk.h"
+#include "run/run.h"
+#include "runtime/random.h"
+#include "runtime/system.h"
+#include "support/capture.h"
+
+namespace {
+
+using namespace zqora;
+
+// Runs in a temporary working directory (seed and stop files live there).
+class EventLoop : public ::testing::Test {
+ protected:
+  zqtest::Capture cap;
+  std::filesystem::path old_cwd = std::filesystem::current_path();
+  void SetUp() override {
+    std::filesystem::current_path(cap.dir.path());
+    BEAMCM = Beamcm{};
+    CASLIM = Caslim{};
+    SOURCM = Sourcm{};
+    SUMCOU = Sumcou{};
+    ZQXSTK.npzqxa = 0;
+    PAPROP.am[1] = 0.93827231;
+    PAPROP.am[-6] = 3.72737824;
+    COMPUT.komput = 9;
+    dtimst(1.0e30);
+    reset_random_generator();
+    int inseed = 1;
+    rninit(inseed, 1234, 0, 0);
+    CASLIM.trnlim = 1.0;
+  }
+  void TearDown() override { std::filesystem::current_path(old_cwd); }
+  std::vector<std::string> lines() {
+    std::istringstream in(cap.out());
+    std::vector<std::string> v;
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+  // Event numbers of the progress lines, each checked to be followed by its
+  // seeds line.
+  std::vector<int> progress_events() {
+    const std::vector<std::string> v = lines();
+    std::vector<int> ev;
+    const std::regex row(R"(^ +(\d+) +(\d+) +(\d+) +\d\.\d{7}E[+-]\d\d +\S+ +\d+ *$)");
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      std::smatch m;
+      if (std::regex_match(v[i], m, row)) {
+        ev.push_back(std::stoi(m[1]));
+        EXPECT_LT(i + 1, v.size());
+        if (i + 1 < v.size()) EXPECT_EQ(v[i + 1].rfind(" NEXT SEEDS:", 0), 0u) << v[i + 1];
+      }
+    }
+    return ev;
+  }
+};
+
+TEST_F(EventLoop, FiveThousandPrimariesPrintTheProgressTableAndTheSummary) {
+  CASLIM.ncases = 5000;
+  int kendcn = -1;
+  feeder(kendcn);
+  EXPECT_EQ(kendcn, 1);
+  EXPECT_EQ(CASLIM.ncase, 5000);
+  EXPECT_DOUBLE_EQ(SUMCOU.weipri, 5000.0);
+  // Progress lines at the first primary and every 100th (one fiftieth cut
+  // to one digit); single-digit event numbers may add a few when CPU time
+  // runs, so only the step lines are required.
+  const std::vector<int> ev = progress_events();
+  ASSERT_FALSE(ev.empty());
+  EXPECT_EQ(ev.front(), 1);
+  EXPECT_EQ(ev.back(), 5000);
+  for (int n = 100; n <= 5000; n += 100) EXPECT_NE(std::find(ev.begin(), ev.end(), n), ev.end()) << n;
+  for (int n : ev) EXPECT_TRUE(n == 1 || n % 100 == 0 || n >= 4950 || std::to_string(n).find_first_not_of('0', 1) == std::string::npos) << n;
+  const std::string out = cap.out();
+  EXPECT_NE(out.find("1NUMBER OF BEAM       NUMBER OF BEAM        APPROXIMATE NUMBER    AVERAGE TIME USED"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists("fort.2"));
+
+  // The seed file continues the sequence: reading it back gives the next number.
+  const double next = zqrndm();
+  reset_random_generator();
+  std::filesystem::copy_file("fort.2", "seeds.in");
+  OpenSpec old;
+  old.status = FileStatus::Old;
+  ASSERT_TRUE(unit_open(1, "seeds.in", old));
+  int inseed = 1;
+  bool lseedi = false;
+  rnread(inseed, -1, lseedi);
+  EXPECT_EQ(zqrndm(), next);
+
+  zqxend();
+  const std::string sum = cap.out();
+  EXPECT_NE(sum.find("  Total number of primaries run:           5000 for a weight of: 5.000000E+03"),
+            std::string::npos);
+  EXPECT_NE(sum.find(" The main stack maximum occupancy was          1 out of      70000 available"),
+            std::string::npos);
+  // Every primary escapes (transport stand-in): 200 GeV/c protons.
+  const double e = std::sqrt(200.0 * 200.0 + 0.93827231 * 0.93827231) - 0.93827231;
+  char want[64];
+  std::snprintf(want, sizeof want, "%.4E  (100.%%) GeV available per beam particle divided into", e);
+  EXPECT_NE(sum.find(want), std::string::npos) << want;
+  // 100 per cent does not fit the F4.1 field of the listing.
+  EXPECT_NE(sum.find("  (****%)   0.0000E+00 ( 0.0%) GeV particles escaping the system"), std::string::npos);
+  EXPECT_NE(sum.find("%)                      GeV missing"), std::string::npos);
+}
+
+TEST_F(EventLoop, StopFilesEndTheRunAtTheNextProgressLine) {
+  struct Case {
+    const char* file;
+    bool deleted;
+  } cases[] = {{"zqora.stop", true}, {"rzqora.stop", false}};
+  for (const Case& c : cases) {
+    SetUp();
+    std::ofstream(c.file) << "stop\n";
+    CASLIM.ncases = 5000;
+    int kendcn = -1;
+    feeder(kendcn);
+    EXPECT_EQ(kendcn, 2) << c.file;
+    EXPECT_EQ(CASLIM.ncase, 1) << c.file;  // the first primary prints a line
+    EXPECT_EQ(std::filesystem::exists(c.file), !c.deleted) << c.file;
+    EXPECT_NE(cap.out().find(" *** RUN TERMINATION FORCED FROM OUTSIDE ***"), std::string::npos);
+    std::filesystem::remove(c.file);
+  }
+}
+
+TEST_F(EventLoop, SmallRunsPrintEveryPrimary) {
+  CASLIM.ncases = 7;
+  int kendcn = -1;
+  feeder(kendcn);
+  EXPECT_EQ(kendcn, 1);
+  EXPECT_TRUE(CASLIM.lpseed);
+  EXPECT_EQ(progress_events(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(EventLoop, ExhaustedSourceAtTheFirstEventCountsNothing) {
+  BEAMCM.lsourc = true;
+  BEAMCM.isourc = 1;  // special sources: the stand-in has no primary
+  int kendcn = -1;
+  feeder(kendcn);
+  EXPECT_EQ(kendcn, 2);
+  EXPECT_EQ(CASLIM.ncase, 0);
+  EXPECT_EQ(CASLIM.mcase, 0);
+  EXPECT_NE(cap.out().find(" *** RUN TERMINATION FORCED FROM SOURCE ***"), std::string::npos);
+  EXPECT_TRUE(progress_events().empty());
+}
+
+TEST_F(EventLoop, UnknownSourceOptionAborts) {
+  BEAMCM.lsourc = true;
+  BEAMCM.isourc = 5;
+  int kendcn = 0;
+  zqtest::expect_abort([&] { feeder(kendcn); }, "FEEDER", "UNKNOWN ISOURC OPTION");
+}
+
+}  // namespace
