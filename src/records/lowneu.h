@@ -11,6 +11,7 @@ struct Lowneu {
   int ngnaof = 0;        // group limit of the low-energy neutron biasing
   double fnadef = 0.95;  // default non-analogue absorption factor
   bool lpwxsc = false;   // point-wise data in use
+  bool limprn = false;  // importance biasing of low-energy neutrons on
 };
 inline Lowneu LOWNEU;
 

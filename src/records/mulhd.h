@@ -10,6 +10,12 @@ struct Mulhd {
   Array<double, 1, 710> estepf;  // largest fractional energy loss per step, per material
   double thmspr = 0.02;          // Moliere threshold for primaries (GeV)
   double thmssc = 1.0;           // Moliere threshold for secondaries (GeV)
+  // Run statistics of the multiple scattering, printed by the run summary.
+  int nfscat = 0;       // scatterings not performed
+  int nfllda = 0;       // scatterings without the lateral displacement
+  double hmsamp = 0.0;  // multiple-scattering samplings
+  double hmreje = 0.0;  // rejected samplings
+  double hmsngl = 0.0;  // single scatterings
   Mulhd() { estepf.fill(0.1); }
 };
 inline Mulhd MULHD;

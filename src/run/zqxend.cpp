@@ -8,8 +8,12 @@
 
 #include "records/beamcm.h"
 #include "records/caslim.h"
+#include "records/blnkcm.h"
+#include "records/emfmat.h"
+#include "records/emfrgn.h"
 #include "records/emfswt.h"
 #include "records/lowneu.h"
+#include "records/mulhd.h"
 #include "records/paprop.h"
 #include "records/parevt.h"
 #include "records/rrcoun.h"
@@ -99,14 +103,63 @@ void small_table(const char* title, const Array2<double, 1, N, 1, 2>& w, int nto
   }
 }
 
+void scattering_statistics(const char* who, int nscat, int nlda, double samp, double reje, double sngl) {
+  const std::string fmt = std::string("(/,1X,'**** Total number of not-performed scatterings in',") + who +
+                          ",I10,/,1X,'**** Total number of scatterings with no  LDA  in'," + who +
+                          ",I10,/,1X,'**** Ratio of rejected/accepted samplings',' from the Moliere''s "
+                          "distribution in'," + who +
+                          ",F8.4,/,1X,'**** ( Total multiple scatterings: ',1P,E10.4,': ','Total single "
+                          "scatterings: ',1P,E10.4,' )',/)";
+  write_fmt(11, fmt, {nscat, nlda, reje / std::max(samp, 1.0), samp, sngl});
+}
+
+// Roulette and splitting counters of one particle family, three regions to
+// a line: six arrays of nregs values after the base word.
+void importance_counters(const char* title, int base) {
+  write_fmt(11, title);
+  const int nregs = ZQXMAT.nregs;
+  const auto at = [&](int array, int r) { return BLNKCM.gmstor(base + static_cast<std::int64_t>(array - 1) * nregs + r); };
+  for (int r0 = 1; r0 <= nregs; r0 += 3) {
+    const int r1 = std::min(r0 + 2, nregs);
+    for (int kind = 0; kind < 2; ++kind) {
+      write_fmt(11, kind == 0 ? "(/,3(' Reg. # ',' N. of RR ',' <Wt>  in ',' <Wt> kil '))"
+                              : "(/,3(' Reg. # ',' N. of Sp ',' <Wt>  in ',' <Wt> out '))");
+      std::vector<FItem> items;
+      std::vector<double> keep;
+      keep.reserve(9);
+      for (int r = r0; r <= r1; ++r) {
+        const int a = kind == 0 ? 1 : 4;
+        const double n = at(a, r);
+        const double d = std::max(n, 1.0);
+        items.emplace_back(r);
+        items.emplace_back(n);
+        items.emplace_back(at(a + 1, r) / d);
+        items.emplace_back(at(a + 2, r) / d);
+      }
+      write_fmt(11, "(3(2X,0P,I5,2X,1P,E8.2,2X,E8.2,2X,E8.2,1X))", items);
+    }
+  }
+}
+
 }  // namespace
 
 void zqxend() {
   Sumcou& s = SUMCOU;
   const Caslim& c = CASLIM;
 
-  // 1. Multiple-scattering statistics (the counters exist once the
-  //    scattering set-up lands; until then there is nothing to print).
+  // 1. Multiple-scattering statistics.
+  if (MULHD.hmsngl + MULHD.hmsamp >= 1.0)
+    scattering_statistics("' ZQORA: '", MULHD.nfscat, MULHD.nfllda, MULHD.hmsamp, MULHD.hmreje, MULHD.hmsngl);
+  if (EMFMAT.lfxtmx && EMFSWT.lemfon && EMFRGN.emsngl + EMFRGN.emsamp >= 1.0)
+    scattering_statistics("' EMF  : '", EMFRGN.noscat, EMFRGN.nollda, EMFRGN.emsamp, EMFRGN.emreje, EMFRGN.emsngl);
+
+  // 2. Importance-biasing counters.
+  if (RRCOUN.limpco) {
+    if (RRCOUN.limprh) importance_counters("('1',/,'   Hadron importance RR/Splitting counters',/)", RRCOUN.ichbgn);
+    if (EMFSWT.limpre) importance_counters("('1',/,'   EMF    importance RR/Splitting counters',/)", RRCOUN.icebgn);
+    if (LOWNEU.limprn)
+      importance_counters("('1',/,'   Low en. neu. importance RR/Splitting counters',/)", RRCOUN.icnbgn);
+  }
 
   // 3. Energy available.
   const int ij = BEAMCM.ijbeam;
