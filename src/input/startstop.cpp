@@ -110,8 +110,9 @@ bool zqoram_start(const Array<double, 1, 6>& what, StartState& st) {
     case 1: unit_write(11, " All cases handled by Feeder."); break;
     case 2: unit_write(11, " Feeder ended due to timeout."); break;
     case 3:
+      // An error end: no scoring printout, no result files, no summary.
       unit_write(11, " Stack overflow in Feeder. Execution terminated.");
-      return false;
+      zqstop_error();
     case 4: zqabrt("ZQORAM", "UNKNOWN RETURN CODE");
     default:
       unit_write(11, " Abnormal condition in Feeder. Iretur=0!");

@@ -14,8 +14,8 @@ struct StartState {
 
 // START with the card's WHATs: checks, set-up, run limits, the event loop
 // and its printout. Returns true when the card loop goes on, false when the
-// driver must return at once (after a second START, which performs STOP,
-// or after a stack overflow in the event loop).
+// driver must return at once (after a second START, which performs STOP).
+// A stack overflow in the event loop ends the run as an error stop.
 bool zqoram_start(const Array<double, 1, 6>& what, StartState& st);
 
 // STOP: the run summary and the final user hook (nothing in a geometry-only
