@@ -1,9 +1,9 @@
 // Stand-ins of components built later (consistency checks, multiple-
 // scattering set-up, initialisation printout, special and cosmic-ray
-// sources, ray tracing, event-by-event output, EVENTBIN output, the user
-// dump's source records). Each says on the main output that it stands in
-// for something not yet available; those that would select something stop
-// the run, as nothing could honour the selection.
+// sources, ray tracing, event-by-event output, EVENTBIN output). Each says
+// on the main output that it stands in for something not yet available.
+// The special and cosmic-ray sources have no primary to give, so a run
+// that selects them ends at once as a source that is exhausted.
 #include <string>
 #include <string_view>
 
@@ -39,7 +39,6 @@ void evtset() { not_yet("Event-by-event output (EVENTDAT)"); }
 void evtsee(int, int, double, double) {}
 void evtprn() {}
 void evtfin() {}
-void sodraw() {}
 bool eventbin_defined() { return false; }
 
 }  // namespace zqora

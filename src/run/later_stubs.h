@@ -17,7 +17,6 @@ void evtset();
 void evtsee(int icoun1, int icoun2, double spare1, double spare2);
 void evtprn();
 void evtfin();
-void sodraw();
 // Whether an EVENTBIN binning exists (flag of the binning records).
 bool eventbin_defined();
 

@@ -57,3 +57,20 @@ void ustckv(int nprod, int mreg, double xtrkcr, double ytrkcr, double ztrkcr);
 void usrhsc(int mreg, std::string& regnam, int& mmat, std::string& mmanam, double& sfrhio, double& sfrhot);
 
 }  // namespace zqora
+
+namespace zqora {
+
+// Mesh-scoring hooks: the routine may move the points of the segment.
+void endscp(int ij, int ntruck, double* xtruck, double* ytruck, double* ztruck, int mreg, int llo, int icall);
+void zqdscp(int ij, double pla, double txx, double tyy, double tzz, int ntruck, double* xtruck, double* ytruck,
+            double* ztruck, int nreg, int iolreg, int llo, int icall);
+// Wavelength shifting of an absorbed optical photon.
+void wvlnsh(double ekphot, double wvlngt, int mreg, int mmat, int& nwvshp, double* wvshph, double* dwvshp,
+            int mxwsph);
+// Lattice cells: position and direction in the prototype, and the boundary
+// normal back into the cell.
+void lattic(const double* xb, const double* wb, double dist, double* sb, double* ub, int ir, int irltgg,
+            const int* irlt, int& iflag);
+void latnor(double* un, int irltno, const int* irlt);
+
+}  // namespace zqora

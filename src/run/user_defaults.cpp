@@ -193,3 +193,53 @@ ZQ_WEAK void ustckv(int, int, double, double, double) {}
 ZQ_WEAK void usrhsc(int, std::string&, int&, std::string&, double&, double&) {}
 
 }  // namespace zqora
+
+namespace zqora {
+
+ZQ_WEAK void endscp(int, int, double*, double*, double*, int, int, int) {}
+ZQ_WEAK void zqdscp(int, double, double, double, double, int, double*, double*, double*, int, int, int, int) {}
+ZQ_WEAK void wvlnsh(double, double, int, int, int& nwvshp, double*, double*, int) { nwvshp = 0; }
+
+namespace {
+
+// The built-in cells without a LATTICE transformation (the geometry's
+// transformations are applied once the geometry exists).
+[[noreturn]] void lattice_not_supported(int index) {
+  write_free(11, {" *** Lattice geometry non supported !!! ***", index});
+  zqstop("", 1);
+}
+
+}  // namespace
+
+ZQ_WEAK void lattic(const double* xb, const double* wb, double, double* sb, double* ub, int, int irltgg,
+                    const int*, int&) {
+  for (int i = 0; i < 3; ++i) {
+    sb[i] = xb[i];
+    ub[i] = wb[i];
+  }
+  switch (irltgg) {
+    case 0: break;
+    case 1:  // mirror in the plane z = 0
+      sb[2] = -sb[2];
+      ub[2] = -ub[2];
+      break;
+    case 2: sb[2] -= 0.1; break;  // shift by -0.1 in z
+    case 3:                       // mirror in the plane z = 0.15
+      sb[2] = 0.15 - (sb[2] - 0.15);
+      ub[2] = -ub[2];
+      break;
+    default: lattice_not_supported(irltgg);
+  }
+}
+
+ZQ_WEAK void latnor(double* un, int irltno, const int*) {
+  switch (irltno) {
+    case 0:
+    case 2: break;
+    case 1:
+    case 3: un[2] = -un[2]; break;
+    default: lattice_not_supported(irltno);
+  }
+}
+
+}  // namespace zqora
