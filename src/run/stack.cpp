@@ -16,9 +16,8 @@ void dplstk(int lstkld, int lstknw) {
   const int o = lstkld, n = lstknw;
   if (n > 0) {
     // A second entry now shares the navigation-history record.
-    int ptr = s.nhspnt[o];
-    if (ptr != 0) geohsm(ptr, 1, 0, 0);
-    else geohsm(ptr, 1, -11, s.nlattc[o]);
+    if (s.nhspnt[o] != 0) geohsm(s.nhspnt[o], 1, 0, 0);
+    else geohsm(s.nhspnt[o], 1, -11, s.nlattc[o]);
   }
   // A generic heavy ion is stored under the full code of the ion set now.
   s.ilozqx[n] = s.ilozqx[o] == -2 ? PAPROP.iparid[-2] : s.ilozqx[o];

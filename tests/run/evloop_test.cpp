@@ -20,6 +20,7 @@
 #include "records/sumcou.h"
 #include "records/zqxstk.h"
 #include "run/run.h"
+#include "run/user.h"
 #include "runtime/random.h"
 #include "runtime/system.h"
 #include "support/capture.h"
@@ -67,7 +68,9 @@ class EventLoop : public ::testing::Test {
       if (std::regex_match(v[i], m, row)) {
         ev.push_back(std::stoi(m[1]));
         EXPECT_LT(i + 1, v.size());
-        if (i + 1 < v.size()) EXPECT_EQ(v[i + 1].rfind(" NEXT SEEDS:", 0), 0u) << v[i + 1];
+        if (i + 1 < v.size()) {
+          EXPECT_EQ(v[i + 1].rfind(" NEXT SEEDS:", 0), 0u) << v[i + 1];
+        }
       }
     }
     return ev;
@@ -115,7 +118,7 @@ TEST_F(EventLoop, FiveThousandPrimariesPrintTheProgressTableAndTheSummary) {
             std::string::npos);
   // Every primary escapes (transport stand-in): 200 GeV/c protons.
   const double e = std::sqrt(200.0 * 200.0 + 0.93827231 * 0.93827231) - 0.93827231;
-  char want[64];
+  char want[128];
   std::snprintf(want, sizeof want, "%.4E  (100.%%) GeV available per beam particle divided into", e);
   EXPECT_NE(sum.find(want), std::string::npos) << want;
   // 100 per cent does not fit the F4.1 field of the listing.
@@ -168,6 +171,36 @@ TEST_F(EventLoop, UnknownSourceOptionAborts) {
   BEAMCM.isourc = 5;
   int kendcn = 0;
   zqtest::expect_abort([&] { feeder(kendcn); }, "FEEDER", "UNKNOWN ISOURC OPTION");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventLoop, DefaultUserSourceWeightsAMaxwellianSpectrum) {
+  BEAMCM.lsourc = true;
+  BEAMCM.isourc = 0;
+  SOURCM.whasou[1] = 200.0;  // keV
+  CASLIM.ncases = 3;
+  int kendcn = -1;
+  feeder(kendcn);
+  EXPECT_EQ(kendcn, 1);
+  EXPECT_TRUE(SOURCM.lussrc);
+  const std::string out = cap.out();
+  EXPECT_NE(out.find(" Source: X-ray spectrum from a laser plasma: C/E exp(-E/T_h)"), std::string::npos);
+  EXPECT_EQ(out.find("Source: X-ray"), out.rfind("Source: X-ray"));  // the banner once
+  // Energies in [10 keV, 200 MeV); the summed weight matches the spectrum.
+  const double e = ZQXSTK.tkezqx[1];
+  EXPECT_GE(e, 1e-5);
+  EXPECT_LT(e, 0.2);
+  const double ek = e * 1e6;
+  EXPECT_DOUBLE_EQ(ZQXSTK.wtzqx[1], std::sqrt(ek) * std::exp(-ek / 200.0) / std::pow(200.0, 1.5));
+  EXPECT_GT(SOURCM.tkesum, 0.0);
+  // A temperature that is not positive stops the run with a message.
+  SOURCM.whasou[1] = 0.0;
+  int nomore = 0;
+  EXPECT_THROW(source(nomore), RunStopped);
+  EXPECT_NE(cap.out().find("must be positive"), std::string::npos);
 }
 
 }  // namespace
