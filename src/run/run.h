@@ -34,6 +34,8 @@ void setion(int& ionid);
 void zqxend();
 void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo);
 void genout();
+// Test-only: clear the SCORE accumulators.
+void reset_score_accumulators();
 
 // Transport of one history (stand-in until the transport lands).
 void kaskad(int& ierr);
