@@ -84,20 +84,33 @@ TEST_F(EventLoop, FiveThousandPrimariesPrintTheProgressTableAndTheSummary) {
   EXPECT_EQ(kendcn, 1);
   EXPECT_EQ(CASLIM.ncase, 5000);
   EXPECT_DOUBLE_EQ(SUMCOU.weipri, 5000.0);
-  // Progress lines at the first primary and every 100th (one fiftieth cut
-  // to one digit); single-digit event numbers may add a few when CPU time
-  // runs, so only the step lines are required.
-  const std::vector<int> ev = progress_events();
-  ASSERT_FALSE(ev.empty());
-  EXPECT_EQ(ev.front(), 1);
-  EXPECT_EQ(ev.back(), 5000);
-  for (int n = 100; n <= 5000; n += 100) EXPECT_NE(std::find(ev.begin(), ev.end(), n), ev.end()) << n;
-  for (int n : ev) EXPECT_TRUE(n == 1 || n % 100 == 0 || n >= 4950 || std::to_string(n).find_first_not_of('0', 1) == std::string::npos) << n;
+  // Progress lines at the first primary, every 100th (one fiftieth cut to
+  // one digit) and at each of the last 50; no CPU limit, so no others.
+  std::vector<int> lines_at{1};
+  for (int n = 100; n < 4950; n += 100) lines_at.push_back(n);
+  for (int n = 4950; n <= 5000; ++n) lines_at.push_back(n);
+  EXPECT_EQ(progress_events(), lines_at);
   const std::string out = cap.out();
   EXPECT_NE(out.find("1NUMBER OF BEAM       NUMBER OF BEAM        APPROXIMATE NUMBER    AVERAGE TIME USED"),
             std::string::npos);
+  EXPECT_NE(out.find(" PARTICLES HANDLED    PARTICLES LEFT        OF BEAM PARTICLES     BY A BEAM PARTICLE         1.0 SECONDS      CREATED"),
+            std::string::npos);
+  // The line of event 100: handled, left, and what can still be handled.
+  const std::string row100 = std::string(" ") + "       100" + std::string(11, ' ') + " " + "      4900" +
+                             std::string(11, ' ') + " " + "      4900" + std::string(11, ' ');
+  EXPECT_NE(out.find("\n" + row100), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists("fort.2"));
 
+  // The last seeds line: numbers drawn (units, billions), two zero spare
+  // doubles, then the two seeds and two zero words.
+  {
+    int is1, is2, c1, c2;
+    zqrnoc(is1, is2, c1, c2);
+    char seeds[200];
+    std::snprintf(seeds, sizeof seeds, " NEXT SEEDS:%8X%8X%8X%8X%8X%8X%8X%8X%8X%8X", unsigned(c1), unsigned(c2), 0u, 0u,
+                  0u, 0u, unsigned(is1), unsigned(is2), 0u, 0u);
+    EXPECT_EQ(lines().back(), seeds);
+  }
   // The seed file continues the sequence: reading it back gives the next number.
   const double next = zqrndm();
   reset_random_generator();
