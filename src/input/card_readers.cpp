@@ -1,6 +1,12 @@
 // The dispatch table: one reader per keyword position of the keyword table.
 #include "input/cardreader.h"
+#include "input/asgcards.h"
+#include "input/beamcards.h"
+#include "input/cmpcrd.h"
 #include "input/driver_cards.h"
+#include "input/evtcards.h"
+#include "input/matcards.h"
+#include "input/thrcards.h"
 #include "records/cdwrcm.h"
 #include "runtime/random.h"
 
@@ -16,18 +22,18 @@ void randomiz_card(CardIo& io) { rndcrd(io.what, io.sdum(), io.lseedi); }
 const CardReader readers[MXCDWR + 1] = {
     /*  0 -        */ nullptr,
     /*  1 TITLE    */ title_card,
-    /*  2 BEAM     */ not_supported_card,
-    /*  3 BEAMPOS  */ not_supported_card,
-    /*  4 BEAMAXES */ not_supported_card,
-    /*  5 SOURCE   */ not_supported_card,
-    /*  6 POLARIZA */ not_supported_card,
-    /*  7 EVENTYPE */ not_supported_card,
-    /*  8 HI-PROPE */ not_supported_card,
+    /*  2 BEAM     */ beacrd,
+    /*  3 BEAMPOS  */ bmpcrd,
+    /*  4 BEAMAXES */ bmacrd,
+    /*  5 SOURCE   */ srccrd,
+    /*  6 POLARIZA */ polcrd,
+    /*  7 EVENTYPE */ evtcrd,
+    /*  8 HI-PROPE */ hipcrd,
     /*  9 EVXTEST  */ evxtest_card,
-    /* 10 MATERIAL */ not_supported_card,
-    /* 11 COMPOUND */ not_supported_card,
-    /* 12 CORRFACT */ not_supported_card,
-    /* 13 ASSIGNMA */ not_supported_card,
+    /* 10 MATERIAL */ matcrd,
+    /* 11 COMPOUND */ cmpcrd,
+    /* 12 CORRFACT */ crfcrd,
+    /* 13 ASSIGNMA */ asmcrd,
     /* 14 USERWEIG */ not_supported_card,
     /* 15 USERDUMP */ not_supported_card,
     /* 16 OPEN     */ open_not_supported,
@@ -35,8 +41,8 @@ const CardReader readers[MXCDWR + 1] = {
     /* 18 OPT-PROD */ not_supported_card,
     /* 19 START    */ nullptr,
     /* 20 COMMENT  */ comment_card,
-    /* 21 DISCARD  */ not_supported_card,
-    /* 22 THRESHOL */ not_supported_card,
+    /* 21 DISCARD  */ discrd,
+    /* 22 THRESHOL */ thrcrd,
     /* 23 MCSTHRES */ not_supported_card,
     /* 24 ELCFIELD */ not_supported_card,
     /* 25 MGNFIELD */ not_supported_card,
@@ -61,21 +67,21 @@ const CardReader readers[MXCDWR + 1] = {
     /* 44 USRTRACK */ not_supported_card,
     /* 45 USRCOLL  */ not_supported_card,
     /* 46 DETECT   */ not_supported_card,
-    /* 47 STEPSIZE */ not_supported_card,
+    /* 47 STEPSIZE */ stzcrd,
     /* 48 EMFRAY   */ not_supported_card,
     /* 49 BIASING  */ not_supported_card,
     /* 50 LOW-NEUT */ not_supported_card,
     /* 51 LOW-BIAS */ not_supported_card,
     /* 52 LOW-MAT  */ not_supported_card,
-    /* 53 PART-THR */ not_supported_card,
+    /* 53 PART-THR */ pthcrd,
     /* 54 MULSOPT  */ not_supported_card,
     /* 55 EMFFLUO  */ not_supported_card,
     /* 56 LOW-DOWN */ not_supported_card,
     /* 57 DELTARAY */ not_supported_card,
     /* 58 EVENTBIN */ not_supported_card,
-    /* 59 TIME-CUT */ not_supported_card,
+    /* 59 TIME-CUT */ tctcrd,
     /* 60 EVENTDAT */ not_supported_card,
-    /* 61 MAT-PROP */ not_supported_card,
+    /* 61 MAT-PROP */ mtpcrd,
     /* 62 LAM-BIAS */ not_supported_card,
     /* 63 WW-THRES */ not_supported_card,
     /* 64 WW-FACTO */ not_supported_card,
@@ -86,7 +92,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 69 RESNUCLE */ not_supported_card,
     /* 70 USRICALL */ not_supported_card,
     /* 71 USROCALL */ not_supported_card,
-    /* 72 STERNHEI */ not_supported_card,
+    /* 72 STERNHEI */ strncr,
     /* 73 GLOBAL   */ global_card,
     /* 74 DPM-PARA */ not_supported_card,
     /* 75 PLOTGEOM */ plotgeom_not_supported,
@@ -101,10 +107,10 @@ const CardReader readers[MXCDWR + 1] = {
     /* 84 GEOBEGIN */ geobegin_card,
     /* 85 AUXSCORE */ not_supported_card,
     /* 86 USRGCALL */ not_supported_card,
-    /* 87 SPECSOUR */ not_supported_card,
+    /* 87 SPECSOUR */ spscrd,
     /* 88 GCR-SPE  */ not_supported_card,
     /* 89 CRYSTAL  */ crystal_card,
-    /* 90 IONTRANS */ not_supported_card,
+    /* 90 IONTRANS */ iotcrd,
     /* 91 STOP     */ nullptr,
 };
 
