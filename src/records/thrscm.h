@@ -15,6 +15,7 @@ struct Thrscm {
   double ethrin = 0.0;             // inelastic interaction threshold (GeV)
   double ethrel = 0.0;             // elastic interaction threshold (GeV)
   bool llownt = false;             // low-energy neutron transport on
+  bool llmcnp = false;             // alternative low-energy neutron library mode
 };
 inline Thrscm THRSCM;
 
