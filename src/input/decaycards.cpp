@@ -40,6 +40,15 @@ constexpr int kUsrbin = 42, kUsrbdx = 43, kUsrtrack = 44, kUsryield = 31, kResnu
   zqstop_error(stop_text);
 }
 
+// Whether a cooling time t stands already in the list as T: closer than
+// 1e-10 times the larger of |t| and 1e-5. Values of opposite sign are
+// compared without forming their difference, which could overflow.
+bool same_time(double t, double T) {
+  const double tol = 1e-10 * std::max(std::fabs(t), 1e-5);
+  if ((t >= 0.0) == (T >= 0.0)) return std::fabs(t - T) < tol;
+  return std::fabs(t) < tol && std::fabs(T) < tol && std::fabs(t) + std::fabs(T) < tol;
+}
+
 // The digit d of RADDECAY WHAT(4) for the pair (k, prompt), (k, decay):
 // 1 prompt only, 2 decay only, 3 both, anything else leaves the pair.
 void set_phases(PhaseSwitches& s, int k, int d) {
@@ -112,9 +121,9 @@ void irpcrd(CardIo& io) {
       if (r.nirrdt + 1 > MXIRRD)
         table_full(" **** Maximum number of irradiation intervals ", MXIRRD, r.nirrdt + 1, " STOP: NIRRDT > MXIRRD");
       const int n = ++r.nirrdt;
-      r.tirrdt[n] = r.tirrdt[n - 1] + t;
+      r.tirrdt[n] = opt::capped_sum(r.tirrdt[n - 1], t);
       r.birrdt[n] = std::max(b, 0.0);
-      r.cirrdt[n] = (r.tirrdt[n] - r.tirrdt[n - 1]) * r.birrdt[n] + r.cirrdt[n - 1];
+      r.cirrdt[n] = opt::capped_sum(opt::capped_product(r.tirrdt[n] - r.tirrdt[n - 1], r.birrdt[n]), r.cirrdt[n - 1]);
     } else if (t < -1e-30 && r.nirrdt > 0) {
       const int n = r.nirrdt--;
       r.birrdt[n] = 0.0;
@@ -131,7 +140,7 @@ void dctcrd(CardIo& io) {
     const double t = w[k];
     bool known = false;
     for (int i = 1; i <= r.ntrdcy && !known; ++i)
-      known = std::fabs(t - r.tirdcy[i]) < 1e-10 * std::max(std::fabs(t), 1e-5);
+      known = same_time(t, r.tirdcy[i]);
     if (known) continue;
     if (r.ntrdcy + 1 > MXTRDC)
       table_full(" **** Maximum number of decay times ", MXTRDC, r.ntrdcy + 1, " STOP: NTRDCY > MXTRDC");

@@ -1,8 +1,10 @@
 #include "input/fieldcards.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "input/optcards_pending.h"
+#include "input/optcards_util.h"
 
 namespace zqora {
 
@@ -21,14 +23,25 @@ void tracking_parameters(const Array<double, 1, 6>& w) {
 
 // Strength and direction of a uniform field from WHAT(4..6). The strength
 // is always replaced (blank components switch the field off); the
-// direction only when the field is not zero.
+// direction only when the field is not zero. Components beyond 1e150 in
+// magnitude are scaled first so that their squares do not overflow.
 void uniform_field(const Array<double, 1, 6>& w, double& s, double& u, double& v, double& c) {
-  s = std::hypot(w[4], w[5], w[6]);  // without overflow for huge components
-  if (s > kGiven) {
-    u = w[4] / s;
-    v = w[5] / s;
-    c = w[6] / s;
+  const double a = std::max({std::fabs(w[4]), std::fabs(w[5]), std::fabs(w[6])});
+  if (a < 1e150) {
+    s = std::sqrt(w[4] * w[4] + w[5] * w[5] + w[6] * w[6]);
+    if (s > kGiven) {
+      u = w[4] / s;
+      v = w[5] / s;
+      c = w[6] / s;
+    }
+    return;
   }
+  const double x = w[4] / a, y = w[5] / a, z = w[6] / a;
+  const double r = std::sqrt(x * x + y * y + z * z);
+  s = opt::capped_product(a, r);
+  u = x / r;
+  v = y / r;
+  c = z / r;
 }
 
 }  // namespace

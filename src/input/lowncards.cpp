@@ -63,7 +63,9 @@ void lwncrd(CardIo& io) {
   double& e = THRSCM.ethrij[kNeutron];
   if (e <= 0.0) e = kEmin;
   if (nmgp == 72 && std::fabs(e - THRSCM.ennmax) < 1.0E-06) e = kEmin;
-  THRSCM.pthrij[kNeutron] = std::sqrt(e * (e + 2.0 * lookup_particle_mass(kNeutron)));
+  // Momentum at the threshold; split for huge thresholds so that nothing overflows.
+  const double e2m = e + 2.0 * lookup_particle_mass(kNeutron);
+  THRSCM.pthrij[kNeutron] = e < 1e150 ? std::sqrt(e * e2m) : std::sqrt(e) * std::sqrt(e2m);
 
   LOWNEU.kprlow = opt::nint(w[4]);
 

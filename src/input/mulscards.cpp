@@ -35,7 +35,7 @@ void global_options(CardIo& io, bool had, bool emf) {
   if (w[1] < -kGiven)
     s.omemnm = kOmemnm;
   else if (w[1] >= 0.2)
-    s.omemnm = w[1] * kOmemnm;
+    s.omemnm = opt::capped_product(w[1], kOmemnm);
 
   int k = opt::nint(w[2]);
   const int j = k / 100;
@@ -51,7 +51,7 @@ void global_options(CardIo& io, bool had, bool emf) {
   if (w[3] < -kGiven)
     s.tmsopt = kTmsopt;
   else if (w[3] >= 0.2)
-    s.tmsopt = w[3] * kOmemnm / kTmsUnit;
+    s.tmsopt = opt::capped_product(w[3], kOmemnm / kTmsUnit);
 
   const int n4 = opt::nint(w[4]), n5 = opt::nint(w[5]), n6 = opt::nint(w[6]);
   auto family = [&](bool& check, bool& boundary, bool& below, int& count) {

@@ -21,6 +21,21 @@ inline int nint(double x) {
   return static_cast<int>(std::lround(x));
 }
 
+// Products (of any sign) and sums of non-negative values that stop at the
+// largest double instead of overflowing (the overflow trap is on in the
+// real program).
+inline double capped_product(double a, double b) {
+  constexpr double big = 1.7976931348623157e308;
+  const double fa = std::fabs(a), fb = std::fabs(b);
+  if (fa > 1.0 && fb > big / fa) return (a < 0) != (b < 0) ? -big : big;
+  return a * b;
+}
+inline double capped_sum(double a, double b) {
+  constexpr double big = 1.7976931348623157e308;
+  if (a > big - b) return big;
+  return a + b;
+}
+
 // A counted loop from `first` in steps of `step` with the pass count
 // max(0, (last - first + step) / step), the division truncated toward zero.
 struct Range {

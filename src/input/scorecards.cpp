@@ -129,8 +129,8 @@ void dmpcrd(CardIo& io) {
         continue;
       }
       ++q.nqemgd;
-      q.brkmg1[q.nqemgd] = w[k] * 1000.0;
-      q.brkmg2[q.nqemgd] = w[k + 1] * 1e6;
+      q.brkmg1[q.nqemgd] = opt::capped_product(w[k], 1000.0);
+      q.brkmg2[q.nqemgd] = opt::capped_product(w[k + 1], 1e6);
     }
     return;
   }
