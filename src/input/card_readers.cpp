@@ -2,10 +2,14 @@
 #include "input/cardreader.h"
 #include "input/driver_cards.h"
 #include "records/cdwrcm.h"
+#include "runtime/random.h"
 
 namespace zqora {
 
 namespace {
+
+// Adapters from the card to the readers' own arguments.
+void randomiz_card(CardIo& io) { rndcrd(io.what, io.sdum(), io.lseedi); }
 
 // Index = keyword position; entry 0 is unused. START and STOP are handled
 // by the driver itself.
@@ -36,7 +40,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 23 MCSTHRES */ not_supported_card,
     /* 24 ELCFIELD */ not_supported_card,
     /* 25 MGNFIELD */ not_supported_card,
-    /* 26 RANDOMIZ */ not_supported_card,
+    /* 26 RANDOMIZ */ randomiz_card,
     /* 27 MUPHOTON */ not_supported_card,
     /* 28 DCYTIMES */ not_supported_card,
     /* 29 DCYSCORE */ not_supported_card,

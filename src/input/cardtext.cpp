@@ -1,5 +1,7 @@
 #include "input/cardtext.h"
 
+#include <cmath>
+
 #include "records/global.h"
 
 namespace zqora::cardtext {
@@ -73,6 +75,14 @@ bool lnumch(std::string_view s) {
     return false;
   }
   return true;
+}
+
+long nint_what(double x) {
+  constexpr double kMax = 2147483647.0;
+  if (!(x == x)) return 0;
+  if (x >= kMax) return 2147483647L;
+  if (x <= -kMax) return -2147483647L;
+  return std::lround(x);
 }
 
 }  // namespace zqora::cardtext

@@ -18,4 +18,8 @@ bool lunust(std::string_view s, int n);
 // The non-blank part is an integer (digits, optionally led by one sign) or all blank.
 bool lnumch(std::string_view s);
 
+// A WHAT taken as an integer: rounded to the nearest, halves away from zero;
+// values beyond the integer range are held at its ends (never a trap).
+long nint_what(double x);
+
 }  // namespace zqora::cardtext

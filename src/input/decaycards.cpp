@@ -24,6 +24,9 @@ namespace zqora {
 
 namespace {
 
+// Biasing switches of one particle group: (kind, phase).
+using PhaseSwitches = Array2<bool, 1, 3, 1, 2>;
+
 bool lfrdsc = true;  // the next DCYSCORE card is the first of the run
 
 // Keyword positions of the estimator readers.

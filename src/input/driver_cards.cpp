@@ -1,5 +1,6 @@
 #include "input/driver_cards.h"
 
+#include <cmath>
 #include <string>
 
 #include "input/geometry_stub.h"
@@ -7,6 +8,7 @@
 #include "input/inputfiles.h"
 #include "input/parser.h"
 #include "input/preproc.h"
+#include "input/zqoram.h"
 #include "records/ctitle.h"
 #include "records/genflg.h"
 #include "runtime/abort.h"
@@ -93,10 +95,9 @@ void geobegin_card(CardIo& io) {
   int nregs = 0, nregcg = 0;
   geoinp(io.what, io.sdum(), io.luinpt, nregs, nregcg);
   dtimed(tdiff);
-  std::vector<std::string> t = format_fmt("(1P,G10.3)", {tdiff});
   unit_write(11, "");
   unit_write(11, "");
-  unit_write(11, " Total time used for geometry initialization: " + (t.empty() ? std::string() : t[0]) + " s");
+  unit_write(11, " Total time used for geometry initialization: " + fixed_or_scientific(tdiff, 10, 3, 1000.0) + " s");
   unit_write(11, "");
   unit_write(11, "");
   io.lokinp = lflprs("", io.luinpt);

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "input/optcards_pending.h"
 #include "input/optcards_util.h"
 #include "records/emfmat.h"
 #include "records/emfrgn.h"
 #include "records/emfswt.h"
 #include "records/fstring.h"
 #include "records/mulhd.h"
+#include "records/zqxmat.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -76,7 +76,7 @@ void eflcrd(CardIo& io) {
   if (n1 == 0) return;
   opt::check_range(r, 710, "EMFFLUO", "material");
   for (long long i = 0; i < r.count; ++i) {
-    int& flag = pending::ZQXMAT.mulflg[r.at(i)];
+    int& flag = ZQXMAT.mulflg[r.at(i)];
     const int f = std::min(flag / kFluoBit, 1);
     if (n1 > 0) flag += (1 - f) * kFluoBit;
     if (n1 < 0) flag -= f * kFluoBit;

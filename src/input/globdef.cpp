@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/cardtext.h"
 #include "input/lookups.h"
 #include "input/parser.h"
 #include "records/blntmp.h"
@@ -29,7 +30,7 @@ namespace zqora {
 
 namespace {
 
-long nint(double x) { return std::lround(x); }
+long nint(double x) { return cardtext::nint_what(x); }
 
 constexpr int kFirstMat = 3, kLastMat = 710;
 

@@ -1,11 +1,13 @@
 #include "input/inputfiles.h"
 
-#include <fstream>
+#include <filesystem>
+#include <optional>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "runtime/system.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -65,10 +67,24 @@ void input_rewind(int unit) {
 }
 
 bool input_open(int unit, const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
+  // The file is searched like every data file; only a regular file is read,
+  // so that a device or a pipe named in the input cannot stall the reading.
+  int ierr = 0;
+  oauxfi(name, unit, "OLD", ierr);
+  if (ierr != 0) return false;
+  std::optional<UnitInfo> info = unit_inquire(unit);
+  std::error_code ec;
+  if (!info || !std::filesystem::is_regular_file(info->name, ec)) {
+    unit_close(unit);
+    return false;
+  }
   InputFile f;
-  split_lines(in, f.lines);
+  std::string line;
+  while (unit_read(unit, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    f.lines.push_back(line);
+  }
+  unit_close(unit);
   files[unit] = std::move(f);
   return true;
 }

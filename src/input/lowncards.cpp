@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "input/lookups.h"
-#include "input/optcards_pending.h"
 #include "input/optcards_util.h"
 #include "records/genflg.h"
 #include "records/lowneu.h"
 #include "records/lwnpwx.h"
+#include "records/paprop.h"
 #include "records/parevt.h"
 #include "records/thrscm.h"
+#include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/units.h"
@@ -43,13 +43,13 @@ void lwncrd(CardIo& io) {
   const int g = opt::nint(w[2]);
   if (nmgp <= 0) {
     nmgp = 260;
-    LOWNEU.nmtg = g < 1 ? 302 : 260 + g;
+    LOWNEU.nmtg = g < 1 ? 302 : opt::clamped_sum(260, g);
   } else if (nmgp == 72 || (nmgp == 37 && g < 1)) {
-    LOWNEU.nmtg = nmgp + 22;
+    LOWNEU.nmtg = nmgp + 22;  // nmgp is 72 or 37 here
   } else if (nmgp == 260 && g < 1) {
     LOWNEU.nmtg = 302;
   } else {
-    LOWNEU.nmtg = nmgp + std::max(g, 0);
+    LOWNEU.nmtg = opt::clamped_sum(nmgp, std::max(g, 0));
   }
 
   // Upper energy of the treatment.
@@ -64,7 +64,7 @@ void lwncrd(CardIo& io) {
   if (e <= 0.0) e = kEmin;
   if (nmgp == 72 && std::fabs(e - THRSCM.ennmax) < 1.0E-06) e = kEmin;
   // Momentum at the threshold; split for huge thresholds so that nothing overflows.
-  const double e2m = e + 2.0 * lookup_particle_mass(kNeutron);
+  const double e2m = e + 2.0 * PAPROP.am[kNeutron];
   THRSCM.pthrij[kNeutron] = e < 1e150 ? std::sqrt(e * e2m) : std::sqrt(e) * std::sqrt(e2m);
 
   LOWNEU.kprlow = opt::nint(w[4]);
@@ -134,7 +134,7 @@ void lwmcrd(CardIo& io) {
     for (int unit : {11, 15}) {
       unit_write(unit, "");
       write_fmt(unit, "(' *** Nonsense LOW-MAT card assigning to the',' Zqora material ',I5,' (',A8,') a low ***')",
-                {m, pending::CHZQXM.matnam[m].view()});
+                {m, CHZQXM.matnam[m].view()});
       write_fmt(unit, "(' *** energy neutron set with undefined Z',I3,' and name ',A8,' ***')",
                 {LOWNEU.id1med[j], CHLWNT.titlow[j].view().substr(0, 8)});
       unit_write(unit, " *** execution terminated ***");

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "input/optcards_pending.h"
 #include "input/optcards_util.h"
 #include "records/fstring.h"
 #include "records/mulhd.h"
 #include "records/usplc.h"
+#include "records/zqxmat.h"
 
 namespace zqora {
 
@@ -102,7 +102,7 @@ void material_options(CardIo& io) {
       if (kept_h > 0) USPLC.mhsnsc[x] = kept_h - 1;
       if (kept_e > 0) USPLC.mesnsc[x] = kept_e - 1;
     }
-    int& flag = pending::ZQXMAT.mulflg[x];
+    int& flag = ZQXMAT.mulflg[x];
     const int f = std::min(flag / kFluoBit, 1);
     flag = f * kFluoBit + bits;
     if (sdum_is(io, "FANO-ON")) MULHD.lhfano[x] = true;

@@ -50,7 +50,7 @@ bool search_names(const Names& names, int count, const std::string& name10, doub
   return false;
 }
 
-long nint(double x) { return std::lround(x); }
+long nint(double x) { return cardtext::nint_what(x); }
 
 }  // namespace
 

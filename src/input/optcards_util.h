@@ -21,6 +21,12 @@ inline int nint(double x) {
   return static_cast<int>(std::lround(x));
 }
 
+// The sum of two integers held in the int range.
+inline int clamped_sum(int a, int b) {
+  const long long s = static_cast<long long>(a) + b;
+  return s > 2147483647LL ? 2147483647 : (s < -2147483647LL ? -2147483647 : static_cast<int>(s));
+}
+
 // Products (of any sign) and sums of non-negative values that stop at the
 // largest double instead of overflowing (the overflow trap is on in the
 // real program).

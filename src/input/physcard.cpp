@@ -15,6 +15,7 @@
 #include "records/fstring.h"
 #include "records/genthr.h"
 #include "records/parevt.h"
+#include "records/part.h"
 
 namespace zqora {
 
@@ -59,8 +60,8 @@ void decays(const Whats& w) {
   const int n1 = opt::nint(w[1]);
   for (long long i = 0; i < r.count; ++i) {
     const int k = r.at(i);
-    if (n1 > 0) pending::PART.idcflg[k] = n1;
-    if (n1 < 0) pending::PART.idcflg[k] = 1;
+    if (n1 > 0) PART.idcflg[k] = n1;
+    if (n1 < 0) PART.idcflg[k] = 1;
   }
 }
 

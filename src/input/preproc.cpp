@@ -10,6 +10,7 @@
 #include "records/fstring.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/system.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -286,10 +287,9 @@ bool lflpro(std::string_view card, int& luinpt) {
   s.lunfio[s.ncurio] = unformatted;
   bool ok;
   if (unformatted) {
-    OpenSpec spec;
-    spec.status = FileStatus::Old;
-    spec.form = FileForm::Unformatted;
-    ok = !name.empty() && unit_open(unit, name, spec);
+    int ierr = 1;
+    if (!name.empty()) oauxfi(name, unit, "UNFORMATTED OLD", ierr);
+    ok = ierr == 0;
   } else {
     ok = !name.empty() && input_open(unit, name);
   }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "input/decaycards.h"
-#include "input/optcards_pending.h"
 #include "input/optcards_util.h"
 #include "records/fstring.h"
 #include "records/mgddcm.h"
@@ -15,6 +14,7 @@
 #include "records/usrtc.h"
 #include "records/usryl.h"
 #include "records/zqgsco.h"
+#include "records/paprop.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/units.h"
@@ -49,14 +49,14 @@ bool not_a_filter(int code) {
 }  // namespace
 
 void scrcrd(CardIo& io) {
-  auto& t = pending::PAPROP.iscore;
+  auto& t = PAPROP.iscore;
   if (niscor == 0)
     for (int k = 1; k <= 4; ++k) t[k] = 0;
   for (int k = 1; k <= 6 && niscor < 12; ++k) {
     int v = opt::nint(io.what[k]);
-    if (v == 219 || v == 221) pending::PAPROP.lsclwf = true;
+    if (v == 219 || v == 221) PAPROP.lsclwf = true;
     if (v == 242) ZQGSCO.lntchr = true;
-    if (v == 222) pending::PAPROP.lscnbl = true;
+    if (v == 222) PAPROP.lscnbl = true;
     if (v < -6 || (v >= 65 && v <= 200) || (v >= 231 && v <= 241) || v > 242) v = 0;
     // A zero entry is taken by the next value.
     t[niscor + 1] = v;
@@ -92,7 +92,7 @@ void auxcrd(CardIo& io) {
   if (not_a_filter(filter)) {
     unit_write(11, "");
     write_fmt(11, "(1X,'!!!!! Generalized particle n. ',I5,'(',A8,') ',A)",
-              {filter, pending::CHPPRP.gnname[filter - 200].view(), "cannot be used with the AUXSCORE card, ignored !!!!!"});
+              {filter, CHPPRP.gnname[filter - 200].view(), "cannot be used with the AUXSCORE card, ignored !!!!!"});
     unit_write(11, "");
     filter = 0;
     w[2] = 0.0;

@@ -15,6 +15,7 @@
 #include "input/geometry_stub.h"
 #include "input/globdef.h"
 #include "input/inputfiles.h"
+#include "input/paprop.h"
 #include "input/parser.h"
 #include "input/preproc.h"
 #include "records/blnkcm.h"
@@ -41,13 +42,32 @@
 #include "records/usrsnc.h"
 #include "records/usrtc.h"
 #include "records/usryl.h"
+#include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 #include "runtime/workarea.h"
 
 namespace zqora {
+
+// A value in w columns with d significant digits: fixed point (and four
+// trailing blanks) for magnitudes from 0.1 up to below `upper`, otherwise
+// scientific notation with one digit before the point. A value that rounds
+// up to `upper` is written in scientific notation too.
+std::string fixed_or_scientific(double x, int w, int d, double upper) {
+  const std::string g = "(G" + std::to_string(w) + "." + std::to_string(d) + ")";
+  const std::string e = "(1P,E" + std::to_string(w) + "." + std::to_string(d) + ")";
+  double a = std::fabs(x);
+  std::vector<std::string> r;
+  if (a >= 0.1 && a < upper) {
+    r = format_fmt(g, {x});
+    if (!r.empty() && r[0].find('E') == std::string::npos) return r[0];
+  }
+  r = format_fmt(e, {x});
+  return r.empty() ? std::string(static_cast<std::size_t>(w), ' ') : r[0];
+}
 
 namespace {
 
@@ -82,11 +102,11 @@ const Array<double, 1, 6> whatdm{};
 // One WHAT of the echo: magnitudes from 0.1 up to below 10,000 in
 // fixed-point with 4 significant digits and four trailing blanks, all others
 // in scientific notation with one digit before the point and four after.
-std::string echo_value(double x) {
-  double a = std::fabs(x);
-  std::vector<std::string> r = format_fmt(a >= 0.1 && a < 10000.0 ? "(G11.4)" : "(1P,E11.4)", {x});
-  return r.empty() ? std::string(11, ' ') : r[0];
-}
+std::string echo_value(double x) { return fixed_or_scientific(x, 11, 4, 10000.0); }
+
+// Seconds in 10 columns: 3 significant digits in fixed point from 0.1 up to
+// below 1,000, otherwise scientific notation.
+std::string seconds_field(double t) { return fixed_or_scientific(t, 10, 3, 1000.0); }
 
 // The echo of a card: keyword, six WHATs and the SDUM.
 void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
@@ -101,6 +121,13 @@ void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const 
 // The START card, as far as the run exists: the checks of its WHATs and the
 // note that no events are run yet. Returns false when the run must stop.
 bool start_card(LoopState& s) {
+  double tdiff = 0.0;
+  dtimed(tdiff);
+  unit_write(11, "");
+  unit_write(11, "");
+  unit_write(11, " Total time used for input reading: " + seconds_field(tdiff) + " s");
+  unit_write(11, "");
+  unit_write(11, "");
   if (s.lstart) {
     unit_write(11, "");
     unit_write(11, "");
@@ -110,7 +137,7 @@ bool start_card(LoopState& s) {
     unit_write(11, " *** Restart option no longer supported!!! ***");
     return false;
   }
-  long opt = std::lround(s.what[4]);
+  long opt = cardtext::nint_what(s.what[4]);
   if (opt == 1) {
     GLOBAL.ldmpcr = true;
   } else if (opt != 0) {
@@ -155,6 +182,10 @@ void prologue(int kflgeo, LoopState& s) {
   datimf(date, time);
   dtimed(tdiff);
   cmsppr();
+  // Of the start-up initialisation: the transport particle table from the
+  // generator particle table.
+  compute_discard_energies();
+  derive_paprop();
   GLOBAL.lzqora = true;
   GLOBAL.kflgeo = kflgeo;
   GLOBAL.lflgeo = kflgeo == 0 || kflgeo == -1;
@@ -200,8 +231,10 @@ void reset_input_state_for_tests() {
   USRTC = Usrtc{};
   USRYL = Usryl{};
   USRSNC = Usrsnc{};
+  ZQXMAT = Zqxmat{};
   ADDRCM.ktmbgn = ADDRCM.mblnmx;
   ADDRCM.krfbgn = ADDRCM.krflst = 0;
+  reset_random_generator();
   preproc_reset();
   input_reset();
   reset_units();

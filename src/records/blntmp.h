@@ -2,9 +2,9 @@
 // variance-reduction subsystem; only the member the input layer sets is here.
 #pragma once
 
-namespace zqora {
+#include "records/zqxmat.h"
 
-constexpr int MXXRGN = 20000;  // capacity of the region tables
+namespace zqora {
 
 struct Blntmp {
   int nxxrgn = 1000;  // region slots of the temporary biasing tables (GLOBAL WHAT(1))

@@ -1,20 +1,20 @@
-// PRVSDC: what applies to prompt radiation and what to decay radiation: the
-// multipliers of the electromagnetic thresholds and the biasing switches.
+// PRVSDC: prompt and decay-radiation transport switches. Second index of the
+// biasing switches: 1 prompt radiation, 2 decay radiation; first index: 1
+// interaction and decay length biasing, 2 leading-particle biasing, 3
+// importance and weight-window biasing. At load every kind of biasing applies
+// to prompt radiation and none to decay radiation.
 #pragma once
 
 #include "records/array.h"
 
 namespace zqora {
 
-// Biasing switches (k, phase): k 1 interaction and decay length, 2 leading
-// particle, 3 importance and weight window; phase 1 prompt, 2 decay.
-using PhaseSwitches = Array2<bool, 1, 3, 1, 2>;
-
 struct Prvsdc {
-  Array<double, 1, 2> emctml{{1.0, 1.0}};  // threshold multipliers, prompt and decay; 1e30: no EM transport
-  PhaseSwitches lpvdhm{{true, true, true, false, false, false}};  // hadrons and muons
-  PhaseSwitches lpvdem{{true, true, true, false, false, false}};  // electromagnetic particles
-  PhaseSwitches lpvdne{{true, true, true, false, false, false}};  // low-energy neutrons
+  // multipliers of the electromagnetic transport thresholds (1e30: off) per phase
+  Array<double, 1, 2> emctml{{1, 1}};
+  Array2<bool, 1, 3, 1, 2> lpvdhm{{true, true, true, false, false, false}};  // hadrons, muons
+  Array2<bool, 1, 3, 1, 2> lpvdem{{true, true, true, false, false, false}};  // electromagnetic
+  Array2<bool, 1, 3, 1, 2> lpvdne{{true, true, true, false, false, false}};  // low-energy neutrons
 };
 inline Prvsdc PRVSDC;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "deck_helpers.h"
+#include "input/zqoram.h"
 
 using cardtest::card;
 using cardtest::run_deck;
@@ -18,6 +19,7 @@ TEST(CardLoop, ExampleDeckRunsToItsEnd) {
       << r.main_out;
   EXPECT_TRUE(r.contains("     A first deck: 200 MeV protons on water"));
   EXPECT_TRUE(r.has_line(" *** The BEAM card is not supported yet: it was read and has no effect ***"));
+  EXPECT_TRUE(r.contains("\n\n\n Total time used for input reading: ")) << r.main_out;
 }
 
 TEST(CardLoop, EchoLayoutOfTheWhats) {
@@ -226,6 +228,56 @@ TEST(CardLoop, EndOfInputInsideTheLinesOfACard) {
   EXPECT_EQ(p.status, 1);
   EXPECT_TRUE(p.contains(" *** Unexpected end of input while reading the lines that follow the PLOTGEOM card ***"))
       << p.main_out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardLoop, RandomizReachesTheGeneratorsReader) {
+  zqtest::TempDir dir;
+  auto r = zqtest::run_zqora(dir.path(), card("RANDOMIZ", {"1.", "54217137."}) + card("STOP"));
+  std::string out = zqtest::slurp(dir / "fort.11");
+  EXPECT_EQ(out.find("RANDOMIZ card is not supported"), std::string::npos) << out;
+  // Without a seed file on unit 1 the reader refuses to go on.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(out.find("No Random file available"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardLoop, FixedOrScientificLayout) {
+  struct Case {
+    double x;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "  0.1000    "}, {9999.0, "   9999.    "}, {9999.95, "  1.0000E+04"}, {0.0999, "  9.9900E-02"},
+      {0.0, "  0.0000E+00"}, {-2.5, "  -2.500    "},   {1e-300, "  1.0000-300"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(" " + zqora::fixed_or_scientific(c.x, 11, 4, 10000.0), c.text) << c.x;
+  EXPECT_EQ(zqora::fixed_or_scientific(12.34, 10, 3, 1000.0), "  12.3    ");
+  EXPECT_EQ(zqora::fixed_or_scientific(1234.0, 10, 3, 1000.0), " 1.234E+03");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardLoop, FormatSwitchLines) {
+  auto r = run_deck("FREE\nBEAM 1.0\nFIXED ! back to columns\n" + card("BEAMPOS", {"2."}) + card("STOP"));
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_TRUE(r.has_line("  *" + std::string(44, '-') + "    Free-Format Input   "));
+  EXPECT_TRUE(r.has_line("  *" + std::string(44, '-') + "    Fixed-Format Input  "));
+  EXPECT_TRUE(r.has_line(" " + std::string(49, '-') + "*"));
+  // Only "FREE" and "FIXED" alone from column 1 switch: the others are cards.
+  for (const char* line : {" FREE", "free", "FREE X"}) {
+    auto u = run_deck(std::string(line) + "\n" + card("STOP"));
+    EXPECT_EQ(u.status, 1) << line;
+    EXPECT_TRUE(u.contains("*** Unknown control code: ")) << line;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "records/emfrgn.h"
 #include "records/emfswt.h"
 #include "records/thrscm.h"
+#include "records/usrbn.h"
+#include "records/usrbx.h"
+#include "records/usrtc.h"
 #include "runtime/abort.h"
 
 using cardtest::card;
@@ -118,7 +121,7 @@ std::string defaults_after(const std::string& deck) {
 TEST(Dispatch, DefaultsCardBeforeOrAfterTheFirstCountedCard) {
   // Before every counted card it replaces NEW-DEFA; after one it is applied on top.
   EXPECT_EQ(defaults_after(card("DEFAULTS", {}, "EM-CASCA") + card("ROT-DEFI") + card("STOP")),
-            "llownt=0 lemfon=1 iraylr=2 glbthr=0 ethrin=1e+30");
+            "llownt=0 lemfon=1 iraylr=2 glbthr=0.05 ethrin=1e+30");
   EXPECT_EQ(defaults_after(card("ROT-DEFI") + card("DEFAULTS", {}, "EM-CASCA") + card("STOP")),
             "llownt=1 lemfon=1 iraylr=2 glbthr=0.01 ethrin=1e+30");
   EXPECT_EQ(defaults_after(card("GLOBAL", {"3."}) + card("BEAM") + card("STOP")),
@@ -139,6 +142,97 @@ TEST(Dispatch, RegionFactorTableBeforeTheFirstCard) {
     return st;
   }, card("GLOBAL", {"50."}) + card("BEAM") + card("STOP"));
   EXPECT_EQ(zqtest::slurp(dir / "records.txt"), "odd=1 words=200 first=1 last=1");
+}
+
+}  // namespace
+
+namespace {
+
+// Keywords of the dispatch log, in order.
+std::vector<std::string> keywords(const std::string& log) {
+  std::vector<std::string> k;
+  for (const auto& l : zqtest::lines_of(log)) {
+    std::string w = l.substr(0, 8);
+    w.erase(w.find_last_not_of(' ') + 1);
+    k.push_back(w);
+  }
+  return k;
+}
+
+int geometry_kind = 0;
+
+std::string dispatched_kind(const std::string& deck, int kflgeo) {
+  geometry_kind = kflgeo;
+  zqtest::TempDir dir;
+  zqtest::run_child(dir.path(), [] {
+    zqora::reset_input_state_for_tests();
+    std::string log;
+    dispatch_log = &log;
+    zqora::set_dispatch_hook(log_card);
+    int st = zqora::run_program([] { zqora::zqoram(geometry_kind); });
+    zqtest::spit("dispatch.log", log);
+    return st;
+  }, deck);
+  return zqtest::slurp(dir / "dispatch.log");
+}
+
+TEST(Dispatch, InputInFileOrderWithoutNameBasedPasses) {
+  std::string deck = card("GLOBAL", {"", "", "", "4."}) + card("START") + card("MATERIAL") + card("BEAM") +
+                     card("STOP") + card("BEAMPOS");
+  EXPECT_EQ(keywords(dispatched_kind(deck, 0)),
+            (std::vector<std::string>{"GLOBAL", "START", "MATERIAL", "BEAM", "STOP"}));
+}
+
+TEST(Dispatch, GeometryOnlyRunSkipsTheCardsOfTheRun) {
+  std::string deck = card("BEAM") + card("MATERIAL") + card("START") + card("USRBIN") + card("STOP");
+  EXPECT_EQ(keywords(dispatched_kind(deck, -1)), (std::vector<std::string>{"MATERIAL", "USRBIN", "STOP"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatch log of a deck run after some estimators have been named.
+std::string dispatched_with_estimators(const std::string& deck, std::string* main_out = nullptr) {
+  zqtest::TempDir dir;
+  zqtest::run_child(dir.path(), [] {
+    zqora::reset_input_state_for_tests();
+    zqora::USRTC.nusrtc = 2;
+    zqora::USTCH.titutc[1] = "TRACK1";
+    zqora::USTCH.titutc[2] = "  MYCOLL  ";
+    zqora::USRBX.nusrbx = 3;
+    zqora::USXCH.titusx[3] = "MYCOLL";  // the same name in another family
+    zqora::USRBN.nusrbn = 1;
+    zqora::USRCH.titusb[1] = "BIN1";
+    std::string log;
+    dispatch_log = &log;
+    zqora::set_dispatch_hook(log_card);
+    int st = zqora::run_program([] { zqora::zqoram(0); });
+    zqtest::spit("dispatch.log", log);
+    return st;
+  }, deck);
+  if (main_out) *main_out = zqtest::slurp(dir / "fort.11");
+  return zqtest::slurp(dir / "dispatch.log");
+}
+
+TEST(Dispatch, EstimatorNamesChosenByTheFamily) {
+  // DCYSCORE: the SDUM names the family; AUXSCORE: WHAT(1) does.
+  std::string log = dispatched_with_estimators(
+      card("DCYSCORE", {"1.", "", "", "MYCOLL", "TRACK1"}, "USRCOLL") +
+      card("AUXSCORE", {"USRBDX", "PROTON", "", "MYCOLL"}) + card("AUXSCORE", {"USRBIN", "", "", "BIN1"}) +
+      card("TCQUENCH", {"", "", "", "BIN1"}) + card("STOP"));
+  EXPECT_NE(log.find("DCYSCORE 1 0 0 2 1 0 [USRCOLL   ]"), std::string::npos) << log;
+  EXPECT_NE(log.find("AUXSCORE 1 1 0 3 0 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("AUXSCORE 2 0 0 1 0 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("TCQUENCH 0 0 0 1 0 0"), std::string::npos) << log;
+  std::string out;
+  dispatched_with_estimators(card("DCYSCORE", {"1.", "", "", "MYCOLL"}, "DETECT") + card("STOP"), &out);
+  EXPECT_NE(out.find("reason DCYSCORE:UNKNOWN EST."), std::string::npos) << out;
+  dispatched_with_estimators(card("AUXSCORE", {"7.", "", "", "MYCOLL"}) + card("STOP"), &out);
+  EXPECT_NE(out.find("reason DEQSCORE:UNKNOWN EST."), std::string::npos) << out;
+  // With numbers in WHAT(4) and WHAT(5) the SDUM is not examined.
+  log = dispatched_with_estimators(card("DCYSCORE", {"1.", "", "", "2.", "3."}, "DETECT") + card("STOP"));
+  EXPECT_NE(log.find("DCYSCORE 1 0 0 2 3 0"), std::string::npos) << log;
 }
 
 }  // namespace

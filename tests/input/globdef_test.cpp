@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "input/globdef.h"
+#include "input/paprop.h"
 #include "input/zqoram.h"
 #include "records/blntmp.h"
 #include "records/brprhv.h"
@@ -20,6 +21,7 @@
 #include "records/nucflg.h"
 #include "records/parevt.h"
 #include "records/thrscm.h"
+#include "records/zqxmat.h"
 
 namespace {
 
@@ -35,7 +37,12 @@ Array<double, 1, 6> whats(double w1 = 0, double w2 = 0, double w3 = 0, double w4
   return w;
 }
 
-void reset() { zqora::reset_input_state_for_tests(); }
+// Records at load, with the masses of the transport particles derived.
+void reset() {
+  zqora::reset_input_state_for_tests();
+  zqora::compute_discard_energies();
+  zqora::derive_paprop();
+}
 
 TEST(GlobalCard, Switches) {
   using namespace zqora;
@@ -66,6 +73,12 @@ TEST(GlobalCard, Switches) {
   EXPECT_FALSE(GLOBAL.lnminp);
   EXPECT_TRUE(GLOBAL.lfrfmt);
   EXPECT_TRUE(GLOBAL.ldpbdy);
+  // Values beyond the integer range are held at its ends.
+  glbcrd(whats(1e300, -1e300, 1e300, 1e300, -1e300), "", lfanal);
+  EXPECT_EQ(BLNTMP.nxxrgn, 20000);
+  EXPECT_TRUE(lfanal);
+  EXPECT_EQ(GLOBAL.kfldnr, 1);
+  EXPECT_FALSE(GLOBAL.lnminp || GLOBAL.lfrfmt);
   glbcrd(whats(0, 0, 0, 3), "", lfanal);
   EXPECT_TRUE(GLOBAL.lnminp && GLOBAL.lfrfmt);
   EXPECT_FALSE(GLOBAL.ldpbdy);
@@ -112,11 +125,11 @@ TEST(DefaultSets, EachSetWritesItsColumn) {
                     1e-4, 0.02, 1.03, 0, 0, 0, 1e-4, 1e-4, 1e-4 / 3, 1e-4, 1e-14, 0.05}},
       {"NEW-DEFA", {true, true, false, true, false, false, true, true, true, true, -1, -30, 0, 1, 0.01, 0.02,
                     0.02, 0.001, L, 0, 0, 0.001, 0, 0.01, 0.01, 0.01 / 3, 0.01, 1e-14, 0.05}},
-      {"EM-CASCA", {true, false, false, false, false, false, false, false, true, false, 2, 0, 0, 0, 0, 0.02,
+      {"EM-CASCA", {true, false, false, false, false, false, false, false, true, false, 2, 0, 0, 0, 0.05, 0.02,
                     1, 0, L, 0, -1, 0, 1e30, 0, 1e-4, 1e-5, 0, 0, 0}},
       {"SHIELDIN", {false, true, false, true, false, false, false, false, false, false, 0, -30, 0, 0, 0.01,
                     0.02, 0.02, 0, L, 0, -1, 0, 0, 0.01, 0.01, 0.01 / 3, 0.01, 1e-14, 0.05}},
-      {"NEUTRONS", {false, true, true, true, false, false, false, false, false, false, 0, 1, 0, 0, 0, 0.02, 1,
+      {"NEUTRONS", {false, true, true, true, false, false, false, false, false, false, 0, 1, 0, 0, 0.05, 0.02, 1,
                     0, L, 0, -1, 0, 1e30, 0, 0, 0, 0, 1e-14, 0}},
       {"EET-TRAN", {false, true, false, true, false, false, false, true, true, false, 0, -30, 0, 0, 0.001,
                     0.01, 0.02, 0, L, 0, -1, 0, 0, 0.001, 0.001, 0.001 / 3, 0.001, 1e-14, 0.05}},
@@ -180,7 +193,14 @@ TEST(DefaultSets, DetailsOfTheBlocks) {
   reset();
   deflts(whats(), "OLD-DEFA");
   EXPECT_FALSE(EMFSWT.lemfon);
-  EXPECT_EQ(THRSCM.glbthr, 0.0);
+  EXPECT_EQ(THRSCM.glbthr, 0.05);
+  // Fluorescence is a bit of the material's option word.
+  for (const char* set : {"ICARUS", "NEW-DEFA"}) {
+    reset();
+    deflts(whats(), set);
+    EXPECT_EQ((ZQXMAT.mulflg[17] >> 30) & 1, std::string_view(set) == "ICARUS" ? 1 : 0) << set;
+    EXPECT_EQ(ZQXMAT.mulflg[2], 0);
+  }
   // With pre-equilibrium on, the antineutron threshold is 1e-5 GeV.
   reset();
   NUCFLG.lpreeq = true;

@@ -41,6 +41,14 @@ TEST(Names, ParticleAndGeneralisedNames) {
                                                            "0.0000E+00"}));
 }
 
+TEST(Names, EveryKindForSourceCards) {
+  // Code -10000: particles and materials, regions and scoring particles,
+  // estimators, transformations and estimator kinds, with a sign allowed.
+  auto r = run_deck(card("SOURCE", {"-PROTON", "LEAD", "@ALLREGS", "USRBIN", "-DOSE", "+IRON"}) + card("STOP"));
+  ASSERT_EQ(r.status, 0) << r.main_out;
+  EXPECT_EQ(whats_of(r, "SOURCE"), (std::vector<std::string>{"-1.000", "17.00", "-1.000", "2.000", "-228.0", "11.00"}));
+}
+
 TEST(Names, SpecialNamesAndMaterials) {
   auto r = run_deck(card("MATERIAL", {"", "", "", "", "@LASTMAT"}) + card("PART-THR", {"", "@LASTPAR", "PION-"}) +
                     card("ASSIGNMA", {"LEAD", "@ALLREGS", "", "", "", "LEADXXXX1"}) +
@@ -50,11 +58,12 @@ TEST(Names, SpecialNamesAndMaterials) {
   EXPECT_EQ(whats_of(r, "PART-THR")[1], "64.00");
   EXPECT_EQ(whats_of(r, "PART-THR")[2], "14.00");
   EXPECT_TRUE(r.has_line(" *** Unable to resolve name element LEADXXXX1 in card ***")) << r.main_out;
-  auto ok = run_deck(card("ASSIGNMA", {"LEAD", "@ALLREGS"}) + card("COMPOUND", {"", "-LEAD", "", "+IRON"}) +
+  auto ok = run_deck(card("ASSIGNMA", {"LEAD", "@ALLREGS", "@LASTREG"}) + card("COMPOUND", {"", "-LEAD", "", "+IRON"}) +
                      card("STOP"));
   ASSERT_EQ(ok.status, 0) << ok.main_out;
   EXPECT_EQ(whats_of(ok, "ASSIGNMA")[0], "17.00");
   EXPECT_EQ(whats_of(ok, "ASSIGNMA")[1], "-1.000");
+  EXPECT_EQ(whats_of(ok, "ASSIGNMA")[2], "4.000");  // the region count of the geometry at load
   EXPECT_EQ(whats_of(ok, "COMPOUND")[1], "-17.00");
   EXPECT_EQ(whats_of(ok, "COMPOUND")[3], "11.00");
 }

@@ -42,7 +42,7 @@ TEST_F(OptCards, RaddecayModes) {
 // The switches as nine characters: prompt/decay pairs as 'P', 'D', 'B' (both), '-' (none).
 std::string phases() {
   std::string s;
-  for (const PhaseSwitches* g : {&PRVSDC.lpvdhm, &PRVSDC.lpvdem, &PRVSDC.lpvdne})
+  for (const Array2<bool, 1, 3, 1, 2>* g : {&PRVSDC.lpvdhm, &PRVSDC.lpvdem, &PRVSDC.lpvdne})
     for (int k = 1; k <= 3; ++k) {
       const bool p = (*g)(k, 1), d = (*g)(k, 2);
       s += p && d ? 'B' : p ? 'P' : d ? 'D' : '-';

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "input/emfcards.h"
+#include "records/zqxmat.h"
 #include "optcards_fixture.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(OptCards, EmfrayCodesByRegion) {
 }
 
 TEST_F(OptCards, EmffluoSetsTheFlagOnce) {
-  auto& f = pending::ZQXMAT.mulflg;
+  auto& f = ZQXMAT.mulflg;
   f[3] = 4194432;
   run(eflcrd, "EMFFLUO", {1});
   run(eflcrd, "EMFFLUO", {1});

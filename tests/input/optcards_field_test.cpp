@@ -1,6 +1,7 @@
 // MGNFIELD, ELCFIELD, MULSOPT and MCSTHRES on the records they write.
 #include "input/fieldcards.h"
 #include "input/mulscards.h"
+#include "records/zqxmat.h"
 #include "optcards_fixture.h"
 
 namespace {
@@ -92,13 +93,13 @@ TEST_F(OptCards, MulsoptPerMaterialWord) {
 }
 
 TEST_F(OptCards, MulsoptLevelsKeepTheFluorescenceFlag) {
-  pending::ZQXMAT.mulflg[3] = (1 << 30) + 12345;
+  ZQXMAT.mulflg[3] = (1 << 30) + 12345;
   run(mlscrd, "MULSOPT", {});  // blank: material 3, levels 0 and 0
-  EXPECT_EQ(pending::ZQXMAT.mulflg[3], (1 << 30) + 4194432);
+  EXPECT_EQ(ZQXMAT.mulflg[3], (1 << 30) + 4194432);
   zqora::CardIo io = run(mlscrd, "MULSOPT", {0, 5, -7, 4}, "FANO-OFF");
   EXPECT_DOUBLE_EQ(io.what[2], 3.0);
   EXPECT_DOUBLE_EQ(io.what[3], -3.0);
-  EXPECT_EQ(pending::ZQXMAT.mulflg[4], (1 << 10) + (1 << 19));
+  EXPECT_EQ(ZQXMAT.mulflg[4], (1 << 10) + (1 << 19));
   EXPECT_FALSE(MULHD.lhfano[4]);
   run(mlscrd, "MULSOPT", {0, 0, 0, 4}, "FANO-ON");
   EXPECT_TRUE(MULHD.lhfano[4]);

@@ -51,6 +51,9 @@
 #include "records/usrtc.h"
 #include "records/usryl.h"
 #include "records/zqgsco.h"
+#include "records/paprop.h"
+#include "records/part.h"
+#include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/units.h"
 
@@ -88,6 +91,12 @@ class OptCards : public ::testing::Test {
     zqora::reset_units();
     zqora::input_reset();
     if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd_;
+  }
+
+  // The decay options as loaded, kept before the first test changes them.
+  static const zqora::Array<int, -6, 64>& saved_idcflg() {
+    static const zqora::Array<int, -6, 64> load = zqora::PART.idcflg;
+    return load;
   }
 
   static void reset_records() {
@@ -133,9 +142,10 @@ class OptCards : public ::testing::Test {
     USRYL = Usryl{};
     USYCH.dequyl.fill(FString<10>());
     USRSNC = Usrsnc{};
-    pending::ZQXMAT = pending::Zqxmat{};
-    pending::PAPROP = pending::Paprop{};
-    pending::PART = pending::Part{};
+    ZQXMAT.mulflg.fill(0);
+    PAPROP.iscore = Array<int, 1, 12>{{201, 210, 208, 211, 0, 0, 0, 0, 0, 0, 0, 0}};
+    PAPROP.lsclwf = PAPROP.lscnbl = false;
+    PART.idcflg = saved_idcflg();
     pending::CMEMFL = pending::Cmemfl{};
     pending::BEAMCM = pending::Beamcm{};
     mlscrd_reset_for_tests();

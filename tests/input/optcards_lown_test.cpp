@@ -3,6 +3,7 @@
 
 #include "input/lowncards.h"
 #include "optcards_fixture.h"
+#include "records/paprop.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TEST_F(OptCards, LowNeutGroupsEnergyAndThreshold) {
   for (const GroupCase& c : cases) {
     SCOPED_TRACE(c.why);
     reset_records();
+    PAPROP.am[8] = kNeutronMass;  // filled at start-up from the particle table
     THRSCM.ethrij[8] = c.ethr_before;
     THRSCM.llmcnp = c.llmcnp;
     run(lwncrd, "LOW-NEUT", c.w);

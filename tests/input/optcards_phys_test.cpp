@@ -1,6 +1,7 @@
 // MUPHOTON, PHOTONUC and PHYSICS on the records they write.
 #include "input/phnucards.h"
 #include "input/physcard.h"
+#include "records/part.h"
 #include "optcards_fixture.h"
 
 namespace {
@@ -97,14 +98,16 @@ TEST_F(OptCards, PhysicsSwitchOptions) {
 }
 
 TEST_F(OptCards, PhysicsDecays) {
+  const auto before = PART.idcflg;
+  PART.idcflg[1] = 7;
   run(phycrd, "PHYSICS", {-3}, "DECAYS");
-  EXPECT_EQ(pending::PART.idcflg[1], 1);  // negative stores 1
-  EXPECT_EQ(pending::PART.idcflg[2], 0);
+  EXPECT_EQ(PART.idcflg[1], 1);  // negative stores 1
+  EXPECT_EQ(PART.idcflg[2], before[2]);
   run(phycrd, "PHYSICS", {202, 0, 0, 10, 14, 2}, "DECAYS");
-  EXPECT_EQ(pending::PART.idcflg[10], 202);
-  EXPECT_EQ(pending::PART.idcflg[12], 202);
-  EXPECT_EQ(pending::PART.idcflg[14], 202);
-  EXPECT_EQ(pending::PART.idcflg[11], 0);
+  EXPECT_EQ(PART.idcflg[10], 202);
+  EXPECT_EQ(PART.idcflg[12], 202);
+  EXPECT_EQ(PART.idcflg[14], 202);
+  EXPECT_EQ(PART.idcflg[11], before[11]);
   expect_error_stop([] { run(phycrd, "PHYSICS", {1, 0, 0, 60, 70}, "DECAYS"); });
 }
 

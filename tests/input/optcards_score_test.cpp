@@ -3,6 +3,7 @@
 
 #include "input/opencard.h"
 #include "input/scorecards.h"
+#include "records/paprop.h"
 #include "optcards_fixture.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST_F(OptCards, OpenRefusals) {
 }
 
 TEST_F(OptCards, ScoreTable) {
-  const auto& t = pending::PAPROP.iscore;
+  const auto& t = PAPROP.iscore;
   EXPECT_EQ(t[1], 201);
   EXPECT_EQ(t[4], 211);
   run(scrcrd, "SCORE", {208, 100, 219, 0, 242, 231});
@@ -114,12 +115,12 @@ TEST_F(OptCards, ScoreTable) {
   EXPECT_EQ(t[2], 219);  // 100 dropped, the next value took its place
   EXPECT_EQ(t[3], 242);
   EXPECT_EQ(t[4], 0);
-  EXPECT_TRUE(pending::PAPROP.lsclwf);
+  EXPECT_TRUE(PAPROP.lsclwf);
   EXPECT_TRUE(ZQGSCO.lntchr);
-  EXPECT_FALSE(pending::PAPROP.lscnbl);
+  EXPECT_FALSE(PAPROP.lscnbl);
   run(scrcrd, "SCORE", {222, 1, 2, 3, 4, 5});
   run(scrcrd, "SCORE", {6, 7, 8, 9, 10, 11});
-  EXPECT_TRUE(pending::PAPROP.lscnbl);
+  EXPECT_TRUE(PAPROP.lscnbl);
   EXPECT_EQ(t[4], 222);
   EXPECT_EQ(t[12], 8);  // the twelfth; the rest ignored
 }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "deck_helpers.h"
+#include "input/inputfiles.h"
 #include "input/preproc.h"
+#include "runtime/abort.h"
 
 using cardtest::card;
 using cardtest::run_deck;
@@ -132,6 +134,41 @@ TEST(Preprocessor, ValuesSeenThroughLdf2cw) {
     EXPECT_EQ(got, c.text) << c.name;
   }
   zqora::preproc_reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Preprocessor, InputLevelsOfTheGeometryReaders) {
+  zqtest::TempDir dir;
+  zqtest::spit(dir / "geo.inp", "line 1\nline 2\n");
+  auto r = zqtest::run_child(dir.path(), [] {
+    return zqora::run_program([] {
+      zqora::preproc_reset();
+      int lu = 5;
+      zqora::lflprp("#define A", lu);  // builds the state of a pass
+      int unit = lu;
+      // A formatted file on a unit of the caller's choice, made the baseline.
+      int geo = 40;
+      zqora::lflpro("geo.inp ! the geometry file", geo);
+      zqora::lflprb("", geo);
+      std::string line, got;
+      while (zqora::input_read(geo, line)) got += line + ";";
+      bool popped_at_baseline = zqora::lflpri("", geo);
+      // Back to the card input: baseline at the unit of level 0, then pop.
+      int back = -5;
+      zqora::lflprb("", back);
+      bool popped = zqora::lflpri("", geo);
+      zqtest::spit("result.txt", got + (popped_at_baseline ? "1" : "0") + (popped ? "1" : "0") +
+                                     std::to_string(geo) + std::to_string(unit));
+      int bad = -77;
+      zqora::lflprb("", bad);  // no level reads unit 77
+    });
+  });
+  EXPECT_EQ(zqtest::slurp(dir / "result.txt"), "line 1;line 2;0155");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(zqtest::slurp(dir / "fort.11").find("reason Requested baseline I/O not found"), std::string::npos);
 }
 
 }  // namespace
