@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "input/optcards_pending.h"
 #include "input/optcards_util.h"
+#include "records/cmemfl.h"
 
 namespace zqora {
 
@@ -15,7 +15,7 @@ constexpr double kDegree = 0.017453292519943295;  // radians per degree
 
 // The tracking parameters both cards share; the last card that gives one wins.
 void tracking_parameters(const Array<double, 1, 6>& w) {
-  auto& f = pending::CMEMFL;
+  auto& f = CMEMFL;
   if (w[1] > kGiven) f.anglmg = w[1] * kDegree;
   if (w[2] > kGiven) f.delfld = w[2];
   if (w[3] > kGiven) f.dstpmg = w[3];
@@ -47,13 +47,13 @@ void uniform_field(const Array<double, 1, 6>& w, double& s, double& u, double& v
 }  // namespace
 
 void mfdcrd(CardIo& io) {
-  auto& f = pending::CMEMFL;
+  auto& f = CMEMFL;
   tracking_parameters(io.what);
   uniform_field(io.what, f.bifuni, f.umgfld, f.vmgfld, f.wmgfld);
 }
 
 void efdcrd(CardIo& io) {
-  auto& f = pending::CMEMFL;
+  auto& f = CMEMFL;
   tracking_parameters(io.what);
   uniform_field(io.what, f.elfuni, f.uelfld, f.velfld, f.welfld);
 }

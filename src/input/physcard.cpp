@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "input/optcards_pending.h"
 #include "input/optcards_util.h"
 #include "records/brprhv.h"
 #include "records/clsccm.h"
@@ -16,6 +15,7 @@
 #include "records/genthr.h"
 #include "records/parevt.h"
 #include "records/part.h"
+#include "records/beamcm.h"
 
 namespace zqora {
 
@@ -160,7 +160,7 @@ void ion_splitting(const Whats& w) {
 void neutrino_channels(const Whats& w) {
   // Digits of nucdbm: quasi-elastic, resonance, deep-inelastic, charm; each
   // 0 off, 1 neutral current, 2 charged current, 3 both.
-  int& word = pending::BEAMCM.nucdbm;
+  int& word = BEAMCM.nucdbm;
   int digit[4] = {word % 10, (word / 10) % 10, (word / 100) % 10, (word / 1000) % 10};
   for (int k = 0; k < 4; ++k) {
     const int n = opt::nint(w[k + 1]);
@@ -168,7 +168,7 @@ void neutrino_channels(const Whats& w) {
     if (n < 0) digit[k] = 0;
   }
   word = digit[0] + 10 * digit[1] + 100 * digit[2] + 1000 * digit[3];
-  apply_switch(w[6], pending::BEAMCM.lnufin);
+  apply_switch(w[6], BEAMCM.lnufin);
 }
 
 void cascade_limits(const Whats& w) {

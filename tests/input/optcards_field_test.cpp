@@ -2,6 +2,7 @@
 #include "input/fieldcards.h"
 #include "input/mulscards.h"
 #include "records/zqxmat.h"
+#include "records/cmemfl.h"
 #include "optcards_fixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ using optcards_test::run;
 constexpr double kOmemnm = 29.68263182051532;
 
 TEST_F(OptCards, FieldCardsShareTrackingParameters) {
-  auto& f = pending::CMEMFL;
+  auto& f = CMEMFL;
   run(mfdcrd, "MGNFIELD", {30, 0, 0, 0, 0, 2});
   EXPECT_DOUBLE_EQ(f.anglmg, 30 * 0.017453292519943295);
   EXPECT_DOUBLE_EQ(f.delfld, 0.05);

@@ -16,7 +16,6 @@
 #include "input/emfcards.h"
 #include "input/inputfiles.h"
 #include "input/mulscards.h"
-#include "input/optcards_pending.h"
 #include "input/scorecards.h"
 #include "records/brprhv.h"
 #include "records/cexpck.h"
@@ -54,6 +53,8 @@
 #include "records/paprop.h"
 #include "records/part.h"
 #include "records/zqxmat.h"
+#include "records/beamcm.h"
+#include "records/cmemfl.h"
 #include "runtime/abort.h"
 #include "runtime/units.h"
 
@@ -146,8 +147,13 @@ class OptCards : public ::testing::Test {
     PAPROP.iscore = Array<int, 1, 12>{{201, 210, 208, 211, 0, 0, 0, 0, 0, 0, 0, 0}};
     PAPROP.lsclwf = PAPROP.lscnbl = false;
     PART.idcflg = saved_idcflg();
-    pending::CMEMFL = pending::Cmemfl{};
-    pending::BEAMCM = pending::Beamcm{};
+    CMEMFL.delfld = 0.05;
+    CMEMFL.anglmg = 1.0;
+    CMEMFL.dstpmg = 0.1;
+    CMEMFL.bifuni = CMEMFL.umgfld = CMEMFL.vmgfld = CMEMFL.wmgfld = 0.0;
+    CMEMFL.elfuni = CMEMFL.uelfld = CMEMFL.velfld = CMEMFL.welfld = 0.0;
+    BEAMCM.nucdbm = 3333;
+    BEAMCM.lnufin = true;
     mlscrd_reset_for_tests();
     efxcrd_reset_for_tests();
     dsccrd_reset_for_tests();

@@ -2,6 +2,7 @@
 #include "input/phnucards.h"
 #include "input/physcard.h"
 #include "records/part.h"
+#include "records/beamcm.h"
 #include "optcards_fixture.h"
 
 namespace {
@@ -169,8 +170,8 @@ TEST_F(OptCards, PhysicsThresholdsAndLimits) {
 
 TEST_F(OptCards, PhysicsNeutrinoChannels) {
   run(phycrd, "PHYSICS", {7, -1, 0, 2, 9, -1}, "NEUTRINO");
-  EXPECT_EQ(pending::BEAMCM.nucdbm, 2303);
-  EXPECT_FALSE(pending::BEAMCM.lnufin);
+  EXPECT_EQ(BEAMCM.nucdbm, 2303);
+  EXPECT_FALSE(BEAMCM.lnufin);
 }
 
 }  // namespace
