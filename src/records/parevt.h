@@ -6,6 +6,7 @@ namespace zqora {
 struct Parevt {
   bool lheavy = false;  // heavy evaporation fragments produced
   bool levprt = false;  // evaporation products transported
+  bool lchdcy = true;   // charmed hadrons of the event generators are decayed
 };
 inline Parevt PAREVT;
 

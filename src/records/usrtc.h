@@ -10,11 +10,14 @@ namespace zqora {
 
 struct Usrtc {
   int nusrtc = 0;  // estimators defined
+  Array<int, 1, 2500> jdustc{};  // AUXSCORE filter, 0 none
+  Array<int, 1, 2500> kdcyut{};  // cooling-time index (DCYSCORE), 0 prompt
 };
 inline Usrtc USRTC;
 
 struct Ustch {
   Array<FString<10>, 1, 2500> titutc;  // estimator names
+  Array<FString<10>, 1, 2500> dequtc;  // conversion-set names (AUXSCORE)
 };
 inline Ustch USTCH;
 
