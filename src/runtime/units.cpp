@@ -257,6 +257,12 @@ bool unit_read_record(int n, std::vector<unsigned char>& rec) {
   if (std::fread(b, 1, 4, u.f) != 4) return false;
   std::uint32_t l = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
   if (l > 0x7fffffffu) return false;
+  // A damaged length must not make us allocate more than the file still holds.
+  if (regular(u.f)) {
+    struct stat st;
+    off_t pos = ftello(u.f);
+    if (fstat(fileno(u.f), &st) != 0 || pos < 0 || static_cast<off_t>(l) + 4 > st.st_size - pos) return false;
+  }
   rec.resize(l);
   if (l && std::fread(rec.data(), 1, l, u.f) != l) return false;
   unsigned char e[4];

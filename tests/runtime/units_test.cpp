@@ -173,3 +173,16 @@ TEST_F(Units, DirectAccessRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Units, DamagedLengthDoesNotAllocateBeyondTheFile) {
+  // A frame claiming a record of 2 GB in a file of 12 bytes.
+  spit(p("huge.bin"), std::string("\xff\xff\xff\x7f" "abcd" "\xff\xff\xff\x7f", 12));
+  ASSERT_TRUE(unit_open(33, p("huge.bin"), spec(FileStatus::Old, FileForm::Unformatted)));
+  std::vector<unsigned char> rec;
+  EXPECT_FALSE(unit_read_record(33, rec));
+  EXPECT_LT(rec.capacity(), 1024u);
+}
+
+}  // namespace

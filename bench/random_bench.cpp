@@ -1,0 +1,115 @@
+// Cost of the uniform generator and of the samplers built on it.
+//
+// Every benchmark also counts the heap allocations made inside its timed
+// loop; the generator and the samplers must make none, so a non-zero count
+// is reported as an error.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "runtime/random.h"
+#include "runtime/units.h"
+#include "runtime/variates.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Count every allocation of the process; malloc and free do the work.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace zqora;
+
+// Initialise the generator outside the timed loop, with its message going to
+// a scratch file rather than to fort.11 in the working directory.
+void start_generator() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  OpenSpec spec;
+  spec.status = FileStatus::Scratch;
+  unit_open(11, "", spec);
+  zq64in(1234567, 0, 0, 0);
+}
+
+template <class F>
+void timed(benchmark::State& state, long numbers_per_iteration, F&& body) {
+  start_generator();
+  const long before = allocations.load();
+  for (auto _ : state) body();
+  const long allocs = allocations.load() - before;
+  if (allocs != 0) state.SkipWithError("the timed loop allocated");
+  state.counters["allocs"] = static_cast<double>(allocs);
+  state.SetItemsProcessed(state.iterations() * numbers_per_iteration);
+}
+
+void BM_zqrndm(benchmark::State& state) {
+  timed(state, 1, [] { benchmark::DoNotOptimize(zqrndm()); });
+}
+BENCHMARK(BM_zqrndm);
+
+void BM_zqrnlp(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double v[1024];
+  timed(state, n, [&] {
+    zqrnlp(v, n);
+    benchmark::DoNotOptimize(v[0]);
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_zqrnlp)->Arg(2)->Arg(10)->Arg(100)->Arg(1024);
+
+void BM_zqnrrn(benchmark::State& state) {
+  timed(state, 1, [] {
+    double z;
+    zqnrrn(z);
+    benchmark::DoNotOptimize(z);
+  });
+}
+BENCHMARK(BM_zqnrrn);
+
+void BM_sfecfe(benchmark::State& state) {
+  timed(state, 1, [] {
+    double s, c;
+    sfecfe(s, c);
+    benchmark::DoNotOptimize(s);
+    benchmark::DoNotOptimize(c);
+  });
+}
+BENCHMARK(BM_sfecfe);
+
+void BM_raco(benchmark::State& state) {
+  timed(state, 1, [] {
+    double x, y, z;
+    raco(x, y, z);
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+    benchmark::DoNotOptimize(z);
+  });
+}
+BENCHMARK(BM_raco);
+
+void BM_cslgnd(benchmark::State& state) {
+  timed(state, 1, [] {
+    double a[5] = {0.5, 0.3, 0.2, 0.05, 0.02};
+    benchmark::DoNotOptimize(cslgnd(4, a));
+  });
+}
+BENCHMARK(BM_cslgnd);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,222 @@
+// Interpolation of a smooth table whose last points may follow an
+// exponential law y = a exp(lambda u) + b better than a parabola.
+//
+// Inside the table two overlapping parabolas are blended; the first and the
+// last interval use a cubic with zero curvature at the table end; on
+// request the last intervals use exponential fits through three
+// consecutive points, computed once per table and kept until the caller
+// clears the switches of EXPEXP.
+#include <cmath>
+
+#include "runtime/fortfmt.h"
+#include "runtime/numerics.h"
+#include "records/expexp.h"
+
+namespace zqora {
+
+namespace {
+
+// An exponential fit through three points k, k+1, k+2. A failed exponent
+// search leaves lambda 0: the fit is then its limit, the straight line
+// through the first two points.
+struct ExpFit {
+  double xk = 0.0;      // abscissa of point k
+  double lambda = 0.0;  // exponent
+  double a = 0.0;       // amplitude (slope when lambda is 0)
+  double b = 0.0;       // offset
+  double value(double x) const {
+    const double u = x - xk;
+    if (lambda == 0.0) return b + a * u;
+    return a * std::exp(lambda * u) + b;
+  }
+};
+ExpFit fit_last;      // through np-2, np-1, np (switch lexnp)
+ExpFit fit_previous;  // through np-3, np-2, np-1 (switch lxnpm1)
+
+ExpFit compute_fit(const double* xi, const double* tab, int k) {
+  auto x = [xi](int i) { return xi[i - 1]; };
+  auto y = [tab](int i) { return tab[i - 1]; };
+  ExpFit f;
+  f.xk = x(k);
+  const double h2 = x(k + 1) - x(k);
+  const double h3 = x(k + 2) - x(k);
+  f.lambda = fzero(h2, h3, y(k), y(k + 1), y(k + 2));
+  const double em1 = std::expm1(f.lambda * h2);
+  if (f.lambda == 0.0 || em1 == 0.0) {
+    f.lambda = 0.0;
+    f.a = (y(k + 1) - y(k)) / h2;
+    f.b = y(k);
+  } else {
+    f.a = (y(k + 1) - y(k)) / (std::exp(f.lambda * h2) - 1.0);
+    f.b = y(k) - f.a;
+  }
+  return f;
+}
+
+// The sign used by the bracketing: +1 for 0 or more, -1 otherwise.
+double sign_value(double v) { return v >= 0.0 ? 1.0 : -1.0; }
+
+double parabola_at(double x, double x1, double x2, double x3, double y1, double y2, double y3) {
+  double aa, bb, cc;
+  parabo(aa, bb, cc, x1, x2, x3, y1, y2, y3);
+  return (aa * x + bb) * x + cc;
+}
+
+}  // namespace
+
+double fexpon(double xlamb) {
+  // Exponents are held below the overflow threshold; the sign of the
+  // function is what the bracketing needs far from the zero.
+  const double e3 = std::exp(std::fmin(xlamb * CEXPON.x3, 700.0));
+  const double e2 = std::exp(std::fmin(xlamb * CEXPON.x2, 700.0));
+  return e3 - CEXPON.ff * e2 - CEXPON.omff;
+}
+
+double fexpo0(double xlamb) { return fexpon(xlamb); }
+
+double fzero(double xx2, double xx3, double f1, double f2, double f3) {
+  // Equal first values have no fit of this form.
+  if (f2 == f1) return 0.0;
+  CEXPON.x2 = xx2;
+  CEXPON.x3 = xx3;
+  CEXPON.ff = (f3 - f1) / (f2 - f1);
+  CEXPON.omff = 1.0 - CEXPON.ff;
+  // Step away from the trivial zero at 0 on both sides.
+  const double xscale = std::fmax(std::fabs(xx2), std::fabs(xx3));
+  auto leave_zero = [xscale](double start) {
+    double v = start;
+    while (std::fabs(fexpon(v)) < 1.0e-8 && std::fabs(5.0 * v) * xscale < 700.0) v *= 5.0;
+    return v;
+  };
+  double p = leave_zero(1.0e-8);
+  const double sp = sign_value(fexpon(p));
+  double q = leave_zero(-1.0e-8);
+  const double sq = sign_value(fexpon(q));
+  // Extremum of fexpon; undefined for a non-monotonic triple, taken as 0 there.
+  const double arg = xx2 * CEXPON.ff / xx3;
+  const double xlmin = arg > 0.0 ? std::log(arg) / (xx3 - xx2) : 0.0;
+  double fwin = 10.0;
+  double a = -fwin, b = fwin;
+  for (;;) {
+    a = -fwin;
+    b = fwin;
+    double x0 = 0.0, resid = 0.0;
+    if (sign_value(fexpon(a)) != sq) {
+      dzerop(a, q, x0, resid, 1.0e-10, 20000, fexpon);
+      return x0;
+    }
+    if (sign_value(fexpon(b)) != sp) {
+      dzerop(p, b, x0, resid, 1.0e-10, 20000, fexpon);
+      return x0;
+    }
+    if (5.0 * std::fabs(xlmin) > fwin) {
+      fwin += 10.0;
+    } else if (25.0 * std::fabs(xlmin) > fwin) {
+      fwin += 30.0;
+    } else {
+      break;
+    }
+    q = a;
+    p = b;
+  }
+  for (int unit : {11, 15})
+    write_free(unit, {" FZERO: IMPOSSIBLE TO FIND A ROOT", fexpon(a), fexpon(q), fexpon(p), fexpon(b)});
+  return 0.0;
+}
+
+void finter(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0) {
+  auto x = [xi](int i) { return xi[i - 1]; };
+  auto y = [tab](int i) { return tab[i - 1]; };
+  if (xx <= x(1)) {
+    tintp = y(1);
+    return;
+  }
+  if (np < 2) {
+    tintp = y(np);
+    return;
+  }
+  int m = 0;
+  for (int j = 1; j <= np - 1; ++j) {
+    if (xx <= x(j + 1)) {
+      m = j;
+      break;
+    }
+  }
+  if (m == 0) {
+    tintp = y(np);
+    return;
+  }
+  if (np0 <= 0) {
+    np0 = -1;
+  } else if (np0 > 2) {
+    np0 = 2;
+  }
+  // Tables too short for the end cubics: the line or parabola through all points.
+  if (np == 2) {
+    tintp = y(1) + (xx - x(1)) * (y(2) - y(1)) / (x(2) - x(1));
+    return;
+  }
+  if (np == 3) {
+    tintp = parabola_at(xx, x(1), x(2), x(3), y(1), y(2), y(3));
+    return;
+  }
+
+  // Parabola through points i, j, k at xx, abscissae measured from x0.
+  auto par = [&](int i, int j, int k, double x0) {
+    return parabola_at(xx - x0, x(i) - x0, x(j) - x0, x(k) - x0, y(i), y(j), y(k));
+  };
+  auto fit_e = [&](int k) -> const ExpFit& {
+    if (k == np - 2) {
+      if (!EXPEXP.lexnp) {
+        fit_last = compute_fit(xi, tab, k);
+        EXPEXP.lexnp = true;
+      }
+      return fit_last;
+    }
+    if (!EXPEXP.lxnpm1) {
+      fit_previous = compute_fit(xi, tab, k);
+      EXPEXP.lxnpm1 = true;
+    }
+    return fit_previous;
+  };
+  // Cubic through the end point and its neighbour with the slope of the
+  // end parabola at the neighbour and zero curvature at the end point.
+  auto end_cubic = [&](int i0, int i1, int i2) {
+    const double u = xx - x(i0);
+    const double h = x(i1) - x(i0);
+    double aa, bb, cc;
+    parabo(aa, bb, cc, 0.0, h, x(i2) - x(i0), y(i0), y(i1), y(i2));
+    const double s = 2.0 * aa * h + bb;
+    const double alpha = (h * s + y(i0) - y(i1)) / (2.0 * h * h * h);
+    const double gamma = s - 3.0 * alpha * h * h;
+    return y(i0) + gamma * u + alpha * u * u * u;
+  };
+  const double w = (xx - x(m)) / (x(m + 1) - x(m));
+  auto blend = [w](double l, double r) { return (1.0 - w) * l + w * r; };
+
+  if (m == 1) {
+    tintp = end_cubic(1, 2, 3);
+  } else if (m == 2 && np0 < np - 3) {
+    tintp = blend(par(1, 2, 3, x(1)), par(2, 3, 4, x(1)));
+  } else if (m == 2 && np == 4) {
+    tintp = blend(par(1, 2, 3, 0.0), fit_e(np - 2).value(xx));
+  } else if (m == 2) {
+    tintp = blend(par(1, 2, 3, 0.0), fit_e(np - 3).value(xx));
+  } else if (m == np - 1 && np0 == -1) {
+    tintp = end_cubic(np, np - 1, np - 2);
+  } else if (m == np - 1) {
+    tintp = fit_e(np - 2).value(xx);
+  } else if (m == np - 2 && np0 == -1) {
+    tintp = blend(par(m - 1, m, m + 1, 0.0), par(m, m + 1, np, x(np)));
+  } else if (m == np - 2 && np0 == 1) {
+    tintp = blend(par(m - 1, m, m + 1, 0.0), fit_e(np - 2).value(xx));
+  } else if (m == np - 2) {
+    tintp = blend(fit_e(np - 3).value(xx), fit_e(np - 2).value(xx));
+  } else if (m == np - 3 && np0 == 2) {
+    tintp = blend(par(m - 1, m, m + 1, 0.0), fit_e(np - 3).value(xx));
+  } else {
+    tintp = blend(par(m - 1, m, m + 1, 0.0), par(m, m + 1, m + 2, 0.0));
+  }
+}
+
+}  // namespace zqora

@@ -1,0 +1,176 @@
+// Gauss-Legendre integration: an adaptive integrator that compares a lower
+// and a higher rule on each piece and halves the piece when they disagree,
+// a fixed-order integrator, the points and weights of the rules of order 4
+// to 64 for callers' own sums, and the generalised Laguerre polynomials.
+//
+// Each integration keeps its working values on the stack of the call, so
+// the two copies (zqgaus/zqgafx and zqgau2/zqgaf2) differ only in the names
+// they report; an integrand integrated by one copy may use the other.
+#include <cmath>
+
+#include "runtime/abort.h"
+#include "runtime/numerics.h"
+#include "runtime/numerics/quadrature_data.h"
+
+namespace zqora {
+
+namespace gt = gauss_tables;
+
+namespace {
+
+// A rule of the integrators' table: its first entry (0-based) and number of
+// positive nodes.
+struct Rule {
+  int first;
+  int count;
+};
+constexpr Rule rule6{0, 3}, rule8{3, 4}, rule10{7, 5}, rule12{12, 6}, rule16{18, 8}, rule20{26, 10};
+
+// x^n for an integer n of either sign, by repeated squaring.
+double power_factor(double x, int n) {
+  if (n < 0) {
+    x = 1.0 / x;
+    n = -n;
+  }
+  double r = 1.0, b = x;
+  while (n > 0) {
+    if (n & 1) r *= b;
+    n >>= 1;
+    if (n > 0) b *= b;
+  }
+  return r;
+}
+
+// One rule on the piece with midpoint m and half-width h; the integrand is
+// called at m + h t and then m - h t for each node t in ascending order.
+double apply_rule(NumFunc f, Rule r, double m, double h, int nxexp) {
+  double sum = 0.0;
+  for (int i = r.first; i < r.first + r.count; ++i) {
+    const double xp = m + h * gt::tabscq[i];
+    double fp = f(xp);
+    if (nxexp != 0) fp *= power_factor(xp, nxexp);
+    const double xm = m - h * gt::tabscq[i];
+    double fm = f(xm);
+    if (nxexp != 0) fm *= power_factor(xm, nxexp);
+    sum += gt::weighq[i] * (fp + fm);
+  }
+  return h * sum;
+}
+
+struct CopyNames {
+  const char* adaptive;
+  const char* adaptive_message;
+  const char* fixed;
+  const char* fixed_message;
+};
+constexpr CopyNames copy1{"ZQGAUS", "ZQGAUS: too much accuracy required", "ZQGAFX",
+                          "ZQGAFX: invalid quadrature order"};
+constexpr CopyNames copy2{"ZQGAU2", "ZQGAU2: too much accuracy required", "ZQGAF2",
+                          "ZQGAF2: invalid quadrature order"};
+
+double adaptive(const CopyNames& names, NumFunc f, double xa, double xb, double epseps, int iopt, int nxexp) {
+  double total = 0.0;
+  if (xb == xa) return total;
+  // Rule pair and the constant K of the subdivision limit.
+  Rule lower = rule8, higher = rule16;
+  double kconst = 200.0;
+  if (iopt == 1) {
+    lower = rule6;
+    higher = rule12;
+    kconst = 160.0;
+  } else if (iopt == 3) {
+    lower = rule10;
+    higher = rule20;
+    kconst = 240.0;
+  }
+  const double c = 1.0 / ((xb - xa) * kconst);
+  double a = xa, b = xb;
+  for (;;) {
+    const double m = 0.5 * (a + b);
+    const double h = 0.5 * (b - a);
+    const double est_a = apply_rule(f, lower, m, h, nxexp);
+    const double est_b = apply_rule(f, higher, m, h, nxexp);
+    if (std::fabs(est_b - est_a) <= epseps * (1.0 + std::fabs(est_b))) {
+      // Accepted: go on with the whole remainder of the interval.
+      total += est_b;
+      if (b == xb) return total;
+      a = b;
+      b = xb;
+    } else {
+      // Rejected: try the left half, unless the pieces become too small to
+      // be resolved against the whole interval.
+      b = m;
+      if (1.0 + std::fabs(h * c) == 1.0) zqabrt(names.adaptive, names.adaptive_message);
+    }
+  }
+}
+
+double fixed_order(const CopyNames& names, NumFunc f, double xa, double xb, int iorder, int nxexp) {
+  if (xb == xa) return 0.0;
+  // Half the order selects the rule; halves 1, 2, 7, 9 have none.
+  static constexpr int points_of_half[10] = {0, 0, 6, 8, 10, 12, 0, 16, 0, 20};
+  const int half = iorder / 2;
+  const int points = (half >= 1 && half <= 10) ? points_of_half[half - 1] : 0;
+  Rule r{};
+  switch (points) {
+    case 6: r = rule6; break;
+    case 8: r = rule8; break;
+    case 10: r = rule10; break;
+    case 12: r = rule12; break;
+    case 16: r = rule16; break;
+    case 20: r = rule20; break;
+    default: zqabrt(names.fixed, names.fixed_message);
+  }
+  return apply_rule(f, r, 0.5 * (xa + xb), 0.5 * (xb - xa), nxexp);
+}
+
+}  // namespace
+
+double zqgaus(NumFunc finteg, double xa, double xb, double epseps, int iopt, int nxexp) {
+  return adaptive(copy1, finteg, xa, xb, epseps, iopt, nxexp);
+}
+
+double zqgau2(NumFunc finteg, double xa, double xb, double epseps, int iopt, int nxexp) {
+  return adaptive(copy2, finteg, xa, xb, epseps, iopt, nxexp);
+}
+
+double zqgafx(NumFunc finteg, double xa, double xb, int iorder, int nxexp) {
+  return fixed_order(copy1, finteg, xa, xb, iorder, nxexp);
+}
+
+double zqgaf2(NumFunc finteg, double xa, double xb, int iorder, int nxexp) {
+  return fixed_order(copy2, finteg, xa, xb, iorder, nxexp);
+}
+
+double dgausf(NumFunc finteg, double xa, double xb, double epseps) { return zqgaus(finteg, xa, xb, epseps, 2, 0); }
+double dgaufx(NumFunc finteg, double xa, double xb) { return zqgafx(finteg, xa, xb, 16, 0); }
+double dgaus2(NumFunc finteg, double xa, double xb, double epseps) { return zqgau2(finteg, xa, xb, epseps, 2, 0); }
+double dgauf2(NumFunc finteg, double xa, double xb) { return zqgaf2(finteg, xa, xb, 16, 0); }
+
+void zqgsqd(int ngssqd, double* xgssqd, double* wgssqd, double xa, double xb) {
+  if (xa == xb) zqabrt("ZQGSQD", "XA=XB");
+  if (ngssqd % 2 == 1) zqabrt("ZQGSQD", "NGSSQD ODD");
+  if (ngssqd < 4 || ngssqd > 64) zqabrt("ZQGSQD", "NGSSQD OUT OF RANGE");
+  // The rule of order 2m starts at entry m(m-1)/2 (counted from 1).
+  const int m = ngssqd / 2;
+  const double* t = gt::xgsqda + m * (m - 1) / 2 - 1;
+  const double* w = gt::wgsqda + m * (m - 1) / 2 - 1;
+  const double xbar = 0.5 * (xa + xb);
+  for (int j = 1; j <= m; ++j) {
+    xgssqd[j - 1] = xbar + (xa - xbar) * t[m - j];
+    wgssqd[j - 1] = w[m - j];
+  }
+  for (int j = m + 1; j <= 2 * m; ++j) {
+    xgssqd[j - 1] = xbar + (xb - xbar) * t[j - m - 1];
+    wgssqd[j - 1] = w[j - m - 1];
+  }
+}
+
+double zqagrr(double x, int n, double a, double* plag) {
+  plag[0] = 1.0;
+  if (n > 0) plag[1] = a + 1.0 - x;
+  for (int i = 2; i <= n; ++i) plag[i] = ((2 * i - 1 + a - x) * plag[i - 1] - (i - 1 + a) * plag[i - 2]) / i;
+  return n >= 0 ? plag[n] : plag[0];
+}
+
+}  // namespace zqora

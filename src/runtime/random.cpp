@@ -1,0 +1,343 @@
+// The uniform generator of the run, its seed file and its front ends.
+//
+// Generation step: v = u(i) - u(j) (plus 1 when negative) replaces u(i); both
+// lag positions step down cyclically through 97..1; the arithmetic sequence c
+// steps down by cd modulo cm; the number is v - c (plus 1 when negative).
+// Every operand is a multiple of 2^-53 below 1, so each subtraction and
+// addition is exact in double precision: the sequence is bit-for-bit the same
+// on every machine and must not be rescaled or converted.
+#include "runtime/random.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/units.h"
+
+namespace zqora {
+
+namespace {
+
+constexpr double kTwo53 = 9007199254740992.0;           // 2^53
+constexpr double cd = 362436069876.0 / kTwo53;           // step of the arithmetic sequence
+constexpr double cm = (kTwo53 - 111.0) / kTwo53;         // its modulus
+constexpr int kDefaultSeed1 = 98765;
+constexpr int kDefaultSeed2 = 12345;
+constexpr std::int64_t kBillion = 1000000000;           // the unit of ntot2
+constexpr int kMainOutput = 11;
+constexpr int kFreshSeedUnit = 1;                        // unit of the seed file of a fresh start
+
+// The one generator state of the process. ntot = -1 means never initialised.
+struct Rm64 {
+  double u[98] = {};           // u[1] .. u[97], the lag table
+  double c = 0.0;              // the arithmetic sequence
+  int irn64 = 0;               // entry replaced by the next step
+  int jrn64 = 0;               // entry subtracted in the next step
+  int iseed1 = 0;
+  int iseed2 = 0;
+  std::int64_t isck = 0;       // check word of the seeds: iseed1 + 100000 iseed2
+  std::int64_t ntot = -1;      // numbers drawn since the seeds were set, below 10^9
+  std::int64_t ntot2 = 0;      // thousands of millions drawn
+  bool linit = false;          // the current initialisation was asked for by zq64in
+};
+Rm64 S;
+
+// One generation step on the state held in locals (u, i, j, c). The
+// corrections of v and of the number are selects rather than branches: each
+// is taken about half the time at random, which no branch predictor can
+// follow. The correction of c is a branch: it is taken once in about 25,000
+// steps, and predicting it keeps c's chain of dependent operations short.
+inline double rm64_step(double* u, int& i, int& j, double& c) {
+  double v = u[i] - u[j];
+  v += v < 0.0 ? 1.0 : 0.0;
+  u[i] = v;
+  if (--i == 0) i = 97;
+  if (--j == 0) j = 97;
+  c -= cd;
+  if (c < 0.0) [[unlikely]]
+    c += cm;
+  double r = v - c;
+  r += r < 0.0 ? 1.0 : 0.0;
+  return r;
+}
+
+inline double rm64_step(Rm64& s) { return rm64_step(s.u, s.irn64, s.jrn64, s.c); }
+
+inline void count_draws(Rm64& s, std::int64_t n) {
+  s.ntot += n;
+  while (s.ntot > kBillion - 1) {
+    s.ntot2 += 1;
+    s.ntot -= kBillion;
+  }
+}
+
+// Build the table from iseed1 and iseed2, skip the numbers that ntot and
+// ntot2 say lie behind, and report the initialisation on the main output.
+void build_table(Rm64& s) {
+  s.irn64 = 97;
+  s.jrn64 = 33;
+  s.c = 0.0;
+  s.isck = s.iseed1 + std::int64_t{100000} * s.iseed2;
+  // Each entry is a 53-bit fraction, most significant bit first: bit 5 of
+  // the exclusive or of two multiplicative congruential sequences.
+  std::int64_t x = s.iseed1;
+  std::int64_t y = s.iseed2;
+  for (int i = 1; i <= 97; ++i) {
+    double sum = 0.0;
+    double t = 0.5;
+    for (int b = 0; b < 53; ++b) {
+      x = (6969 * x) % 65543;
+      y = (8888 * y) % 65579;
+      if (((x ^ y) & 32) != 0) sum += t;
+      t *= 0.5;
+    }
+    s.u[i] = sum;
+  }
+  // Skip the numbers already drawn, reporting every thousand million; the
+  // counts stay as they are, since they already say how many lie behind.
+  for (std::int64_t k = 1; k <= s.ntot2 + 1; ++k) {
+    const std::int64_t n = k <= s.ntot2 ? kBillion : s.ntot;
+    if (n <= 0) continue;
+    write_fmt(kMainOutput, "(' ZQRM64 SKIPPING OVER ',I15)", {static_cast<long long>(n)});
+    for (std::int64_t m = 0; m < n; ++m) rm64_step(s);
+  }
+  write_free(kMainOutput, {" ZQRM64 INITIALIZED", static_cast<long long>(s.ntot), static_cast<long long>(s.ntot2),
+                           s.iseed1, s.iseed2, static_cast<long long>(s.isck)});
+}
+
+void initialise_default(Rm64& s) {
+  s.iseed1 = kDefaultSeed1;
+  s.iseed2 = kDefaultSeed2;
+  s.ntot = 0;
+  s.ntot2 = 0;
+  s.linit = false;
+  build_table(s);
+}
+
+// --- Seed-file words --------------------------------------------------------
+
+inline unsigned word_of(std::int64_t v) { return static_cast<unsigned>(static_cast<std::uint32_t>(v)); }
+inline unsigned low_word(double d) { return static_cast<unsigned>(std::bit_cast<std::uint64_t>(d) & 0xFFFFFFFFu); }
+inline unsigned high_word(double d) { return static_cast<unsigned>(std::bit_cast<std::uint64_t>(d) >> 32); }
+inline double double_of(std::int32_t low, std::int32_t high) {
+  const std::uint64_t bits = (std::uint64_t{static_cast<std::uint32_t>(high)} << 32) | static_cast<std::uint32_t>(low);
+  return std::bit_cast<double>(bits);
+}
+
+// Read n hexadecimal words of 8 columns from one line. With `pad` a short
+// line reads as if filled with blanks (a missing field is 0); without it
+// every field must be there in full.
+bool read_words(const std::string& line, int n, std::int32_t* w, bool pad) {
+  if (!pad && line.size() < static_cast<std::size_t>(8 * n)) return false;
+  for (int k = 0; k < n; ++k) {
+    const std::size_t at = static_cast<std::size_t>(8 * k);
+    const std::string_view field = at < line.size() ? std::string_view(line).substr(at, 8) : std::string_view();
+    const auto v = read_hex_field(field);
+    if (!v) return false;
+    w[k] = *v;
+  }
+  return true;
+}
+
+// A value the generator can work with: a multiple of 2^-53 in [0, limit).
+// Tested on the bit pattern first, so that no comparison meets a NaN.
+bool is_fraction53(double d, double limit) {
+  if (((std::bit_cast<std::uint64_t>(d) >> 52) & 0x7FF) == 0x7FF) return false;  // infinity or NaN
+  if (!(d >= 0.0 && d < limit)) return false;
+  const double scaled = d * kTwo53;  // exact: a power-of-two scaling of a value below 1
+  return scaled == std::floor(scaled);
+}
+
+[[noreturn]] void invalid_random_file() {
+  write_free(kMainOutput, {" **** Check the Random file !! ****"});
+  zqabrt("ZQRM64", "INVALID RANDOM FILE");
+}
+
+}  // namespace
+
+// --- Core module --------------------------------------------------------------
+
+void zqrm64(double* rvec, int lenv) {
+  Rm64& s = S;
+  if (s.ntot < 0) initialise_default(s);
+  if (lenv <= 0) return;
+  // Locals, so that the stores into rvec (which could alias the state for
+  // all the compiler knows) do not force the state back to memory.
+  int i = s.irn64;
+  int j = s.jrn64;
+  double c = s.c;
+  for (int k = 0; k < lenv; ++k) rvec[k] = rm64_step(s.u, i, j, c);
+  s.irn64 = i;
+  s.jrn64 = j;
+  s.c = c;
+  count_draws(s, lenv);
+}
+
+void zq64in(int is1, int is2, int ntotin, int ntot2n) {
+  Rm64& s = S;
+  s.linit = true;
+  s.ntot = std::max(ntotin, 0);
+  s.ntot2 = std::max(ntot2n, 0);
+  if (is1 < 1) {
+    s.iseed1 = kDefaultSeed1;
+  } else {
+    s.iseed1 = is1 % 100000;
+    if (s.iseed1 == 0) s.iseed1 = kDefaultSeed1;
+  }
+  int seed2;
+  if (is2 >= 1)
+    seed2 = is2 % 100000;
+  else if (is1 > 99999)
+    seed2 = is1 / 100000;
+  else
+    seed2 = kDefaultSeed2;
+  s.iseed2 = seed2 % 21401;
+  build_table(s);
+}
+
+void zq64ut(int& is1ut, int& is2ut, int& ntotut, int& ntot2t) {
+  is1ut = S.iseed1;
+  is2ut = S.iseed2;
+  ntotut = static_cast<int>(S.ntot);
+  ntot2t = static_cast<int>(S.ntot2);
+}
+
+void zq64wr(int ioseed) {
+  const Rm64& s = S;
+  // The file always holds exactly one state: write it from its beginning.
+  if (unit_is_open(ioseed)) unit_rewind(ioseed);
+  write_fmt(ioseed, "(5Z8)", {word_of(s.ntot), word_of(s.ntot2), word_of(s.iseed1), word_of(s.iseed2), word_of(-s.isck)});
+  write_fmt(ioseed, "(4Z8)", {word_of(s.irn64), word_of(s.jrn64), low_word(s.c), high_word(s.c)});
+  // 194 words of the table, each entry its low then its high half, 8 a line.
+  FItems words;
+  words.reserve(194);
+  for (int i = 1; i <= 97; ++i) {
+    words.emplace_back(low_word(s.u[i]));
+    words.emplace_back(high_word(s.u[i]));
+  }
+  write_fmt(ioseed, "(8Z8)", std::span<const FItem>(words));
+  unit_close(ioseed);
+}
+
+void zq64rd(int ioseed, int ijklin, bool& lseedi) {
+  Rm64& s = S;
+  lseedi = false;
+  std::string line;
+  std::int32_t w[8];
+
+  // Line 1: the counts, the seeds and the (negative) check word.
+  if (!unit_read(ioseed, line) || !read_words(line, 5, w, true)) {
+    write_free(kMainOutput, {" **** No Random file available !!!!!! ****"});
+    zqabrt("ZQRM64", "NO RANDOM FILE");
+  }
+  s.ntot = w[0];
+  s.ntot2 = w[1];
+  s.iseed1 = w[2];
+  s.iseed2 = w[3];
+  const std::int64_t k = w[4];
+
+  bool accepted = false;
+  if (k < 0) {
+    s.isck = -k;
+    const std::int64_t seed = ijklin;
+    accepted = ijklin <= 0 || s.isck == seed || s.isck % 100000 == seed || s.isck == 100000 * seed + kDefaultSeed1;
+  }
+
+  if (!accepted) {
+    unit_write(kMainOutput, " ");
+    unit_write(kMainOutput,
+               "!!!!!!!!!! Seed file not accepted: or corrupted or main seed not matching the requested one !!!!!!!!!!");
+    unit_write(kMainOutput, "");
+    unit_close(ioseed);
+    return;
+  }
+
+  // Line 2: the lag positions and the arithmetic sequence; lines 3 to 27 the
+  // table. The state is replaced only when the whole file has been read.
+  if (!unit_read(ioseed, line) || !read_words(line, 4, w, false)) invalid_random_file();
+  const int irn64 = w[0];
+  const int jrn64 = w[1];
+  // A lag position outside 1..97 would index outside the table.
+  if (irn64 < 1 || irn64 > 97 || jrn64 < 1 || jrn64 > 97) invalid_random_file();
+  const double c = double_of(w[2], w[3]);
+  double u[98];
+  for (int ln = 0; ln < 25; ++ln) {
+    const int n = ln < 24 ? 8 : 2;
+    if (!unit_read(ioseed, line) || !read_words(line, n, w, false)) invalid_random_file();
+    for (int m = 0; m < n; m += 2) u[(8 * ln + m) / 2 + 1] = double_of(w[m], w[m + 1]);
+  }
+  // Values outside the generator's domain would break its exactness and the
+  // promise 0 <= u < 1 that every sampler relies on.
+  bool in_domain = is_fraction53(c, cm) && s.ntot >= 0 && s.ntot2 >= 0;
+  for (int i = 1; i <= 97 && in_domain; ++i) in_domain = is_fraction53(u[i], 1.0);
+  if (!in_domain) invalid_random_file();
+
+  s.irn64 = irn64;
+  s.jrn64 = jrn64;
+  s.c = c;
+  std::copy(u + 1, u + 98, s.u + 1);
+  lseedi = true;
+  unit_close(ioseed);
+  write_fmt(kMainOutput, "(' RM64 INITIALIZED:',2X,2I10,2X,2I10)",
+            {s.iseed1, s.iseed2, static_cast<long long>(s.ntot), static_cast<long long>(s.ntot2)});
+}
+
+// --- Front ends ---------------------------------------------------------------
+
+double zqrndm(double /*rdummy*/) {
+  Rm64& s = S;
+  if (s.ntot < 0) initialise_default(s);
+  const double r = rm64_step(s);
+  if (++s.ntot > kBillion - 1) {
+    s.ntot2 += 1;
+    s.ntot -= kBillion;
+  }
+  return r;
+}
+
+void zqrnlp(double* rndvec, int nvect) { zqrm64(rndvec, nvect); }
+
+void zqrnoc(int& imagic, int& jmagic, int& icoun1, int& icoun2) { zq64ut(imagic, jmagic, icoun1, icoun2); }
+
+// --- Run level ------------------------------------------------------------------
+
+namespace {
+// Nearest integer, halves away from zero, kept inside the integer range.
+int nearest_int(double x) {
+  if (!(x == x)) return 0;
+  x = std::clamp(x, -2147483647.0, 2147483647.0);
+  return static_cast<int>(std::round(x));
+}
+}  // namespace
+
+void rndcrd(const Array<double, 1, 6>& what, std::string_view /*sdum*/, bool& lseedi) {
+  int inseed = nearest_int(what[1]);
+  if (inseed <= 0) inseed = 1;
+  int ijklin = nearest_int(what[2]);
+  if (ijklin <= 0) ijklin = -1;
+  rnread(inseed, ijklin, lseedi);
+}
+
+void rnread(int& inseed, int ijklin, bool& lseedi) {
+  zq64rd(inseed, ijklin, lseedi);
+  if (lseedi) return;
+  inseed = kFreshSeedUnit;
+  rninit(inseed, ijklin, 0, 0);
+  lseedi = true;
+}
+
+void rninit(int& inseed, int ijklin, int nskip, int nskip2) {
+  inseed = kFreshSeedUnit;
+  zq64in(ijklin, 0, nskip, nskip2);
+  zq64wr(kFreshSeedUnit);
+}
+
+void rnwrit(int ioseed) { zq64wr(ioseed); }
+
+void reset_random_generator() { S = Rm64{}; }
+
+}  // namespace zqora

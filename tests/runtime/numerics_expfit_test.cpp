@@ -1,0 +1,113 @@
+// Interpolation with exponential fits of the table end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "runtime/numerics.h"
+#include "records/expexp.h"
+#include "runtime/units.h"
+#include "support/capture.h"
+#include "support/child.h"
+
+using namespace zqora;
+using zqtest::Capture;
+using zqtest::expect_abort;
+
+namespace {
+
+
+class ExpFit : public ::testing::Test {
+ protected:
+  void SetUp() override { EXPEXP = Expexp{}; }
+  double at(double x, int np0 = -1) {
+    double v = NAN;
+    finter(x, v, xi, tab, np, np0);
+    return v;
+  }
+  void fill(double (*f)(double)) {
+    for (int i = 0; i < np; ++i) tab[i] = f(xi[i]);
+  }
+  int np = 6;
+  double xi[6] = {0.0, 1.0, 2.0, 3.0, 4.0, 5.0};
+  double tab[6] = {};
+};
+
+TEST_F(ExpFit, ExponentOfThreePoints) {
+  EXPECT_NEAR(fzero(1.0, 2.0, 1.0, 2.0, 4.0), std::log(2.0), 1.0e-10);
+  EXPECT_NEAR(fzero(0.5, 2.0, 5.0, 5.0 - 3.0 * (1.0 - std::exp(-0.4)), 5.0 - 3.0 * (1.0 - std::exp(-1.6))), -0.8,
+              1.0e-9);
+  EXPECT_EQ(fexpon(0.0), 0.0);
+  EXPECT_EQ(fexpo0(0.3), fexpon(0.3));
+}
+
+TEST_F(ExpFit, CollinearPointsHaveNoExponent) {
+  Capture cap;
+  EXPECT_EQ(fzero(1.0, 2.0, 0.0, 1.0, 2.0), 0.0);
+  // A free-form line: its own leading blank, the text, the four values.
+  EXPECT_EQ(cap.out().rfind("  FZERO: IMPOSSIBLE TO FIND A ROOT ", 0), 0u) << cap.out();
+  EXPECT_EQ(cap.err(), cap.out());
+}
+
+TEST_F(ExpFit, SwitchIsNormalisedAndOutsidePointsClamped) {
+  fill([](double x) { return x * x; });
+  for (auto [in, out] : {std::pair{0, -1}, {-5, -1}, {7, 2}, {1, 1}, {2, 2}}) {
+    int np0 = in;
+    double v;
+    finter(2.5, v, xi, tab, np, np0);
+    EXPECT_EQ(np0, out) << in;
+    EXPECT_EQ(EXPEXP.lexnp, out >= 1 ? EXPEXP.lexnp : false);
+    EXPEXP = Expexp{};
+  }
+  Capture cap;
+  EXPECT_EQ(at(-1.0), 0.0);
+  EXPECT_EQ(at(0.0), 0.0);
+  EXPECT_EQ(at(7.0), 25.0);
+  EXPECT_EQ(cap.out(), "");
+}
+
+TEST_F(ExpFit, ParabolasAndEndCubicsWithoutFits) {
+  np = 4;
+  fill([](double x) { return x * x; });
+  // End cubic through (0, 0) and (1, 1) with the parabola's slope 2 at 1
+  // and no curvature at 0: u/2 + u^3/2.
+  EXPECT_NEAR(at(0.5), 0.3125, 1.0e-14);
+  EXPECT_NEAR(at(1.5), 2.25, 1.0e-14);  // blend of two exact parabolas
+  // Mirror image at the last point: 9 + 5.5 u - 0.5 u^3, u = x - 3.
+  EXPECT_NEAR(at(2.5), 6.3125, 1.0e-14);
+  np = 6;
+  fill([](double x) { return x * x; });
+  for (double x : {1.5, 2.5, 3.5}) EXPECT_NEAR(at(x), x * x, 1.0e-13) << x;
+  EXPECT_FALSE(EXPEXP.lexnp);
+}
+
+double twice(double u) { return std::exp2(u); }
+double thrice(double u) { return std::pow(3.0, u); }
+double decay(double u) { return 7.0 - 4.0 * std::exp(-0.6 * u); }
+
+TEST_F(ExpFit, FitsServeTheLastIntervals) {
+  fill(twice);
+  EXPECT_NEAR(at(4.5, 1), std::exp2(4.5), 1.0e-8);
+  // Interval [3, 4]: the parabola through 4, 8, 16 (9.98 at 3.3) blended
+  // with the exact fit.
+  EXPECT_NEAR(at(3.3, 1), 0.7 * 9.98 + 0.3 * std::exp2(3.3), 1.0e-9);
+  EXPECT_TRUE(EXPEXP.lexnp);
+  EXPECT_FALSE(EXPEXP.lxnpm1);
+  // Both fits: the second-last interval blends two exact fits.
+  EXPEXP = Expexp{};
+  fill(decay);
+  for (double x : {3.2, 3.7, 4.4, 4.9}) EXPECT_NEAR(at(x, 2), decay(x), 1.0e-8) << x;
+  EXPECT_TRUE(EXPEXP.lexnp);
+  EXPECT_TRUE(EXPEXP.lxnpm1);
+}
+
+TEST_F(ExpFit, StoredFitIsKeptUntilTheSwitchIsCleared) {
+  fill(twice);
+  at(4.5, 1);
+  fill(thrice);
+  EXPECT_NEAR(at(4.5, 1), std::exp2(4.5), 1.0e-8);  // still the fit of the first table
+  EXPEXP.lexnp = false;
+  EXPECT_NEAR(at(4.5, 1), std::pow(3.0, 4.5), 1.0e-7);
+}
+
+}  // namespace
