@@ -56,6 +56,8 @@ const std::vector<double> kCube = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 
                                    1234, 5678, 1265, 4378, 1584, 2376};
 const std::vector<double> kSphQua = {1, 1, 1, 0, 0, 0, 0, 0, 0, -4};
 const double kS99 = std::sqrt(0.99);
+const double kS104 = std::sqrt(1.04);
+const double kS125 = std::sqrt(1.25);
 const V3 kDiag = zqtest::unit({1, -1, 0});
 const V3 kDiagIn = zqtest::unit({-1, 1, 0});
 
@@ -93,6 +95,10 @@ std::vector<Case> cases() {
        70 / std::sqrt(104.0) - trc_m, 70 / std::sqrt(104.0)},
       {"TRC: other root on the mirror cone, the base gives the entry", "TRC", {0, 0, 0, 0, 0, 10, 4, 2},
        {0.5, 0, -5}, {0.1, 0, kS99}, 5 / kS99, 4.5 / (0.1 + 0.2 * kS99), 1, 3, 5 - trc_m, 5},
+      {"TRC: parallel to a generator line: in through the base, out through the side", "TRC",
+       {0, 0, 0, 0, 0, 10, 4, 2}, {-1.8, 0, -1}, zqtest::unit({-0.2, 0, 1}), kS104, 6 * kS104, 1, 3, 1 - trc_m, 1},
+      {"TRC: down through the top, out through the side", "TRC", {0, 0, 0, 0, 0, 10, 4, 2}, {0.5, 0, 12},
+       zqtest::unit({0.5, 0, -1}), 2 * kS125, 11.0 / 3 * kS125, 2, 3, 2 - trc_m, 2},
       {"TRC: radii equal within rounding, a cylinder", "TRC", {0, 0, 0, 0, 0, 10, 2, std::nextafter(2.0, 3.0)},
        {-5, 0, 5}, {1, 0, 0}, 3, 7, 3, 3, 3 - rcc_m, 3},
       {"TRC: below a widening cone, nearest point on the side", "TRC", {0, 0, 0, 0, 0, 10, 2, 4}, {5, 0, -0.1},
@@ -102,6 +108,8 @@ std::vector<Case> cases() {
        {1, 0, 0}, 7, 13, 3, 3, 0, NONE},
       {"REC: across along the second semi-axis", "REC", {0, 0, 0, 0, 0, 10, 3, 0, 0, 0, 2, 0}, {0, -10, 5},
        {0, 1, 0}, 8, 12, 3, 3, 0, NONE},
+      {"REC: in through the side, out through the top", "REC", {0, 0, 0, 0, 0, 10, 3, 0, 0, 0, 2, 0}, {-5, 0, 7},
+       zqtest::unit({1, 0, 1}), 2 * std::sqrt(2.0), 3 * std::sqrt(2.0), 3, 2, 0, NONE},
       {"REC: along the axis, the caps", "REC", {0, 0, 0, 0, 0, 10, 3, 0, 0, 0, 2, 0}, {0, 0, -5}, {0, 0, 1}, 5,
        15, 1, 2, 0, NONE},
       {"REC: parallel to the axis outside the section misses", "REC", {0, 0, 0, 0, 0, 10, 3, 0, 0, 0, 2, 0},
@@ -126,6 +134,9 @@ std::vector<Case> cases() {
       {"BOX: through an edge ahead, the stretch of zero length is widened", "BOX",
        {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {2, 0, 0.5}, kDiagIn, 1 / kDiagIn[1], 1 / kDiagIn[1] * EPSP1, 4, 2,
        0, NONE, true, true},
+      {"BOX: slabs whose stretches do not overlap: empty, the entry kept", "BOX",
+       {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {4, -1, 0.5}, kDiagIn, 3 / kDiagIn[1], -PINF, 4, 2, 0, NONE, true,
+       true},
       // ARB
       {"ARB: a cube crossed along x", "ARB", kCube, {-1, 0.5, 0.5}, {1, 0, 0}, 1, 2, 5, 6, 0, NONE},
       {"ARB: through an edge behind the origin, a stretch of zero length", "ARB", kCube, {2, 0, 0.5}, kDiag,
@@ -252,6 +263,38 @@ TEST(RayBody, TableOfCases) {
     EXPECT_EQ(zqora::PAREM.nbo, a.nbo);
     EXPECT_TRUE(zqora::CMNEAR.ldnear);
   }
+}
+
+TEST(RayBody, EndsNearTheSearchStartSnapOntoIt) {
+  zqtest::FpTraps traps;
+  zqtest::Bodies bodies;
+  const int b = bodies.add("SPH", {1, 2, 3, 2});
+  bodies.place();
+  // The entry at 6 lies within dist x 1e-12 of dist and is returned as dist.
+  const double dist = 6 + 3e-12;
+  zqtest::Answer a = zqtest::intersect(b, {1, 2, -5}, {0, 0, 1}, dist);
+  EXPECT_EQ(a.rin, dist);
+  EXPECT_EQ(a.rout, 10);
+  // Further away it is not.
+  a = zqtest::intersect(b, {1, 2, -5}, {0, 0, 1}, 6 + 1e-10);
+  EXPECT_EQ(a.rin, 6);
+}
+
+TEST(RayBody, AConeOfEqualRadiiIsComputedAsACylinder) {
+  zqtest::FpTraps traps;
+  zqtest::Bodies bodies;
+  const int trc = bodies.add("TRC", {0, 0, 0, 0, 0, 10, 2, std::nextafter(2.0, 3.0)});
+  const int rcc = bodies.add("RCC", {0, 0, 0, 0, 0, 10, 2});
+  const int cone = bodies.add("TRC", {0, 0, 0, 0, 0, 10, 2, 2.001});
+  bodies.place();
+  const zqtest::Answer c = zqtest::intersect(rcc, {-5, 0, 5}, {0.6, 0.8, 0});
+  const zqtest::Answer t = zqtest::intersect(trc, {-5, 0, 5}, {0.6, 0.8, 0});
+  EXPECT_EQ(zqora::PAREM.itype, 3);
+  EXPECT_EQ(t.rin, c.rin);
+  EXPECT_EQ(t.rout, c.rout);
+  EXPECT_EQ(t.bnnear, c.bnnear);
+  zqtest::intersect(cone, {-5, 0, 5}, {0.6, 0.8, 0});
+  EXPECT_EQ(zqora::PAREM.itype, 5);
 }
 
 }  // namespace
