@@ -147,16 +147,16 @@ inline std::vector<double> stored_form(int tindex, std::vector<double> p) {
 class Bodies {
  public:
   int add(const std::string& code, std::vector<double> par, int transform = 0) {
-    specs_.push_back({body_type_index(code), std::move(par), transform});
-    return static_cast<int>(specs_.size());
+    entries_.push_back({body_type_index(code), std::move(par), transform});
+    return static_cast<int>(entries_.size());
   }
 
   void place(std::int32_t start_word = 100) {
     using namespace zqora;
     std::int32_t lfpd = 4;
-    for (const auto& s : specs_) lfpd += std::max(6, 6 + kIbias[s.tindex - 1]) + 4;
+    for (const auto& s : entries_) lfpd += std::max(6, 6 + kIbias[s.tindex - 1]) + 4;
     lfpd += 6;
-    const std::int32_t numb = static_cast<std::int32_t>(specs_.size());
+    const std::int32_t numb = static_cast<std::int32_t>(entries_.size());
     const std::int32_t kfpd = start_word % 2 ? start_word + 2 : start_word + 1;
     const std::int32_t kma = kfpd + 2 * lfpd;
     const std::int32_t ltma = 8 * numb + 1;
@@ -175,8 +175,8 @@ class Bodies {
     auto ma = geometry_ma();
     auto fpd = geometry_fpd();
     std::int32_t l2 = 4, n = 1;
-    for (std::size_t b = 0; b < specs_.size(); ++b) {
-      const auto& s = specs_[b];
+    for (std::size_t b = 0; b < entries_.size(); ++b) {
+      const auto& s = entries_[b];
       const std::int32_t l1 = l2 + 1;
       const auto p = stored_form(s.tindex, s.par);
       for (std::size_t i = 0; i < p.size(); ++i) fpd[l1 + static_cast<std::int32_t>(i)] = p[i];
@@ -205,12 +205,12 @@ class Bodies {
   static std::int32_t& word(int body, int w) { return zqora::geometry_ma()[locat(body) + w - 1]; }
 
  private:
-  struct Spec {
+  struct Entry {
     int tindex;
     std::vector<double> par;
     int transform;
   };
-  std::vector<Spec> specs_;
+  std::vector<Entry> entries_;
 };
 
 struct Answer {
