@@ -23,6 +23,9 @@ struct Lowneu {
   Array<int, 1, 710> id2med{};
   Array<int, 1, 710> id3med{};
   Array<double, 1, 710> atolow{};    // atom density given for the medium (atoms per barn-cm)
+  Array<double, 1, 710> tmrtln{};    // actual over nominal temperature (start-up: 1)
+  Array<int, 1, 710> igtmrt{};       // groups rescaled
+  Array<double, 1, 710> tmnmln{};    // nominal temperature (K); negative: the library medium's
 };
 inline Lowneu LOWNEU;
 
