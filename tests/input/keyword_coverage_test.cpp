@@ -49,7 +49,8 @@ TEST(KeywordCoverage, RunControlCardsHaveTheirReaders) {
         "DCYTIMES", "OPEN", "SCORE", "USERWEIG", "USERDUMP"}},
   };
   for (const Deck& d : decks) {
-    auto r = run_deck(d.text, {{"seed.txt", ""}});
+    auto r = run_deck(d.text);
+    EXPECT_EQ(r.status, 0) << d.what << "\n" << r.main_out;
     for (const std::string& kw : d.keywords) {
       EXPECT_FALSE(r.contains("The " + kw + " card is not supported yet")) << d.what << ": " << kw;
       auto e = r.echoed();
