@@ -21,7 +21,7 @@ TEST(KeywordCoverage, RunControlCardsHaveTheirReaders) {
        card("TITLE") + "Coverage of the problem-definition cards\n" + card("GLOBAL") + card("DEFAULTS", {}, "PRECISIO") +
            card("BEAM", {"-0.2", "", "", "", "", "1.0"}, "PROTON") + card("BEAMPOS", {"0.0", "0.0", "-10.0"}) +
            card("BEAMAXES", {"1.0", "0.0", "0.0", "0.0", "1.0", "0.0"}) + card("POLARIZA", {"0.0", "0.0", "1.0"}) +
-           card("HI-PROPE", {"6.0", "12.0"}) + card("SOURCE") + card("SPECSOUR") +
+           card("HI-PROPE", {"6.0", "12.0"}) + card("SOURCE") + card("SPECSOUR", {"7000.0", "7000.0"}, "PPSOURCE") +
            card("MATERIAL", {"1.0", "1.008", "0.0000899", "", "", ""}, "MYHYDRO") +
            card("MATERIAL", {"", "", "1.0"}, "MYWATER") + card("COMPOUND", {"2.0", "MYHYDRO", "1.0", "OXYGEN"}, "MYWATER") +
            card("MAT-PROP", {"", "", "", "MYWATER", "MYWATER"}) + card("STERNHEI", {"3.5017", "0.24", "2.8004", "0.09116", "3.4773", "0.0"}, "MYWATER") +
