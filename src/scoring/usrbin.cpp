@@ -201,7 +201,7 @@ constexpr const char* kName = "I3,'  \"',A10,'\" , generalized particle n. ',I4"
 
 std::string axis_line(const char* label, const char* unit_word, const char* wide_word) {
   return std::string("6X,'") + label + " coordinate: from ',1P,E11.4,' to ',E11.4,'" + unit_word +
-         "',0P,I5,' bins (',1P,E11.4,'" + wide_word + "')";
+         "',0P,I5,' bins (',1P,E11.4,'" + wide_word + "'";
 }
 
 // Heading block of binning nb; `head` opens it ("'1',/," or "/,"), `tail`
