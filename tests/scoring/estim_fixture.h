@@ -44,6 +44,10 @@ class EstimTest : public ::testing::Test {
   void SetUp() override {
     old_cwd = std::filesystem::current_path();
     std::filesystem::current_path(cap.dir.path());
+    reset();
+  }
+  // Fresh records and work area (a test may start over with it).
+  void reset() {
     zqora::blnk_reset(2000000);
     zqora::usrbin_reset();
     zqora::usrtrk_reset();
