@@ -1,6 +1,9 @@
 // LOWNEU: low-energy neutron transport (members written by the default sets only).
 #pragma once
 
+#include "records/array.h"
+#include "records/fstring.h"
+
 namespace zqora {
 
 struct Lowneu {
@@ -12,7 +15,25 @@ struct Lowneu {
   int ngnaof = 0;        // group limit of the low-energy neutron biasing
   double fnadef = 0.95;  // default non-analogue absorption factor
   bool lpwxsc = false;   // point-wise data in use
+  // Members of the LOW-NEUT and LOW-MAT cards.
+  bool lnfcrt = false;               // second point-wise option (tens digit of LOW-NEUT WHAT(6))
+  int iclmed = 0;                    // library media linked so far
+  Array<int, 1, 710> neumed{};       // library medium of the material, 0 none
+  Array<bool, 1, 710> lcompn{};      // LOW-MAT WHAT(5) flag of the material
+  Array<int, 1, 710> id1med{};       // identifiers of the medium: Z, second, temperature (K)
+  Array<int, 1, 710> id2med{};
+  Array<int, 1, 710> id3med{};
+  Array<double, 1, 710> atolow{};    // atom density given for the medium (atoms per barn-cm)
+  Array<double, 1, 710> tmrtln{};    // actual over nominal temperature (start-up: 1)
+  Array<int, 1, 710> igtmrt{};       // groups rescaled
+  Array<double, 1, 710> tmnmln{};    // nominal temperature (K); negative: the library medium's
 };
 inline Lowneu LOWNEU;
+
+// CHLWNT: names of the library media.
+struct Chlwnt {
+  Array<FString<10>, 1, 710> titlow;
+};
+inline Chlwnt CHLWNT;
 
 }  // namespace zqora
