@@ -251,6 +251,34 @@ TEST_F(FilesTest, NeutronEstimatorBelowTheGroupLimitGetsGroupSlots) {
   EXPECT_EQ(record_sizes("fort.25"), (std::vector<size_t>{128, 50, 4 + 261 * 4, (2 + 260) * 4}));
 }
 
+TEST_F(FilesTest, ReducedEventbinWritesMergedPairsAndEmptiesItsList) {
+  evtbin(W(0, 208, -23, 100, 10, 1), "evred");
+  evtbin(W(0, 0, 0, 100, 10, 1), "&");
+  extpar(2, W(1000, 0, 0, 1, 0, 0), "");  // 10 per mille of 1000 cells: 20 slots
+  usbset();
+  ASSERT_EQ(USRBN.narmbn[1], 20);
+  usevst();
+  const int kb = USRBN.kbusbn[1];
+  ubrmsm(1, kb + 9, 1.5);
+  ubrmsm(1, kb + 0, 2.0);
+  BLNKCM.nstor(USRBN.kausbn[1] + 2) = 10;  // a second pair of cell 10
+  BLNKCM.gmstor(kb + 2) = 0.5;
+  USRBN.nusdbn[1] = 3;
+  CASLIM.ncase = 7;
+  CASLIM.mcase = 1;
+  SUMCOU.weipri = 3.0;
+  usevpr();
+  EXPECT_EQ(USRBN.nusdbn[1], 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(BLNKCM.nstor(USRBN.kausbn[1] + k), 0);
+    EXPECT_EQ(BLNKCM.gmstor(kb + k), 0.0);
+  }
+  usbend();
+  EXPECT_EQ(record_sizes("fort.23"), (std::vector<size_t>{112, 86, 16, 4 + 16}));
+  EXPECT_NE(dump("fort.23").find("event binning=1 ncase=7 weight=3 mcase=1\npairs 2: 10=2 1=2\n"), std::string::npos)
+      << dump("fort.23");
+}
+
 TEST_F(FilesTest, MeshOf10MillionCellsLivesInTheWorkArea) {
   blnk_reset(25000000);
   auto resident = [] {
