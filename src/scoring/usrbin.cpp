@@ -122,6 +122,8 @@ void read_card(const Array<double, 1, 6>& what, const FString<10>& card2, bool e
   USRBN.yhigh[nb] = what[5];
   USRBN.zhigh[nb] = what[6];
   USRCH.titusb[nb] = card2;
+  // A dose-equivalent binning starts with the default conversion set; AUXSCORE may replace it.
+  if (id == 240 && USRCH.dequsb[nb].blank()) USRCH.dequsb[nb] = "AMB74";
   if (USRBN.ltrkbn[nb] && in(id, {219, 220, 221, 222, 234, 235})) {
     for (int unit : {11, 15})
       write_fmt(unit, "(1X,'*** Activity/fission/neutron balance binnings',' cannot be track-length!!!')");

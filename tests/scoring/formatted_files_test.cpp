@@ -121,6 +121,7 @@ TEST_F(FormattedTest, PrintoutOfTheDefinitions) {
   usrbin(W(1, 3, 0, 1, 2, 0), "&");
   usrbin(W(5, 208, 0, 1, 1, 1), "zsym");
   usrbin(W(-1, -1, 0, 1, 1, 1), "&");
+  usrbin(W(10, 240, 0, 1, 1, 1), "doseq");
   usrtrk(W(-1, 201, 0, 3, 2.0, 3), "trk");
   usrtrk(W(10, 0.01), "&");
   usbset();
@@ -147,6 +148,7 @@ TEST_F(FormattedTest, PrintoutOfTheDefinitions) {
            "      from region     0 to region     0 in step of     1 regions\n"
            "      data will be printed on unit   11 (unformatted if < 0)\n",
            "      +/- Z symmetry requested and implemented\n",
+           "      Fluence-to-dose-equivalent conversion set:AMB74     \n",
            "\n\n ******* \"USRCOLL\"  option:\n\n\n No user collision density estimator defined\n\n\n"
            " ******* \"USRTRACK\" option:\n\n   Track n.   1",
            "\n Energy for Tracklength estimators is kinetic energy            \n\n"
