@@ -7,6 +7,8 @@ struct Caslim {
   double trnlim = 50.0;  // seconds reserved to finish the run
   int ncases = 5000;     // requested primaries, units
   int mcases = 0;        // requested primaries, thousands of millions
+  int ncase = 0;         // primaries done, units (below one billion)
+  int mcase = 0;         // primaries done, billions
   bool lpseed = false;   // progress lines and generator state written as the loop asks
   bool levtdt = false;
   bool lcrrfl = false;

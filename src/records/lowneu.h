@@ -8,6 +8,7 @@ namespace zqora {
 
 struct Lowneu {
   int nmgp = 260;        // neutron groups of the library
+  int idxsec = 0;        // gmstor offset of the group-boundary table (<= 0: library not read)
   int nmtg = 302;        // neutron plus gamma groups
   int kprlow = 0;        // printing level of the set-up
   int igrthn = 31;       // thermal groups

@@ -13,6 +13,10 @@ struct Zqgsco {
   bool lufflo = false;  // the same function, applied after the selection (delayed point)
   bool luffld = false;  // the segment hook zqdscp is called
   bool lntchr = false;  // net charge in the score table
+  bool lumomb = false;  // momentum-transfer binnings
+  bool lrniel = false;  // RES-NIEL binnings
+  bool lredpa = false;  // DPA-SCO binnings
+  bool luniel = false;  // NIEL-DEP, RES-NIEL or DPA-SCO binnings
 };
 inline Zqgsco ZQGSCO;
 

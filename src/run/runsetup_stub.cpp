@@ -19,7 +19,6 @@ void evxini(const Array<double, 1, 6>&, std::string_view) {
 }
 
 void genout() {}
-void newplo() {}
 
 void zqxend() { unit_write(11, " *** The end-of-run summary is not supported yet ***"); }
 
