@@ -11,6 +11,7 @@
 #include "records/caslim.h"
 #include "records/cmrnsd.h"
 #include "records/thrscm.h"
+#include "records/usrbn.h"
 #include "records/comput.h"
 #include "records/mgddcm.h"
 #include "records/mulbou.h"
@@ -22,6 +23,7 @@
 #include "run/mgdraw.h"
 #include "run/run.h"
 #include "run/user.h"
+#include "scoring/usrbin.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
@@ -147,7 +149,7 @@ void feeder(int& kendcn) {
   double spare1 = 0.0, spare2 = 0.0;
   seeds_line(icoun1, icoun2, spare1, spare2);
 
-  const bool lusevt = eventbin_defined();
+  const bool lusevt = USRBN.lusevt;
   if (c.levtdt) evtset();
   if (lusevt) usevst();
 

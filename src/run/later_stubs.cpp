@@ -1,6 +1,6 @@
 // Stand-ins of components built later (consistency checks, multiple-
 // scattering set-up, initialisation printout, special and cosmic-ray
-// sources, ray tracing, event-by-event output, EVENTBIN output). Each says
+// sources, ray tracing, event-by-event output). Each says
 // on the main output that it stands in for something not yet available.
 // The special and cosmic-ray sources have no primary to give, so a run
 // that selects them ends at once as a source that is exhausted.
@@ -33,12 +33,9 @@ void gcrspe(int& nomore) {
   not_yet("Cosmic-ray source");
   nomore = 1;
 }
-void usevst() { not_yet("EVENTBIN output"); }
-void usevpr() {}
 void evtset() { not_yet("Event-by-event output (EVENTDAT)"); }
 void evtsee(int, int, double, double) {}
 void evtprn() {}
 void evtfin() {}
-bool eventbin_defined() { return false; }
 
 }  // namespace zqora

@@ -11,13 +11,9 @@ void fiprou();
 void ppsour(int& nomore);
 void kasray();
 void gcrspe(int& nomore);
-void usevst();
-void usevpr();
 void evtset();
 void evtsee(int icoun1, int icoun2, double spare1, double spare2);
 void evtprn();
 void evtfin();
-// Whether an EVENTBIN binning exists (flag of the binning records).
-bool eventbin_defined();
 
 }  // namespace zqora

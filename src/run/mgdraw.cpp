@@ -7,6 +7,7 @@
 #include "records/caslim.h"
 #include "records/fheavy.h"
 #include "records/mgddcm.h"
+#include "records/quemgd.h"
 #include "records/paprop.h"
 #include "records/sourcm.h"
 #include "records/sumcou.h"

@@ -23,12 +23,13 @@ namespace zqora {
 
 namespace {
 
-// Estimator switches; the estimator records carry only their counts so far.
+// Estimator switches (USRBDX, USRYIELD and RESNUCLE records carry only their
+// counts so far; the decay-scoring switch is not set by any card yet).
 bool usrbdx_defined() { return USRBX.nusrbx > 0; }
 bool usryield_defined() { return USRYL.nusryl > 0; }
-bool track_estimators_defined() { return USRTC.nusrtc > 0; }
-bool collision_estimators_defined() { return false; }
-bool residual_or_activity_scoring() { return USRSNC.nursnc > 0; }
+bool track_estimators_defined() { return USRTC.lustrk || USRBN.lustkb; }
+bool collision_estimators_defined() { return USRTC.luscll; }
+bool residual_or_activity_scoring() { return USRSNC.nursnc > 0 || USRBN.lusact; }
 
 constexpr const char* kFullyAnalogue =
     "('1',/,1X,77('!'),/,1X,28('!'),' FULLY ANALOGUE RUN ',28('!'),/,1X,77('!'))";

@@ -76,6 +76,7 @@ TEST_F(Summary, UserSourceEnergyAndSevenLineLayout) {
   SUMCOU.weipri = 2.0;
   SOURCM.lussrc = true;
   SOURCM.tkesum = 3.0;
+  PAREVT.levprt = false;  // evaporation products not emitted: the seven-line layout
   SUMCOU.edpsco(1, 1) = 1.5;
   zqxend();
   const std::string o = cap.out();

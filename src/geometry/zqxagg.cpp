@@ -1,0 +1,904 @@
+// Ray-body intersections: for one body and the current line x + t u, the
+// inside stretch [rin, rout], the faces crossed at its ends and a safety
+// distance, with a per-body cache valid for one value of the line counter.
+//
+// Distances are measured from the line's origin and may be negative; the
+// geometry's infinity is PAREM pinf. An empty answer is rin = pinf,
+// rout = -pinf; the whole line inside is (-pinf, pinf). A general quadric
+// may occupy the line outside an interval: it is computed as an inverted
+// pair, returned as the interval with the zone term's sign nbo negated.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/bodies.h"
+#include "geometry/transform.h"
+#include "records/geowrk.h"
+#include "records/gomloc.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+
+namespace zqora {
+namespace {
+
+// The line in the body's frame, components indexed 1..3.
+struct Line {
+  double x[4];
+  double u[4];
+};
+
+// Working state of one fresh computation.
+struct Work {
+  double pinf;
+  double dsmall;  // a crossing nearer than this ahead of the origin has already happened
+  double epscgm;
+  double rin, rout, bnnear;
+  int lri, lro;
+  int itype;
+  bool ldnear;
+
+  void empty() { rin = pinf; rout = -pinf; }
+  void whole() { rin = -pinf; rout = pinf; }
+};
+
+inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// ---------------------------------------------------------------------------
+// PLA: the half-space n.X + d <= 0 with a unit normal n.
+void plane_general(const double* P, const Line& L, Work& w) {
+  const double f = P[1] * L.x[1] + P[2] * L.x[2] + P[3] * L.x[3] + P[4];
+  const double c = P[1] * L.u[1] + P[2] * L.u[2] + P[3] * L.u[3];
+  if (f <= 0.0) {
+    // origin inside or on the plane
+    w.bnnear = -f;
+    if (c == 0.0) { w.whole(); return; }
+    const double t = -f / c;
+    if (t < 0.0) {
+      w.whole();
+    } else if (t >= w.dsmall) {
+      w.rin = -w.pinf;
+      w.rout = t;
+      w.lro = 1;
+    } else if (c < 0.0) {
+      w.whole();
+    } else {
+      w.empty();  // leaving through the plane right at the origin: already out
+    }
+  } else {
+    w.bnnear = f;
+    if (c == 0.0) { w.empty(); return; }
+    const double t = -f / c;
+    if (t < 0.0) {
+      w.empty();
+    } else if (t >= w.dsmall) {
+      w.rin = t;
+      w.rout = w.pinf;
+      w.lri = 1;
+    } else {
+      w.whole();  // entering right at the origin: already in
+    }
+  }
+}
+
+// XYP, XZP, YZP: the half-space x(a) <= P1 with a the axis number in P2.
+void plane_axis(const double* P, const Line& L, Work& w) {
+  const int a = static_cast<int>(std::lround(P[2]));
+  const double e = P[1] - L.x[a];
+  const double c = L.u[a];
+  if (c == 0.0) {
+    if (e > 0.0) { w.bnnear = e; w.whole(); }
+    else { w.bnnear = -e; w.empty(); }
+    return;
+  }
+  const double t = e / c;
+  if (e <= 0.0) {
+    // outside or on the plane
+    w.bnnear = -e;
+    if (t >= 0.0) {
+      w.lri = 1;
+      if (t >= w.dsmall) { w.rin = t; w.rout = w.pinf; }
+      else if (c < 0.0) w.whole();
+      else w.empty();
+    } else {
+      w.empty();
+    }
+  } else {
+    w.bnnear = e;
+    if (t > 0.0 && t >= w.dsmall) {
+      w.rin = -w.pinf;
+      w.rout = t;
+      w.lro = 1;
+    } else if (t > 0.0) {
+      w.empty();  // leaving within dsmall: already out
+    } else {
+      w.whole();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// ARB: convex polyhedron of up to six faces (n_j, d_j), n_j.X + d_j >= 0
+// inside. Each face crossing is accepted when the crossing point lies on the
+// inner side of every other face; the first two accepted crossings bound the
+// stretch.
+void polyhedron(const double* P, const Line& L, Work& w, double epscg2) {
+  w.ldnear = false;
+  const int nside = std::clamp(static_cast<int>(std::lround(P[26])), 0, 6);
+  const double dmin = epscg2 * P[25];
+  for (int j = 1; j <= nside; ++j) {
+    const double* nj = P + 4 * j - 3;
+    const double c = -dot3(nj, L.u + 1);
+    if (std::fabs(c) <= epscg2) continue;  // line parallel to the face
+    const double t = (dot3(nj, L.x + 1) + nj[3]) / c;
+    const double X[3] = {L.x[1] + t * L.u[1], L.x[2] + t * L.u[2], L.x[3] + t * L.u[3]};
+    bool accepted = true;
+    for (int m = 1; m <= nside; ++m) {
+      if (m == j) continue;
+      const double* nm = P + 4 * m - 3;
+      if (!(dot3(nm, X) + nm[3] > -dmin)) { accepted = false; break; }
+    }
+    if (!accepted) continue;
+    if (t > w.rout) {
+      const double old = w.rout;
+      w.rin = old;
+      w.lri = w.lro;
+      w.rout = t;
+      w.lro = j;
+      if (old > -w.pinf) break;
+    } else {
+      w.rin = t;
+      w.lri = j;
+      break;
+    }
+  }
+}
+
+// SPH: centre P1..P3, radius P4, R^2 in P5.
+void sphere(const double* P, const Line& L, Work& w) {
+  const double d[3] = {L.x[1] - P[1], L.x[2] - P[2], L.x[3] - P[3]};
+  const double b = dot3(d, L.u + 1);
+  double c = dot3(d, d);
+  if (w.ldnear) w.bnnear = std::fabs(std::sqrt(c) - P[4]);
+  c = c - P[5];
+  const double D = b * b - c;
+  if (D < 0.0) { w.empty(); return; }
+  const double sD = std::sqrt(D);
+  if (sD < 2e-15 * std::fabs(b)) { w.empty(); return; }  // tangent line
+  w.rin = -b - sD;
+  w.rout = -b + sD;
+  w.lri = 1;
+  w.lro = 1;
+}
+
+// ELL: ellipsoid of revolution, foci P1..P3 and P4..P6, major axis P7.
+// On the surface |X - F2| = a t + b, which squared against |X - F2|^2 gives
+// the quadratic t^2 + 2 p t + q = 0.
+void ellipsoid(const double* P, const Line& L, Work& w) {
+  w.ldnear = false;
+  const double el = P[7];
+  const double f12[3] = {P[4] - P[1], P[5] - P[2], P[6] - P[3]};
+  // A length not above the focal distance leaves no interior.
+  if (!(el * el > dot3(f12, f12))) { w.empty(); return; }
+  const double d1[3] = {L.x[1] - P[1], L.x[2] - P[2], L.x[3] - P[3]};
+  const double d2[3] = {L.x[1] - P[4], L.x[2] - P[5], L.x[3] - P[6]};
+  const double a1 = 2.0 * dot3(L.u + 1, d1), b1 = dot3(d1, d1);
+  const double a2 = 2.0 * dot3(L.u + 1, d2), b2 = dot3(d2, d2);
+  const double a = (a2 - a1) / (2.0 * el);
+  const double b = (b2 + el * el - b1) / (2.0 * el);
+  const double A = a * a - 1.0;
+  if (!(A < 0.0)) { w.empty(); return; }  // only rounding can bring a line of a needle here
+  const double p = (a * b - 0.5 * a2) / A;
+  const double q = (b * b - b2) / A;
+  const double D = p * p - q;
+  if (D < 0.0) { w.empty(); return; }
+  const double sD = std::sqrt(D);
+  w.rin = -p - sD;
+  w.rout = -p + sD;
+  w.lri = 1;
+  w.lro = 1;
+}
+
+// ---------------------------------------------------------------------------
+// REC: elliptical cylinder, base centre V, height H, semi-axes A, B.
+void elliptic_cylinder(const double* P, const Line& L, Work& w) {
+  w.ldnear = false;
+  const double* V = P + 1;
+  const double* H = P + 4;
+  const double* Av = P + 7;
+  const double* Bv = P + 10;
+  const double d[3] = {V[0] - L.x[1], V[1] - L.x[2], V[2] - L.x[3]};
+  const double aa = dot3(Av, Av), bb = dot3(Bv, Bv);
+  const double a4 = aa * aa, b4 = bb * bb;
+  const double pa = dot3(Av, d), pb = dot3(Bv, d);
+  const double wa = dot3(Av, L.u + 1), wb = dot3(Bv, L.u + 1);
+  // X(t) lies inside the elliptic section when den t^2 - 2 m t + g <= 0.
+  const double den = b4 * wa * wa + a4 * wb * wb;
+  const double m = b4 * pa * wa + a4 * pb * wb;
+  const double g = b4 * pa * pa + a4 * pb * pb - a4 * b4;
+  double r1, r2;
+  if (b4 * a4 * w.epscgm >= std::fabs(den)) {
+    r1 = -w.pinf;  // line parallel to the axis
+    r2 = w.pinf;
+  } else {
+    const double p = m / den;
+    const double D = p * p - g / den;
+    if (D <= 0.0) { w.empty(); return; }
+    const double sD = std::sqrt(D);
+    r1 = p - sD;
+    r2 = p + sD;
+  }
+  // End planes: the axial coordinate along the line is s(t) = wh t - vh.
+  const double hh = dot3(H, H), wh = dot3(H, L.u + 1), vh = dot3(H, d);
+  double tm, tp;
+  int fm, fp;
+  if (wh < 0.0) {
+    if (vh >= 0.0) { w.empty(); return; }
+    tp = vh / wh; fp = 1;
+    tm = (hh + vh) / wh; fm = 2;
+  } else if (wh > 0.0) {
+    if (hh + vh <= 0.0) { w.empty(); return; }
+    tm = vh / wh; fm = 1;
+    tp = (hh + vh) / wh; fp = 2;
+  } else {
+    tm = -w.pinf; fm = 0;
+    tp = w.pinf; fp = 0;
+  }
+  const bool lateral_in = r1 >= tm;
+  const double entry = lateral_in ? r1 : tm;
+  const bool lateral_out = !(tp <= r2);
+  const double exit = lateral_out ? r2 : tp;
+  if (entry >= exit) { w.empty(); return; }
+  auto in_slab = [&](double t) {
+    const double s = wh * t - vh;
+    return s >= 0.0 && s <= hh;
+  };
+  auto in_section = [&](double t) { return den * t * t - 2.0 * m * t + g <= 0.0; };
+  const bool exit_ok = lateral_out ? in_slab(exit) : in_section(exit);
+  const bool entry_ok = exit_ok && (lateral_in ? in_slab(entry) : in_section(entry));
+  if (!entry_ok) { w.empty(); return; }
+  w.rin = entry;
+  w.rout = exit;
+  w.lri = lateral_in ? 3 : fm;
+  w.lro = lateral_out ? 3 : fp;
+}
+
+// RCC and TRC: base centre V, height H, base radius rb, top radius rt. The
+// lateral crossings are the roots of den t^2 - 2 m t + um = 0, formed from
+// cross products and products of sums to avoid cancellation.
+void cone(const double* P, const Line& L, Work& w) {
+  const double* V = P + 1;
+  const double* H = P + 4;
+  const double rb = P[7];
+  double rt = w.itype == 5 ? P[8] : rb;
+  if (w.itype == 5 && rt * 5e-16 > std::fabs(rt - rb)) {
+    w.itype = 3;  // equal radii: a cylinder
+    rt = rb;
+  }
+  const bool trc = w.itype == 5;
+  const double pinf = w.pinf, eps = w.epscgm;
+  const double* u = L.u + 1;
+  const double d[3] = {V[0] - L.x[1], V[1] - L.x[2], V[2] - L.x[3]};
+  const double dd = dot3(d, d), du = dot3(d, u);
+  const double wh = dot3(H, u), vh = dot3(H, d), hh = dot3(H, H);
+  if (!(hh > 0.0)) {
+    // A body of zero height has no interior.
+    w.rin = 0.0;
+    w.rout = -pinf;
+    return;
+  }
+  const double hm = std::sqrt(hh);
+  const double dr = rt - rb;
+  const double rr = rb - dr * vh / hh;  // radius of the lateral surface at the origin's height
+  const double tp0 = hh + vh;
+
+  if (w.ldnear) {
+    const double a = vh / hm;    // minus the origin's axial coordinate
+    const double at = tp0 / hm;  // axial distance to the top plane
+    const double rho = std::sqrt(std::max(0.0, dd - a * a));
+    double s;
+    if (a > 0.0) {
+      // below the base
+      if (rho * rho > rb * rb) {
+        bool lateral = false;
+        if (trc && dr > 0.0) {
+          const double tan_g = dr / hm, tan_b = -(rho - rb) / a;
+          lateral = tan_b < -1.0 / tan_g;
+        }
+        s = lateral ? -(rr - rho) * std::sqrt(hh / (dr * dr + hh))
+                    : std::sqrt(std::max(0.0, rb * rb + dd - 2.0 * rho * rb));
+      } else {
+        s = a;
+      }
+    } else if (at < 0.0) {
+      // above the top
+      if (rho * rho > rt * rt) {
+        bool lateral = false;
+        if (trc && dr < 0.0) {
+          const double tan_g = dr / hm, tan_b = (rt - rho) / at;
+          lateral = tan_b > -1.0 / tan_g;
+        }
+        s = lateral ? -(rr - rho) * std::sqrt(hh / (dr * dr + hh))
+                    : std::sqrt(std::max(0.0, rt * rt + at * at + rho * rho - 2.0 * rho * rt));
+      } else {
+        s = -at;
+      }
+    } else {
+      double e = rr - rho;
+      if (trc) e *= std::sqrt(hh / (dr * dr + hh));
+      s = e >= 0.0 ? std::min(e, std::min(at, -a)) : -e;
+    }
+    w.bnnear = s - (rt + rb + hm) * 2e-14;
+  }
+
+  double um;
+  {
+    const double q = dd - rr * rr;
+    if (q > 0.0) {
+      const double sq = std::sqrt(q) * hm;
+      um = (sq - vh) * (sq + vh);
+    } else {
+      um = hh * q - vh * vh;
+    }
+  }
+  const double l1[3] = {H[1] * u[2] - H[2] * u[1], H[2] * u[0] - H[0] * u[2], H[0] * u[1] - H[1] * u[0]};
+  const double l2[3] = {H[1] * d[2] - H[2] * d[1], H[2] * d[0] - H[0] * d[2], H[0] * d[1] - H[1] * d[0]};
+  const double m = wh * dr * rr + dot3(l1, l2);
+  double hw;  // hm - |wh| without cancellation
+  if (wh >= 0.0) {
+    const double g[3] = {H[0] - hm * u[0], H[1] - hm * u[1], H[2] - hm * u[2]};
+    hw = dot3(H, g) / hm;
+  } else {
+    const double g[3] = {H[0] + hm * u[0], H[1] + hm * u[1], H[2] + hm * u[2]};
+    hw = dot3(H, g) / hm;
+  }
+  double den = hw < 0.1 * hm ? dot3(l1, l1) : (hm - wh) * (hm + wh);
+  if (std::fabs(dr) >= 1e-30) {
+    const double sd = std::sqrt(den), c = dr * wh / hm;
+    den = (sd - c) * (sd + c);
+  }
+
+  double rin = pinf, rout = -pinf;
+  int lri = 0, lro = 0;
+  bool found = false;     // one lateral crossing from the degenerate quadratic
+  bool one_root = false;  // one of two lateral roots lies between the end planes
+  double r = 0.0, o = 0.0;
+  bool r_larger = false;
+
+  const bool parallel_inside =
+      std::fabs(hw) <= eps * hm && std::min(rt, rb) * std::min(rt, rb) > dd - du * du;
+  if (!parallel_inside) {
+    if (eps * hh >= std::fabs(den)) {
+      // The quadratic degenerates to a line: one crossing at most, on a cone only.
+      if (dr != 0.0 && m != 0.0) {
+        const double t = um / (2.0 * m);
+        const double s = t * wh - vh;
+        if (s >= 0.0 && s <= hh) {
+          found = true;
+          if (dr * wh <= 0.0) { rout = t; lro = 3; }
+          else { rin = t; lri = 3; }
+        }
+      }
+    } else {
+      const double p = m / den;
+      const double D = p * p - um / den;
+      if (D < 0.0) {
+        if (rr * rr <= dd - vh * vh / hh) {
+          w.empty();  // origin outside the lateral surface and the line misses it
+          return;
+        }
+      } else if (D > 0.0) {
+        const double s = std::sqrt(D);
+        double r1, r2;
+        if (p > 0.0) {
+          r2 = p + s;
+          r1 = um / (den * r2);
+        } else {
+          r1 = p - s;
+          r2 = -um / (den * (s - p));
+        }
+        const double s1 = r1 * wh - vh, s2 = r2 * wh - vh;
+        const bool c1 = s1 >= 0.0 && s1 <= hh;
+        const bool c2 = s2 >= 0.0 && s2 <= hh;
+        if (c1 && c2) {
+          if (r1 == r2) {
+            w.empty();
+          } else {
+            w.rin = std::min(r1, r2);
+            w.rout = std::max(r1, r2);
+            w.lri = 3;
+            w.lro = 3;
+          }
+          return;
+        }
+        if (c1 || c2) {
+          one_root = true;
+          r = c1 ? r1 : r2;
+          o = c1 ? r2 : r1;
+          r_larger = !c1;
+          rin = rout = r;
+          lri = lro = 3;
+        }
+      }
+    }
+  }
+
+  // The end caps complete the stretch. tb and tt are the distances to the
+  // base and top planes; the cap the line enters through comes first.
+  double t_in, t_out;  // entry cap, exit cap
+  int f_in, f_out;
+  double r_in, r_out;            // radii of the entry and exit caps
+  const double* c_in;            // centre offset of the entry cap (0 or H)
+  const double* c_out;
+  bool widens_to_entry;          // the cone is wider at the entry cap
+  static const double zero3[3] = {0.0, 0.0, 0.0};
+  if (wh < 0.0 && vh < 0.0) {
+    t_in = tp0 / wh; f_in = 2; r_in = rt; c_in = H;
+    t_out = vh / wh; f_out = 1; r_out = rb; c_out = zero3;
+    widens_to_entry = dr > 0.0;
+  } else if (wh > 0.0 && tp0 >= 0.0) {
+    t_in = vh / wh; f_in = 1; r_in = rb; c_in = zero3;
+    t_out = tp0 / wh; f_out = 2; r_out = rt; c_out = H;
+    widens_to_entry = dr < 0.0;
+  } else {
+    w.rin = 0.0;
+    w.rout = -pinf;
+    return;
+  }
+
+  if (one_root) {
+    bool enter_by_cap;
+    if (!trc || dr == 0.0) {
+      enter_by_cap = r_larger;
+    } else {
+      const double tb = vh / wh, tt = tp0 / wh;
+      // where the line reaches the plane of the apex
+      const double va = dr > 0.0 ? tb + (tb - tt) * rb / dr : tt + (tb - tt) * rt / dr;
+      enter_by_cap = widens_to_entry ? (r_larger || o >= va) : (r_larger && o > va);
+    }
+    if (enter_by_cap) { rin = t_in; lri = f_in; }
+    else { rout = t_out; lro = f_out; }
+  } else {
+    auto in_disc = [&](double t, const double* c, double rad) {
+      const double X[3] = {L.x[1] + t * u[0] - V[0] - c[0], L.x[2] + t * u[1] - V[1] - c[1],
+                           L.x[3] + t * u[2] - V[2] - c[2]};
+      return dot3(X, X) <= rad * rad;
+    };
+    bool done = false;
+    if (in_disc(t_out, c_out, r_out)) {
+      rout = t_out;
+      lro = f_out;
+      done = found;
+    }
+    if (!done) {
+      if (in_disc(t_in, c_in, r_in)) {
+        rin = t_in;
+        lri = f_in;
+      } else {
+        w.empty();
+        return;
+      }
+    }
+  }
+  w.rin = rin;
+  w.rout = rout;
+  w.lri = lri;
+  w.lro = lro;
+}
+
+// ---------------------------------------------------------------------------
+// BOX: corner V and edge vectors H1, H2, H3; clipped slab by slab.
+void box(const double* P, const Line& L, Work& w) {
+  static const int ibox[4] = {0, 2, 1, 3};  // face pair of each edge vector
+  w.ldnear = false;
+  const double* V = P + 1;
+  const double e[3] = {V[0] - L.x[1], V[1] - L.x[2], V[2] - L.x[3]};
+  double entry = -w.pinf, exit = w.pinf;
+  int fe = 0, fx = 0;
+  for (int i = 1; i <= 3; ++i) {
+    const double* Hi = P + 3 * i + 1;
+    const double wi = dot3(Hi, L.u + 1), v = dot3(Hi, e), a = dot3(Hi, Hi);
+    if (wi != 0.0) {
+      const double t0 = v / wi, t1 = (a + v) / wi;
+      const int lower = 2 * ibox[i] - 1, upper = 2 * ibox[i];
+      double tx, te;
+      int ix, ie;
+      if (wi < 0.0) {
+        if (t0 <= 0.0) { w.empty(); return; }
+        tx = t0; ix = lower; te = t1; ie = upper;
+      } else {
+        if (t1 <= 0.0) { w.empty(); return; }
+        tx = t1; ix = upper; te = t0; ie = lower;
+      }
+      if (tx < exit) { exit = tx; fx = ix; }
+      if (te > entry) { entry = te; fe = ie; }
+    } else if (v > 0.0 || -v - a > 0.0) {
+      w.empty();  // parallel to the slab and outside it
+      return;
+    }
+  }
+  w.rin = entry;
+  w.rout = exit;
+  w.lri = fe;
+  w.lro = fx;
+}
+
+// RPP: axis-parallel box, clipped axis by axis (z, y, x) with early exits.
+// The safety distance is always produced.
+void rpp(const double* P, const Line& L, Work& w, double csneps) {
+  const double pinf = w.pinf;
+  double te = -pinf, tx = pinf;
+  int fe = 0, fx = 0;
+  double bn = pinf;
+  // One axis: limits lo, hi, faces flo, fhi. Returns false when the line misses.
+  auto axis = [&](double xc, double uc, double lo, double hi, int flo, int fhi, bool first) {
+    const bool counts = std::fabs(uc) > csneps;
+    if (xc < lo || xc > hi) {
+      const bool below = xc < lo;
+      const double dn = below ? lo - xc : xc - hi;
+      bn = first ? dn : std::min(bn, dn);
+      if (!counts || (below ? uc < 0.0 : uc > 0.0)) return false;
+      const double ce = ((below ? lo : hi) - xc) / uc;
+      const double cx = ((below ? hi : lo) - xc) / uc;
+      const int ge = below ? flo : fhi, gx = below ? fhi : flo;
+      if (first) {
+        te = ce; fe = ge;
+        tx = cx; fx = gx;
+        return true;
+      }
+      if (ce >= tx) return false;
+      if (ce > te) { te = ce; fe = ge; }
+      if (cx <= te) return false;
+      if (cx < tx) { tx = cx; fx = gx; }
+      return true;
+    }
+    const double dn = std::min(xc - lo, hi - xc);
+    bn = first ? dn : std::min(bn, dn);
+    if (counts) {
+      const double cx = uc > 0.0 ? (hi - xc) / uc : (lo - xc) / uc;
+      const int gx = uc > 0.0 ? fhi : flo;
+      if (first) {
+        tx = cx; fx = gx;
+      } else {
+        if (cx <= te) return false;
+        if (cx < tx) { tx = cx; fx = gx; }
+      }
+    }
+    return true;
+  };
+  auto stop_early = [&](bool y_examined) {
+    if (w.ldnear) {
+      if (!y_examined) {
+        bn = std::min(bn, std::min(std::fabs(L.x[2] - P[3]), std::fabs(L.x[2] - P[4])));
+      }
+      bn = std::min(bn, std::min(std::fabs(L.x[1] - P[1]), std::fabs(L.x[1] - P[2])));
+    }
+    w.bnnear = bn;
+    w.empty();
+  };
+  if (!axis(L.x[3], L.u[3], P[5], P[6], 5, 6, true)) { stop_early(false); return; }
+  if (!axis(L.x[2], L.u[2], P[3], P[4], 1, 2, false)) { stop_early(true); return; }
+  const bool met = axis(L.x[1], L.u[1], P[1], P[2], 3, 4, false);
+  w.bnnear = bn;
+  if (!met) { w.empty(); return; }
+  if (L.x[1] >= P[1] && L.x[1] <= P[2] && tx < w.dsmall) {
+    w.empty();  // leaving within dsmall: already out
+    return;
+  }
+  w.rin = te;
+  w.rout = tx;
+  w.lri = fe;
+  w.lro = fx;
+}
+
+// WED: right-angled wedge, vertex V, legs H1, H2, height H3.
+void wedge(const double* P, const Line& L, Work& w) {
+  w.ldnear = false;
+  const double e[3] = {L.x[1] - P[1], L.x[2] - P[2], L.x[3] - P[3]};
+  double g[4], p[4], q[4];
+  for (int i = 1; i <= 3; ++i) {
+    const double* Hi = P + 3 * i + 1;
+    g[i] = dot3(Hi, L.u + 1);
+    p[i] = dot3(Hi, e);
+    q[i] = dot3(Hi, Hi);
+  }
+  double entry = -w.pinf, exit = w.pinf;
+  int fe = 0, fx = 0;
+  auto enter = [&](double t, int f) { if (t > entry) { entry = t; fe = f; } };
+  auto leave = [&](double t, int f) { if (t < exit) { exit = t; fx = f; } };
+  // the two legs: inside p_i >= 0
+  for (int i = 1; i <= 2; ++i) {
+    const int face = i == 1 ? 3 : 1;
+    if (g[i] < 0.0) {
+      if (p[i] <= 0.0) { w.empty(); return; }
+      leave(-p[i] / g[i], face);
+    } else if (g[i] > 0.0) {
+      if (p[i] < 0.0) enter(-p[i] / g[i], face);
+    } else if (p[i] <= 0.0 || p[i] >= q[i]) {
+      w.empty();
+      return;
+    }
+  }
+  // base and top: inside 0 <= p_3 <= q_3
+  if (g[3] < 0.0) {
+    if (p[3] > q[3]) enter((q[3] - p[3]) / g[3], 6);
+    if (p[3] <= 0.0) { w.empty(); return; }
+    leave(-p[3] / g[3], 5);
+  } else if (g[3] > 0.0) {
+    if (p[3] < 0.0) enter(-p[3] / g[3], 5);
+    if (q[3] - p[3] <= 0.0) { w.empty(); return; }
+    leave((q[3] - p[3]) / g[3], 6);
+  } else if (!(p[3] > 0.0 && p[3] <= q[3])) {
+    w.empty();
+    return;
+  }
+  // the slanted face: inside q_2 p_1 + q_1 p_2 <= q_1 q_2
+  const double ag = q[1] * g[2] + q[2] * g[1];
+  const double top = q[1] * q[2] - (q[2] * p[1] + q[1] * p[2]);
+  if (ag < 0.0) {
+    enter(top / ag, 2);
+  } else if (ag > 0.0) {
+    if (top < 0.0) { w.empty(); return; }
+    leave(top / ag, 2);
+  } else if (q[2] * p[1] + q[1] * p[2] <= 0.0 || top <= 0.0) {
+    w.empty();
+    return;
+  }
+  if (exit < w.pinf && exit > 0.0 && exit > entry) {
+    w.rin = entry;
+    w.rout = exit;
+    w.lri = fe;
+    w.lro = fx;
+  } else {
+    w.empty();
+  }
+}
+
+// ZCC/ZEC (axis z), XCC/XEC (axis x), YCC/YEC (axis y): centre (c1, c2) in
+// the two transverse coordinates, A^2, B^2, max(A, B), min(A, B).
+void infinite_cylinder(const double* P, const Line& L, Work& w, int i1, int i2, int i3) {
+  const double a2 = P[3], b2 = P[4], lmax = P[5], lmin = P[6];
+  const double dx = L.x[i1] - P[1], dy = L.x[i2] - P[2];
+  const double u1 = L.u[i1], u2 = L.u[i2], u3 = L.u[i3];
+  const double rho = std::sqrt(dx * dx + dy * dy);
+  if (a2 == 0.0 || b2 == 0.0) {
+    // A cylinder of zero radius has no interior.
+    if (w.ldnear) w.bnnear = rho - lmax;
+    w.empty();
+    return;
+  }
+  const double a = u1 * u1 / a2 + u2 * u2 / b2;
+  const double f = dx * dx / a2 + dy * dy / b2 - 1.0;
+  if (a < w.epscgm / (a2 + b2 + u3 * u3 + 100.0)) {
+    // line parallel to the axis
+    if (f < 0.0) {
+      w.whole();
+      if (w.ldnear) w.bnnear = lmin - rho;
+    } else {
+      w.empty();
+      if (w.ldnear) w.bnnear = rho - lmax;
+    }
+    return;
+  }
+  const double b = (dx * u1 / a2 + dy * u2 / b2) / a;
+  const double D = b * b - f / a;
+  if (f <= 0.0) {
+    if (w.ldnear) w.bnnear = lmin - rho;
+    const double sD = std::sqrt(D);
+    const double r1 = -b - sD, r2 = sD - b;
+    if (r2 < w.dsmall) {
+      w.empty();  // leaving within dsmall: already out
+    } else {
+      w.rin = r1;
+      w.rout = r2;
+      w.lro = 1;
+    }
+  } else {
+    if (w.ldnear) w.bnnear = rho - lmax;
+    if (D <= 0.0 || b > 0.0) { w.empty(); return; }
+    const double sD = std::sqrt(D);
+    const double r1 = -b - sD, r2 = sD - b;
+    w.rout = r2;
+    w.rin = r1 < w.dsmall ? -w.dsmall : r1;
+    w.lri = 1;
+    w.lro = 1;
+  }
+}
+
+// QUA: general quadric Q(X) <= 0 with normalised coefficients; along the
+// line Q = A t^2 + B t + C.
+void quadric(const double* P, const Line& L, Work& w) {
+  const double x = L.x[1], y = L.x[2], z = L.x[3];
+  const double u = L.u[1], v = L.u[2], s3 = L.u[3];
+  const double C = P[1] * x * x + P[2] * y * y + P[3] * z * z + P[4] * x * y + P[5] * x * z +
+                   P[6] * y * z + P[7] * x + P[8] * y + P[9] * z + P[10];
+  const double G[3] = {2.0 * P[1] * x + P[4] * y + P[5] * z + P[7],
+                       2.0 * P[2] * y + P[4] * x + P[6] * z + P[8],
+                       2.0 * P[3] * z + P[5] * x + P[6] * y + P[9]};
+  const double B = G[0] * u + G[1] * v + G[2] * s3;
+  const double A = P[1] * u * u + P[2] * v * v + P[3] * s3 * s3 + P[4] * u * v + P[5] * u * s3 + P[6] * v * s3;
+  const double ds = w.dsmall, pinf = w.pinf;
+  if (w.ldnear) {
+    // the smallest distance over which Q can change by |C|, less a margin
+    const double c = std::fabs(C), g = std::sqrt(dot3(G, G));
+    const double S = P[1] * P[1] + P[2] * P[2] + P[3] * P[3] + 0.5 * (P[4] * P[4] + P[5] * P[5] + P[6] * P[6]);
+    const double dn = std::sqrt(g * g + 4.0 * c * std::sqrt(S)) + g;
+    w.bnnear = (dn > 0.0 ? 2.0 * c / dn * 0.999999999999999 : 0.0) - ds;
+  }
+  const double disc = B * B - 4.0 * A * C;
+  if (disc < 0.0 || std::fabs(C) * 5e-17 > std::fabs(B) + std::fabs(A)) {
+    // no usable root: the line stays on the side of its origin
+    if (C <= 0.0) w.whole(); else w.empty();
+    return;
+  }
+  double t1, t2;
+  if (std::fabs(A) < (std::fabs(B) + std::fabs(C)) * 5e-16) {
+    if (B == 0.0) {
+      if (C <= 0.0) w.whole(); else w.empty();
+      return;
+    }
+    const double t0 = -C / B;
+    if (B < 0.0) { t1 = t0; t2 = pinf; }
+    else { t1 = -pinf; t2 = t0; }
+  } else {
+    const double s = std::sqrt(disc);
+    double ra, rb;
+    if (B <= 0.0) {
+      if (s - B == 0.0) {
+        // origin on the surface, line tangent to it: the sign of A gives the side
+        if (A > 0.0) w.empty(); else w.whole();
+        return;
+      }
+      ra = (s - B) / (2.0 * A);
+      rb = 2.0 * C / (s - B);
+    } else {
+      ra = (-B - s) / (2.0 * A);
+      rb = -2.0 * C / (B + s);
+    }
+    t1 = std::min(ra, rb);
+    t2 = std::max(ra, rb);
+  }
+  // Crossings within dsmall of the origin count as already happened; a
+  // result with rin > rout means the body occupies the line outside [rout, rin].
+  double ri, ro;
+  int fi = 0, fo = 0;
+  if (C >= 0.0 && B >= 0.0) {
+    if (t2 < ds) { ri = std::min(t1, -2.0 * ds); ro = std::min(t2, -ds); }
+    else if (t1 >= ds) { ri = t1; ro = t2; fi = 1; }
+    else { ri = t2; ro = std::min(t1, -ds); fi = 1; }
+  } else if (C < 0.0 && B < 0.0) {
+    if (t2 < -ds) { ri = t2; ro = std::min(t1, -2.0 * ds); }
+    else if (t2 < ds) { ri = -ds / 2.0; ro = pinf; }
+    else if (t1 < ds) { ri = std::min(t1, -ds); ro = t2; fo = 1; }
+    else { ri = t2; ro = t1; fo = 1; }
+  } else if (C < 0.0) {
+    if (t2 < ds) { ri = pinf; ro = -pinf; }
+    else if (t1 < -ds) { ri = -pinf; ro = t2; fo = 1; }
+    else if (t1 < ds) { ri = t2; ro = -pinf / 2.0; }
+    else { ri = t2; ro = t1; fo = 1; }
+  } else {
+    if (t2 < ds) { ri = -pinf; ro = pinf; }
+    else if (t1 < -ds) { ri = t2; ro = -pinf / 2.0; fi = 1; }
+    else if (t1 < ds) { ri = -pinf; ro = t2; }
+    else { ri = t1; ro = t2; fi = 1; }
+  }
+  w.rin = ri;
+  w.rout = ro;
+  w.lri = fi;
+  w.lro = fo;
+}
+
+}  // namespace
+
+void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
+  const std::int32_t loop = ma[locat + 1];
+  const std::int32_t itype = ma[locat + 2];
+  const std::int32_t k = ma[locat + 6];
+  PAREM.loop = loop;
+  PAREM.itype = itype;
+  const double dist = PAREM.dist;
+
+  // 1. The answer of this line is cached.
+  if (loop == PAREM.kloop) {
+    PAREM.lri = ma[locat + 3];
+    PAREM.lro = ma[locat + 4];
+    CMNEAR.bnnear = fpd[k - 1];
+    double rin = fpd[k], rout = fpd[k + 1];
+    if (rin > rout && rout > -PAREM.pinfmn) {
+      if (itype != 15 && rin - rout > dist * COMEPS.epscgm) zqabrt("ZQXAGG", "CONCAVE-1!=QUA");
+      PAREM.nbo = -PAREM.nbo;
+      std::swap(rin, rout);
+    }
+    PAREM.rin = rin;
+    PAREM.rout = rout;
+    return;
+  }
+
+  // 2. Fresh computation.
+  const double pinf = PAREM.pinf;
+  const double dstps = dist * COMEPS.epscgm;  // snapping distance
+  Work w;
+  w.pinf = pinf;
+  w.dsmall = std::max(dstps, COMEPS.epso10);
+  w.epscgm = COMEPS.epscgm;
+  w.rin = pinf;
+  w.rout = -pinf;
+  w.bnnear = 0.0;
+  w.lri = 0;
+  w.lro = 0;
+  w.itype = itype;
+  w.ldnear = CMNEAR.ldnear;
+  ma[locat + 1] = PAREM.kloop;
+
+  // 3. Bring the line into the body's frame.
+  Line L;
+  for (int i = 1; i <= 3; ++i) {
+    L.x[i] = COMLAT.sb[i];
+    L.u[i] = COMLAT.ub[i];
+  }
+  const std::int32_t ntr = ma[locat + 7];
+  if (ntr != 0) {
+    if (ntr > 0) {
+      undotr(1, &L.x[1], &L.x[2], &L.x[3], ntr);
+      undrto(1, &L.u[1], &L.u[2], &L.u[3], ntr);
+    } else {
+      dotrsf(1, &L.x[1], &L.x[2], &L.x[3], -ntr);
+      dortno(1, &L.u[1], &L.u[2], &L.u[3], -ntr);
+    }
+    COMEPS.dxbabs = std::max(COMEPS.dxbabs, std::fabs(L.x[1]) + std::fabs(L.x[2]) + std::fabs(L.x[3]));
+  }
+
+  // 4. The body's own intersection; P[n] is its n-th stored parameter.
+  const double* P = &fpd[k + 1];
+  switch (itype) {
+    case 1: polyhedron(P, L, w, COMEPS.epscg2); break;
+    case 2: sphere(P, L, w); break;
+    case 3:
+    case 5: cone(P, L, w); break;
+    case 4: elliptic_cylinder(P, L, w); break;
+    case 6: ellipsoid(P, L, w); break;
+    case 7: box(P, L, w); break;
+    case 8: wedge(P, L, w); break;
+    case 9: rpp(P, L, w, COMEPS.csneps); break;
+    case 10: infinite_cylinder(P, L, w, 1, 2, 3); break;
+    case 11: plane_axis(P, L, w); break;
+    case 12: plane_general(P, L, w); break;
+    case 13: infinite_cylinder(P, L, w, 2, 3, 1); break;
+    case 14: infinite_cylinder(P, L, w, 3, 1, 2); break;
+    case 15: quadric(P, L, w); break;
+    default:
+      write_fmt(COMLIO.iout, "(' IN ZQXAGG ITYPE=',I5,5X,'IR=',I5,5X,'NBO=',I5)", {itype, PAREM.ir, PAREM.nbo});
+      zqabrt("ZQXAGG", "UNKNOWN BODY TYPE");
+  }
+  CMNEAR.ldnear = w.ldnear;
+  PAREM.itype = w.itype;
+
+  // 5. Common end: snap ends lying within dstps of dist onto it, turn an
+  // inverted pair of a convex body into the empty answer, widen a stretch of
+  // zero length, cache, and apply the complement convention.
+  ma[locat + 3] = w.lri;
+  ma[locat + 4] = w.lro;
+  double rin = w.rin, rout = w.rout;
+  if (std::fabs(rin - dist) < dstps) rin = dist;
+  if (std::fabs(rout - dist) < dstps) rout = dist;
+  if (rin > rout && itype != 15) {
+    rout = -pinf;
+  } else if (rin == rout) {
+    // Widen towards larger distances whatever the sign, so that a stretch of
+    // zero length behind the origin (a line through an edge) stays a stretch.
+    rout = rout >= 0.0 ? rout * COMEPS.epsp1 : rout / COMEPS.epsp1;
+  }
+  fpd[k - 1] = w.bnnear;
+  fpd[k] = rin;
+  fpd[k + 1] = rout;
+  if (rin > rout && rout > -PAREM.pinfmn) {
+    if (itype != 15 && rin - rout > dstps) zqabrt("ZQXAGG", "CONCAVE-2!=QUA");
+    PAREM.nbo = -PAREM.nbo;
+    std::swap(rin, rout);
+  }
+  PAREM.rin = rin;
+  PAREM.rout = rout;
+  PAREM.lri = w.lri;
+  PAREM.lro = w.lro;
+  CMNEAR.bnnear = w.bnnear;
+}
+
+}  // namespace zqora
