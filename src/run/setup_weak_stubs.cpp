@@ -28,9 +28,7 @@ ZQ_WEAK void blnset() { missing("BLNSET", "per-region biasing tables"); }
 ZQ_WEAK void lowset() { missing("LOWSET", "low-energy neutron library"); }
 ZQ_WEAK void fuflin() { missing("FUFLIN", "per-material transport tables"); }
 ZQ_WEAK void emfini() { missing("EMFINI", "electromagnetic media tables"); }
-ZQ_WEAK void usbset() { missing("USBSET", "USRBIN storage"); }
 ZQ_WEAK void usxset() { missing("USXSET", "USRBDX storage"); }
-ZQ_WEAK void utcset() { missing("UTCSET", "USRTRACK and USRCOLL storage"); }
 ZQ_WEAK void usyset() { missing("USYSET", "USRYIELD storage"); }
 ZQ_WEAK void rsnset() { missing("RSNSET", "RESNUCLE storage"); }
 ZQ_WEAK void detset() { missing("DETSET", "DETECT storage"); }
