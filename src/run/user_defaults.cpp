@@ -171,13 +171,15 @@ ZQ_WEAK void stuprf(int, int, double, double, double, int npsecn, int npprmr) {
 
 ZQ_WEAK void usrmed(int, double, double, double&, int, int, double, double, double, double&, double&, double&) {}
 
-// The uniform field of the MGNFIELD card (no field unless it was given).
+// The uniform field of the MGNFIELD card, whatever the point (no field
+// unless the card gave one). The geomagnetic field of the cosmic-ray option
+// takes its place once that option exists.
 ZQ_WEAK void magfld(double, double, double, double& btx, double& bty, double& btz, double& b, int, int& idisc) {
   idisc = 0;
-  btx = 0.0;
-  bty = 0.0;
-  btz = 0.0;
-  b = 0.0;
+  btx = CMEMFL.umgfld;
+  bty = CMEMFL.vmgfld;
+  btz = CMEMFL.wmgfld;
+  b = CMEMFL.bifuni;
 }
 
 ZQ_WEAK double formfu(int, double, double, double) { return -1.0; }

@@ -9,6 +9,7 @@
 #include "records/beamcm.h"
 #include "records/caslim.h"
 #include "records/paprop.h"
+#include "records/rdcycm.h"
 #include "records/souevt.h"
 #include "records/sumcou.h"
 #include "records/zqxmat.h"
@@ -19,6 +20,7 @@
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
 #include "runtime/random.h"
+#include "runtime/units.h"
 #include "runtime/variates.h"
 
 namespace zqora {
@@ -53,9 +55,7 @@ double fold_angle(double th) {
   return s * (std::fabs(th) - 2.0 * kPi * n);
 }
 
-// Analogue radioactive decay: the production time of an isotope primary
-// from the irradiation profile (not available until the decay subsystem).
-bool analogue_decay_selected() { return false; }
+bool production_time_told = false;
 
 }  // namespace
 
@@ -235,9 +235,12 @@ void stisbm(int iares, int izres, int iisres) {
   s.tkezqx[n] = -t12;
   s.pmozqx[n] = exm * 0.001;
   s.igroup[n] = -k;
-  if (analogue_decay_selected()) {
-    // The production time from the irradiation profile is added by the
-    // radioactive-decay subsystem once it exists.
+  if (RDCYCM.lardcy && !production_time_told) {
+    // The production time from the irradiation profile needs the
+    // radioactive-decay subsystem.
+    production_time_told = true;
+    unit_write(11, " *** Production times of isotope primaries from the irradiation profile not available yet:"
+                   " they start at age 0 ***");
   }
 }
 

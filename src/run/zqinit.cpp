@@ -4,6 +4,7 @@
 // announcement of an analogue or a fully biased run.
 #include "records/emfswt.h"
 #include "records/genflg.h"
+#include "records/rdcycm.h"
 #include "records/global.h"
 #include "records/usrbn.h"
 #include "records/usrbx.h"
@@ -24,7 +25,7 @@ namespace zqora {
 namespace {
 
 // Estimator switches (USRBDX, USRYIELD and RESNUCLE records carry only their
-// counts so far; the decay-scoring switch is not set by any card yet).
+// counts so far).
 bool usrbdx_defined() { return USRBX.nusrbx > 0; }
 bool usryield_defined() { return USRYL.nusryl > 0; }
 bool track_estimators_defined() { return USRTC.lustrk || USRBN.lustkb; }
@@ -49,7 +50,7 @@ void zqinit(bool lgbare) {
   g.lbxflx = g.lbnflx;
   g.lclflx = collision_estimators_defined();
   g.lfluxs = g.ltrflx || g.lbxflx || g.lclflx;
-  g.lrnstp = residual_or_activity_scoring() || g.lniels;
+  g.lrnstp = RDCYCM.ldordc || residual_or_activity_scoring() || g.lniels;
 
   cnschk();
   thrini();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/beamcm.h"
+#include "records/cmemfl.h"
 #include "records/fheavy.h"
 #include "records/genthr.h"
 #include "records/paprop.h"
@@ -202,6 +203,28 @@ TEST(OutsideStubs, NeutralOrStopping) {
   EXPECT_NE(cap.out().find("1 No such EventU(ser) particle interaction model.  Please provide one."),
             std::string::npos);
   EXPECT_NE(cap.err().find("No such EventU(ser)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserDefaults, MagneticFieldOfTheCard) {
+  double bx = 9, by = 9, bz = 9, b = 9;
+  int idisc = 5;
+  CMEMFL.bifuni = 0.0;
+  CMEMFL.umgfld = CMEMFL.vmgfld = CMEMFL.wmgfld = 0.0;
+  magfld(1, 2, 3, bx, by, bz, b, 1, idisc);
+  EXPECT_EQ(b, 0.0);
+  EXPECT_EQ(bx + by + bz, 0.0);
+  EXPECT_EQ(idisc, 0);
+  CMEMFL.bifuni = 1.5;
+  CMEMFL.wmgfld = 1.0;
+  magfld(1, 2, 3, bx, by, bz, b, 1, idisc);
+  EXPECT_EQ(b, 1.5);
+  EXPECT_EQ(bz, 1.0);
+  CMEMFL.bifuni = 0.0;
+  CMEMFL.wmgfld = 0.0;
 }
 
 }  // namespace
