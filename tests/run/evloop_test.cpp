@@ -217,3 +217,23 @@ TEST_F(EventLoop, DefaultUserSourceWeightsAMaxwellianSpectrum) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventLoop, CountsBeyondABillionWrapAndPrintWithoutDecimalPoints) {
+  CASLIM.ncases = 3;
+  CASLIM.ncase = 999999999;  // the next event starts the second billion
+  int kendcn = -1;
+  feeder(kendcn);
+  EXPECT_EQ(kendcn, 1);
+  EXPECT_EQ(CASLIM.ncase, 0);
+  EXPECT_EQ(CASLIM.mcase, 1);
+  EXPECT_EQ(CASLIM.ncoinc, 0);
+  EXPECT_EQ(CASLIM.mcoinc, 1);
+  // One line, in the 22-character texts: the event number 1,000,000,000.
+  const std::string out = cap.out();
+  EXPECT_NE(out.find("\n     1000000000            -999999997                     0 "), std::string::npos) << out;
+  EXPECT_EQ(out.find("1000000000."), std::string::npos);
+}
+
+}  // namespace
