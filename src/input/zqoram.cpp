@@ -1,15 +1,434 @@
-// The main driver. Until the card loop exists it only takes the system
-// parameters and says that no input is read.
+// The main driver and its card loop.
+//
+// The input is read in ordered passes: in pass n only the cards whose
+// keyword belongs to pass n are processed, the others are skipped and
+// counted; the input is re-read while cards of later passes remain. Every
+// processed card is echoed and handed to the reader of its keyword.
 #include "input/zqoram.h"
 
+#include <cmath>
+#include <string>
+
+#include "input/blnini_stub.h"
+#include "input/cardtext.h"
+#include "input/ckexpr.h"
+#include "input/geometry_stub.h"
+#include "input/globdef.h"
+#include "input/inputfiles.h"
+#include "input/paprop.h"
+#include "input/parser.h"
+#include "input/preproc.h"
+#include "records/blnkcm.h"
+#include "records/blntmp.h"
+#include "records/brprhv.h"
+#include "records/cdwrcm.h"
+#include "records/chrtdf.h"
+#include "records/cmphnu.h"
+#include "records/ctitle.h"
+#include "records/dpdxcm.h"
+#include "records/emfrgn.h"
+#include "records/emfswt.h"
+#include "records/enlssf.h"
+#include "records/frbkcm.h"
+#include "records/genflg.h"
+#include "records/global.h"
+#include "records/lowneu.h"
+#include "records/mulhd.h"
+#include "records/nucflg.h"
+#include "records/parevt.h"
+#include "records/thrscm.h"
+#include "records/usrbn.h"
+#include "records/usrbx.h"
+#include "records/usrsnc.h"
+#include "records/usrtc.h"
+#include "records/usryl.h"
+#include "records/zqxmat.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "runtime/workarea.h"
 
 namespace zqora {
 
-void zqoram(int /*kflgeo*/) {
+// A value in w columns with d significant digits: fixed point (and four
+// trailing blanks) for magnitudes from 0.1 up to below `upper`, otherwise
+// scientific notation with one digit before the point. A value that rounds
+// up to `upper` is written in scientific notation too.
+std::string fixed_or_scientific(double x, int w, int d, double upper) {
+  const std::string g = "(G" + std::to_string(w) + "." + std::to_string(d) + ")";
+  const std::string e = "(1P,E" + std::to_string(w) + "." + std::to_string(d) + ")";
+  double a = std::fabs(x);
+  std::vector<std::string> r;
+  if (a >= 0.1 && a < upper) {
+    r = format_fmt(g, {x});
+    if (!r.empty() && r[0].find('E') == std::string::npos) return r[0];
+  }
+  r = format_fmt(e, {x});
+  return r.empty() ? std::string(static_cast<std::size_t>(w), ' ') : r[0];
+}
+
+namespace {
+
+DispatchHook dispatch_hook = nullptr;
+
+constexpr long kStopSkipLines = 10000000;
+
+// State of the card loop, kept for the whole run.
+struct LoopState {
+  int ipass = 0;
+  int ncskip = 0;
+  int ncread = 0;
+  int luinpt = 5;
+  bool lokinp = true, lokins = true;
+  bool lfrfsv = false, lfrfms = false;
+  bool lcrfvx = true;
+  int nvxlcr = 0;
+  int iexccd = 0;
+  bool lnwdef = false;
+  bool lstart = false;
+  bool lseedi = false;
+  bool lfanal = false;  // forced-analogue flag of the GLOBAL card
+  int ieof = 0;
+  bool force_end = false;  // the rest of the pass was dropped after a STOP card
+  Array<double, 1, 6> what{};
+  FString<10> sdum10;
+  FString<8> cntcrd;
+};
+
+const Array<double, 1, 6> whatdm{};
+
+// One WHAT of the echo: magnitudes from 0.1 up to below 10,000 in
+// fixed-point with 4 significant digits and four trailing blanks, all others
+// in scientific notation with one digit before the point and four after.
+std::string echo_value(double x) { return fixed_or_scientific(x, 11, 4, 10000.0); }
+
+// Seconds in 10 columns: 3 significant digits in fixed point from 0.1 up to
+// below 1,000, otherwise scientific notation.
+std::string seconds_field(double t) { return fixed_or_scientific(t, 10, 3, 1000.0); }
+
+// The echo of a card: keyword, six WHATs and the SDUM.
+void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
+  std::string line = " ***** Next control card ***** " + std::string(2, ' ') + cntcrd.str();
+  for (int j = 1; j <= 6; ++j) line += " " + echo_value(what[j]);
+  line += "  " + sdum10.str();
+  unit_write(11, "");
+  unit_write(11, line);
+  unit_write(11, "");
+}
+
+// The START card, as far as the run exists: the checks of its WHATs and the
+// note that no events are run yet. Returns false when the run must stop.
+bool start_card(LoopState& s) {
+  double tdiff = 0.0;
+  dtimed(tdiff);
+  unit_write(11, "");
+  unit_write(11, "");
+  unit_write(11, " Total time used for input reading: " + seconds_field(tdiff) + " s");
+  unit_write(11, "");
+  unit_write(11, "");
+  if (s.lstart) {
+    unit_write(11, "");
+    unit_write(11, "");
+    unit_write(11, " " + std::string(79, '*'));
+    unit_write(11, " " + std::string(79, '*'));
+    unit_write(11, " ***" + std::string(73, ' ') + "***");
+    unit_write(11, " *** Restart option no longer supported!!! ***");
+    return false;
+  }
+  long opt = cardtext::nint_what(s.what[4]);
+  if (opt == 1) {
+    GLOBAL.ldmpcr = true;
+  } else if (opt != 0) {
+    unit_write(11, " *** Unknown start option: maybe you need to use the SOURCE card instead ***");
+    zqstop_error();
+  }
+  s.lstart = true;
+  unit_write(11, " *** The START card: the run set-up and the event loop are not supported yet: no events"
+                 " were run ***");
+  return true;
+}
+
+// Drop the lines after a skipped STOP card up to the end of the base input.
+void skip_after_stop(LoopState& s) {
+  std::string line;
+  for (long n = 0; n < kStopSkipLines; ++n) {
+    line.clear();
+    if (!input_read(s.luinpt, line)) {
+      if (lflpri("", s.luinpt)) continue;
+      return;
+    }
+    ++s.ncread;
+    if (!line.empty() && line[0] == '#') s.lokinp = lflprp(line, s.luinpt);
+  }
+}
+
+void report_dispatch(const LoopState& s, int isw, std::string_view acard) {
+  if (!dispatch_hook) return;
+  CardIo io;
+  io.keyword = s.cntcrd;
+  io.isw = isw;
+  io.what = s.what;
+  io.sdum10 = s.sdum10;
+  io.acard = acard;
+  dispatch_hook(io);
+}
+
+// The start of the run before the first card.
+void prologue(int kflgeo, LoopState& s) {
+  double tdiff = 0.0;
+  std::string date, time;
+  datimf(date, time);
+  dtimed(tdiff);
   cmsppr();
-  unit_write(11, " *** The card input is not supported yet: no input was read ***");
+  // Of the start-up initialisation: the transport particle table from the
+  // generator particle table.
+  compute_discard_energies();
+  derive_paprop();
+  GLOBAL.lzqora = true;
+  GLOBAL.kflgeo = kflgeo;
+  GLOBAL.lflgeo = kflgeo == 0 || kflgeo == -1;
+  THRSCM.ennmax = 0.0;
+  unit_write(11, " " + std::string(60, '*'));
+  unit_write(11, " *" + std::string(58, ' ') + "*");
+  unit_write(11, " *   Monte Carlo transport of particles through matter      *");
+  unit_write(11, " *" + std::string(58, ' ') + "*");
+  unit_write(11, " " + std::string(60, '*'));
+  unit_write(11, "");
+  CTITLE.runtim = " DATE: " + date.substr(0, 8) + ",  TIME: " + time.substr(0, 8);
+  unit_write(11, " " + CTITLE.runtim.str());
+  CTITLE.runtit.clear();
+  s.lfrfsv = s.lfrfms = GLOBAL.lfrfmt;
+  s.lokinp = s.lokins = lflprr("", s.luinpt);
+}
+
+}  // namespace
+
+void set_dispatch_hook(DispatchHook hook) { dispatch_hook = hook; }
+
+void reset_input_state_for_tests() {
+  GLOBAL = Global{};
+  GLOBCH = Globch{};
+  CTITLE = Ctitle{};
+  GENFLG = Genflg{};
+  CHGNFL = Chgnfl{};
+  BLNTMP = Blntmp{};
+  THRSCM = Thrscm{};
+  EMFSWT = Emfswt{};
+  EMFRGN = Emfrgn{};
+  MULHD = Mulhd{};
+  DPDXCM = Dpdxcm{};
+  ENLSSF = Enlssf{};
+  BRPRHV = Brprhv{};
+  CMPHNU = Cmphnu{};
+  PAREVT = Parevt{};
+  NUCFLG = Nucflg{};
+  FRBKCM = Frbkcm{};
+  LOWNEU = Lowneu{};
+  USRBN = Usrbn{};
+  USRBX = Usrbx{};
+  USRTC = Usrtc{};
+  USRYL = Usryl{};
+  USRSNC = Usrsnc{};
+  ZQXMAT = Zqxmat{};
+  ADDRCM.ktmbgn = ADDRCM.mblnmx;
+  ADDRCM.krfbgn = ADDRCM.krflst = 0;
+  reset_random_generator();
+  preproc_reset();
+  input_reset();
+  reset_units();
+}
+
+void zqoram(int kflgeo) {
+  LoopState s;
+  prologue(kflgeo, s);
+  std::string raw;
+
+  for (;;) {
+    bool end_of_input = s.ieof == 1 || s.force_end;
+    s.force_end = false;
+    std::string acard;
+    bool from_voxel = false;
+    if (!end_of_input) {
+      if (s.lcrfvx) {
+        std::string vcard;
+        vxlcrr(vcard, s.nvxlcr);
+        if (s.nvxlcr < 1) {
+          s.nvxlcr = 0;
+          s.lcrfvx = false;
+          GLOBAL.lfrfmt = s.lfrfms;
+          s.lokinp = s.lokins;
+          continue;
+        }
+        if (s.nvxlcr == 1) {
+          s.lfrfms = GLOBAL.lfrfmt;
+          GLOBAL.lfrfmt = false;
+          s.lokins = s.lokinp;
+          s.lokinp = true;
+        }
+        acard = vcard;
+        from_voxel = true;
+      } else {
+        raw.clear();
+        if (input_read(s.luinpt, raw)) acard = raw;
+        else end_of_input = true;
+      }
+    }
+
+    if (end_of_input) {
+      if (s.ieof != 1 && lflpri("", s.luinpt)) continue;
+      if (s.ieof != 1 && s.ncskip >= 1) {
+        ++s.ipass;
+        s.ncread = 0;
+        GLOBAL.lfrfmt = s.lfrfsv;
+        s.ncskip = 0;
+        s.lokinp = s.lokins = lflprr("", s.luinpt);
+        s.lfrfms = GLOBAL.lfrfmt;
+        s.nvxlcr = 0;
+        s.lcrfvx = true;
+        s.luinpt = 5;
+        input_rewind(5);
+        continue;
+      }
+      s.what = whatdm;
+      s.sdum10.clear();
+      s.ieof = 1;
+      unit_write(11, "");
+      unit_write(11, "");
+      if (s.lstart) {
+        unit_write(11, " Unexpected end of input: STOP assumed");
+        unit_write(11, "");
+        s.cntcrd = "STOP";
+        report_dispatch(s, kw::STOP, "");
+        return;
+      }
+      unit_write(11, " Unexpected end of input: START assumed");
+      unit_write(11, "");
+      s.cntcrd = "START";
+      bool go_on = start_card(s);
+      report_dispatch(s, kw::START, "");
+      if (!go_on) return;
+      continue;
+    }
+
+    if (acard.size() > static_cast<std::size_t>(kCardColumns)) acard.resize(kCardColumns);
+    acard.resize(kCardColumns, ' ');
+    ++s.ncread;
+
+    // Preprocessor directive.
+    if (acard[0] == '#') {
+      if (from_voxel) zqabrt("ZQORAM", "PREPROCESSOR CARD FROM VOXEL FILE");
+      s.lokinp = lflprp(acard, s.luinpt);
+      continue;
+    }
+    if (!s.lokinp) {
+      if (from_voxel) zqabrt("ZQORAM", "VOXEL FILE CARD PREPROCESSOR INHIBITED");
+      continue;
+    }
+    // Comment.
+    if (acard[0] == '*' || ftext_len(acard) == 0) {
+      if (from_voxel) zqabrt("ZQORAM", "COMMENT CARD FROM VOXEL FILE");
+      if (s.ipass == 0)
+        unit_write(11, " *----------------   " + acard.substr(1, 79) + "   ----------------*");
+      continue;
+    }
+    // Annotations.
+    if (std::size_t k = acard.find('!'); k != std::string::npos) {
+      if (from_voxel) zqabrt("ZQORAM", "INLINE COMMENT FROM VOXEL FILE");
+      if (k == 0) ckexpr(acard);
+      else if (ftext_len(std::string_view(acard).substr(0, k)) == 0) ckexpr(std::string_view(acard).substr(k));
+      std::fill(acard.begin() + static_cast<long>(k), acard.end(), ' ');
+    }
+    if (std::size_t k = acard.find('*'); k != std::string::npos) {
+      if (from_voxel) zqabrt("ZQORAM", "INLINE COMMENT FROM VOXEL FILE");
+      if (ftext_len(std::string_view(acard).substr(0, k)) == 0) ckexpr(std::string_view(acard).substr(k));
+    }
+    // Format switch or blank line.
+    bool lnxcrd = false;
+    frfxfm(acard, lnxcrd, true);
+    if (lnxcrd) continue;
+
+    int isw = 0;
+    bool lskip = false;
+    cncprs(acard, s.ipass, s.cntcrd, s.what, s.sdum10, isw, lskip, s.ncskip, s.ncread, s.luinpt, s.lokinp);
+
+    if (lskip) {
+      if (isw == kw::GEOBEGIN) {
+        geoskp(s.what, s.sdum10.view().substr(0, 8), s.luinpt);
+        s.lokinp = lflprs("", s.luinpt);
+      } else if (isw == kw::STOP) {
+        // Everything after a STOP card is dropped in this pass.
+        skip_after_stop(s);
+        s.force_end = true;
+      }
+      continue;
+    }
+
+    echo_card(s.cntcrd, s.what, s.sdum10);
+
+    if (isw < 1 || isw > MXCDWR) {
+      bool obsolete = false;
+      for (int o = 1; o <= MXCDOB; ++o)
+        if (CDWRCH.codobs[o].view() == s.cntcrd.view()) obsolete = true;
+      if (obsolete) {
+        unit_write(11, " **** Obsolete Input card: ignored !!!!!!!!! ****");
+        continue;
+      }
+      unit_write(11, "  **** Unknown Input card !!!!!!!!! ****");
+      zqstop_error();
+    }
+
+    // Order rules and the defaults before the first counted card.
+    ++s.iexccd;
+    if (isw == kw::TITLE || isw == kw::COMMENT || isw == kw::GLOBAL) --s.iexccd;
+    if (isw == kw::GLOBAL && s.iexccd > 0) {
+      unit_write(11, " **** Option out of order !!!! ****");
+      zqabrt("ZQORAM", "MAIN:GLOBAL OUT OF ORDER");
+    }
+    if (isw != kw::TITLE && isw != kw::DEFAULTS && isw != kw::COMMENT && isw != kw::GLOBAL) {
+      if (ADDRCM.krflst < 1) blnini(-999999999, s.what, s.sdum10.view().substr(0, 8));
+      if (!s.lnwdef) {
+        s.lnwdef = true;
+        deflts(whatdm, "NEW-DEFA");
+      }
+    }
+
+    if (isw == kw::START) {
+      bool go_on = start_card(s);
+      report_dispatch(s, isw, acard);
+      if (!go_on) return;
+      continue;
+    }
+    if (isw == kw::STOP) {
+      // The run summary belongs to the event loop; a geometry-only run
+      // returns without it in any case.
+      report_dispatch(s, isw, acard);
+      return;
+    }
+    if (isw == kw::DEFAULTS) s.lnwdef = true;
+
+    CardIo io;
+    io.keyword = s.cntcrd;
+    io.isw = isw;
+    io.what = s.what;
+    io.sdum10 = s.sdum10;
+    io.acard = acard;
+    io.luinpt = s.luinpt;
+    io.lokinp = s.lokinp;
+    io.lfanal = s.lfanal;
+    io.lseedi = s.lseedi;
+    card_reader(isw)(io);
+    report_dispatch(s, isw, acard);
+    s.what = io.what;
+    s.sdum10 = io.sdum10;
+    s.luinpt = io.luinpt;
+    s.lokinp = io.lokinp;
+    s.lfanal = io.lfanal;
+    s.lseedi = io.lseedi;
+    if (isw == kw::GLOBAL) s.lfrfsv = GLOBAL.lfrfmt;
+    if (io.lexit) return;
+  }
 }
 
 }  // namespace zqora

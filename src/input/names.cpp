@@ -1,0 +1,320 @@
+#include "input/names.h"
+
+#include <cmath>
+
+#include "input/cardtext.h"
+#include "input/geonames_stub.h"
+#include "input/lookups.h"
+#include "input/preproc.h"
+#include "records/cdwrcm.h"
+#include "records/chrtdf.h"
+#include "records/global.h"
+#include "records/usrbn.h"
+#include "records/usrbx.h"
+#include "records/usrsnc.h"
+#include "records/usrtc.h"
+#include "records/usryl.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+
+namespace zqora {
+
+namespace {
+
+constexpr int kNone = -1;  // no second kind
+
+// The field's name cut (or padded) to n characters.
+std::string cut(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, std::min(n, s.size())));
+  r.resize(n, ' ');
+  return r;
+}
+
+// Kinds 5 to 7: the first 10 characters of the field against a stored name
+// taken without its leading and trailing blanks.
+bool name10_equal(std::string_view stored, const std::string& name10) {
+  std::string_view t = ftext_trim(stored);
+  std::size_t f = t.find_first_not_of(' ');
+  t = f == std::string_view::npos ? std::string_view{} : t.substr(f);
+  return ftext_equal(t, name10);
+}
+
+template <class Names>
+bool search_names(const Names& names, int count, const std::string& name10, double& what) {
+  int n = std::min<int>(count, static_cast<int>(Names::hi));
+  for (int i = 1; i <= n; ++i)
+    if (name10_equal(names[i].view(), name10)) {
+      what = i;
+      return true;
+    }
+  return false;
+}
+
+long nint(double x) { return cardtext::nint_what(x); }
+
+}  // namespace
+
+void nmwprs(int kpcode, std::string_view chwhat, int lnwhat, double& what, bool& lnmwok) {
+  std::string_view text = chwhat.substr(0, std::min<std::size_t>(chwhat.size(), static_cast<std::size_t>(std::max(lnwhat, 0))));
+  const std::string name8 = cut(text, 8);
+  const std::string name10 = cut(text, 10);
+  lnmwok = false;
+  int v = 0;
+  switch (kpcode) {
+    case 1:
+      if (lookup_prname(name8, v)) { what = v; lnmwok = true; }
+      else if (name8 == "@LASTPAR") { what = 64; lnmwok = true; }
+      return;
+    case 2:
+      if (lookup_matnam(name8, v)) { what = v; lnmwok = true; }
+      else if (name8 == "@LASTMAT") { what = 710; lnmwok = true; }
+      return;
+    case 3: {
+      int ireg = 0, ierr = 1;
+      geon2r(name8, ireg, ierr);
+      if (ierr == 0) { what = ireg; lnmwok = true; return; }
+      if (name8 == "@LASTREG") { what = lookup_nregs(); lnmwok = true; return; }
+      if (name8 == "@ALLREGS") { what = -1; lnmwok = true; return; }
+      int icell = 0, itrans = 0;
+      geon2l(name8, icell, itrans, ierr);
+      if (ierr == 0) { what = icell; lnmwok = true; }
+      return;
+    }
+    case 4:
+      if (lookup_prname(name8, v)) { what = v; lnmwok = true; }
+      else if (lookup_gnname(name8, v)) { what = 200 + v; lnmwok = true; }
+      return;
+    case 5:
+      lnmwok = search_names(USRCH.titusb, USRBN.nusrbn, name10, what);
+      return;
+    case 7:
+      lnmwok = search_names(CHRTDF.rtname, MXROTR, name10, what);
+      return;
+    case 8: {
+      static const struct { const char* word; int value; } words[] = {
+          {"USRBDX", 1}, {"USRBIN", 2}, {"EVENTBIN", 2}, {"USRTRACK", 3}, {"USRCOLL", 4}, {"USRYIELD", 5}};
+      for (const auto& kw8 : words) {
+        std::string_view wd = kw8.word;
+        if (name10.compare(0, wd.size(), wd) == 0) { what = kw8.value; lnmwok = true; return; }
+      }
+      return;
+    }
+    default:
+      break;
+  }
+  if (kpcode % 10 == 6 && kpcode >= 6 && kpcode <= 46) {
+    int t = kpcode / 10;
+    if ((t == 0 || t == 1) && search_names(USXCH.titusx, USRBX.nusrbx, name10, what)) { lnmwok = true; return; }
+    if ((t == 0 || t == 2) && search_names(USTCH.titutc, USRTC.nusrtc, name10, what)) { lnmwok = true; return; }
+    if ((t == 0 || t == 3) && search_names(USYCH.tituyl, USRYL.nusryl, name10, what)) { lnmwok = true; return; }
+    if ((t == 0 || t == 4) && search_names(USRSCH.tiursn, USRSNC.nursnc, name10, what)) { lnmwok = true; return; }
+  }
+}
+
+bool substitute_field_value(std::string& text, int& len) {
+  std::string_view t = std::string_view(text).substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(len, 0))));
+  int n = static_cast<int>(t.size());
+  int f = cardtext::lfnbln(t);
+  if (f > n) return false;
+  auto at = [&](int i) { return i <= n ? t[static_cast<std::size_t>(i - 1)] : ' '; };
+  int after;  // position of the first character of the name
+  char sign = 0;
+  if (at(f) == '$' && f < n) {
+    after = f + 1;
+  } else if (at(f) == '+' && at(f + 1) == '$' && f + 1 < n) {
+    after = f + 2;
+  } else if (at(f) == '-' && at(f + 1) == '$' && f + 1 < n) {
+    after = f + 2;
+    sign = '-';
+  } else {
+    return false;
+  }
+  std::string work(t.substr(static_cast<std::size_t>(after - 1)));
+  int wlen = static_cast<int>(work.size());
+  work.resize(60, ' ');
+  bool number = ldf2cw(work, wlen);
+  std::string value = work.substr(0, static_cast<std::size_t>(std::max(wlen, 0)));
+  if (sign == '-') {
+    if (number) {
+      std::size_t p = value.find_first_not_of(' ');
+      value = p == std::string::npos ? std::string() : value.substr(p);
+      if (!value.empty() && value[0] == '+') value[0] = '-';
+      else if (!value.empty() && value[0] == '-') value[0] = '+';
+      else value = "-" + value;
+    } else {
+      value = "-" + value;
+    }
+  }
+  if (value.size() > 40) value.resize(40);
+  text = value;
+  len = static_cast<int>(value.size());
+  return number;
+}
+
+bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view sdum10,
+                        const Array<double, 1, 6>& what, std::string_view acard, double& value) {
+  const int code = CDWRCM.kpcont(isw, iwhat);
+  if (!GLOBAL.lnminp || code == 0) return false;
+
+  // Bare name: no leading blanks, cut after the last non-blank.
+  std::size_t f = text.find_first_not_of(' ');
+  text = f == std::string::npos ? std::string() : std::string(ftext_trim(text.substr(f)));
+  const std::string field = text;
+  double sign = 1.0;
+  if (code < 0 && !text.empty()) {
+    if (text[0] == '+') text.erase(0, 1);
+    else if (text[0] == '-') { text.erase(0, 1); sign = -1.0; }
+  }
+
+  // First and second kind from the code.
+  const int k = code < 0 ? -code : code;
+  int first = 0, second = kNone;
+  bool all_kinds = false;
+  if (k <= 9) {
+    first = k;
+  } else if (k <= 99) {
+    first = k % 10;
+    second = k / 10;
+  } else if (k <= 9999) {
+    if (sdum10.find('&') != std::string_view::npos) {
+      first = k / 100;
+      if (first == 9) first = 0;
+    } else {
+      first = k % 100;
+    }
+  } else {
+    all_kinds = true;
+    first = 1;
+    second = 2;
+  }
+
+  if (isw == kw::DCYSCORE) {
+    std::string_view sd = sdum10;
+    if (sd.substr(0, 6) == "USRBIN" || FString<10>(sd) == "EVENTBIN") {
+      if (second != 5) zqabrt("CNCPRS", "DCYSCORE:5.NEQV.USRBIN");
+      first = 5;
+      second = kNone;
+    } else {
+      if (first != 6) zqabrt("CNCPRS", "DCYSCORE:6.NEQV.ESTIMAT");
+      second = kNone;
+      if (sd.substr(0, 6) == "USRBDX") first = 16;
+      else if (sd.substr(0, 8) == "USRTRACK" || sd.substr(0, 7) == "USRCOLL") first = 26;
+      else if (sd.substr(0, 8) == "USRYIELD") first = 36;
+      else if (sd.substr(0, 8) == "RESNUCLE") first = 46;
+      else zqabrt("CNCPRS", "DCYSCORE:UNKNOWN EST.");
+    }
+  } else if (isw == kw::AUXSCORE && (iwhat == 4 || iwhat == 5)) {
+    long t = nint(what[1]);
+    if (t == 0 || t == 2) {
+      if (second != 5) zqabrt("CNCPRS", "AUXSCORE:5.NEQV.USRBIN");
+      first = 5;
+      second = kNone;
+    } else {
+      if (first != 6) zqabrt("CNCPRS", "AUXSCORE:6.NEQV.ESTIMAT");
+      second = kNone;
+      if (t == 1) first = 16;
+      else if (t == 3 || t == 4) first = 26;
+      else if (t == 5) first = 36;
+      else if (t == 6) first = 46;
+      else zqabrt("CNCPRS", "DEQSCORE:UNKNOWN EST.");
+    }
+  }
+
+  const int lname = static_cast<int>(text.size());
+  bool found = false;
+  double v = 0.0;
+  for (;;) {
+    nmwprs(first, text, lname, v, found);
+    if (!found && second != kNone) nmwprs(second, text, lname, v, found);
+    if (found || !all_kinds || second > 6) break;
+    first += 2;
+    second += 2;
+  }
+  if (!found && first == 2) {
+    int m = lookup_known_compound(cut(text, 8));
+    if (m != 0) {
+      v = m;
+      found = true;
+    }
+  }
+  if (!found) {
+    write_out_err("");
+    write_out_err(" *** Unable to resolve name element " + field + " in card ***");
+    write_out_err(" " + std::string(ftext_trim(acard)));
+    write_out_err(" *** run stopped ***");
+    zqstop_error();
+  }
+  if (isw == kw::DISCARD && v < 0) v = -v + 1000;
+  value = v * sign;
+  return true;
+}
+
+void resolve_sternhei_sdum(FString<10>& sdum10) {
+  std::string sdum = sdum10.str().substr(0, 8);
+  int n = static_cast<int>(ftext_len(sdum));
+  if (n == 0 || cardtext::lunust(sdum, n)) return;
+  std::size_t f = sdum.find_first_not_of(' ');
+  std::string name(ftext_trim(std::string_view(sdum).substr(f)));
+  double v = 0.0;
+  bool ok = false;
+  nmwprs(2, name, static_cast<int>(name.size()), v, ok);
+  if (ok) {
+    std::string num = std::to_string(static_cast<long>(v));
+    std::string s8 = " " + std::string(num.size() < 5 ? 5 - num.size() : 0, ' ') + num + "  ";
+    sdum10 = s8.substr(0, 8) + "  ";
+  } else {
+    sdum10 = name;
+  }
+}
+
+namespace {
+
+void substitute_elements(ParseResult& el, int nelem, bool text_values) {
+  for (int e = 1; e <= nelem && e <= kMaxElements; ++e) {
+    int len = std::min(el.length[e], 60);
+    std::string elem = el.txelem[e].str();
+    std::size_t pz = elem.substr(0, static_cast<std::size_t>(len)).find('$');
+    if (pz == std::string::npos) continue;
+    int p = static_cast<int>(pz) + 1;  // position of "$"
+    int s = (p >= 2 && elem[static_cast<std::size_t>(p - 2)] == '-') ? -1 : 1;
+    int end = p;  // last position of the name
+    while (end + 1 <= len && elem[static_cast<std::size_t>(end)] != ' ') ++end;
+    if (end == p) zqabrt("CKDFVL", "NULL VALUE AFTER $");
+    std::string name = elem.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p));
+    std::string work = name;
+    int wlen = static_cast<int>(name.size());
+    work.resize(60, ' ');
+    bool number = ldf2cw(work, wlen);
+    std::string value = work.substr(0, static_cast<std::size_t>(std::max(wlen, 0)));
+    bool changed = ftext_trim(value) != ftext_trim(name);
+    if (number) {
+      if (p >= 2) {
+        char b = elem[static_cast<std::size_t>(p - 2)];
+        if (b != '+' && b != '-') zqabrt("CKDFVL", "CHARACTER != +/- BEFORE $");
+        elem[static_cast<std::size_t>(p - 2)] = ' ';
+      }
+      if (s == -1) {
+        if (!value.empty() && value[0] == '+') value[0] = '-';
+        else if (!value.empty() && value[0] == '-') value[0] = '+';
+        else value = "-" + value;
+      } else if (value.empty() || (value[0] != '+' && value[0] != '-')) {
+        value = "+" + value;
+      }
+    } else if (!text_values || !changed) {
+      zqstop_error("INVALID PREPROCESSOR VALUE IN CKDFVL");
+    }
+    std::string out = elem.substr(0, static_cast<std::size_t>(p - 1)) + value;
+    if (out.size() > 60) out.resize(60);
+    int last = static_cast<int>(out.size());
+    out.resize(60, ' ');
+    el.txelem[e] = out;
+    el.length[e] = last;
+  }
+}
+
+}  // namespace
+
+void ckdfvl(ParseResult& el, int nelem) { substitute_elements(el, nelem, false); }
+void ckvldf(ParseResult& el, int nelem) { substitute_elements(el, nelem, true); }
+
+}  // namespace zqora

@@ -1,0 +1,34 @@
+// Names and defined values in WHAT fields.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "input/parser.h"
+#include "records/array.h"
+#include "records/fstring.h"
+
+namespace zqora {
+
+// Look the bare name up under one name kind; lnmwok false leaves `what` unchanged.
+void nmwprs(int kpcode, std::string_view chwhat, int lnwhat, double& what, bool& lnmwok);
+
+// Replace "$name" in the elements of a free-format line by the defined value:
+// ckdfvl accepts numeric values only, ckvldf text values too.
+void ckdfvl(ParseResult& el, int nelem);
+void ckvldf(ParseResult& el, int nelem);
+
+// The defined value of a field written "$X", "+$X" or "-$X": the text is
+// replaced; returns whether it now holds a number.
+bool substitute_field_value(std::string& text, int& len);
+
+// Resolve a field that is no number as a name of the kinds its code allows.
+// Returns false when no name may stand there (the caller reports the field);
+// an unresolvable name is reported here and stops the run.
+bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view sdum10,
+                        const Array<double, 1, 6>& what, std::string_view acard, double& value);
+
+// With name-based input, a material name in the SDUM of STERNHEI becomes its number.
+void resolve_sternhei_sdum(FString<10>& sdum10);
+
+}  // namespace zqora

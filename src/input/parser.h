@@ -1,0 +1,46 @@
+// The card parser: format switch lines, free-format splitting, region
+// expressions, and the parsing of one card into keyword, WHATs and SDUM.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/array.h"
+#include "records/fstring.h"
+
+namespace zqora {
+
+constexpr int kMaxElements = 66;  // elements a free-format card line may yield
+
+// Elements of a free-format line.
+struct ParseResult {
+  Array<FString<60>, 1, kMaxElements> txelem;  // element texts, cut to 60 characters
+  Array<int, 1, kMaxElements> length{};        // full element lengths
+  int nelem = 0;
+};
+
+// A "FREE" or "FIXED" switch line or a blank line is consumed (lnxcrd true).
+// A line holding a TAB stops the run.
+void frfxfm(std::string_view card, bool& lnxcrd, bool lprint);
+
+// Split the first lrcl characters of txline into elements separated by blanks
+// and the separators of IPRSCM. Elements beyond kMaxElements are dropped.
+void parse(std::string_view txline, ParseResult& out, int lrcl);
+
+// Split a free-format region expression into operands and operators.
+void rparse(std::string_view txline, std::vector<std::string>& txelem, int& nelem,
+            std::vector<int>& lenel, int mxelem, int lenrec);
+
+// Parse one card of the current pass (see the card loop).
+void cncprs(std::string_view acard, int ipass, FString<8>& cntcrd, Array<double, 1, 6>& what,
+            FString<10>& sdum10, int& isw, bool& lskip, int& ncskip, int& ncread, int& luinpt,
+            bool& lokinp);
+
+// The TAB message on the main output and the error log, then the error stop.
+[[noreturn]] void stop_on_tab(std::string_view card);
+
+// Write a line on the main output and on the error log.
+void write_out_err(std::string_view line);
+
+}  // namespace zqora

@@ -1,0 +1,21 @@
+// USRSNC / USRSCH: RESNUCLE estimators.
+// Only the count and the names that the input layer looks up are declared
+// here; the estimator subsystem extends these records with the rest.
+#pragma once
+
+#include "records/array.h"
+#include "records/fstring.h"
+
+namespace zqora {
+
+struct Usrsnc {
+  int nursnc = 0;  // estimators defined
+};
+inline Usrsnc USRSNC;
+
+struct Usrsch {
+  Array<FString<10>, 1, 400> tiursn;  // estimator names
+};
+inline Usrsch USRSCH;
+
+}  // namespace zqora

@@ -1,0 +1,78 @@
+// Helpers of the card-input tests: run the real program on a deck in a
+// temporary directory and look at its main output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../support/child.h"
+
+namespace cardtest {
+
+struct DeckRun {
+  int status = -1;
+  std::string main_out;  // fort.11
+  std::string err_log;   // fort.15
+  std::string out;       // standard output
+  std::string err;       // standard error
+  std::vector<std::string> lines() const { return zqtest::lines_of(main_out); }
+  bool has_line(const std::string& l) const {
+    auto v = lines();
+    return std::find(v.begin(), v.end(), l) != v.end();
+  }
+  bool contains(const std::string& s) const { return main_out.find(s) != std::string::npos; }
+  // Keywords of the echoed cards, in order.
+  std::vector<std::string> echoed() const {
+    std::vector<std::string> k;
+    const std::string tag = " ***** Next control card ***** ";
+    for (const auto& l : lines())
+      if (l.rfind(tag, 0) == 0) {
+        std::string kw = l.substr(tag.size(), 10);
+        kw.erase(0, kw.find_first_not_of(" "));
+        kw.erase(kw.find_last_not_of(" ") + 1);
+        k.push_back(kw);
+      }
+    return k;
+  }
+};
+
+// Files to put beside the deck before the run: name and contents.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+inline DeckRun run_deck(const std::string& deck, const Files& files = {}) {
+  zqtest::TempDir dir;
+  for (const auto& f : files) zqtest::spit(dir / f.first, f.second);
+  zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+  DeckRun d;
+  d.status = r.status;
+  d.out = r.out;
+  d.err = r.err;
+  d.main_out = zqtest::slurp(dir / "fort.11");
+  d.err_log = zqtest::slurp(dir / "fort.15");
+  return d;
+}
+
+// A fixed-format card: keyword, six 10-column fields (given as texts placed
+// right-aligned unless they start with '<', which left-aligns them), SDUM.
+inline std::string card(const std::string& kw, std::vector<std::string> whats = {}, const std::string& sdum = "") {
+  std::string c = kw;
+  c.resize(10, ' ');
+  whats.resize(6);
+  for (auto w : whats) {
+    std::string f;
+    if (!w.empty() && w[0] == '<') {
+      f = w.substr(1);
+      f.resize(10, ' ');
+    } else {
+      f = std::string(10 - std::min<std::size_t>(10, w.size()), ' ') + w;
+    }
+    c += f;
+  }
+  c += sdum;
+  return c + "\n";
+}
+
+}  // namespace cardtest

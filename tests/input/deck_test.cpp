@@ -1,0 +1,283 @@
+// The card loop on whole decks, run through the real program.
+#include <gtest/gtest.h>
+
+#include "deck_helpers.h"
+#include "input/zqoram.h"
+
+using cardtest::card;
+using cardtest::run_deck;
+
+namespace {
+
+TEST(CardLoop, ExampleDeckRunsToItsEnd) {
+  std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp");
+  auto r = run_deck(deck);
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_EQ(r.echoed(), (std::vector<std::string>{"TITLE", "GLOBAL", "BEAM", "BEAMPOS", "START", "STOP"}));
+  EXPECT_TRUE(r.has_line(" ***** Next control card *****   BEAM     -0.2000      0.0000E+00  0.0000E+00"
+                         "  0.0000E+00  0.0000E+00  0.0000E+00  PROTON    "))
+      << r.main_out;
+  EXPECT_TRUE(r.contains("     A first deck: 200 MeV protons on water"));
+  EXPECT_TRUE(r.has_line(" *** The BEAM card is not supported yet: it was read and has no effect ***"));
+  EXPECT_TRUE(r.contains("\n\n\n Total time used for input reading: ")) << r.main_out;
+}
+
+TEST(CardLoop, EchoLayoutOfTheWhats) {
+  // 4 significant digits in fixed point from 0.1 up to below 10,000, else scientific.
+  auto r = run_deck(card("BEAM", {"0.1", "9999.", "0.05", "1.5E4", "-123.456", "<1.0"}, "SD") + card("STOP"));
+  EXPECT_TRUE(r.has_line(" ***** Next control card *****   BEAM      0.1000       9999.      5.0000E-02  1.5000E+04"
+                         "  -123.5       1.000      SD        "))
+      << r.main_out;
+}
+
+TEST(CardLoop, MissingStartAndStopAreAssumed) {
+  auto r = run_deck(card("BEAM", {"1.0"}));
+  EXPECT_EQ(r.status, 0);
+  auto v = r.lines();
+  auto at = std::find(v.begin(), v.end(), " Unexpected end of input: START assumed");
+  ASSERT_NE(at, v.end()) << r.main_out;
+  EXPECT_EQ(*(at - 1), "");
+  EXPECT_EQ(*(at - 2), "");
+  EXPECT_EQ(*(at + 1), "");
+  auto stop = std::find(at, v.end(), " Unexpected end of input: STOP assumed");
+  EXPECT_NE(stop, v.end());
+  auto r2 = run_deck(card("START") + card("BEAM", {"1.0"}));
+  EXPECT_FALSE(r2.contains("START assumed"));
+  EXPECT_TRUE(r2.has_line(" Unexpected end of input: STOP assumed"));
+}
+
+TEST(CardLoop, PassesFixTheOrderAndStopHidesTheRest) {
+  std::string deck = "* first comment\n" + card("START", {"10."}) + card("MATERIAL", {"", "", "1.0"}, "MYMAT") +
+                     card("COMPOUND") + card("BEAM", {"1.0"}) + "* second comment\n" + card("GLOBAL") +
+                     card("ASSIGNMA", {"<LEAD", "", "", "", "", ""}) + card("STOP") + card("BEAMPOS") +
+                     card("FOOBAR");
+  auto r = run_deck(deck);
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  // Pass 0 GLOBAL, 1 BEAM, 2 MATERIAL, 3 COMPOUND, 4 ASSIGNMA, 9 START, 10 STOP;
+  // nothing after STOP is seen, not even the unknown keyword.
+  EXPECT_EQ(r.echoed(),
+            (std::vector<std::string>{"GLOBAL", "BEAM", "MATERIAL", "COMPOUND", "ASSIGNMA", "START", "STOP"}));
+  // Comments are echoed once, in pass 0.
+  auto v = r.lines();
+  EXPECT_EQ(std::count(v.begin(), v.end(),
+                       " *----------------    first comment" + std::string(65, ' ') + "   ----------------*"),
+            1);
+}
+
+TEST(CardLoop, FixedFieldAlignment) {
+  struct Case {
+    std::string field;
+    bool accepted;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"<10.0", true, "left-aligned with a decimal point"},
+      {"<10", false, "left-aligned integer is ambiguous"},
+      {"10", true, "right-aligned integer"},
+      {"<1.E2", false, "left-aligned exponent letter"},
+      {"1.E2", true, "right-aligned exponent"},
+      {"<1.5+3", false, "a sign inside the mantissa is no number"},
+  };
+  for (const auto& c : cases) {
+    auto r = run_deck(card("BEAM", {c.field}) + card("STOP"));
+    EXPECT_EQ(r.status, c.accepted ? 0 : 1) << c.why << "\n" << r.main_out;
+    if (!c.accepted) {
+      EXPECT_TRUE(r.err_log.find("1th field ") != std::string::npos) << c.why;
+    }
+  }
+  auto r = run_deck(card("BEAM", {"<10"}) + card("STOP"));
+  EXPECT_TRUE(r.has_line(" *** The 1th field 10         of the following input card ***")) << r.main_out;
+  // The fields of DEFAULTS are not read at all.
+  auto d = run_deck(card("DEFAULTS", {"<junk", "<10"}, "PRECISIO") + card("STOP"));
+  EXPECT_EQ(d.status, 0) << d.main_out;
+}
+
+TEST(CardLoop, RightAlignedIntegerReadsAsItsValue) {
+  auto r = run_deck(card("BEAM", {"10", "1.5+3", " 1 2"}) + card("STOP"));
+  EXPECT_EQ(r.status, 1);  // "1.5+3" is no number of the card grammar and BEAM takes no names
+  auto r2 = run_deck(card("BEAM", {"10", "1 2", "2d-3"}) + card("STOP"));
+  EXPECT_TRUE(r2.contains("BEAM       10.00       12.00      2.0000E-03")) << r2.main_out;
+}
+
+TEST(CardLoop, TabUnknownAndObsoleteKeywords) {
+  auto t = run_deck("BEAM\t1.0\n" + card("STOP"));
+  EXPECT_EQ(t.status, 1);
+  EXPECT_TRUE(t.has_line("  *** There is a TAB inside the following input line, please remove it !!! ***"));
+  EXPECT_TRUE(t.err_log.find("There is a TAB") != std::string::npos);
+
+  auto u = run_deck(card("GLOBAL") + card("beam", {"1."}) + card("STOP"));
+  EXPECT_EQ(u.status, 1);
+  EXPECT_TRUE(u.has_line(" *** Unknown control code: beam    , ignored *** "));
+  EXPECT_TRUE(u.has_line("  **** Unknown Input card !!!!!!!!! ****"));
+  EXPECT_EQ(u.echoed().back(), "beam");
+
+  auto o = run_deck(card("ACCURACY") + card("STOP"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(o.has_line(" **** Obsolete Input card: ignored !!!!!!!!! ****"));
+}
+
+TEST(CardLoop, OrderOfGlobal) {
+  auto ok = run_deck(card("TITLE") + "t\n" + card("GLOBAL") + card("GLOBAL") + card("STOP"));
+  EXPECT_EQ(ok.status, 0) << ok.main_out;
+  for (std::string before : {card("DEFAULTS", {}, "PRECISIO"), card("ROT-DEFI"), card("USRGCALL")}) {
+    auto bad = run_deck(before + card("GLOBAL") + card("STOP"));
+    EXPECT_EQ(bad.status, 1) << before;
+    EXPECT_TRUE(bad.has_line(" **** Option out of order !!!! ****"));
+    EXPECT_TRUE(bad.contains("Abort called from ZQORAM reason MAIN:GLOBAL OUT OF ORDER"));
+  }
+}
+
+TEST(CardLoop, CommentCrystalAndGeneratorCards) {
+  auto c = run_deck(card("COMMENT") + card("STOP"));
+  EXPECT_EQ(c.status, 1);
+  EXPECT_TRUE(c.has_line("  The COMMENT card is obsolete "));
+  EXPECT_TRUE(c.err_log.find("  The COMMENT card is obsolete ") != std::string::npos);
+  auto x = run_deck(card("CRYSTAL") + card("STOP"));
+  EXPECT_EQ(x.status, 1);
+  EXPECT_TRUE(x.contains("Abort called from ZQOMA reason UNSUPPORTED CARD"));
+  auto g = run_deck(card("VORTAN", {"1."}) + card("EVXTEST") + card("STOP"));
+  EXPECT_EQ(g.status, 0);
+  EXPECT_FALSE(g.contains("not supported yet: it was read"));  // both are real: copied or ignored
+}
+
+TEST(CardLoop, LinesThatBelongToACard) {
+  // PLOTGEOM of pass 9 takes its four lines in every pass; OPEN its file name.
+  std::string deck = card("PLOTGEOM") + "L1\nL2\nL3\nL4\n" + card("OPEN", {"21."}) + "myfile.txt\n" +
+                     card("OPEN", {"22."}, "SCRATCH") + card("BEAM", {"1."}) + card("STOP");
+  auto r = run_deck(deck);
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_EQ(r.echoed(), (std::vector<std::string>{"OPEN", "OPEN", "BEAM", "PLOTGEOM", "STOP"}));
+  // TITLE in another pass takes its line with it, passing over blank and comment lines.
+  auto t = run_deck(card("BEAM", {"1."}) + card("TITLE") + "\n* c\nBEAMPOS is the title\n" + card("STOP"));
+  EXPECT_EQ(t.status, 0) << t.main_out;
+  EXPECT_EQ(t.echoed(), (std::vector<std::string>{"TITLE", "BEAM", "STOP"}));
+}
+
+TEST(CardLoop, GeometrySectionIsSkipped) {
+  std::string deck = card("GEOBEGIN", {}, "XYZ") + "  0 0 geometry title\nSPH S1 0 0 0 10\nEND\nGEOEND\n" +
+                     card("BEAM", {"1."}) + card("STOP");
+  auto r = run_deck(deck);
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_EQ(r.echoed(), (std::vector<std::string>{"GEOBEGIN", "BEAM", "STOP"}));
+  EXPECT_TRUE(r.has_line(" Unknown geometry requested - Default combinatorial geometry assumed."));
+  EXPECT_TRUE(r.contains("The geometry input is not supported yet"));
+  EXPECT_TRUE(r.contains(" Total time used for geometry initialization: "));
+  auto e = run_deck(card("GEOBEGIN") + "SPH S1 0 0 0 10\n");
+  EXPECT_EQ(e.status, 1);
+  EXPECT_TRUE(e.contains("Abort called from GEOSKP reason EOF WHILE READING INPUT"));
+}
+
+TEST(CardLoop, Annotations) {
+  // A line with only an annotation is consumed as blank; a card keeps its card part.
+  auto r = run_deck("   ! a note\n" + card("BEAM", {"1."}).substr(0, 30) + " ! note\n" + card("STOP"));
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_EQ(r.echoed(), (std::vector<std::string>{"BEAM", "STOP"}));
+  auto old = run_deck("!point 1 2 3\n" + card("STOP"));
+  EXPECT_EQ(old.status, 1);
+  EXPECT_TRUE(old.has_line(" **** Old Movan Point format no longer supported ****"));
+  EXPECT_TRUE(old.contains("reason OLD POINT FORMAT NO LONGER SUPPORTED"));
+  auto allowed = run_deck(card("GLOBAL", {}, "OLDMOVAN") + "!point 1 2 3\n" + card("STOP"));
+  EXPECT_EQ(allowed.status, 0) << allowed.main_out;
+  EXPECT_TRUE(allowed.has_line(" **** remove as soon as possible, temporary support ****"));
+}
+
+TEST(CardLoop, UnknownDefaultsSetStops) {
+  auto r = run_deck(card("DEFAULTS", {}, "NONSENSE") + card("STOP"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.has_line(" **** No/unknown default specified, run stopped ****"));
+  EXPECT_NE(r.err.find("STOP  NO/UNKNOWN DEFAULT statement executed"), std::string::npos) << r.err;
+  auto blank = run_deck(card("DEFAULTS") + card("STOP"));
+  EXPECT_EQ(blank.status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardLoop, ExampleAndTestDecksRunCleanly) {
+  namespace fs = std::filesystem;
+  int decks = 0;
+  for (const auto& dir : {fs::path(ZQORA_SOURCE_DIR) / "examples", fs::path(ZQORA_TEST_INPUTS)})
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() != ".inp") continue;
+      ++decks;
+      auto r = run_deck(zqtest::slurp(e.path()));
+      EXPECT_EQ(r.status, 0) << e.path() << "\n" << r.main_out;
+      EXPECT_EQ(r.echoed().back(), "STOP") << e.path();
+    }
+  EXPECT_GE(decks, 3);
+  auto s = run_deck(zqtest::slurp(fs::path(ZQORA_TEST_INPUTS) / "scrambled.inp"));
+  EXPECT_EQ(s.echoed(), (std::vector<std::string>{"GLOBAL", "TITLE", "BEAM", "MATERIAL", "ASSIGNMA", "START", "STOP"}));
+  auto p = run_deck(zqtest::slurp(fs::path(ZQORA_TEST_INPUTS) / "preproc.inp"));
+  EXPECT_EQ(p.echoed(), (std::vector<std::string>{"BEAMPOS", "STOP"}));
+  EXPECT_TRUE(p.contains("BEAMPOS    2.500 "));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardLoop, EndOfInputInsideTheLinesOfACard) {
+  // A title card as the last line: blank title, in its own pass and when skipped.
+  auto t = run_deck(card("BEAM", {"1."}) + card("TITLE"));
+  EXPECT_EQ(t.status, 0) << t.main_out;
+  EXPECT_EQ(t.echoed(), (std::vector<std::string>{"TITLE", "BEAM"}));
+  EXPECT_TRUE(t.has_line(" Unexpected end of input: STOP assumed"));
+  // PLOTGEOM without its four lines cannot be skipped.
+  auto p = run_deck(card("BEAM", {"1."}) + card("PLOTGEOM") + "only one line\n");
+  EXPECT_EQ(p.status, 1);
+  EXPECT_TRUE(p.contains(" *** Unexpected end of input while reading the lines that follow the PLOTGEOM card ***"))
+      << p.main_out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardLoop, RandomizReachesTheGeneratorsReader) {
+  zqtest::TempDir dir;
+  auto r = zqtest::run_zqora(dir.path(), card("RANDOMIZ", {"1.", "54217137."}) + card("STOP"));
+  std::string out = zqtest::slurp(dir / "fort.11");
+  EXPECT_EQ(out.find("RANDOMIZ card is not supported"), std::string::npos) << out;
+  // Without a seed file on unit 1 the reader refuses to go on.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(out.find("No Random file available"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardLoop, FixedOrScientificLayout) {
+  struct Case {
+    double x;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "  0.1000    "}, {9999.0, "   9999.    "}, {9999.95, "  1.0000E+04"}, {0.0999, "  9.9900E-02"},
+      {0.0, "  0.0000E+00"}, {-2.5, "  -2.500    "},   {1e-300, "  1.0000-300"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(" " + zqora::fixed_or_scientific(c.x, 11, 4, 10000.0), c.text) << c.x;
+  EXPECT_EQ(zqora::fixed_or_scientific(12.34, 10, 3, 1000.0), "  12.3    ");
+  EXPECT_EQ(zqora::fixed_or_scientific(1234.0, 10, 3, 1000.0), " 1.234E+03");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardLoop, FormatSwitchLines) {
+  auto r = run_deck("FREE\nBEAM 1.0\nFIXED ! back to columns\n" + card("BEAMPOS", {"2."}) + card("STOP"));
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_TRUE(r.has_line("  *" + std::string(44, '-') + "    Free-Format Input   "));
+  EXPECT_TRUE(r.has_line("  *" + std::string(44, '-') + "    Fixed-Format Input  "));
+  EXPECT_TRUE(r.has_line(" " + std::string(49, '-') + "*"));
+  // Only "FREE" and "FIXED" alone from column 1 switch: the others are cards.
+  for (const char* line : {" FREE", "free", "FREE X"}) {
+    auto u = run_deck(std::string(line) + "\n" + card("STOP"));
+    EXPECT_EQ(u.status, 1) << line;
+    EXPECT_TRUE(u.contains("*** Unknown control code: ")) << line;
+  }
+}
+
+}  // namespace
