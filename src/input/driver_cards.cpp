@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "input/geometry_stub.h"
+#include "geometry/geoinput.h"
 #include "input/globdef.h"
 #include "input/inputfiles.h"
 #include "input/parser.h"
