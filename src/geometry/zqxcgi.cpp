@@ -117,6 +117,7 @@ struct HeldBody {
   int it = 0;
   double p[31] = {};
   int np = 0;
+  bool after_parameters = false;  // a parameter continuation card was read
   std::vector<std::string> directives;
 };
 
@@ -315,7 +316,7 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
       hb = HeldBody{};
     };
     for (;;) {
-      cards.read(card, hb.held ? (hb.np > 0 && hb.directives.empty() ? "4400" : "4000") : "3600");
+      cards.read(card, hb.held ? (hb.after_parameters ? "4000" : "4400") : "3600");
       if (is_comment(card)) {
         ckexpr(card);
         scratch_comment(card);
@@ -347,6 +348,7 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
         // further parameters of the held body
         for (const auto& d : hb.directives) scratch(d);
         hb.directives.clear();
+        hb.after_parameters = true;
         for (int e = 1; e <= el.nelem; ++e) {
           if (hb.np >= 30) {
             write_fmt(lougeo, "(' For the body = ',A8,1X,' type = ',A3,2X,I2,' numeric parameters were given (max: 30)')",
