@@ -175,7 +175,7 @@ void geoinp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt,
     geofile = card_name(card);
     if (!geofile.empty()) {
       write_fmt(11, "(/,1X,80('*'),/,1X,'*** Geometry input  unit #',I4,' file:',1X,A80,/,1X,80('*'),/)",
-                {u.lingeo, geofile});
+                {u.lingeo, pad80(geofile)});
     } else {
       u.lingeo = luinpt;
     }
@@ -192,7 +192,7 @@ void geoinp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt,
       }
       if (u.lougeo != 11)
         write_fmt(11, "(/,1X,80('*'),/,1X,'*** Geometry output unit #',I4,' file:',1X,A80,/,1X,80('*'),/)",
-                  {u.lougeo, name});
+                  {u.lougeo, pad80(name)});
     }
   }
   if (!geofile.empty()) open_geometry_file(geofile, u.lingeo, luinpt, "GEOINP");
