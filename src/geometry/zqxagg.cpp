@@ -527,7 +527,7 @@ void rpp(const double* P, const Line& L, Work& w, double csneps) {
   const double pinf = w.pinf;
   double te = -pinf, tx = pinf;
   int fe = 0, fx = 0;
-  double bn;
+  double bn = pinf;
   // One axis: limits lo, hi, faces flo, fhi. Returns false when the line misses.
   auto axis = [&](double xc, double uc, double lo, double hi, int flo, int fhi, bool first) {
     const bool counts = std::fabs(uc) > csneps;
@@ -576,9 +576,9 @@ void rpp(const double* P, const Line& L, Work& w, double csneps) {
   };
   if (!axis(L.x[3], L.u[3], P[5], P[6], 5, 6, true)) { stop_early(false); return; }
   if (!axis(L.x[2], L.u[2], P[3], P[4], 1, 2, false)) { stop_early(true); return; }
+  const bool met = axis(L.x[1], L.u[1], P[1], P[2], 3, 4, false);
   w.bnnear = bn;
-  if (!axis(L.x[1], L.u[1], P[1], P[2], 3, 4, false)) { w.bnnear = bn; w.empty(); return; }
-  w.bnnear = bn;
+  if (!met) { w.empty(); return; }
   if (L.x[1] >= P[1] && L.x[1] <= P[2] && tx < w.dsmall) {
     w.empty();  // leaving within dsmall: already out
     return;

@@ -1,5 +1,5 @@
-// BRPRHV: pair production and bremsstrahlung by muons and charged hadrons
-// (members written by the default sets only).
+// BRPRHV: pair production and bremsstrahlung by muons, hadrons and ions,
+// per material and table slot.
 #pragma once
 
 #include "records/array.h"
@@ -7,10 +7,21 @@
 namespace zqora {
 
 struct Brprhv {
-  Array<bool, 1, 710> lhpair{};    // pair production treated in the material
-  Array<bool, 1, 710> lhbrem{};    // bremsstrahlung treated in the material
+  Array<bool, 1, 710> lhpair{};    // pair loss in the tables / explicit pairs active
+  Array<bool, 1, 710> lhbrem{};    // the same for bremsstrahlung
   Array<double, 1, 710> t0pair{};  // explicit pair-production threshold (GeV)
   Array<double, 1, 710> t0brem{};  // explicit bremsstrahlung threshold (GeV)
+  Array<double, 1, 710> cstbre{};  // (16/3) alpha re^2 Z^2 n
+  Array<double, 1, 710> aabrem{};  // nuclear screening constant (1/GeV)
+  Array<double, 1, 710> apbrem{};  // atomic-electron screening constant (1/GeV)
+  Array<double, 1, 710> vcr0br{};  // plasma energy over the electron mass
+  Array2<double, 1, 33, 1, 710> alrdcs{};  // unscreened radiation logarithm
+  Array2<double, 1, 33, 1, 710> fnbrem{};  // nuclear-size factor
+  Array2<double, 1, 33, 1, 710> pcbrem{};  // high-energy bremsstrahlung loss coefficient
+  bool lhvipr = false;  // pair production by heavy ions (start-up: true)
+  bool lhvibr = false;  // bremsstrahlung by heavy ions (start-up: true)
+  int iofnbr = 0;       // nuclear form-factor option (start-up: 4)
+  int iofcbr = 0;       // Coulomb-correction option (start-up: 1)
 };
 inline Brprhv BRPRHV;
 

@@ -16,7 +16,7 @@
 
 namespace zqora {
 
-constexpr int MXLTCH = 2000;  // highest index of a lattice-chain link
+constexpr int kMaxChainLink = 2000;  // highest index of a lattice-chain link
 
 struct Parem {
   Array<double, 1, 3> xb{1.999e10, 1.999e10, 1.999e10};  // origin of the current line (global frame), cm
@@ -57,8 +57,8 @@ inline Cmnear CMNEAR;
 struct Comlat {
   Array<double, 1, 3> sb{};  // origin of the line in the current frame
   Array<double, 1, 3> ub{};  // direction of the line in the current frame
-  Array<double, 0, MXLTCH> sltchn{};        // per link: path length from dist to the end of the link
-  Array<std::int32_t, 0, MXLTCH> jrltgg{};  // per link: lattice cell of the link (0 = none)
+  Array<double, 0, kMaxChainLink> sltchn{};        // per link: path length from dist to the end of the link
+  Array<std::int32_t, 0, kMaxChainLink> jrltgg{};  // per link: lattice cell of the link (0 = none)
   std::int32_t nrltgg = 0;  // index of the last chain link
   std::int32_t irltgg = 0;  // lattice cell whose frame is in use (0 = global)
   std::int32_t irlttc = 0;  // lattice cell of the starting point (0 = none)

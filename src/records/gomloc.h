@@ -69,18 +69,6 @@ struct Comeps {
 };
 inline Comeps COMEPS;
 
-// Load the eight fixed tolerances (done every time a geometry is read).
-inline void comeps_load_fixed() {
-  COMEPS.epscgm = 1e-12;
-  COMEPS.epsp1 = 1.000000000001;
-  COMEPS.epso10 = 1e-13;
-  COMEPS.epsx10 = 1e-11;
-  COMEPS.epsohu = 1e-14;
-  COMEPS.epscg2 = 1e-13;
-  COMEPS.csneps = 5e-16;
-  COMEPS.onepsh = 1.00000000000001;
-}
-
 struct Comlio {
   std::int32_t iout = 11;  // unit of the geometry messages
 };

@@ -1,0 +1,450 @@
+// Low-energy stopping of protons and alpha particles in the elements and in
+// the known compounds: the coefficient sets, the shell term per target
+// electron that makes the Bethe formula reproduce them (zgcshl), the
+// stopping power itself (zgstpw), the implied mean excitation energy
+// (zgipot), copying a set out and in (zgprms, zgprst), and the Barkas and
+// Bloch charges of projectile and reference (zxl1l2).
+//
+// Coefficients: proton sets in the Andersen-Ziegler form (A1..A12) and alpha
+// sets in the Ziegler form (A1..A9), eV per 1e15 atoms/cm2. Hydrogen, the
+// gas-phase alpha sets and water are the published values. Every other set
+// is built at first use from the element's (compound's) mean excitation
+// energy: A6 = K Z 1e24/N_A, A7 = 2 m_e c^2/I, A8..A12 = 0 (no shell term
+// above 1 MeV/u), and the low-energy form joined to the velocity-
+// proportional (Lindhard-Scharff, scaled to hydrogen) stopping at 10 keV/u and to the Bethe
+// value at 1 MeV/u; the alpha sets follow from the proton sets by velocity
+// scaling, with a cubic fit in ln T of four times the Bethe value above
+// 10 MeV.
+#include <cmath>
+
+#include "dedx/dedx.h"
+#include "records/dpdxcm.h"
+#include "records/fheavy.h"
+#include "records/isotop.h"
+#include "records/knwncm.h"
+#include "records/paprop.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+
+namespace zqora {
+
+namespace {
+
+constexpr double kAvog = 6.0221367e23;
+constexpr double kTwoMe = 1021998.12;       // 2 m_e c^2 (eV)
+constexpr double kAmuKev = 931494.32;       // atomic mass unit (keV)
+constexpr double kRatioAlpha = 3.72738025692891 / 0.93149432;  // alpha mass in u
+
+struct Tables {
+  Array3<double, -46, 108, 1, 2, 1, 12> ziegl{};
+  Array3<double, 1, 46, 1, 2, 1, 7> cmpzgl{};
+  Array2<int, 1, 92, 1, 2> izicmp{};
+  Array<double, 1, 92> rh1atm{};
+};
+
+int imessa = 0;  // prefactor warnings written so far
+
+// Bethe stopping per unit charge (eV per 1e15 atoms/cm2) at E keV/u with
+// prefactor a6 and a7 = 2 m_e c^2/I, without shell term.
+double bethe_per_atom(double e_kevu, double a6, double a7) {
+  const double g = 1.0 + e_kevu / kAmuKev;
+  const double eta2 = g * g - 1.0;
+  const double b2 = eta2 / (g * g);
+  return a6 / b2 * (std::log(a7 * eta2) - b2);
+}
+
+double vb_form(const double* a, double e) {
+  const double s_low = a[2] * std::pow(e, 0.45);
+  const double s_high = a[3] / e * std::log(1.0 + a[4] / e + a[5] * e);
+  return s_low * s_high / (s_low + s_high);
+}
+
+// Proton set (a[1..12]) of a target with zm electrons per atom and mean
+// excitation energy ai (eV).
+void proton_set(double zm, double ai, double* a) {
+  for (int k = 0; k <= 12; ++k) a[k] = 0.0;
+  a[6] = 2.0 * K2DPDX * zm * 1e24 / kAvog;
+  a[7] = kTwoMe / ai;
+  a[3] = kAmuKev / 2.0 * a[6];
+  a[5] = 2.0 * a[7] / kAmuKev;
+  // Velocity-proportional stopping of a proton at low velocity: the
+  // Lindhard-Scharff form, scaled to the published hydrogen set (its A1
+  // is 2.945 times the Lindhard-Scharff value).
+  const double ls = 2.945 * 1.212 * zm / std::pow(1.0 + std::pow(zm, 2.0 / 3.0), 1.5);
+  a[2] = ls * std::pow(10.0, 0.05);
+  // A4 joins the form to the Bethe value at 1000 keV/u.
+  const double target = bethe_per_atom(1000.0, a[6], a[7]);
+  double lo = 0.0, hi = 1e8;
+  a[4] = lo;
+  if (vb_form(a, 1000.0) < target) {
+    for (int it = 0; it < 200; ++it) {
+      a[4] = 0.5 * (lo + hi);
+      if (vb_form(a, 1000.0) < target) lo = a[4]; else hi = a[4];
+    }
+  }
+  a[1] = vb_form(a, 10.0) / std::sqrt(10.0);
+}
+
+// Alpha set (b[1..9]) from the proton set p by velocity scaling.
+void alpha_set(const double* p, double* b) {
+  for (int k = 0; k <= 12; ++k) b[k] = 0.0;
+  const double r = kRatioAlpha;
+  b[2] = 0.45;
+  b[1] = 0.5 * 4.0 * p[2] * std::pow(r, -0.45);  // about half the bare charge squared at low velocity
+  b[3] = 4.0 * p[3] * r / 1000.0;
+  b[4] = p[4] * r / 1000.0;
+  b[5] = p[5] * 1000.0 / r;
+  // ln S = b6 + b7 u + b8 u^2 + b9 u^3, u = -ln T(MeV), least squares over
+  // 10..500 MeV of four times the Bethe value.
+  double m[4][5] = {};
+  constexpr int n = 40;
+  for (int i = 0; i < n; ++i) {
+    const double t = 10.0 * std::pow(50.0, i / double(n - 1));
+    const double u = -std::log(t);
+    const double y = std::log(4.0 * bethe_per_atom(1000.0 * t / r, p[6], p[7]));
+    const double x[4] = {1.0, u, u * u, u * u * u};
+    for (int j = 0; j < 4; ++j) {
+      for (int k = 0; k < 4; ++k) m[j][k] += x[j] * x[k];
+      m[j][4] += x[j] * y;
+    }
+  }
+  for (int c = 0; c < 4; ++c) {
+    int piv = c;
+    for (int j = c + 1; j < 4; ++j)
+      if (std::fabs(m[j][c]) > std::fabs(m[piv][c])) piv = j;
+    for (int k = 0; k < 5; ++k) std::swap(m[c][k], m[piv][k]);
+    for (int j = 0; j < 4; ++j) {
+      if (j == c) continue;
+      const double f = m[j][c] / m[c][c];
+      for (int k = c; k < 5; ++k) m[j][k] -= f * m[c][k];
+    }
+  }
+  for (int j = 0; j < 4; ++j) b[6 + j] = m[j][4] / m[j][j];
+}
+
+Tables build_tables() {
+  Tables t;
+  const Isotop iso{};
+  const Stnhcm st{};
+  const Knwncm kn{};
+  auto store = [&](int jz, int ic, const double* a, int nk) {
+    for (int k = 1; k <= nk; ++k) t.ziegl(jz, ic, k) = a[k];
+  };
+  double p[13], b[13];
+  // Hydrogen: published sets.
+  const double hp[13] = {0, 1.262, 1.44, 242.6, 12000, 0.1159, 0.0005099, 54360, -5.052, 2.049, -0.3044,
+                         0.01966, -0.0004659};
+  const double ha[13] = {0, 0.9661, 0.4126, 6.92, 8.831, 2.582, 2.371, 0.5462, -0.07932, -0.006853, 0, 0, 0};
+  store(1, 1, hp, 12);
+  store(1, 2, ha, 9);
+  // Other elements from their mean excitation energy.
+  for (int z = 2; z <= 92; ++z) {
+    proton_set(z, st.stionp[st.indste[z]], p);
+    alpha_set(p, b);
+    store(z, 1, p, 12);
+    store(z, 2, b, 9);
+  }
+  // Known compounds 2..12, gaseous helium (22) and silicon (24).
+  for (int kc = 2; kc <= 12; ++kc) {
+    // Electrons per atom from the composition (mass fractions converted).
+    double sw = 0, sz = 0;
+    for (int j = 1; j <= kn.neknwc[kc]; ++j) {
+      const int z = kn.izknwc(j, kc);
+      double f = kn.afknwc(j, kc);
+      if (f < 0) f = -f / iso.amssst[z];
+      sw += f;
+      sz += f * z;
+    }
+    proton_set(sz / sw, st.stionp[-kc], p);
+    alpha_set(p, b);
+    store(-kc, 1, p, 12);
+    store(-kc, 2, b, 9);
+    t.cmpzgl(kc, 1, 7) = t.cmpzgl(kc, 2, 7) = kn.waknwc[kc];
+  }
+  const int special[2] = {2, 14};
+  for (int z : special) {
+    const int slot = z == 2 ? 22 : 24;
+    proton_set(z, st.stionp[st.indste[z]], p);
+    alpha_set(p, b);
+    store(-slot, 1, p, 12);
+    store(-slot, 2, b, 9);
+    t.cmpzgl(slot, 1, 7) = t.cmpzgl(slot, 2, 7) = iso.amssst[z];
+  }
+  // Compound slots without an intermediate-energy fit: lowest energy 1e30.
+  for (int nc = 2; nc <= 24; ++nc)
+    for (int ic = 1; ic <= 2; ++ic)
+      if (nc <= 12 || nc == 22 || nc == 24) t.cmpzgl(nc, ic, 1) = t.cmpzgl(nc, ic, 2) = 1e30;
+  // Water: published fits.
+  const double wp[13] = {0, 1.33829, 1.51405, 1315.77, 486.947, 0.00792322, 0.0016997, 13626.6, -9.68157,
+                         4.35222, -0.707555, 0.0499071, -0.0012975};
+  const double wa[13] = {0, 0.986357, 0.532524, 11.3346, 62.9785, 15.1943, 3.06475, 0.444728, -0.0855436,
+                         -0.00664026, 0, 0, 0};
+  store(-1, 1, wp, 12);
+  store(-1, 2, wa, 9);
+  const double cw1[8] = {0, 0.000170365, 0.000475092, 0.00172343, 0.00558128, 0.00164992, 0.00552657, 6.0051};
+  const double cw2[8] = {0, 0.00115544, 0.00172292, 0.00824852, 0.0118632, 0.00681741, 0.0126417, 6.0051};
+  for (int k = 1; k <= 7; ++k) {
+    t.cmpzgl(1, 1, k) = cw1[k];
+    t.cmpzgl(1, 2, k) = cw2[k];
+  }
+  // Gas-phase alpha sets: own low-energy part, high-energy part of the element.
+  const double gas[4][6] = {{1, 0.39, 0.63, 4.17, 85.55, 19.55},
+                            {2, 0.58, 0.59, 6.3, 130.0, 44.07},
+                            {7, 2.0, 0.548, 29.82, 18.11, 4.37},
+                            {8, 2.717, 0.4858, 32.88, 25.88, 4.336}};
+  for (const auto& g : gas) {
+    const int z = static_cast<int>(g[0]);
+    for (int k = 1; k <= 5; ++k) t.ziegl(100 + z, 2, k) = g[k];
+    for (int k = 6; k <= 9; ++k) t.ziegl(100 + z, 2, k) = t.ziegl(z, 2, k);
+  }
+  t.izicmp(2, 1) = 22;
+  t.izicmp(14, 1) = 24;
+  t.izicmp(1, 2) = -1;
+  t.izicmp(2, 2) = 22;
+  t.izicmp(7, 2) = -7;
+  t.izicmp(8, 2) = -8;
+  t.izicmp(14, 2) = 24;
+  for (int z = 1; z <= 92; ++z) t.rh1atm[z] = 1e30;
+  t.rh1atm[1] = 8.988e-5;
+  t.rh1atm[2] = 1.785e-4;
+  t.rh1atm[7] = 0.0012506;
+  t.rh1atm[8] = 0.001429;
+  return t;
+}
+
+Tables& tables() {
+  static Tables t = build_tables();
+  return t;
+}
+
+struct Slot {
+  int jz, jzz, ncomp;  // ncomp 0 for an element slot
+};
+
+// Slot of the coefficients for iz, charge ic and density rho.
+Slot select_slot(int iz, int ic, double rho) {
+  Tables& t = tables();
+  if (iz < 0) return {iz, iz, -iz};
+  const int v = t.izicmp(iz, ic);
+  const bool low = rho < 50.0 * t.rh1atm[iz];
+  if (v > 0 && low) return {-v, -v, v};
+  return {v < 0 && low ? 100 - v : iz, iz, 0};
+}
+
+// Intermediate-energy compound fit; 0 when the slot has none at this energy.
+double compound_fit(int nc, int ic, double t_gev, double b2) {
+  Tables& t = tables();
+  const double l = std::log(1000.0 * t_gev);
+  if (t_gev < t.cmpzgl(nc, ic, 2)) return (t.cmpzgl(nc, ic, 3) * l + t.cmpzgl(nc, ic, 4)) / b2;
+  return (t.cmpzgl(nc, ic, 5) * l + t.cmpzgl(nc, ic, 6)) / b2;
+}
+
+// Proton stopping of the coefficients at E keV/u (10 < E <= 1000).
+double proton_mid(const Slot& s, double ekpart, double e, double b2, bool lower_bound) {
+  Tables& t = tables();
+  if (s.ncomp > 0 && (!lower_bound || ekpart > t.cmpzgl(s.ncomp, 1, 1))) {
+    const double v = compound_fit(s.ncomp, 1, ekpart, b2);
+    // A fit used outside its range can turn negative: the low-energy form holds there.
+    if (v > 0.0) return v;
+  }
+  double a[13];
+  for (int k = 1; k <= 5; ++k) a[k] = t.ziegl(s.jz, 1, k);
+  return vb_form(a, e);
+}
+
+// Alpha stopping of the coefficients at T <= 0.01 GeV.
+double alpha_low(const Slot& s, double tk, double b2, bool lower_bound) {
+  Tables& t = tables();
+  if (s.ncomp > 0 && (!lower_bound || tk > t.cmpzgl(s.ncomp, 2, 1))) {
+    const double v = compound_fit(s.ncomp, 2, tk, b2);
+    if (v > 0.0) return v;
+  }
+  double e = 1000.0 * tk, sc = 1.0;
+  if (tk < 1e-6) {
+    e = 0.001;
+    sc = std::sqrt(std::max(tk, 0.0) / 1e-6);
+  }
+  const double a1 = t.ziegl(s.jz, 2, 1), a2 = t.ziegl(s.jz, 2, 2), a3 = t.ziegl(s.jz, 2, 3);
+  const double a4 = t.ziegl(s.jz, 2, 4), a5 = t.ziegl(s.jz, 2, 5);
+  const double s_low = a1 * std::pow(1000.0 * e, a2);
+  const double s_high = a3 / e * std::log(1.0 + a4 / e + a5 * e);
+  const double den = s_low + s_high;
+  return den > 0.0 ? sc * s_low * s_high / den : 0.0;
+}
+
+}  // namespace
+
+double ziegl_coefficient(int jz, int ic, int k) { return tables().ziegl(jz, ic, k); }
+
+double zgstpw(double ekpart, double ampart, int icharg, int iz, double amass, double rho, int iunit) {
+  Tables& t = tables();
+  const Slot s = select_slot(iz, icharg, rho);
+  if (iz == -46 || s.jz == -46) {
+    // The scratch set is the compound slot 46.
+    for (int k = 1; k <= 7; ++k) t.cmpzgl(46, icharg == 2 ? 2 : 1, k) = KNWNCM.cmpztm[k];
+    for (int k = 1; k <= 12; ++k) t.ziegl(-46, icharg == 2 ? 2 : 1, k) = KNWNCM.zigltm[k];
+  }
+  const double g = 1.0 + ekpart / ampart;
+  const double eta2 = ekpart * (ekpart + 2.0 * ampart) / (ampart * ampart);
+  const double b2 = eta2 / (g * g);
+  double sv;
+  if (icharg == 1) {
+    const double e = ekpart * kAmuKev / ampart;
+    if (e <= 10.0) {
+      sv = t.ziegl(s.jz, 1, 1) * std::sqrt(e);
+    } else if (e <= 1000.0) {
+      sv = proton_mid(s, ekpart, e, b2, true);
+    } else {
+      const double l = std::log(e);
+      const double shell = t.ziegl(s.jz, 1, 8) +
+                           l * (t.ziegl(s.jz, 1, 9) + l * (t.ziegl(s.jz, 1, 10) +
+                                l * (t.ziegl(s.jz, 1, 11) + l * t.ziegl(s.jz, 1, 12))));
+      sv = t.ziegl(s.jz, 1, 6) / b2 * (std::log(t.ziegl(s.jz, 1, 7) * eta2) - b2 - shell);
+    }
+  } else if (icharg == 2) {
+    if (ekpart <= 0.01) {
+      sv = alpha_low(s, ekpart, b2, true);
+    } else {
+      const double u = std::log(1.0 / (1000.0 * ekpart));
+      sv = std::exp(t.ziegl(s.jz, 2, 6) + u * (t.ziegl(s.jz, 2, 7) + u * (t.ziegl(s.jz, 2, 8) +
+                                                                          u * t.ziegl(s.jz, 2, 9))));
+    }
+  } else {
+    sv = -1e30;
+  }
+  double r = -sv;
+  if (iunit > 0) r *= 602.21367 * 0.001 / amass;
+  if (iunit == 2) r *= rho;
+  return r;
+}
+
+double zgcshl(int iz, int icharg, double etsq, double& actcst, double& actlog, double /*amass*/, double rho,
+              double gamzef, double zl1brk, double z2l2bl) {
+  Tables& t = tables();
+  if (icharg != 1 && icharg != 2) return iz * -1e30;
+  const Slot s = select_slot(iz, icharg, rho);
+  const double a6 = t.ziegl(s.jzz, 1, 6);
+  const double a7 = t.ziegl(s.jzz, 1, 7);
+  if (actcst < -5e29) actcst = a6;
+  double zgllog = std::log(etsq * a7);
+  if (actlog < -5e29) actlog = zgllog;
+  double ffact = 1.0;
+  if (std::fabs(a6 - actcst) > 0.02 * std::fabs(actcst)) {
+    ffact = actcst / a6;
+    if (imessa < 10) {
+      ++imessa;
+      for (int unit : {11, 15})
+        write_free(unit, {"  *** Zgstpw: Z", iz, " Actcst", static_cast<float>(actcst), " Ziegl",
+                          static_cast<float>(a6), " ***"});
+    }
+  }
+  const double b2 = etsq / (1.0 + etsq);
+  const double diff = std::fabs(zgllog - actlog);
+  if (diff > 0.05 * std::max(std::fabs(actlog), b2)) {
+    if (diff > 0.005) {
+      write_free(11, {"  *** Zgstpw: Z", iz, " Actlog", static_cast<float>(actlog), " Zgllog",
+                      static_cast<float>(zgllog), " ***"});
+    }
+    zgllog = actlog;
+  }
+  const double h = std::min(0.0, b2 / 2.0 + 1.0 - 1.0 / std::sqrt(1.0 - b2));
+  const double gm1 = b2 / 2.0 - h;
+  double q;
+  if (icharg == 1) {
+    const double ekprot = gm1 * 0.93827231;
+    const double e = ekprot * kAmuKev / 0.93827231;
+    if (e <= 10.0) {
+      const double sv = ffact * t.ziegl(s.jz, 1, 1) * std::sqrt(e);
+      q = actlog - sv / actcst * b2 - b2;
+    } else if (e <= 1000.0) {
+      const double sv = ffact * proton_mid(s, ekprot, e, b2, true);
+      const double q1 = zgllog - sv / (ffact * a6) * b2 - b2;
+      const double q2 = actlog - sv / actcst * b2 - b2;
+      const double w = (e - 10.0) / 990.0;
+      q = w * q1 + (1.0 - w) * q2;
+    } else {
+      const double l = std::log(e);
+      q = t.ziegl(s.jz, 1, 8) +
+          l * (t.ziegl(s.jz, 1, 9) + l * (t.ziegl(s.jz, 1, 10) + l * (t.ziegl(s.jz, 1, 11) + l * t.ziegl(s.jz, 1, 12))));
+    }
+  } else {
+    const double z2 = (2.0 * gamzef) * (2.0 * gamzef);
+    const double ekalph = gm1 * 3.72738025692891;
+    if (ekalph > 0.01) {
+      const double u = std::log(1.0 / (1000.0 * ekalph));
+      const double sv = std::exp(t.ziegl(s.jz, 2, 6) +
+                                 u * (t.ziegl(s.jz, 2, 7) + u * (t.ziegl(s.jz, 2, 8) + u * t.ziegl(s.jz, 2, 9))));
+      q = actlog - sv * ffact / z2 / actcst * b2 - b2;
+    } else {
+      const double sv = ffact * alpha_low(s, ekalph, b2, false);
+      const double q1 = zgllog - sv / (z2 * ffact * a6) * b2 - b2;
+      const double q2 = actlog - sv / z2 / actcst * b2 - b2;
+      const double w = ekalph / 0.01;
+      q = w * q1 + (1.0 - w) * q2;
+    }
+  }
+  return iz * (q + zl1brk + z2l2bl);
+}
+
+double zgipot(int iz) {
+  Tables& t = tables();
+  int slot = iz;
+  if (iz >= 1 && iz <= 92) {
+    const int v = t.izicmp(iz, 1);
+    slot = v > 0 ? -v : (v < 0 ? 100 - v : iz);
+  }
+  const double a7 = t.ziegl(slot, 1, 7);
+  return a7 > 0.0 ? kTwoMe / a7 : 0.0;
+}
+
+void zgprms(int iz, int icharg, double rho) {
+  if (iz < -45 || iz > 92) zqabrt("ZGPRMS", "INVALID IZ");
+  if (icharg != 1 && icharg != 2) zqabrt("ZGPRMS", "INVALID ICHARG");
+  Tables& t = tables();
+  const Slot s = select_slot(iz, icharg, rho);
+  const int nk = icharg == 1 ? 12 : 9;
+  for (int k = 1; k <= 12; ++k) KNWNCM.zigltm[k] = k <= nk ? t.ziegl(s.jz, icharg, k) : 0.0;
+  for (int k = 1; k <= 7; ++k) KNWNCM.cmpztm[k] = s.ncomp > 0 ? t.cmpzgl(s.ncomp, icharg, k) : 0.0;
+}
+
+void zgprst(int& iz, int icharg) {
+  int element = 0;
+  if (std::abs(iz) > 1000) {
+    element = std::abs(iz) / 1000;
+    iz = iz % 1000;
+  }
+  if (iz < -45 || iz > 92) zqabrt("ZGPRST", "INVALID IZ");
+  if (icharg != 1 && icharg != 2) zqabrt("ZGPRST", "INVALID ICHARG");
+  Tables& t = tables();
+  const int nk = icharg == 1 ? 12 : 9;
+  for (int k = 1; k <= 12; ++k) t.ziegl(iz, icharg, k) = k <= nk ? KNWNCM.zigltm[k] : 0.0;
+  if (iz < 0)
+    for (int k = 1; k <= 7; ++k) t.cmpzgl(-iz, icharg, k) = KNWNCM.cmpztm[k];
+  if (element >= 1 && element <= 92) t.izicmp(element, icharg) = std::abs(iz);
+}
+
+void zxl1l2(int ij, int ijref, double etaprj, double zprojc, double zprjrf, double& zprjl1, double& zprjl2,
+            double& zprfl1, double& zprfl2) {
+  const int zp = ij < -6 ? FHEAVY.icheav[-ij] : PAPROP.ichrge[ij];
+  const int zr = PAPROP.ichrge[ijref];
+  const double za = std::abs(zp);
+  // A neutral projectile has no Barkas or Bloch charge of its own.
+  double zpp = zp;
+  if (za > 0.0) {
+    const double b = 0.886 * etaprj * 2.99792458e10 / 218769141.64991003 / std::pow(za, 2.0 / 3.0);
+    const double a = b + 0.0378;
+    if (a < 69.07755278982137) zpp = zp * (1.0 - std::exp(-a) * (1.034 - 0.17777 * std::exp(-0.08114 * za)));
+  }
+  const double fp = za > 0.0 ? (1.0 - std::fabs(zpp / za)) / 0.05 : 0.0;
+  const double fr = zr != 0 ? (1.0 - std::fabs(zprjrf / std::abs(zr))) / 0.05 : 0.0;
+  const double rp = std::exp(-0.5 * fp * fp);
+  const double rr = std::exp(-0.5 * fr * fr);
+  zprfl1 = zprjrf * rr * rr * rr;
+  zprfl2 = zprjrf * rr * rr;
+  const double l1 = zprojc * rp * rp * rp;
+  const double l2 = zprojc * rp * rp;
+  zprjl1 = zprfl1 > std::fabs(l1) ? std::copysign(std::fabs(zprfl1), l1) : l1;
+  zprjl2 = zprfl2 > std::fabs(l2) ? std::copysign(std::fabs(zprfl2), l2) : l2;
+}
+
+}  // namespace zqora

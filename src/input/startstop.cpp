@@ -1,0 +1,133 @@
+// START ends the definition of the problem and runs it; STOP ends the run.
+#include "input/startstop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "input/prchck.h"
+#include "input/runctl_util.h"
+#include "input/zqoram.h"
+#include "records/caslim.h"
+#include "records/global.h"
+#include "run/pending_services.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/random.h"
+#include "runtime/system.h"
+#include "runtime/units.h"
+
+namespace zqora {
+
+namespace {
+
+// " <text>" and the seconds in 10 columns: fixed-point with 3 significant
+// digits from 0.1 up to below 1000, scientific notation otherwise; two blank
+// lines above and below.
+void write_time_used(std::string_view text, double seconds) {
+  unit_write(11, "");
+  unit_write(11, "");
+  unit_write(11, " " + std::string(text) + fixed_or_scientific(seconds, 10, 3, 1000.0) + " s");
+  unit_write(11, "");
+  unit_write(11, "");
+}
+
+}  // namespace
+
+void start_cases(double what1, int& mcases, int& ncases) {
+  if (what1 <= 1000000000.5) {
+    mcases = 0;
+    ncases = what1 >= 0.5 ? nint(what1) : 0;
+    if (ncases < 1) ncases = 5000;
+    return;
+  }
+  const double billions = std::trunc(what1 / 1.0e9);
+  if (billions > 2147483647.0) stop_outside_table("START", "number of primary histories too large");
+  mcases = static_cast<int>(billions);
+  ncases = nint(what1 - 1.0e9 * mcases);
+  if (std::fabs(what1 - 1.0e9 * mcases - ncases) > 0.5) zqabrt("ZQORAM", "WRONG NCASES HANDLING");
+}
+
+double start_reserved_time(double trnlim, double tl, double ta) {
+  if (trnlim <= 0.0) trnlim = 80.0;
+  const double speed = ta > 0.0 ? tl / ta : 1.0;
+  return std::min(10000.0, std::max(0.02 * tl, speed * trnlim));
+}
+
+bool zqoram_start(const Array<double, 1, 6>& what, StartState& st) {
+  double tdiff = 0.0;
+  dtimed(tdiff);
+  write_time_used("Total time used for input reading: ", tdiff);
+
+  if (st.lstart) {
+    unit_write(11, "");
+    unit_write(11, "");
+    unit_write(11, " " + std::string(79, '*'));
+    unit_write(11, " " + std::string(79, '*'));
+    unit_write(11, " ***" + std::string(73, ' ') + "***");
+    unit_write(11, " *** Restart option no longer supported!!! ***");
+    zqoram_stop();
+    return false;
+  }
+
+  prchck();
+  heegdf();
+  evxini(Array<double, 1, 6>{}, "        ");
+  compnd();
+
+  start_cases(what[1], CASLIM.mcases, CASLIM.ncases);
+
+  // The CPU budget and the time kept to finish the run.
+  CASLIM.trnlim = what[3];
+  const double tjob = what[6] > 0.0 ? what[6] : 1.0e30;
+  dtimst(tjob);
+  double tl = 0.0, ta = 0.0;
+  dtimel(tl);
+  dtimal(ta);
+  CASLIM.trnlim = start_reserved_time(CASLIM.trnlim, tl, ta);
+
+  const int iopt = nint(what[4]);
+  if (iopt == 1) {
+    GLOBAL.ldmpcr = true;
+  } else if (iopt != 0) {
+    unit_write(11, " *** Unknown start option: maybe you need to use the SOURCE card instead ***");
+    zqstop_error();
+  }
+  CASLIM.lpseed = what[5] > 0.0;
+  st.lstart = true;
+
+  zqinit(st.lfanal);
+  if (!st.lseedi) {
+    int inseed = 1;
+    rninit(inseed, -1, 0, 0);
+  }
+  dtimed(tdiff);
+  write_time_used("Total time used for initialization: ", tdiff);
+
+  int iretur = 0;
+  feeder(iretur);
+  switch (iretur) {
+    case 1: unit_write(11, " All cases handled by Feeder."); break;
+    case 2: unit_write(11, " Feeder ended due to timeout."); break;
+    case 3:
+      // An error end: no scoring printout, no result files, no summary.
+      unit_write(11, " Stack overflow in Feeder. Execution terminated.");
+      zqstop_error();
+    case 4: zqabrt("ZQORAM", "UNKNOWN RETURN CODE");
+    default:
+      unit_write(11, " Abnormal condition in Feeder. Iretur=0!");
+      unit_write(11, " All cases handled by Feeder.");
+      break;
+  }
+  genout();
+  newplo();
+  return true;
+}
+
+void zqoram_stop() {
+  if (GLOBAL.kflgeo == -1) return;
+  zqxend();
+  ftelos();
+}
+
+}  // namespace zqora

@@ -1,0 +1,149 @@
+// Start-up initialisation. Every value set here is a default that a card
+// may change later; members not named keep their load values.
+#include "input/zeroin.h"
+
+#include <cmath>
+#include <string>
+
+#include "input/paprop.h"
+#include "input/pending_members.h"
+#include "records/blntmp.h"
+#include "records/brprhv.h"
+#include "records/cmemfl.h"
+#include "records/cmphnu.h"
+#include "records/ctitle.h"
+#include "records/dpdxcm.h"
+#include "records/enlssf.h"
+#include "records/global.h"
+#include "records/mathcm.h"
+#include "records/paprop.h"
+#include "records/rrcoun.h"
+#include "records/thrscm.h"
+#include "records/zqxcmp.h"
+#include "records/zqxmat.h"
+#include "run/pending_services.h"
+#include "runtime/system.h"
+#include "runtime/units.h"
+
+namespace zqora {
+
+void zeroin() {
+  GLOBAL.loflts = false;
+  GLOBAL.lgbias = false;
+  GLOBAL.lgbana = true;
+  GLOBAL.lzqora = false;
+  GLOBAL.lflgeo = true;
+  GLOBAL.kflgeo = 0;
+  GLOBAL.kfldnr = 0;
+  BLNTMP.nxxrgn = 1000;
+
+  cmsppr();
+
+  MATHCM.fctnum[0] = 1.0;
+  for (int n = 1; n <= 25; ++n) MATHCM.fctnum[n] = n * MATHCM.fctnum[n - 1];
+
+  // The work area is zero-filled when it is first used and nothing has
+  // written to it yet: its clear is already done.
+
+  for (int r = 1; r <= MXXRGN; ++r) {
+    ZQXMAT.medzqx(r, 1) = ZQXMAT.medzqx(r, 2) = -1;
+    for (int c = 1; c <= 2; ++c) CMEMFL.lmgfon(r, c) = CMEMFL.lelfon(r, c) = false;
+    CMEMFL.icryon[r] = 0;
+  }
+
+  for (int k = 1; k <= MXXMDF; ++k) {
+    BRPRHV.lhpair[k] = BRPRHV.lhbrem[k] = true;
+    BRPRHV.t0pair[k] = -1.0;
+    BRPRHV.t0brem[k] = 0.0;
+
+    DPDXCM.nbdpdx[k] = 0;
+    DPDXCM.ldelta[k] = false;
+    DPDXCM.t0dpdx[k] = 0.0;
+    for (int p = 1; p <= 33; ++p) DPDXCM.p1dpdx(p, k) = 0.0;
+    DPDXCM.maltmt[k] = 0;
+    DPDXCM.kwdpdx[k] = -10000;
+    DPDXCM.faltmt[k] = 1.0;
+    DPDXCM.avionp[k] = 0.0;
+    DPDXCM.ccster[k] = 0.0;
+    DPDXCM.rhorfl[k] = 1.0;
+    // A thin element at load is a gas at 1 atm.
+    DPDXCM.gaspfl[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
+    RRCOUN.lmducl[k] = false;
+
+    ZQXCMP.plizqo[k] = 0.0;
+    ENLSSF.landfl[k] = ENLSSF.lanhlp[k] = false;
+
+    LOWNEU_X.tmrtln[k] = 1.0;
+    LOWNEU_X.tmnmln[k] = THRSCM.llmcnp ? 293.6057 : -1.0;
+
+    ZQXMAT.icomp[k] = ZQXMAT.imetal[k] = ZQXMAT.mssnum[k] = ZQXMAT.msindx[k] = 0;
+    ZQXMAT.lcmpnd[k] = ZQXMAT.libsnm[k] = false;
+    ZQXMAT.aocmbm[k] = ZQXMAT.eocmbm[k] = ZQXMAT.cberho[k] = 0.0;
+    ZQXMAT.dmgene[k] = 3.0e-8;
+
+    CMPHNU.jflphn[k] = 0;
+  }
+  // Neither the black hole nor the vacuum radiates.
+  for (int k = 1; k <= 2; ++k) BRPRHV.lhbrem[k] = BRPRHV.lhpair[k] = false;
+
+  rtmtxi();
+
+  for (int ip = -6; ip <= 64; ++ip) {
+    THRSCM.pthrij[ip] = 0.0;
+    RRCOUN.extext[ip] = RRCOUN.extimp[ip] = 1.0;
+    PAPROP.biasdc[ip] = PAPROP.biasin[ip] = 0.0;
+    CMTIME.tctffp[ip] = 1.0e30;
+    CMTIME.tdelap[ip] = 0.0;
+  }
+  THRSCM.ethstr = 0.0;
+
+  compute_discard_energies();
+  derive_paprop();
+
+  ampart(1, 1);
+  shxini(1);
+
+  // Logarithm of the mass of the particle of each stopping-power slot.
+  for (int p = 1; p <= 33; ++p) {
+    for (int ip = 1; ip <= 64; ++ip) {
+      if (DPDXCM.ijdpdx[ip] != p) continue;
+      if (PAPROP.am[ip] > 0.0) DPDXCM.almass[p] = std::log(PAPROP.am[ip]);
+      break;
+    }
+  }
+
+  zeremf();
+}
+
+void zqoram_start_up(int kflgeo) {
+  std::string date, time;
+  double tdiff = 0.0;
+  datimf(date, time);
+  dtimed(tdiff);
+  zeroin();
+  GLOBAL.lzqora = true;
+  GLOBAL.kflgeo = kflgeo;
+  GLOBAL.lflgeo = kflgeo == 0 || kflgeo == -1;
+  THRSCM.ennmax = 0.0;
+
+  // The banner: a framed block of three parts, then the run date.
+  const std::string rule = " " + std::string(72, '*');
+  const std::string side = " *" + std::string(70, ' ') + "*";
+  auto boxed = [](std::string_view t) {
+    std::string l = " *  " + std::string(t);
+    l.resize(72, ' ');
+    return l + "*";
+  };
+  for (const std::string& l :
+       {rule, side, boxed("Monte Carlo simulation of the passage of particles through matter"), side, rule, side,
+        boxed("Hadrons, ions, muons, electromagnetic showers and low-energy neutrons"),
+        boxed("transported through a combinatorial geometry"), side, rule, side,
+        boxed("Input: keyword cards on standard input; results on the main output"), side, rule})
+    unit_write(11, l);
+  unit_write(11, "");
+  CTITLE.runtim = " DATE: " + date.substr(0, 8) + ",  TIME: " + time.substr(0, 8);
+  unit_write(11, " " + CTITLE.runtim.str());
+  CTITLE.runtit.clear();
+}
+
+}  // namespace zqora

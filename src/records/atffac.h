@@ -1,0 +1,51 @@
+// ATFFAC: per-element atomic constants of the electromagnetic processes,
+// Z = 1..100: screening, Coulomb correction, radiation logarithm and the
+// form-factor and incoherent-scattering fits.
+#pragma once
+
+#include <cmath>
+
+#include "records/array.h"
+
+namespace zqora {
+
+struct Atffac {
+  using PerZ = Array<double, 1, 100>;
+  PerZ gmoliz{};  // Z^(1/3)/121
+  PerZ algmlz{};  // ln gmoliz
+  PerZ xsielz{};  // L'rad/(Lrad - fc)
+  PerZ fclmbz{};  // Coulomb correction
+  PerZ aagelz{};  // squared nuclear screening parameter (1/MeV2)
+  PerZ apginz{};  // squared atomic-electron screening parameter (1/MeV2)
+  PerZ alradz{};  // radiation logarithm
+  PerZ asqzft{}, bsqzft{}, csqzft{}, dsqzft{}, esqzft{};  // incoherent-scattering fit
+  PerZ afqzft{}, bfqzft{}, cfqzft{};  // not used
+  PerZ x0fqzt{}, xrfqzt{};  // F grid: ln of its start, ln of its step
+  PerZ a0fqzt{}, a1fqzt{};  // majorants of F^2 (1/MeV2)
+  PerZ ph10o4{}, ps10o4{};  // screening functions at zero transfer over 4
+  Array2<double, 1, 6, 1, 100> xifqzt{};
+  Array<int, 1, 100> kfqfzt{}, nfqfzt{};
+};
+inline Atffac ATFFAC;
+
+// The start-up screening constants of every element that need no other
+// record: gmoliz, algmlz, fclmbz, alradz and xsielz (built-in radiation
+// logarithms for Z = 1..4, the Thomas-Fermi formulas above).
+inline void atffac_screening_startup() {
+  constexpr double lrad[4] = {5.31, 4.79, 4.74, 4.71};
+  constexpr double lprad[4] = {6.144, 5.621, 5.805, 5.924};
+  for (int iz = 1; iz <= 100; ++iz) {
+    const double z3 = std::cbrt(static_cast<double>(iz));
+    const double a = iz * 0.00729735307917286;
+    const double a2 = a * a;
+    ATFFAC.gmoliz[iz] = z3 / 121.0;
+    ATFFAC.algmlz[iz] = std::log(ATFFAC.gmoliz[iz]);
+    ATFFAC.fclmbz[iz] = a2 * (1.0 / (1.0 + a2) + 0.20206 - 0.0369 * a2 + 0.0083 * a2 * a2 - 0.002 * a2 * a2 * a2);
+    const double l = iz <= 4 ? lrad[iz - 1] : std::log(184.15 / z3);
+    const double lp = iz <= 4 ? lprad[iz - 1] : std::log(1194.0 / (z3 * z3));
+    ATFFAC.alradz[iz] = l;
+    ATFFAC.xsielz[iz] = lp / (l - ATFFAC.fclmbz[iz]);
+  }
+}
+
+}  // namespace zqora

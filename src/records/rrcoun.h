@@ -1,0 +1,16 @@
+// RRCOUN: per-particle biasing factors and the per-material user-call flag
+// (owned by the variance-reduction subsystem).
+#pragma once
+
+#include "records/array.h"
+
+namespace zqora {
+
+struct Rrcoun {
+  Array<double, -6, 64> extext{};  // 1 at start-up
+  Array<double, -6, 64> extimp{};  // 1 at start-up
+  Array<bool, 1, 710> lmducl{};    // call usrmed for particles in this material
+};
+inline Rrcoun RRCOUN;
+
+}  // namespace zqora

@@ -1,0 +1,51 @@
+// Entry points of other subsystems that start-up, START and STOP call. Until
+// each owner's issue lands, the definitions here are stand-ins in the
+// *_stub.cpp files of this directory (one file per owner); each owner
+// replaces its file and moves the declaration to its own header.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "records/array.h"
+
+namespace zqora {
+
+// Event loop, sources and run summary.
+void zqinit(bool lfanal);
+void evxini(const Array<double, 1, 6>& what, std::string_view sdum);
+void compnd();
+void feeder(int& iretur);
+void genout();
+void zqxend();
+void ftelos();
+double dfatwg(int mat);
+// Estimator output.
+void newplo();
+// Chain and fragmentation model defaults; hadron-nucleon models.
+void heegdf();
+double ampart(int kp, int iopt);
+// Hadronic cross sections.
+void shxini(int iflag);
+// Nuclear data.
+void ncdtrd();
+// Whether the element of atomic number iz is a metal (lzmetl of ISOTOP).
+bool element_is_metal(int iz);
+// Step scoring: coordinate transformations.
+void rtmtxi();
+// Electromagnetic shower records.
+void zeremf();
+
+
+}  // namespace zqora
+
+namespace zqora {
+
+// Geometry queries (weak stand-ins in peer_weak_stubs.cpp until the
+// geometry lands).
+void geor2n(int ireg, std::string& name, int& ierr);
+int iltcll(int ireg);
+// The outside-geometry interface's lattice-cell answer: always 0.
+int iltcwr(int ireg);
+
+}  // namespace zqora

@@ -1,0 +1,224 @@
+// Electronic stopping powers against the published reference tables, and
+// the relations between the restricted and unrestricted forms.
+#include <cmath>
+
+#include "dedx_fixture.h"
+#include "runtime/abort.h"
+
+namespace zqora::test {
+namespace {
+
+class StoppingPower : public DedxFixture {};
+
+struct Case {
+  int ij;
+  double t;         // kinetic energy, GeV
+  int mat;          // -1: air
+  double expected;  // MeV cm2/g
+  double tol;       // relative
+  const char* why;
+};
+
+TEST_F(StoppingPower, AgreesWithReferenceTables) {
+  const Case cases[] = {
+      {1, 0.010, kWater, 45.67, 0.02, "protons, water (I = 75 eV)"},
+      {1, 0.100, kWater, 7.289, 0.02, ""},
+      {1, 1.000, kWater, 2.211, 0.02, ""},
+      {1, 0.001, kWater, 260.8, 0.05, "low-energy coefficients of water"},
+      {1, 0.0005, kWater, 418.0, 0.05, ""},
+      {1, 0.0001, kWater, 817.0, 0.05, "near the stopping maximum"},
+      {-6, 0.005, kWater, 889.0, 0.05, "alphas, water"},
+      {-6, 0.002, kWater, 1625.0, 0.05, ""},
+      {1, 0.100, -1, 6.443, 0.02, "protons, air"},
+      {1, 1.000, -1, 1.97, 0.02, ""},
+      {1, 1.000, kLead, 1.184, 0.02, "protons, lead"},
+      {10, 1.0, kIron, 1.60, 0.03, "muons, iron, ionisation column"},
+      {10, 100.0, kIron, 2.20, 0.03, ""},
+  };
+  for (const Case& c : cases) {
+    const int m = c.mat < 0 ? air : c.mat;
+    EXPECT_NEAR(msp(c.ij, c.t, m), c.expected, c.tol * c.expected) << c.why << " ij " << c.ij << " T " << c.t;
+  }
+}
+
+TEST_F(StoppingPower, FastAlphaIsFourProtonsAtTheSameVelocity) {
+  for (double tp : {0.1, 1.0}) {
+    const double ta = tp * PAPROP.am[-6] / PAPROP.am[1];
+    EXPECT_NEAR(msp(-6, ta, kWater) / msp(1, tp, kWater), 4.0, 0.04) << tp;
+  }
+}
+
+TEST_F(StoppingPower, RestrictedAboveTmaxEqualsUnrestrictedExactly) {
+  for (int ij : {1, 3, 4, 10, -6}) {
+    for (double t : {1e-4, 0.01, 1.0, 100.0}) {
+      for (int m : {kWater, kLead, air}) {
+        EXPECT_EQ(dpdxre(ij, t, 1e30, m, true), dpdxio(ij, t, m, true)) << ij << " " << t << " " << m;
+        EXPECT_EQ(dpdxre(ij, t, 1e3, m, false), dpdxio(ij, t, m, false));
+      }
+    }
+  }
+}
+
+TEST_F(StoppingPower, RestrictionLowersTheLossAndGrowsWithTheCut) {
+  const double full = dpdxio(10, 10.0, kIron, true);
+  const double r1 = dpdxre(10, 10.0, 1e-3, kIron, true);
+  const double r2 = dpdxre(10, 10.0, 1e-2, kIron, true);
+  EXPECT_LT(-r1, -r2);
+  EXPECT_LT(-r2, -full);
+  // The restricted loss keeps growing only logarithmically with the cut.
+  EXPECT_GT(-r1, 0.6 * -full);
+}
+
+TEST_F(StoppingPower, MomentumFormIsEnergyFormTimesEOverP) {
+  const double m = PAPROP.am[1];
+  const double t = 0.2, p = std::sqrt(t * (t + 2 * m)), e = t + m;
+  EXPECT_NEAR(dpdxio(1, p, kWater, false), dpdxio(1, t, kWater, true) * e / p, 1e-12);
+}
+
+TEST_F(StoppingPower, BelowTheVelocityFloorFallsWithTheMomentum) {
+  DPDXCM.lncddx = false;
+  // dE/dx below beta = 0.001 (alphas: 0.000707) is proportional to p, so
+  // a quarter of the kinetic energy gives half the loss.
+  const double t1 = 0.4e-6 * PAPROP.am[1];
+  EXPECT_NEAR(dpdxio(1, t1 / 4, kWater, true) / dpdxio(1, t1, kWater, true), 0.5, 1e-6);
+  const double t2 = 0.2e-6 * PAPROP.am[-6];
+  EXPECT_NEAR(dpdxio(-6, t2 / 4, kWater, true) / dpdxio(-6, t2, kWater, true), 0.5, 1e-6);
+  // Just above the floor the formula itself applies: no jump at the switch.
+  const double tf = 0.5e-6 * PAPROP.am[1];
+  EXPECT_NEAR(dpdxio(1, tf * 0.9999, kWater, true) / dpdxio(1, tf * 1.0001, kWater, true), 1.0, 1e-3);
+}
+
+TEST_F(StoppingPower, NuclearStoppingOnlyBelowAHundredMeVPerChargeUnit) {
+  // Below 0.1 |z| GeV per atomic mass unit the nuclear part is added.
+  const double lo = dpdxio(1, 0.0001, kLead, true);
+  DPDXCM.lncddx = false;
+  const double lo_e = dpdxio(1, 0.0001, kLead, true);
+  EXPECT_LT(lo, lo_e);
+  const double m = PAPROP.am[1] / 0.93149432;
+  EXPECT_NEAR(lo - lo_e, denudx(m, 1, kLead, 0.0001, 1), 1e-15);
+  // Above it: nothing is added.
+  DPDXCM.lncddx = true;
+  const double hi = dpdxio(1, 0.2, kLead, true);
+  DPDXCM.lncddx = false;
+  EXPECT_EQ(hi, dpdxio(1, 0.2, kLead, true));
+}
+
+TEST_F(StoppingPower, NegativeDensityEffectAborts) {
+  DPDXCM.ccster[kIron] = -4.2911 - 20.0;  // a Cbar that drives delta far below 0
+  try {
+    dpdxio(10, 100.0, kIron, true);
+    FAIL() << "no abort";
+  } catch (const RunAborted& a) {
+    EXPECT_EQ(a.routine(), "DPDXIO");
+    EXPECT_EQ(a.reason(), "NONSENSE DENSITY EFFECT (<0)");
+  }
+}
+
+TEST_F(StoppingPower, ElectronsAndPositronsHaveTheirOwnMaximumTransfer) {
+  // Collision stopping of 1 MeV electrons in water: about 1.85 MeV cm2/g.
+  EXPECT_NEAR(msp(3, 0.001, kWater), 1.85, 0.06);
+  EXPECT_NEAR(msp(4, 0.001, kWater), 1.80, 0.08);
+  // The electron's restricted loss cannot exceed T/2.
+  EXPECT_EQ(dpdxre(3, 0.001, 0.0005, kWater, true), dpdxio(3, 0.001, kWater, true));
+}
+
+TEST(BlochBarkas, LimitsAndTable) {
+  set_particles();
+  // Slow projectile: the Bloch term is damped to 0.
+  EXPECT_EQ(blchl2(0.0, 1.0), 0.0);
+  // Fast: -y^2 (1.20206 - ...) with y = z alpha/beta.
+  const double a = 0.00729735307917286, y2 = a * a / 0.81;
+  EXPECT_NEAR(blchl2(0.81, 1.0), -y2 * (1.20206 - y2 * (1.042 - 0.8549 * y2 + 0.343 * y2 * y2)), 1e-12);
+  // Large y: the logarithmic limit.
+  const double z = 92.0, y2b = z * z * a * a / 0.1;
+  EXPECT_NEAR(blchl2(0.1, z) * z * z, -0.5772156649015329 - 0.5 * std::log(y2b), 1e-9);
+}
+
+TEST(MottCorrection, KinematicFactorOnly) {
+  mttbjk_kinematic_only();
+  const double beta = 0.8, tmax = 1.0;
+  // R = 1 - beta^2 T/Tmax: integral of dT/T from 0 to t1 is -beta^2 t1/Tmax.
+  EXPECT_NEAR(tsdmtc(0.0, 0.5, tmax, beta, 10, true, true), -beta * beta * 0.5, 1e-12);
+  // At sin(theta/2) = 0.5 the transfer is T = Tmax/4.
+  EXPECT_NEAR(emottc(beta, 0.5, 10, true, true), 1.0 - beta * beta * 0.25, 1e-12);
+  EXPECT_EQ(emottc(beta, 0.0, 10, true, false), 1.0);
+  // t0 times the integral of R/T^2: (1 - t0/t1) - beta^2 (t0/Tmax) ln(t1/t0).
+  const double t0 = 0.01, t1 = 0.3;
+  EXPECT_NEAR(sgdmtc(t0, t1, tmax, beta, 10, true, true),
+              (t1 - t0) / t1 - beta * beta * (t0 / tmax) * std::log(t1 / t0), 1e-12);
+  // Reusing the set-up gives the same value.
+  EXPECT_EQ(sgdmtc(t0, t1, tmax, beta, 10, true, false), sgdmtc(t0, t1, tmax, beta, 10, true, true));
+  EXPECT_THROW(tsdmtc(0.0, 1.1, tmax, beta, 10, true, true), RunAborted);
+  try {
+    sgdmtc(t0, 1.1, tmax, beta, 10, true, true);
+  } catch (const RunAborted& a) {
+    EXPECT_EQ(a.routine(), "SGDMTC");
+    EXPECT_EQ(a.reason(), "T1>TMAX");
+  }
+}
+
+}  // namespace
+}  // namespace zqora::test
+
+namespace zqora::test {
+namespace {
+
+class StoppingPowerPaths : public DedxFixture {};
+
+TEST_F(StoppingPowerPaths, UnmatchedWaterByAdditivityIsCloseToTheKnownOne) {
+  const double known10 = msp(1, 0.01, kWater), known100 = msp(1, 0.1, kWater);
+  // Same water at a density the table does not accept: mixture rule.
+  water(kWater, 1.3);
+  DPDXCM.avionp[kWater] = DPDXCM.aviont[kWater] = DPDXCM.ccster[kWater] = 0.0;
+  dpdx_material_constants(kWater);
+  ASSERT_EQ(DPDXCM.kwdpdx[kWater], 104);
+  EXPECT_NEAR(msp(1, 0.01, kWater), known10, 0.03 * known10);
+  EXPECT_NEAR(msp(1, 0.1, kWater), known100, 0.03 * known100);
+}
+
+TEST_F(StoppingPowerPaths, ElementsAboveUraniumExtrapolate) {
+  const int pu = ZQXMAT.nmat + 1, u = ZQXMAT.nmat + 2;
+  ZQXMAT.nmat += 2;
+  element(pu, 94, 244.064, 19.84, "PLUTONIU", false);
+  element(u, 92, 238.02891, 18.95, "URANIUM", false);
+  dpdx_material_constants(pu);
+  dpdx_material_constants(u);
+  for (double t : {1e-3, 0.01, 0.1}) {
+    const double spu = msp(1, t, pu), su = msp(1, t, u);
+    EXPECT_NEAR(spu / su, 1.0, 0.1) << t;
+  }
+  // Below the lowest reference velocity (eta^2 = 0.0002) the stopping power
+  // is carried down in proportion to the velocity, without a jump.
+  DPDXCM.lncddx = false;
+  const double tc = (std::sqrt(1.0002) - 1.0) * PAPROP.am[1];
+  EXPECT_NEAR(msp(1, tc * 0.999, pu) / msp(1, tc * 1.001, pu), 1.0, 0.005);
+  EXPECT_NEAR(msp(1, tc / 8, pu) / msp(1, tc / 2, pu), 0.5, 1e-3);
+}
+
+}  // namespace
+}  // namespace zqora::test
+
+namespace zqora::test {
+namespace {
+
+class ExcitationBlend : public DedxFixture {};
+
+TEST_F(ExcitationBlend, LowVelocityTakesTheTableEnergyHighVelocityTheMaterialOne) {
+  // Hydrogen: 19.2 eV for the logarithm, 18.8 eV from its low-energy set.
+  ASSERT_GT(std::fabs(DPDXCM.avionp[kHyd] - DPDXCM.aviont[kHyd]), 1e-5 * DPDXCM.avionp[kHyd]);
+  DPDXCM.lncddx = false;
+  const double fast = dpdxio(1, 1.0, kHyd, true), slow = dpdxio(1, 2e-6, kHyd, true);
+  const double it = DPDXCM.aviont[kHyd], ip = DPDXCM.avionp[kHyd];
+  // Fast: as if both were the material's energy in the logarithm.
+  DPDXCM.aviont[kHyd] = ip;
+  const double fast_p = dpdxio(1, 1.0, kHyd, true);
+  // Slow: as if both were the low-energy set's.
+  DPDXCM.aviont[kHyd] = it;
+  DPDXCM.avionp[kHyd] = it;
+  const double slow_t = dpdxio(1, 2e-6, kHyd, true);
+  EXPECT_NEAR(fast, fast_p, 1e-12 * std::fabs(fast));
+  EXPECT_NEAR(slow, slow_t, 1e-12 * std::fabs(slow));
+}
+
+}  // namespace
+}  // namespace zqora::test
