@@ -181,7 +181,15 @@ void arbver(double* f, int& ierr, int iout) {
 
 void bodygn(WorkTable<std::int32_t> ma, WorkTable<double> fpd, std::int32_t& n, int& icread, int, int iout, int in,
             std::int32_t& lfpdck) {
-  comeps_load_fixed();
+  // the fixed tolerances of the geometry
+  COMEPS.epscgm = 1e-12;
+  COMEPS.epsp1 = 1.000000000001;
+  COMEPS.epso10 = 1e-13;
+  COMEPS.epsx10 = 1e-11;
+  COMEPS.epsohu = 1e-14;
+  COMEPS.epscg2 = 1e-13;
+  COMEPS.csneps = 5e-16;
+  COMEPS.onepsh = 1.00000000000001;
   PAREM.pinf = 1e20;
   PAREM.pinfmn = 9.999999e19;
   for (int j = 1; j <= 3; ++j) {
