@@ -406,3 +406,116 @@ TEST_F(Reader, DirectivesExpandTranslateAndTie) {
 
 }  // namespace
 }  // namespace zqtest
+
+#include "geometry/bodies.h"
+
+namespace zqtest {
+namespace {
+
+// The ray-body intersections read the bodies as the reader stored them.
+TEST_F(Reader, IntersectionsReadTheStoredBodies) {
+  GLOBAL.ldpbdy = true;
+  read(named_deck(), true);
+  auto ma = geometry_ma();
+  auto fpd = geometry_fpd();
+  struct Case {
+    int body;
+    double rin, rout;
+    const char* why;
+  };
+  const double h = std::sqrt(100.0 - 0.5);  // half chord of a radius-10 sphere at distance sqrt(0.5)
+  const Case cases[] = {
+      {1, 50.0, 51.0, "the unit cube of the polyhedron"},
+      {2, 50.0 - h, 50.0 + h, "sphere"},
+      {9, 30.0, 70.0, "RPP"},
+      {20, 50.0 - h, 50.0 + h, "quadric sphere"},
+      {7, 49.0, 51.0, "BOX from -1 to 1"},
+  };
+  for (const Case& c : cases) {
+    PAREM.kloop += 1;
+    PAREM.dist = 0.0;
+    CMNEAR.ldnear = false;
+    COMLAT.sb[1] = -50.0;
+    COMLAT.sb[2] = 0.5;
+    COMLAT.sb[3] = 0.5;
+    COMLAT.ub[1] = 1.0;
+    COMLAT.ub[2] = 0.0;
+    COMLAT.ub[3] = 0.0;
+    PAREM.nbo = 1;
+    zqxagg(8 * c.body - 7, ma, fpd);
+    EXPECT_NEAR(PAREM.rin, c.rin, 1e-9) << c.why;
+    EXPECT_NEAR(PAREM.rout, c.rout, 1e-9) << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace zqtest
+
+namespace zqtest {
+namespace {
+
+// IDBG -105: high-accuracy bodies on two cards, wide region fields, print level 5.
+TEST_F(Reader, HighAccuracyAndWideFormats) {
+  const std::string deck =
+      "    0 -105          wide\n"
+      "  SPH    1                   0.0                   0.0                   0.0\n"
+      "                          12.5                   0.0                   0.0\n"
+      "  RPP    2                  -1.0                   1.0                  -1.0\n"
+      "                           1.0                  -1.0                   1.0\n"
+      "  END\n"
+      "  OUT    5       +1       -2\n"
+      "  INN   -5       +2\n"
+      "  END\n";
+  read(deck, false);
+  EXPECT_TRUE(CI7FRM.li7frm);
+  EXPECT_EQ(PAREM.idbg, 5);
+  auto ma = geometry_ma();
+  auto fpd = geometry_fpd();
+  EXPECT_DOUBLE_EQ(fpd[ma[7] + 5], 12.5);
+  EXPECT_DOUBLE_EQ(fpd[ma[15] + 7], 1.0);
+  EXPECT_EQ(GOMLOC.numr, 2);
+  EXPECT_EQ(BLNKCM.nstor(GOMLOC.knbd), 2);
+  const std::string out = cap.out();
+  EXPECT_NE(out.find("  OUT    5        1       -2        0        0        0        0        0  Z      1"), std::string::npos) << out;
+  EXPECT_NE(out.find("FPD Array"), std::string::npos);
+  EXPECT_NE(out.find("  MA-Array"), std::string::npos);
+  EXPECT_NE(out.find("                    IVLFLG= 0          IDBG = 5"), std::string::npos);
+  // a single region of one zone each; the negative NAZ counts by its size
+  EXPECT_EQ(GOMLOC.ltma, GOMLOC.ldata + 20);
+}
+
+TEST_F(Reader, AccuracyFromTheSizeOfTheGeometry) {
+  GLOBAL.ldpbdy = true;
+  read(named_deck(), true, 0.0);
+  // sizes: 1000 (sphere), then 100 (the polyhedron): D = 100, x = D/2000
+  const double x = 0.05;
+  const double s = x * 1e-4 * std::sqrt((1.0 + 300.0 / (std::sqrt(x) + 1.0)) / (x + 150.0));
+  EXPECT_DOUBLE_EQ(COMEPS.dsmamx, s);
+  EXPECT_DOUBLE_EQ(COMEPS.dsmstd, std::max(1e-11, s * 1e-6));
+  EXPECT_DOUBLE_EQ(COMEPS.dxbabs, s * 1e7);
+  EXPECT_NE(cap.out().find("  Accuracy parameter:  6.40E-06 suggested:  6.40E-06"), std::string::npos) << cap.out();
+  EXPECT_NE(cap.out().find("  Detected max. geometry dimension:  1.00E+02 cm"), std::string::npos);
+}
+
+TEST_F(Reader, LatticeCodesOfRegions) {
+  read("0 0 t\nSPH a 0 0 0 1\nSPH b 0 0 0 2\nEND\nin 5 +a\nout 5 +b -a\nEND\n", true);
+  EXPECT_EQ(iltcll(2), 0);
+  EXPECT_EQ(iltcli(2, 1), -9001);
+  EXPECT_EQ(iltcll(2), 1);
+  EXPECT_EQ(iltcli(2, 0), 2);
+  EXPECT_EQ(iltrti(1, 12), -9012);
+  EXPECT_EQ(iltrtn(1), 12);
+  EXPECT_EQ(iltrti(1, 0), 1);
+  EXPECT_EQ(GLTLOC.nltcll, 0);
+  EXPECT_EQ(GLTLOC.kltcl0, 0);
+  EXPECT_EQ(GLTLOC.kljump, 1);
+  EXPECT_TRUE(lttcnm(2).blank());
+  EXPECT_EQ(wrltnm(7), "Cell0007");
+  EXPECT_EQ(wrltnm(12345), "Cel12345");
+  EXPECT_EQ(wrltnm(1234567), "C1234567");
+  // the block ends after the lattice table's two spare words
+  EXPECT_EQ(GOMLOC.naad, GLTLOC.klat - 3);
+}
+
+}  // namespace
+}  // namespace zqtest
