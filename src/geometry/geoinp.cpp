@@ -200,7 +200,7 @@ void geoinp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt,
   BLNKCM.nstor(ADDRCM.kgmbgn) = ADDRCM.kgmbgn;
   GEODEB.igprfl = static_cast<std::int32_t>(cardtext::nint_what(what[6]));
   nregs = 0;
-  std::int32_t length = ADDRCM.kgmbgn + 1;
+  std::int32_t length = ADDRCM.kgmbgn;
   if (GLOBAL.lflgeo) {
     int lin = luinpt;
     zqxcgi(length, lin, u.lougeo);
