@@ -70,3 +70,23 @@ TEST(GeometryDeck, FixedFormatAndAMissingClosingCard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeometryDeck, RegionNamesOnOtherCards) {
+  std::string deck = input_file("geo_names.inp");
+  const std::string at = "BEAM             1.0\n";
+  std::string good = deck;
+  good.replace(good.find(at), 0, "ASSIGNMA  BLCKHOLE   blkhole\nASSIGNMA    COPPER    tgtlow   tgthigh\n");
+  DeckRun r = run_deck(good);
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_TRUE(r.contains("ASSIGNMA   1.000       1.000      0.0000E+00")) << r.main_out;
+  EXPECT_TRUE(r.contains("ASSIGNMA   12.00       3.000       4.000      0.0000E+00"));
+  std::string bad = deck;
+  bad.replace(bad.find(at), 0, "ASSIGNMA      IRON    nosuch\n");
+  DeckRun b = run_deck(bad);
+  EXPECT_EQ(b.status, 1);
+  EXPECT_TRUE(b.contains("Unable to resolve name element nosuch"));
+}
+
+}  // namespace
