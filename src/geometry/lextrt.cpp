@@ -87,8 +87,9 @@ bool lextrt(std::string_view acard, bool& lexfct, bool& ltrans, bool& lrottr, do
     el.length[1] = static_cast<int>(el.txelem[1].len_trim());
     ckdfvl(el, 1);
     double f = 0.0;
-    if (!read_number(el.txelem[1].trimmed(), f)) {
-      write_three(lougeo, "(' *** Start_expansion directive: the factor cannot be read',/,A)", {ftext_trim(card)});
+    // a factor of zero would collapse every body (and divide the quadric's coefficients by zero)
+    if (!read_number(el.txelem[1].trimmed(), f) || f == 0.0) {
+      write_three(lougeo, "(' *** Start_expansion directive: the factor is not a number or is zero',/,A)", {ftext_trim(card)});
       zqstop_error(" LEXTRT:INVALID-EXPANSION-FACTOR");
     }
     lexfct = true;

@@ -152,6 +152,14 @@ void regngn(const RegionTables& t, std::int32_t ltmabd, std::int32_t& n, int icr
     t.mrdn[irtru] = naz < 0 ? 1 : 0;
     std::memcpy(t.rgnm + 8 * (irtru - 1), name.data(), 8);
   };
+  auto check_body = [&](int b) {
+    if (std::abs(b) <= GOMLOC.numb) return;
+    const char* f = "(/,' *** Region ',I8,' refers to body',I10,' but only',I8,' bodies are defined,',"
+                    "' execution terminated ***')";
+    write_fmt(iout, f, {irtru, b, GOMLOC.numb});
+    if (iout != 11) write_fmt(11, f, {irtru, b, GOMLOC.numb});
+    zqstop_error(" REGNGN:UNDEFINED-BODY-NUMBER");
+  };
   int first_zone = 0;
   auto open_zone = [&](bool with_body, int b) {
     if (z >= numr_max) zqabrt("REGNGN", "MORE CODE ZONES THAN COUNTED BY THE READER");
@@ -165,6 +173,7 @@ void regngn(const RegionTables& t, std::int32_t ltmabd, std::int32_t& n, int icr
     t.ma[n] = first_zone;
     n += 1;
     if (with_body) {
+      check_body(b);
       t.ma[n] = b;
       t.ma[n + 1] = 8 * std::abs(b) - 7;
       t.ma[n + 2] = 0;
@@ -173,6 +182,7 @@ void regngn(const RegionTables& t, std::int32_t ltmabd, std::int32_t& n, int icr
     }
   };
   auto append_body = [&](int b) {
+    check_body(b);
     if (z < 1) zqabrt("REGNGN", "BODY BEFORE THE FIRST REGION");
     t.ma[n] = b;
     t.ma[n + 1] = 8 * std::abs(b) - 7;
