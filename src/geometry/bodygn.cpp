@@ -28,6 +28,8 @@ int body_type_index(std::string_view type3) {
 
 namespace {
 
+constexpr double kMaxParameter = 1e30;  // largest body parameter accepted, cm
+
 // Internal type code of each input type.
 constexpr int kInternal[21] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 11, 11, 12, 13, 13, 14, 14, 15};
 
@@ -294,8 +296,18 @@ void bodygn(WorkTable<std::int32_t> ma, WorkTable<double> fpd, std::int32_t& n, 
       l2 += nextra;
     }
     double* b = p + 1;  // card order from b[0]
+    // Parameters beyond 1e30 cm (or not numbers) would overflow the derived
+    // quantities; they are refused before and after the directives.
+    auto check_range = [&]() {
+      for (int i = 0; i < npar; ++i)
+        if (!(std::fabs(b[i]) <= kMaxParameter))
+          refuse_body(iout, name, type.view(), "a parameter is beyond 1e30 in magnitude or not a number",
+                      "BODY PARAMETER OUT OF RANGE");
+    };
+    check_range();
     if (lexfct) bdexpn(it, b, npar, expfct);
     if (ltrans) bdtran(it, b, npar, xt, yt, zt);
+    check_range();
     if (named && (it == 1 || it == 7 || it == 8)) {
       if (!GLOBAL.ldpbdy) {
         const char* f =

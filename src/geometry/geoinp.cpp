@@ -2,6 +2,7 @@
 // the options are applied, the geometry input and listing units chosen, the
 // reader run inside a block of the work area, the per-region arrays
 // reserved and the closing card read; every later pass skips the section.
+#include <cmath>
 #include <string>
 
 #include "geometry/geoinput.h"
@@ -159,6 +160,11 @@ void geoinp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt,
   lflprs("", luinpt);
   const int lustart = luinpt;
   COMEPS.dsmamx = what[2];
+  if (!(std::fabs(what[2]) <= 1e20)) {
+    // the tracking scales derived from it would overflow
+    write_fmt(11, "(/,' *** GEOBEGIN accuracy parameter',1P,G12.4,' out of range, execution terminated ***')", {what[2]});
+    zqstop_error(" GEOINP:ACCURACY-OUT-OF-RANGE");
+  }
   {
     const long w5 = cardtext::nint_what(what[5]);
     if (w5 < 1) {

@@ -88,8 +88,8 @@ bool lextrt(std::string_view acard, bool& lexfct, bool& ltrans, bool& lrottr, do
     ckdfvl(el, 1);
     double f = 0.0;
     // a factor of zero would collapse every body (and divide the quadric's coefficients by zero)
-    if (!read_number(el.txelem[1].trimmed(), f) || f == 0.0) {
-      write_three(lougeo, "(' *** Start_expansion directive: the factor is not a number or is zero',/,A)", {ftext_trim(card)});
+    if (!read_number(el.txelem[1].trimmed(), f) || f == 0.0 || !(std::fabs(f) <= 1e30)) {
+      write_three(lougeo, "(' *** Start_expansion directive: the factor is not a number, is zero or is beyond 1e30',/,A)", {ftext_trim(card)});
       zqstop_error(" LEXTRT:INVALID-EXPANSION-FACTOR");
     }
     lexfct = true;
@@ -129,8 +129,8 @@ bool lextrt(std::string_view acard, bool& lexfct, bool& ltrans, bool& lrottr, do
     ckdfvl(el, el.nelem);
     double v[3] = {0.0, 0.0, 0.0};
     for (int i = 1; i <= 3; ++i) {
-      if (i > el.nelem || !read_number(el.txelem[i].trimmed(), v[i - 1])) {
-        write_three(lougeo, "(' *** Start_translat directive: the vector cannot be read',/,A)", {ftext_trim(card)});
+      if (i > el.nelem || !read_number(el.txelem[i].trimmed(), v[i - 1]) || !(std::fabs(v[i - 1]) <= 1e30)) {
+        write_three(lougeo, "(' *** Start_translat directive: the vector cannot be read or is beyond 1e30',/,A)", {ftext_trim(card)});
         zqstop_error(" LEXTRT:INVALID-TRANSLATION");
       }
     }
