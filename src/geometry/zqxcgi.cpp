@@ -61,7 +61,8 @@ std::string param_line(const double* p, int n, bool wide, std::string lead) {
 struct Cards {
   int& lin;
   bool active = true;
-  std::string previous;
+  std::string previous;  // the card before the last one read
+  std::string last;
 
   void read(std::string& card, const char* label) {
     for (;;) {
@@ -77,7 +78,8 @@ struct Cards {
         continue;
       }
       if (!active) continue;
-      previous = card;
+      previous = last;
+      last = card;
       return;
     }
   }
@@ -177,7 +179,7 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
   if (!unit_open(kScratch, "", spec)) zqabrt("ZQXCGI", "CANNOT OPEN THE GEOMETRY SCRATCH UNIT");
   std::int64_t nma = 1, nfpd = 4;
   int nbody = 0;
-  Cards cards{lin, true, {}};
+  Cards cards{lin, true, {}, {}};
   cards.active = lflprs("", lin);
   const bool named = GLOBAL.lnmgeo;
   std::string card;

@@ -339,7 +339,10 @@ TEST_F(Reader, InputErrors) {
   const std::vector<ErrorCase> cases = {
       {"unknown body type", "0 0 t\nSPX a 0 0 0 1\nEND\n", true, "STOP ", " ITYPE = SPX  does not equal"},
       {"unknown fixed type", "    0    0\n  SPX    1       0.0\n  END\n", false, "STOP ", " ITYPE = SPX"},
-      {"null body name", "0 0 t\nSPH\nEND\n", true, "STOP  ZQXCGI:NULL BODY NAME", "Null body name for type: SPH"},
+      {"null body name", "0 0 t\nSPH a 0 0 0 1\nSPH\nEND\n", true, "STOP  ZQXCGI:NULL BODY NAME",
+       " Null body name for type: SPH\n SPH  "},
+      {"previous card of a null name", "0 0 t\nSPH a 0 0 0 1\nSPH\nEND\n", true, "STOP  ZQXCGI:NULL BODY NAME",
+       " Previous card:\n SPH a 0 0 0 1"},
       {"three numbers for a sphere", "0 0 t\nSPH a 0 0 0\nEND\n", true, "STOP  INCONSISTENT BODY NUMERICAL INPUT",
        " For the body = a         type = SPH   3 numeric parameters were given instead of  4"},
       {"31 numbers", "0 0 t\nSPH a 1 2 3 4 5 6 7 8 9 10\n11 12 13 14 15 16 17 18 19 20\n"
