@@ -123,7 +123,7 @@ void beacrd(CardIo& io) {
   if (BEAMCM.pbeam < 0.0 && BEAMCM.ijbeam != -2) {
     const double t = -BEAMCM.pbeam;
     const double m = PAPROP.am[BEAMCM.ijbeam];
-    BEAMCM.pbeam = std::sqrt(t * (t + 2.0 * m));
+    BEAMCM.pbeam = momentum_from_kinetic(t, m);
   }
 }
 
@@ -134,7 +134,7 @@ void bmpcrd(CardIo& io) {
     BEAMCM.xbeam = what[1];
     BEAMCM.ybeam = what[2];
     BEAMCM.zbeam = what[3];
-    const double t = std::sqrt(what[4] * what[4] + what[5] * what[5]);
+    const double t = std::hypot(what[4], what[5]);
     if (std::fabs(what[4]) > 1.0 || std::fabs(what[5]) > 1.0 || t > 1.0) {
       BEAMCM.ubeam = what[4] / t;
       BEAMCM.vbeam = what[5] / t;
@@ -266,7 +266,10 @@ void polcrd(CardIo& io) {
   Array<double, 1, 6>& what = io.what;
   BEAMCM.lpperp = nint(what[4]) > 0;
   BEAMCM.lpfrac = nint(what[6]) > 0;
-  const double s = what[1] * what[1] + what[2] * what[2] + what[3] * what[3] - 1.0;
+  // Direction cosines far from a unit vector are refused below; keep their
+  // squares from overflowing on the way.
+  const bool bounded = std::fabs(what[1]) <= 2.0 && std::fabs(what[2]) <= 2.0 && std::fabs(what[3]) <= 2.0;
+  const double s = bounded ? what[1] * what[1] + what[2] * what[2] + what[3] * what[3] - 1.0 : 1.0;
   if (std::fabs(what[1]) <= 1.000000000000001 && std::fabs(s) <= 1.0e-4) {
     // Renormalise: 1/sqrt(1+s) to second order.
     const double f = 1.0 - s / 2.0 + 3.0 * s * s / 8.0;

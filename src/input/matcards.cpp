@@ -9,6 +9,7 @@
 
 #include "input/pending_members.h"
 #include "input/runctl_util.h"
+#include "records/lowneu.h"
 #include "records/dpdxcm.h"
 #include "records/global.h"
 #include "records/rrcoun.h"
@@ -169,9 +170,9 @@ void mtpcrd(CardIo& io) {
       if (k >= 1) RRCOUN.lmducl[m] = true;
       else if (k < 0) RRCOUN.lmducl[m] = false;
     } else if (sdum == "LOWNTEMP") {
-      if (std::fabs(what[1]) > 5.0e-16) LOWNEU_X.tmrtln[m] = what[1] < 0.0 ? 1.0 : what[1];
-      if (const int g = nint(what[2]); g != 0) LOWNEU_X.igtmrt[m] = g < 0 ? 0 : std::min(g, 35);
-      if (std::fabs(what[3]) > 5.0e-16) LOWNEU_X.tmnmln[m] = what[3] < 0.0 ? -1.0 : what[3];
+      if (std::fabs(what[1]) > 5.0e-16) LOWNEU.tmrtln[m] = what[1] < 0.0 ? 1.0 : what[1];
+      if (const int g = nint(what[2]); g != 0) LOWNEU.igtmrt[m] = g < 0 ? 0 : std::min(g, 35);
+      if (std::fabs(what[3]) > 5.0e-16) LOWNEU.tmnmln[m] = what[3] < 0.0 ? -1.0 : what[3];
     } else if (sdum == "DPA-ENER") {
       if (std::fabs(what[1]) > 5.0e-16) ZQXMAT.dmgene[m] = what[1] < 0.0 ? 3.0e-8 : what[1] * 1.0e-9;
     } else {

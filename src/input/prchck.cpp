@@ -17,7 +17,9 @@
 #include "records/global.h"
 #include "records/lowneu.h"
 #include "records/paprop.h"
+#include "records/geowrk.h"
 #include "records/parevt.h"
+#include "records/zqgsco.h"
 #include "records/thrscm.h"
 #include "records/zqxmat.h"
 #include "run/pending_services.h"
@@ -113,15 +115,15 @@ void prchck() {
     GENFLG.levpgn = true;
     if (THRSCM.llownt) {
       PAREVT.levprt = true;
-      if (photon_kept) PAREVT_X.ldeexg = true;
+      if (photon_kept) PAREVT.ldeexg = true;
     } else if (photon_kept) {
       PAREVT.levprt = true;
-      PAREVT_X.ldeexg = true;
+      PAREVT.ldeexg = true;
     }
   }
 
   // 4. Heavy fragments.
-  if (THRSCM.lhvtrn || PRCHCK_X.lniels) PAREVT.lheavy = true;
+  if (THRSCM.lhvtrn || ZQGSCO.lniels) PAREVT.lheavy = true;
 
   // 5. Low-energy neutrons.
   if (THRSCM.llownt) {
@@ -164,7 +166,7 @@ void prchck() {
   for (int r = 1; r <= ZQXMAT.nregs; ++r) {
     if (ZQXMAT.medzqx(r, 1) == -1) {
       const int cell = GLOBAL.lflgeo ? iltcll(r) : iltcwr(r);
-      if (r == PRCHCK_X.nr0vxl) {
+      if (r == VXLGCM.nr0vxl) {
         ZQXMAT.medzqx(r, 1) = 2;
         if (ZQXMAT.medzqx(r, 2) == -1) ZQXMAT.medzqx(r, 2) = 2;
       } else if (cell >= 1) {

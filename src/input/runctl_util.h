@@ -19,6 +19,10 @@ inline int nint(double x) {
   return static_cast<int>(std::lround(x));
 }
 
+// Momentum of a particle of mass m and kinetic energy t >= 0,
+// sqrt(t (t + 2m)), in a form that no card value can overflow.
+inline double momentum_from_kinetic(double t, double m) { return t > 0.0 ? t * std::sqrt(1.0 + 2.0 * m / t) : 0.0; }
+
 // Lines written on the main output and then the same lines on the error log.
 inline void write_main_and_log(std::initializer_list<std::string_view> lines) {
   for (std::string_view l : lines) unit_write(11, l);

@@ -81,16 +81,16 @@ void pthcrd(CardIo& io) {
     double& p = THRSCM.pthrij[ip];
     if (!lorentz && what[1] > 0.0) {
       p = what[1];
-      e = std::sqrt(what[1] * what[1] + m * m) - m;
+      e = std::hypot(what[1], m) - m;
     } else if (!lorentz) {
       e = -what[1];
-      p = std::sqrt(-what[1] * (2.0 * m - what[1]));
+      p = momentum_from_kinetic(-what[1], m);
     } else if (what[1] > 0.0) {
       p = what[1] * m;
-      e = std::sqrt(m * m + p * p) - m;
+      e = std::hypot(m, p) - m;
     } else {
       e = (-what[1] - 1.0) * m;
-      p = std::sqrt(e * (2.0 * m + e));
+      p = momentum_from_kinetic(e, m);
     }
   }
 }

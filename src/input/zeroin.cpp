@@ -7,9 +7,16 @@
 
 #include "input/paprop.h"
 #include "input/pending_members.h"
+#include "records/lowneu.h"
 #include "records/blntmp.h"
 #include "records/brprhv.h"
 #include "records/cmemfl.h"
+#include "records/cexpck.h"
+#include "records/emfswt.h"
+#include "records/fluoxr.h"
+#include "records/mulhd.h"
+#include "records/phnccm.h"
+#include "records/usplc.h"
 #include "records/cmphnu.h"
 #include "records/ctitle.h"
 #include "records/dpdxcm.h"
@@ -73,8 +80,8 @@ void zeroin() {
     ZQXCMP.plizqo[k] = 0.0;
     ENLSSF.landfl[k] = ENLSSF.lanhlp[k] = false;
 
-    LOWNEU_X.tmrtln[k] = 1.0;
-    LOWNEU_X.tmnmln[k] = THRSCM.llmcnp ? 293.6057 : -1.0;
+    LOWNEU.tmrtln[k] = 1.0;
+    LOWNEU.tmnmln[k] = THRSCM.llmcnp ? 293.6057 : -1.0;
 
     ZQXMAT.icomp[k] = ZQXMAT.imetal[k] = ZQXMAT.mssnum[k] = ZQXMAT.msindx[k] = 0;
     ZQXMAT.lcmpnd[k] = ZQXMAT.libsnm[k] = false;
@@ -82,9 +89,40 @@ void zeroin() {
     ZQXMAT.dmgene[k] = 3.0e-8;
 
     CMPHNU.jflphn[k] = 0;
+    PHNCCM.ifphnc[k] = 0;
+    PHMPCM.ifphmp[k] = 0;
+    PHMPCM.biphmp[k] = 0.0;
+    EMFSWT.t0emfp[k] = EMFSWT.p0emfp[k] = 0.0;
+    BRPRHV.cstbre[k] = BRPRHV.vcr0br[k] = 0.0;
+    LOWNEU.atolow[k] = 0.0;
+    LOWNEU.lcompn[k] = false;
+    LOWNEU.neumed[k] = LOWNEU.id1med[k] = LOWNEU.id2med[k] = LOWNEU.id3med[k] = 0;
+
+    MULHD.parnsr[k] = 1.224744871;  // sqrt(1.5)
+    MULHD.heesli[k] = 0.012;
+    MULHD.lhfano[k] = true;
+    USPLC.mhsnsc[k] = USPLC.mesnsc[k] = -1;
   }
+  FLUOXR.flyldk[100] = -1.0;
+  BRPRHV.lhvipr = BRPRHV.lhvibr = true;
+
+  ENLSSF.ilvlfl = ENLSSF.ilvlhl = 1;
+  ENLSSF.nerzqx = ENLSSF.nerhlp = 2;
+  ENLSSF.nkdgfl = ENLSSF.nkdghl = 2;
+
   // Neither the black hole nor the vacuum radiates.
   for (int k = 1; k <= 2; ++k) BRPRHV.lhbrem[k] = BRPRHV.lhpair[k] = false;
+  BRPRHV.iofnbr = 4;
+  BRPRHV.iofcbr = 1;
+
+  // Muon photonuclear model: weighting and contribution factors, fractions.
+  CMPHNU.yess1t = CMPHNU.yess2t = CMPHNU.yess1l = CMPHNU.yess2l = 1.0;
+  CMPHNU.phnord = CMPHNU.phnexo = CMPHNU.phnstr = CMPHNU.phnexs = 1.0;
+  CMPHNU.fr1phn = 0.75;
+  CMPHNU.fr2phn = 0.25;
+  CMPHNU.xlnphn = 0.25;
+
+  CEXPCK.iopout = 0;
 
   rtmtxi();
 

@@ -43,6 +43,7 @@
 #include "records/usrtc.h"
 #include "records/usryl.h"
 #include "records/zqxmat.h"
+#include "input/zeroin.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
@@ -177,28 +178,7 @@ void report_dispatch(const LoopState& s, int isw, std::string_view acard) {
 
 // The start of the run before the first card.
 void prologue(int kflgeo, LoopState& s) {
-  double tdiff = 0.0;
-  std::string date, time;
-  datimf(date, time);
-  dtimed(tdiff);
-  cmsppr();
-  // Of the start-up initialisation: the transport particle table from the
-  // generator particle table.
-  compute_discard_energies();
-  derive_paprop();
-  GLOBAL.lzqora = true;
-  GLOBAL.kflgeo = kflgeo;
-  GLOBAL.lflgeo = kflgeo == 0 || kflgeo == -1;
-  THRSCM.ennmax = 0.0;
-  unit_write(11, " " + std::string(60, '*'));
-  unit_write(11, " *" + std::string(58, ' ') + "*");
-  unit_write(11, " *   Monte Carlo transport of particles through matter      *");
-  unit_write(11, " *" + std::string(58, ' ') + "*");
-  unit_write(11, " " + std::string(60, '*'));
-  unit_write(11, "");
-  CTITLE.runtim = " DATE: " + date.substr(0, 8) + ",  TIME: " + time.substr(0, 8);
-  unit_write(11, " " + CTITLE.runtim.str());
-  CTITLE.runtit.clear();
+  zqoram_start_up(kflgeo);
   s.lfrfsv = s.lfrfms = GLOBAL.lfrfmt;
   s.lokinp = s.lokins = lflprr("", s.luinpt);
 }
@@ -427,7 +407,8 @@ void zqoram(int kflgeo) {
     s.lfanal = io.lfanal;
     s.lseedi = io.lseedi;
     if (isw == kw::GLOBAL) s.lfrfsv = GLOBAL.lfrfmt;
-    if (io.lexit) return;
+    // A refused COMPOUND card ends the run unfinished.
+    if (io.lexit) zqstop_error();
   }
 }
 

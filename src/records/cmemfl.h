@@ -17,6 +17,11 @@ struct Cmemfl {
   Array2<bool, 1, 20000, 1, 2> lelfon{};  // electric field acts in the region
   Array<int, 1, 20000> icryon{};
   bool lfmgel = true;
+  // Uniform fields of the MGNFIELD and ELCFIELD cards.
+  double bifuni = 0.0;                              // magnetic field strength (T)
+  double umgfld = 0.0, vmgfld = 0.0, wmgfld = 0.0;  // its direction cosines
+  double elfuni = 0.0;                              // electric field strength (GV/cm)
+  double uelfld = 0.0, velfld = 0.0, welfld = 0.0;  // its direction cosines
 };
 inline Cmemfl CMEMFL;
 

@@ -1,11 +1,13 @@
-// PAREVT: event-generation switches (members written by the default sets only).
+// PAREVT: event-generation switches (the members written so far).
 #pragma once
 
 namespace zqora {
 
 struct Parevt {
-  bool lheavy = false;  // heavy evaporation fragments produced
-  bool levprt = false;  // evaporation products transported
+  bool lheavy = true;   // the interaction models emit heavy fragments on FHEAVY
+  bool levprt = true;   // evaporation products are emitted
+  bool ldeexg = true;   // de-excitation gammas are produced
+  bool lchdcy = true;   // charmed hadrons of the event generators are decayed
 };
 inline Parevt PAREVT;
 

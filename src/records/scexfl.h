@@ -1,4 +1,5 @@
-// SCEXFL: where the per-region accumulation arrays of the scoring start.
+// SCEXFL: user-weighting switches of energy-deposition and residual-nuclei
+// scoring, and where the per-region accumulation arrays start.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,11 @@
 namespace zqora {
 
 struct Scexfl {
-  std::int32_t icmbgn = 0;  // double index before the first accumulation word
+  bool lufden = false;  // density weighting comscw before the selection
+  bool lufdeo = false;  // the same after the selection (delayed point)
+  bool lufded = false;  // the deposition hook endscp is called
+  bool lufrnc = false;  // user weighting of residual nuclei
+  std::int32_t icmbgn = 0;  // double index before the first accumulation word (geometry input)
 };
 inline Scexfl SCEXFL;
 

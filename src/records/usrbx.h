@@ -10,11 +10,14 @@ namespace zqora {
 
 struct Usrbx {
   int nusrbx = 0;  // estimators defined
+  Array<int, 1, 1100> jdusbx{};  // AUXSCORE filter, 0 none
+  Array<int, 1, 1100> kdcyux{};  // cooling-time index (DCYSCORE), 0 prompt
 };
 inline Usrbx USRBX;
 
 struct Usxch {
   Array<FString<10>, 1, 1100> titusx;  // estimator names
+  Array<FString<10>, 1, 1100> dequsx;  // conversion-set names (AUXSCORE)
 };
 inline Usxch USXCH;
 

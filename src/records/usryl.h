@@ -10,11 +10,14 @@ namespace zqora {
 
 struct Usryl {
   int nusryl = 0;  // estimators defined
+  Array<int, 1, 1000> jdusyl{};  // AUXSCORE filter, 0 none
+  Array<int, 1, 1000> kdcyuy{};  // cooling-time index (DCYSCORE), 0 prompt
 };
 inline Usryl USRYL;
 
 struct Usych {
   Array<FString<10>, 1, 1000> tituyl;  // estimator names
+  Array<FString<10>, 1, 1000> dequyl;  // conversion-set names (AUXSCORE)
 };
 inline Usych USYCH;
 

@@ -18,7 +18,7 @@ TEST(CardLoop, ExampleDeckRunsToItsEnd) {
                          "  0.0000E+00  0.0000E+00  0.0000E+00  PROTON    "))
       << r.main_out;
   EXPECT_TRUE(r.contains("     A first deck: 200 MeV protons on water"));
-  EXPECT_TRUE(r.has_line(" *** The BEAM card is not supported yet: it was read and has no effect ***"));
+  EXPECT_FALSE(r.contains("BEAM card is not supported"));  // BEAM has its reader
   EXPECT_TRUE(r.contains("\n\n\n Total time used for input reading: ")) << r.main_out;
 }
 
@@ -48,7 +48,7 @@ TEST(CardLoop, MissingStartAndStopAreAssumed) {
 
 TEST(CardLoop, PassesFixTheOrderAndStopHidesTheRest) {
   std::string deck = "* first comment\n" + card("START", {"10."}) + card("MATERIAL", {"", "", "1.0"}, "MYMAT") +
-                     card("COMPOUND") + card("BEAM", {"1.0"}) + "* second comment\n" + card("GLOBAL") +
+                     card("COMPOUND", {"1.0", "HYDROGEN"}, "MYMAT") + card("BEAM", {"1.0"}) + "* second comment\n" + card("GLOBAL") +
                      card("ASSIGNMA", {"<LEAD", "", "", "", "", ""}) + card("STOP") + card("BEAMPOS") +
                      card("FOOBAR");
   auto r = run_deck(deck);

@@ -50,22 +50,23 @@ TEST(Names, EveryKindForSourceCards) {
 }
 
 TEST(Names, SpecialNamesAndMaterials) {
-  auto r = run_deck(card("MATERIAL", {"", "", "", "", "@LASTMAT"}) + card("PART-THR", {"", "@LASTPAR", "PION-"}) +
+  auto r = run_deck(card("MATERIAL", {"", "", "1.0", "", "@LASTMAT"}, "MYMIX") +
+                    card("PART-THR", {"", "@LASTPAR", "PION-"}) +
                     card("ASSIGNMA", {"LEAD", "@ALLREGS", "", "", "", "LEADXXXX1"}) +
-                    card("COMPOUND", {"", "-LEAD", "", "+IRON"}) + card("STOP"));
+                    card("COMPOUND", {"-1.0", "-LEAD", "-1.0", "-IRON"}, "MYMIX") + card("STOP"));
   ASSERT_EQ(r.status, 1) << r.main_out;  // "LEADXXXX1" is looked up as "LEADXXXX": no such material
   EXPECT_EQ(whats_of(r, "MATERIAL")[4], "710.0");
   EXPECT_EQ(whats_of(r, "PART-THR")[1], "64.00");
   EXPECT_EQ(whats_of(r, "PART-THR")[2], "14.00");
   EXPECT_TRUE(r.has_line(" *** Unable to resolve name element LEADXXXX1 in card ***")) << r.main_out;
-  auto ok = run_deck(card("ASSIGNMA", {"LEAD", "@ALLREGS", "@LASTREG"}) + card("COMPOUND", {"", "-LEAD", "", "+IRON"}) +
-                     card("STOP"));
+  auto ok = run_deck(card("MATERIAL", {"", "", "1.0"}, "MYMIX") + card("ASSIGNMA", {"LEAD", "@ALLREGS", "@LASTREG"}) +
+                     card("COMPOUND", {"-1.0", "-LEAD", "-1.0", "-IRON"}, "MYMIX") + card("STOP"));
   ASSERT_EQ(ok.status, 0) << ok.main_out;
   EXPECT_EQ(whats_of(ok, "ASSIGNMA")[0], "17.00");
   EXPECT_EQ(whats_of(ok, "ASSIGNMA")[1], "-1.000");
   EXPECT_EQ(whats_of(ok, "ASSIGNMA")[2], "4.000");  // the region count of the geometry at load
   EXPECT_EQ(whats_of(ok, "COMPOUND")[1], "-17.00");
-  EXPECT_EQ(whats_of(ok, "COMPOUND")[3], "11.00");
+  EXPECT_EQ(whats_of(ok, "COMPOUND")[3], "-11.00");
 }
 
 TEST(Names, UnresolvableNames) {

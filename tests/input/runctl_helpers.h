@@ -11,6 +11,7 @@
 #include "input/cardreader.h"
 #include "input/cmpcrd.h"
 #include "input/pending_members.h"
+#include "records/geowrk.h"
 #include "records/blntmp.h"
 #include "records/beamcm.h"
 #include "records/caslim.h"
@@ -54,26 +55,25 @@ class RunctlTest : public ::testing::Test {
     CHZQXM = Chzqxm{};
     ZQXCMP = Zqxcmp{};
     THRSCM = Thrscm{};
-        CMTIME = Cmtime{};
+    CMTIME = Cmtime{};
     PAPROP = Paprop{};
     PAREVT = Parevt{};
-    PAREVT_X = ParevtX{};
     GENFLG = Genflg{};
     LOWNEU = Lowneu{};
-    LOWNEU_X = LowneuX{};
     DPDXCM = Dpdxcm{};
     RRCOUN = Rrcoun{};
     CMEMFL = Cmemfl{};
     CASLIM = Caslim{};
     PRCHCK_X = PrchckInputsX{};
+    VXLGCM = Vxlgcm{};
     BLNTMP.nxxrgn = 1000;
     reset_compound_list_for_tests();
     // The start-up values the readers build on.
     for (int k = 1; k <= 710; ++k) {
       DPDXCM.rhorfl[k] = 1.0;
       DPDXCM.gaspfl[k] = (k >= 3 && ZQXMAT.ztar[k] > 0.0 && ZQXMAT.rho[k] <= 0.01) ? 1.0 : 0.0;
-      LOWNEU_X.tmrtln[k] = 1.0;
-      LOWNEU_X.tmnmln[k] = -1.0;
+      LOWNEU.tmrtln[k] = 1.0;
+      LOWNEU.tmnmln[k] = -1.0;
       ZQXMAT.dmgene[k] = 3.0e-8;
     }
     for (int r = 1; r <= 20000; ++r) ZQXMAT.medzqx(r, 1) = ZQXMAT.medzqx(r, 2) = -1;

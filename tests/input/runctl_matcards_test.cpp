@@ -167,8 +167,8 @@ TEST_F(MaterialCards, MatPropRangesAndSettings) {
 
   CardIo lt = card({0, 50, -5, 8, 0, 0}, "LOWNTEMP");
   mtpcrd(lt);
-  EXPECT_EQ(LOWNEU_X.igtmrt[8], 35);
-  EXPECT_EQ(LOWNEU_X.tmnmln[8], -1.0);
+  EXPECT_EQ(LOWNEU.igtmrt[8], 35);
+  EXPECT_EQ(LOWNEU.tmnmln[8], -1.0);
   CardIo ud = card({1, 0, 0, 9, 0, 0}, "USERDIRE");
   mtpcrd(ud);
   EXPECT_TRUE(RRCOUN.lmducl[9]);

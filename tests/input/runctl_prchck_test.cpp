@@ -1,6 +1,7 @@
 // The consistency checks at START.
 #include <cmath>
 
+#include "records/geowrk.h"
 #include "input/prchck.h"
 #include "runctl_helpers.h"
 
@@ -25,7 +26,7 @@ TEST_F(StartChecks, ConsistentInputPasses) {
   EXPECT_EQ(ZQXMAT.medzqx(3, 2), 11);  // decay material from the prompt one
   EXPECT_TRUE(GENFLG.levpgn);
   EXPECT_TRUE(PAREVT.levprt);
-  EXPECT_TRUE(PAREVT_X.ldeexg);
+  EXPECT_TRUE(PAREVT.ldeexg);
   EXPECT_TRUE(PAREVT.lheavy);
   EXPECT_EQ(text(11), "");
 }
@@ -66,7 +67,7 @@ TEST_F(StartChecks, RegionsWithoutMaterial) {
   EXPECT_TRUE(has_line(11, " **** Region n.        2 (        ) has no assigned material, run stopped ****"));
 
   SetUp();
-  PRCHCK_X.nr0vxl = 3;  // the voxel container becomes vacuum
+  VXLGCM.nr0vxl = 3;  // the voxel container becomes vacuum
   ZQXMAT.medzqx(3, 1) = ZQXMAT.medzqx(3, 2) = -1;
   prchck();
   EXPECT_EQ(ZQXMAT.medzqx(3, 1), 2);
@@ -86,12 +87,12 @@ TEST_F(StartChecks, BeamAndNeutronSwitches) {
   THRSCM.lhvtrn = false;
   THRSCM.khvtrn = 0;
   PAPROP.ijdisc[7] = 1;  // photons discarded: no de-excitation gammas
-  PAREVT_X.ldeexg = false;
+  PAREVT.ldeexg = false;
   PAREVT.lheavy = false;
   prchck();
   EXPECT_TRUE(THRSCM.liontr && THRSCM.lhvtrn);
   EXPECT_EQ(THRSCM.khvtrn, 6);
-  EXPECT_FALSE(PAREVT_X.ldeexg);
+  EXPECT_FALSE(PAREVT.ldeexg);
   EXPECT_TRUE(PAREVT.lheavy);
 
   SetUp();

@@ -28,7 +28,7 @@ TEST(StartUp, StartValuesAndBanner) {
               DPDXCM.gaspfl[2] == 0.0 && DPDXCM.gaspfl[26] == 0.0,
           "gases at 1 atm: the thin predefined elements");
     check(DPDXCM.rhorfl[710] == 1.0 && DPDXCM.kwdpdx[5] == -10000, "stopping-power defaults");
-    check(LOWNEU_X.tmnmln[7] == -1.0 && LOWNEU_X.tmrtln[7] == 1.0, "neutron temperatures");
+    check(LOWNEU.tmnmln[7] == -1.0 && LOWNEU.tmrtln[7] == 1.0, "neutron temperatures");
     check(ZQXMAT.dmgene[400] == 3.0e-8, "damage threshold");
     check(MATHCM.fctnum[0] == 1.0 && MATHCM.fctnum[5] == 120.0 && MATHCM.fctnum[25] > 1.55e25, "factorials");
     check(CMTIME.tctffp[-6] == 1e30 && CMTIME.tctffp[64] == 1e30, "no time cut");

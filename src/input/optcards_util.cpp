@@ -1,0 +1,58 @@
+#include "input/optcards_util.h"
+
+#include "runtime/abort.h"
+#include "runtime/units.h"
+
+namespace zqora::opt {
+
+Range counted(long long first, long long last, long long step) {
+  Range r;
+  r.first = first;
+  r.step = step == 0 ? 1 : step;
+  long long n = (last - first + r.step) / r.step;
+  r.count = n > 0 ? n : 0;
+  return r;
+}
+
+Range what_range(Array<double, 1, 6>& what, int k, int dflt) {
+  if (nint(what[k]) < 1) what[k] = dflt;
+  if (nint(what[k + 1]) < 1) what[k + 1] = what[k];
+  if (nint(what[k + 2]) < 1) what[k + 2] = 1.0;
+  return counted(nint(what[k]), nint(what[k + 1]), nint(what[k + 2]));
+}
+
+Range what_range_kept(const Array<double, 1, 6>& what, int k, int dflt) {
+  int first = nint(what[k]);
+  if (first < 1) first = dflt;
+  int last = nint(what[k + 1]);
+  if (last < 1) last = first;
+  int step = nint(what[k + 2]);
+  if (step < 1) step = 1;
+  return counted(first, last, step);
+}
+
+void write_main_and_log(std::initializer_list<std::string_view> lines) {
+  for (std::string_view l : lines) unit_write(11, l);
+  for (std::string_view l : lines) unit_write(15, l);
+}
+
+void refuse(std::string_view card, std::string_view why) {
+  const std::string l1 = " *** " + std::string(card) + ": " + std::string(why) + " ***";
+  write_main_and_log({"", l1, " *** Execution terminated ***"});
+  zqstop_error();
+}
+
+void check_range(const Range& r, int cap, std::string_view card, std::string_view table) {
+  check_range(r, 1, cap, card, table);
+}
+
+void check_range(const Range& r, int lo, int hi, std::string_view card, std::string_view table) {
+  if (r.count <= 0) return;
+  const long long a = r.lowest(), b = r.highest();
+  if (a >= lo && b <= hi) return;
+  const long long bad = a < lo ? a : b;
+  refuse(card, std::string(table) + " " + std::to_string(bad) + " outside the table of " + std::to_string(lo) +
+                   " to " + std::to_string(hi));
+}
+
+}  // namespace zqora::opt
