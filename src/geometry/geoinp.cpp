@@ -295,16 +295,20 @@ void geoskp(const Array<double, 1, 6>& what, std::string_view, int& luinpt) {
     return el.nelem >= 1 && el.txelem[1] == "GEOEND";
   };
   bool found = false;
+  bool file_done = false;  // the geometry file has ended: the next data card must be GEOEND
   if (GLOBAL.lflgeo || GLOBAL.kflgeo == 2) {
     bool active = lflprs("", luinpt);
     while (!found) {
       if (!input_read(luinpt, card)) {
-        if (luinpt != lustart) {
+        if (!geofile.empty() && !file_done && luinpt != lustart) {
           int lu = -lustart;
           if (!lflprb("", lu)) zqabrt("GEOSKP", "IMPOSSIBLE TO SET STARTING I/O");
           if (!lflpri("", luinpt)) zqabrt("GEOSKP", "2700: LUINPT!=LINGEO");
+          if (luinpt != lustart) zqabrt("GEOSKP", "4000: LUINPT!=LINGEO");
+          file_done = true;
           continue;
         }
+        if (lflpri("", luinpt)) continue;
         zqabrt("GEOSKP", "EOF WHILE LOOKING FOR GEOEND");
       }
       if (!card.empty() && card[0] == '#') {
@@ -314,7 +318,13 @@ void geoskp(const Array<double, 1, 6>& what, std::string_view, int& luinpt) {
       if (!active) continue;
       card = pad80(card);
       if (card[0] == '*') continue;
+      if (file_done) {
+        bool lnxcrd = false;
+        frfxfm(card, lnxcrd, false);
+        if (lnxcrd) continue;
+      }
       if (is_geoend(card) || (GLOBAL.lfrfmt && is_geoend_free(card))) found = true;
+      else if (file_done) zqabrt("GEOSKP", "UNEXPECTED INPUT CARD");
     }
   }
   if (luinpt != lustart) zqabrt("GEOSKP", "MISMATCH BETWEEN INITIAL AND FINAL I/O UNIT");

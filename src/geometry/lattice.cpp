@@ -68,10 +68,10 @@ void latinp(int& lingeo, int lougeo) {
     }
     // Lattice cells are placed through coordinate transformations, which a
     // later module provides.
-    const char* f = "(/,' *** LATTICE cards are not supported yet: ',A,/,' *** Execution terminated ***')";
-    write_fmt(lougeo, f, {ftext_trim(line)});
-    if (lougeo != 11) write_fmt(11, f, {ftext_trim(line)});
-    write_fmt(15, f, {ftext_trim(line)});
+    const char* f = "(' *** LATTICE cards are not supported yet, execution terminated ***')";
+    write_fmt(lougeo, f);
+    if (lougeo != 11) write_fmt(11, f);
+    write_fmt(15, f);
     zqstop_error(" LATTICE NOT SUPPORTED YET");
   }
 }

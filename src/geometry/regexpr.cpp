@@ -194,6 +194,21 @@ void exp2rp(int& ntx, TokenBuf& tx, int mxexel) {
     --nst;
   }
   ntx = m;
+  // Two operators or two operands in a row leave a reverse-Polish text that
+  // is not one expression; the rewriting could not end on it.
+  int depth = 0;
+  bool ok = true;
+  for (int i = 1; i <= ntx && ok; ++i) {
+    if (is_operand(tx[static_cast<std::size_t>(i)])) ++depth;
+    else ok = --depth >= 1;
+  }
+  if (!ok || depth != 1) {
+    write_fmt(11, "(/,' *** A region expression has operators or bodies out of place (an operator',"
+                  "' without its two operands) ***')");
+    write_fmt(15, "(/,' *** A region expression has operators or bodies out of place (an operator',"
+                  "' without its two operands) ***')");
+    zqstop_error("EXP2RP: Malformed expression");
+  }
 }
 
 void rpnrul(int& ntx, TokenBuf& tx, int n, int& irule, int mxexel) {

@@ -148,9 +148,9 @@ void vxlinp(std::int32_t&, int& lingeo, int, bool& lsucc) {
       if (el.nelem >= 1) kw = std::string(el.txelem[1].view().substr(0, 6));
     }
     if (kw == "VOXELS") {
-      const char* f = "(/,' *** VOXELS geometries are not supported yet: ',A,/,' *** Execution terminated ***')";
-      write_fmt(11, f, {ftext_trim(line)});
-      write_fmt(15, f, {ftext_trim(line)});
+      const char* f = "(' *** VOXELS geometries are not supported yet, execution terminated ***')";
+      write_fmt(11, f);
+      write_fmt(15, f);
       zqstop_error(" VOXELS NOT SUPPORTED YET");
     }
     break;

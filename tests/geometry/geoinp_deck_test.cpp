@@ -47,6 +47,12 @@ TEST(GeometryDeck, GeometryAndListingOnFiles) {
   EXPECT_TRUE(r.contains(" *** Geometry output unit #  21 file: geo.lis"));
   EXPECT_FALSE(r.contains("Input region data"));  // the listing went to its file
   EXPECT_TRUE(r.contains("  Accuracy parameter:"));
+  // After the geometry file the next card of the input must close the section.
+  DeckRun open = run_deck(card("GEOBEGIN", {"", "", "20."}, "COMBNAME") + "geo.dat\n" + card("BEAM", {"1."}) +
+                          card("STOP"), {{"geo.dat", geo}});
+  EXPECT_EQ(open.status, 1);
+  EXPECT_TRUE(open.contains("UNEXPECTED INPUT CARD") || open.contains(" *** Geoinp: unknown input card BEAM ***"))
+      << open.main_out;
   // A unit the program uses itself is refused.
   DeckRun bad = run_deck(card("GEOBEGIN", {"", "", "", "16."}, "COMBNAME") + "geo.lis\n" + card("GEOEND") +
                          card("STOP"));

@@ -505,6 +505,18 @@ TEST_F(Reader, AccuracyFromTheSizeOfTheGeometry) {
   EXPECT_NE(cap.out().find("  Detected max. geometry dimension:  1.00E+02 cm"), std::string::npos);
 }
 
+TEST_F(Reader, RawIsAWedge) {
+  GLOBAL.ldpbdy = true;
+  read("0 0 t\nRAW w 0 0 0 1 0 0 0 1 0 0 0 1\nEND\nr 5 +w\nEND\n", true);
+  EXPECT_EQ(geometry_ma()[3], 8);
+  reset();
+  read("    0    0\n  RAW    1       0.0       0.0       0.0       1.0       0.0       0.0\n"
+       "                 0.0       1.0       0.0       0.0       0.0        1.\n  END\n  REG    5     +1\n  END\n",
+       false);
+  EXPECT_EQ(geometry_ma()[3], 8);
+  EXPECT_DOUBLE_EQ(geometry_fpd()[geometry_ma()[7] + 13], 1.0);
+}
+
 TEST_F(Reader, LatticeCodesOfRegions) {
   read("0 0 t\nSPH a 0 0 0 1\nSPH b 0 0 0 2\nEND\nin 5 +a\nout 5 +b -a\nEND\n", true);
   EXPECT_EQ(iltcll(2), 0);

@@ -68,6 +68,9 @@ TEST_F(Zones, ExpressionsBecomeZoneLists) {
   EXPECT_EQ(stop_text([] { zones_of("+ a - a"); }), "ABORT RP2EXP:After geometrical optimisation region ### is empty.");
   EXPECT_EQ(stop_text([] { zones_of("+ a - ( b"); }), "STOP EXP2RP: Unbalanced parenthesis");
   EXPECT_EQ(stop_text([] { zones_of("+ a )"); }), "STOP EXP2RP: Unbalanced parenthesis");
+  // two operators in a row would leave the rewriting without an end
+  EXPECT_EQ(stop_text([] { zones_of("+ a - - ( b )"); }), "STOP EXP2RP: Malformed expression");
+  EXPECT_EQ(stop_text([] { zones_of("+ a ( b )"); }), "STOP EXP2RP: Malformed expression");
   // 98 nested pairs fill 99 stack entries; one more pair is too many
   auto nested = [](int n) {
     std::string s;
