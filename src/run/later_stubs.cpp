@@ -1,5 +1,5 @@
 // Stand-ins of components built later (consistency checks, multiple-
-// scattering set-up, initialisation printout, special and cosmic-ray
+// scattering set-up, most of the initialisation printout, special and cosmic-ray
 // sources, ray tracing, event-by-event output). Each says
 // on the main output that it stands in for something not yet available.
 // The special and cosmic-ray sources have no primary to give, so a run
@@ -9,6 +9,8 @@
 
 #include "run/later_stubs.h"
 #include "runtime/abort.h"
+#include "scoring/usrbin.h"
+#include "scoring/usrtrk.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -23,7 +25,13 @@ void not_yet(std::string_view what) {
 
 void cnschk() { not_yet("Consistency checks of the input at initialisation"); }
 void mulini() { not_yet("Multiple-scattering set-up"); }
-void fiprou() { not_yet("Initialisation printout of materials and transport settings"); }
+// The estimator printouts that exist are made, in their place after the
+// material and transport sections.
+void fiprou() {
+  not_yet("Initialisation printout of materials and transport settings");
+  usbpro();
+  utcpro();
+}
 void ppsour(int& nomore) {
   not_yet("Built-in special sources (SPECSOUR)");
   nomore = 1;
