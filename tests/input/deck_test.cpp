@@ -45,6 +45,25 @@ TEST(CardLoop, StartRefusesAnIncompleteProblem) {
   EXPECT_TRUE(m.err_log.find("reason NO MATERIAL ASSIGNED TO A REGION") != std::string::npos) << m.err_log;
 }
 
+TEST(CardLoop, StartChecksTheCoolingTimeIndices) {
+  // DCYTIMES gives two cooling times (10 s and the 0 of its blank fields);
+  // DCYSCORE may name either of them, not a third, and START checks that.
+  auto deck = [](const std::string& index) {
+    return minimal_geometry() + card("BEAM", {"1."}) + card("DCYTIMES", {"10."}) +
+           card("DCYSCORE", {index, "", "", "1.", "1."}, "USRBIN") + card("START", {"10."}) + card("STOP");
+  };
+  auto ok = run_deck(deck("2."));
+  EXPECT_EQ(ok.status, 0) << ok.main_out;
+  EXPECT_TRUE(ok.has_line(" All cases handled by Feeder.")) << ok.main_out;
+  auto bad = run_deck(deck("3."));
+  EXPECT_EQ(bad.status, 1);
+  const std::string why =
+      " *** DCYSCORE: cooling-time index 3 of USRBIN/EVENTBIN estimator 1 exceeds the number of cooling times 2 ***";
+  EXPECT_TRUE(bad.has_line(why)) << bad.main_out;
+  EXPECT_NE(bad.err_log.find(why), std::string::npos);
+  EXPECT_FALSE(bad.contains("All cases handled by Feeder."));
+}
+
 TEST(CardLoop, EchoLayoutOfTheWhats) {
   // 4 significant digits in fixed point from 0.1 up to below 10,000, else scientific.
   auto r = run_deck(card("BEAM", {"0.1", "9999.", "0.05", "1.5E4", "-123.456", "<1.0"}, "SD") + card("STOP"));
