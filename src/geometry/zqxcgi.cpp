@@ -342,18 +342,12 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
       ParseResult el;
       parse(card, el, 132);
       if (el.nelem < 1) continue;
-      std::string first(el.txelem[1].trimmed());
-      if (first == "RAW") first = "WED";
-      const int it = body_type_index(first);
-      if (it == 0) {
-        if (!lalnum(first[0]) || !hb.held) itype_error(first, lougeo);
-        // further parameters of the held body
-        for (const auto& d : hb.directives) scratch(d);
-        hb.directives.clear();
-        hb.after_parameters = true;
-        for (int e = 1; e <= el.nelem; ++e) {
+      // The numeric parameters of the held body from element `from` on.
+      auto add_parameters = [&](int from) {
+        for (int e = from; e <= el.nelem; ++e) {
           if (hb.np >= 30) {
-            write_fmt(lougeo, "(' For the body = ',A8,1X,' type = ',A3,2X,I2,' numeric parameters were given (max: 30)')",
+            write_fmt(lougeo,
+                      "(' For the body = ',A8,1X,' type = ',A3,2X,I2,' numeric parameters were given (max: 30)')",
                       {hb.name.view(), hb.type.view(), hb.np + 1});
             zqstop_error();
           }
@@ -365,6 +359,17 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
           }
           hb.p[hb.np++] = v;
         }
+      };
+      std::string first(el.txelem[1].trimmed());
+      if (first == "RAW") first = "WED";
+      const int it = body_type_index(first);
+      if (it == 0) {
+        if (!lalnum(first[0]) || !hb.held) itype_error(first, lougeo);
+        // further parameters of the held body
+        for (const auto& d : hb.directives) scratch(d);
+        hb.directives.clear();
+        hb.after_parameters = true;
+        add_parameters(1);
         continue;
       }
       complete();
@@ -385,20 +390,7 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
         write_fmt(15, "(/,1X,'Previous card:',/,1X,A131)", {std::string_view(pad(cards.previous)).substr(0, 131)});
         zqstop_error(" ZQXCGI:NULL BODY NAME");
       }
-      for (int e = 3; e <= el.nelem; ++e) {
-        if (hb.np >= 30) {
-          write_fmt(lougeo, "(' For the body = ',A8,1X,' type = ',A3,2X,I2,' numeric parameters were given (max: 30)')",
-                    {hb.name.view(), hb.type.view(), hb.np + 1});
-          zqstop_error();
-        }
-        double v = 0.0;
-        if (!read_free(std::string(el.txelem[e].trimmed()), {v})) {
-          write_fmt(lougeo, "(/,' *** Parameter of the body ',A8,' that is not a number: ',A)",
-                    {hb.name.view(), el.txelem[e].trimmed()});
-          zqstop_error(" INCONSISTENT BODY NUMERICAL INPUT");
-        }
-        hb.p[hb.np++] = v;
-      }
+      add_parameters(3);
     }
   }
   if (lexfct) directive_start_error("expansion", lougeo);
