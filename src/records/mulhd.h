@@ -17,6 +17,7 @@ struct Mulhd {
   bool lmcssc = true;              // Moliere scattering of secondaries
   Array<double, 1, 710> parnsr{};  // step-control parameters (start-up: sqrt(1.5), 0.012)
   Array<double, 1, 710> heesli{};
+  Array2<double, 1, 710, 1, 2> elmcsf{};  // electron share xi: hadrons (1), e+/e- (2)
   // Run statistics of the multiple scattering, printed by the run summary.
   int nfscat = 0;       // scatterings not performed
   int nfllda = 0;       // scatterings without the lateral displacement

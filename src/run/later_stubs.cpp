@@ -21,7 +21,6 @@ void not_yet(std::string_view what) {
 
 }  // namespace
 
-void cnschk() { not_yet("Consistency checks of the input at initialisation"); }
 void mulini() { not_yet("Multiple-scattering set-up"); }
 void fiprou() { not_yet("Initialisation printout of materials and transport settings"); }
 void ppsour(int& nomore) {

@@ -5,7 +5,6 @@
 
 namespace zqora {
 
-void cnschk();
 void mulini();
 void fiprou();
 void ppsour(int& nomore);
