@@ -6,7 +6,6 @@
 namespace zqora {
 
 void mulini();
-void fiprou();
 void ppsour(int& nomore);
 void kasray();
 void gcrspe(int& nomore);
