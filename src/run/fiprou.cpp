@@ -291,7 +291,7 @@ void prbmpr() {
   out("(10X,'Mass:',1P,G15.7,' (GeV/c^2)',3X,'Mean life:',G15.7,' (s)',3X,' Weight:',G15.7)",
       {am, PAPROP.tmnlf[ij], b.beawei});
   if (!b.lrdbea) {
-    const double p = std::abs(b.pbeam);
+    const double p = b.pbeam;
     out("(/,10X,'Average beam momentum      :',1P,G15.7,' (GeV/c)')", {p});
     out("(10X,'Average beam kinetic energy:',1P,G15.7,' (GeV)')", {std::sqrt(p * p + am * am) - am});
     if (b.ldpgss) out("(10X,'Momentum deviation at FWHM (gaussian):',1P,G15.7,' (GeV/c)')", {b.dpbeam});
