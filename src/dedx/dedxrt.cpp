@@ -21,8 +21,12 @@ namespace {
 constexpr double kAmu = 0.93149432;
 constexpr double kMeLit = 0.00051099906;
 
-// Interpolated value of the table starting after word-pair k.
+constexpr int kNoSide = 1000000000;
+
+// Interpolated value of the table starting after word-pair k; a side
+// table that was not built reads 0.
 inline double table_at(int k, int i, double f) {
+  if (k <= 0 || k >= kNoSide) return 0.0;
   return (1.0 - f) * BLNKCM.gmstor(k + i + 1) + f * BLNKCM.gmstor(k + i + 2);
 }
 }  // namespace

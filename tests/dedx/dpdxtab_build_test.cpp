@@ -230,6 +230,43 @@ TEST_F(DpdxBuild, CsdaRangesOfProtonsInWater) {
   EXPECT_NEAR(rangex(kWater, mp, pmin / 4), rangex(kWater, mp, pmin) / 4, 1e-12);
 }
 
+TEST_F(DpdxBuild, LetIonLoadingAndRegionFactors) {
+  const double am2 = PAPROP.am[-2];
+  const int ich2 = PAPROP.ichrge[-2];
+  dpdx();
+  // The carbon ion of the projectile card was loaded for the build only.
+  EXPECT_EQ(DPDXCM.iazmdp, 6 * 100000 + 12 * 100);
+  EXPECT_EQ(PAPROP.am[-2], am2);
+  EXPECT_EQ(PAPROP.ichrge[-2], ich2);
+  stiodp(12, 6, 0, 0);
+  EXPECT_EQ(PAPROP.ichrge[-2], 6);
+  EXPECT_EQ(PAPROP.ibarch[-2], 12);
+  EXPECT_NEAR(PAPROP.am[-2], 12 * 0.93149432 - 6 * 0.00051099906, 1e-12);
+  EXPECT_EQ(PAPROP.iparid[-2], 600000 + 1200);
+  rsiodp();
+  EXPECT_EQ(PAPROP.am[-2], am2);
+  // LET: 100 times the unrestricted mass stopping power without the
+  // nuclear part; a cut between 1e-30 and the excitation energy aborts.
+  const double t = 0.1, p = std::sqrt(t * (t + 2.0 * PAPROP.am[1]));
+  DPDXCM.lncddx = false;
+  const double want = -100.0 * dpdxio(1, t, kWater, true);
+  DPDXCM.lncddx = true;
+  EXPECT_DOUBLE_EQ(getlet(1, t, p, 0.0, kWater), want);
+  EXPECT_TRUE(DPDXCM.lncddx);
+  EXPECT_EQ(getlet(8, t, p, 0.0, kWater), 0.0);
+  EXPECT_LT(getlet(1, t, p, 1e-4, kWater), want);
+  EXPECT_THROW(getlet(1, t, p, 1e-20, kWater), RunAborted);
+  EXPECT_TRUE(DPDXCM.lncddx);
+  // Region density factors: two doubles per region from krfbgn.
+  ADDRCM.krfbgn = ADDRCM.kblnkl + 1;
+  strhsc(2, 0.5, 0.25);
+  double a, b;
+  gtrhsc(2, a, b);
+  EXPECT_EQ(a, 0.5);
+  EXPECT_EQ(b, 0.25);
+  EXPECT_EQ(BLNKCM.gmstor(ADDRCM.krfbgn / 2 + 3), 0.5);
+}
+
 TEST_F(DpdxBuild, WorkAreaTooSmallForTheDpdxTables) {
   set_up(5000);
   try {
