@@ -11,6 +11,7 @@
 #include "dedx/dedxtab.h"
 #include "records/alldlt.h"
 #include "records/dpdxcm.h"
+#include "records/mttbjk.h"
 #include "records/paprop.h"
 #include "records/rtflgs.h"
 #include "records/zqxcmp.h"
@@ -103,11 +104,27 @@ void sample_batches(int n, Transfer transfer, Accept accept, Use use) {
 }  // namespace
 
 void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx, double epsmax, double* escumr,
-            int /*izproj*/, bool lbeta2, bool /*lmottc*/, bool /*lmttsu*/) {
+            int izproj, bool lbeta2, bool lmottc, bool lmttsu) {
   const double e = epsfmx;
   const int nmax = std::min(ilvl + 2, 6);
   double aeptor[7] = {0};
-  if (!lbeta2) {
+  if (lmottc) {
+    // Moments of the Mott-corrected spectrum on the band, in units of its
+    // lower edge (the set-up of MTTBJK is that of the band).
+    const Mttbjk& mt = MTTBJK;
+    const double beta = std::sqrt(betasq);
+    const double gmottp = sgdmtc(1.0, e, epsmax, beta, izproj, true, lmttsu);
+    aeptor[1] = (tsdmtc(1.0, e, epsmax, beta, izproj, true, false) + alnepx) / gmottp;
+    double scale = epsmax / 2.0;
+    for (int n = 2; n <= 6; ++n, scale *= epsmax / 2.0) {
+      double sum = 0.0;
+      for (int j = 0; j <= 4; ++j) {
+        const int k = j + 2 * n - 2;
+        sum += mt.acfbjk[j] * 2.0 / k * (std::pow(mt.sqrtt1, k) - std::pow(mt.sqrtt0, k));
+      }
+      aeptor[n] = scale * sum / gmottp;
+    }
+  } else if (!lbeta2) {
     aeptor[1] = e * alnepx / (e - 1.0);
     aeptor[2] = e;
     aeptor[3] = e * (e + 1.0) / 2.0;
@@ -175,8 +192,15 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
   double fcdide = 1.0, fcdidn = 1.0;
   const double zffrat = 1.0;
   const double tdmax = std::min(tmax, tdelta);
+  const double beta = std::sqrt(b2);
+  const int izabs = std::min(std::abs(z), 100);
+  // Mott correction of heavy ions in place of the velocity and spin terms.
+  const bool lmottc = DPDXCM.lhmott && z > 2;
   auto spin_term = [&](double lo, double hi) { return spin ? (hi - lo) * (hi + lo) / (4.0 * e * e) : 0.0; };
-  auto log_band = [&](double lo, double hi) { return std::log(hi / lo) - b2 * (hi - lo) / tmax + spin_term(lo, hi); };
+  auto log_band = [&](double lo, double hi) {
+    if (lmottc) return tsdmtc(lo, hi, tmax, beta, izabs, true, true) + std::log(hi / lo);
+    return std::log(hi / lo) - b2 * (hi - lo) / tmax + spin_term(lo, hi);
+  };
   double dsloss = 0.0, dhloss = 0.0, daloss = 0.0, dcloss = 0.0, d2loss = 0.0;
   auto finish = [&](double loss) {
     if (loss < 0.999999999999999 * eke0) {
@@ -206,7 +230,23 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
     fcdidn = fcdide;
     if ((nermlv + 0.5) * ai > tmax) fcdidn = fcdide * std::log(tmax / etadst) / std::log((nermlv + 0.5) * ai / etadst);
   }
-  const double frejmx = 1.0;
+  // Largest Mott ratio at this velocity, with a margin, for the rejection.
+  double frejmx = 1.0;
+  if (lmottc) {
+    const Mttbjk& mt = MTTBJK;
+    const double bb = std::max(std::min(beta, 0.997), mt.bmnbjk[izabs]);
+    const double xb = bb / 0.024925;
+    const int j = std::clamp(static_cast<int>(xb), 1, 39);
+    const double h = xb - j;
+    frejmx = std::max((1.0 - h) * mt.cmttmx(j, izabs) + h * mt.cmttmx(j + 1, izabs), 1.0);
+    frejmx = std::max(1.1 * frejmx, 1.0);
+  }
+  auto acceptance = [&](double t) {
+    if (lmottc) return emottc(beta, std::sqrt(t / tmax), izabs, true, true) / frejmx;
+    double f = 1.0 - b2 * t / tmax;
+    if (spin) f += (t / e) * (t / e) / 2.0;
+    return f;
+  };
   const double xsixsi = frejmx * d0effc * tstep;
   double tdmin, avedsc;
   // Primary-ionisation clusters of the sub-step.
@@ -238,7 +278,7 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
         t1 = std::min(d.tmxmip(slot, mm), tmax);
         double dedmip = d.dedxmp(slot, mm);
         if (ij == -2) dedmip *= charge2 / 4.0;
-        dedxnw = rededx + d0effc * (std::log(t1 / tcdlta) - b2 * (t1 - tcdlta) / tmax + spin_term(tcdlta, t1));
+        dedxnw = rededx + d0effc * log_band(tcdlta, t1);
         rise = dedxnw - (0.9 / b2) * dedmip;
         redrrs = std::exp(-5.0 * ZQXCMP.plizqo[mm] / ai);
       }
@@ -322,11 +362,7 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
           const double t = ltcdmx ? tlo / (1.0 - (1.0 - tlo / tcdlta) * u) : tlo / (1.0 - u);
           return t > tdmax ? -1.0 : t;
         },
-        [&](double t) {
-          double f = 1.0 - b2 * t / tmax;
-          if (spin) f += (t / e) * (t / e) / 2.0;
-          return f * fcdide;
-        },
+        [&](double t) { return acceptance(t) * fcdide; },
         [&](double t) {
           dsloss += t;
           if (lalldl) {
@@ -341,11 +377,7 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
     const int n = ipoids(d0effc * tstep * (1.0 / lo - 1.0 / hi) * frejmx * fcdide * zffrat);
     sample_batches(
         n, [&](double u) { return lo / (1.0 - (1.0 - lo / hi) * u); },
-        [&](double t) {
-          double f = 1.0 - b2 * t / tmax;
-          if (spin) f += (t / e) * (t / e) / 2.0;
-          return f;
-        },
+        [&](double t) { return acceptance(t); },
         [&](double t) { dsloss += t; });
   };
   bool cumulant = false;
@@ -353,7 +385,10 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
   if (!no_band_road && avionr * 1.000000000000001 < timax) {
     epsfmx = timax / avionr;
     alnepx = std::log(epsfmx);
-    auto band_number = [&]() { return d0effc * tstep * ((1.0 / avionr - 1.0 / timax) - (b2 / tmax) * alnepx) * fcdide; };
+    auto band_number = [&]() {
+      if (lmottc) return sgdmtc(avionr, timax, tmax, beta, izabs, true, true) * d0effc * tstep / avionr * fcdide;
+      return d0effc * tstep * ((1.0 / avionr - 1.0 / timax) - (b2 / tmax) * alnepx) * fcdide;
+    };
     avenu0 = band_number();
     if (avenu0 < 5.0 / (1.0 - 0.5 / epsfmx)) {
       sample_band(avionr, timax);
@@ -404,11 +439,14 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
     const double epsmax = tmax / avionr;
     const bool lbeta2 = b2 * (timax + avionr) / (2.0 * tmax) > 0.02;
     const double plain = alnepx - b2 * (timax - avionr) / tmax;
-    const double didedx = fcdide * d0effc * (plain + spin_term(avionr, timax));
-    const double number = spin ? avenu0 * (plain + spin_term(avionr, timax)) / plain : avenu0;
+    const double didedx = lmottc ? d0effc * fcdide * log_band(avionr, timax)
+                                 : fcdide * d0effc * (plain + spin_term(avionr, timax));
+    const double number = (spin && !lmottc) ? avenu0 * (plain + spin_term(avionr, timax)) / plain : avenu0;
     const double dsdedx = d0effc * fcdide * log_band(avionr, tdmax) - didedx;
     double escumr[7] = {0}, dccumr[7] = {0};
-    dflrin(ilvl, number, b2, epsfmx, alnepx, epsmax, escumr, z, lbeta2, false, false);
+    // The Mott set-up of the band for the moments.
+    if (lmottc) tsdmtc(avionr, timax, tmax, beta, izabs, true, true);
+    dflrin(ilvl, number, b2, epsfmx, alnepx, epsmax, escumr, izabs, lbeta2, lmottc, false);
     double rem = rededx - didedx - dsdedx;
     const int nj = std::min(ilvl + 2, 6);
     auto add_excitation = [&](double mean, double energy) {

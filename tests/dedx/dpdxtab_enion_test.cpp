@@ -121,6 +121,30 @@ TEST_F(Enion, MuonsInArgonGasFluctuateAroundTheTableMean) {
   EXPECT_LE(above(kCut + 2e-4), 5);
 }
 
+TEST_F(Enion, CarbonIonsKeepTheirMeanWithTheMottSpectrum) {
+  build(true);
+  stiodp(12, 6, 0, 0);
+  ASSERT_TRUE(DPDXCM.lhmott);
+  const double m = PAPROP.am[-2], t = 12.0, p = std::sqrt(t * (t + 2.0 * m)), step = 5.0;
+  double a, b, c;
+  const double mean = -dedx(-2, p, kArgon, false, false, false, a, b, c) * p / (t + m) * step;
+  ASSERT_GT(mean, 0.0);
+  const int n = 50000;
+  double sum = 0.0;
+  int cumulant = 0;
+  for (int i = 0; i < n; ++i) {
+    double loss = mean;
+    bool stop = false;
+    dedxfl(-2, 6.0, t, loss, step, kArgon, 1, 2, 0, stop);
+    ASSERT_FALSE(stop);
+    sum += loss;
+    cumulant += RTFLGS.lrtcml;
+  }
+  EXPECT_NEAR(sum / n, mean, 0.01 * mean);
+  EXPECT_EQ(cumulant, n);
+  rsiodp();
+}
+
 TEST_F(Enion, ListingNamesTheFluctuatingMedium) {
   build(true);
   const std::string out = cap.out();
