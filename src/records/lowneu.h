@@ -27,6 +27,7 @@ struct Lowneu {
   Array<double, 1, 710> tmrtln{};    // actual over nominal temperature (start-up: 1)
   Array<int, 1, 710> igtmrt{};       // groups rescaled
   Array<double, 1, 710> tmnmln{};    // nominal temperature (K); negative: the library medium's
+  bool limprn = false;  // importance biasing of low-energy neutrons on
 };
 inline Lowneu LOWNEU;
 

@@ -17,6 +17,13 @@ struct Zqgsco {
   bool lrniel = false;  // RES-NIEL binnings
   bool lredpa = false;  // DPA-SCO binnings
   bool luniel = false;  // NIEL-DEP, RES-NIEL or DPA-SCO binnings
+  // Derived at START from the estimators defined.
+  bool lbnflx = false;  // boundary-crossing or yield estimators exist
+  bool lbxflx = false;
+  bool ltrflx = false;  // track-length estimators exist
+  bool lclflx = false;  // collision estimators exist
+  bool lfluxs = false;  // any fluence estimator exists
+  bool lrnstp = false;  // residual-nuclei or decay scoring needs every step
 };
 inline Zqgsco ZQGSCO;
 
