@@ -7,11 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if __has_include("run/run.h")
-#include "run/run.h"
-#define ZQORA_HAVE_CMPMAX 1
-#endif
-
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
 #include "records/beamcm.h"
@@ -30,6 +25,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/units.h"
+#include "run/run.h"
 
 namespace zqora {
 
@@ -596,13 +592,8 @@ void dpdx() {
     if (v > 0.0) pthrmn = std::min(pthrmn, v);
   }
   pthrmn *= ZQGSCO.lniels ? 0.4 : 0.7;
-  if (BEAMCM.pbmmax <= kTiny) {
-#ifdef ZQORA_HAVE_CMPMAX
-    cmpmax();
-#endif
-  }
+  if (BEAMCM.pbmmax <= kTiny) cmpmax();
   d.pthrmx = BEAMCM.pbmmax;
-  if (d.pthrmx <= kTiny) zqabrt("DPDX", "NO BEAM MOMENTUM");
   unit_write(11, "");
   write_fmt(11, "(2X,'*** dp/dx tab. generated up to',F11.2,' GeV/c/n ***')", {d.pthrmx});
   amupmx = std::max(std::abs(pp.ibarch[BEAMCM.ijbeam]), 1);

@@ -166,6 +166,24 @@ TEST_F(DpdxBuild, AreaStartsOnAnOddWord) {
   }
 }
 
+TEST_F(DpdxBuild, WithoutABeamMaximumTheTablesGoToTheComputedOne) {
+  BEAMCM.pbmmax = 0.0;
+  BEAMCM.pbeam = 3.0;
+  dpdx();
+  // The beam momentum plus 1.3 GeV/c, at least 1.5 times the momentum of
+  // an alpha of the same kinetic energy.
+  const double mp = PAPROP.am[1], ma = PAPROP.am[-6];
+  const double e = std::hypot(mp, 4.3) - mp;
+  const double pmax = std::max(4.3, 1.5 * std::sqrt(e * (e + 2.0 * ma)));
+  const auto v = lines_of(cap.out());
+  ASSERT_GE(v.size(), 2u);
+  char buf[100];
+  std::snprintf(buf, sizeof buf, "  *** dp/dx tab. generated up to %10.2f GeV/c/n ***", pmax);
+  EXPECT_EQ(v[1], buf);
+  EXPECT_NEAR(std::exp(DPDXCM.p0dpdx(1, kLead) + (DPDXCM.nbdpdx[kLead] - 1) * DPDXCM.p1dpdx(1, kLead)), pmax,
+              1e-9 * pmax);
+}
+
 TEST_F(DpdxBuild, LookUpAtMidpointsEqualsTheFormula) {
   dpdx();
   const int n = expected_points();
