@@ -226,6 +226,69 @@ TEST_F(DpdxBuild, LookUpAtMidpointsEqualsTheFormula) {
   }
 }
 
+TEST_F(DpdxBuild, CompoundsSharingAnElementShareItsGrid) {
+  // A second compound of hydrogen and oxygen (no region) with a lower pair
+  // threshold, fewer points and a smaller ratio than water.
+  const int other = kWater + 1;
+  ZQXMAT.nmat = other;
+  ZQXMAT.icomp[other] = 3;
+  ZQXCMP.icompl[other] = 2;
+  ZQXMAT.rho[other] = 1.0;
+  ZQXMAT.amss[other] = ZQXMAT.amss[kWater];
+  ZQXMAT.ztar[other] = ZQXMAT.ztar[kWater];
+  for (int k = 0; k < 2; ++k) {
+    ZQXCMP.matnum[3 + k] = ZQXCMP.matnum[1 + k];
+    ZQXCMP.contnt[3 + k] = ZQXCMP.contnt[1 + k];
+    ZQXCMP.aocmbc[3 + k] = ZQXCMP.aocmbc[1 + k];
+  }
+  BRPRHV.t0pair[kWater] = 0.01;
+  DPDXCM.nbdpdx[kWater] = 80;
+  BRPRHV.t0pair[other] = 0.001;
+  DPDXCM.nbdpdx[other] = 60;
+  DPDXCM.p1dpdx(1, other) = 1.1;
+  dpdx();
+  for (int m : {kWater, other, kHyd, kOxy}) EXPECT_EQ(BRPRHV.t0pair[m], 0.001) << m;
+  for (int m : {other, kHyd, kOxy}) {
+    EXPECT_EQ(DPDXCM.nbdpdx[m], 80) << m;
+    EXPECT_EQ(DPDXCM.p1dpdx(1, m), 1.1) << m;
+  }
+  // Water is tabulated with the smaller ratio, which raises its points.
+  const int n = static_cast<int>(std::log(5.0 / (0.7 * std::sqrt(0.001 * (0.001 + 2.0 * PAPROP.am[3])))) /
+                                 std::log(1.1)) + 2;
+  EXPECT_EQ(DPDXCM.nbdpdx[kWater], n);
+  // The explicit pair production of water is announced at the threshold.
+  const std::string out = cap.out();
+  EXPECT_NE(out.find("   ***** Restricted pair production energy loss added         *****\n"
+                     "   ***** Exp. pair production activated above  1.0000E-03 GeV *****\n"),
+            std::string::npos);
+}
+
+TEST_F(DpdxBuild, NonIonisingSideTables) {
+  ZQGSCO.lniels = ZQGSCO.luniel = ZQGSCO.lredpa = true;
+  dpdx();
+  // The grids start at 0.4 of the lowest threshold; the restricted-NIEL
+  // table is not built.
+  EXPECT_NEAR(std::exp(DPDXCM.p0dpdx(1, kLead)), 0.4 * THRSCM.pthrij[1], 1e-12);
+  EXPECT_EQ(DPDXCM.ndpdxt(3, 1, kLead), 1000000000);
+  EXPECT_EQ(DPDXCM.ndpdxt(1, 1, kLead), DPDXCM.kdpdxt(1, kLead) + DPDXCM.nbdpdx[kLead]);
+  for (double t : {0.002, 0.02, 0.2}) {
+    const double p = std::sqrt(t * (t + 2.0 * PAPROP.am[1]));
+    double nl, nr, dp, x, y, z;
+    const double with = dedx(1, p, kLead, true, false, true, nl, nr, dp);
+    const double without = dedx(1, p, kLead, false, false, false, x, y, z);
+    // The same total either way, the rates never positive, the
+    // unrequested one 0.
+    EXPECT_NEAR(with, without, 1e-12 * std::fabs(without)) << t;
+    EXPECT_LT(nl, 0.0);
+    EXPECT_LE(dp, 0.0);
+    EXPECT_EQ(nr, 0.0);
+    // Without the nuclear switch the nuclear part leaves the total.
+    DPDXCM.lncddx = false;
+    EXPECT_GT(dedx(1, p, kLead, true, false, true, nl, nr, dp), with) << t;
+    DPDXCM.lncddx = true;
+  }
+}
+
 TEST_F(DpdxBuild, CsdaRangesOfProtonsInWater) {
   dpdx();
   // Reference CSDA ranges (g/cm2) at 10, 50, 100 and 200 MeV.
