@@ -149,7 +149,8 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
             int nkedge, bool& ldextr) {
   ldextr = false;
   RTFLGS.lrtcml = false;
-  if (eloss > eke0 / 3.0) return;
+  // Nothing to sample for a particle without kinetic energy.
+  if (eloss > eke0 / 3.0 || eke0 <= 0.0) return;
   Dpdxcm& d = DPDXCM;
   Alldlt& al = ALLDLT;
   const Paprop& pp = PAPROP;

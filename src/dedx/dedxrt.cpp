@@ -136,8 +136,8 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
       n = denudx(mass / kAmu, z, a, t, 2);
     }
   }
-  // 5. Corrections of a scaled ion.
-  if (scaled) {
+  // 5. Corrections of a scaled ion (a particle at rest keeps the table value).
+  if (scaled && beta > 0.0) {
     const double kr = zref * zref * (e / p) * d.d0dpdx[mmat] * ZQXMAT.rho[a] / (beta * beta);
     double b1 = 0, b1r = 0, b2 = 0, b2r = 0;
     const bool lbb = d.lzl1bk || d.lz2l2b;
@@ -170,7 +170,7 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   }
   // 6. Result.
   double r = v * q;
-  if (d.lncddx) r += n / beta;
+  if (d.lncddx && beta > 0.0) r += n / beta;
   return r;
 }
 
