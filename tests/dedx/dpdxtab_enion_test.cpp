@@ -191,6 +191,31 @@ TEST_F(Enion, PrimaryIonisationDepositsComeInTrackOrder) {
   }
 }
 
+TEST_F(Enion, EveryClusterModeKeepsTheTableMean) {
+  for (int mode = 1; mode <= 4; ++mode) {
+    build(true, mode);
+    const double t = 1.0, p = momentum(kMuon, t), step = 2.0;
+    TRACKR.ntrack = 1;
+    TRACKR.ztrack[1] = TRACKR.ttrack[1] = step;
+    double pla = p, st = step, mean, a, b, c;
+    ENLSSF.landfl[kArgon] = false;
+    enion(kMuon, 1.0, pla, t, st, kArgon, mean, a, b, c);
+    ENLSSF.landfl[kArgon] = true;
+    const int n = 40000;
+    double sum = 0.0, deposited = 0.0;
+    for (int i = 0; i < n; ++i) {
+      pla = p;
+      sum += enionf(kMuon, 1.0, pla, t, step, kArgon, a, b, c);
+      for (int k = 1; k <= ALLDLT.nalldl; ++k) deposited += ALLDLT.talldl[k];
+    }
+    // The statistical error of the mean is about 1.3 % here.
+    EXPECT_NEAR(sum / n, mean, 0.04 * mean) << "mode " << mode;
+    // The clusters carry a large part of the loss, never more than all of it.
+    EXPECT_GT(deposited, 0.3 * sum) << "mode " << mode;
+    EXPECT_LT(deposited, sum) << "mode " << mode;
+  }
+}
+
 TEST_F(Enion, TinySubStepIsSampledAsPrimaryIonisationOnce) {
   build(true);
   ASSERT_EQ(DPDXCM.msdpdx[kArgon], 0);
