@@ -62,9 +62,5 @@ void psioin(int mm);
 // not yet available, 0.
 double heapai(int ij, int mmat, double ekin, double& dedxl, double t0, double rho, int iopt);
 double heabre(int ij, int mmat, double ekin, double& dedxl, double t0);
-// Mass excess (MeV) of isomer M of (A, Z), its spin and parity; the nuclear
-// mass (GeV) from the atomic one.
-double ismrch(int ia, int iz, int im, int& jspin, int& jpar);
-double amaamn(int ia, int iz, double amatom);
 
 }  // namespace zqora

@@ -505,9 +505,10 @@ void stiodp(int ia, int iz, int im, int ih) {
   PART.ibar[kp] = ia;
   pp.amdisc[-2] = 0.0;
   PART.amdisc[kp] = 0.0;
-  int jspin = 0, jpar = 0;
-  const double excess = ismrch(ia, iz, im, jspin, jpar);
-  const double mass = amaamn(ia, iz, ia * kAmu + excess * 0.001);
+  int kindx = 0, jspin = 0, jpar = 0;
+  double t12 = 0.0, excess = 0.0;
+  ismrch(ia, iz, im, kindx, t12, excess, jspin, jpar);
+  const double mass = amaamn(ia * kAmu + excess * 0.001, ia, iz);
   pp.am[-2] = mass;
   PART.am[kp] = mass;
   pp.jspinp[-2] = jspin < 0 ? ia % 2 : jspin;

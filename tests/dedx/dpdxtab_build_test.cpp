@@ -18,10 +18,12 @@ namespace {
 
 using namespace dpdxtab_setup;
 
+// The listing lines, without the one notice of the stand-in nuclear data.
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> v;
   std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(" *** Nuclear data not available yet", 0) != 0) v.push_back(l);
   return v;
 }
 
@@ -322,7 +324,8 @@ TEST_F(DpdxBuild, LetIonLoadingAndRegionFactors) {
   stiodp(12, 6, 0, 0);
   EXPECT_EQ(PAPROP.ichrge[-2], 6);
   EXPECT_EQ(PAPROP.ibarch[-2], 12);
-  EXPECT_NEAR(PAPROP.am[-2], 12 * 0.93149432 - 6 * 0.00051099906, 1e-12);
+  // Atomic mass of C-12 less six electron masses, plus their binding (about 1 keV).
+  EXPECT_NEAR(PAPROP.am[-2], 12 * 0.93149432 - 6 * 0.00051099906, 2e-6);
   EXPECT_EQ(PAPROP.iparid[-2], 600000 + 1200);
   rsiodp();
   EXPECT_EQ(PAPROP.am[-2], am2);
