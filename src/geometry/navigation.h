@@ -1,0 +1,76 @@
+// Navigation of the combinatorial geometry: the door through which every
+// transport reaches the geometry (straight steps, the region of a point,
+// new tracks, safety-distance modes), the boundary tracker behind it, point
+// location and recovery, boundary normals, the field-step entries and the
+// consistency scan.
+//
+// Lattice cells and voxel geometries are not handled yet: the places where
+// their branches join are marked in the tracker and in point location, and
+// a geometry without them never reaches those places.
+#pragma once
+
+#include <cstdint>
+
+#include "records/gomloc.h"
+
+namespace zqora {
+
+using IntTable = WorkTable<std::int32_t>;
+using RealTable = WorkTable<double>;
+
+// The geometry tables located through GOMLOC and GLTLOC.
+struct ZoneTables {
+  IntTable ma;
+  RealTable fpd;
+  IntTable locreg, numbod, iror, ir1, ir2, nsor, mrdn, irlt;
+};
+ZoneTables zone_tables();
+
+// --- Navigation interface ------------------------------------------------
+void geofar(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg,
+            double& ustep, int& idisc, int& newreg, int& nsurf, int& nfrom);
+void georeg(double& x, double& y, double& z, int& nreg, int& idisc);
+void geocrs(double txx, double tyy, double tzz);
+void lzcrst(double txx, double tyy, double tzz);
+void georst();
+int idnear(int nreg, int mlat);
+int idnror(int nreg, int mlat);
+void geohsm(int& ihpntr, int& ihincr, int& iflag, int& ilttc);
+
+// --- Core boundary tracker ----------------------------------------------
+void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror,
+            IntTable ir1, IntTable ir2, IntTable irlt);
+void g1rst();
+void g1pos(double& xu, double& yu, double& zu, double& distu);
+
+// --- Point location and recovery ----------------------------------------
+void zqxlkz(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable nsor, IntTable irlt);
+void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable nsor, IntTable irlt);
+void zqxlmg(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable ir1, IntTable ir2, IntTable irlt);
+
+// Advance the tracker's line counter: every cached body intersection of
+// earlier lines becomes stale.
+void advance_line_counter();
+
+// --- Boundary normals ----------------------------------------------------
+void geonor(double& unorml, double& vnorml, double& wnorml, int& idisc);
+bool lbxrfl(double& unorml, double& vnorml, double& wnorml);
+bool lgtnor(double& unorml, double& vnorml, double& wnorml);
+void zqxnrm(double& unorml, double& vnorml, double& wnorml, IntTable ma, RealTable fpd);
+void zqnrfx(double& unorml, double& vnorml, double& wnorml, int& idisc);
+
+// --- Magnetic-field step entries ---------------------------------------
+void geomtr(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg,
+            double& ustep, int& idisc, int& newreg, int& nsurf, int& nfrom);
+void geomag(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg, int& newreg,
+            int& idisc, int& nsurf);
+
+// --- Consistency scan ----------------------------------------------------
+// The GEOEND DEBUG scan over the grid xmin..xmax (nx intervals) and so on.
+void geodbg(double xmin, double xmax, int nx, double ymin, double ymax, int ny, double zmin, double zmax,
+            int nz);
+
+}  // namespace zqora
