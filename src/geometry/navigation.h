@@ -56,11 +56,17 @@ void zqxlmg(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
 void advance_line_counter();
 
 // --- Boundary normals ----------------------------------------------------
-void geonor(double& unorml, double& vnorml, double& wnorml, int& idisc);
-bool lbxrfl(double& unorml, double& vnorml, double& wnorml);
-bool lgtnor(double& unorml, double& vnorml, double& wnorml);
-void zqxnrm(double& unorml, double& vnorml, double& wnorml, IntTable ma, RealTable fpd);
-void zqnrfx(double& unorml, double& vnorml, double& wnorml, int& idisc);
+// The normal of the boundary just crossed from iolreg into nreg, pointing
+// out of the region entered.
+void geonor(double xa, double ya, double za, double u, double v, double w, int nreg, int iolreg, int nsurf,
+            double& unor, double& vnor, double& wnor);
+// Cached once per crossing: true when (unow, vnow, wnow) leads back into
+// the region left.
+bool lbxrfl(int newreg, int nreg, double unow, double vnow, double wnow);
+bool lgtnor(double& unrml, double& vnrml, double& wnrml);
+void zqxnrm(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable ir1, IntTable ir2,
+            IntTable irlt);
+void zqnrfx(const double* xp);
 
 // --- Magnetic-field step entries ---------------------------------------
 void geomtr(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg,
