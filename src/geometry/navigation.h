@@ -69,10 +69,15 @@ void zqxnrm(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTab
 void zqnrfx(const double* xp);
 
 // --- Magnetic-field step entries ---------------------------------------
-void geomtr(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg,
-            double& ustep, int& idisc, int& newreg, int& nsurf, int& nfrom);
-void geomag(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg, int& newreg,
-            int& idisc, int& nsurf);
+// A straight chord of a curved step; iflag in: 0 allows the retries; out:
+// 0 normal, 1 retried along the field-step direction, 2 along the old
+// direction, -1 recovered by relocation.
+void geomtr(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg, double& ustep,
+            int& idisc, int& newreg, int& nsurf, int& nfrom, int& iflag);
+// The region at the end (x, y, z) of a curved step begun in nrold, with the
+// direction (tx, ty, tz) there.
+void geomag(double& x, double& y, double& z, double& tx, double& ty, double& tz, int& nreg, int& nrold,
+            int& idisc);
 
 // --- Consistency scan ----------------------------------------------------
 // The GEOEND DEBUG scan over the grid xmin..xmax (nx intervals) and so on.
