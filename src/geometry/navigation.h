@@ -80,8 +80,14 @@ void geomag(double& x, double& y, double& z, double& tx, double& ty, double& tz,
             int& idisc);
 
 // --- Consistency scan ----------------------------------------------------
-// The GEOEND DEBUG scan over the grid xmin..xmax (nx intervals) and so on.
-void geodbg(double xmin, double xmax, int nx, double ymin, double ymax, int ny, double zmin, double zmax,
-            int nz);
+// Test one point: report it when it lies in no region or in more than one;
+// mxerlm is the number of errors still allowed (the run stops when it is
+// used up).
+void zqxldb(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable irlt, const char* rgnm, const char* ltnm, int& mxerlm);
+// The GEOEND DEBUG grid scan of the box [xmn, xmx] x [ymn, ymx] x [zmn, zmx]
+// with nx, ny, nz intervals and an allowance of mxerlm errors.
+void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double zmx, int nx, int ny, int nz,
+            int mxerlm);
 
 }  // namespace zqora
