@@ -211,3 +211,21 @@ TEST_F(Slabs, SecondCrossingOfASurfaceUsesTheLearnedNeighbour) {
     if (t.ma[t.locreg[zone_below] + 1 + 4 * j + 2] == 3) recorded = true;
   EXPECT_TRUE(recorded);
 }
+
+TEST_F(Spheres, FailureRightAfterACrossingTriesTheRegionJustLeft) {
+  V3 x = {0, 0, 0};
+  int nsurf = 0;
+  const Step s = step(x, {1, 0, 0}, 2, 5.0, nsurf);
+  ASSERT_EQ(s.newreg, 3);
+  // Rounding has put the particle, now believed in the shell, 1e-8 cm back
+  // inside the core; it heads inwards. The region just left holds it: a
+  // zero step into the core, without a hard failure.
+  V3 back = {1 - 1e-8, 0, 0};
+  nsurf = 0;
+  const Step r = step(back, {-1, 0, 0}, 3, 1.0, nsurf);
+  EXPECT_EQ(r.newreg, 2);
+  EXPECT_EQ(r.ustep, 0.0);
+  EXPECT_EQ(r.idisc, 0);
+  EXPECT_EQ(r.nsurf, 0);
+  EXPECT_EQ(cap.err().find("causing trouble"), std::string::npos);
+}
