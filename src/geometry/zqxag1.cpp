@@ -206,9 +206,10 @@ void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable num
   const int numr = GOMLOC.numr;
   if (P.irp < 1 || P.irp > numr) P.irp = ir1[ir];
 
-  // Examination ranges: the remembered zone alone, or the whole region.
-  bool single = new_line ? iror[P.irp] == ir : true;
-  bool single_first = single;  // the whole region follows a failed single zone on a new line
+  // Examination ranges: the remembered zone alone, or the whole region (a
+  // remembered zone of another region is never taken as this region's).
+  bool single = iror[P.irp] == ir;
+  bool single_first = single && new_line;  // on a new line the whole region follows a failed single zone
 
   for (;;) {  // restarts at an internal zone boundary
     int zfound = 0;

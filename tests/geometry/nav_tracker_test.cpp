@@ -229,3 +229,17 @@ TEST_F(Spheres, FailureRightAfterACrossingTriesTheRegionJustLeft) {
   EXPECT_EQ(r.nsurf, 0);
   EXPECT_EQ(cap.err().find("causing trouble"), std::string::npos);
 }
+
+TEST_F(Spheres, StepPrintoutAboveItsThreshold) {
+  GEODEB.igprfl = 15;  // the first call counts 11 lines, the second 22
+  V3 x = {0, 0, 0};
+  int nsurf = 0;
+  step(x, {1, 0, 0}, 2, 0.5, nsurf);
+  EXPECT_EQ(cap.out().find("Geofar - printout line"), std::string::npos);
+  step(x, {1, 0, 0}, 2, 5.0, nsurf);
+  const std::string out = cap.out();
+  EXPECT_NE(out.find("  Geofar - printout line: 22"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Call number    3 (Id. "), std::string::npos) << out;
+  EXPECT_NE(out.find("        LSENSE,TSENSE,LLDA,LAGAIN,LSTNEW,LARTEF"), std::string::npos);
+  EXPECT_NE(out.find(" Final pos.:"), std::string::npos);
+}
