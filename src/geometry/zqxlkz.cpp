@@ -21,37 +21,39 @@ namespace zqora {
 namespace {
 
 // What the last zqxlkz/zqxlmg result depends on beyond the point itself:
-// the line counter, the test direction and the bodies' loop marks (changed
-// by a run-time body setting).
+// the line counter, the test direction and the bodies of the zone found.
+// All of those bodies were intersected on the location's line, so their
+// loop marks equal its counter; a run-time body setting moves the counter
+// or the changed body's mark.
 struct LastLocation {
   bool valid = false;
   std::int32_t kloop = 0;
   double u[3] = {0, 0, 0};
-  long long marks = 0;
+  int zone = 0;
 };
 LastLocation last_location;
 
-long long mark_sum(IntTable ma) {
-  long long s = 0;
-  for (int b = 1; b <= GOMLOC.numb; ++b) s += ma[8 * (b - 1) + 2];
-  return s;
-}
-
-void remember_location(IntTable ma) {
+void remember_location(int zone) {
   last_location.valid = true;
   last_location.kloop = PAREM.kloop;
   for (int i = 0; i < 3; ++i) last_location.u[i] = PAREM.wb[i + 1];
-  last_location.marks = mark_sum(ma);
+  last_location.zone = zone;
 }
 
 // The previous result stands: same point, still at dist 0, same direction,
-// no new line and no body changed since.
-bool same_as_last(double x, double y, double z, IntTable ma) {
+// no new line and no body of the zone found changed since.
+bool same_as_last(double x, double y, double z, IntTable ma, IntTable locreg, IntTable numbod) {
   if (!(x == PAREM.xb[1] && y == PAREM.xb[2] && z == PAREM.xb[3] && PAREM.dist < 1e-30)) return false;
   if (!last_location.valid || last_location.kloop != PAREM.kloop) return false;
   for (int i = 0; i < 3; ++i)
     if (last_location.u[i] != PAREM.wb[i + 1]) return false;
-  return last_location.marks == mark_sum(ma);
+  const int zz = last_location.zone;
+  if (zz < 1 || zz > GOMLOC.numr) return false;
+  for (int j = 0; j < numbod[zz]; ++j) {
+    const std::int32_t loc = locreg[zz] + 1 + 4 * j;
+    if (ma[loc] != 0 && ma[ma[loc + 1] + 1] != PAREM.kloop) return false;
+  }
+  return true;
 }
 
 // The zone test at PAREM dist with tolerance t; dsnear collects the safety
@@ -145,7 +147,7 @@ ZoneTables zone_tables() {
 
 void zqxlkz(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
             IntTable iror, IntTable nsor, IntTable /*irlt*/) {
-  if (same_as_last(x, y, z, ma)) return;
+  if (same_as_last(x, y, z, ma, locreg, numbod)) return;
   advance_line_counter();
   set_line_at(x, y, z, 0.0);
   COMLAT.irltgg = COMLAT.irlttc = 0;
@@ -189,7 +191,7 @@ void zqxlkz(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
   NORLAT.distn = 0.0;
   NORLAT.irltno = COMLAT.irltgg;
   NORLAT.irrnor = found;
-  remember_location(ma);
+  remember_location(found);
 }
 
 void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
@@ -274,7 +276,7 @@ void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
 
 void zqxlmg(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
             IntTable iror, IntTable ir1, IntTable ir2, IntTable /*irlt*/) {
-  if (same_as_last(x, y, z, ma)) return;
+  if (same_as_last(x, y, z, ma, locreg, numbod)) return;
   advance_line_counter();
   // A start region that is itself a lattice cell stops the run here; the
   // start frame is the global one outside lattices.
@@ -337,7 +339,7 @@ void zqxlmg(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
     return;
   }
   located(found, iror);
-  remember_location(ma);
+  remember_location(found);
 }
 
 }  // namespace zqora

@@ -158,6 +158,11 @@ TEST_F(Gap, LocationReusesThePreviousAnswerOnlyWhenNothingChanged) {
   int nreg = -1, idisc = -1;
   georeg(x, y, z, nreg, idisc);
   ASSERT_EQ(nreg, 2);
+  // Asked again unchanged: answered at once, no new line.
+  const auto kloop = PAREM.kloop;
+  georeg(x, y, z, nreg, idisc);
+  EXPECT_EQ(nreg, 2);
+  EXPECT_EQ(PAREM.kloop, kloop);
   // Shrink the core below r = 0.5 at run time: the same point, asked again,
   // now lies in the gap.
   const double small[4] = {0, 0, 0, 0.25};
