@@ -462,7 +462,7 @@ void geofar(double& x, double& y, double& z, double& u, double& v, double& w, in
   finish();
 }
 
-void georeg(double& x, double& y, double& z, int& nreg, int& idisc) {
+void georeg(double x, double y, double z, int& nreg, int& idisc) {
   const double xx = x, yy = y, zz = z;
   idisc = 0;
   TRACKR.ihspnt = -1;
@@ -533,6 +533,8 @@ int idnear(int nreg, int mlat) {
 
 // Only an outside geometry package keeps a navigation history; the
 // program's own geometry has none.
-void geohsm(int& /*ihpntr*/, int& /*ihincr*/, int& /*iflag*/, int& /*ilttc*/) {}
+void geohsm(int& /*ihpntr*/, int /*ihincr*/, int /*iflag*/, int /*ilttc*/) {}
+
+int geo_lattice_cell() { return LTCLCM.mlattc; }
 
 }  // namespace zqora

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "records/gomloc.h"
+#include "run/geo_services.h"
 
 namespace zqora {
 
@@ -29,13 +30,15 @@ ZoneTables zone_tables();
 // --- Navigation interface ------------------------------------------------
 void geofar(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg,
             double& ustep, int& idisc, int& newreg, int& nsurf, int& nfrom);
-void georeg(double& x, double& y, double& z, int& nreg, int& idisc);
+void georeg(double x, double y, double z, int& nreg, int& idisc);
 void geocrs(double txx, double tyy, double tzz);
 void lzcrst(double txx, double tyy, double tzz);
 void georst();
 int idnear(int nreg, int mlat);
 int idnror(int nreg, int mlat);
-void geohsm(int& ihpntr, int& ihincr, int& iflag, int& ilttc);
+void geohsm(int& ihpntr, int ihincr, int iflag, int ilttc);
+// mlattc of LTCLCM: the lattice cell of the current point.
+int geo_lattice_cell();
 
 // --- Core boundary tracker ----------------------------------------------
 void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror,

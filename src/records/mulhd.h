@@ -17,6 +17,12 @@ struct Mulhd {
   bool lmcssc = true;              // Moliere scattering of secondaries
   Array<double, 1, 710> parnsr{};  // step-control parameters (start-up: sqrt(1.5), 0.012)
   Array<double, 1, 710> heesli{};
+  // Run statistics of the multiple scattering, printed by the run summary.
+  int nfscat = 0;       // scatterings not performed
+  int nfllda = 0;       // scatterings without the lateral displacement
+  double hmsamp = 0.0;  // multiple-scattering samplings
+  double hmreje = 0.0;  // rejected samplings
+  double hmsngl = 0.0;  // single scatterings
   Mulhd() { estepf.fill(0.1); }
 };
 inline Mulhd MULHD;
