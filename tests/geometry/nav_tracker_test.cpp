@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "geometry/zone_builder.h"
+#include "records/global.h"
 #include "support/capture.h"
 
 using namespace zqora;
@@ -242,4 +243,60 @@ TEST_F(Spheres, StepPrintoutAboveItsThreshold) {
   EXPECT_NE(out.find(" Call number    3 (Id. "), std::string::npos) << out;
   EXPECT_NE(out.find("        LSENSE,TSENSE,LLDA,LAGAIN,LSTNEW,LARTEF"), std::string::npos);
   EXPECT_NE(out.find(" Final pos.:"), std::string::npos);
+}
+
+// A plane x = 0 with one region on its left and two on its right (split at
+// y = 0): the surface's neighbour list needs two entries.
+TEST(NeighbourSpace, FullSpaceIsReportedOnceAndTheScanStillFindsTheRegion) {
+  Capture cap;
+  FpTraps traps;
+  Geometry g;
+  const int big = g.body("RPP", {-10, 10, -10, 10, -10, 10});
+  const int px = g.body("YZP", {0});
+  const int py = g.body("XZP", {0});
+  g.region("BLKHOLE", {{-big}}, 1);
+  g.region("LEFT", {{big, px}});
+  g.region("RIGHTLOW", {{big, -px, py}});
+  g.region("RIGHTUP", {{big, -px, -py}});
+  g.place();
+  GOMLOC.ltma = GOMLOC.ldata + 2;  // no room for a single node
+  georst();
+  const struct { double y; int next; } rays[] = {{-1, 3}, {1, 4}, {2, 4}, {-2, 3}};
+  for (const auto& r : rays) {
+    V3 x = {-1, r.y, 0};
+    int nsurf = 0;
+    const Step s = step(x, {1, 0, 0}, 2, 5.0, nsurf);
+    EXPECT_EQ(s.newreg, r.next) << r.y;
+    EXPECT_NEAR(s.ustep, 1.0, 1e-13);
+  }
+  const std::string err = cap.err();
+  const auto first = err.find("GEOMETRY SEARCH ARRAY FULL");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(err.find("GEOMETRY SEARCH ARRAY FULL", first + 1), std::string::npos);
+}
+
+TEST_F(Spheres, SafetyModesAndTheSafetyDistanceAfterAStep) {
+  zone_tables().mrdn[3] = 1;
+  const struct { int kfldnr, reg, mode; } cases[] = {
+      {0, 3, 1}, {0, 2, 0}, {1, 2, 1}, {-1, 3, 0}, {-2, 3, 0},
+  };
+  for (const auto& c : cases) {
+    GLOBAL.kfldnr = c.kfldnr;
+    EXPECT_EQ(idnear(c.reg, 0), c.mode) << c.kfldnr << " " << c.reg;
+  }
+  // A step inside the core from its centre: the safety distance is the
+  // distance to the sphere less three tolerances; with kfldnr = -2 it is 0.
+  for (int kf : {0, -2}) {
+    GLOBAL.kfldnr = kf;
+    V3 x = {0, 0, 0};
+    int nsurf = 0;
+    step(x, {1, 0, 0}, 2, 0.1, nsurf);
+    if (kf == 0) {
+      EXPECT_GT(CMMDNR.ddnear, 0.99);
+      EXPECT_LE(CMMDNR.ddnear, 1.0);
+    } else {
+      EXPECT_EQ(CMMDNR.ddnear, 0.0);
+    }
+  }
+  GLOBAL.kfldnr = 0;
 }
