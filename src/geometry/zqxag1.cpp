@@ -408,7 +408,6 @@ void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable num
     // every zone.
     int accepted = 0;
     std::int32_t prev_next = 0;  // the next-word of the last node walked
-    bool in_list = true;
     for (;;) {
       if (cursor >= GOMLOC.ltma) corrupt_list(ma, locreg, numbod, isave, prev_next, cursor);
       const int cand = ma[cursor];
@@ -427,7 +426,6 @@ void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable num
       cursor = nx;
     }
     if (!accepted) {
-      in_list = false;
       for (int zz = 1; zz <= numr; ++zz) {
         if (zz == NORLAT.irrnor) continue;
         if (zone_holds(zz, ma, fpd, locreg, numbod, dsmall)) {
@@ -455,7 +453,6 @@ void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable num
         return;
       }
     }
-    (void)in_list;
     // Learn the zone found beyond this surface.
     if (cursor != GOMLOC.ldata) {
       ma[cursor] = accepted;

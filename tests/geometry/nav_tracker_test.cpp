@@ -300,3 +300,17 @@ TEST_F(Spheres, SafetyModesAndTheSafetyDistanceAfterAStep) {
   }
   GLOBAL.kfldnr = 0;
 }
+
+TEST_F(Slabs, CellListOfATransportStepStaysWithinItsCapacity) {
+  // Every call passes the internal face z = 1 once: one chain link, one
+  // entry of the step's cell list, which is never reset here.
+  for (int i = 0; i < 2100; ++i) {
+    V3 x = {0, 0, 0.5};
+    int nsurf = 0;
+    const Step s = step(x, {0, 0, 1}, 3, 0.6, nsurf);
+    ASSERT_EQ(s.newreg, 3);
+    ASSERT_EQ(COMLAT.nrltgg, 1);
+  }
+  EXPECT_EQ(MULBOU.nulttc, MXMULT);
+  EXPECT_EQ(MULBOU.multtc[MXMULT], 0);
+}
