@@ -7,6 +7,7 @@
 #include <string>
 
 #include "geometry/bodies.h"
+#include "geometry/nav_outside.h"
 #include "geometry/navigation.h"
 #include "records/blnkcm.h"
 #include "records/geowrk.h"
@@ -151,10 +152,13 @@ void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double z
   for (int iz = 0; iz <= nz; ++iz)
     for (int iy = 0; iy <= ny; ++iy)
       for (int ix = 0; ix <= nx; ++ix) {
-        // Only the program's own geometry is scanned: an outside package
-        // is never selected by this program.
-        zqxldb(xmn + ix * dx + ex, ymn + iy * dy + ey, zmn + iz * dz + ez, t.ma, t.fpd, t.locreg, t.numbod,
-               t.iror, t.irlt, rgnm, ltnm, mxerlm);
+        double px = xmn + ix * dx + ex, py = ymn + iy * dy + ey, pz = zmn + iz * dz + ez;
+        if (outside_geometry()) {
+          double wb[3] = {PAREM.wb[1], PAREM.wb[2], PAREM.wb[3]};
+          lkdbwr(px, py, pz, wb, PAREM.ir, COMLAT.irlttc, PAREM.irnext, ORGI.nmedg, COMLAT.irltnw);
+        } else {
+          zqxldb(px, py, pz, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.irlt, rgnm, ltnm, mxerlm);
+        }
       }
   PAREM.kloop = 0;
   PAREM.kmloop = 0;

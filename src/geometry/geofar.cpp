@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/nav_outside.h"
 #include "geometry/navigation.h"
 #include "records/cmmdnr.h"
 #include "records/geowrk.h"
@@ -47,9 +48,7 @@ inline int material(int reg) {
   return ZQXMAT.medzqx(reg, col);
 }
 
-void call_tracker(const ZoneTables& t) {
-  zqxag1(s_step, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.ir1, t.ir2, t.irlt);
-}
+void call_tracker(const ZoneTables& t) { track_line(s_step, t); }
 
 void rebase(double x, double y, double z, double u, double v, double w) {
   PAREM.dist = 0.0;
@@ -172,6 +171,7 @@ void geofar(double& x, double& y, double& z, double& u, double& v, double& w, in
   Parem& P = PAREM;
   M.lmgnmv = false;
   TRACKR.ihspnt = -1;
+  if (outside_geometry() && TRACKR.ntrack == 0) COMLAT.nrltgg = -1;
   const int nsurf_in = nsurf;
 
   // Renormalise the direction.
@@ -405,7 +405,7 @@ void geofar(double& x, double& y, double& z, double& u, double& v, double& w, in
     P.ir = nnreg;
     COMLAT.irlttc = C.mlattc;
     ORGI.nmedg = -1;
-    zqxlfx(x, y, z, tab.ma, tab.fpd, tab.locreg, tab.numbod, tab.iror, tab.nsor, tab.irlt);
+    locate_point(LocateKind::after_failure, x, y, z, tab);
     if (ORGI.nmedg > 0 && !(ORGI.nmedg == nnreg && COMLAT.irltnw == C.mlattc)) {
       saved_line_message(ORGI.nmedg, COMLAT.irltnw);
       irsave = newreg = ORGI.nmedg;
@@ -435,8 +435,7 @@ void geofar(double& x, double& y, double& z, double& u, double& v, double& w, in
   P.ir = -1;
   COMLAT.irlttc = -1;
   ORGI.nmedg = -1;
-  zqxlfx(x + ustep * u, y + ustep * v, z + ustep * w, tab.ma, tab.fpd, tab.locreg, tab.numbod, tab.iror,
-         tab.nsor, tab.irlt);
+  locate_point(LocateKind::after_failure, x + ustep * u, y + ustep * v, z + ustep * w, tab);
   nsurf = 0;
   if (ORGI.nmedg <= 0) {
     idisc = 1;
@@ -467,7 +466,7 @@ void georeg(double x, double y, double z, int& nreg, int& idisc) {
   idisc = 0;
   TRACKR.ihspnt = -1;
   const ZoneTables t = zone_tables();
-  zqxlkz(xx, yy, zz, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.nsor, t.irlt);
+  locate_point(LocateKind::plain, xx, yy, zz, t);
   if (PAREM.irnext != -3) {
     ierrcn_reg = 0;
     nreg = ORGI.nmedg;
@@ -498,7 +497,7 @@ void georeg(double x, double y, double z, int& nreg, int& idisc) {
   double tx, ty, tz;
   raco(tx, ty, tz);
   const double px = xx + d * tx, py = yy + d * ty, pz = zz + d * tz;
-  zqxlkz(px, py, pz, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.nsor, t.irlt);
+  locate_point(LocateKind::plain, px, py, pz, t);
   if (PAREM.irnext < -2) {
     discard(px, py, pz);
     return;
@@ -518,7 +517,8 @@ void lzcrst(double txx, double tyy, double tzz) { geocrs(txx, tyy, tzz); }
 
 void georst() {
   MULBOU.lnwghs = true;
-  g1rst();
+  if (outside_geometry()) g1rtwr();
+  else g1rst();
 }
 
 int idnror(int nreg, int /*mlat*/) {
@@ -528,12 +528,33 @@ int idnror(int nreg, int /*mlat*/) {
 
 int idnear(int nreg, int mlat) {
   if (GLOBAL.kfldnr != 0) return std::max(GLOBAL.kfldnr, 0);
+  if (outside_geometry()) return idnrwr(nreg, mlat);
   return idnror(nreg, mlat);
 }
 
 // Only an outside geometry package keeps a navigation history; the
-// program's own geometry has none.
-void geohsm(int& /*ihpntr*/, int /*ihincr*/, int /*iflag*/, int /*ilttc*/) {}
+// program's own geometry has none. (The cell argument comes by value in
+// the sources' interface, so the initial pointer is not handed back in it.)
+void geohsm(int& ihpntr, int ihincr, int iflag, int ilttc) {
+  if (GLOBAL.lflgeo || GLOBAL.kflgeo != 3) return;
+  int incr = ihincr;
+  switch (iflag) {
+    case 1:
+      inihwr(ihpntr);
+      conhwr(ihpntr, incr);
+      break;
+    case -1:
+      ihpntr = isvhwr(0, 0);
+      if (ihincr > 0) conhwr(ihpntr, incr);
+      break;
+    case -11:
+      ihpntr = isvhwr(-1, ilttc);
+      if (ihincr > 0) conhwr(ihpntr, incr);
+      break;
+    default:
+      conhwr(ihpntr, incr);
+  }
+}
 
 int geo_lattice_cell() { return LTCLCM.mlattc; }
 

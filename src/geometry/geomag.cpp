@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/nav_outside.h"
 #include "geometry/navigation.h"
 #include "records/cmmdnr.h"
 #include "records/geowrk.h"
@@ -74,7 +75,7 @@ void geomtr(double& x, double& y, double& z, double& u, double& v, double& w, in
   GEODEB.nfromm = nfrom;
   COMLAT.irlttc = C.mlattc;
   const ZoneTables tab = zone_tables();
-  auto track = [&]() { zqxag1(s, tab.ma, tab.fpd, tab.locreg, tab.numbod, tab.iror, tab.ir1, tab.ir2, tab.irlt); };
+  auto track = [&]() { track_line(s, tab); };
   const int nasave = P.nasc;
   P.nasc = -1;
   P.dist = 0.0;
@@ -191,7 +192,7 @@ void geomtr(double& x, double& y, double& z, double& u, double& v, double& w, in
     P.ir = nnreg;
     COMLAT.irlttc = C.mlattc;
     ORGI.nmedg = -1;
-    zqxlfx(x, y, z, tab.ma, tab.fpd, tab.locreg, tab.numbod, tab.iror, tab.nsor, tab.irlt);
+    locate_point(LocateKind::after_failure, x, y, z, tab);
     if (ORGI.nmedg > 0 && ORGI.nmedg != nnreg) {
       saved();
       newreg = ORGI.nmedg;
@@ -215,8 +216,7 @@ void geomtr(double& x, double& y, double& z, double& u, double& v, double& w, in
   P.ir = -1;
   COMLAT.irlttc = -1;
   ORGI.nmedg = -1;
-  zqxlfx(x + ustep * u, y + ustep * v, z + ustep * w, tab.ma, tab.fpd, tab.locreg, tab.numbod, tab.iror, tab.nsor,
-         tab.irlt);
+  locate_point(LocateKind::after_failure, x + ustep * u, y + ustep * v, z + ustep * w, tab);
   if (ORGI.nmedg <= 0) {
     idisc = 1;
     if (GEODEB.ljomes) {
@@ -281,7 +281,7 @@ void geomag(double& x, double& y, double& z, double& tx, double& ty, double& tz,
   COMLAT.irlttc = C.newlat = C.mlattc;
   TRACKR.ihspnt = -1;
   const ZoneTables t = zone_tables();
-  zqxlmg(x, y, z, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.ir1, t.ir2, t.irlt);
+  locate_point(LocateKind::field_step, x, y, z, t);
   if (P.irnext != -3) {
     ierrcn_mag = 0;
     nreg = ORGI.nmedg;
@@ -315,7 +315,7 @@ void geomag(double& x, double& y, double& z, double& tx, double& ty, double& tz,
   double rx, ry, rz;
   raco(rx, ry, rz);
   const double px = x + d * rx, py = y + d * ry, pz = z + d * rz;
-  zqxlkz(px, py, pz, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.nsor, t.irlt);
+  locate_point(LocateKind::plain, px, py, pz, t);
   if (P.irnext < -2) {
     discard(px, py, pz);
     finish();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/nav_outside.h"
 #include "geometry/navigation.h"
 #include "geometry/transform.h"
 #include "records/geowrk.h"
@@ -230,8 +231,8 @@ void zqnrfx(const double* xp) {
   zqxlfx(xp[0], xp[1], xp[2], t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.nsor, t.irlt);
 }
 
-void geonor(double /*xa*/, double /*ya*/, double /*za*/, double /*u*/, double /*v*/, double /*w*/, int /*nreg*/,
-            int iolreg, int /*nsurf*/, double& unor, double& vnor, double& wnor) {
+void geonor(double xa, double ya, double za, double u, double v, double w, int nreg, int iolreg, int /*nsurf*/,
+            double& unor, double& vnor, double& wnor) {
   if (MULBOU.lmgnmv && TRACKR.ntrack >= 1) {
     // Re-track the chord of the last curved segment to restore its crossing.
     const int n = TRACKR.ntrack;
@@ -240,13 +241,26 @@ void geonor(double /*xa*/, double /*ya*/, double /*za*/, double /*u*/, double /*
     const double len = std::sqrt(dot(t, t));
     if (len > 0.0) {
       for (double& c : t) c /= len;
-      int reg = iolreg, idisc = 0, newreg = 0, nsurf = 0, nfrom = -1;
-      double ustep = len;
-      geofar(x, y, z, t[0], t[1], t[2], reg, ustep, idisc, newreg, nsurf, nfrom);
+      if (outside_geometry()) {
+        double un[3];
+        int a = iolreg, b = nreg;
+        nrmlwr(x, y, z, t[0], t[1], t[2], un, a, b, ORGI.nmedg);
+      } else {
+        int reg = iolreg, idisc = 0, newreg = 0, nsurf = 0, nfrom = -1;
+        double ustep = len;
+        geofar(x, y, z, t[0], t[1], t[2], reg, ustep, idisc, newreg, nsurf, nfrom);
+      }
     }
   }
-  const ZoneTables t = zone_tables();
-  zqxnrm(t.ma, t.fpd, t.locreg, t.numbod, t.ir1, t.ir2, t.irlt);
+  if (outside_geometry()) {
+    double un[3] = {0, 0, 0};
+    int a = iolreg, b = nreg;
+    nrmlwr(xa, ya, za, u, v, w, un, a, b, ORGI.nmedg);
+    for (int i = 1; i <= 3; ++i) NORMAL.un[i] = un[i - 1];
+  } else {
+    const ZoneTables tb = zone_tables();
+    zqxnrm(tb.ma, tb.fpd, tb.locreg, tb.numbod, tb.ir1, tb.ir2, tb.irlt);
+  }
   MULBOU.lmgnmv = false;
   unor = NORMAL.un[1];
   vnor = NORMAL.un[2];
