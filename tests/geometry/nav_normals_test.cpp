@@ -102,3 +102,50 @@ TEST_F(Normals, LbxrflComputesTheNormalOncePerCrossing) {
   geofar(px, py, pz, uu, vv, ww, nnreg, ustep, idisc, newreg, nsurf, nfrom);
   EXPECT_FALSE(MULBOU.lnorml);
 }
+
+// One body in a world sphere; a ray from outside enters it: the normal
+// points out of the body, against the direction of the ray.
+TEST(BodyNormals, EnteringEachBodyTypeGivesTheAnalyticNormal) {
+  Capture cap;
+  FpTraps traps;
+  const double s17 = std::sqrt(1.0625);
+  const struct {
+    const char* what;
+    const char* code;
+    std::vector<double> par;
+    V3 x, u, n;
+  } cases[] = {
+      {"RCC side", "RCC", {0, 0, -1, 0, 0, 2, 1}, {-5, 0, 0.3}, {1, 0, 0}, {-1, 0, 0}},
+      {"RCC top cap", "RCC", {0, 0, -1, 0, 0, 2, 1}, {0.2, 0.1, 5}, {0, 0, -1}, {0, 0, 1}},
+      {"TRC cone side, radius 0.75 at z = 1", "TRC", {0, 0, 0, 0, 0, 2, 1, 0.5}, {-5, 0, 1}, {1, 0, 0},
+       {-1 / s17, 0, 0.25 / s17}},
+      {"BOX face across its first edge", "BOX", {0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1}, {-5, 1, 0.5}, {1, 0, 0},
+       {-1, 0, 0}},
+      {"BOX face across its second edge", "BOX", {0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1}, {1, 7, 0.5}, {0, -1, 0},
+       {0, 1, 0}},
+      {"BOX face across its third edge", "BOX", {0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1}, {1, 1, -4}, {0, 0, 1},
+       {0, 0, -1}},
+      {"QUA sphere of radius 2", "QUA", {1, 1, 1, 0, 0, 0, 0, 0, 0, -4}, {-5, 0, 0}, {1, 0, 0}, {-1, 0, 0}},
+      {"XCC", "XCC", {0, 0, 1}, {0.5, -5, 0}, {0, 1, 0}, {0, -1, 0}},
+      {"PLA z < 1 from above", "PLA", {0, 0, 1, 0, 0, 1}, {0.3, 0.2, 4}, {0, 0, -1}, {0, 0, 1}},
+      {"RPP face normal to y", "RPP", {-1, 1, -2, 2, -3, 3}, {0, 9, 0}, {0, -1, 0}, {0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Geometry g;
+    const int world = g.body("SPH", {0, 0, 0, 20});
+    const int b = g.body(c.code, c.par);
+    g.region("BLKHOLE", {{-world}}, 1);
+    g.region("AIR", {{world, -b}});
+    g.region("BODY", {{world, b}});
+    g.place();
+    georst();
+    double px = c.x[0], py = c.x[1], pz = c.x[2], uu = c.u[0], vv = c.u[1], ww = c.u[2], ustep = 30;
+    int nnreg = 2, idisc = 0, newreg = 0, nsurf = 0, nfrom = 3;
+    geofar(px, py, pz, uu, vv, ww, nnreg, ustep, idisc, newreg, nsurf, nfrom);
+    ASSERT_EQ(newreg, 3);
+    V3 n;
+    geonor(px, py, pz, uu, vv, ww, newreg, nnreg, nsurf, n[0], n[1], n[2]);
+    expect_vec(n, c.n);
+  }
+}

@@ -170,3 +170,26 @@ TEST_F(Gap, LocationReusesThePreviousAnswerOnlyWhenNothingChanged) {
   georeg(x, y, z, nreg, idisc);
   EXPECT_EQ(idisc, 1);  // now in the gap: relocated, not the stale answer
 }
+
+TEST_F(Gap, OldDirectionRetryMovesATenthOfTheWayAndFlagsTheNextStep) {
+  // Claimed in the core, 1e-11 cm outside it, heading out: the step fails;
+  // along the transport step's old direction (inwards) the core holds the
+  // point, with no boundary within diseps = 1e-8 cm.
+  MULBOU.llda = true;
+  MULBOU.uold = -1;
+  MULBOU.vold = 0;
+  MULBOU.wold = 0;
+  const Res r = step({1 + 1e-11, 0, 0}, {1, 0, 0}, 2, 1.0);
+  EXPECT_EQ(r.newreg, 2);
+  EXPECT_EQ(r.idisc, 0);
+  EXPECT_EQ(r.nsurf, 0);
+  EXPECT_DOUBLE_EQ(r.ustep, 1e-9);
+  EXPECT_TRUE(MULBOU.lartef);
+  EXPECT_EQ(cap.err().find("causing trouble"), std::string::npos);
+  // The next new line clears the flag and, the step being repeated, asks
+  // a fifth of the request.
+  MULBOU.lagain = true;
+  const Res n = step({0.5, 0, 0}, {1, 0, 0}, 2, 0.25);
+  EXPECT_FALSE(MULBOU.lartef);
+  EXPECT_DOUBLE_EQ(n.ustep, 0.05);
+}
