@@ -56,17 +56,22 @@ struct Walk : ::testing::Test {
   }
 };
 
-}  // namespace
+// What one walk did.
+struct WalkCounts {
+  long steps = 0, crossings = 0, relocations = 0;
+};
 
-TEST_F(Walk, ManyRandomRaysNeverLoseAParticleNorDisagree) {
+// Walk `particles` particles to the black hole, stopping at the first
+// disagreement or lost particle (reported as a test failure).
+WalkCounts walk(int particles, bool scatter_on_boundaries, int (*oracle)(const V3&)) {
+  WalkCounts n;
   std::mt19937_64 rng(12345);
   std::uniform_real_distribution<double> uni(0.0, 1.0);
   auto direction = [&]() {
     const double c = 2 * uni(rng) - 1, phi = 2 * M_PI * uni(rng), s = std::sqrt(1 - c * c);
     return V3{s * std::cos(phi), s * std::sin(phi), c};
   };
-  long steps = 0, crossings = 0, relocations = 0;
-  for (int particle = 0; particle < 1500; ++particle) {
+  for (int particle = 0; particle < particles; ++particle) {
     V3 x;
     do {
       for (double& c : x) c = 20 * uni(rng) - 10;
@@ -76,27 +81,37 @@ TEST_F(Walk, ManyRandomRaysNeverLoseAParticleNorDisagree) {
     geocrs(u[0], u[1], u[2]);
     int reg = -1, idisc = -1;
     georeg(x[0], x[1], x[2], reg, idisc);
-    ASSERT_EQ(idisc, 0);
-    ASSERT_EQ(reg, oracle(x));
+    EXPECT_EQ(idisc, 0);
+    EXPECT_EQ(reg, oracle(x));
+    if (reg != oracle(x)) return n;
     int nsurf = 0, in_line = 0;
     for (int k = 0; k < 2000 && reg != 1; ++k) {
       double ustep = -std::log(1 - uni(rng)) * 0.4;
       double px = x[0], py = x[1], pz = x[2], uu = u[0], vv = u[1], ww = u[2];
       int nnreg = reg, newreg = -1, nfrom = 3;
       geofar(px, py, pz, uu, vv, ww, nnreg, ustep, idisc, newreg, nsurf, nfrom);
-      ++steps;
-      ASSERT_NE(idisc, 1) << "particle lost at step " << steps;
-      ASSERT_GE(ustep, 0.0);
+      ++n.steps;
+      EXPECT_NE(idisc, 1) << "particle lost at step " << n.steps;
+      EXPECT_GE(ustep, 0.0);
+      if (idisc == 1 || ustep < 0.0) return n;
       for (int i = 0; i < 3; ++i) x[i] += ustep * u[i];
       if (newreg != reg) {
-        ++crossings;
+        ++n.crossings;
         // A little past the crossing the new region holds the line.
         const V3 past = {x[0] + 1e-9 * u[0], x[1] + 1e-9 * u[1], x[2] + 1e-9 * u[2]};
-        ASSERT_EQ(newreg, oracle(past)) << "step " << steps;
+        EXPECT_EQ(newreg, oracle(past)) << "step " << n.steps;
+        if (newreg != oracle(past)) return n;
         reg = newreg;
         if (reg == 1) {
           EXPECT_EQ(idisc, -1);
           break;
+        }
+        if (scatter_on_boundaries && uni(rng) < 0.5) {
+          // Scattered on the boundary itself, possibly back towards the
+          // region just left: a new line from the surface.
+          u = direction();
+          nsurf = 0;
+          continue;
         }
         if (++in_line % 3 == 0) {
           // Relocate from the point a little past, as after a jump.
@@ -104,12 +119,14 @@ TEST_F(Walk, ManyRandomRaysNeverLoseAParticleNorDisagree) {
           geocrs(u[0], u[1], u[2]);
           int r2 = -1, id2 = -1;
           georeg(x[0], x[1], x[2], r2, id2);
-          ASSERT_EQ(r2, reg);
+          EXPECT_EQ(r2, reg);
+          if (r2 != reg) return n;
           nsurf = 0;
-          ++relocations;
+          ++n.relocations;
         }
       } else {
-        ASSERT_EQ(reg, oracle(x)) << "step " << steps;
+        EXPECT_EQ(reg, oracle(x)) << "step " << n.steps;
+        if (reg != oracle(x)) return n;
         // Scatter now and then: a new line.
         if (uni(rng) < 0.3) {
           u = direction();
@@ -118,9 +135,25 @@ TEST_F(Walk, ManyRandomRaysNeverLoseAParticleNorDisagree) {
       }
     }
   }
-  EXPECT_GT(steps, 20000);
-  EXPECT_GT(crossings, 2000);
-  EXPECT_GT(relocations, 100);
+  return n;
+}
+
+}  // namespace
+
+TEST_F(Walk, ManyRandomRaysNeverLoseAParticleNorDisagree) {
+  const WalkCounts n = walk(1500, false, oracle);
+  EXPECT_GT(n.steps, 20000);
+  EXPECT_GT(n.crossings, 2000);
+  EXPECT_GT(n.relocations, 100);
   // No recovery was ever needed on this clean geometry.
   EXPECT_EQ(cap.err().find("causing trouble"), std::string::npos);
+}
+
+TEST_F(Walk, ScatteringOnTheBoundariesThemselvesIsRecoveredEveryTime) {
+  const WalkCounts n = walk(3000, true, oracle);
+  EXPECT_GT(n.steps, 20000);
+  EXPECT_GT(n.crossings, 4000);
+  // Steps that start on a surface and point back across it are resolved by
+  // the retries; none ends with a discard.
+  EXPECT_EQ(cap.out().find("discarded"), std::string::npos);
 }
