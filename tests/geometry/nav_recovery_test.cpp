@@ -193,3 +193,19 @@ TEST_F(Gap, OldDirectionRetryMovesATenthOfTheWayAndFlagsTheNextStep) {
   EXPECT_FALSE(MULBOU.lartef);
   EXPECT_DOUBLE_EQ(n.ustep, 0.05);
 }
+
+TEST_F(Gap, NoRegionBeyondABoundaryIsReportedWithTheTables) {
+  // From the core out into the gap: the crossing at r = 1 has nothing
+  // beyond it. The tracker reports it; the navigation keeps the particle in
+  // the core a short step ahead.
+  const Res r = step({0.5, 0, 0}, {1, 0, 0}, 2, 2.0);
+  EXPECT_EQ(r.idisc, 0);
+  EXPECT_EQ(r.newreg, 2);
+  EXPECT_EQ(r.nsurf, 0);
+  const std::string out = cap.out();
+  EXPECT_NE(out.find(" IR=   2 XB="), std::string::npos) << out;
+  EXPECT_NE(out.find(" IRLTGG=   0 SB="), std::string::npos);
+  EXPECT_NE(out.find("MA  ARRAY"), std::string::npos);
+  EXPECT_NE(out.find(" Exit being called from ZQXAG1, next region not found."), std::string::npos);
+  EXPECT_NE(cap.err().find("error code: -33"), std::string::npos);
+}
