@@ -116,7 +116,7 @@ void zqxldb(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
   if (mxerlm < 1) {
     write_free(11, {" *** Error limit reached: geometry debugging aborted ***"});
     write_free(15, {" *** Error limit reached: geometry debugging aborted ***"});
-    zqstop(" STOP:ERROR-LIMIT-IN-GEOMETRY-DEBUGGING", 0);
+    zqstop(" STOP:ERROR-LIMIT-IN-GEOMETRY-DEBUGGING", 1);
   }
 }
 

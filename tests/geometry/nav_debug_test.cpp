@@ -76,7 +76,7 @@ TEST_F(Debug, GridScanStopsWhenTheAllowanceIsUsedUp) {
     geodbg(-8.5, 0, 0, 8.5, 0, 0, 2, 1, 1, 3);
     FAIL() << "no stop";
   } catch (const RunStopped& s) {
-    EXPECT_EQ(s.status(), 0);
+    EXPECT_EQ(s.status(), 1);  // an error stop
     EXPECT_NE(std::string(s.what()).find("STOP:ERROR-LIMIT-IN-GEOMETRY-DEBUGGING"), std::string::npos) << s.what();
   }
   const std::string out = cap.out();
