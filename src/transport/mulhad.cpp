@@ -229,9 +229,9 @@ bool boundary_fails(const char* label, bool lemagn, bool llda, double uu, double
   if (lbxrfl(nnwrgn, nldrgn, cu, cv, cw)) return true;
   double su = cu, sv = cv, sw = cw;
   hmsnbk(ipartj, st.zeffct, medium, e, beta2, su, sv, sw, true);
+  // Without a boundary normal the single-scattered copy cannot be tested.
   double un = 0, vn = 0, wn = 0;
-  lgtnor(un, vn, wn);
-  if (su * un + sv * vn + sw * wn >= 0.0) return true;
+  if (lgtnor(un, vn, wn) && su * un + sv * vn + sw * wn >= 0.0) return true;
   if (!EMGTRN.lmcsmg) {
     EMGTRN.lmcsmg = true;
     EMGTRN.umcsmg = cu;
