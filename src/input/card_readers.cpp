@@ -4,6 +4,8 @@
 #include "input/beamcards.h"
 #include "input/cmpcrd.h"
 #include "input/driver_cards.h"
+#include "scoring/usrbin.h"
+#include "scoring/usrtrk.h"
 #include "input/decaycards.h"
 #include "input/eloscards.h"
 #include "input/emfcards.h"
@@ -72,10 +74,10 @@ const CardReader readers[MXCDWR + 1] = {
     /* 39 ZQORAFIX */ zqfxcd,
     /* 40 EMFFIX   */ efxcrd,
     /* 41 EMFCUT   */ not_supported_card,
-    /* 42 USRBIN   */ not_supported_card,
+    /* 42 USRBIN   */ usrbin_reader,
     /* 43 USRBDX   */ not_supported_card,
-    /* 44 USRTRACK */ not_supported_card,
-    /* 45 USRCOLL  */ not_supported_card,
+    /* 44 USRTRACK */ usrtrack_reader,
+    /* 45 USRCOLL  */ usrcoll_reader,
     /* 46 DETECT   */ not_supported_card,
     /* 47 STEPSIZE */ stzcrd,
     /* 48 EMFRAY   */ erycrd,
@@ -88,7 +90,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 55 EMFFLUO  */ eflcrd,
     /* 56 LOW-DOWN */ not_supported_card,
     /* 57 DELTARAY */ dltcrd,
-    /* 58 EVENTBIN */ not_supported_card,
+    /* 58 EVENTBIN */ evtbin_reader,
     /* 59 TIME-CUT */ tctcrd,
     /* 60 EVENTDAT */ not_supported_card,
     /* 61 MAT-PROP */ mtpcrd,
@@ -96,7 +98,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 63 WW-THRES */ not_supported_card,
     /* 64 WW-FACTO */ not_supported_card,
     /* 65 WW-PROFI */ not_supported_card,
-    /* 66 TCQUENCH */ not_supported_card,
+    /* 66 TCQUENCH */ tcquench_reader,
     /* 67 EXPTRANS */ not_supported_card,
     /* 68 PHOTONUC */ phncrd,
     /* 69 RESNUCLE */ not_supported_card,
@@ -107,7 +109,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 74 DPM-PARA */ not_supported_card,
     /* 75 PLOTGEOM */ plotgeom_not_supported,
     /* 76 DEFAULTS */ defaults_card,
-    /* 77 ROTPRBIN */ not_supported_card,
+    /* 77 ROTPRBIN */ rotprbin_reader,
     /* 78 ROT-DEFI */ not_supported_card,
     /* 79 RQMD     */ rqmd_card,
     /* 80 MYQMD    */ myqmd_card,

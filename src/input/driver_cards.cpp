@@ -3,7 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "input/geometry_stub.h"
+#include "geometry/geoinput.h"
+#include "records/zqxmat.h"
 #include "input/globdef.h"
 #include "input/inputfiles.h"
 #include "input/parser.h"
@@ -92,8 +93,7 @@ void geobegin_card(CardIo& io) {
   }
   double tdiff = 0.0;
   dtimed(tdiff);
-  int nregs = 0, nregcg = 0;
-  geoinp(io.what, io.sdum(), io.luinpt, nregs, nregcg);
+  geoinp(io.what, io.sdum(), io.luinpt, ZQXMAT.nregs, ZQXMAT.nregcg);
   dtimed(tdiff);
   unit_write(11, "");
   unit_write(11, "");

@@ -66,6 +66,15 @@ void input_rewind(int unit) {
   it->second.next = 0;
 }
 
+void input_backspace(int unit) {
+  auto it = files.find(unit);
+  if (it == files.end()) {
+    unit_backspace(unit);
+    return;
+  }
+  if (it->second.next > 0) --it->second.next;
+}
+
 bool input_open(int unit, const std::string& name) {
   // The file is searched like every data file; only a regular file is read,
   // so that a device or a pipe named in the input cannot stall the reading.

@@ -19,6 +19,8 @@ constexpr int kCardColumns = 132;  // significant columns of an input line
 bool input_read(int unit, std::string& line);
 // Back to the first line of the unit.
 void input_rewind(int unit);
+// Step back over the last line read, so that the next read returns it again.
+void input_backspace(int unit);
 // Read the file `name` whole and connect it to unit `unit` for input_read.
 // False when the file cannot be opened.
 bool input_open(int unit, const std::string& name);

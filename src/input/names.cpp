@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "input/cardtext.h"
-#include "input/geonames_stub.h"
+#include "geometry/geoinput.h"
 #include "input/lookups.h"
 #include "input/preproc.h"
 #include "records/cdwrcm.h"

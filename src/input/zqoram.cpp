@@ -12,7 +12,7 @@
 #include "input/blnini_stub.h"
 #include "input/cardtext.h"
 #include "input/ckexpr.h"
-#include "input/geometry_stub.h"
+#include "geometry/geoinput.h"
 #include "input/globdef.h"
 #include "input/inputfiles.h"
 #include "input/paprop.h"

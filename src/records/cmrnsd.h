@@ -12,8 +12,9 @@
 namespace zqora {
 
 struct Cmrnsd {
+  Cmrnsd() : ksseed{} {}
   union {
-    Array<std::int32_t, 1, 4> ksseed{};  // four 32-bit words ...
+    Array<std::int32_t, 1, 4> ksseed;  // four 32-bit words ...
     Array<double, 1, 2> sseed;           // ... sharing their storage with two doubles
   };
 };

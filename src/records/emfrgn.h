@@ -9,12 +9,12 @@ namespace zqora {
 
 struct Emfrgn {
   Array<int, 1, MXXRGN> iraylr{};  // Rayleigh / Compton model option of the region
-  // Scattering counters of the shower transport for the run summary.
-  int noscat = 0;     // steps whose multiple scattering was replaced
-  int nollda = 0;     // deflections without lateral displacement
-  double emsamp = 0;  // Moliere samplings
-  double emreje = 0;  // rejected samples
-  double emsngl = 0;  // single scatterings
+  // Run statistics of the electromagnetic scattering, printed by the run summary.
+  int noscat = 0;       // scatterings not performed
+  int nollda = 0;       // scatterings without the lateral displacement
+  double emsamp = 0.0;  // multiple-scattering samplings
+  double emreje = 0.0;  // rejected samplings
+  double emsngl = 0.0;  // single scatterings
 };
 inline Emfrgn EMFRGN;
 

@@ -1,17 +1,22 @@
 // FHEAVY: heavy fragments of the last interaction, kinds 1..30 (code -k).
+// Slots 1..6 hold the light kinds at load: neutron, proton, deuteron,
+// triton, helium-3, helium-4 (standard masses).
 #pragma once
 
 #include "records/array.h"
 
 namespace zqora {
 
+constexpr int MXHEAV = 30;  // fragment kinds
+
 struct Fheavy {
-  Array<double, 1, 30> amnhea{};  // nuclear mass (GeV)
-  Array<int, 1, 30> icheav{};     // charge
-  Array<int, 1, 30> ibheav{};     // mass number
+  Array<double, 1, 30> amnhea{{0.93956542, 0.93827231, 1.87561339, 2.80892159, 2.80839266, 3.72737824}};  // nuclear mass (GeV)
+  Array<int, 1, 30> icheav{{0, 1, 1, 1, 2, 2}};  // charge
+  Array<int, 1, 30> ibheav{{1, 1, 2, 3, 3, 4}};  // mass number
   Array<int, 1, 30> imheav{};     // isomer level
   Array<int, 1, 30> ihheav{};     // hypernucleus mark
   int npheav = 0;
+  Array<double, 1, 30> amheav{{0.93956542, 0.93878299, 1.87612384, 2.80943248, 2.80941353, 3.72840116}};  // atomic mass (GeV)
 };
 inline Fheavy FHEAVY;
 

@@ -8,6 +8,7 @@ namespace zqora {
 
 struct Lowneu {
   int nmgp = 260;        // neutron groups of the library
+  int idxsec = 0;        // gmstor offset of the group-boundary table (<= 0: library not read)
   int nmtg = 302;        // neutron plus gamma groups
   int kprlow = 0;        // printing level of the set-up
   int igrthn = 31;       // thermal groups
@@ -26,6 +27,7 @@ struct Lowneu {
   Array<double, 1, 710> tmrtln{};    // actual over nominal temperature (start-up: 1)
   Array<int, 1, 710> igtmrt{};       // groups rescaled
   Array<double, 1, 710> tmnmln{};    // nominal temperature (K); negative: the library medium's
+  bool limprn = false;  // importance biasing of low-energy neutrons on
 };
 inline Lowneu LOWNEU;
 

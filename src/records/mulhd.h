@@ -34,12 +34,15 @@ struct Mulhd {
   Array2<double, 1, 710, -6, 64> hthnsz{};       // energy above which the form factor applies
   Array<double, 1, 710> ae1o3{};   // A^(1/3) of the (heaviest abundant) element
   Array2<double, 1, 710, 1, 2> elmcsf{};  // electron share xi: hadrons (1), e+/e- (2)
-  double hmsamp = 0, hmreje = 0, hmsngl = 0;  // run counters: samplings, rejections, single scatterings
   Array<bool, 1, 710> lsrcrh{};    // spin-relativistic correction on
   Array<bool, 1, 710> lnscrh{};    // nuclear finite-size correction on
   Array<int, -6, 64> ihorel{};
-  int nfscat = 0;  // steps left unscattered for too few collisions
-  int nfllda = 0;  // deflections without lateral displacement
+  // Run statistics of the multiple scattering, printed by the run summary.
+  int nfscat = 0;       // scatterings not performed
+  int nfllda = 0;       // scatterings without the lateral displacement
+  double hmsamp = 0.0;  // multiple-scattering samplings
+  double hmreje = 0.0;  // rejected samplings
+  double hmsngl = 0.0;  // single scatterings
   Mulhd() { estepf.fill(0.1); }
 };
 inline Mulhd MULHD;

@@ -10,6 +10,11 @@ struct Rrcoun {
   Array<double, -6, 64> extext{};  // 1 at start-up
   Array<double, -6, 64> extimp{};  // 1 at start-up
   Array<bool, 1, 710> lmducl{};    // call usrmed for particles in this material
+  bool limpco = false;  // print the importance-biasing counters
+  bool limprh = false;  // importance biasing of hadrons on
+  int ichbgn = 0;       // base word of the hadron counters in the work area
+  int icebgn = 0;       // base word of the electromagnetic counters
+  int icnbgn = 0;       // base word of the low-energy neutron counters
 };
 inline Rrcoun RRCOUN;
 

@@ -1,5 +1,8 @@
-// SCEXFL: user-weighting switches of energy-deposition and residual-nuclei scoring.
+// SCEXFL: user-weighting switches of energy-deposition and residual-nuclei
+// scoring, and where the per-region accumulation arrays start.
 #pragma once
+
+#include <cstdint>
 
 namespace zqora {
 
@@ -8,6 +11,7 @@ struct Scexfl {
   bool lufdeo = false;  // the same after the selection (delayed point)
   bool lufded = false;  // the deposition hook endscp is called
   bool lufrnc = false;  // user weighting of residual nuclei
+  std::int32_t icmbgn = 0;  // double index before the first accumulation word (geometry input)
 };
 inline Scexfl SCEXFL;
 

@@ -13,6 +13,17 @@ struct Zqgsco {
   bool lufflo = false;  // the same function, applied after the selection (delayed point)
   bool luffld = false;  // the segment hook zqdscp is called
   bool lntchr = false;  // net charge in the score table
+  bool lumomb = false;  // momentum-transfer binnings
+  bool lrniel = false;  // RES-NIEL binnings
+  bool lredpa = false;  // DPA-SCO binnings
+  bool luniel = false;  // NIEL-DEP, RES-NIEL or DPA-SCO binnings
+  // Derived at START from the estimators defined.
+  bool lbnflx = false;  // boundary-crossing or yield estimators exist
+  bool lbxflx = false;
+  bool ltrflx = false;  // track-length estimators exist
+  bool lclflx = false;  // collision estimators exist
+  bool lfluxs = false;  // any fluence estimator exists
+  bool lrnstp = false;  // residual-nuclei or decay scoring needs every step
 };
 inline Zqgsco ZQGSCO;
 

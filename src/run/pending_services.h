@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "records/array.h"
+#include "scoring/newplo.h"  // newplo: the end-of-run estimator output
 
 namespace zqora {
 
@@ -20,8 +21,6 @@ void genout();
 void zqxend();
 void ftelos();
 double dfatwg(int mat);
-// Estimator output.
-void newplo();
 // Chain and fragmentation model defaults; hadron-nucleon models.
 void heegdf();
 double ampart(int kp, int iopt);

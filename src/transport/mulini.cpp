@@ -26,6 +26,7 @@ namespace zqora {
 namespace {
 
 bool first_call = true;
+bool told_unmapped = false;  // the missing shower media were reported
 Array<bool, 1, MXXMDF> to_treat = [] {
   Array<bool, 1, MXXMDF> a{};
   a.fill(true);
@@ -131,6 +132,7 @@ double velocity_fit(const Element* el, int n, double xi, const Screening& sc, do
 
 void mcs_setup_reset() {
   first_call = true;
+  told_unmapped = false;
   to_treat.fill(true);
 }
 
@@ -157,6 +159,9 @@ void mulmix(int mediu) {
     first_call = false;
     mh.hmsamp = mh.hmreje = mh.hmsngl = 0.0;
     if (USPLC.lhsnsc) USPLC.atmnh = kOmegaB3;
+    // The per-element screening constants at their start-up values when
+    // the electromagnetic set-up has not filled them.
+    if (ATFFAC.alradz[1] <= 0.0) atffac_screening_startup();
   }
   // Matching electromagnetic medium.
   int medem = 0;
@@ -169,7 +174,20 @@ void mulmix(int mediu) {
       break;
     }
   }
-  if (medem == 0) zqabrt("MULMIX", "MEDEM NOT FOUND");
+  if (medem == 0) {
+    bool mapped = false;
+    for (int im = 1; im <= EMFMAT.nmdemf && im <= 702; ++im) mapped = mapped || EMFCMP.metozq[im] != 0;
+    if (mapped) zqabrt("MULMIX", "MEDEM NOT FOUND");
+    // The materials have no electromagnetic media yet: the hadron constants
+    // are set, the shower-medium ones are not.
+    if (!told_unmapped) {
+      told_unmapped = true;
+      unit_write(11, " *** Mulmix: electromagnetic media not mapped yet: their scattering constants are not set ***");
+    }
+  }
+  // Working copies of the shower-medium constants; stored when the medium exists.
+  double zsqemf = 0, amsemf = 0, gmolie = 0, accrit = 0, es1lpm = 0, as1lpm = 0, zinvrt = 0, e0lpm = 0;
+  double blcce = 0, blccre = 0, tfemf0 = 0, xcce = 0, xr0emf = 0;
 
   // Option word: the highest set bit selects the corrections.
   const int w = ZQXMAT.mulflg[mediu] % 32768;
@@ -242,6 +260,11 @@ void mulmix(int mediu) {
     write_fmt(11, "(I5,1P,4G15.6)", {i + 1, el[i].z, el[i].a, el[i].f, rhoi});
   }
 
+  if (!(density > 0.0) || el[0].a <= 0.0 || el[0].z <= 0.0) {
+    write_fmt(11, "(' *** Mulmix: medium n.',I5,' has no composition data: no scattering constants ***')", {mediu});
+    return;
+  }
+
   // Sums over the elements.
   double sf = 0, aw = 0, sbrem = 0, scou = 0, srad = 0, sz = 0, sinv = 0;
   double fz = 0, fzz = 0, fl = 0;
@@ -268,16 +291,16 @@ void mulmix(int mediu) {
   // Radiation length and the shower medium's bremsstrahlung constants.
   mh.rldzqo[mediu] = 1.0 / ((srad - scou) * 4.0 * kAlpha * kRe2 * kAvog * density / aw);
   const double ame = EMFSWT.ameemf;
-  EMFCMP.zsqemf[medem] = fzz;
-  EMFMAT.amsemf[medem] = aw;
-  BREANG.gmolie[medem] = std::pow(sbrem / sf, 1.0 / 6.0) / 121.0;
+  zsqemf = fzz;
+  amsemf = aw;
+  gmolie = std::pow(sbrem / sf, 1.0 / 6.0) / 121.0;
   const double ne = ZQXMAT.amssem[mediu] * kAvog / aw * sz;
-  BREANG.accrit[medem] = std::sqrt(ne * 2.8179409183694874e-13 * 5.886983025836459e-20 / 3.141592653589793);
-  EMFMAT.es1lpm[medem] = std::exp(-2.0 * srad / sbrem);
-  EMFMAT.as1lpm[medem] = std::log(EMFMAT.es1lpm[medem]);
-  EMFMAT.zinvrt[medem] = sinv / 18.0 / (srad - scou);
+  accrit = std::sqrt(std::max(0.0, ne) * 2.8179409183694874e-13 * 5.886983025836459e-20 / 3.141592653589793);
+  es1lpm = std::exp(-2.0 * srad / sbrem);
+  as1lpm = std::log(es1lpm);
+  zinvrt = sinv / 18.0 / (srad - scou);
   const double es_ = 41.49753042861474 * ame;
-  EMFMAT.e0lpm[medem] = (4.0 * ame / es_) * (4.0 * ame / es_) * mh.rldzqo[mediu] * ame * 12948023557.916258;
+  e0lpm = (4.0 * ame / es_) * (4.0 * ame / es_) * mh.rldzqo[mediu] * ame * 12948023557.916258;
 
   // Mott coefficients.
   const double zh = std::min(87.0, hs.t / hs.h), ze = std::min(87.0, es.t / es.h);
@@ -302,27 +325,42 @@ void mulmix(int mediu) {
 
   // Screening constants and their velocity dependence.
   mh.blcc[mediu] = screening_b(hs, hs.x, density, aw);
-  ELEINP.blcce[medem] = screening_b(es, es.x, density, aw);
+  blcce = screening_b(es, es.x, density, aw);
   const bool lmlrge = MULTS.lmlrge[-1];
   mh.blccra[mediu] = velocity_fit(el, n, xih, hs, density, aw, mh.lmlrgh, "blccra", "Blcc");
   unit_write(11, "");
   write_fmt(11, "(' ZTILDE,AE1O3,BLCCRA=',1P,4E14.5)", {zh, mh.ae1o3[mediu], mh.blccra[mediu]});
-  ELEINP.blccre[medem] = velocity_fit(el, n, xie, es, density, aw, lmlrge, "blccre", "Blcce");
+  blccre = velocity_fit(el, n, xie, es, density, aw, lmlrge, "blccre", "Blcce");
   unit_write(11, "");
-  write_fmt(11, "(' ZTILDE,AE1O3,BLCCRE=',1P,4E14.5)", {ze, mh.ae1o3[mediu], ELEINP.blccre[medem]});
+  write_fmt(11, "(' ZTILDE,AE1O3,BLCCRE=',1P,4E14.5)", {ze, mh.ae1o3[mediu], blccre});
 
   mh.tfzqo0[mediu] = (std::exp(3.0) / 3.0) / mh.blcc[mediu];
-  ELEINP.tfemf0[medem] = (std::exp(4.5) / 4.5) / ELEINP.blcce[medem];
+  tfemf0 = (std::exp(4.5) / 4.5) / blcce;
   mh.xcc[mediu] = std::sqrt(hs.s * density / aw) * kAngle / 57.29577951308232 * 1e-3;
-  ELEINP.xcce[medem] = std::sqrt(es.s * density / aw) * kAngle / 57.29577951308232 * 1e-3 * EMFSWT.gv2emf;
+  xcce = std::sqrt(es.s * density / aw) * kAngle / 57.29577951308232 * 1e-3 * EMFSWT.gv2emf;
   mh.xr0zqo[mediu] = std::sqrt(3.0 * mh.tfzqo0[mediu]) * mh.xcc[mediu];
-  ELEINP.xr0emf[medem] = std::sqrt(4.5 * ELEINP.tfemf0[medem]) * ELEINP.xcce[medem];
+  xr0emf = std::sqrt(4.5 * tfemf0) * xcce;
   write_fmt(11, "(' BLCC,XCC,TFZQO0,XR0ZQO=',1P,4E14.5)",
             {mh.blcc[mediu], mh.xcc[mediu], mh.tfzqo0[mediu], mh.xr0zqo[mediu]});
   write_fmt(11, "(' BLCCE,XCCE,TFEMF0,XR0EMF=',1P,4E14.5)",
-            {ELEINP.blcce[medem], ELEINP.xcce[medem], ELEINP.tfemf0[medem], ELEINP.xr0emf[medem]});
+            {blcce, xcce, tfemf0, xr0emf});
   mh.blcc[mediu] *= 1.0 + mh.blccra[mediu];
-  ELEINP.blcce[medem] *= 1.0 + ELEINP.blccre[medem];
+  blcce *= 1.0 + blccre;
+  if (medem > 0) {
+    EMFCMP.zsqemf[medem] = zsqemf;
+    EMFMAT.amsemf[medem] = amsemf;
+    BREANG.gmolie[medem] = gmolie;
+    BREANG.accrit[medem] = accrit;
+    EMFMAT.es1lpm[medem] = es1lpm;
+    EMFMAT.as1lpm[medem] = as1lpm;
+    EMFMAT.zinvrt[medem] = zinvrt;
+    EMFMAT.e0lpm[medem] = e0lpm;
+    ELEINP.blcce[medem] = blcce;
+    ELEINP.blccre[medem] = blccre;
+    ELEINP.tfemf0[medem] = tfemf0;
+    ELEINP.xcce[medem] = xcce;
+    ELEINP.xr0emf[medem] = xr0emf;
+  }
 
   // Lowest scattering energy of every particle.
   const int kfirst = THRSCM.lhvtrn ? -THRSCM.khvtrn : 1;

@@ -154,17 +154,19 @@ TEST(CardLoop, LinesThatBelongToACard) {
 }
 
 TEST(CardLoop, GeometrySectionIsSkipped) {
-  std::string deck = card("GEOBEGIN", {}, "XYZ") + "  0 0 geometry title\nSPH S1 0 0 0 10\nEND\nGEOEND\n" +
+  std::string deck = card("GEOBEGIN", {}, "XYZ") +
+                     "    0    0          geometry title\n  SPH    1       0.0       0.0       0.0      10.0\n"
+                     "  END\n  REG    5     +1\n  END\nGEOEND\n" +
                      card("BEAM", {"1."}) + card("STOP");
   auto r = run_deck(deck);
   EXPECT_EQ(r.status, 0) << r.main_out;
   EXPECT_EQ(r.echoed(), (std::vector<std::string>{"GEOBEGIN", "BEAM", "STOP"}));
   EXPECT_TRUE(r.has_line(" Unknown geometry requested - Default combinatorial geometry assumed."));
-  EXPECT_TRUE(r.contains("The geometry input is not supported yet"));
+  EXPECT_TRUE(r.contains("Body data"));
   EXPECT_TRUE(r.contains(" Total time used for geometry initialization: "));
   auto e = run_deck(card("GEOBEGIN") + "SPH S1 0 0 0 10\n");
   EXPECT_EQ(e.status, 1);
-  EXPECT_TRUE(e.contains("Abort called from GEOSKP reason EOF WHILE READING INPUT"));
+  EXPECT_TRUE(e.contains("Abort called from GEOSKP reason EOF WHILE LOOKING FOR GEOEND"));
 }
 
 TEST(CardLoop, Annotations) {

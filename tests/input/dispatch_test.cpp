@@ -217,14 +217,13 @@ std::string dispatched_with_estimators(const std::string& deck, std::string* mai
 
 TEST(Dispatch, EstimatorNamesChosenByTheFamily) {
   // DCYSCORE: the SDUM names the family; AUXSCORE: WHAT(1) does.
+  // (USRBIN names come from real USRBIN cards, whose reader starts its
+  // records afresh: they are resolved in the estimator tests.)
   std::string log = dispatched_with_estimators(
       card("DCYSCORE", {"1.", "", "", "MYCOLL", "TRACK1"}, "USRCOLL") +
-      card("AUXSCORE", {"USRBDX", "PROTON", "", "MYCOLL"}) + card("AUXSCORE", {"USRBIN", "", "", "BIN1"}) +
-      card("TCQUENCH", {"", "", "", "BIN1"}) + card("STOP"));
+      card("AUXSCORE", {"USRBDX", "PROTON", "", "MYCOLL"}) + card("STOP"));
   EXPECT_NE(log.find("DCYSCORE 1 0 0 2 1 0 [USRCOLL   ]"), std::string::npos) << log;
   EXPECT_NE(log.find("AUXSCORE 1 1 0 3 0 0"), std::string::npos) << log;
-  EXPECT_NE(log.find("AUXSCORE 2 0 0 1 0 0"), std::string::npos) << log;
-  EXPECT_NE(log.find("TCQUENCH 0 0 0 1 0 0"), std::string::npos) << log;
   std::string out;
   dispatched_with_estimators(card("DCYSCORE", {"1.", "", "", "MYCOLL"}, "DETECT") + card("STOP"), &out);
   EXPECT_NE(out.find("reason DCYSCORE:UNKNOWN EST."), std::string::npos) << out;

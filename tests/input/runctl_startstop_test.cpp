@@ -97,7 +97,7 @@ TEST_F(StartCard, WholeSequence) {
   // A second START prints the restart box and ends the run with the summary.
   EXPECT_FALSE(zqoram_start(whats({}), st));
   EXPECT_TRUE(has_line(11, " *** Restart option no longer supported!!! ***"));
-  EXPECT_TRUE(has_line(11, " *** The end-of-run summary is not supported yet ***"));
+  EXPECT_TRUE(has_line(11, " Prompt radiation      Radioactive decays"));
 }
 
 TEST_F(StartCard, ReservedTimeUnderTheCardsCpuLimit) {
@@ -131,7 +131,7 @@ TEST_F(StartCard, StopInAGeometryOnlyRun) {
   EXPECT_EQ(text(11), "");
   GLOBAL.kflgeo = 0;
   zqoram_stop();
-  EXPECT_TRUE(has_line(11, " *** The end-of-run summary is not supported yet ***"));
+  EXPECT_TRUE(has_line(11, " Prompt radiation      Radioactive decays"));
 }
 
 // The CPU limit of the environment (95 % of it is used) bounds the run's.

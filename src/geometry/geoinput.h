@@ -1,0 +1,119 @@
+// Geometry input and set-up: the GEOBEGIN section, the combinatorial-geometry
+// reader and the routines it calls (bodies, directives, region expressions
+// and their zones, zone optimisation, bounding boxes, region tables,
+// safety-distance modes, volumes, names, lattice-cell look-ups).
+//
+// Tokens of region expressions are 10-character texts; token buffers are
+// indexed from 1 (element 0 unused).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/array.h"
+#include "records/fstring.h"
+#include "records/gomloc.h"
+
+namespace zqora {
+
+using Token = FString<10>;
+using TokenBuf = std::vector<Token>;
+
+constexpr int MXEXEL = 100000;  // elements of a region expression
+constexpr int MXTERM = 1000;    // terms of each sign in one zone
+
+// --- input section -----------------------------------------------------------
+void geoinp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt, int& nregs, int& nregcg);
+void geoskp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt);
+// Next card stored in a voxel file; nvxlcr becomes -1 when none is left.
+void vxlcrr(std::string& card, int& nvxlcr);
+
+// --- the reader ----------------------------------------------------------------
+void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo);
+// Look-ahead for a VOXELS card at the start of the geometry.
+void vxlinp(std::int32_t& naad, int& lingeo, int lougeo, bool& lsucc);
+
+// --- bodies and directives -----------------------------------------------------
+void bodygn(WorkTable<std::int32_t> ma, WorkTable<double> fpd, std::int32_t& n, int& icread, int i1, int iout,
+            int in, std::int32_t& lfpdck);
+void arbver(double* f, int& ierr, int iout);
+bool lextrt(std::string_view acard, bool& lexfct, bool& ltrans, bool& lrottr, double& expfct, double& xtrans,
+            double& ytrans, double& ztrans, int& irottr, int lougeo);
+void bdexpn(int itype, double* bdyfea, int npar, double expfct);
+void bdtran(int itype, double* bdyfea, int npar, double xtrans, double ytrans, double ztrans);
+// The open-directive error of the end of the bodies (writes and stops).
+[[noreturn]] void directive_start_error(std::string_view word, int lougeo);
+
+// --- names -----------------------------------------------------------------------
+void bdy2nm(int ibody, FString<8>& bodnam, WorkTable<std::int32_t> ma, WorkTable<double> fpd);
+void gtbdnm(int ibody, FString<8>& bodnam);
+void nm2bdy(FString<8>& bodnam, int& ibody, int& ierr);
+void reg2nm(int ir, FString<8>& regnam);
+void gtrgnm(int ireg, FString<8>& regnam);
+void geor2n(int nreg, FString<8>& regnam, int& ierr);
+void geon2r(std::string_view regnam, int& nreg, int& ierr);
+bool lalnum(char c);
+
+// --- region expressions ------------------------------------------------------------
+void exp2rp(int& ntx, TokenBuf& tx, int mxexel);
+void rpnorm(int& ntx, TokenBuf& tx, int mxexel);
+void rpnrul(int& ntx, TokenBuf& tx, int n, int& irule, int mxexel);
+void rp2exp(int& ntx, TokenBuf& tx, int& ntxnew, TokenBuf& txnew, int mxexel);
+void rmdbls(int& ntx, TokenBuf& tx);
+void bblsrt(int n, Token* tx);
+void subtrm(int n, const TokenBuf& tx, int& lowlft, int& lowrgt);
+void instx(int& ntx, TokenBuf& tx, int npos, int length);
+void deltx(int& ntx, TokenBuf& tx, int nfrom, int length);
+void copytx(int& ntx, TokenBuf& tx, int nfrom, int length, int nto);
+void delsz(int& ntx, TokenBuf& tx, int& nfrom, int length);
+
+// --- zone optimisation (term lists indexed from 1) ---------------------------------
+void optzon(int& nplus, Token* plus, int& nminus, Token* minus);
+void optgeo(int& nplus, Token* plus, int& nminus, Token* minus);
+void optpla(int& nplus, Token* plus, int& nminus, Token* minus);
+int kilpla(char signa, double posa, char signb, double posb);
+
+// --- bodies in input form and bounding boxes ----------------------------------------
+void getbdy(int ibody, int& jtype, FString<3>& chtype, double* bdyfea, int& nbdyfe);
+void lstbdy(int ibody, int& jtype, FString<3>& chtype, double* bdyfea, int& nbdyfe, WorkTable<std::int32_t> ma,
+            WorkTable<double> fpd);
+void bdybbx(int ibody, double* bounds);
+void bbxpoi(double* bounds, double xx, double yy, double zz);
+void bbxell(double* bounds, const double ellrot[2][3], double xx, double yy, double zz, double ra, double rb);
+void optbbx(int& nplus, Token* plus, int& nminus, Token* minus);
+
+// --- regions --------------------------------------------------------------------------
+// Tables of the geometry block as the reader hands them on.
+struct RegionTables {
+  WorkTable<std::int32_t> ma, locreg, numbod, iror, mriz, mrcz, mmiz, mmcz, ir1, ir2, mrdn;
+  WorkTable<double> fpd;
+  char* rgnm = nullptr;  // irtru names of 8 characters
+};
+RegionTables region_tables();
+void regngn(const RegionTables& t, std::int32_t ltmabd, std::int32_t& n, int icread, int i1, int iout, int in);
+void dnrset(const RegionTables& t, int i0);
+void zqgvli(int nregs, int ivlflg, WorkTable<double> vlregs, int& lingeo, int lougeo);
+double regvol(int ireg);
+void cmgchk();
+
+// --- lattice cells and transformations of regions -------------------------------------
+void latinp(int& lingeo, int lougeo);
+void latset();
+FString<8> lttcni(int irreg, const FString<8>& latnam);
+FString<8> lttcnm(int irreg);
+FString<8> wrltnm(int lt);
+void geol2n(int nlatt, FString<8>& latnam, int& irtlat, int& ierr);
+void geon2l(std::string_view latnam, int& nlatt, int& irtlat, int& ierr);
+int iltcll(int irreg);
+int iltrtn(int irreg);
+int iltcli(int irreg, int icell);
+int iltrti(int irreg, int irotn);
+
+// Body-type table: 21 names (ARB .. QUA, END) and the parameters beyond six.
+extern const char* const kBodyTypes[22];
+extern const int kBodyExtra[21];
+int body_type_index(std::string_view type3);
+
+}  // namespace zqora

@@ -1,0 +1,99 @@
+// Region volumes (1 unless the geometry's title card asks for them to be
+// read) and the check that no two bodies and no two regions share a name.
+#include <string>
+
+#include "geometry/geoinput.h"
+#include "input/inputfiles.h"
+#include "input/preproc.h"
+#include "records/blnkcm.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+
+namespace zqora {
+
+void zqgvli(int nregs, int ivlflg, WorkTable<double> vlregs, int& lingeo, int lougeo) {
+  if (ivlflg == 0) {
+    write_fmt(lougeo, "(/,1X,'All region volumes set to 1',/)");
+    for (int r = 1; r <= nregs; ++r) vlregs[r] = 1.0;
+  } else if (ivlflg == 3) {
+    write_fmt(lougeo, "(/,1X,'Region volumes read from input',/)");
+    std::string card;
+    for (int first = 1; first <= nregs; first += 7) {
+      for (;;) {
+        if (!input_read(lingeo, card)) {
+          if (lflpri("", lingeo)) continue;
+          write_fmt(11, "(/,' *** End of the geometry input while region volumes are still due:',I8,"
+                        "' of',I8,' read ***')",
+                    {first - 1, nregs});
+          if (lougeo != 11)
+            write_fmt(lougeo, "(/,' *** End of the geometry input while region volumes are still due:',I8,"
+                              "' of',I8,' read ***')",
+                      {first - 1, nregs});
+          zqabrt("ZQRVLI", "EOF WHILE READING REGION VOLUMES");
+        }
+        if (!card.empty() && card[0] == '*') {
+          card.resize(80, ' ');
+          write_fmt(11, "(' *----------------   ',A79,'   ----------------*')", {std::string_view(card).substr(1, 79)});
+          continue;
+        }
+        break;
+      }
+      card.resize(std::max<std::size_t>(card.size(), 70), ' ');
+      for (int k = 0; k < 7 && first + k <= nregs; ++k) {
+        auto v = read_real_field(std::string_view(card).substr(static_cast<std::size_t>(10 * k), 10), 5);
+        if (!v) {
+          write_fmt(11, "(/,' *** Invalid region volume on the card:',/,1X,A)", {ftext_trim(card)});
+          zqabrt("ZQRVLI", "INVALID REGION VOLUME");
+        }
+        vlregs[first + k] = *v;
+      }
+    }
+  } else {
+    zqabrt("ZQRVLI", "Invalid region volume option");
+  }
+  write_fmt(lougeo, "(' ',/,/,10X,' Volumes (cm**3)')");
+  for (int first = 1; first <= nregs; first += 10) {
+    std::vector<FItem> num, vol;
+    for (int r = first; r <= std::min(nregs, first + 9); ++r) {
+      num.emplace_back(r);
+      vol.emplace_back(vlregs[r]);
+    }
+    write_fmt(lougeo, "('1',/,'    Reg.', 10(3X,I5,4X))", num);
+    write_fmt(lougeo, "(' Volume ',10(1X,1P,D10.3,1X),/)", vol);
+  }
+}
+
+double regvol(int ireg) {
+  if (ireg < 1 || ireg > GOMLOC.irtru) zqabrt("REGVOL", "REGION NUMBER OUT OF RANGE");
+  return BLNKCM.gmstor(GOMLOC.kvol / 2 + ireg);
+}
+
+void cmgchk() {
+  FString<8> a, b;
+  for (int i = 1; i <= GOMLOC.numb; ++i) {
+    gtbdnm(i, a);
+    for (int j = i + 1; j <= GOMLOC.numb; ++j) {
+      gtbdnm(j, b);
+      if (a == b) {
+        const char* f = "(' Body n.:',I10,' and body n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')";
+        write_fmt(11, f, {i, j, a.view()});
+        write_fmt(15, f, {i, j, a.view()});
+        zqabrt("CMGCHK", "BODNAM==BODCHK");
+      }
+    }
+  }
+  for (int i = 1; i <= GOMLOC.irtru; ++i) {
+    gtrgnm(i, a);
+    for (int j = i + 1; j <= GOMLOC.irtru; ++j) {
+      gtrgnm(j, b);
+      if (a == b) {
+        const char* f = "(' Regions n.:',I10,' and n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')";
+        write_fmt(11, f, {i, j, a.view()});
+        write_fmt(15, f, {i, j, a.view()});
+        zqabrt("CMGCHK", "REGNAM==REGCHK");
+      }
+    }
+  }
+}
+
+}  // namespace zqora

@@ -1,0 +1,355 @@
+// The event loop: primaries from the source, the transport of each history,
+// the progress table with the generator state, the seed file, the stop file
+// and the end tests of the run.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "records/beamcm.h"
+#include "records/caslim.h"
+#include "records/cmrnsd.h"
+#include "records/thrscm.h"
+#include "records/usrbn.h"
+#include "records/comput.h"
+#include "records/mgddcm.h"
+#include "records/mulbou.h"
+#include "records/rdpstk.h"
+#include "records/sourcm.h"
+#include "records/sumcou.h"
+#include "records/zqxstk.h"
+#include "run/later_stubs.h"
+#include "run/mgdraw.h"
+#include "run/run.h"
+#include "run/user.h"
+#include "scoring/usrbin.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/random.h"
+#include "runtime/system.h"
+#include "runtime/units.h"
+#include "runtime/variates.h"
+
+namespace zqora {
+
+namespace {
+
+constexpr double kBillion = 1.0e9;
+constexpr int kMaxUnits = 999999999;
+
+void increment_pair(int& units, int& billions) {
+  if (units + 1 > kMaxUnits) {
+    units = units - kMaxUnits;
+    ++billions;
+  } else {
+    ++units;
+  }
+}
+
+void decrement_pair(int& units, int& billions) {
+  if (units - 1 < 0) {
+    units = units + kMaxUnits;
+    --billions;
+  } else {
+    --units;
+  }
+}
+
+void write_both(std::string_view format, std::initializer_list<FItem> items = {}) {
+  write_fmt(11, format, items);
+  write_fmt(15, format, items);
+}
+
+void low_high_words(double d, std::uint32_t& w1, std::uint32_t& w2) {
+  std::uint32_t w[2];
+  std::memcpy(w, &d, sizeof d);
+  w1 = w[0];
+  w2 = w[1];
+}
+
+// The seeds line: the two counters of numbers drawn, the two spare double
+// words and the four words of the seed record.
+void seeds_line(int& icoun1, int& icoun2, double& spare1, double& spare2) {
+  int imagic = 0, jmagic = 0;
+  zqrnoc(imagic, jmagic, icoun1, icoun2);
+  CMRNSD.ksseed[1] = imagic;
+  CMRNSD.ksseed[2] = jmagic;
+  zqnrut(spare1, spare2);
+  spare1 = 0.0;
+  spare2 = 0.0;
+  std::uint32_t a1, a2, b1, b2;
+  low_high_words(spare1, a1, a2);
+  low_high_words(spare2, b1, b2);
+  const auto word = [](std::int32_t v) { return static_cast<unsigned>(static_cast<std::uint32_t>(v)); };
+  write_both("(' NEXT SEEDS:',2Z8,8Z8)",
+             {word(icoun1), word(icoun2), unsigned(a1), unsigned(a2), unsigned(b1), unsigned(b2),
+              word(CMRNSD.ksseed[1]), word(CMRNSD.ksseed[2]), word(CMRNSD.ksseed[3]), word(CMRNSD.ksseed[4])});
+}
+
+// Leading digit and power of ten of a count: a = d * 10^k + rest.
+void leading_digit(double a, long long n, long long& j, long long& d) {
+  const int k = static_cast<int>(std::log10(a * 1.000000000001));
+  j = 1;
+  for (int i = 0; i < k; ++i) j *= 10;
+  d = n / j;
+}
+
+struct StopFile {
+  std::string filnam;  // file to delete, empty for none
+  bool lexist = false;
+};
+
+std::string first_word(std::string_view s) {
+  const std::size_t b = s.find(' ');
+  return std::string(s.substr(0, b));
+}
+
+// Look for the stop file of this kind of system.
+void look_for_stop_file(StopFile& sf) {
+  const int komput = COMPUT.komput;
+  sf.filnam.clear();
+  sf.lexist = false;
+  if (komput == 1) {
+    sf.filnam = "ZQORA$STOP";
+  } else if (komput >= 5) {
+    sf.filnam = first_word(ftext_trim(CHCMPT.inpfil)) + ".stop";
+  }
+  std::error_code ec;
+  if (!sf.filnam.empty()) sf.lexist = std::filesystem::exists(sf.filnam, ec);
+  if (!sf.lexist && komput >= 5) {
+    // Honoured but never deleted: it stops every run in the directory.
+    sf.lexist = std::filesystem::exists("rzqora.stop", ec);
+    sf.filnam.clear();
+  }
+}
+
+std::string big_count_text(double v) {
+  std::vector<std::string> f = format_fmt("(1X,F15.0,6X)", {v});
+  std::string s = f.empty() ? std::string(22, ' ') : f[0];
+  s.resize(22, ' ');
+  s[15] = ' ';
+  return s;
+}
+
+}  // namespace
+
+void feeder(int& kendcn) {
+  Caslim& c = CASLIM;
+  StopFile sf;
+  bool lchkst = false;
+
+  write_both("('1NUMBER OF BEAM       NUMBER OF BEAM        APPROXIMATE',' NUMBER    AVERAGE TIME USED     TIME "
+             "LEFT (RESERVED   NUMBER',' OF STARS')");
+  write_both("(' PARTICLES HANDLED    PARTICLES LEFT        OF BEAM ','PARTICLES     BY A BEAM PARTICLE    ',F8.1,"
+             "' SECONDS      ','CREATED')",
+             {c.trnlim});
+  write_both("(44X,'THAT CAN STILL BE',27X,'FOR PRINTOUT)',/,44X,'HANDLED',/)");
+  int icoun1 = 0, icoun2 = 0;
+  double spare1 = 0.0, spare2 = 0.0;
+  seeds_line(icoun1, icoun2, spare1, spare2);
+
+  const bool lusevt = USRBN.lusevt;
+  if (c.levtdt) evtset();
+  if (lusevt) usevst();
+
+  kendcn = 0;
+  CMTIME.tcutof = 1.0e30;
+  CMTIME.tstart = 0.0;
+  SOURCM.tkesum = 0.0;
+  ZQXSTK.nparma = 0;
+  ZQXSTK.nstmax = 1;
+
+  double tleft = 0.0;
+  dtimel(tleft);
+  const double ancass = c.ncases + kBillion * c.mcases;
+
+  // Progress step: a fiftieth of the request cut to one significant digit.
+  long long ndelta = 0;
+  double tdelta = 0.0;
+  {
+    const long long n = std::llround(std::min(ancass, kBillion)) / 50;
+    if (n < 2) {
+      ndelta = n;
+      c.lpseed = true;
+    } else {
+      long long j = 1, d = 0;
+      leading_digit(static_cast<double>(n), n, j, d);
+      if (d > 9) zqstop("FEEDER-IDELTA", 1);
+      tdelta = tleft / 110.0;
+      ndelta = d * j;
+    }
+  }
+
+  double tseed = 0.0, tstop = 0.0, tdiff = 0.0;
+  dtimed(tdiff);
+  int ncsrun = 0, mcsrun = 0;
+  double ancsrn = 0.0, ancase = 0.0, anleft = 0.0, anlfta = 0.0, anappr = 0.0;
+  int nappr = 0;
+  bool lendcn = false;
+  int ierr = 0;
+
+  while (ancsrn <= ancass - 0.5) {
+    lchkst = false;
+    increment_pair(ncsrun, mcsrun);
+    increment_pair(c.ncase, c.mcase);
+    c.ncoinc = c.ncase;
+    c.mcoinc = c.mcase;
+    RDPSTK.nprdpr = 0;
+    c.nsouit = 0;
+    SOURCM.lsouit = false;
+    ancase = c.ncase + kBillion * c.mcase;
+    ancsrn = ncsrun + kBillion * mcsrun;
+
+    // The source loop of one event.
+    bool exhausted = false;
+    do {
+      ++c.nsouit;
+      if (BEAMCM.lsourc) {
+        int nomore = 0;
+        switch (BEAMCM.isourc) {
+          case 0: source(nomore); break;
+          case 1: ppsour(nomore); break;
+          case 2: gcrspe(nomore); break;
+          default: zqabrt("FEEDER", "UNKNOWN ISOURC OPTION");
+        }
+        if (nomore == 1) {
+          if (c.nsouit == 1) {
+            decrement_pair(c.ncase, c.mcase);
+            if (c.mcase < 0) zqabrt("FEEDER", "NONSENSE MCASE");
+            decrement_pair(ncsrun, mcsrun);
+            if (mcsrun < 0) zqabrt("FEEDER", "NONSENSE MCSRUN");
+            ancase -= 1.0;
+            ancsrn -= 1.0;
+          }
+          write_free(11, {" *** RUN TERMINATION FORCED FROM SOURCE ***"});
+          lendcn = true;
+          tleft = 0.0;
+          kendcn = 2;
+          exhausted = true;
+          break;
+        }
+      } else {
+        zqdfsr();
+        soevsv();
+      }
+      if (c.nsouit == 1) usrein();
+      if (MGDDCM.lsdraw) sodraw();
+      if (ZQXSTK.npzqxa >= 1 && ZQXSTK.ilozqx[ZQXSTK.npzqxa] == 0) {
+        kasray();
+        ierr = 0;
+      } else {
+        kaskad(ierr);
+      }
+      MULBOU.lmgnmv = false;
+    } while (SOURCM.lsouit);
+    if (exhausted) break;
+
+    usreou();
+    if (c.levtdt) evtprn();
+    if (lusevt) usevpr();
+    if (ierr == 4) {
+      kendcn = 3;
+      break;
+    }
+
+    // CPU time of this primary and what the time left can still cover.
+    dtimed(tdiff);
+    c.tprmax = std::max(c.tprmax, tdiff);
+    c.trntot += tdiff;
+    c.tpmean = c.trntot / ancase;
+    dtimel(tleft);
+    anleft = ancass - ancase;
+    anlfta = c.tpmean > 0.0 ? (tleft - c.trnlim) / c.tpmean : 1.0e14;
+
+    bool progress = false;
+    if (ancase > ancass - 0.5 || tleft < c.trnlim + c.tprmax) {
+      lendcn = true;
+      progress = true;
+    } else {
+      lendcn = false;
+      anappr = anlfta <= anleft ? anlfta : anleft;
+      nappr = anappr > kBillion ? 1000000000 : static_cast<int>(std::lround(anappr));
+      if (c.lpseed || nappr <= 50) progress = true;
+      tseed += tdiff;
+      tstop += tdiff;
+      if (!progress && ((c.ncase == 1 && c.mcase == 0) || (ndelta > 0 && c.ncase % ndelta == 0))) progress = true;
+      if (!progress && tstop > 300.0) {
+        tstop = 0.0;
+        lchkst = true;
+        look_for_stop_file(sf);
+        rnwrit(2);
+        if (sf.lexist) progress = true;
+        else sf.filnam.clear();
+      }
+      if (!progress && tseed >= tdelta) {
+        const double a = std::min(ancase, kBillion);
+        const long long na = std::llround(a);
+        long long j = 1, d = 0;
+        leading_digit(a, na, j, d);
+        if (d > 9) zqabrt("FEEDER", "FEEDER-IDELTA-2");
+        if (c.ncase == d * j) progress = true;
+      }
+      if (!progress) continue;
+    }
+
+    // Progress line, the seeds and the seed file.
+    tseed = 0.0;
+    tstop = 0.0;
+    std::string chntst;
+    if (SUMCOU.mtstar < 1) {
+      chntst = format_fmt("(I10)", {SUMCOU.ntstar})[0];
+    } else {
+      chntst = format_fmt("(F18.0)", {SUMCOU.ntstar + kBillion * SUMCOU.mtstar})[0];
+    }
+    chntst.resize(17, ' ');
+    if (std::max({ancase, anleft, anappr}) > 999999999.0) {
+      const std::string chcase = big_count_text(ancase), chleft = big_count_text(anleft),
+                        chappr = big_count_text(anappr);
+      write_both("(3A22,2(1X,1P,E14.7,7X),0P,1X,A17)", {chcase, chleft, chappr, c.tpmean, tleft, chntst});
+    } else {
+      write_both("(3(1X,I10,11X),2(1X,1P,E14.7,7X),0P,1X,A17)",
+                 {c.ncase, static_cast<int>(std::lround(anleft)), nappr, c.tpmean, tleft, chntst});
+    }
+    seeds_line(icoun1, icoun2, spare1, spare2);
+    rnwrit(2);
+    flush_all_units();
+    if (c.levtdt) evtsee(icoun1, icoun2, spare1, spare2);
+
+    // The stop file, at most once for this primary.
+    if (!lchkst) {
+      lchkst = true;
+      look_for_stop_file(sf);
+    }
+    if (sf.lexist) {
+      bool honoured = true;
+      if (!sf.filnam.empty()) {
+        OpenSpec spec;
+        spec.status = FileStatus::Old;
+        if (unit_open(1, sf.filnam, spec)) unit_close(1, true);
+        else honoured = false;
+      }
+      if (honoured) {
+        write_free(11, {" *** RUN TERMINATION FORCED FROM OUTSIDE ***"});
+        lendcn = true;
+        tleft = 0.0;
+      }
+    }
+
+    if (lendcn) {
+      if (ancase >= ancass - 0.5) {
+        kendcn = 1;
+        break;
+      }
+      if (c.trnlim + c.tprmax > tleft) {
+        kendcn = 2;
+        break;
+      }
+    }
+  }
+
+  if (kendcn != 3) rnwrit(2);
+  if (c.levtdt) evtfin();
+}
+
+}  // namespace zqora

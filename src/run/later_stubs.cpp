@@ -1,0 +1,40 @@
+// Stand-ins of components built later (consistency checks,
+// initialisation printout, special and cosmic-ray
+// sources, ray tracing, event-by-event output). Each says
+// on the main output that it stands in for something not yet available.
+// The special and cosmic-ray sources have no primary to give, so a run
+// that selects them ends at once as a source that is exhausted.
+#include <string>
+#include <string_view>
+
+#include "run/later_stubs.h"
+#include "runtime/abort.h"
+#include "runtime/units.h"
+
+namespace zqora {
+
+namespace {
+
+void not_yet(std::string_view what) {
+  unit_write(11, " *** " + std::string(what) + " not available yet ***");
+}
+
+}  // namespace
+
+void cnschk() { not_yet("Consistency checks of the input at initialisation"); }
+void fiprou() { not_yet("Initialisation printout of materials and transport settings"); }
+void ppsour(int& nomore) {
+  not_yet("Built-in special sources (SPECSOUR)");
+  nomore = 1;
+}
+void kasray() { not_yet("RAY pseudo-particle tracing"); }
+void gcrspe(int& nomore) {
+  not_yet("Cosmic-ray source");
+  nomore = 1;
+}
+void evtset() { not_yet("Event-by-event output (EVENTDAT)"); }
+void evtsee(int, int, double, double) {}
+void evtprn() {}
+void evtfin() {}
+
+}  // namespace zqora

@@ -1,0 +1,19 @@
+// Entries of components built in later issues that the event loop and the
+// run set-up call. Their stand-ins (in later_stubs.cpp) say on the main
+// output that they stand in for something not yet available.
+#pragma once
+
+namespace zqora {
+
+void cnschk();
+void mulini();  // the multiple-scattering set-up itself (transport/mulini.cpp)
+void fiprou();
+void ppsour(int& nomore);
+void kasray();
+void gcrspe(int& nomore);
+void evtset();
+void evtsee(int icoun1, int icoun2, double spare1, double spare2);
+void evtprn();
+void evtfin();
+
+}  // namespace zqora

@@ -1,0 +1,126 @@
+// The default user dump: an unformatted sequential file of single-precision
+// records with the trajectory of every step, every point deposit and the
+// primaries of every event. Post-processing tools read this layout. All
+// entries are weak symbols: a user's own module replaces them.
+#include <string>
+
+#include "records/caslim.h"
+#include "records/fheavy.h"
+#include "records/mgddcm.h"
+#include "records/quemgd.h"
+#include "records/paprop.h"
+#include "records/sourcm.h"
+#include "records/sumcou.h"
+#include "records/trackr.h"
+#include "records/zqxstk.h"
+#include "run/mgdraw.h"
+#include "run/run.h"
+#include "runtime/abort.h"
+#include "runtime/units.h"
+
+#define ZQ_WEAK __attribute__((weak))
+
+namespace zqora {
+
+namespace {
+
+bool lopen = false;       // the dump file is open
+bool quench_told = false;  // the missing quenching has been reported
+
+// Opened by the first call that writes: a new file, never overwritten.
+void open_dump() {
+  if (lopen) return;
+  const std::string name(ftext_trim(CHMGDD.cfdraw));
+  OpenSpec spec;
+  spec.status = FileStatus::New;
+  spec.form = FileForm::Unformatted;
+  std::string why;
+  if (!unit_open(MGDDCM.iodraw, name, spec, &why)) {
+    unit_write(11, " *** User dump: cannot open the new file " + name + ": " + why + " ***");
+    zqabrt("MGDRAW", "CANNOT OPEN THE DUMP FILE");
+  }
+  lopen = true;
+}
+
+// Birks-quenched energies need the quenching of step scoring, which does
+// not exist yet: the quench records are left out and the run says so once.
+void quench_not_available() {
+  if (!QUEMGD.lqemgd || quench_told) return;
+  quench_told = true;
+  unit_write(11, " *** User dump: quenched energies are not available yet; no quench records are written ***");
+}
+
+float r4(double v) { return static_cast<float>(v); }
+
+}  // namespace
+
+ZQ_WEAK void mgdraw(int, int) {
+  open_dump();
+  const Trackr& t = TRACKR;
+  RecordWriter w;
+  w.i4(t.ntrack).i4(t.mtrack).i4(t.jtrack).r4(r4(t.etrack)).r4(r4(t.wtrack));
+  w.write(MGDDCM.iodraw);
+  w.clear();
+  for (int i = 0; i <= t.ntrack; ++i) w.r4(r4(t.xtrack[i])).r4(r4(t.ytrack[i])).r4(r4(t.ztrack[i]));
+  for (int i = 1; i <= t.mtrack; ++i) w.r4(r4(t.dtrack[i]));
+  w.r4(r4(t.ctrack));
+  w.write(MGDDCM.iodraw);
+  if (t.mtrack >= 1) quench_not_available();
+}
+
+ZQ_WEAK void bxdraw(int, int, int, double, double, double) {}
+ZQ_WEAK void eedraw(int) {}
+
+ZQ_WEAK void endraw(int icode, int, double rull, double xsco, double ysco, double zsco) {
+  open_dump();
+  const Trackr& t = TRACKR;
+  RecordWriter w;
+  w.i4(0).i4(icode).i4(t.jtrack).r4(r4(t.etrack)).r4(r4(t.wtrack));
+  w.write(MGDDCM.iodraw);
+  w.clear();
+  w.r4(r4(xsco)).r4(r4(ysco)).r4(r4(zsco)).r4(r4(rull));
+  w.write(MGDDCM.iodraw);
+  quench_not_available();
+}
+
+ZQ_WEAK void sodraw() {
+  open_dump();
+  const Zqxstk& s = ZQXSTK;
+  const int n = s.npzqxa;
+  RecordWriter w;
+  w.i4(-CASLIM.ncase).i4(n).i4(s.nstmax).r4(r4(SOURCM.tkesum)).r4(r4(SUMCOU.weipri));
+  w.write(MGDDCM.iodraw);
+  w.clear();
+  if (n >= 1) {
+    // Identity and energy by the kind of the top entry, the same rule for all.
+    const int top = s.ilozqx[n];
+    int kind = 0, ion = top;
+    if (top >= 100000 && s.lraddc[n]) {
+      kind = 1;
+    } else if (top > 9999 || top < -9999) {
+      kind = 2;
+      dcdion(ion);
+    } else if (top >= -6) {
+      kind = 3;
+    } else {
+      kind = 4;
+    }
+    for (int i = 1; i <= n; ++i) {
+      int id = 0;
+      double e = 0.0;
+      switch (kind) {
+        case 1: id = top; e = -s.tkezqx[i]; break;
+        case 2: id = ion; e = s.tkezqx[i] + FHEAVY.amnhea[-ion]; break;
+        case 3: id = s.ilozqx[i]; e = s.tkezqx[i] + PAPROP.am[id]; break;
+        default: id = top; e = s.tkezqx[i] + FHEAVY.amnhea[-top]; break;
+      }
+      w.i4(id).r4(r4(e)).r4(r4(s.wtzqx[i])).r4(r4(s.xzqx[i])).r4(r4(s.yzqx[i])).r4(r4(s.zzqx[i]));
+      w.r4(r4(s.txzqx[i])).r4(r4(s.tyzqx[i])).r4(r4(s.tzzqx[i]));
+    }
+  }
+  w.write(MGDDCM.iodraw);
+}
+
+ZQ_WEAK void usdraw(int, int, double, double, double) { open_dump(); }
+
+}  // namespace zqora

@@ -1,0 +1,51 @@
+// Entry points of the event loop, the beam source, the ion codes, the run
+// set-up and summary, the user routines and the stand-ins of outside
+// components.
+#pragma once
+
+#include <string_view>
+
+#include "records/array.h"
+
+namespace zqora {
+
+// Event loop and run set-up.
+void feeder(int& kendcn);
+void zqinit(bool lgbare);
+void evxini(const Array<double, 1, 6>& what, std::string_view sdum);
+void compnd();
+
+// Default beam source.
+void zqdfsr();
+void stbmpm();
+void stbmps(bool& ldirec);
+void stbmdv(bool& ldirec);
+void stbmpl();
+void stisbm(int iares, int izres, int iisres);
+void soevsv();
+void cmpmax();
+
+// Ion particle codes.
+void dcdion(int& ionid);
+void usrdci(int ionid, int& iona, int& ionz, int& ionm);
+void setion(int& ionid);
+
+// Run summary and per-region SCORE results.
+void zqxend();
+void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo);
+void genout();
+// Test-only: clear the SCORE accumulators.
+void reset_score_accumulators();
+
+// Transport of one history (stand-in until the transport lands).
+void kaskad(int& ierr);
+
+// Nuclear-data services used by the ion codes and the isotope beam.
+// ismrch: decay-table index k (0 or less: unknown), half-life (s), mass
+// excess (MeV), spin and parity of the nucleus (A, Z, isomer m).
+void ismrch(int ia, int iz, int im, int& k, double& t12, double& dmass, int& jspin, int& jpar);
+// Nuclear mass (GeV) from the atomic mass (GeV) of nucleus (A, Z).
+double amaamn(double ama, int ia, int iz);
+void ncdtrd();
+
+}  // namespace zqora

@@ -1,0 +1,30 @@
+// Set-up routines of other subsystems that the run initialisation calls in
+// its fixed order. Weak stand-ins in setup_weak_stubs.cpp until each lands.
+#pragma once
+
+#include <string_view>
+
+#include "records/array.h"
+
+namespace zqora {
+
+void thrini();
+void mtprin();
+void emfmnb();
+void setitb();
+void rddcyi();
+void blnset();
+void lowset();
+void fuflin();
+void emfini();
+void usbset();
+void usxset();
+void utcset();
+void usyset();
+void rsnset();
+void detset();
+void nthset();
+void sidain();
+void evvini(const Array<double, 1, 6>& what, std::string_view sdum);
+
+}  // namespace zqora

@@ -1,0 +1,116 @@
+// Operations on the main particle stack and the event flags; the step
+// record's segment writer.
+#include "records/mulbou.h"
+#include "records/paprop.h"
+#include "records/trackr.h"
+#include "records/zqxstk.h"
+#include "run/geo_services.h"
+#include "run/user.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+
+namespace zqora {
+
+void dplstk(int lstkld, int lstknw) {
+  Zqxstk& s = ZQXSTK;
+  const int o = lstkld, n = lstknw;
+  if (n > 0) {
+    // A second entry now shares the navigation-history record.
+    if (s.nhspnt[o] != 0) geohsm(s.nhspnt[o], 1, 0, 0);
+    else geohsm(s.nhspnt[o], 1, -11, s.nlattc[o]);
+  }
+  // A generic heavy ion is stored under the full code of the ion set now.
+  s.ilozqx[n] = s.ilozqx[o] == -2 ? PAPROP.iparid[-2] : s.ilozqx[o];
+  s.xzqx[n] = s.xzqx[o];
+  s.yzqx[n] = s.yzqx[o];
+  s.zzqx[n] = s.zzqx[o];
+  s.txzqx[n] = s.txzqx[o];
+  s.tyzqx[n] = s.tyzqx[o];
+  s.tzzqx[n] = s.tzzqx[o];
+  s.txpol[n] = s.txpol[o];
+  s.typol[n] = s.typol[o];
+  s.tzpol[n] = s.tzpol[o];
+  s.txnor[n] = s.txnor[o];
+  s.tynor[n] = s.tynor[o];
+  s.tznor[n] = s.tznor[o];
+  s.wtzqx[n] = s.wtzqx[o];
+  s.pmozqx[n] = s.pmozqx[o];
+  s.tkezqx[n] = s.tkezqx[o];
+  s.dfnear[n] = s.dfnear[o];
+  s.agestk[n] = s.agestk[o];
+  s.aknshr[n] = s.aknshr[o];
+  s.raddly[n] = s.raddly[o];
+  s.cmpath[n] = s.cmpath[o];
+  s.frcphn[n] = s.frcphn[o];
+  s.dchzqx[n] = s.dchzqx[o];
+  for (int i = 1; i <= MKBMX1; ++i) s.sparek(i, n) = s.sparek(i, o);
+  for (int i = 1; i <= MKBMX2; ++i) s.ispark(i, n) = s.ispark(i, o);
+  s.igroup[n] = s.igroup[o];
+  s.lozqx[n] = s.lozqx[o];
+  s.louse[n] = s.louse[o];
+  s.nrgzqx[n] = s.nrgzqx[o];
+  s.nlattc[n] = s.nlattc[o];
+  s.nhspnt[n] = s.nhspnt[o];
+  s.nevent[n] = s.nevent[o];
+  s.numpar[n] = s.numpar[o];
+  s.lraddc[n] = s.lraddc[o];
+  s.lfrphn[n] = s.lfrphn[o];
+  s.lchzqx[n] = s.lchzqx[o];
+}
+
+void estprf(int ij, int mreg, double xx, double yy, double zz) {
+  Zqxstk& s = ZQXSTK;
+  if (s.npzqxa > MFSTCK - 1) zqabrt("ESTRPF", "STACK EXCEEDED");
+  const int saved = s.npzqxa;
+  s.npzqxa = MFSTCK;
+  stuprf(ij, mreg, xx, yy, zz, 1, 1);
+  TRACKR.llouse = s.louse[MFSTCK];
+  for (int i = 1; i <= MKBMX1; ++i) TRACKR.spausr[i] = s.sparek(i, MFSTCK);
+  for (int i = 1; i <= MKBMX2; ++i) TRACKR.ispusr[i] = s.ispark(i, MFSTCK);
+  s.npzqxa = saved;
+}
+
+void rsfstk() {
+  Zqxstk& s = ZQXSTK;
+  const int n = s.npzqxa;
+  s.lfrphn[n] = false;
+  s.lraddc[n] = false;
+  s.lchzqx[n] = false;
+  s.igroup[n] = 0;
+  s.dchzqx[n] = 0.0;
+  s.aknshr[n] = -2.0;
+  s.txpol[n] = -2.0;
+}
+
+void rsevfl() {
+  const int ntrcks = EVTFLG.ntrcks;
+  EVTFLG = Evtflg{};
+  EVTFLG.ntrcks = ntrcks;
+}
+
+void prtstp(double& x, double& y, double& z, double xd, double yd, double zd, double dist, bool lctrck,
+            bool lstbck) {
+  Trackr& t = TRACKR;
+  x += dist * xd;
+  y += dist * yd;
+  z += dist * zd;
+  MULBOU.lnorml = false;
+  if (t.ntrack >= MXTRCK) {
+    if (!lstbck) write_free(11, {" Trackr common is full!! Increase the Mxtrck parameter in the include module Trackr"});
+    t.ttrack[t.ntrack] += dist;
+  } else if (lstbck) {
+    if (t.ntrack >= 1) t.ttrack[t.ntrack] += dist;
+  } else {
+    ++t.ntrack;
+    t.ttrack[t.ntrack] = dist;
+  }
+  t.xtrack[t.ntrack] = x;
+  t.ytrack[t.ntrack] = y;
+  t.ztrack[t.ntrack] = z;
+  if (lctrck) {
+    t.ctrack = t.ntrack == 1 ? dist : t.ctrack + dist;
+    t.cmtrck += dist;
+  }
+}
+
+}  // namespace zqora

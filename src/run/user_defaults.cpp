@@ -1,0 +1,247 @@
+// Default versions of the user-replaceable routines. They are weak symbols:
+// a user's routine of the same name and arguments, linked into the
+// program, takes their place.
+#include <cmath>
+
+#include "records/beamcm.h"
+#include "records/cmemfl.h"
+#include "records/global.h"
+#include "records/paprop.h"
+#include "records/sourcm.h"
+#include "records/sumcou.h"
+#include "records/trackr.h"
+#include "records/zqxstk.h"
+#include "run/geo_services.h"
+#include "run/run.h"
+#include "run/user.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/random.h"
+#include "runtime/units.h"
+
+#define ZQ_WEAK __attribute__((weak))
+
+namespace zqora {
+
+namespace {
+bool lfirst = true;  // first call of the default source
+}  // namespace
+
+ZQ_WEAK void usrini(const Array<double, 1, 6>&, std::string_view) { GLOBAL.lusrin = true; }
+ZQ_WEAK void usrglo(const Array<double, 1, 6>&, std::string_view) { GLOBAL.lusrgl = true; }
+ZQ_WEAK void usrout(const Array<double, 1, 6>&, std::string_view) {}
+ZQ_WEAK void ftelos() {}
+ZQ_WEAK void usrein() {}
+ZQ_WEAK void usreou() {}
+
+// The default source: an X-ray spectrum of temperature WHAT(1) keV of the
+// SOURCE card, sampled uniformly in energy and weighted by the Maxwellian
+// energy density.
+ZQ_WEAK void source(int& nomore) {
+  Zqxstk& s = ZQXSTK;
+  const double t_kev = SOURCM.whasou[1];
+  if (lfirst) {
+    SOURCM.lussrc = true;
+    SOURCM.tkesum = 0.0;
+    lfirst = false;
+    unit_write(11, "");
+    unit_write(11, " " + std::string(132, '*'));
+    unit_write(11, "");
+    unit_write(11, "");
+    unit_write(11, " Source: X-ray spectrum from a laser plasma: C/E exp(-E/T_h)");
+    write_fmt(11, "(A,1p,G12.5)", {" Temperature of this run: ", t_kev});
+    unit_write(11, "");
+    unit_write(11, "");
+    unit_write(11, " " + std::string(132, '*'));
+    unit_write(11, "");
+  }
+  if (!(t_kev > 0.0)) {
+    unit_write(11, " *** Source: the temperature (WHAT(1) of the SOURCE card) must be positive ***");
+    zqstop_error();
+  }
+  nomore = 0;
+  ++s.npzqxa;
+  if (s.npzqxa > MFSTCK) zqabrt("SOURCE", "STACK EXCEEDED");
+  s.nstmax = std::max(s.nstmax, s.npzqxa);
+  const int n = s.npzqxa;
+  const double e = 0.19999 * zqrndm() + 0.00001;
+  const double e_kev = e * 1.0e6;
+  const double w = std::sqrt(e_kev) * std::exp(-e_kev / t_kev) / std::pow(t_kev, 1.5);
+  s.wtzqx[n] = w;
+  SUMCOU.weipri += w;
+  Beamcm& b = BEAMCM;
+  int code = b.ijbeam;
+  if (b.ijbeam == -2) {
+    if (b.lrdbea) stisbm(IOIOCM.iproa, IOIOCM.iproz, IOIOCM.iprom);
+    b.ijhion = (IOIOCM.iproz * 1000 + IOIOCM.iproa) * 100 + 30;
+    int ion = b.ijhion;
+    dcdion(ion);
+    setion(ion);
+    code = ion;
+    if (!b.lrdbea) {
+      s.ilozqx[n] = b.ijhion;
+      s.lraddc[n] = false;
+      s.igroup[n] = 0;
+    }
+  } else {
+    s.ilozqx[n] = b.ijbeam;
+    s.lraddc[n] = false;
+    s.igroup[n] = 0;
+  }
+  s.lozqx[n] = 1;
+  s.louse[n] = 0;
+  for (int j = 1; j <= MKBMX1; ++j) s.sparek(j, n) = 0.0;
+  for (int j = 1; j <= MKBMX2; ++j) s.ispark(j, n) = 0;
+  s.ispark(MKBMX2, n) = n;
+  ++s.nparma;
+  s.numpar[n] = s.nparma;
+  s.nevent[n] = 0;
+  s.dfnear[n] = 0.0;
+  s.agestk[n] = 0.0;
+  s.aknshr[n] = -2.0;
+  const double am = code >= -6 && code <= 64 ? PAPROP.am[code] : 0.0;
+  s.tkezqx[n] = e;
+  s.pmozqx[n] = std::sqrt(e * (e + 2.0 * am));
+  s.txzqx[n] = b.ubeam;
+  s.tyzqx[n] = b.vbeam;
+  s.tzzqx[n] = b.wbeam;
+  s.txpol[n] = -2.0;
+  s.typol[n] = 0.0;
+  s.tzpol[n] = 0.0;
+  s.xzqx[n] = b.xbeam;
+  s.yzqx[n] = b.ybeam;
+  s.zzqx[n] = b.zbeam;
+  const int ij = s.ilozqx[n];
+  if (ij == 0 || ij == -2 || ij > 100000 || ij < -6) SOURCM.tkesum += s.wtzqx[n] * s.tkezqx[n];
+  else SOURCM.tkesum += s.wtzqx[n] * (s.tkezqx[n] + PAPROP.amdisc[ij]);
+  s.raddly[n] = 0.0;
+  geocrs(s.txzqx[n], s.tyzqx[n], s.tzzqx[n]);
+  int nreg = 0, idisc = 0;
+  georeg(s.xzqx[n], s.yzqx[n], s.zzqx[n], nreg, idisc);
+  s.nrgzqx[n] = nreg;
+  const int mlattc = geo_lattice_cell();
+  geohsm(s.nhspnt[n], 1, -11, mlattc);
+  s.nlattc[n] = mlattc;
+  s.cmpath[n] = 0.0;
+  soevsv();
+}
+
+ZQ_WEAK double comscw(int, double, double, double, int, double, int, int) { return 1.0; }
+ZQ_WEAK double zquscw(int, double, double, double, double, double, double, double, double, int, int, int, int) {
+  return 1.0;
+}
+ZQ_WEAK double fusrbv(int, double, double, double, double, int, int) { return 0.0; }
+ZQ_WEAK int lusrbl(int, double, double, double, double, int, int latcll, int) { return latcll; }
+ZQ_WEAK int musrbr(int, double, double, double, double, int mreg, int, int) { return mreg; }
+ZQ_WEAK void usrrnc(int, int, int, double, double, double, int, double&, int) {}
+
+ZQ_WEAK void usimbs(int, int, double& fimp) { fimp = 1.0; }
+ZQ_WEAK void usimst(int, double& step) {
+  if (step > 1.0) step *= 0.5;
+}
+ZQ_WEAK double udcdrl(int, int, int, double& udcdrb, double& vdcdrb, double& wdcdrb) {
+  udcdrb = 0.0;
+  vdcdrb = 0.0;
+  wdcdrb = 1.0;
+  return 0.25;
+}
+// The importances go to reals and back, so that they come back unchanged.
+ZQ_WEAK void ubsset(int, double&, int& imphad, int& implow, int& impemf) {
+  const auto round_trip = [](int& imp) { imp = static_cast<int>(std::lround(imp * 1.0e-4 * 1.0e4)); };
+  round_trip(imphad);
+  round_trip(implow);
+  round_trip(impemf);
+}
+
+ZQ_WEAK void mdstck(int, int&) {}
+
+ZQ_WEAK void stuprf(int, int, double, double, double, int npsecn, int npprmr) {
+  Zqxstk& s = ZQXSTK;
+  const int n = s.npzqxa;
+  s.louse[n] = TRACKR.llouse;
+  for (int j = 1; j <= MKBMX1; ++j) s.sparek(j, n) = TRACKR.spausr[j];
+  for (int j = 1; j <= MKBMX2; ++j) s.ispark(j, n) = TRACKR.ispusr[j];
+  if (npsecn > npprmr) {
+    // A new track: the next track number, wrapping before the 32-bit limit.
+    if (EVTFLG.ntrcks == 2000000000) EVTFLG.ntrcks = -2000000000;
+    ++EVTFLG.ntrcks;
+    s.ispark(MKBMX2, n) = EVTFLG.ntrcks;
+  }
+}
+
+ZQ_WEAK void usrmed(int, double, double, double&, int, int, double, double, double, double&, double&, double&) {}
+
+// The uniform field of the MGNFIELD card, whatever the point (no field
+// unless the card gave one). The geomagnetic field of the cosmic-ray option
+// takes its place once that option exists.
+ZQ_WEAK void magfld(double, double, double, double& btx, double& bty, double& btz, double& b, int, int& idisc) {
+  idisc = 0;
+  btx = CMEMFL.umgfld;
+  bty = CMEMFL.vmgfld;
+  btz = CMEMFL.wmgfld;
+  b = CMEMFL.bifuni;
+}
+
+ZQ_WEAK double formfu(int, double, double, double) { return -1.0; }
+
+ZQ_WEAK double rfrndx(double, double, int) { return 1.0; }
+ZQ_WEAK double abscff(double, double, int) { return 0.0; }
+ZQ_WEAK double dffcff(double, double, int) { return 0.0; }
+ZQ_WEAK double rflctv(double, double, int) { return 1.0; }
+ZQ_WEAK double frghns(double, double, double, double, double, double, int, int, int, int) { return 0.0; }
+ZQ_WEAK void pshckp(double&, double&, double&, double&, double&, double&, double&, double&, double&, double&,
+                    double&, double&, int) {}
+ZQ_WEAK void ustckv(int, int, double, double, double) {}
+ZQ_WEAK void usrhsc(int, std::string&, int&, std::string&, double&, double&) {}
+
+}  // namespace zqora
+
+namespace zqora {
+
+ZQ_WEAK void endscp(int, int, double*, double*, double*, int, int, int) {}
+ZQ_WEAK void zqdscp(int, double, double, double, double, int, double*, double*, double*, int, int, int, int) {}
+ZQ_WEAK void wvlnsh(double, double, int, int, int& nwvshp, double*, double*, int) { nwvshp = 0; }
+
+namespace {
+
+// The built-in cells without a LATTICE transformation (the geometry's
+// transformations are applied once the geometry exists).
+[[noreturn]] void lattice_not_supported(int index) {
+  write_free(11, {" *** Lattice geometry non supported !!! ***", index});
+  zqstop("", 1);
+}
+
+}  // namespace
+
+ZQ_WEAK void lattic(const double* xb, const double* wb, double, double* sb, double* ub, int, int irltgg,
+                    const int*, int&) {
+  for (int i = 0; i < 3; ++i) {
+    sb[i] = xb[i];
+    ub[i] = wb[i];
+  }
+  switch (irltgg) {
+    case 0: break;
+    case 1:  // mirror in the plane z = 0
+      sb[2] = -sb[2];
+      ub[2] = -ub[2];
+      break;
+    case 2: sb[2] -= 0.1; break;  // shift by -0.1 in z
+    case 3:                       // mirror in the plane z = 0.15
+      sb[2] = 0.15 - (sb[2] - 0.15);
+      ub[2] = -ub[2];
+      break;
+    default: lattice_not_supported(irltgg);
+  }
+}
+
+ZQ_WEAK void latnor(double* un, int irltno, const int*) {
+  switch (irltno) {
+    case 0:
+    case 2: break;
+    case 1:
+    case 3: un[2] = -un[2]; break;
+    default: lattice_not_supported(irltno);
+  }
+}
+
+}  // namespace zqora

@@ -1,0 +1,146 @@
+// Unit search, header records and messages shared by the estimator writers.
+#include "scoring/estout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "records/caslim.h"
+#include "records/cexpck.h"
+#include "records/ctitle.h"
+#include "records/sumcou.h"
+#include "runtime/fortfmt.h"
+
+namespace zqora {
+
+const EstimWords kUsrbinWords{" formatted (unformatted) data for binning n. ", "output unit for usr/eventbin n. ",
+                              "printout skipped for this binning"};
+const EstimWords kUsrtcWords{" formatted (unformatted) data for track/coll n. ",
+                             "output unit for track/coll. estimator n. ", "printout skipped for this estimator"};
+
+namespace {
+
+// Units the system holds for itself: standard input, the random-generator
+// seed files and the scratch unit. An estimator never writes into them; the
+// search treats them as open in the other form.
+bool system_unit(int l) { return l == 5 || l == 1 || l == 2 || l == 16; }
+
+void message_cannot_open(const EstimWords& w, int l, int n, bool already_open) {
+  std::string f = "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',A,I3,' *****',/,5X,";
+  f += already_open ? "'***** it is ',' already opened in unformatted (formatted) I/O mode ',' *****'"
+                    : "'***** because of an unrecognized error ',' *****'";
+  f += ",/,5X,'***** try with unit ',I4,' *****')";
+  write_fmt(11, f, {l, w.k1, n, l + 1});
+}
+
+}  // namespace
+
+std::optional<UnitPass::Found> UnitPass::search(int n, int u) {
+  int l = std::abs(u);
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > 10) {
+      for (int unit : {11, 15})
+        write_fmt(unit, "(/,1X,'More than 10 unsuccessful attempts to open the ',A,I4,/,1X,A)", {words_.k2, n, words_.k3});
+      return std::nullopt;
+    }
+    if (std::find(lio_.begin(), lio_.end(), l) != lio_.end()) return Found{l, false};
+    std::optional<UnitInfo> info;
+    if (l >= 0 && l <= kMaxUnit) info = unit_inquire(l);
+    if (system_unit(l) || (info && info->form != form_)) {
+      message_cannot_open(words_, l, n, true);
+      ++l;
+      continue;
+    }
+    if (!info) {
+      lio_.push_back(l);
+      OpenSpec spec;
+      spec.status = FileStatus::New;
+      spec.form = form_;
+      if (l >= 0 && l <= kMaxUnit && unit_open(l, "fort." + std::to_string(l), spec)) return Found{l, true};
+      message_cannot_open(words_, l, n, false);
+      lio_.pop_back();
+      ++l;
+      continue;
+    }
+    // Open in the wanted form: a unit of an OPEN card is taken over once.
+    for (int k = 1; k <= CEXPCK.iopout && k <= MXOPUN; ++k) {
+      if (CEXPCK.ioutun[k] == l) {
+        CEXPCK.ioutun[k] = -l;
+        lio_.push_back(l);
+        return Found{l, true};
+      }
+    }
+    return Found{l, false};
+  }
+}
+
+void UnitPass::close_all() {
+  for (int l : lio_) unit_close(l);
+  lio_.clear();
+}
+
+void write_unf_header(int unit) {
+  RecordWriter r;
+  r.chars(CTITLE.runtit.view(), 80).chars(CTITLE.runtim.view(), 32);
+  r.r4(static_cast<float>(SUMCOU.weipri)).i4(CASLIM.ncase).i4(CASLIM.mcase).i4(1);
+  r.write(unit);
+}
+
+void write_unf_title(int unit) {
+  RecordWriter r;
+  r.chars(CTITLE.runtit.view(), 80).chars(CTITLE.runtim.view(), 32);
+  r.write(unit);
+}
+
+std::string count_text14(long long t) {
+  std::string c = format_fmt("(F15.0)", {static_cast<double>(t)}).at(0);
+  c.resize(15, ' ');
+  return c.substr(0, 14);
+}
+
+void write_text_header(int unit, bool event_by_event) {
+  if (event_by_event) {
+    long long t = CASLIM.ncases + 1000000000LL * CASLIM.mcases;
+    write_fmt(unit,
+              "(/,1X,'*****',2X,A80,2X,'*****',/,/,10X,A32,/,/,10X,'Total number of particles to be followed ',"
+              "A14,', event by event',/)",
+              {CTITLE.runtit.view(), CTITLE.runtim.view(), count_text14(t)});
+  } else {
+    long long t = CASLIM.ncase + 1000000000LL * CASLIM.mcase;
+    write_fmt(unit,
+              "(/,1X,'*****',2X,A80,2X,'*****',/,/,10X,A32,/,/,10X,'Total number of particles followed ',A14,"
+              "', for a ','total weight of ',1P,E11.4,/)",
+              {CTITLE.runtit.view(), CTITLE.runtim.view(), count_text14(t), SUMCOU.weipri});
+  }
+}
+
+void note_zero_normalisation(std::string_view what, std::string_view kind, int n) {
+  write_fmt(11, "(1X,'*** ',A,' for ',A,I5,': results written as zeros ***')", {what, kind, n});
+}
+
+}  // namespace zqora
+
+#include "records/paprop.h"
+
+namespace zqora {
+
+std::string filter_description(int code) {
+  std::string d;
+  if (code >= -6 && code <= 64) {
+    d = "  " + CHPPRP.prname[code].str();
+  } else if (code >= 201 && code <= 200 + MXGNPR) {
+    d = "  " + CHPPRP.gnname[code - 200].str();
+  } else if (code < -99) {
+    const long long m = -static_cast<long long>(code);
+    const int iz = static_cast<int>((m % 100000) / 100);
+    const int ia = static_cast<int>((m % 100000000) / 100000);
+    const int im = static_cast<int>(m / 100000000);
+    d = ia < 1 ? "A: * " : format_fmt("('A:',I3)", {ia}).at(0);
+    d += iz < 1 ? " Z: *" : format_fmt("(' Z:',I2)", {iz}).at(0);
+    d += im < 1 ? " m:*" : format_fmt("(' m:',I1)", {im % 9}).at(0);
+  }
+  d.resize(15, ' ');
+  return d;
+}
+
+}  // namespace zqora

@@ -1,0 +1,91 @@
+// Result files of the estimators: the unit search that every end-of-run
+// writer shares, the common header records and the message words of each
+// estimator kind.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/units.h"
+
+namespace zqora {
+
+// The words an estimator kind puts into the unit-search messages.
+struct EstimWords {
+  std::string_view k1;  // after "cannot be opened to write"
+  std::string_view k2;  // after "attempts to open the "
+  std::string_view k3;  // the skipped line
+};
+extern const EstimWords kUsrbinWords;  // USRBIN and EVENTBIN
+extern const EstimWords kUsrtcWords;   // USRTRACK and USRCOLL
+
+// One pass of a writer over its estimators: the units it opened or took
+// over (`lio`), closed together at the end of the pass.
+class UnitPass {
+ public:
+  UnitPass(const EstimWords& words, FileForm form) : words_(words), form_(form) {}
+  struct Found {
+    int unit;     // where the estimator's records go
+    bool header;  // the caller writes the file header first
+  };
+  // The unit for estimator `n` whose card names unit u (its absolute value
+  // is taken); empty when ten candidate units failed and the estimator is
+  // skipped.
+  std::optional<Found> search(int n, int u);
+  // Close the units of the pass (the files are kept) and empty the list.
+  void close_all();
+  const std::vector<int>& units() const { return lio_; }
+
+ private:
+  const EstimWords& words_;
+  FileForm form_;
+  std::vector<int> lio_;
+};
+
+// The 128-byte unformatted header: title, date, primary weight, primaries
+// done (units and billions), and the constant 1.
+void write_unf_header(int unit);
+// The 112-byte unformatted title record of the per-event files.
+void write_unf_title(int unit);
+// The text header; `event_by_event` gives the form of the per-event files
+// (primaries requested, no weight).
+void write_text_header(int unit, bool event_by_event);
+// A count as written into the 15-character text of F15.0 and printed in
+// 14 columns: right-aligned, without its final point.
+std::string count_text14(long long t);
+
+// Values ten to a line, each line five blanks then per value a blank and
+// the value in 1P,E11.4.
+template <class Get>
+void write_values_10(int unit, long n, Get get);
+
+// The main output line that says an estimator was normalised by zero and
+// written as zeros.
+void note_zero_normalisation(std::string_view what, std::string_view kind, int n);
+
+}  // namespace zqora
+
+#include "runtime/fortfmt.h"
+
+namespace zqora {
+template <class Get>
+void write_values_10(int unit, long n, Get get) {
+  FItems items;
+  items.reserve(10);
+  for (long i = 0; i < n; i += 10) {
+    items.clear();
+    for (long k = i; k < n && k < i + 10; ++k) items.emplace_back(static_cast<double>(get(k)));
+    write_fmt(unit, "(5X,10(1X,1P,E11.4))", items);
+  }
+}
+}  // namespace zqora
+
+namespace zqora {
+// The 15-character description of an AUXSCORE filter code: two blanks and
+// the particle or generalized-particle name, the A, Z and isomer of an ion
+// filter (codes below -99), blank otherwise.
+std::string filter_description(int code);
+}  // namespace zqora

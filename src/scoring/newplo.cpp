@@ -1,0 +1,20 @@
+// End-of-run writing of the estimators.
+#include "scoring/newplo.h"
+
+#include "scoring/usrbin.h"
+#include "scoring/usrtrk.h"
+
+namespace zqora {
+
+// Each writer closes the units it opened, so each finds them as the
+// previous one left them.
+void newplo() {
+  usbend();
+  usxend();
+  utcend();
+  usyend();
+  rsnend();
+  detend();
+}
+
+}  // namespace zqora

@@ -1,0 +1,98 @@
+// The geometry section in whole runs of the program: the input and listing
+// units, the reservations, the closing card and the later input passes.
+#include <fstream>
+
+#include "../input/deck_helpers.h"
+
+namespace {
+
+using cardtest::DeckRun;
+using cardtest::run_deck;
+
+std::string card(const std::string& key, const std::vector<std::string>& what = {}, const std::string& sdum = "") {
+  std::string l = key;
+  l.resize(10, ' ');
+  for (std::size_t i = 0; i < 6; ++i) {
+    std::string w = i < what.size() ? what[i] : "";
+    l += std::string(10 - std::min<std::size_t>(10, w.size()), ' ') + w;
+  }
+  return l + sdum + "\n";
+}
+
+std::string input_file(const char* name) { return zqtest::slurp(std::string(ZQORA_TEST_INPUTS) + "/" + name); }
+
+TEST(GeometryDeck, NameBasedGeometryWithParentheses) {
+  DeckRun r = run_deck(input_file("geo_names.inp"));
+  EXPECT_EQ(r.status, 0) << r.main_out << r.err;
+  EXPECT_EQ(r.echoed(), (std::vector<std::string>{"GLOBAL", "GEOBEGIN", "BEAM", "STOP"}));
+  // the vacuum outside (target or cube) is one zone at level 1
+  EXPECT_TRUE(r.has_line("vacuum      5 +        void     -        cube     -        target")) << r.main_out;
+  for (const char* s : {" Number of input regions       5", " Number of  code zones         5",
+                        "  Detected max. geometry dimension:  1.00E+02 cm", " *** Deprecated body! Temporarily tolerated ***",
+                        " **** Stars/Energy accumulation arrays start at location",
+                        " *** The GEOEND DEBUG scan of the geometry is not supported yet: no scan was made ***"})
+    EXPECT_TRUE(r.contains(s)) << s;
+  EXPECT_TRUE(r.contains("\nGEOEND          20.0                                                  &"));
+}
+
+TEST(GeometryDeck, GeometryAndListingOnFiles) {
+  const std::string geo = "  0 0 from a file\nSPH blk 0.0 0.0 0.0 100.0\nSPH in 0.0 0.0 0.0 10.0\nEND\n"
+                          "outer 5 +blk -in\ninner 5 +in\nEND\nthis line is after the geometry and ignored\n";
+  std::string deck = card("GEOBEGIN", {"", "", "20.", "21."}, "COMBNAME") + "geo.dat\ngeo.lis\n" + card("GEOEND") +
+                     card("BEAM", {"1."}) + card("STOP");
+  DeckRun r = run_deck(deck, {{"geo.dat", geo}});
+  EXPECT_EQ(r.status, 0) << r.main_out << r.err;
+  EXPECT_EQ(r.echoed(), (std::vector<std::string>{"GEOBEGIN", "BEAM", "STOP"}));
+  EXPECT_TRUE(r.contains(" *** Geometry input  unit #  20 file: geo.dat")) << r.main_out;
+  EXPECT_TRUE(r.contains(" *** Geometry output unit #  21 file: geo.lis"));
+  EXPECT_FALSE(r.contains("Input region data"));  // the listing went to its file
+  EXPECT_TRUE(r.contains("  Accuracy parameter:"));
+  // After the geometry file the next card of the input must close the section.
+  DeckRun open = run_deck(card("GEOBEGIN", {"", "", "20."}, "COMBNAME") + "geo.dat\n" + card("BEAM", {"1."}) +
+                          card("STOP"), {{"geo.dat", geo}});
+  EXPECT_EQ(open.status, 1);
+  EXPECT_TRUE(open.contains("UNEXPECTED INPUT CARD") || open.contains(" *** Geoinp: unknown input card BEAM ***"))
+      << open.main_out;
+  // A unit the program uses itself is refused.
+  DeckRun bad = run_deck(card("GEOBEGIN", {"", "", "", "16."}, "COMBNAME") + "geo.lis\n" + card("GEOEND") +
+                         card("STOP"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_TRUE(bad.contains(" *** Geometry output unit          16 is reserved by the program")) << bad.main_out;
+}
+
+TEST(GeometryDeck, FixedFormatAndAMissingClosingCard) {
+  const std::string geo = "    0    0          fixed\n  SPH    1       0.0       0.0       0.0     100.0\n"
+                          "  RPP    2     -10.0      10.0     -10.0      10.0     -10.0      10.0\n  END\n"
+                          "  BHL    5     +1     -2\n  TGT    5     +2\n  END\n";
+  DeckRun r = run_deck(card("GEOBEGIN") + geo + card("GEOEND") + card("STOP"));
+  EXPECT_EQ(r.status, 0) << r.main_out << r.err;
+  EXPECT_TRUE(r.has_line("  TGT    5      2      0      0      0      0      0      0      0      0  Z      2"))
+      << r.main_out;
+  EXPECT_TRUE(r.has_line(" Region n.        2 Reg.#2  "));
+  DeckRun u = run_deck(card("GEOBEGIN") + geo + card("BEAM") + card("STOP"));
+  EXPECT_EQ(u.status, 1);
+  // without its GEOEND card the section runs to the end of the input
+  EXPECT_TRUE(u.contains("Abort called from GEOSKP reason EOF WHILE LOOKING FOR GEOEND")) << u.main_out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeometryDeck, RegionNamesOnOtherCards) {
+  std::string deck = input_file("geo_names.inp");
+  const std::string at = "BEAM             1.0\n";
+  std::string good = deck;
+  good.replace(good.find(at), 0, "ASSIGNMA  BLCKHOLE   blkhole\nASSIGNMA    COPPER    tgtlow   tgthigh\n");
+  DeckRun r = run_deck(good);
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_TRUE(r.contains("ASSIGNMA   1.000       1.000      0.0000E+00")) << r.main_out;
+  EXPECT_TRUE(r.contains("ASSIGNMA   12.00       3.000       4.000      0.0000E+00"));
+  std::string bad = deck;
+  bad.replace(bad.find(at), 0, "ASSIGNMA      IRON    nosuch\n");
+  DeckRun b = run_deck(bad);
+  EXPECT_EQ(b.status, 1);
+  EXPECT_TRUE(b.contains("Unable to resolve name element nosuch"));
+}
+
+}  // namespace
