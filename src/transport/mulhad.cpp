@@ -337,11 +337,18 @@ void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double
   st.rms1 = zqrndm();
   st.blc = std::log(st.omega0);
   if (st.blc > USPLC.blcmax) {
-    lmscat = false;
-    const std::string line = " BLCMAX = " + format_fmt_text("(1P,E8.2)", FItems{USPLC.blcmax}) +
-                             " < BLC = " + format_fmt_text("(1P,E8.2)", FItems{st.blc});
-    unit_write(11, line);
-    unit_write(15, line);
+    // Not scattered: the geometry gets the full straight step.
+    lmscat = llda = false;
+    EMGTRN.lmcsmg = false;
+    pstep = sstep = st.pstorg = st.sstorg = st.asstep = ttstep;
+    m.coseta = 1.0;
+    m.sineta = 0.0;
+    m.sinthe = 0.0;
+    m.costhe = 1.0;
+    m.uprime = m.vprime = 0.0;
+    st.theta = 0.0;
+    write_fmt(11, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", {USPLC.blcmax, st.blc});
+    write_fmt(15, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", {USPLC.blcmax, st.blc});
     return;
   }
   const double l = st.blc;

@@ -182,3 +182,55 @@ TEST_F(Mulhad, CountersAccumulateForTheSummary) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zqora;
+using zqtest::kCopper;
+
+struct MulhadEdges : zqtest::McsFixture {
+  void SetUp() override {
+    McsFixture::SetUp();
+    mulini();
+  }
+};
+
+TEST_F(MulhadEdges, SmallReductionScalesOnlyTheTrueLength) {
+  double ee = 1.5, tt = 0.5, ps = 0, ss = 0, u = 0, v = 0, w = 1;
+  bool lmscat = false, llda = false, lagain = false, lstnew = false;
+  mulhad(1, ee, kCopper, 1, u, v, w, 1.0, tt, ps, ss, 1.0, 0.01, lmscat, llda, lagain, lstnew, false, 2, 3);
+  ASSERT_TRUE(lmscat);
+  const double c = MCSHLP.costhe, p0 = ps, t0 = tt, du = u;
+  ps = 0.99 * p0;
+  mulhad(4, ee, kCopper, 1, u, v, w, 1.0, tt, ps, ss, 1.0, 0.01, lmscat, llda, lagain, lstnew, false, 2, 3);
+  EXPECT_FALSE(lagain);
+  EXPECT_FALSE(lstnew);
+  EXPECT_NEAR(tt, 0.99 * t0, 1e-15);
+  EXPECT_DOUBLE_EQ(ss, ps * MCSHLP.coseta);
+  EXPECT_EQ(MCSHLP.costhe, c);
+  EXPECT_EQ(u, du);  // the displaced direction stands
+}
+
+TEST_F(MulhadEdges, ScreeningBeyondTheTablesLeavesTheStepStraight) {
+  USPLC.blcmax = 2.0;  // every thick step is beyond it
+  double ee = 1.5, tt = 0.5, ps = -1, ss = -1, u = 0, v = 0, w = 1;
+  bool lmscat = true, llda = true, lagain = false, lstnew = false;
+  mulhad(1, ee, kCopper, 1, u, v, w, 1.0, tt, ps, ss, 1.0, 0.0, lmscat, llda, lagain, lstnew, false, 2, 2);
+  EXPECT_FALSE(lmscat);
+  EXPECT_FALSE(llda);
+  EXPECT_EQ(ps, 0.5);
+  EXPECT_EQ(ss, 0.5);
+  const std::string out = cap.out();
+  EXPECT_NE(out.find(" BLCMAX = 2.00E+00 < BLC = "), std::string::npos) << out.substr(out.size() > 300 ? out.size() - 300 : 0);
+}
+
+TEST_F(MulhadEdges, TooManyElementsStopTheRun) {
+  ZQXMAT.icomp[zqtest::kWater] = 100;
+  ZQXCMP.icompl[zqtest::kWater] = 91;
+  mcs_setup_reset();
+  EXPECT_THROW(mulmix(zqtest::kWater), RunStopped);
+  EXPECT_NE(cap.out().find(" Program stopped in Mulmix!! Too many elements for medium   26"), std::string::npos);
+  EXPECT_NE(cap.out().find(" N =  91 maximum allowed is  90"), std::string::npos);
+}
+
+}  // namespace
