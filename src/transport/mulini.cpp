@@ -380,12 +380,13 @@ void mulmix(int mediu) {
       beta2 = (1.0 - az + std::sqrt((1.0 + az) * (1.0 + az) + 4.0 * h * az)) / (2.0 * (h + 1.0));
     } else {
       beta2 = 1.0 / (h / (az + 1.0) + 1.0);
-      for (int it = 0; it < 1000; ++it) {
+      bool done = false;
+      for (int it = 0; it < 1000 && !done; ++it) {
         const double bn = 1.0 / (1.0 + h / (1.0 + az * velocity_c(1.0 / beta2, false)));
-        const bool done = std::fabs(bn - beta2) <= 1e-6 * bn;
+        done = std::fabs(bn - beta2) <= 1e-6 * bn;
         beta2 = bn;
-        if (done) break;
       }
+      if (!done) write_free(11, {" *** Mulmix: lowest beta2 not converged, medium, particle", mediu, kp});
     }
     if (!(beta2 >= -1e-14 && beta2 < 1.0)) {
       write_free(11, {" *** Beta2min for multiple scattering out of bounds for media", mediu, ":",

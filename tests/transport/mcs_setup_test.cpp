@@ -116,3 +116,31 @@ TEST_F(McsSetup, TablesKeepTheirPublishedRows) {
 }
 
 }  // namespace
+
+namespace {
+
+using McsSetupFano = zqtest::McsFixture;
+
+TEST_F(McsSetupFano, FanoCorrectionIsReportedAndUsed) {
+  using namespace zqora;
+  MULHD.lhfano[zqtest::kWater] = true;
+  MULHD.lmlrgh = false;  // the iterated lowest-energy solution
+  DPDXCM.tmdpdx[zqtest::kWater] = 0.001;
+  mulmix(zqtest::kWater);
+  const std::string out = cap.out();
+  EXPECT_NE(out.find(" **** Atomic electron contribution accounted via the Fano correction  ****"),
+            std::string::npos);
+  // f_Fano = (2/3 (ln 1127.27 + 3.6) + 8/3 (ln(1127.27/8^(4/3)) + 5.1))/(10/3).
+  EXPECT_NE(out.find("\n **** f_Fano = 9.609E+00, Z_Fano = 6.600E+00                          ****\n"),
+            std::string::npos);
+  EXPECT_EQ(out.find("not converged"), std::string::npos);
+  // Z_Fano of water: (2 + 64)/(2 + 8) in atoms of one molecule.
+  EXPECT_NEAR(MULHD.zdfano[zqtest::kWater], 6.6, 1e-9);
+  double ee = 1.4, tt = 1.0, ps = 0, ss = 0, u = 0, v = 0, w = 1;
+  bool lm = false, llda = false, la = false, ls = false;
+  mulhad(1, ee, zqtest::kWater, 1, u, v, w, 1.0, tt, ps, ss, 1.0, 0.0, lm, llda, la, ls, false, 2, 2);
+  EXPECT_TRUE(lm);
+  EXPECT_NEAR(u * u + v * v + w * w, 1.0, 1e-12);
+}
+
+}  // namespace
