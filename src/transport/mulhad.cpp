@@ -127,7 +127,7 @@ void sample_angle(double e, double beta2, int medium, int ipartj) {
     }
     const double fcorr = std::max(0.0, fnscr * fsrcr);
     const double fchck = std::min(fcorr, fcmul);
-    const double x = st.theta / st.xr;
+    const double x = st.xr > 0.0 ? st.theta / st.xr : 0.0;
     double level;
     if (fchck < fcmin && x > 0.7915417192231876) {
       double freje = 1.0;
@@ -307,7 +307,7 @@ void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double
     st.rmstmn = USPLC.lhsnsc ? 1e30 : zqrndm();
     st.sstorg = sstep;
     st.pstorg = pstep;
-    if (st.rmstmn <= st.omega0 / kOmegaB4) {
+    if (st.omega0 > 0.0 && st.rmstmn <= st.omega0 / kOmegaB4) {
       lmscat = st.lsamp = st.lsamph = true;
       st.rms1 = zqrndm();
       st.omega0 = kOmegaB4;
@@ -525,7 +525,7 @@ void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, doubl
       m.lstmn = llda = false;
       EMGTRN.lmcsmg = false;
       st.rmstmn = USPLC.lhsnsc ? 1e30 : zqrndm();
-      scatter = st.rmstmn <= omeg01 / kOmegaB4;
+      scatter = omeg01 > 0.0 && st.rmstmn <= omeg01 / kOmegaB4;
       if (scatter) {
         st.omega0 = kOmegaB4;
         st.blc = kBlcB4;
@@ -620,14 +620,14 @@ void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, doubl
 
   // Re-test the sampled angle against the rescaled distribution.
   st.bucold = st.buc;
-  st.blc = std::log(st.omega0);
+  st.blc = st.omega0 > 0.0 ? std::log(st.omega0) : 0.0;
   const double lb = std::max(st.blc, 1.0);
   st.buc = lb * lookup(USPLC.bucint, lb);
   st.xr2 = st.buc * st.xccc2 / ((b2new * enew) * (b2new * enew)) * st.tcreff;
-  if (!st.lmolld) st.fmtot = fmolie(st.theta / st.xr, st.bucold);
+  if (!st.lmolld) st.fmtot = fmolie(st.xr > 0.0 ? st.theta / st.xr : 0.0, st.bucold);
   const double xrold = st.xr;
   st.xr = std::sqrt(st.xr2);
-  const double fmtotn = fmolie(st.theta / st.xr, st.buc);
+  const double fmtotn = fmolie(st.xr > 0.0 ? st.theta / st.xr : 0.0, st.buc);
   if (!st.lfmrej) {
     st.rndfmt = zqrndm();
     st.lfmrej = true;
