@@ -6,6 +6,7 @@
 #include "records/emfcmp.h"
 #include "records/emfswt.h"
 #include "runtime/fortfmt.h"
+#include "run/user.h"
 #include "runtime/random.h"
 #include "transport/mulhad.h"
 

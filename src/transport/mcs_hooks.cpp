@@ -1,10 +1,9 @@
-// Default versions of the services the scattering needs from the user
-// routines and from the navigation, for builds that do not provide them.
+// Default versions of the services the scattering needs from the
+// navigation, for builds that do not provide them.
 #include "transport/mulhad.h"
 
 namespace zqora {
 
-[[gnu::weak]] double formfu(int, double, double, double) { return -1.0; }
 [[gnu::weak]] bool lbxrfl(int, int, double, double, double) { return false; }
 [[gnu::weak]] bool lgtnor(double& un, double& vn, double& wn) {
   un = vn = wn = 0.0;

@@ -13,6 +13,7 @@
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/fortfmt.h"
+#include "run/user.h"
 #include "runtime/random.h"
 #include "transport/mulhad.h"
 
