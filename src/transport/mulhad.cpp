@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "emf/emfmcs.h"
+#include "geometry/navigation.h"
 #include "records/dpdxcm.h"
 #include "records/mcshlp.h"
 #include "records/mulhd.h"

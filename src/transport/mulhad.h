@@ -27,10 +27,4 @@ void hmsnbk(int ipartj, double zeffct, int medium, double eusplc, double beta2, 
             double& vv, double& ww, bool loksct);
 double formfh(int ipartj, int mediu, double e, double beta2, double anu);
 
-// Boundary test and boundary normal of the navigation. Default versions
-// (weak, replaced by the real ones at link time) answer false and give no
-// normal.
-bool lbxrfl(int newreg, int oldreg, double u, double v, double w);
-bool lgtnor(double& un, double& vn, double& wn);
-
 }  // namespace zqora

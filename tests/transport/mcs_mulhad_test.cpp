@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "records/mulbou.h"
 #include "transport/mcs_fixture.h"
 
 namespace {
@@ -140,6 +141,9 @@ TEST_F(Mulhad, ShortenedStepsAlwaysTerminate) {
                  3);
           if (!lmscat) break;
           ps *= frac;  // the geometry stops the particle early
+          // The navigation's cached normal of the boundary reached.
+          MULBOU.lnorml = true;
+          MULBOU.unorml = 0.0, MULBOU.vnorml = -0.6, MULBOU.wnorml = -0.8;
           mulhad(4, ee, kWater, 1, u, v, w, 1.0, tt, ps, ss, 1.0, 0.002, lmscat, llda, lagain, lstnew, false, 2,
                  3);
           if (!lstnew) {
