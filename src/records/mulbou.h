@@ -31,6 +31,11 @@ struct Mulbou {
   bool lsnsct = false;  // printed only
   bool lnwghs = false;  // a new track has started
   bool lmgnmv = false;  // the particle moved in a magnetic field
+  double xold = 0, yold = 0, zold = 0;  // start point of the step
+  double pstep1 = 0, pstep2 = 0;        // legs of a polygonal step
+  double xmiddl = 0, ymiddl = 0, zmiddl = 0;  // chord midpoint
+  double umiddl = 0, vmiddl = 0, wmiddl = 1;  // direction of the second leg
+  bool lplgnl = false;  // the step is polygonal
 };
 inline Mulbou MULBOU;
 

@@ -6,7 +6,7 @@
 namespace zqora {
 
 void cnschk();
-void mulini();
+void mulini();  // the multiple-scattering set-up itself (transport/mulini.cpp)
 void fiprou();
 void ppsour(int& nomore);
 void kasray();
