@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "dedx/dedxtab.h"
 #include "geometry/geoinput.h"
-#include "records/blnkcm.h"
 #include "records/cmemfl.h"
 #include "records/dpdxcm.h"
 #include "records/emfswt.h"
@@ -24,20 +24,6 @@
 #include "runtime/fortfmt.h"
 
 namespace zqora {
-
-// The region factor table lives in the work area, two doubles per region.
-// These are stand-ins until the stopping-power module provides its own.
-__attribute__((weak)) void gtrhsc(int mreg, double& sfrhio, double& sfrhot) {
-  const std::int64_t k = ADDRCM.krfbgn / 2;
-  sfrhio = BLNKCM.gmstor(k + 2 * mreg - 1);
-  sfrhot = BLNKCM.gmstor(k + 2 * mreg);
-}
-
-__attribute__((weak)) void strhsc(int mreg, double sfrhio, double sfrhot) {
-  const std::int64_t k = ADDRCM.krfbgn / 2;
-  BLNKCM.gmstor(k + 2 * mreg - 1) = sfrhio;
-  BLNKCM.gmstor(k + 2 * mreg) = sfrhot;
-}
 
 namespace {
 

@@ -1,5 +1,4 @@
-// Consistency checks of the input at START, and the region factor table
-// accessors they use.
+// Consistency checks of the input at START.
 #pragma once
 
 namespace zqora {
@@ -8,10 +7,5 @@ namespace zqora {
 // options that the card readers accepted one by one, stores every region's
 // density factors and applies the alternate materials of the stopping power.
 void cnschk();
-
-// The density factors of region mreg: ionisation energy loss and all other
-// processes.
-void gtrhsc(int mreg, double& sfrhio, double& sfrhot);
-void strhsc(int mreg, double sfrhio, double sfrhot);
 
 }  // namespace zqora

@@ -1,4 +1,4 @@
-// Stand-ins of components built later (multiple-scattering set-up, special and cosmic-ray
+// Stand-ins of components built later (special and cosmic-ray
 // sources, ray tracing, event-by-event output). Each says
 // on the main output that it stands in for something not yet available.
 // The special and cosmic-ray sources have no primary to give, so a run
@@ -20,7 +20,6 @@ void not_yet(std::string_view what) {
 
 }  // namespace
 
-void mulini() { not_yet("Multiple-scattering set-up"); }
 void ppsour(int& nomore) {
   not_yet("Built-in special sources (SPECSOUR)");
   nomore = 1;

@@ -5,7 +5,7 @@
 
 namespace zqora {
 
-void mulini();
+void mulini();  // the multiple-scattering set-up itself (transport/mulini.cpp)
 void ppsour(int& nomore);
 void kasray();
 void gcrspe(int& nomore);

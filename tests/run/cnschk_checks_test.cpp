@@ -18,6 +18,7 @@
 #include "records/mulhd.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
+#include "dedx/dedxtab.h"
 #include "run/cnschk.h"
 #include "run/user.h"
 #include "runtime/workarea.h"
