@@ -130,6 +130,28 @@ TEST_F(Printout, SectionsComeInOrderWithTheirLayouts) {
   EXPECT_TRUE(GLOBAL.lgbana);
 }
 
+TEST_F(Printout, CompoundListsItsComponents) {
+  ZQXMAT.nmat = 26;
+  CHZQXM.matnam[26] = "WATER";
+  ZQXMAT.rho[26] = 1.0;
+  ZQXMAT.icomp[26] = 30;
+  ZQXCMP.icompl[26] = 2;
+  ZQXCMP.matnum[30] = 3;
+  ZQXCMP.matnum[31] = 8;
+  ZQXCMP.sumacn[30] = 0.6667;
+  ZQXCMP.sumacn[31] = 1.0;
+  ZQXCMP.contnt[30] = 0.1119;
+  ZQXCMP.contnt[31] = 0.8881;
+  fiprou();
+  const auto v = lines();
+  const int i = find(v, "   26 WATER   ");
+  ASSERT_GE(i, 0);
+  EXPECT_NE(v[i + 2].find("Atom content"), std::string::npos);
+  EXPECT_EQ(v[i + 3], "      HYDROGEN         3              0.66670         0.11190    ");
+  EXPECT_EQ(v[i + 4], "      OXYGEN           8              0.33330         0.88810    ");
+  EXPECT_EQ(v[i + 5], "");
+}
+
 TEST_F(Printout, DecayBiasingClearsTheAnalogueFlag) {
   PAPROP.biasdc[13] = 0.5;
   prprpr();
