@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geometry/geoinput.h"
+#include "geometry/navigation.h"
 #include "input/cardtext.h"
 #include "input/inputfiles.h"
 #include "input/parser.h"
@@ -256,18 +257,25 @@ void geoinp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt,
     zqstop_error();
   }
   if (sd2.view().find("DEBUG") != std::string_view::npos) {
+    // The scan box from this card; intervals and error allowance from the
+    // optional "&" continuation (below 1: 20 intervals, 500 errors).
+    int nx = 20, ny = 20, nz = 20, mxerlm = 500;
     if (next_card(luinpt, card, true, true, "GEOINP", false)) {
       FString<8> k2, s3;
       Array<double, 1, 6> w2{};
       keyword_card(card, k2, w2, s3, "GEOINP");
       if (k2 == "GEOEND" && s3.view().find('&') != std::string_view::npos) {
         write_fmt(11, "(A80)", {std::string_view(card).substr(0, 80)});
+        auto count = [](double x, int dflt) { return x < 1.0 ? dflt : (x > 1e6 ? 1000000 : static_cast<int>(std::lround(x))); };
+        nx = count(w2[1], 20);
+        ny = count(w2[2], 20);
+        nz = count(w2[3], 20);
+        mxerlm = count(w2[4], 500);
       } else {
         input_backspace(luinpt);
       }
     }
-    const char* f = "(/,' *** The GEOEND DEBUG scan of the geometry is not supported yet: no scan was made ***')";
-    write_fmt(11, f);
+    geodbg(w[4], w[5], w[6], w[1], w[2], w[3], nx, ny, nz, mxerlm);
   }
   {
     int lu = 0;

@@ -91,7 +91,7 @@ struct Geodeb {
   std::int32_t igprfl = 0;  // step printout threshold
   std::int32_t linegm = 0;  // lines of step printout so far
   std::int32_t nfromm = 0;  // caller code of the last straight step
-  bool ljomes = false;      // diagnostic messages on
+  bool ljomes = true;       // diagnostic messages on (on from the start)
 };
 inline Geodeb GEODEB;
 

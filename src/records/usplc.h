@@ -5,6 +5,12 @@
 
 namespace zqora {
 
+// The tabulated Moliere quantities on the grid 1/ln(Omega0) = i/300,
+// i = 0..300 (built once in transport/mcs_tables.cpp): 0 bucint, 1 sindom,
+// 2 tau1nt, 3 tau2nt, 4 p0uint, 5 p1uint, 6 p2uint.
+using MolTable = Array<double, 0, 300>;
+const MolTable& moliere_table(int which);
+
 struct Usplc {
   double omemnm = 29.68263182051532;  // lower-limit parameter of the scattering step
   double tmsopt = 88.66867318716781;  // step-optimisation parameter
@@ -17,6 +23,16 @@ struct Usplc {
   // means the run-wide number.
   Array<int, 1, 710> mhsnsc{};
   Array<int, 1, 710> mesnsc{};
+  double atmnh = 2.98779271355871;  // smallest Omega0 of Moliere sampling (B = 1.5)
+  double blcmax = 149.9;            // largest accepted ln Omega0
+  double dblc = 300.0, dblci = 1.0 / 300.0;  // grid of the tables in 1/ln Omega0
+  MolTable bucint = moliere_table(0);  // B / ln Omega0
+  MolTable sindom = moliere_table(1);  // sine of the azimuthal offset of the displacement
+  MolTable tau1nt = moliere_table(2);  // first path-length moment
+  MolTable tau2nt = moliere_table(3);  // second path-length moment
+  MolTable p0uint = moliere_table(4);  // geometric-length coefficients
+  MolTable p1uint = moliere_table(5);
+  MolTable p2uint = moliere_table(6);
 };
 inline Usplc USPLC;
 

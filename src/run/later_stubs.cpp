@@ -1,5 +1,4 @@
-// Stand-ins of components built later (consistency checks, multiple-
-// scattering set-up, most of the initialisation printout, special and cosmic-ray
+// Stand-ins of components built later (special and cosmic-ray
 // sources, ray tracing, event-by-event output). Each says
 // on the main output that it stands in for something not yet available.
 // The special and cosmic-ray sources have no primary to give, so a run
@@ -9,8 +8,6 @@
 
 #include "run/later_stubs.h"
 #include "runtime/abort.h"
-#include "scoring/usrbin.h"
-#include "scoring/usrtrk.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -23,15 +20,6 @@ void not_yet(std::string_view what) {
 
 }  // namespace
 
-void cnschk() { not_yet("Consistency checks of the input at initialisation"); }
-void mulini() { not_yet("Multiple-scattering set-up"); }
-// The estimator printouts that exist are made, in their place after the
-// material and transport sections.
-void fiprou() {
-  not_yet("Initialisation printout of materials and transport settings");
-  usbpro();
-  utcpro();
-}
 void ppsour(int& nomore) {
   not_yet("Built-in special sources (SPECSOUR)");
   nomore = 1;

@@ -30,7 +30,7 @@ TEST(GeometryDeck, NameBasedGeometryWithParentheses) {
   for (const char* s : {" Number of input regions       5", " Number of  code zones         5",
                         "  Detected max. geometry dimension:  1.00E+02 cm", " *** Deprecated body! Temporarily tolerated ***",
                         " **** Stars/Energy accumulation arrays start at location",
-                        " *** The GEOEND DEBUG scan of the geometry is not supported yet: no scan was made ***"})
+                        " **** Geometry debugging requested and activated ****"})
     EXPECT_TRUE(r.contains(s)) << s;
   EXPECT_TRUE(r.contains("\nGEOEND          20.0                                                  &"));
 }
@@ -93,6 +93,27 @@ TEST(GeometryDeck, RegionNamesOnOtherCards) {
   DeckRun b = run_deck(bad);
   EXPECT_EQ(b.status, 1);
   EXPECT_TRUE(b.contains("Unable to resolve name element nosuch"));
+}
+
+}  // namespace
+
+namespace {
+
+// The GEOEND DEBUG scan from the input: two regions that overlap in the
+// slab 5 < z < 10 are reported with their names, and the run goes on.
+TEST(GeometryDeck, DebugScanReportsOverlapsFromTheInput) {
+  const std::string deck = card("GEOBEGIN", {}, "COMBNAME") +
+                           "  0 0 overlapping regions\n"
+                           "SPH blk 0.0 0.0 0.0 100.0\nRPP box1 -5.0 5.0 -5.0 5.0 -5.0 10.0\n"
+                           "RPP box2 -5.0 5.0 -5.0 5.0 5.0 15.0\nEND\n"
+                           "outer 5 +blk -box1 -box2\nlow 5 +box1\nhigh 5 +box2\nEND\n" +
+                           card("GEOEND", {"6.0", "6.0", "16.0", "-6.0", "-6.0", "-6.0"}, "DEBUG") +
+                           card("GEOEND", {"4.0", "4.0", "22.0"}, "&") + card("STOP");
+  DeckRun r = run_deck(deck);
+  EXPECT_TRUE(r.contains(" **** is contained in more than 1 region ****")) << r.main_out;
+  EXPECT_TRUE(r.contains("low")) << r.main_out;
+  EXPECT_TRUE(r.contains("high")) << r.main_out;
+  EXPECT_FALSE(r.contains(" **** is not contained in any region ****"));
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// Stopping power, LET and region density factors at run time: one table
+// look-up per request, ions heavier than the tabulated one scaled from the
+// alpha table with their effective charge and the Barkas, Bloch and Mott
+// differences.
+#include <cmath>
+
+#include "dedx/dedx.h"
+#include "dedx/dedxtab.h"
+#include "records/blnkcm.h"
+#include "records/dpdxcm.h"
+#include "records/fheavy.h"
+#include "records/paprop.h"
+#include "records/trackr.h"
+#include "records/zqxmat.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+
+namespace zqora {
+
+namespace {
+constexpr double kAmu = 0.93149432;
+constexpr double kMeLit = 0.00051099906;
+
+constexpr int kNoSide = 1000000000;
+
+// Interpolated value of the table starting after word-pair k; a side
+// table that was not built reads 0.
+inline double table_at(int k, int i, double f) {
+  if (k <= 0 || k >= kNoSide) return 0.0;
+  return (1.0 - f) * BLNKCM.gmstor(k + i + 1) + f * BLNKCM.gmstor(k + i + 2);
+}
+}  // namespace
+
+double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl, double& dedxnr,
+            double& dedxdp) {
+  const Dpdxcm& d = DPDXCM;
+  const Paprop& pp = PAPROP;
+  dedxnl = dedxnr = dedxdp = 0.0;
+  // 1. Alternate material for the corrections; the tables are mmat's.
+  const int a = d.maltmt[mmat] >= 1 ? d.maltmt[mmat] : mmat;
+  if (d.t0dpdx[a] != d.t0dpdx[mmat]) zqabrt("DEDX", "T0(MIAT)!=T0(MMAT)");
+  // 2. Reference particle and slot.
+  double mass, mref, pref, q = 1.0, zref = 0.0;
+  int z, slot, ref, sref = 0;
+  bool scaled = false;
+  if (ij == -2 || ij <= -7) {
+    int code;
+    if (ij == -2) {
+      mass = pp.am[-2];
+      z = pp.ichrge[-2];
+      code = (pp.iparid[-2] / 100) * 100;
+    } else {
+      const int k = -ij;
+      mass = FHEAVY.amnhea[k];
+      z = FHEAVY.icheav[k];
+      code = FHEAVY.ihheav[k] * 1000000000 + FHEAVY.imheav[k] * 10000000 + FHEAVY.icheav[k] * 100000 +
+             FHEAVY.ibheav[k] * 100;
+    }
+    if (code == d.iazmdp && d.iazmdp > 0) {
+      slot = d.ijdpdx[-2];
+      ref = ij;
+      pref = p;
+      mref = mass;
+    } else {
+      scaled = true;
+      ref = -6;
+      mref = pp.am[-6];
+      const double eta = p / mass;
+      pref = mref * eta;
+      slot = d.ijdpdx[-6];
+      zref = zffctv(pp.ichrge[-6], eta, ZQXMAT.ztar[a]);
+      q = (TRACKR.zfftrk / zref) * (TRACKR.zfftrk / zref);
+      sref = pp.jspinp[-6] % 2;
+    }
+  } else {
+    slot = d.ijdpdx[ij];
+    ref = ij;
+    mass = mref = pp.am[ij];
+    z = pp.ichrge[ij];
+    pref = p;
+  }
+  if (slot <= 0) {
+    write_free(11, {" *****  dE/dx called for a neutral particle, n.", ij});
+    write_free(15, {" *****  dE/dx called for a neutral particle, n.", ij});
+    return 0.0;
+  }
+  // 3. Interpolation in ln p (linear extrapolation outside the grid).
+  double sigma;
+  if (pref < 5e-16) {
+    write_free(11, {" **** dE/dx: P < 0, IJ, P, MMAT", ij, p, mmat});
+    write_free(15, {" **** dE/dx: P < 0, IJ, P, MMAT", ij, p, mmat});
+    sigma = 0.0;
+  } else {
+    sigma = (std::log(pref) - d.p0dpdx(slot, mmat)) / d.p1dpdx(slot, mmat);
+  }
+  int i = static_cast<int>(sigma);
+  i = std::max(0, std::min(i, d.nbdpdx[mmat] - 2));
+  const double f = sigma - i;
+  double v = table_at(d.kdpdxt(slot, mmat), i, f);
+  double fl = 1.0;
+  if (d.letfun) {
+    const double etar = pref / mref;
+    const double e3 = etar * etar * etar;
+    fl = (e3 + d.etdpdx[mmat]) / (e3 + 1.0);
+    v /= fl;
+  }
+  // 4. Nuclear and non-ionising parts.
+  const double e = std::sqrt(mass * mass + p * p);
+  const double beta = p / e;
+  double t;
+  if (p <= 0.001 * mass) {
+    const double psi = (p / mass) * (p / mass);
+    t = mass * (psi / 2.0 - psi * psi / 8.0);
+  } else {
+    t = e - mass;
+  }
+  double n = 0.0;
+  if (luniel) {
+    const double w = table_at(d.ndpdxt(1, slot, mmat), i, f) / fl;
+    if (!scaled) {
+      n = w * beta;
+      dedxnl = std::min(table_at(d.ndpdxt(2, slot, mmat), i, f) / fl * beta, 0.0);
+      if (lrniel) dedxnr = std::min(table_at(d.ndpdxt(3, slot, mmat), i, f) / fl * beta, 0.0);
+      if (lredpa) dedxdp = std::min(table_at(d.ndpdxt(4, slot, mmat), i, f) / fl * beta, 0.0);
+    } else {
+      double nl, nr, dp;
+      n = -dedxnu(mass / kAmu, z, a, t, false, nl, nr, dp);
+      dedxnl = std::min(-nl, 0.0);
+      if (lrniel) dedxnr = std::min(-nr, 0.0);
+      if (lredpa) dedxdp = std::min(-dp, 0.0);
+    }
+    v -= w;
+  } else if (d.lncddx) {
+    if (scaled) {
+      v -= table_at(d.ndpdxt(1, slot, mmat), i, f) / fl;
+      n = denudx(mass / kAmu, z, a, t, 2);
+    }
+  }
+  // 5. Corrections of a scaled ion (a particle at rest keeps the table value).
+  if (scaled && beta > 0.0) {
+    const double kr = zref * zref * (e / p) * d.d0dpdx[mmat] * ZQXMAT.rho[a] / (beta * beta);
+    double b1 = 0, b1r = 0, b2 = 0, b2r = 0;
+    const bool lbb = d.lzl1bk || d.lz2l2b;
+    if (lbb) {
+      double l1, l2, l1r, l2r;
+      zxl1l2(ij, ref, p / mass, TRACKR.zfftrk, zref, l1, l2, l1r, l2r);
+      if (d.lzl1bk) {
+        b1 = brksl1(ij, t, a, false) * l1;
+        b1r = brksl1(ref, t * mref / mass, a, false) * l1r;
+      }
+      if (d.lz2l2b) {
+        b2 = blchl2(beta * beta, l2) * l2 * l2;
+        b2r = blchl2(beta * beta, l2r) * l2r * l2r;
+      }
+    }
+    double dcorr = 0.0;
+    bool apply = lbb;
+    if (lbb) dcorr = 2.0 * (b2 + b1 - b1r - b2r);
+    if (d.lhmott && z > 2) {
+      const double eref = e * mref / mass;
+      const double tmax = 2.0 * p * p / (2.0 * e + mass * mass / kMeLit + kMeLit);
+      const double tmaxr = 2.0 * pref * pref / (2.0 * eref + mref * mref / kMeLit + kMeLit);
+      const double tup = std::min(tmax, d.t0dpdx[mmat]);
+      const double tupr = std::min(tmaxr, d.t0dpdx[mmat]);
+      dcorr += tsdmtc(0.0, tup, tmax, beta, z, true, true) + tupr * beta * beta / tmaxr -
+               (tupr / eref) * (tupr / eref) * sref / 4.0;
+      apply = true;
+    }
+    if (apply) v -= kr * dcorr;
+  }
+  // 6. Result.
+  double r = v * q;
+  if (d.lncddx && beta > 0.0) r += n / beta;
+  return r;
+}
+
+double getlet(int ij, double ekin, double pla, double tdelta, int matlet) {
+  const Paprop& pp = PAPROP;
+  int particle = ij;
+  double t = ekin, s = 1.0;
+  if (ij == -2 || ij <= -7) {
+    const double mass = ij == -2 ? pp.am[-2] : FHEAVY.amnhea[-ij];
+    const int z = ij == -2 ? pp.ichrge[-2] : FHEAVY.icheav[-ij];
+    const double eta = pla / mass;
+    particle = -6;
+    t = pp.am[-6] * ekin / mass;
+    const double ratio = zffctv(z, eta, ZQXMAT.ztar[matlet]) / zffctv(2, eta, ZQXMAT.ztar[matlet]);
+    s = ratio * ratio;
+  } else if (pp.ichrge[ij] == 0) {
+    return 0.0;
+  }
+  const bool lnc = DPDXCM.lncddx;
+  DPDXCM.lncddx = false;
+  const double tthr = std::min(1e-9 * DPDXCM.avionp[matlet], 9.9e-7);
+  double l;
+  if (tdelta >= tthr) {
+    l = dpdxre(particle, t, tdelta, matlet, true);
+  } else if (tdelta <= 1e-30) {
+    l = dpdxio(particle, t, matlet, true);
+  } else {
+    DPDXCM.lncddx = lnc;
+    zqabrt("GETLET", "NONSENSE DELTA ENERGY");
+  }
+  DPDXCM.lncddx = lnc;
+  return -100.0 * l * s;
+}
+
+void gtrhsc(int mreg, double& sfrhio, double& sfrhot) {
+  const std::int64_t k = ADDRCM.krfbgn / 2;
+  sfrhio = BLNKCM.gmstor(k + 2 * mreg - 1);
+  sfrhot = BLNKCM.gmstor(k + 2 * mreg);
+}
+
+void strhsc(int mreg, double sfrhio, double sfrhot) {
+  const std::int64_t k = ADDRCM.krfbgn / 2;
+  BLNKCM.gmstor(k + 2 * mreg - 1) = sfrhio;
+  BLNKCM.gmstor(k + 2 * mreg) = sfrhot;
+}
+
+}  // namespace zqora

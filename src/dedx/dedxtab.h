@@ -1,0 +1,66 @@
+// Stopping-power and range tables: their build at initialisation, the
+// run-time look-ups, the energy loss over a step with its fluctuations and
+// the primary-ionisation clusters.
+#pragma once
+
+namespace zqora {
+
+// --- Table build (dpdxtab.cpp) ----------------------------------------------
+// Tabulate dp/dx of every charged particle with a table slot in every
+// material that fills a region, build the range tables and print the set-up.
+void dpdx();
+// Load the nucleus (A, Z, isomer M, fourth code H) into the generic heavy-ion
+// code -2 of PAPROP and PART, saving the old entries; rsiodp puts them back.
+void stiodp(int ia, int iz, int im, int ih);
+void rsiodp();
+
+// --- Run-time look-ups (dedxrt.cpp) -------------------------------------------
+// dp/dx (GeV/c per cm, negative) of particle ij at momentum p in medium
+// mmat; on request the non-ionising, restricted non-ionising and damage
+// rates as dE/dx (GeV/cm, never positive), 0 when not asked for.
+double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl, double& dedxnr,
+            double& dedxdp);
+// Linear energy transfer in keV/um at unit density, restricted below tdelta
+// (unrestricted for tdelta 0).
+double getlet(int ij, double ekin, double pla, double tdelta, int matlet);
+// The ionisation and the cross-section density factors of region mreg.
+void gtrhsc(int mreg, double& sfrhio, double& sfrhot);
+void strhsc(int mreg, double sfrhio, double sfrhot);
+
+// --- Range tables (rangin.cpp) ----------------------------------------------------
+double rangin(int mmat);
+// CSDA range (cm) in mmat of a unit-charge particle of mass ampro at momentum pla.
+double rangex(int mmat, double ampro, double pla);
+double drangi(int kproj, int mmat, bool l0dedx);
+double drange(double pla);
+// Test-only: forget the range grid and the tables' positions (as at load).
+void reset_range_tables();
+
+// --- Energy loss over a step (enion.cpp) -----------------------------------------
+// The transport's call at every charged step: pla in/out, step in/out
+// (shortened at the momentum floor), deke the energy lost (GeV) and the
+// NIEL, restricted NIEL and damage energy deposited (GeV).
+void enion(int ij, double zeff, double& pla, double eke, double& step, int imat, double& deke, double& deniel,
+           double& denire, double& derdpa);
+double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
+              double& denire, double& derdpa);
+// Positions of the deposits nalld0+1.. of the current sub-step along the track.
+void cmpips(int nalld0, double stepid, double steptt, double step);
+void cmscio(int nalld0, int imat);
+
+// --- Fluctuations (dedxfl.cpp) -------------------------------------------------------
+void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int imat, int ilvl, int nermil,
+            int nkedge, bool& ldextr);
+void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx, double epsmax, double* escumr,
+            int izproj, bool lbeta2, bool lmottc, bool lmttsu);
+
+// --- Primary ionisation (psioin.cpp) -----------------------------------------------------
+void psioin(int mm);
+
+// --- Stand-ins for later subsystems -----------------------------------------------------
+// Mean pair-production and bremsstrahlung loss below threshold (GeV/cm):
+// not yet available, 0.
+double heapai(int ij, int mmat, double ekin, double& dedxl, double t0, double rho, int iopt);
+double heabre(int ij, int mmat, double ekin, double& dedxl, double t0);
+
+}  // namespace zqora

@@ -1,0 +1,96 @@
+// Navigation of the combinatorial geometry: the door through which every
+// transport reaches the geometry (straight steps, the region of a point,
+// new tracks, safety-distance modes), the boundary tracker behind it, point
+// location and recovery, boundary normals, the field-step entries and the
+// consistency scan.
+//
+// Lattice cells and voxel geometries are not handled yet: the places where
+// their branches join are marked in the tracker and in point location, and
+// a geometry without them never reaches those places.
+#pragma once
+
+#include <cstdint>
+
+#include "records/gomloc.h"
+#include "run/geo_services.h"
+
+namespace zqora {
+
+using IntTable = WorkTable<std::int32_t>;
+using RealTable = WorkTable<double>;
+
+// The geometry tables located through GOMLOC and GLTLOC.
+struct ZoneTables {
+  IntTable ma;
+  RealTable fpd;
+  IntTable locreg, numbod, iror, ir1, ir2, nsor, mrdn, irlt;
+};
+ZoneTables zone_tables();
+
+// --- Navigation interface ------------------------------------------------
+void geofar(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg,
+            double& ustep, int& idisc, int& newreg, int& nsurf, int& nfrom);
+void georeg(double x, double y, double z, int& nreg, int& idisc);
+void geocrs(double txx, double tyy, double tzz);
+void lzcrst(double txx, double tyy, double tzz);
+void georst();
+int idnear(int nreg, int mlat);
+int idnror(int nreg, int mlat);
+void geohsm(int& ihpntr, int ihincr, int iflag, int ilttc);
+// mlattc of LTCLCM: the lattice cell of the current point.
+int geo_lattice_cell();
+
+// --- Core boundary tracker ----------------------------------------------
+void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror,
+            IntTable ir1, IntTable ir2, IntTable irlt);
+void g1rst();
+void g1pos(double& xu, double& yu, double& zu, double& distu);
+
+// --- Point location and recovery ----------------------------------------
+void zqxlkz(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable nsor, IntTable irlt);
+void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable nsor, IntTable irlt);
+void zqxlmg(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable ir1, IntTable ir2, IntTable irlt);
+
+// Advance the tracker's line counter: every cached body intersection of
+// earlier lines becomes stale.
+void advance_line_counter();
+
+// --- Boundary normals ----------------------------------------------------
+// The normal of the boundary just crossed from iolreg into nreg, pointing
+// out of the region entered.
+void geonor(double xa, double ya, double za, double u, double v, double w, int nreg, int iolreg, int nsurf,
+            double& unor, double& vnor, double& wnor);
+// Cached once per crossing: true when (unow, vnow, wnow) leads back into
+// the region left.
+bool lbxrfl(int newreg, int nreg, double unow, double vnow, double wnow);
+bool lgtnor(double& unrml, double& vnrml, double& wnrml);
+void zqxnrm(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable ir1, IntTable ir2,
+            IntTable irlt);
+void zqnrfx(const double* xp);
+
+// --- Magnetic-field step entries ---------------------------------------
+// A straight chord of a curved step; iflag in: 0 allows the retries; out:
+// 0 normal, 1 retried along the field-step direction, 2 along the old
+// direction, -1 recovered by relocation.
+void geomtr(double& x, double& y, double& z, double& u, double& v, double& w, int& nnreg, double& ustep,
+            int& idisc, int& newreg, int& nsurf, int& nfrom, int& iflag);
+// The region at the end (x, y, z) of a curved step begun in nrold, with the
+// direction (tx, ty, tz) there.
+void geomag(double& x, double& y, double& z, double& tx, double& ty, double& tz, int& nreg, int& nrold,
+            int& idisc);
+
+// --- Consistency scan ----------------------------------------------------
+// Test one point: report it when it lies in no region or in more than one;
+// mxerlm is the number of errors still allowed (the run stops when it is
+// used up).
+void zqxldb(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable irlt, const char* rgnm, const char* ltnm, int& mxerlm);
+// The GEOEND DEBUG grid scan of the box [xmn, xmx] x [ymn, ymx] x [zmn, zmx]
+// with nx, ny, nz intervals and an allowance of mxerlm errors.
+void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double zmx, int nx, int ny, int nz,
+            int mxerlm);
+
+}  // namespace zqora

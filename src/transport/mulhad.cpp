@@ -1,0 +1,705 @@
+// Multiple Coulomb scattering of charged hadrons, muons and ions over one
+// transport step (condensed history on the Moliere theory). Mode 1 samples
+// the deflection of the full step, turns the true length into a shorter
+// geometric one and moves the particle along a laterally displaced
+// direction; mode 4 rescales the sample when the geometry shortened the
+// step, or asks for a repeat or a restart; modes 2 and 3 turn the direction
+// at the end of the step.
+#include <cmath>
+
+#include "emf/emfmcs.h"
+#include "geometry/navigation.h"
+#include "records/dpdxcm.h"
+#include "records/mcshlp.h"
+#include "records/mulhd.h"
+#include "records/paprop.h"
+#include "records/usplc.h"
+#include "runtime/fortfmt.h"
+#include "runtime/random.h"
+#include "runtime/units.h"
+#include "transport/mulhad.h"
+
+namespace zqora {
+namespace {
+
+constexpr double kMe = 0.00051099906;      // electron mass, GeV
+constexpr double kOmegaB4 = 13.64953750828606;  // Omega0 at which B = 4
+constexpr double kBlcB4 = 2.613705638880109;    // its logarithm
+constexpr double kExp1m2g = 0.8569023337737541;
+// Hard limits of the loops that could otherwise repeat without bound.
+constexpr int kMaxRejections = 100000;  // Moliere samples of one step
+constexpr int kMaxBoundaryTries = 1000; // new samples after failed boundary tests
+constexpr int kMaxRestarts = 200;       // consecutive restarts of one step
+
+// Step state kept from mode 1 to the next mode 1.
+struct Step {
+  double beta2 = 0, zeffct = 0, amprtc = 0, chrge2 = 0;
+  int icproj = 0;
+  double blccc = 0, blccrc = 0, xccc2 = 0, tcreff = 0, efblcc = 0, fanouc = 1;
+  double omega0 = 0, blc = 0, buc = 0, bucold = 0, xr2 = 0, xr = 0, theta = 0, coskap = 1;
+  double ttstld = 0, asstep = 0, pstorg = 0, sstorg = 0;
+  double tau1 = 0, tau2 = 0, p0u = 0, p1u = 0, p2u = 0, alcc = 0, alcc2 = 0;
+  double sindo = 0, cosdo = 1, rho = 0, rho2 = 0;
+  double rms1 = 0, rmstmn = 0, rflip = 0;
+  int istnew = 0, nrestart = 0;
+  bool lsamp = true, lsamph = true, lfmrej = false, lmolld = false, lsrcrr = false, lbethc = true;
+  double fmtot = 0, rndfmt = 0;
+};
+Step st;
+
+double lookup(const MolTable& t, double l) {
+  const double inv = 1.0 / l;
+  int i = static_cast<int>(inv / USPLC.dblci);
+  if (i > 299) i = 299;
+  if (i < 0) i = 0;
+  const double d = USPLC.dblc / l - i;
+  return d * t[i + 1] + (1.0 - d) * t[i];
+}
+
+// Effective screening constant at energy e and beta2, with the Fano factor.
+double effective_blcc(const char* label, double e, double beta2, int medium, int ipartj) {
+  const Mulhd& mh = MULHD;
+  const double m = st.amprtc;
+  const double s = mh.lmlrgh ? 1.0 : std::sqrt(std::max(0.0, 1.0 - m / e));
+  double ef = st.blccc / (1.0 + st.blccrc / beta2 * s);
+  st.fanouc = 1.0;
+  if (mh.lhfano[medium] && m > 0.0 && mh.zdfano[medium] > 0.0) {
+    const double gamma = e / m, r = kMe / m;
+    const double tau0 = DPDXCM.tmdpdx[medium] * 0.5 / kMe;
+    const double taumax = std::min(tau0, beta2 * gamma * gamma / (r * r + 2.0 * gamma * r + 1.0));
+    if (taumax > 0.0) {
+      st.fanouc = std::exp((std::log(taumax) + mh.fanolc[medium] - beta2 / 2.0) / mh.zdfano[medium]);
+      if (st.fanouc < 1.0 && taumax > 0.01) write_free(15, {label, st.fanouc, e, taumax, medium, ipartj});
+    }
+    st.fanouc = std::max(st.fanouc, 1.0);
+    ef *= st.fanouc;
+  }
+  return ef;
+}
+
+// Moliere sampling of the polar angle with the Mott, form-factor and
+// single-scattering-tail rejections.
+void sample_angle(double e, double beta2, int medium, int ipartj) {
+  const Mulhd& mh = MULHD;
+  Mcshlp& m = MCSHLP;
+  const int k = std::abs(PAPROP.jspinp[ipartj] % 2);
+  st.lfmrej = st.lfmrej && !st.lsamp;
+  double srcrmx = 1.0, fcmul = 1.0;
+  const double beta = std::sqrt(beta2);
+  const double alp = mh.alpztl(medium, k);
+  if (!mh.lsrcrh[medium]) {
+    st.lsrcrr = false;
+    st.lbethc = true;
+  } else if (st.icproj > 0 || alp <= 5e-16) {
+    st.lsrcrr = true;
+    st.lbethc = false;
+  } else {
+    const double anusrm = 0.5 / (1.0 - beta / alp / st.icproj);
+    if (10.0 * st.xr > anusrm) {
+      srcrmx = 1.0 - anusrm * beta * alp * st.icproj / 2.0;
+      st.lsrcrr = true;
+      st.lbethc = false;
+    } else {
+      st.lsrcrr = false;
+      st.lbethc = true;
+    }
+  }
+  MULHD.hmsamp += 1.0;
+  const double thrmax = 5.0 * (1.0 + (st.buc - st.blc) / 184.0);
+  for (int it = 0;; ++it) {
+    st.theta = themol(st.lsamp, st.icproj, e, beta2, st.buc, st.xr, st.xr2, m.sinthe, st.lbethc);
+    const double nu = std::sin(st.theta / 2.0);
+    st.lmolld = false;
+    double fsrcr = 1.0;
+    if (st.lsrcrr) {
+      if (nu > 5e-16) {
+        const double q = (st.theta / 2.0) / nu;
+        fsrcr = m.sinthe * q * q * q * q / st.theta *
+                (1.0 - nu * nu * beta2 - (1.0 - nu) * nu * st.icproj * alp * beta) / srcrmx;
+      } else {
+        fsrcr = 1.0 / srcrmx;
+      }
+      fcmul = (st.theta > 0.0 ? std::sqrt(m.sinthe / st.theta) : 1.0) / srcrmx;
+    }
+    double fnscr = 1.0, fcmin = 0.95;
+    if (e > mh.hthnsz(medium, ipartj)) {
+      fnscr = formfh(ipartj, medium, e, beta2, nu);
+      fcmin = 0.9999;
+    }
+    const double fcorr = std::max(0.0, fnscr * fsrcr);
+    const double fchck = std::min(fcorr, fcmul);
+    const double x = st.xr > 0.0 ? st.theta / st.xr : 0.0;
+    double level;
+    if (fchck < fcmin && x > 0.7915417192231876) {
+      double freje = 1.0;
+      if (x < thrmax) {
+        const double p = 1.0 / (x * x);
+        const double ftwosc = 1.0 - p * (1.0 - p / 2.0 * (1.0 - p / 3.0));
+        st.fmtot = fmolie(x, st.buc);
+        st.lmolld = true;
+        const double den = x * x + kExp1m2g / (st.buc * st.omega0);
+        const double fb = st.fmtot * st.buc * den * den;
+        freje = fb > 0.0 ? std::min(1.0, 2.0 * ftwosc / fb) : 1.0;
+      }
+      level = freje * fcorr + (1.0 - freje) * fcmul;
+    } else {
+      level = st.lbethc ? 1.0 : fcmul;
+    }
+    if (st.rms1 > level && it < kMaxRejections) {
+      MULHD.hmreje += 1.0;
+      st.rms1 = zqrndm();
+      st.lsamp = true;
+      continue;
+    }
+    if (it >= kMaxRejections)
+      write_free(15, {" *** Mulhad: sample accepted after too many rejections, medium, ipartj", medium, ipartj});
+    m.costhe = 1.0 - 2.0 * nu * nu;
+    return;
+  }
+}
+
+// Start frame and (when asked) a new azimuth of the deflection.
+void azimuth_and_frame() {
+  Mcshlp& m = MCSHLP;
+  m.sint02 = m.uold * m.uold + m.vold * m.vold;
+  m.lsmpan = m.sint02 < 2.5e-31;
+  if (!m.lsmpan) {
+    m.sinth0 = std::sqrt(m.sint02);
+    m.sinph0 = m.vold / m.sinth0;
+    m.cosph0 = m.uold / m.sinth0;
+  }
+  if (st.lsamph) {
+    sample_azimuth(m.cosphi, m.sinphi);
+    if (!m.lsmpan && m.wold < 0.0) m.cosphi = -m.cosphi;
+  }
+  m.uprime = m.sinthe * m.cosphi;
+  m.vprime = m.sinthe * m.sinphi;
+}
+
+// Lab components of a vector (a, b, c) given in the frame of the start direction.
+void to_lab(double a, double b, double c, double& x, double& y, double& z) {
+  const Mcshlp& m = MCSHLP;
+  x = m.wold * m.cosph0 * a - m.sinph0 * b + m.uold * c;
+  y = m.vold * c + m.cosph0 * b + m.wold * m.sinph0 * a;
+  z = m.wold * c - m.sinth0 * a;
+}
+
+void restore_start(double& uu, double& vv, double& ww) {
+  uu = MCSHLP.uold;
+  vv = MCSHLP.vold;
+  ww = MCSHLP.wold;
+}
+
+void factor_rule(double w, double v, double& pstep, double& sstep) {
+  pstep = std::max(w, std::min(v, 0.5));
+  sstep = std::max(w, pstep / 2.0);
+}
+
+void repeat_rule(double& pstep, double& sstep, bool& lagain, bool& lstnew, bool& llda) {
+  lagain = true;
+  st.istnew = 0;
+  st.nrestart = 0;
+  lstnew = llda = false;
+  EMGTRN.lmcsmg = false;
+  const double len = st.sstorg >= 0.0
+                         ? st.sstorg
+                         : 0.5 * st.asstep * std::min(1.0, 0.1 * st.asstep / std::fabs(st.sstorg));
+  pstep = sstep = st.pstorg = len;
+  MCSHLP.coseta = 1.0;
+  MCSHLP.sineta = 0.0;
+}
+
+// A restart is allowed while the step has not been restarted too often.
+bool may_restart(int medium, int ipartj) {
+  if (st.nrestart < kMaxRestarts) return true;
+  write_free(15, {" *** Mulhad: too many restarts, step repeated, medium, ipartj", medium, ipartj});
+  return false;
+}
+
+// The end-of-step direction tested against the boundary: true when the
+// sample must be drawn again.
+bool boundary_fails(const char* label, bool lemagn, bool llda, double uu, double vv, double ww, int nldrgn,
+                    int nnwrgn, int medium, int ipartj, double e, double beta2) {
+  double cu = uu, cv = vv, cw = ww;
+  if (lemagn) {
+    mcsfam(llda, cu, cv, cw);
+  } else {
+    mcsfan(llda, cu, cv, cw);
+  }
+  if (nnwrgn == nldrgn) write_free(15, {label, nnwrgn, nldrgn});
+  if (lbxrfl(nnwrgn, nldrgn, cu, cv, cw)) return true;
+  double su = cu, sv = cv, sw = cw;
+  hmsnbk(ipartj, st.zeffct, medium, e, beta2, su, sv, sw, true);
+  // Without a boundary normal the single-scattered copy cannot be tested.
+  double un = 0, vn = 0, wn = 0;
+  if (lgtnor(un, vn, wn) && su * un + sv * vn + sw * wn >= 0.0) return true;
+  if (!EMGTRN.lmcsmg) {
+    EMGTRN.lmcsmg = true;
+    EMGTRN.umcsmg = cu;
+    EMGTRN.vmcsmg = cv;
+    EMGTRN.wmcsmg = cw;
+  }
+  return false;
+}
+
+// A new sample in mode 4 without displacement: the azimuth is reused unless
+// asked for, the direction stays the start direction.
+void resample_undisplaced(double e, double beta2, int medium, int ipartj, bool new_azimuth) {
+  Mcshlp& m = MCSHLP;
+  sample_angle(e, beta2, medium, ipartj);
+  EMGTRN.lmcsmg = false;
+  if (new_azimuth) {
+    sample_azimuth(m.cosphi, m.sinphi);
+    if (!m.lsmpan && m.wold < 0.0) m.cosphi = -m.cosphi;
+  }
+  m.uprime = m.sinthe * m.cosphi;
+  m.vprime = m.sinthe * m.sinphi;
+  m.coseta = 1.0;
+  m.sineta = 0.0;
+}
+
+// The boundary test after a kept or new sample of mode 4, drawing new
+// samples while it fails (a bounded number of times).
+void boundary_loop(const char* label, bool lemagn, bool llda, double uu, double vv, double ww, int nldrgn,
+                   int nnwrgn, int medium, int ipartj, double e, double beta2) {
+  if (!USPLC.lhxmcs) return;
+  for (int it = 0;; ++it) {
+    if (!boundary_fails(label, lemagn, llda, uu, vv, ww, nldrgn, nnwrgn, medium, ipartj, e, beta2)) return;
+    if (it >= kMaxBoundaryTries) {
+      write_free(15, {" *** Mulhad: boundary test failed too often, sample kept, medium, ipartj", medium, ipartj});
+      return;
+    }
+    st.lsamp = st.lsamph = true;
+    st.rms1 = zqrndm();
+    resample_undisplaced(e, beta2, medium, ipartj, true);
+  }
+}
+
+void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double ttstep,
+           double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda, bool lstnew) {
+  Mcshlp& m = MCSHLP;
+  const Mulhd& mh = MULHD;
+  const double e = eusplc, beta2 = st.beta2;
+  m.uold = uu;
+  m.vold = vv;
+  m.wold = ww;
+  m.laclda = false;
+  st.icproj = PAPROP.ichrge[ipartj];
+  st.amprtc = PAPROP.am[ipartj];
+  st.chrge2 = st.zeffct * st.zeffct;
+  st.blccrc = st.chrge2 * mh.blccra[medium];
+  st.blccc = st.chrge2 * mh.blcc[medium];
+  st.xccc2 = st.chrge2 * mh.xcc[medium] * mh.xcc[medium];
+  st.tcreff = rhof * ttstep;
+  if (!lstnew) {
+    st.istnew = 0;
+    st.nrestart = 0;
+  }
+  st.efblcc = effective_blcc(" *** Mulhad: fanouc,eusplc,taumax,medium,ipartj", e, beta2, medium, ipartj);
+  st.omega0 = st.efblcc * st.tcreff / beta2;
+
+  if (st.omega0 <= USPLC.atmnh) {
+    // Too few collisions for the Moliere theory.
+    m.lstmn = m.lplc = false;
+    llda = false;
+    pstep = sstep = ttstep;
+    m.coseta = 1.0;
+    m.sineta = 0.0;
+    st.rmstmn = USPLC.lhsnsc ? 1e30 : zqrndm();
+    st.sstorg = sstep;
+    st.pstorg = pstep;
+    if (st.omega0 > 0.0 && st.rmstmn <= st.omega0 / kOmegaB4) {
+      lmscat = st.lsamp = st.lsamph = true;
+      st.rms1 = zqrndm();
+      st.omega0 = kOmegaB4;
+      st.blc = kBlcB4;
+      st.buc = 4.0;
+      st.asstep = ttstep;
+      st.xr2 = 4.0 * st.xccc2 / ((beta2 * e) * (beta2 * e)) * st.tcreff;
+      st.xr = std::sqrt(st.xr2);
+      sample_angle(e, beta2, medium, ipartj);
+      azimuth_and_frame();
+      EMGTRN.lmcsmg = false;
+      m.uiprim = m.viprim = 0.0;
+      return;
+    }
+    MULHD.nfscat += 1;
+    m.sinthe = 0.0;
+    m.costhe = 1.0;
+    st.theta = 0.0;
+    lmscat = llda = false;
+    EMGTRN.lmcsmg = false;
+    st.lsamp = st.lsamph = false;
+    return;
+  }
+  lmscat = true;
+  m.lstmn = true;
+  st.lsamp = st.lsamph = !(lstnew && st.istnew < 6);
+  st.rms1 = zqrndm();
+  st.blc = std::log(st.omega0);
+  if (st.blc > USPLC.blcmax) {
+    // Not scattered: the geometry gets the full straight step.
+    lmscat = llda = false;
+    EMGTRN.lmcsmg = false;
+    pstep = sstep = st.pstorg = st.sstorg = st.asstep = ttstep;
+    m.coseta = 1.0;
+    m.sineta = 0.0;
+    m.sinthe = 0.0;
+    m.costhe = 1.0;
+    m.uprime = m.vprime = 0.0;
+    st.theta = 0.0;
+    write_fmt(11, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", {USPLC.blcmax, st.blc});
+    write_fmt(15, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", {USPLC.blcmax, st.blc});
+    return;
+  }
+  const double l = st.blc;
+  st.buc = l * lookup(USPLC.bucint, l);
+  st.sindo = lookup(USPLC.sindom, l);
+  st.cosdo = std::sqrt(std::max(0.0, 1.0 - st.sindo * st.sindo));
+  st.tau1 = lookup(USPLC.tau1nt, l);
+  st.tau2 = lookup(USPLC.tau2nt, l);
+  st.p0u = lookup(USPLC.p0uint, l);
+  st.p1u = lookup(USPLC.p1uint, l);
+  st.p2u = lookup(USPLC.p2uint, l);
+  st.rho = 0.5 / st.cosdo;
+  st.rho2 = st.rho * st.rho;
+  st.xr2 = st.buc * st.xccc2 / ((beta2 * e) * (beta2 * e)) * st.tcreff;
+  st.xr = std::sqrt(st.xr2);
+  st.alcc = st.xr2;
+  st.alcc2 = st.alcc * st.alcc;
+  const double acseta =
+      std::min(1.0, 1.0 - st.alcc * st.rho2 / 2.0 + st.alcc2 * st.rho2 * (st.rho2 + 1.0) / 12.0);
+  st.asstep = std::min(ttstep * (1.0 - st.alcc * st.tau1 / 2.0 + st.alcc2 * st.tau2 * 0.166666666666667),
+                       ttstep * acseta);
+
+  sample_angle(e, beta2, medium, ipartj);
+  azimuth_and_frame();
+
+  // Path-length correction and lateral displacement.
+  const double t = ttstep;
+  const double eta = st.theta * st.rho;
+  const double ceta = std::cos(eta), seta = std::sin(eta);
+  st.coskap = ceta * m.costhe + st.cosdo * m.sinthe * seta;
+  double g = t * (st.alcc2 * st.p2u + st.alcc * st.p1u + st.p0u + st.coskap * (1.0 - st.p0u));
+  const double e1 = 0.01 * t;
+  if (e1 >= g) g = std::max(e1 * std::pow(10.0, (g - e1) / t), 0.1 * e1);
+  g = std::min(g, t);
+  const double e4 = 1e-4 * t;
+  if (e4 > g * seta) {
+    llda = false;
+    EMGTRN.lmcsmg = false;
+    m.coseta = 1.0;
+    m.sineta = 0.0;
+    m.uiprim = m.viprim = 0.0;
+    if (e4 > t - g) {
+      m.lplc = false;
+      pstep = t;
+    } else {
+      pstep = g;
+      m.lplc = true;
+    }
+    sstep = pstep;
+  } else {
+    m.coseta = ceta;
+    m.sineta = seta;
+    const double h = ceta * g;
+    if (e4 > t - h) {
+      m.lplc = false;
+      pstep = t;
+      sstep = ceta * t;
+    } else {
+      pstep = g;
+      sstep = h;
+      m.lplc = true;
+    }
+    llda = true;
+    EMGTRN.lmcsmg = true;
+  }
+  if (st.lsamph) st.rflip = zqrndm();
+  if (st.rflip >= 0.5) st.sindo = -st.sindo;
+  if (!m.lsmpan && m.wold < 0.0) st.sindo = -st.sindo;
+  const double cosomg = m.cosphi * st.cosdo - st.sindo * m.sinphi;
+  const double sinomg = m.cosphi * st.sindo + st.cosdo * m.sinphi;
+  m.uiprim = cosomg * m.sineta;
+  m.viprim = sinomg * m.sineta;
+  if (m.lsmpan) {
+    uu = m.uiprim;
+    vv = m.viprim;
+    ww = m.coseta * m.wold;
+    EMGTRN.umcsmg = m.uprime;
+    EMGTRN.vmcsmg = m.vprime;
+    EMGTRN.wmcsmg = m.wold * m.costhe;
+  } else {
+    to_lab(m.uiprim, m.viprim, m.coseta, uu, vv, ww);
+    to_lab(m.uprime, m.vprime, m.costhe, EMGTRN.umcsmg, EMGTRN.vmcsmg, EMGTRN.wmcsmg);
+  }
+  st.sstorg = sstep;
+  st.pstorg = pstep;
+}
+
+void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double& ttstep,
+           double& pstep, double& sstep, double rhof, double dedx, bool& lmscat, bool& llda, bool& lagain,
+           bool& lstnew, bool lemagn, int nldrgn, int nnwrgn) {
+  Mcshlp& m = MCSHLP;
+  const double eussav = eusplc, be2sav = st.beta2, fansav = st.fanouc;
+  const double redps = st.pstorg > 0.0 ? pstep / st.pstorg : 1.0;
+  auto restore_saved = [&]() {
+    ttstep = st.ttstld;
+    eusplc = eussav;
+    st.beta2 = be2sav;
+    st.fanouc = fansav;
+  };
+  auto restart = [&](double w, double v) {
+    lstnew = true;
+    lagain = false;
+    EMGTRN.lmcsmg = false;
+    st.nrestart += 1;
+    factor_rule(w, v, pstep, sstep);
+  };
+
+  // Small reduction: the sampled deflection stands.
+  if (redps > 0.98 && !USPLC.lhxmcs) {
+    ttstep *= redps;
+    sstep = pstep * m.coseta;
+    lagain = lstnew = false;
+    return;
+  }
+  // A displaced step cannot be shortened: restart it shorter or repeat it.
+  if (llda && redps < 100.0) {
+    restore_start(uu, vv, ww);
+    const double omerat = 1.5 * USPLC.omemnm / st.omega0;
+    if (omerat < 0.125 && may_restart(medium, ipartj)) {
+      st.istnew += 1;
+      restart(omerat, 0.8 * redps);
+      return;
+    }
+    repeat_rule(pstep, sstep, lagain, lstnew, llda);
+    return;
+  }
+  lagain = lstnew = st.lsamp = st.lsamph = false;
+  const double y = m.coseta * pstep;
+  sstep = y;
+  const double t = ttstep;
+  double trtent, streff;
+  if (llda) {
+    const double r = pstep / st.pstorg;
+    trtent = std::min(t, pstep + r * r / 2.0 * (1.0 + r) * (r * t - pstep));
+    streff = rhof * pstep;
+  } else {
+    const double r = st.asstep > 0.0 ? y / st.asstep : 1.0;
+    trtent = std::min(t, std::max(y, y + r * r / 2.0 * (1.0 + r) * (r * t - y)));
+    streff = rhof * y;
+  }
+  st.ttstld = t;
+
+  // Mid-step energy of the shortened step and its screening.
+  const double e0 = eusplc, b0 = st.beta2;
+  const double e1 = e0 + dedx * 0.5 * (t - trtent);
+  eusplc = e1;
+  double beta1 = 1.0 - (1.0 - b0) * e0 * e0 / (e1 * e1);
+  beta1 = std::max(beta1, 1e-8);
+  st.efblcc = effective_blcc(" *** Mulhad_2: fanouc,eusplc,taumax,medium,ipartj", e1, beta1, medium, ipartj);
+  const double tcrv1 = rhof * trtent;
+  const double ds1bar = tcrv1 - streff;
+  const double omeg01 = st.efblcc * tcrv1 / beta1;
+
+  if (omeg01 <= USPLC.atmnh) {
+    // Too few collisions in the shortened step.
+    if (llda) {
+      restore_start(uu, vv, ww);
+      const double omerat = (beta1 / b0) * USPLC.omemnm / st.omega0;
+      if (omerat < 0.125 && may_restart(medium, ipartj)) {
+        st.istnew += 1;
+        restart(omerat, 0.8 * redps);
+        return;
+      }
+      restore_saved();
+      repeat_rule(pstep, sstep, lagain, lstnew, llda);
+      return;
+    }
+    st.istnew = 0;
+    st.nrestart = 0;
+    ttstep = sstep = pstep;
+    st.beta2 = beta1;
+    bool scatter = false;
+    if (m.lstmn) {
+      m.lstmn = llda = false;
+      EMGTRN.lmcsmg = false;
+      st.rmstmn = USPLC.lhsnsc ? 1e30 : zqrndm();
+      scatter = omeg01 > 0.0 && st.rmstmn <= omeg01 / kOmegaB4;
+      if (scatter) {
+        st.omega0 = kOmegaB4;
+        st.blc = kBlcB4;
+        st.buc = 4.0;
+        lmscat = true;
+        const double e2 = e1 + dedx * 0.5 * (trtent - ttstep);
+        eusplc = e2;
+        const double beta2n = std::max(1e-8, 1.0 - (1.0 - beta1) * e1 * e1 / (e2 * e2));
+        st.beta2 = beta2n;
+        st.tcreff = ttstep * rhof;
+        st.xr2 = 4.0 * st.tcreff * st.xccc2 / ((beta2n * e2) * (beta2n * e2));
+        st.xr = std::sqrt(st.xr2);
+        resample_undisplaced(e2, beta2n, medium, ipartj, false);
+        boundary_loop(" Mulhad_2: Nnwrgn,Nldrgn", lemagn, llda, uu, vv, ww, nldrgn, nnwrgn, medium, ipartj, e2,
+                      beta2n);
+        return;
+      }
+    } else if (omeg01 / kOmegaB4 >= st.rmstmn) {
+      return;  // the sample of the small-Omega0 step stands
+    }
+    MULHD.nfscat += 1;
+    st.theta = 0.0;
+    m.sinthe = 0.0;
+    m.costhe = 1.0;
+    lmscat = false;
+    EMGTRN.lmcsmg = false;
+    return;
+  }
+
+  lmscat = m.lstmn = true;
+  const double omegao = st.omega0;
+  if (USPLC.lhxmcs && llda &&
+      boundary_fails(" Mulhad: Nnwrgn,Nldrgn", lemagn, llda, uu, vv, ww, nldrgn, nnwrgn, medium, ipartj, e1,
+                     beta1)) {
+    restore_start(uu, vv, ww);
+    const double omerat = (beta1 / b0) * USPLC.omemnm / omegao;
+    if (omerat < 0.125 && may_restart(medium, ipartj)) {
+      st.istnew += 100;
+      restart(omerat, 0.8 * trtent / st.ttstld);
+      ttstep = st.ttstld;
+      return;
+    }
+    restore_saved();
+    repeat_rule(pstep, sstep, lagain, lstnew, llda);
+    return;
+  }
+
+  double tnew, enew, b2new;
+  if (!m.lplc) {
+    st.omega0 = omeg01;
+    tnew = pstep;
+    ttstep = pstep;
+    st.tcreff = rhof * pstep;
+    enew = e1;
+    b2new = beta1;
+  } else {
+    // Invert the path-length correction for the shortened geometric length.
+    const double l1 = std::log(omeg01);
+    const double buc1 = l1 * lookup(USPLC.bucint, l1);
+    const double tau11 = lookup(USPLC.tau1nt, l1), tau21 = lookup(USPLC.tau2nt, l1);
+    const double alcc1 = buc1 * st.xccc2 / ((beta1 * e1) * (beta1 * e1)) * tcrv1;
+    const double alcc21 = alcc1 * alcc1;
+    double ds1, dden;
+    if (llda) {
+      const double p0u1 = lookup(USPLC.p0uint, l1), p1u1 = lookup(USPLC.p1uint, l1),
+                   p2u1 = lookup(USPLC.p2uint, l1);
+      ds1 = tcrv1 * (1.0 - (1.0 - p0u1) * st.coskap - p0u1 - alcc1 * p1u1 - p2u1 * alcc21);
+      dden = tcrv1 * st.coskap;
+    } else {
+      ds1 = tcrv1 * (alcc1 * tau11 / 2.0 - alcc1 * alcc1 * tau21 * 0.166666666666667);
+      dden = tcrv1 * (alcc1 * alcc1 * 0.166666666666667 + 1.0 - alcc1 / 2.0);
+    }
+    tnew = dden != 0.0 ? tcrv1 * (1.0 + (ds1 - ds1bar) / dden) / rhof : trtent;
+    if (!llda) {
+      double plcapl = 1.0;
+      if (st.ttstld > 1.000000000000001 * st.asstep) {
+        const double q = USPLC.atmnh / omeg01;
+        plcapl = q + (st.ttstld - st.sstorg) / (st.ttstld - st.asstep) * (1.0 - q);
+      }
+      tnew = pstep + plcapl * (tnew - pstep);
+    }
+    tnew = std::min(tnew, 0.999999 * st.ttstld);
+    ttstep = tnew;
+    st.tcreff = rhof * tnew;
+    enew = e1 + dedx * 0.5 * (trtent - tnew);
+    eusplc = enew;
+    b2new = std::max(1e-8, 1.0 - (1.0 - beta1) * e1 * e1 / (enew * enew));
+    st.efblcc = effective_blcc(" *** Mulhad_3: fanouc,eusplc,taumax,medium,ipartj", enew, b2new, medium, ipartj);
+    st.omega0 = st.efblcc * st.tcreff / b2new;
+  }
+  st.beta2 = b2new;
+
+  // Re-test the sampled angle against the rescaled distribution.
+  st.bucold = st.buc;
+  st.blc = st.omega0 > 0.0 ? std::log(st.omega0) : 0.0;
+  const double lb = std::max(st.blc, 1.0);
+  st.buc = lb * lookup(USPLC.bucint, lb);
+  st.xr2 = st.buc * st.xccc2 / ((b2new * enew) * (b2new * enew)) * st.tcreff;
+  if (!st.lmolld) st.fmtot = fmolie(st.xr > 0.0 ? st.theta / st.xr : 0.0, st.bucold);
+  const double xrold = st.xr;
+  st.xr = std::sqrt(st.xr2);
+  const double fmtotn = fmolie(st.xr > 0.0 ? st.theta / st.xr : 0.0, st.buc);
+  if (!st.lfmrej) {
+    st.rndfmt = zqrndm();
+    st.lfmrej = true;
+  }
+  const double bo = st.bucold, bn = st.buc;
+  const double freje = st.fmtot > 0.0 ? (fmtotn / st.fmtot) *
+                                            (2.492929991902718 / (bo * bo) + 0.8455686701969428 / bo + 2.0) /
+                                            (0.8455686701969428 / bn + 2.0 + 2.492929991902718 / (bn * bn))
+                                      : 1.0;
+  if (llda) {
+    if (st.rndfmt < freje) return;
+    restore_start(uu, vv, ww);
+    const double omerat = (b2new / be2sav) * USPLC.omemnm / omegao;
+    st.omega0 = omegao;
+    st.buc = st.bucold;
+    st.xr = xrold;
+    st.xr2 = st.xr * st.xr;
+    if (omerat < 0.125 && may_restart(medium, ipartj)) {
+      st.istnew += 1;
+      restart(omerat, 0.8 * tnew / st.ttstld);
+      ttstep = st.ttstld;
+      return;
+    }
+    restore_saved();
+    repeat_rule(pstep, sstep, lagain, lstnew, llda);
+    return;
+  }
+  st.istnew = 0;
+  st.nrestart = 0;
+  if (!(st.rndfmt < freje)) {
+    st.lsamp = true;
+    st.lsamph = false;
+    resample_undisplaced(enew, b2new, medium, ipartj, false);
+  }
+  boundary_loop(" Mulhad_2: Nnwrgn,Nldrgn", lemagn, llda, uu, vv, ww, nldrgn, nnwrgn, medium, ipartj, enew,
+                b2new);
+}
+
+}  // namespace
+
+void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww,
+            double zpffct, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
+            bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn, int nnwrgn) {
+  st.zeffct = zpffct;
+  const double am = PAPROP.am[ipartj];
+  st.beta2 = std::max(1e-8, (1.0 - am / eusplc) * (1.0 + am / eusplc));
+  switch (iarg) {
+    case 1:
+      mode1(eusplc, medium, ipartj, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
+      break;
+    case 2:
+    case 3:
+      lagain = lstnew = false;
+      st.istnew = 0;
+      st.nrestart = 0;
+      if (!llda && MULHD.nfllda < 2000000000) MULHD.nfllda += 1;
+      if (iarg == 2) {
+        mcsfan(llda, uu, vv, ww);
+      } else {
+        mcsfam(llda, uu, vv, ww);
+      }
+      sstep = MCSHLP.costhe;
+      EMGTRN.lmcsmg = false;
+      break;
+    case 4:
+      mode4(eusplc, medium, ipartj, uu, vv, ww, ttstep, pstep, sstep, rhof, dedx, lmscat, llda, lagain, lstnew,
+            lemagn, nldrgn, nnwrgn);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace zqora

@@ -1,0 +1,448 @@
+// Set-up of the multiple and single Coulomb scattering at the start of the
+// run: for every material a region uses, the Moliere screening constant and
+// its velocity dependence, the characteristic-angle constant, the Fano and
+// Mott terms, the nuclear-size thresholds, the lowest scattering energy of
+// every charged particle, and the matching constants of the shower medium.
+#include <cmath>
+#include <string>
+
+#include "records/atffac.h"
+#include "records/dpdxcm.h"
+#include "records/emfcmp.h"
+#include "records/emfmat.h"
+#include "records/emfswt.h"
+#include "records/mulhd.h"
+#include "records/paprop.h"
+#include "records/thrscm.h"
+#include "records/usplc.h"
+#include "records/zqxcmp.h"
+#include "records/zqxmat.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/units.h"
+#include "transport/mulhad.h"
+
+namespace zqora {
+namespace {
+
+bool first_call = true;
+bool told_unmapped = false;  // the missing shower media were reported
+Array<bool, 1, MXXMDF> to_treat = [] {
+  Array<bool, 1, MXXMDF> a{};
+  a.fill(true);
+  return a;
+}();
+
+constexpr double kAlpha = 0.00729735307917286;
+constexpr double kPiAlpha = 0.02292531082418031;
+constexpr double kRe2 = 7.94079101942107e-26;  // classical electron radius squared, cm2
+constexpr double kAvog = 6.0221367e23;
+constexpr double kScreen = 6702.406471682476;
+constexpr double kAngle = 22.696289249612786;
+constexpr double kFano = 1127.2721425229884;
+constexpr double kOmegaB3 = 6.695178974395889;  // Omega0 at which B = 3
+constexpr int kMaxElements = 90;
+
+// Mean ionisation constant U(Z) of the Fano term.
+double uinfan(int iz) {
+  struct Band { int zhi; double u; };
+  constexpr Band band[] = {{1, 3.6},  {2, 4.0},  {3, 4.3},  {4, 4.6},  {5, 4.8},  {6, 5.0},  {11, 5.1},
+                           {14, 5.2}, {17, 5.3}, {20, 5.4}, {24, 5.5}, {29, 5.6}, {34, 5.7}, {40, 5.8},
+                           {47, 5.9}, {55, 6.0}, {65, 6.1}, {76, 6.2}, {88, 6.3}, {100, 6.4}};
+  for (const Band& b : band)
+    if (iz <= b.zhi) return b.u;
+  return 6.4;
+}
+
+// Velocity correction variable of the screening at 1/beta^2 = y.
+double velocity_c(double y, bool lmlrg) {
+  if (lmlrg) return y;
+  const double beta2 = 1.0 / y;
+  return y * std::sqrt(std::max(0.0, 1.0 - std::sqrt(std::max(0.0, 1.0 - beta2))));
+}
+
+struct Element {
+  double z, a, f;
+};
+
+// Screening sums of one particle class (hadrons with xi_h, or the shower
+// medium with xi_e) and its screening constant at a velocity point.
+struct Screening {
+  double s = 0, e = 0, x = 0, t = 0, h = 0;
+  void add(const Element& el, double xi) {
+    const double w = el.f * el.z * (el.z + xi);
+    s += w;
+    e += w * (-2.0 / 3.0) * std::log(el.z);
+    x += w * std::log(1.0 + 3.34 * (kAlpha * el.z) * (kAlpha * el.z));
+    t += el.f * el.z * (el.z * el.z - xi);
+    h += w;
+  }
+};
+
+double screening_b(const Screening& sc, double xsum, double density, double aw) {
+  return kScreen * density * sc.s / aw * std::exp(sc.e / sc.s) / std::exp(xsum / sc.s);
+}
+
+// Least-squares velocity coefficient over the 29-point grid; writes the
+// warning when the fit misses by more than 1 %.
+double velocity_fit(const Element* el, int n, double xi, const Screening& sc, double density,
+                    double aw, bool lmlrg, const char* name, const char* bname) {
+  double y[29], bc[29];
+  double yk = 1.0;
+  for (int k = 0; k < 29; ++k) {
+    if (k > 0) yk *= k + 1 <= 15 ? 1.1167573 : (k + 1 <= 25 ? 1.24714686710329 : 1.555375308125551);
+    const double c = velocity_c(yk, lmlrg);
+    double xc = 0.0;
+    for (int i = 0; i < n; ++i)
+      xc += el[i].f * el[i].z * (el[i].z + xi) *
+            std::log(1.0 + 3.34 * (kAlpha * el[i].z) * (kAlpha * el[i].z) * c);
+    y[k] = c;
+    bc[k] = screening_b(sc, xc, density, aw);
+  }
+  const double b1 = screening_b(sc, sc.x, density, aw);
+  double num = 0.0, den = 0.0;
+  for (int k = 0; k < 29; ++k) {
+    const double r = b1 / bc[k];
+    num += (1.0 - r) * (y[k] - 1.0);
+    den += (r - y[k]) * (y[k] - 1.0);
+  }
+  const double a = den != 0.0 ? num / den : 0.0;
+  double errmax = 0.0, b2max = 1.0;
+  yk = 1.0;
+  for (int k = 0; k < 29; ++k) {
+    if (k > 0) yk *= k + 1 <= 15 ? 1.1167573 : (k + 1 <= 25 ? 1.24714686710329 : 1.555375308125551);
+    const double fit = b1 * (1.0 + a) / (1.0 + a * y[k]);
+    const double err = std::fabs(fit - bc[k]) / bc[k];
+    if (err > errmax) {
+      errmax = err;
+      b2max = 1.0 / yk;
+    }
+  }
+  if (errmax > 0.01) {
+    unit_write(11, "");
+    unit_write(11, std::string(" **** Warning!!! Least square fit for ") + name +
+                       " failed to keep max. rel. " + bname + " err. below 1% ****");
+    write_fmt(11, "(' **** Max. error is ',F5.1,' %, for beta2 = ',F7.5,' ****')", {100.0 * errmax, b2max});
+    unit_write(11, "");
+  }
+  return a;
+}
+
+}  // namespace
+
+void mcs_setup_reset() {
+  first_call = true;
+  told_unmapped = false;
+  to_treat.fill(true);
+}
+
+void mulini() {
+  for (int ir = 1; ir <= ZQXMAT.nregs; ++ir) {
+    const int m = ZQXMAT.medzqx(ir, 1);
+    if (m > 2 && m <= MXXMDF && to_treat[m]) {
+      to_treat[m] = false;
+      mulmix(m);
+    }
+    if (m > 2 && m <= MXXMDF) {
+      const int ma = DPDXCM.maltmt[m];
+      if (ma > 2 && ma <= MXXMDF && to_treat[ma]) {
+        to_treat[ma] = false;
+        mulmix(ma);
+      }
+    }
+  }
+}
+
+void mulmix(int mediu) {
+  Mulhd& mh = MULHD;
+  if (first_call) {
+    first_call = false;
+    mh.hmsamp = mh.hmreje = mh.hmsngl = 0.0;
+    if (USPLC.lhsnsc) USPLC.atmnh = kOmegaB3;
+    // The per-element screening constants at their start-up values when
+    // the electromagnetic set-up has not filled them.
+    if (ATFFAC.alradz[1] <= 0.0) atffac_screening_startup();
+  }
+  // Matching electromagnetic medium.
+  int medem = 0;
+  for (int im = 1; im <= EMFMAT.nmdemf && im <= 702; ++im) {
+    const int mt = EMFCMP.metozq[im];
+    if (mt == mediu ||
+        (mt >= 1 && mt <= MXXMDF && CHZQXM.matnam[mt] == CHZQXM.matnam[mediu] &&
+         DPDXCM.maltmt[mt] == DPDXCM.maltmt[mediu])) {
+      medem = im;
+      break;
+    }
+  }
+  if (medem == 0) {
+    bool mapped = false;
+    for (int im = 1; im <= EMFMAT.nmdemf && im <= 702; ++im) mapped = mapped || EMFCMP.metozq[im] != 0;
+    if (mapped) zqabrt("MULMIX", "MEDEM NOT FOUND");
+    // The materials have no electromagnetic media yet: the hadron constants
+    // are set, the shower-medium ones are not.
+    if (!told_unmapped) {
+      told_unmapped = true;
+      unit_write(11, " *** Mulmix: electromagnetic media not mapped yet: their scattering constants are not set ***");
+    }
+  }
+  // Working copies of the shower-medium constants; stored when the medium exists.
+  double zsqemf = 0, amsemf = 0, gmolie = 0, accrit = 0, es1lpm = 0, as1lpm = 0, zinvrt = 0, e0lpm = 0;
+  double blcce = 0, blccre = 0, tfemf0 = 0, xcce = 0, xr0emf = 0;
+
+  // Option word: the highest set bit selects the corrections.
+  const int w = ZQXMAT.mulflg[mediu] % 32768;
+  int j = -7;
+  if (w > 1) {
+    int hb = 0;
+    while ((w >> (hb + 1)) != 0) ++hb;
+    j = hb - 7;
+  }
+  const bool lnsreq = j < 0;
+  if (j < -2) j = 0;
+  const int aj = std::abs(j);
+  const bool all_off = aj >= 3;
+  const bool first_order = !all_off && aj >= 1;
+  const bool second_order = !all_off && aj == 2;
+  const double e_floor = all_off ? 1e30 : 0.0;
+  if (all_off) mh.ltopt[mediu] = false;
+  const double xih = mh.elmcsf(mediu, 1), xie = mh.elmcsf(mediu, 2);
+
+  // Elements of the material.
+  Element el[kMaxElements];
+  int n = 1;
+  double density = 0.0;
+  const int ic0 = ZQXMAT.icomp[mediu];
+  if (ic0 > 0) {
+    n = ZQXCMP.icompl[mediu];
+    if (n > kMaxElements) {
+      write_fmt(11, "(' Program stopped in Mulmix!! Too many elements',' for medium ',I4)", {mediu});
+      write_fmt(11, "(' N = ',I3,' maximum allowed is ',I3)", {n, kMaxElements});
+      zqstop_error();
+    }
+    double prev = 0.0, sumf = 0.0, sumfz2 = 0.0, amax = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const int slot = ic0 + i, mt = ZQXCMP.matnum[slot];
+      el[i] = {ZQXMAT.ztar[mt], ZQXMAT.amss[mt], ZQXCMP.sumacn[slot] - prev};
+      prev = ZQXCMP.sumacn[slot];
+      ZQXCMP.cona13[slot] = std::cbrt(el[i].a);
+      density += ZQXCMP.contnt[slot];
+      sumf += el[i].f;
+      sumfz2 += el[i].f * el[i].z * el[i].z;
+    }
+    ZQXMAT.zsqtar[mediu] = sumf > 0.0 ? sumfz2 / sumf : 0.0;
+    double cum = 0.0;
+    for (int i = 0; i < n; ++i) {
+      cum += el[i].f * el[i].z * (el[i].z + xih);
+      ZQXCMP.sumzmf[ic0 + i] = cum;
+      if (el[i].f >= 0.1 / n) amax = std::max(amax, el[i].a);
+    }
+    for (int i = 0; i < n; ++i)
+      if (cum > 0.0) ZQXCMP.sumzmf[ic0 + i] /= cum;
+    mh.ae1o3[mediu] = std::cbrt(amax);
+  } else {
+    el[0] = {ZQXMAT.ztar[mediu], ZQXMAT.amss[mediu], 1.0};
+    density = ZQXMAT.rho[mediu];
+    mh.ae1o3[mediu] = std::cbrt(el[0].a);
+    ZQXMAT.zsqtar[mediu] = el[0].z * el[0].z;
+  }
+
+  // Summary of the composition.
+  unit_write(11, "");
+  write_fmt(11, "(' **** Subroutine Mulmix: medium n.',I5,' ****')", {mediu});
+  unit_write(11, "");
+  write_fmt(11, "(' Number of elements = ',I3,',  Density=',1P,G15.6,' (g/cm**3)')", {n, density});
+  unit_write(11, "0  I         Z              Pa            F_i            Rho_i ");
+  unit_write(11, " Index    Atomic         Atomic       Proportion     Proportion ");
+  unit_write(11, "          Number         Weight        by Number      by weight ");
+  unit_write(11, "");
+  for (int i = 0; i < n; ++i) {
+    const double rhoi = ic0 > 0 ? ZQXCMP.contnt[ic0 + i] : density;
+    write_fmt(11, "(I5,1P,4G15.6)", {i + 1, el[i].z, el[i].a, el[i].f, rhoi});
+  }
+
+  if (!(density > 0.0) || el[0].a <= 0.0 || el[0].z <= 0.0) {
+    write_fmt(11, "(' *** Mulmix: medium n.',I5,' has no composition data: no scattering constants ***')", {mediu});
+    return;
+  }
+
+  // Sums over the elements.
+  double sf = 0, aw = 0, sbrem = 0, scou = 0, srad = 0, sz = 0, sinv = 0;
+  double fz = 0, fzz = 0, fl = 0;
+  Screening hs, es;
+  for (int i = 0; i < n; ++i) {
+    const Element& e = el[i];
+    const int iz = std::clamp(static_cast<int>(std::lround(e.z)), 1, 100);
+    const double xi = ATFFAC.xsielz[iz], fc = ATFFAC.fclmbz[iz], lrad = ATFFAC.alradz[iz];
+    const double wz = e.f * e.z * (e.z + xi);
+    sf += e.f;
+    aw += e.f * e.a;
+    sbrem += wz;
+    scou += wz * fc;
+    srad += wz * lrad;
+    sz += e.f * e.z;
+    sinv += e.f * e.z * (e.z + 1.0);
+    hs.add(e, xih);
+    es.add(e, xie);
+    fz += e.f * e.z;
+    fzz += e.f * e.z * e.z;
+    fl += e.f * e.z * (std::log(kFano / std::pow(e.z, 4.0 / 3.0)) + uinfan(iz));
+  }
+
+  // Radiation length and the shower medium's bremsstrahlung constants.
+  mh.rldzqo[mediu] = 1.0 / ((srad - scou) * 4.0 * kAlpha * kRe2 * kAvog * density / aw);
+  const double ame = EMFSWT.ameemf;
+  zsqemf = fzz;
+  amsemf = aw;
+  gmolie = std::pow(sbrem / sf, 1.0 / 6.0) / 121.0;
+  const double ne = ZQXMAT.amssem[mediu] * kAvog / aw * sz;
+  accrit = std::sqrt(std::max(0.0, ne) * 2.8179409183694874e-13 * 5.886983025836459e-20 / 3.141592653589793);
+  es1lpm = std::exp(-2.0 * srad / sbrem);
+  as1lpm = std::log(es1lpm);
+  zinvrt = sinv / 18.0 / (srad - scou);
+  const double es_ = 41.49753042861474 * ame;
+  e0lpm = (4.0 * ame / es_) * (4.0 * ame / es_) * mh.rldzqo[mediu] * ame * 12948023557.916258;
+
+  // Mott coefficients.
+  const double zh = std::min(87.0, hs.t / hs.h), ze = std::min(87.0, es.t / es.h);
+  for (int k = 0; k <= 2; ++k) mh.ztilde(mediu, k) = mh.alpztl(mediu, k) = mh.alpzt2(mediu, k) = 0.0;
+  if (second_order) {
+    mh.ztilde(mediu, 1) = zh;
+    mh.alpztl(mediu, 1) = zh * kPiAlpha;
+    mh.alpzt2(mediu, 1) = mh.alpztl(mediu, 1) * mh.alpztl(mediu, 1);
+  }
+  mh.ztilde(mediu, 2) = ze;
+  mh.alpztl(mediu, 2) = ze * kPiAlpha;
+  mh.alpzt2(mediu, 2) = mh.alpztl(mediu, 2) * mh.alpztl(mediu, 2);
+  mh.lsrcrh[mediu] = first_order;
+
+  // Fano terms.
+  if (mh.lhfano[mediu]) {
+    mh.zdfano[mediu] = fzz / fz;
+    mh.fanolc[mediu] = fl / fz;
+  } else {
+    mh.zdfano[mediu] = mh.fanolc[mediu] = 0.0;
+  }
+
+  // Screening constants and their velocity dependence.
+  mh.blcc[mediu] = screening_b(hs, hs.x, density, aw);
+  blcce = screening_b(es, es.x, density, aw);
+  const bool lmlrge = MULTS.lmlrge[-1];
+  mh.blccra[mediu] = velocity_fit(el, n, xih, hs, density, aw, mh.lmlrgh, "blccra", "Blcc");
+  unit_write(11, "");
+  write_fmt(11, "(' ZTILDE,AE1O3,BLCCRA=',1P,4E14.5)", {zh, mh.ae1o3[mediu], mh.blccra[mediu]});
+  blccre = velocity_fit(el, n, xie, es, density, aw, lmlrge, "blccre", "Blcce");
+  unit_write(11, "");
+  write_fmt(11, "(' ZTILDE,AE1O3,BLCCRE=',1P,4E14.5)", {ze, mh.ae1o3[mediu], blccre});
+
+  mh.tfzqo0[mediu] = (std::exp(3.0) / 3.0) / mh.blcc[mediu];
+  tfemf0 = (std::exp(4.5) / 4.5) / blcce;
+  mh.xcc[mediu] = std::sqrt(hs.s * density / aw) * kAngle / 57.29577951308232 * 1e-3;
+  xcce = std::sqrt(es.s * density / aw) * kAngle / 57.29577951308232 * 1e-3 * EMFSWT.gv2emf;
+  mh.xr0zqo[mediu] = std::sqrt(3.0 * mh.tfzqo0[mediu]) * mh.xcc[mediu];
+  xr0emf = std::sqrt(4.5 * tfemf0) * xcce;
+  write_fmt(11, "(' BLCC,XCC,TFZQO0,XR0ZQO=',1P,4E14.5)",
+            {mh.blcc[mediu], mh.xcc[mediu], mh.tfzqo0[mediu], mh.xr0zqo[mediu]});
+  write_fmt(11, "(' BLCCE,XCCE,TFEMF0,XR0EMF=',1P,4E14.5)",
+            {blcce, xcce, tfemf0, xr0emf});
+  mh.blcc[mediu] *= 1.0 + mh.blccra[mediu];
+  blcce *= 1.0 + blccre;
+  if (medem > 0) {
+    EMFCMP.zsqemf[medem] = zsqemf;
+    EMFMAT.amsemf[medem] = amsemf;
+    BREANG.gmolie[medem] = gmolie;
+    BREANG.accrit[medem] = accrit;
+    EMFMAT.es1lpm[medem] = es1lpm;
+    EMFMAT.as1lpm[medem] = as1lpm;
+    EMFMAT.zinvrt[medem] = zinvrt;
+    EMFMAT.e0lpm[medem] = e0lpm;
+    ELEINP.blcce[medem] = blcce;
+    ELEINP.blccre[medem] = blccre;
+    ELEINP.tfemf0[medem] = tfemf0;
+    ELEINP.xcce[medem] = xcce;
+    ELEINP.xr0emf[medem] = xr0emf;
+  }
+
+  // Lowest scattering energy of every particle.
+  const int kfirst = THRSCM.lhvtrn ? -THRSCM.khvtrn : 1;
+  for (int kp = kfirst; kp <= 64; ++kp) {
+    const int iz = PAPROP.ichrge[kp];
+    if (iz == 0) {
+      mh.ecutm(mediu, kp, 1) = mh.ecutm(mediu, kp, 2) = 1e30;
+      mh.hthnsz(mediu, kp) = 1e30;
+      continue;
+    }
+    const double z2 = static_cast<double>(iz) * iz, am = PAPROP.am[kp];
+    const double bz = z2 * mh.blcc[mediu], az = z2 * mh.blccra[mediu];
+    const double x2 = z2 * mh.xcc[mediu] * mh.xcc[mediu];
+    const double h = bz * am * am / (x2 * std::exp(3.0));
+    double beta2;
+    if (mh.lmlrgh) {
+      beta2 = (1.0 - az + std::sqrt((1.0 + az) * (1.0 + az) + 4.0 * h * az)) / (2.0 * (h + 1.0));
+    } else {
+      beta2 = 1.0 / (h / (az + 1.0) + 1.0);
+      bool done = false;
+      for (int it = 0; it < 1000 && !done; ++it) {
+        const double bn = 1.0 / (1.0 + h / (1.0 + az * velocity_c(1.0 / beta2, false)));
+        done = std::fabs(bn - beta2) <= 1e-6 * bn;
+        beta2 = bn;
+      }
+      if (!done) write_free(11, {" *** Mulmix: lowest beta2 not converged, medium, particle", mediu, kp});
+    }
+    if (!(beta2 >= -1e-14 && beta2 < 1.0)) {
+      write_free(11, {" *** Beta2min for multiple scattering out of bounds for media", mediu, ":",
+                      static_cast<float>(beta2)});
+      mh.ecutm(mediu, kp, 1) = std::max(e_floor, am + mh.thmspr);
+      mh.ecutm(mediu, kp, 2) = std::max(e_floor, am + mh.thmssc);
+    } else {
+      beta2 = std::max(beta2, 0.0);
+      const double emin = am / std::sqrt(1.0 - beta2);
+      if (beta2 > 0.0) {
+        const double b = bz / (1.0 + az * velocity_c(1.0 / beta2, mh.lmlrgh));
+        const double tmin = beta2 * kOmegaB3 / b;
+        const double lg = std::log(beta2 * emin * emin * b / x2);
+        const double tmax = lg > 0.0 ? beta2 * beta2 * emin * emin / (x2 * lg) : 0.0;
+        if (std::fabs(tmax - tmin) > 1e-4 * tmin)
+          write_free(11, {" *** Error 1 in Ecopt calculation ! ***", tmax, tmin});
+        const double one = tmax * x2 * 3.0 / ((emin * beta2) * (emin * beta2));
+        if (std::fabs(one - 1.0) > 1e-4) write_free(11, {" *** Error 2 in Ecopt calculation ! ***", one, 1.0});
+      }
+      mh.ecutm(mediu, kp, 1) = std::max({emin, am + mh.thmspr, e_floor});
+      mh.ecutm(mediu, kp, 2) = std::max({emin, am + mh.thmssc, e_floor});
+    }
+    mh.lnscrh[mediu] = lnsreq;
+    mh.hthnsz(mediu, kp) = lnsreq ? thnszh(mediu, kp) : 1e30;
+    write_fmt(11,
+              "(' Particle n.:',I5,'  Ecutm (prim. & sec.) = ',1P,G11.4,' GeV ',G11.4,' GeV,    Hthnsz = ',"
+              "G11.4,' GeV')",
+              {kp, mh.ecutm(mediu, kp, 1), mh.ecutm(mediu, kp, 2), mh.hthnsz(mediu, kp)});
+  }
+
+  // Closing messages.
+  if (mh.lhfano[mediu]) {
+    unit_write(11, " **** Atomic electron contribution accounted via the Fano correction  ****");
+    write_fmt(11, "(' **** f_Fano =',1P,E10.3,', Z_Fano =',1P,E10.3,25X,' ****')",
+              {mh.fanolc[mediu], mh.zdfano[mediu]});
+  }
+  if (second_order) {
+    unit_write(11, " **** 2nd Born approx. for the spin-relativistic correction requested ****");
+  } else if (first_order) {
+    unit_write(11, " **** 1st Born approx. for the spin-relativistic correction requested ****");
+  }
+  if (lnsreq) {
+    if (mh.lnscrh[mediu]) {
+      unit_write(11, " **** Nuclear finite size effects requested and implemented ****");
+    } else {
+      unit_write(11, " **** Nuclear finite size effects requested but not implemented ****");
+      mh.lnscrh[mediu] = true;
+    }
+  }
+  if (mh.ltopt[mediu]) unit_write(11, " **** Step optimization requested and implemented ****");
+}
+
+double thnszh(int mediu, int kpart) {
+  const double p = 0.05404023906705872 / (std::sin(3.141592653589793 / 4.0) * 1.12 * MULHD.ae1o3[mediu]);
+  const double am = PAPROP.am[kpart];
+  return std::sqrt(p * p + am * am);
+}
+
+}  // namespace zqora
