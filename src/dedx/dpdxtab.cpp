@@ -62,7 +62,7 @@ double kinetic(double p, double m) {
     const double psi = (p / m) * (p / m);
     return m * (psi / 2.0 - psi * psi / 8.0);
   }
-  return std::sqrt(p * p + m * m) - m;
+  return std::hypot(p, m) - m;
 }
 
 [[noreturn]] void storage_exhausted(int m, int r) {

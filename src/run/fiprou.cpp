@@ -293,7 +293,7 @@ void prbmpr() {
   if (!b.lrdbea) {
     const double p = b.pbeam;
     out("(/,10X,'Average beam momentum      :',1P,G15.7,' (GeV/c)')", {p});
-    out("(10X,'Average beam kinetic energy:',1P,G15.7,' (GeV)')", {std::sqrt(p * p + am * am) - am});
+    out("(10X,'Average beam kinetic energy:',1P,G15.7,' (GeV)')", {std::hypot(p, am) - am});
     if (b.ldpgss) out("(10X,'Momentum deviation at FWHM (gaussian):',1P,G15.7,' (GeV/c)')", {b.dpbeam});
     else out("(10X,'Momentum deviation at FWHM (rectangular):',1P,G15.7,' (GeV/c)')", {b.dpbeam});
   }

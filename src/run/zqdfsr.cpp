@@ -287,7 +287,7 @@ void zqdfsr() {
       am = PAPROP.am[-2];
     }
     const double p = s.pmozqx[n];
-    s.tkezqx[n] = std::sqrt(am * am + p * p) - am;
+    s.tkezqx[n] = std::hypot(am, p) - am;
   }
   s.wtzqx[n] = b.beawei;
   SUMCOU.weipri += b.beawei;

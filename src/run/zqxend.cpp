@@ -172,7 +172,7 @@ void zqxend() {
   if (ij >= -6 && ij <= 64) {
     const double m = PAPROP.am[ij];
     const double p = BEAMCM.pbeam;
-    ebeam = ij == 0 ? std::sqrt(p * p + m * m) : std::sqrt(p * p + m * m) - m + PAPROP.amdisc[ij];
+    ebeam = ij == 0 ? std::hypot(p, m) : std::hypot(p, m) - m + PAPROP.amdisc[ij];
   }
   const double etbeam = SOURCM.lussrc ? SOURCM.tkesum : s.weipri * ebeam;
   double etdpsc = 0.0;
