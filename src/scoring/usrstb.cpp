@@ -1,0 +1,204 @@
+// Track-length mesh scoring. For every track-length binning that selects
+// the step, the step's points are copied, moved into the binning's frame
+// (transformation, axis of an R-Phi-Z mesh, mirroring of the symmetric
+// kinds) and each segment is shared over the cells by the walkers, in
+// proportion to the length inside each cell.
+#include "scoring/usrstb.h"
+
+#include <cmath>
+
+#include "geometry/transform.h"
+#include "records/blnkcm.h"
+#include "records/scohlp.h"
+#include "records/trackr.h"
+#include "records/usrbn.h"
+#include "records/zqgsco.h"
+#include "records/paprop.h"
+#include "run/user.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "scoring/filters.h"
+#include "scoring/trkwalk.h"
+#include "scoring/ubrmsm.h"
+
+namespace zqora {
+namespace {
+
+// The binning's own copy of the step's points.
+Array<double, 0, MXTRCK> xtruck, ytruck, ztruck;
+
+// A quantity this module cannot weight yet: the binning scores nothing and
+// the main output says so once per kind.
+void note_missing(int kind, const char* what) {
+  static bool noted[8] = {};
+  if (noted[kind]) return;
+  noted[kind] = true;
+  write_fmt(11, "(/,' *** Track-length binnings ',A,' score nothing: not available yet ***')", {what});
+}
+
+// Adds a share to an element of binning iubn in the binning's storage.
+struct BinSink final : MeshSink {
+  int iubn;
+  explicit BinSink(int nb) : iubn(nb) {}
+  void add(long element, double amount) override {
+    ubchck(iubn, static_cast<int>(element));
+    if (USRBN.lrmabn[iubn])
+      ubrmsm(iubn, static_cast<int>(element), amount);
+    else if (USRBN.lsngbn[iubn])
+      BLNKCM.siggtt(element) = static_cast<float>(BLNKCM.siggtt(element) + amount);
+    else
+      BLNKCM.gmstor(element) += amount;
+  }
+};
+
+long nearest(double v) { return static_cast<long>(v >= 0.0 ? v + 0.5 : v - 0.5); }
+
+// Region meshes: the cell of region mreg, or -1.
+long region_cell(int nb, int mreg) {
+  const double lo[3] = {USRBN.xlow[nb], USRBN.ylow[nb], USRBN.zlow[nb]};
+  const double hi[3] = {USRBN.xhigh[nb], USRBN.yhigh[nb], USRBN.zhigh[nb]};
+  const double st[3] = {USRBN.dxusbn[nb], USRBN.dyusbn[nb], USRBN.dzusbn[nb]};
+  for (int r = 0; r < 3; ++r) {
+    const long l = nearest(lo[r]), h = nearest(hi[r]), s = nearest(st[r]);
+    if (s == 0 || mreg < l || mreg > h || (mreg - l) % s != 0) continue;
+    return (mreg - l) / s;
+  }
+  return -1;
+}
+
+// Share the prepared copy of the step over the cells of binning nb.
+void distribute(int nb, bool rphiz, bool lphibn, double facadj, MeshSink& sink) {
+  const MeshAxes m = {{USRBN.xlow[nb], USRBN.ylow[nb], USRBN.zlow[nb]},
+                      {USRBN.xhigh[nb], USRBN.yhigh[nb], USRBN.zhigh[nb]},
+                      {USRBN.dxusbn[nb], USRBN.dyusbn[nb], USRBN.dzusbn[nb]},
+                      {USRBN.nxbin[nb], USRBN.nybin[nb], USRBN.nzbin[nb]},
+                      USRBN.kbusbn[nb]};
+  for (int i = 1; i <= TRACKR.ntrack; ++i) {
+    const double p0[3] = {xtruck[i - 1], ytruck[i - 1], ztruck[i - 1]}, p1[3] = {xtruck[i], ytruck[i], ztruck[i]};
+    const double amount = facadj * TRACKR.ttrack[i];
+    if (rphiz)
+      walk_rphiz(m, lphibn, p0, p1, amount, sink);
+    else
+      walk_cartesian(m, p0, p1, amount, sink);
+  }
+}
+
+}  // namespace
+
+void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double ekcont) {
+  if (!(rul0 > 0.0)) {
+    if (rul0 < 0.0)
+      for (int unit : {11, 15})
+        write_free(unit, {" *** Usrsco: neg. en. dep.", static_cast<float>(rul0), " icall #", icall, " ***"});
+    return;
+  }
+  for (int nb = 1; nb <= USRBN.nusrbn; ++nb) {
+    if (!USRBN.ltrkbn[nb]) continue;
+    double xa = xb, ya = yb, za = zb;
+    const int mreg = kreg;
+    const double rull = rul0, econtr = ekcont;
+    double rulll = rull * USRBN.clusbn[nb];
+    SCOHLP.jscrng = nb;
+    SCOHLP.iscrng = 2;
+    if (ZQGSCO.lufzqo) {
+      SCOHLP.lsczer = false;
+      rulll *= zquscw(ij, -ekcont, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
+      if (SCOHLP.lsczer) continue;
+    }
+    const int id = USRBN.idusbn[nb];
+    bool lscore;
+    if (ij == id || (ij < -6 && id == -2)) {
+      lscore = true;
+    } else if (id <= 200) {
+      lscore = false;
+    } else if (id == 210) {
+      lscore = llo == 1;
+    } else if (ij > 64) {
+      lscore = false;
+    } else if (id == 237) {
+      lscore = ltrue(ij, 37) ? econtr > 0.02 : (ij >= -6 && PAPROP.lhadro[ij]);
+    } else {
+      lscore = ltrue(ij, id - 200);
+      if (lscore && (id == 236 || id == 249 || id == 250)) {
+        note_missing(0, "of silicon damage and hadron or thermal-neutron equivalents");
+        lscore = false;
+      }
+    }
+    if (lscore && USRBN.bkusbn[nb] > 5e-16) {
+      note_missing(1, "with Birks quenching");
+      lscore = false;
+    }
+    if (lscore && id == 240) {
+      note_missing(2, "of DOSE-EQ");
+      lscore = false;
+    }
+    lscore = lscore && TRACKR.atrack < USRBN.tcusbn[nb];
+    if (!lscore || !ldcyok(USRBN.kdcyub[nb], rulll)) continue;
+    const int krot = USRBN.krtnbn[nb];
+    if (krot > 0) dotrsf(1, &xa, &ya, &za, krot);
+    if (krot < 0) undotr(1, &xa, &ya, &za, -krot);
+    const int kind = USRBN.itusbn[nb];
+    BinSink sink(nb);
+    if (kind == 12) {
+      const long cell = region_cell(nb, mreg);
+      if (cell < 0) continue;
+      if (USRBN.jdusbn[nb] != 0 && !lauxid(ij, llo, USRBN.jdusbn[nb])) continue;
+      if (ZQGSCO.lufflo) {
+        SCOHLP.lsczer = false;
+        rulll *= zquscw(ij, -ekcont, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
+        if (SCOHLP.lsczer) continue;
+      }
+      sink.add(USRBN.kbusbn[nb] + cell, rulll);
+      continue;
+    }
+    const bool rphiz = kind == 11 || kind == 17;
+    if (!rphiz && !(kind == 10 || (kind >= 13 && kind <= 16))) {
+      if (kind == 18) note_missing(3, "of user-defined meshes");
+      continue;
+    }
+    const int n = TRACKR.ntrack;
+    if (n <= 0) zqabrt("USRSCO", rphiz ? "RZ-NTRACK" : "NTRACK=<0");
+    for (int i = 0; i <= n; ++i) {
+      xtruck[i] = TRACKR.xtrack[i];
+      ytruck[i] = TRACKR.ytrack[i];
+      ztruck[i] = TRACKR.ztrack[i];
+    }
+    if (!rphiz && ZQGSCO.luffld)
+      zqdscp(ij, econtr, 0.0, 0.0, 0.0, n, xtruck.data(), ytruck.data(), ztruck.data(), mreg, 0, llo, icall);
+    if (krot > 0) dotrsf(n + 1, xtruck.data(), ytruck.data(), ztruck.data(), krot);
+    if (krot < 0) undotr(n + 1, xtruck.data(), ytruck.data(), ztruck.data(), -krot);
+    const bool lphibn = rphiz && (USRBN.nybin[nb] >= 2 || USRBN.yhigh[nb] - USRBN.ylow[nb] - 2 * 3.141592653589793 > 2e-15);
+    double strack = 0.0;
+    for (int i = 1; i <= n; ++i) strack += TRACKR.ttrack[i];
+    if (!(strack > 0.0)) continue;
+    double facadj = rulll / strack;
+    if (rphiz && std::fabs(USRBN.xaxusb[nb]) + std::fabs(USRBN.yaxusb[nb]) > 5e-16)
+      for (int i = 0; i <= n; ++i) {
+        xtruck[i] -= USRBN.xaxusb[nb];
+        ytruck[i] -= USRBN.yaxusb[nb];
+      }
+    if (USRBN.jdusbn[nb] != 0 && !lauxid(ij, llo, USRBN.jdusbn[nb])) continue;
+    if (ZQGSCO.lufflo) {
+      SCOHLP.lsczer = false;
+      const double f = zquscw(ij, -ekcont, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
+      if (SCOHLP.lsczer) continue;
+      facadj *= f;
+    }
+    // Mirrored kinds score the mirrored copy, then the track as transported.
+    const bool mx = kind == 13 || kind == 16, my = kind == 14 || kind == 16, mz = kind == 15 || kind == 16 || kind == 17;
+    const int passes = mx || my || mz ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+      if (passes == 2)
+        for (int i = 0; i <= n; ++i) {
+          if (mx) xtruck[i] = -xtruck[i];
+          if (my) ytruck[i] = -ytruck[i];
+          if (mz) ztruck[i] = -ztruck[i];
+        }
+      distribute(nb, rphiz, lphibn, facadj, sink);
+    }
+  }
+  SCOHLP.iscrng = 0;
+  SCOHLP.jscrng = 0;
+}
+
+}  // namespace zqora
