@@ -173,10 +173,10 @@ void prchck() {
         ZQXMAT.medzqx(r, 1) = 2;
         ZQXMAT.medzqx(r, 2) = 2;
       } else {
-        std::string name;
+        FString<8> name;
         int ierr = 0;
         geor2n(r, name, ierr);
-        write_main_and_log({"", " **** Region n. " + fmt1("(I8)", r) + " (" + pad8(name) +
+        write_main_and_log({"", " **** Region n. " + fmt1("(I8)", r) + " (" + name.str() +
                                     ") has no assigned material, run stopped ****"});
         zqabrt("PRCHCK", "NO MATERIAL ASSIGNED TO A REGION");
       }

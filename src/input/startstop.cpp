@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/decaycards.h"
 #include "input/prchck.h"
 #include "input/runctl_util.h"
 #include "input/zqoram.h"
@@ -71,6 +72,7 @@ bool zqoram_start(const Array<double, 1, 6>& what, StartState& st) {
   }
 
   prchck();
+  check_cooling_time_indices();
   heegdf();
   evxini(Array<double, 1, 6>{}, "        ");
   compnd();

@@ -43,6 +43,7 @@
 #include "records/usrtc.h"
 #include "records/usryl.h"
 #include "records/zqxmat.h"
+#include "input/startstop.h"
 #include "input/zeroin.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
@@ -105,10 +106,6 @@ const Array<double, 1, 6> whatdm{};
 // in scientific notation with one digit before the point and four after.
 std::string echo_value(double x) { return fixed_or_scientific(x, 11, 4, 10000.0); }
 
-// Seconds in 10 columns: 3 significant digits in fixed point from 0.1 up to
-// below 1,000, otherwise scientific notation.
-std::string seconds_field(double t) { return fixed_or_scientific(t, 10, 3, 1000.0); }
-
 // The echo of a card: keyword, six WHATs and the SDUM.
 void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
   std::string line = " ***** Next control card ***** " + std::string(2, ' ') + cntcrd.str();
@@ -119,36 +116,13 @@ void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const 
   unit_write(11, "");
 }
 
-// The START card, as far as the run exists: the checks of its WHATs and the
-// note that no events are run yet. Returns false when the run must stop.
+// The START card: checks, set-up and the event loop. Returns false when
+// the run must stop.
 bool start_card(LoopState& s) {
-  double tdiff = 0.0;
-  dtimed(tdiff);
-  unit_write(11, "");
-  unit_write(11, "");
-  unit_write(11, " Total time used for input reading: " + seconds_field(tdiff) + " s");
-  unit_write(11, "");
-  unit_write(11, "");
-  if (s.lstart) {
-    unit_write(11, "");
-    unit_write(11, "");
-    unit_write(11, " " + std::string(79, '*'));
-    unit_write(11, " " + std::string(79, '*'));
-    unit_write(11, " ***" + std::string(73, ' ') + "***");
-    unit_write(11, " *** Restart option no longer supported!!! ***");
-    return false;
-  }
-  long opt = cardtext::nint_what(s.what[4]);
-  if (opt == 1) {
-    GLOBAL.ldmpcr = true;
-  } else if (opt != 0) {
-    unit_write(11, " *** Unknown start option: maybe you need to use the SOURCE card instead ***");
-    zqstop_error();
-  }
-  s.lstart = true;
-  unit_write(11, " *** The START card: the run set-up and the event loop are not supported yet: no events"
-                 " were run ***");
-  return true;
+  StartState st{s.lstart, s.lseedi, s.lfanal};
+  bool go = zqoram_start(s.what, st);
+  s.lstart = st.lstart;
+  return go;
 }
 
 // Drop the lines after a skipped STOP card up to the end of the base input.
@@ -281,6 +255,7 @@ void zqoram(int kflgeo) {
         unit_write(11, "");
         s.cntcrd = "STOP";
         report_dispatch(s, kw::STOP, "");
+        zqoram_stop();
         return;
       }
       unit_write(11, " Unexpected end of input: START assumed");
@@ -384,6 +359,7 @@ void zqoram(int kflgeo) {
       // The run summary belongs to the event loop; a geometry-only run
       // returns without it in any case.
       report_dispatch(s, isw, acard);
+      zqoram_stop();
       return;
     }
     if (isw == kw::DEFAULTS) s.lnwdef = true;

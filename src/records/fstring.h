@@ -36,7 +36,7 @@ inline std::string_view ftext_trim(std::string_view s) { return s.substr(0, ftex
 // Copy src into dst of length n: truncated, or padded with blanks.
 inline void ftext_assign(char* dst, std::size_t n, std::string_view src) {
   std::size_t m = std::min(n, src.size());
-  if (m > 0) std::memcpy(dst, src.data(), m);
+  if (m > 0) std::memmove(dst, src.data(), m);  // src may be a view of dst itself
   std::memset(dst + m, ' ', n - m);
 }
 

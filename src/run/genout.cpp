@@ -126,11 +126,10 @@ void genout() {
       sum[k - 1] += v * a;
       val[k - 1] = a;
     }
-    std::string name;
+    FString<8> name;
     int ierr = 0;
     geor2n(r, name, ierr);
-    name.resize(8, ' ');
-    write_fmt(11, "(1X,I6,1X,A8,1X,1P,D15.9,4(8X,D16.9))", {r, name, v, val[0], val[1], val[2], val[3]});
+    write_fmt(11, "(1X,I6,1X,A8,1X,1P,D15.9,4(8X,D16.9))", {r, name.view(), v, val[0], val[1], val[2], val[3]});
   }
   write_fmt(11, "(/,1X,'Total (integrated over volume):',1P,4(8X,D16.9))", {sum[0], sum[1], sum[2], sum[3]});
 }

@@ -1,5 +1,4 @@
-// Stand-ins of components built later (consistency checks,
-// initialisation printout, special and cosmic-ray
+// Stand-ins of components built later (special and cosmic-ray
 // sources, ray tracing, event-by-event output). Each says
 // on the main output that it stands in for something not yet available.
 // The special and cosmic-ray sources have no primary to give, so a run
@@ -21,8 +20,6 @@ void not_yet(std::string_view what) {
 
 }  // namespace
 
-void cnschk() { not_yet("Consistency checks of the input at initialisation"); }
-void fiprou() { not_yet("Initialisation printout of materials and transport settings"); }
 void ppsour(int& nomore) {
   not_yet("Built-in special sources (SPECSOUR)");
   nomore = 1;

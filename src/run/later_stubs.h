@@ -5,9 +5,7 @@
 
 namespace zqora {
 
-void cnschk();
 void mulini();  // the multiple-scattering set-up itself (transport/mulini.cpp)
-void fiprou();
 void ppsour(int& nomore);
 void kasray();
 void gcrspe(int& nomore);

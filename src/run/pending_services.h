@@ -4,6 +4,8 @@
 // replaces its file and moves the declaration to its own header.
 #pragma once
 
+#include "geometry/geoinput.h"
+
 #include <string>
 #include <string_view>
 
@@ -40,8 +42,6 @@ namespace zqora {
 
 // Geometry queries (weak stand-ins in peer_weak_stubs.cpp until the
 // geometry lands).
-void geor2n(int ireg, std::string& name, int& ierr);
-int iltcll(int ireg);
 // The outside-geometry interface's lattice-cell answer: always 0.
 int iltcwr(int ireg);
 

@@ -13,6 +13,8 @@
 #include "records/usryl.h"
 #include "records/zqgsco.h"
 #include "records/zqxmat.h"
+#include "run/cnschk.h"
+#include "run/fiprou.h"
 #include "run/later_stubs.h"
 #include "run/outside.h"
 #include "run/run.h"

@@ -75,4 +75,26 @@ inline std::string card(const std::string& kw, std::vector<std::string> whats = 
   return c + "\n";
 }
 
+// The smallest geometry a run can start with: a black-hole sphere around a
+// vacuum sphere (regions "blkhole" and "vacuum", in that order), followed by
+// the two ASSIGNMA cards that give them their materials. GEOBEGIN is a card
+// of pass 1 and the ASSIGNMA cards are of pass 4, which is where they appear
+// in the echo. In free format the cards are written with separators (the
+// geometry lines are free-format in either case).
+inline std::string minimal_geometry(bool free_format = false) {
+  const std::string body =
+      "  0 0 minimal geometry\n"
+      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+      "SPH void 0.0 0.0 0.0 100.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void\n"
+      "END\n"
+      "GEOEND\n";
+  if (free_format)
+    return "GEOBEGIN 0.0 0.0 0.0 0.0 0.0 0.0 COMBNAME\n" + body + "ASSIGNMA BLCKHOLE blkhole\nASSIGNMA VACUUM vacuum\n";
+  return card("GEOBEGIN", {}, "COMBNAME") + body + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+         card("ASSIGNMA", {"VACUUM", "vacuum"});
+}
+
 }  // namespace cardtest

@@ -5,6 +5,7 @@
 #include "input/zqoram.h"
 
 using cardtest::card;
+using cardtest::minimal_geometry;
 using cardtest::run_deck;
 
 namespace {
@@ -13,13 +14,54 @@ TEST(CardLoop, ExampleDeckRunsToItsEnd) {
   std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp");
   auto r = run_deck(deck);
   EXPECT_EQ(r.status, 0) << r.main_out;
-  EXPECT_EQ(r.echoed(), (std::vector<std::string>{"TITLE", "GLOBAL", "BEAM", "BEAMPOS", "START", "STOP"}));
+  EXPECT_EQ(r.echoed(), (std::vector<std::string>{"TITLE", "GLOBAL", "BEAM", "BEAMPOS", "GEOBEGIN", "MATERIAL",
+                                                  "COMPOUND", "ASSIGNMA", "ASSIGNMA", "ASSIGNMA", "START", "STOP"}));
   EXPECT_TRUE(r.has_line(" ***** Next control card *****   BEAM     -0.2000      0.0000E+00  0.0000E+00"
                          "  0.0000E+00  0.0000E+00  0.0000E+00  PROTON    "))
       << r.main_out;
   EXPECT_TRUE(r.contains("     A first deck: 200 MeV protons on water"));
   EXPECT_FALSE(r.contains("BEAM card is not supported"));  // BEAM has its reader
   EXPECT_TRUE(r.contains("\n\n\n Total time used for input reading: ")) << r.main_out;
+  // START runs the set-up, the event loop and, at STOP, the run summary.
+  EXPECT_TRUE(r.contains(" Total time used for initialization: ")) << r.main_out;
+  EXPECT_TRUE(r.has_line(" All cases handled by Feeder.")) << r.main_out;
+  EXPECT_TRUE(r.contains(" Total number of primaries run:            100 for a weight of: 1.000000E+02"))
+      << r.main_out;
+}
+
+TEST(CardLoop, StartRefusesAnIncompleteProblem) {
+  // No geometry: the region counts of the geometry and the material table differ.
+  auto n = run_deck(card("BEAM", {"1."}) + card("START", {"10."}) + card("STOP"));
+  EXPECT_EQ(n.status, 1);
+  EXPECT_TRUE(n.contains(" Abort called from PRCHCK reason NREGS!=NREGCG")) << n.main_out;
+  EXPECT_FALSE(n.contains("All cases handled by Feeder."));
+  // A region without a material is named in the message.
+  std::string geometry = minimal_geometry();
+  geometry.erase(geometry.rfind("ASSIGNMA"));
+  auto m = run_deck(geometry + card("BEAM", {"1."}) + card("START", {"10."}) + card("STOP"));
+  EXPECT_EQ(m.status, 1);
+  EXPECT_TRUE(m.has_line(" **** Region n.        2 (vacuum  ) has no assigned material, run stopped ****"))
+      << m.main_out;
+  EXPECT_TRUE(m.err_log.find("reason NO MATERIAL ASSIGNED TO A REGION") != std::string::npos) << m.err_log;
+}
+
+TEST(CardLoop, StartChecksTheCoolingTimeIndices) {
+  // DCYTIMES gives two cooling times (10 s and the 0 of its blank fields);
+  // DCYSCORE may name either of them, not a third, and START checks that.
+  auto deck = [](const std::string& index) {
+    return minimal_geometry() + card("BEAM", {"1."}) + card("DCYTIMES", {"10."}) +
+           card("DCYSCORE", {index, "", "", "1.", "1."}, "USRBIN") + card("START", {"10."}) + card("STOP");
+  };
+  auto ok = run_deck(deck("2."));
+  EXPECT_EQ(ok.status, 0) << ok.main_out;
+  EXPECT_TRUE(ok.has_line(" All cases handled by Feeder.")) << ok.main_out;
+  auto bad = run_deck(deck("3."));
+  EXPECT_EQ(bad.status, 1);
+  const std::string why =
+      " *** DCYSCORE: cooling-time index 3 of USRBIN/EVENTBIN estimator 1 exceeds the number of cooling times 2 ***";
+  EXPECT_TRUE(bad.has_line(why)) << bad.main_out;
+  EXPECT_NE(bad.err_log.find(why), std::string::npos);
+  EXPECT_FALSE(bad.contains("All cases handled by Feeder."));
 }
 
 TEST(CardLoop, EchoLayoutOfTheWhats) {
@@ -31,8 +73,8 @@ TEST(CardLoop, EchoLayoutOfTheWhats) {
 }
 
 TEST(CardLoop, MissingStartAndStopAreAssumed) {
-  auto r = run_deck(card("BEAM", {"1.0"}));
-  EXPECT_EQ(r.status, 0);
+  auto r = run_deck(minimal_geometry() + card("BEAM", {"1.0"}));
+  EXPECT_EQ(r.status, 0) << r.main_out;
   auto v = r.lines();
   auto at = std::find(v.begin(), v.end(), " Unexpected end of input: START assumed");
   ASSERT_NE(at, v.end()) << r.main_out;
@@ -41,22 +83,29 @@ TEST(CardLoop, MissingStartAndStopAreAssumed) {
   EXPECT_EQ(*(at + 1), "");
   auto stop = std::find(at, v.end(), " Unexpected end of input: STOP assumed");
   EXPECT_NE(stop, v.end());
-  auto r2 = run_deck(card("START") + card("BEAM", {"1.0"}));
+  // The assumed START runs the event loop (5000 primaries by default) and the
+  // assumed STOP the run summary.
+  EXPECT_NE(std::find(at, stop, " All cases handled by Feeder."), stop) << r.main_out;
+  EXPECT_TRUE(r.contains(" Total number of primaries run:           5000 ")) << r.main_out;
+  auto r2 = run_deck(card("START") + minimal_geometry() + card("BEAM", {"1.0"}));
+  EXPECT_EQ(r2.status, 0) << r2.main_out;
   EXPECT_FALSE(r2.contains("START assumed"));
   EXPECT_TRUE(r2.has_line(" Unexpected end of input: STOP assumed"));
 }
 
 TEST(CardLoop, PassesFixTheOrderAndStopHidesTheRest) {
-  std::string deck = "* first comment\n" + card("START", {"10."}) + card("MATERIAL", {"", "", "1.0"}, "MYMAT") +
+  std::string deck = "* first comment\n" + card("START", {"10."}) + minimal_geometry() +
+                     card("MATERIAL", {"", "", "1.0"}, "MYMAT") +
                      card("COMPOUND", {"1.0", "HYDROGEN"}, "MYMAT") + card("BEAM", {"1.0"}) + "* second comment\n" + card("GLOBAL") +
                      card("ASSIGNMA", {"<LEAD", "", "", "", "", ""}) + card("STOP") + card("BEAMPOS") +
                      card("FOOBAR");
   auto r = run_deck(deck);
   EXPECT_EQ(r.status, 0) << r.main_out;
-  // Pass 0 GLOBAL, 1 BEAM, 2 MATERIAL, 3 COMPOUND, 4 ASSIGNMA, 9 START, 10 STOP;
-  // nothing after STOP is seen, not even the unknown keyword.
-  EXPECT_EQ(r.echoed(),
-            (std::vector<std::string>{"GLOBAL", "BEAM", "MATERIAL", "COMPOUND", "ASSIGNMA", "START", "STOP"}));
+  // Pass 0 GLOBAL, 1 GEOBEGIN and BEAM, 2 MATERIAL, 3 COMPOUND, 4 ASSIGNMA
+  // (the geometry's two first), 9 START, 10 STOP; nothing after STOP is seen,
+  // not even the unknown keyword.
+  EXPECT_EQ(r.echoed(), (std::vector<std::string>{"GLOBAL", "GEOBEGIN", "BEAM", "MATERIAL", "COMPOUND", "ASSIGNMA",
+                                                  "ASSIGNMA", "ASSIGNMA", "START", "STOP"}));
   // Comments are echoed once, in pass 0.
   auto v = r.lines();
   EXPECT_EQ(std::count(v.begin(), v.end(),
@@ -204,12 +253,21 @@ TEST(CardLoop, ExampleAndTestDecksRunCleanly) {
       if (e.path().extension() != ".inp") continue;
       ++decks;
       auto r = run_deck(zqtest::slurp(e.path()));
+      if (e.path().filename() == "extremes.inp") {
+        // Its extreme values pass every reader untrapped; START refuses 1E300
+        // primaries with its own message, an error stop.
+        EXPECT_EQ(r.status, 1) << r.main_out;
+        EXPECT_TRUE(r.has_line(" *** START: number of primary histories too large ***")) << r.main_out;
+        EXPECT_EQ(r.echoed().back(), "START");
+        continue;
+      }
       EXPECT_EQ(r.status, 0) << e.path() << "\n" << r.main_out;
       EXPECT_EQ(r.echoed().back(), "STOP") << e.path();
     }
   EXPECT_GE(decks, 3);
   auto s = run_deck(zqtest::slurp(fs::path(ZQORA_TEST_INPUTS) / "scrambled.inp"));
-  EXPECT_EQ(s.echoed(), (std::vector<std::string>{"GLOBAL", "TITLE", "BEAM", "MATERIAL", "ASSIGNMA", "START", "STOP"}));
+  EXPECT_EQ(s.echoed(), (std::vector<std::string>{"GLOBAL", "TITLE", "GEOBEGIN", "BEAM", "MATERIAL", "ASSIGNMA",
+                                                  "ASSIGNMA", "START", "STOP"}));
   auto p = run_deck(zqtest::slurp(fs::path(ZQORA_TEST_INPUTS) / "preproc.inp"));
   EXPECT_EQ(p.echoed(), (std::vector<std::string>{"BEAMPOS", "STOP"}));
   EXPECT_TRUE(p.contains("BEAMPOS    2.500 "));
@@ -221,9 +279,9 @@ namespace {
 
 TEST(CardLoop, EndOfInputInsideTheLinesOfACard) {
   // A title card as the last line: blank title, in its own pass and when skipped.
-  auto t = run_deck(card("BEAM", {"1."}) + card("TITLE"));
+  auto t = run_deck(minimal_geometry() + card("BEAM", {"1."}) + card("TITLE"));
   EXPECT_EQ(t.status, 0) << t.main_out;
-  EXPECT_EQ(t.echoed(), (std::vector<std::string>{"TITLE", "BEAM"}));
+  EXPECT_EQ(t.echoed(), (std::vector<std::string>{"TITLE", "GEOBEGIN", "BEAM", "ASSIGNMA", "ASSIGNMA"}));
   EXPECT_TRUE(t.has_line(" Unexpected end of input: STOP assumed"));
   // PLOTGEOM without its four lines cannot be skipped.
   auto p = run_deck(card("BEAM", {"1."}) + card("PLOTGEOM") + "only one line\n");

@@ -17,6 +17,7 @@
 #include "runtime/abort.h"
 
 using cardtest::card;
+using cardtest::minimal_geometry;
 
 namespace {
 
@@ -60,17 +61,19 @@ const std::string fixed_deck =
     card("TITLE") + "the title\n" + card("GLOBAL") + card("BEAM", {"-0.2", "0.1"}, "PROTON") +
     card("BEAMPOS", {"0.0", "0.0", "-10.0"}) + card("DISCARD", {"TRITON", "-TRITON", "1.5E-3"}) +
     card("SCORE", {"ENERGY", "DOSE"}) + card("EMFCUT", {"<-1.0", "1.0E-3", "", "", "", ""}, "PROD-CUT") +
-    card("START", {"100."}) + card("STOP");
+    minimal_geometry() + card("START", {"100."}) + card("STOP");
 
 const std::string free_body =
     "TITLE\nthe title\nGLOBAL\nBEAM,-0.2,0.1,,,,,PROTON\nBEAMPOS 0.0 0.0 -10.0\nDISCARD TRITON -TRITON 1.5E-3\n"
-    "SCORE ENERGY , DOSE\nEMFCUT -1.0 1.0E-3 ; ; ; ; ; PROD-CUT\nSTART 100.\nSTOP\n";
+    "SCORE ENERGY , DOSE\nEMFCUT -1.0 1.0E-3 ; ; ; ; ; PROD-CUT\n" + minimal_geometry(true) + "START 100.\nSTOP\n";
 
 TEST(Dispatch, FixedAndFreeFormatGiveTheSameCards) {
   int st = -1;
   std::string fixed = dispatched(fixed_deck, &st);
   ASSERT_EQ(st, 0);
   ASSERT_NE(fixed.find("DISCARD  1004 -1004 0.0015"), std::string::npos) << fixed;
+  // The geometry's regions resolve by name in either form.
+  ASSERT_NE(fixed.find("ASSIGNMA 2 2 0 0 0 0"), std::string::npos) << fixed;
   EXPECT_EQ(dispatched("FREE\n" + free_body), fixed);
   // Free format through the GLOBAL card's input style (name-based and free).
   std::string via_global = dispatched(card("GLOBAL", {"", "", "", "3."}) + free_body.substr(free_body.find("BEAM")) +
@@ -92,11 +95,13 @@ TEST(Dispatch, FreeLineLastsUntilTheEndOfItsPass) {
 }
 
 TEST(Dispatch, ImplicitStartAndStopReachTheLog) {
-  std::string log = dispatched(card("BEAM", {"1."}));
+  int st = -1;
+  std::string log = dispatched(minimal_geometry() + card("BEAM", {"1."}), &st);
+  EXPECT_EQ(st, 0) << log;
   auto v = zqtest::lines_of(log);
-  ASSERT_EQ(v.size(), 3u) << log;
-  EXPECT_EQ(v[1].substr(0, 8), "START   ");
-  EXPECT_EQ(v[2].substr(0, 8), "STOP    ");
+  ASSERT_EQ(v.size(), 6u) << log;  // GEOBEGIN, BEAM, two ASSIGNMA, then the assumed cards
+  EXPECT_EQ(v[4].substr(0, 8), "START   ");
+  EXPECT_EQ(v[5].substr(0, 8), "STOP    ");
 }
 
 }  // namespace
@@ -177,10 +182,14 @@ std::string dispatched_kind(const std::string& deck, int kflgeo) {
 }
 
 TEST(Dispatch, InputInFileOrderWithoutNameBasedPasses) {
-  std::string deck = card("GLOBAL", {"", "", "", "4."}) + card("START") + card("MATERIAL") + card("BEAM") +
-                     card("STOP") + card("BEAMPOS");
-  EXPECT_EQ(keywords(dispatched_kind(deck, 0)),
-            (std::vector<std::string>{"GLOBAL", "START", "MATERIAL", "BEAM", "STOP"}));
+  // Number-based input: the geometry's regions are given by number.
+  std::string geometry = minimal_geometry();
+  geometry.erase(geometry.find("ASSIGNMA"));
+  geometry += card("ASSIGNMA", {"1.", "1."}) + card("ASSIGNMA", {"2.", "2."});
+  std::string deck = card("GLOBAL", {"", "", "", "4."}) + geometry + card("START") + card("MATERIAL") +
+                     card("BEAM") + card("STOP") + card("BEAMPOS");
+  EXPECT_EQ(keywords(dispatched_kind(deck, 0)), (std::vector<std::string>{"GLOBAL", "GEOBEGIN", "ASSIGNMA", "ASSIGNMA",
+                                                                          "START", "MATERIAL", "BEAM", "STOP"}));
 }
 
 TEST(Dispatch, GeometryOnlyRunSkipsTheCardsOfTheRun) {

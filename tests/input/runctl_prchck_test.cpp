@@ -62,9 +62,14 @@ TEST_F(StartChecks, DuplicateNamesOnlyWithNameBasedInput) {
 
 TEST_F(StartChecks, RegionsWithoutMaterial) {
   ZQXMAT.medzqx(2, 1) = -1;
+  // No geometry is loaded here, so the regions are named as the outside
+  // geometry names them, by number; a deck test checks the name of a region
+  // of the built-in geometry.
+  GLOBAL.lflgeo = false;
   EXPECT_EQ(abort_of([] { prchck(); }),
             std::make_pair(std::string("PRCHCK"), std::string("NO MATERIAL ASSIGNED TO A REGION")));
-  EXPECT_TRUE(has_line(11, " **** Region n.        2 (        ) has no assigned material, run stopped ****"));
+  EXPECT_TRUE(has_line(11, " **** Region n.        2 (2       ) has no assigned material, run stopped ****"))
+      << text(11);
 
   SetUp();
   VXLGCM.nr0vxl = 3;  // the voxel container becomes vacuum

@@ -37,6 +37,7 @@ TEST(RunSetup, AnalogueAndBiasedAnnouncements) {
     GLOBAL.lgbana = c.lgbana;
     GLOBAL.lgbias = c.lgbias;
     ZQXMAT.nregcg = 5;
+    for (int r = 1; r <= ZQXMAT.nregs; ++r) ZQXMAT.medzqx(r, 1) = ZQXMAT.medzqx(r, 2) = 2;  // all vacuum
     zqinit(c.lgbare);
     EXPECT_NE(cap.out().find(c.box), std::string::npos) << c.box;
     EXPECT_EQ(GLOBAL.lgbana, c.ana_after) << c.box;

@@ -82,8 +82,19 @@ TEST(Abort, StopsCarryTheirStatus) {
 
 TEST(Abort, RealProgramRunsAndExitsNormally) {
   zqtest::TempDir dir;
-  auto r = zqtest::run_zqora(dir.path(), "");
+  auto r = zqtest::run_zqora(dir.path(), zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp"));
   EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.err, "");
+  // An empty input assumes START, which refuses a problem without a
+  // geometry: an abort, with its status and stop line, but no trap.
+  zqtest::TempDir empty;
+  auto e = zqtest::run_zqora(empty.path(), "");
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(e.signal, 0);
+  EXPECT_EQ(e.err, "STOP STOP: ZQORA ABORTED statement executed\n");
+  EXPECT_NE(zqtest::slurp(empty / "fort.11").find(" Abort called from PRCHCK reason NREGS!=NREGCG Run stopped!"),
+            std::string::npos);
 }
 
 }  // namespace

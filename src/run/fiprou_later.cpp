@@ -1,0 +1,13 @@
+// Printouts of subsystems not built yet: they print nothing.
+#include "run/fiprou_later.h"
+
+namespace zqora {
+
+void blnpro() {}
+void usxpro() {}
+void usypro() {}
+void rsnpro() {}
+void detpro() {}
+void prnrot() {}
+
+}  // namespace zqora

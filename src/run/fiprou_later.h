@@ -1,0 +1,15 @@
+// Printouts of subsystems the initialisation printout calls. The ones not
+// built yet are entries that print nothing (fiprou_later.cpp); each goes when
+// its subsystem provides it.
+#pragma once
+
+namespace zqora {
+
+void blnpro();  // biasing settings
+void usxpro();  // USRBDX estimators
+void usypro();  // USRYIELD estimators
+void rsnpro();  // RESNUCLE estimators
+void detpro();  // DETECT estimators
+void prnrot();  // coordinate transformations
+
+}  // namespace zqora
