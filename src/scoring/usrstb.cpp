@@ -9,6 +9,7 @@
 
 #include "geometry/transform.h"
 #include "records/blnkcm.h"
+#include "records/scexfl.h"
 #include "records/scohlp.h"
 #include "records/trackr.h"
 #include "records/usrbn.h"
@@ -66,8 +67,9 @@ long region_cell(int nb, int mreg) {
   return -1;
 }
 
-// Share the prepared copy of the step over the cells of binning nb.
-void distribute(int nb, bool rphiz, bool lphibn, double facadj, MeshSink& sink) {
+// Share the prepared copy of the step over the cells of binning nb: by
+// length (ldadj), or each segment's own deposit.
+void distribute(int nb, bool rphiz, bool lphibn, double facadj, bool ldadj, MeshSink& sink) {
   const MeshAxes m = {{USRBN.xlow[nb], USRBN.ylow[nb], USRBN.zlow[nb]},
                       {USRBN.xhigh[nb], USRBN.yhigh[nb], USRBN.zhigh[nb]},
                       {USRBN.dxusbn[nb], USRBN.dyusbn[nb], USRBN.dzusbn[nb]},
@@ -75,7 +77,7 @@ void distribute(int nb, bool rphiz, bool lphibn, double facadj, MeshSink& sink) 
                       USRBN.kbusbn[nb]};
   for (int i = 1; i <= TRACKR.ntrack; ++i) {
     const double p0[3] = {xtruck[i - 1], ytruck[i - 1], ztruck[i - 1]}, p1[3] = {xtruck[i], ytruck[i], ztruck[i]};
-    const double amount = facadj * TRACKR.ttrack[i];
+    const double amount = ldadj ? facadj * TRACKR.ttrack[i] : facadj * TRACKR.dtrack[i] * TRACKR.wscrng;
     if (rphiz)
       walk_rphiz(m, lphibn, p0, p1, amount, sink);
     else
@@ -194,8 +196,158 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
           if (my) ytruck[i] = -ytruck[i];
           if (mz) ztruck[i] = -ztruck[i];
         }
-      distribute(nb, rphiz, lphibn, facadj, sink);
+      distribute(nb, rphiz, lphibn, facadj, true, sink);
     }
+  }
+  SCOHLP.iscrng = 0;
+  SCOHLP.jscrng = 0;
+}
+
+namespace {
+
+// Point forms: the cell of (xa, ya, za) in a Cartesian or R-Phi-Z mesh, or -1.
+long point_cell(int nb, bool rphiz, double xa, double ya, double za) {
+  auto index = [](double v, double lo, double w, int n, const char* what) {
+    int i = static_cast<int>((v - lo) / w);
+    if (i >= n) {
+      write_free(15, {what, i, n, v});
+      i = n - 1;
+    }
+    return i;
+  };
+  if (!(USRBN.zlow[nb] <= za && za < USRBN.zhigh[nb])) return -1;
+  int i1, i2;
+  if (rphiz) {
+    const double x = xa - USRBN.xaxusb[nb], y = ya - USRBN.yaxusb[nb];
+    const double r = std::sqrt(x * x + y * y);
+    if (r * 1.000000000000001 >= USRBN.xhigh[nb] || r < USRBN.xlow[nb]) return -1;
+    const double phi = r > 1e-30 ? std::atan2(y, x) : 1e-30;
+    if (!(USRBN.ylow[nb] <= phi && phi < USRBN.yhigh[nb])) return -1;
+    i1 = index(r, USRBN.xlow[nb], USRBN.dxusbn[nb], USRBN.nxbin[nb], " Usrsco: ir, nr, r, rmaxp9");
+    i2 = index(phi, USRBN.ylow[nb], USRBN.dyusbn[nb], USRBN.nybin[nb], " Usrsco: iphi, nphi, phi");
+  } else {
+    if (!(USRBN.xlow[nb] <= xa && xa < USRBN.xhigh[nb] && USRBN.ylow[nb] <= ya && ya < USRBN.yhigh[nb])) return -1;
+    i1 = index(xa, USRBN.xlow[nb], USRBN.dxusbn[nb], USRBN.nxbin[nb], " Usrsco: ix, nx, x");
+    i2 = index(ya, USRBN.ylow[nb], USRBN.dyusbn[nb], USRBN.nybin[nb], " Usrsco: iy, ny, y");
+  }
+  const int i3 = index(za, USRBN.zlow[nb], USRBN.dzusbn[nb], USRBN.nzbin[nb], " Usrsco: iz, nz, z");
+  return i1 + static_cast<long>(USRBN.nxbin[nb]) * (i2 + static_cast<long>(USRBN.nybin[nb]) * i3);
+}
+
+bool in_set(int v, std::initializer_list<int> set) {
+  for (int x : set)
+    if (x == v) return true;
+  return false;
+}
+
+}  // namespace
+
+void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double /*ekcont*/) {
+  if (!(rul0 > 0.0) && icall != 1004) {
+    if (rul0 < 0.0)
+      for (int unit : {11, 15})
+        write_free(unit, {" *** Usrsco: neg. en. dep.", static_cast<float>(rul0), " icall #", icall, " ***"});
+    return;
+  }
+  for (int nb = 1; nb <= USRBN.nusrbn; ++nb) {
+    if (USRBN.ltrkbn[nb]) continue;
+    double xa = xb, ya = yb, za = zb;
+    const int mreg = kreg;
+    const double rull = rul0;
+    double rulll = rull * USRBN.clusbn[nb];
+    SCOHLP.jscrng = nb;
+    const int id = USRBN.idusbn[nb];
+    if (in_set(id, {228, 241, 243, 238, 239, 244})) {
+      note_missing(4, "of dose, NIEL and DPA deposits");
+      continue;
+    }
+    SCOHLP.iscrng = 1;
+    if (SCEXFL.lufden) {
+      SCOHLP.lsczer = false;
+      rulll *= comscw(ij, xa, ya, za, mreg, rull, llo, icall);
+      if (SCOHLP.lsczer) continue;
+    }
+    bool lscore = ij == id;
+    if (!lscore && id > 200)
+      lscore = (ij == 211 && in_set(id, {208, 228, 238, 239, 241, 243, 244, 245})) ||
+               (ij == 208 && in_set(id, {228, 238, 239, 243, 244, 245}));
+    if (lscore && USRBN.bkusbn[nb] > 5e-16) {
+      note_missing(1, "with Birks quenching");
+      lscore = false;
+    }
+    lscore = lscore && TRACKR.atrack < USRBN.tcusbn[nb];
+    if (!lscore || !ldcyok(USRBN.kdcyub[nb], rulll)) continue;
+    bool ldlyuw = SCEXFL.lufdeo;
+    const int krot = USRBN.krtnbn[nb];
+    if (krot > 0) dotrsf(1, &xa, &ya, &za, krot);
+    if (krot < 0) undotr(1, &xa, &ya, &za, -krot);
+    const int kind = USRBN.itusbn[nb];
+    BinSink sink(nb);
+    auto tail = [&]() {
+      if (USRBN.jdusbn[nb] != 0 && !lauxid(ij, llo, USRBN.jdusbn[nb])) return false;
+      if (ldlyuw) {
+        ldlyuw = false;
+        SCOHLP.lsczer = false;
+        rulll *= comscw(ij, xa, ya, za, mreg, rull, llo, icall);
+        if (SCOHLP.lsczer) return false;
+      }
+      return true;
+    };
+    const bool track_kind = kind == 10 || kind == 11 || (kind >= 13 && kind <= 17);
+    if (track_kind && TRACKR.mtrack > 0) {
+      const bool rphiz = kind == 11 || kind == 17;
+      const int n = TRACKR.ntrack;
+      if (n <= 0) zqabrt("USRSCO", rphiz ? "RZ-NTRACK" : "NTRACK=<0");
+      for (int i = 0; i <= n; ++i) {
+        xtruck[i] = TRACKR.xtrack[i];
+        ytruck[i] = TRACKR.ytrack[i];
+        ztruck[i] = TRACKR.ztrack[i];
+      }
+      if (!rphiz && SCEXFL.lufded) endscp(ij, n, xtruck.data(), ytruck.data(), ztruck.data(), mreg, llo, icall);
+      if (krot > 0) dotrsf(n + 1, xtruck.data(), ytruck.data(), ztruck.data(), krot);
+      if (krot < 0) undotr(n + 1, xtruck.data(), ytruck.data(), ztruck.data(), -krot);
+      const bool lphibn = rphiz && (USRBN.nybin[nb] >= 2 || USRBN.yhigh[nb] - USRBN.ylow[nb] - 2 * 3.141592653589793 > 2e-15);
+      const bool ldadj = TRACKR.mtrack < n;
+      double strack = 0.0;
+      for (int i = 1; i <= n; ++i) strack += TRACKR.ttrack[i];
+      if (ldadj && !(strack > 0.0)) continue;
+      if (rphiz && std::fabs(USRBN.xaxusb[nb]) + std::fabs(USRBN.yaxusb[nb]) > 5e-16)
+        for (int i = 0; i <= n; ++i) {
+          xtruck[i] -= USRBN.xaxusb[nb];
+          ytruck[i] -= USRBN.yaxusb[nb];
+        }
+      if (!ldadj && rull == 0.0) continue;
+      if (!tail()) continue;
+      const double facadj = ldadj ? rulll / strack : rulll / rull;
+      const bool mx = kind == 13 || kind == 16, my = kind == 14 || kind == 16,
+                 mz = kind == 15 || kind == 16 || kind == 17;
+      const int passes = mx || my || mz ? 2 : 1;
+      for (int pass = 0; pass < passes; ++pass) {
+        if (passes == 2)
+          for (int i = 0; i <= n; ++i) {
+            if (mx) xtruck[i] = -xtruck[i];
+            if (my) ytruck[i] = -ytruck[i];
+            if (mz) ztruck[i] = -ztruck[i];
+          }
+        distribute(nb, rphiz, lphibn, facadj, ldadj, sink);
+      }
+      continue;
+    }
+    const int base = kind >= 10 ? kind - 10 : kind;
+    long cell;
+    if (base == 2) {
+      cell = region_cell(nb, mreg);
+    } else if (base == 0 || base == 1 || (base >= 3 && base <= 7)) {
+      if (base == 3 || base == 6) xa = std::fabs(xa);
+      if (base == 4 || base == 6) ya = std::fabs(ya);
+      if (base == 5 || base == 6 || base == 7) za = std::fabs(za);
+      cell = point_cell(nb, base == 1 || base == 7, xa, ya, za);
+    } else {
+      if (base == 8) note_missing(3, "of user-defined meshes");
+      continue;
+    }
+    if (cell < 0 || !tail()) continue;
+    sink.add(USRBN.kbusbn[nb] + cell, rulll);
   }
   SCOHLP.iscrng = 0;
   SCOHLP.jscrng = 0;

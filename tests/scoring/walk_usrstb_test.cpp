@@ -99,5 +99,41 @@ TEST_F(TrackBins, NegativeAmountIsReported) {
   EXPECT_NE(cap.out().find("*** Usrsco: neg. en. dep."), std::string::npos) << cap.out();
 }
 
+TEST_F(TrackBins, EnergyDepositsAtPointsAndAlongTracks) {
+  usrbin(W(0, 208, -21, 4, 1, 1), "point");  // x 0..4 in 4 cells
+  usrbin(W(0, -1, -1, 4, 1, 1), "&");
+  usrbin(W(10, 208, -21, 4, 1, 1), "along");
+  usrbin(W(0, -1, -1, 4, 1, 1), "&");
+  usrbin(W(1, 208, -21, 2, 5, 10), "rz");  // r 0..2 in 2 shells around (5, 5)
+  usrbin(W(0, 5, 0, 2, 1, 1), "&");
+  usbset();
+  // A point deposit: the step carries no deposits along its track.
+  usrsco(211, 2.5, 0, 0, 1, 0.75, 0, 2, 0.0);
+  EXPECT_EQ(cell(1, 2), 0.75);
+  EXPECT_EQ(cell(2, 2), 0.75);
+  usrsco(211, 6.5, 5, 0.5, 1, 0.25, 0, 2, 0.0);
+  EXPECT_EQ(cell(3, 1), 0.25);
+  // Every segment with its own deposit: each is shared along its segment.
+  step({{0.5, 0, 0}, {1.5, 0, 0}, {3.5, 0, 0}});
+  TRACKR.mtrack = 2;
+  TRACKR.dtrack[1] = 1.0;
+  TRACKR.dtrack[2] = 4.0;
+  usrsco(211, 0, 0, 0, 1, 5.0, 0, 2, 0.0);
+  EXPECT_EQ(cell(1, 0), 5.0);  // the point form takes the position given
+  EXPECT_NEAR(cell(2, 0), 0.5, 1e-14);
+  EXPECT_NEAR(cell(2, 1), 0.5 + 1.0, 1e-14);
+  EXPECT_NEAR(cell(2, 2), 0.75 + 2.0, 1e-14);
+  EXPECT_NEAR(cell(2, 3), 1.0, 1e-14);
+  // Fewer deposit records than segments: the total is shared by length.
+  BLNKCM.gmstor(USRBN.kbusbn[2] + 0) = BLNKCM.gmstor(USRBN.kbusbn[2] + 1) = 0;
+  BLNKCM.gmstor(USRBN.kbusbn[2] + 2) = BLNKCM.gmstor(USRBN.kbusbn[2] + 3) = 0;
+  TRACKR.mtrack = 1;
+  usrsco(211, 0, 0, 0, 1, 3.0, 0, 2, 0.0);
+  EXPECT_NEAR(cell(2, 0), 0.5, 1e-14);
+  EXPECT_NEAR(cell(2, 1), 1.0, 1e-14);
+  EXPECT_NEAR(cell(2, 2), 1.0, 1e-14);
+  EXPECT_NEAR(cell(2, 3), 0.5, 1e-14);
+}
+
 }  // namespace
 }  // namespace zqtest
