@@ -69,7 +69,8 @@ long region_cell(int nb, int mreg) {
 
 // Share the prepared copy of the step over the cells of binning nb: by
 // length (ldadj), or each segment's own deposit.
-void distribute(int nb, bool rphiz, bool lphibn, double facadj, bool ldadj, MeshSink& sink) {
+// idmom (1..3) selects a momentum component's deposits instead of the energy's.
+void distribute(int nb, bool rphiz, bool lphibn, double facadj, bool ldadj, MeshSink& sink, int idmom = 0) {
   const MeshAxes m = {{USRBN.xlow[nb], USRBN.ylow[nb], USRBN.zlow[nb]},
                       {USRBN.xhigh[nb], USRBN.yhigh[nb], USRBN.zhigh[nb]},
                       {USRBN.dxusbn[nb], USRBN.dyusbn[nb], USRBN.dzusbn[nb]},
@@ -77,7 +78,8 @@ void distribute(int nb, bool rphiz, bool lphibn, double facadj, bool ldadj, Mesh
                       USRBN.kbusbn[nb]};
   for (int i = 1; i <= TRACKR.ntrack; ++i) {
     const double p0[3] = {xtruck[i - 1], ytruck[i - 1], ztruck[i - 1]}, p1[3] = {xtruck[i], ytruck[i], ztruck[i]};
-    const double amount = ldadj ? facadj * TRACKR.ttrack[i] : facadj * TRACKR.dtrack[i] * TRACKR.wscrng;
+    const double own = idmom > 0 ? TRACKR.dptrck(idmom, i) : TRACKR.dtrack[i];
+    const double amount = ldadj ? facadj * TRACKR.ttrack[i] : facadj * own * TRACKR.wscrng;
     if (rphiz)
       walk_rphiz(m, lphibn, p0, p1, amount, sink);
     else
@@ -242,33 +244,30 @@ bool in_set(int v, std::initializer_list<int> set) {
 
 }  // namespace
 
-void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double /*ekcont*/) {
-  if (!(rul0 > 0.0) && icall != 1004) {
-    if (rul0 < 0.0)
-      for (int unit : {11, 15})
-        write_free(unit, {" *** Usrsco: neg. en. dep.", static_cast<float>(rul0), " icall #", icall, " ***"});
-    return;
-  }
+namespace {
+
+// Energy (momentum false) or momentum deposits into the mesh binnings.
+void deposit(bool momentum, int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo) {
   for (int nb = 1; nb <= USRBN.nusrbn; ++nb) {
-    if (USRBN.ltrkbn[nb]) continue;
+    if (momentum ? !USRBN.lmombn[nb] : USRBN.ltrkbn[nb]) continue;
     double xa = xb, ya = yb, za = zb;
     const int mreg = kreg;
     const double rull = rul0;
     double rulll = rull * USRBN.clusbn[nb];
     SCOHLP.jscrng = nb;
     const int id = USRBN.idusbn[nb];
-    if (in_set(id, {228, 241, 243, 238, 239, 244})) {
+    if (!momentum && in_set(id, {228, 241, 243, 238, 239, 244})) {
       note_missing(4, "of dose, NIEL and DPA deposits");
       continue;
     }
-    SCOHLP.iscrng = 1;
+    SCOHLP.iscrng = momentum ? 4 : 1;
     if (SCEXFL.lufden) {
       SCOHLP.lsczer = false;
       rulll *= comscw(ij, xa, ya, za, mreg, rull, llo, icall);
       if (SCOHLP.lsczer) continue;
     }
-    bool lscore = ij == id;
-    if (!lscore && id > 200)
+    bool lscore = ij == id || (momentum && ij < -6 && id == -2);
+    if (!lscore && !momentum && id > 200)
       lscore = (ij == 211 && in_set(id, {208, 228, 238, 239, 241, 243, 244, 245})) ||
                (ij == 208 && in_set(id, {228, 238, 239, 243, 244, 245}));
     if (lscore && USRBN.bkusbn[nb] > 5e-16) {
@@ -329,7 +328,7 @@ void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
             if (my) ytruck[i] = -ytruck[i];
             if (mz) ztruck[i] = -ztruck[i];
           }
-        distribute(nb, rphiz, lphibn, facadj, ldadj, sink);
+        distribute(nb, rphiz, lphibn, facadj, ldadj, sink, momentum ? id - 230 : 0);
       }
       continue;
     }
@@ -353,4 +352,22 @@ void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
   SCOHLP.jscrng = 0;
 }
 
+}  // namespace
+
+void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double /*ekcont*/) {
+  if (!(rul0 > 0.0) && icall != 1004) {
+    if (rul0 < 0.0)
+      for (int unit : {11, 15})
+        write_free(unit, {" *** Usrsco: neg. en. dep.", static_cast<float>(rul0), " icall #", icall, " ***"});
+    return;
+  }
+  deposit(false, ij, xb, yb, zb, kreg, rul0, icall, llo);
+}
+
+void usrsmb(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double /*ekcont*/) {
+  if (std::fabs(rul0) < 1e-30) return;
+  deposit(true, ij, xb, yb, zb, kreg, rul0, icall, llo);
+}
+
 }  // namespace zqora
+

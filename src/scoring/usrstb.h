@@ -12,4 +12,8 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
 // carries deposits (mtrack > 0).
 void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double ekcont);
 
+// A momentum deposit rul0 (GeV/c, one component) into the momentum binnings,
+// shared along the track by the component's own deposits.
+void usrsmb(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double ekcont);
+
 }  // namespace zqora

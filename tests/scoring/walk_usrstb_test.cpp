@@ -135,5 +135,24 @@ TEST_F(TrackBins, EnergyDepositsAtPointsAndAlongTracks) {
   EXPECT_NEAR(cell(2, 3), 0.5, 1e-14);
 }
 
+TEST_F(TrackBins, MomentumDepositsAlongTheTrack) {
+  usrbin(W(10, 231, -21, 4, 1, 1), "px");
+  usrbin(W(0, -1, -1, 4, 1, 1), "&");
+  usbset();
+  ASSERT_TRUE(USRBN.lmombn[1]);
+  step({{0.5, 0, 0}, {1.5, 0, 0}, {3.5, 0, 0}});
+  TRACKR.mtrack = 2;
+  TRACKR.dptrck(1, 1) = 0.5;
+  TRACKR.dptrck(1, 2) = -1.0;
+  TRACKR.dptrck(2, 2) = 7.0;  // another component: not this binning's
+  usrsmb(231, 0, 0, 0, 1, -0.5, 0, 2, 0.0);
+  EXPECT_NEAR(cell(1, 0), 0.25, 1e-14);
+  EXPECT_NEAR(cell(1, 1), 0.25 - 0.25, 1e-14);
+  EXPECT_NEAR(cell(1, 2), -0.5, 1e-14);
+  EXPECT_NEAR(cell(1, 3), -0.25, 1e-14);
+  usrsco(211, 0, 0, 0, 1, 1.0, 0, 2, 0.0);  // energy deposits do not reach momentum binnings
+  EXPECT_NEAR(cell(1, 0), 0.25, 1e-14);
+}
+
 }  // namespace
 }  // namespace zqtest
