@@ -147,4 +147,18 @@ TEST(WalkRPhiZ, AzimuthWrapsOnce) {
   EXPECT_NEAR(r.total(), 0.6, 1e-14);
 }
 
+TEST(WalkRPhiZ, CylinderAndPlaneTieCrossesThePlane) {
+  // Along x from r 0.5 to 1.5 while z goes 0.75 -> 2.25: r = 1 and z = 1.5 are met together.
+  const double p0[3] = {0.5, 0, 0.75}, p1[3] = {1.5, 0, 2.25};
+  Recorder r;
+  zqora::walk_rphiz(mesh(1), false, p0, p1, 1.0, r);
+  ASSERT_EQ(r.order.size(), 3u);
+  EXPECT_EQ(r.order[0], 1 + 0 + 5 * 2);
+  EXPECT_EQ(r.order[1], 1 + 0 + 5 * 3);
+  EXPECT_EQ(r.order[2], 1 + 1 + 5 * 3);
+  EXPECT_NEAR(r.sum[1 + 5 * 2], 0.5, 1e-14);
+  EXPECT_NEAR(r.sum[1 + 5 * 3], 0.0, 1e-14);
+  EXPECT_NEAR(r.sum[2 + 5 * 3], 0.5, 1e-14);
+}
+
 }  // namespace
