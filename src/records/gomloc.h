@@ -86,12 +86,15 @@ struct WorkTable {
   }
 };
 
-// ma: the integer body and zone table, ltma words from word kma.
+// ma: the integer body and zone table, ltma words from word kma (empty
+// while no geometry has been read).
 inline WorkTable<std::int32_t> geometry_ma() {
+  if (GOMLOC.kma < 1) return {};
   return {BLNKCM.word_ptr(GOMLOC.kma), GOMLOC.ltma};
 }
 // fpd: the body-parameter table, lfpd doubles from word kfpd.
 inline WorkTable<double> geometry_fpd() {
+  if (GOMLOC.kfpd < 1) return {};
   return {BLNKCM.double_ptr((GOMLOC.kfpd + 1) / 2), GOMLOC.lfpd};
 }
 
