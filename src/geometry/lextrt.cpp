@@ -9,6 +9,7 @@
 #include "input/parser.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "scoring/rotdefi.h"
 
 namespace zqora {
 namespace {
@@ -117,10 +118,19 @@ bool lextrt(std::string_view acard, bool& lexfct, bool& ltrans, bool& lrottr, do
       irottr = idx;
       return true;
     }
-    // Transformations named in the input are defined by a later module.
-    write_three(lougeo, "(' *** Start_transform with a transformation name is not supported yet: ',A,' ***')",
-                {text});
-    zqstop_error(" LEXTRT:TRANSFORMATION-NAMES-NOT-SUPPORTED-YET");
+    // A transformation name, with an optional sign in front.
+    std::string_view name = text;
+    int sign = 1;
+    if (!name.empty() && (name[0] == '+' || name[0] == '-')) {
+      if (name[0] == '-') sign = -1;
+      name.remove_prefix(1);
+    }
+    int idx = 0;
+    if (!name.empty() && name.size() <= 10 && name[0] != '-') nm2rot(idx, name);
+    if (idx == 0) bad_transform(card, lougeo);
+    lrottr = true;
+    irottr = sign * idx;
+    return true;
   }
   if (matches(card, "Start", "translat", 15)) {
     if (ltrans) directive_start_error("translat", lougeo);

@@ -4,6 +4,7 @@
 #include "input/beamcards.h"
 #include "input/cmpcrd.h"
 #include "input/driver_cards.h"
+#include "scoring/rotdefi.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
 #include "input/decaycards.h"
@@ -110,7 +111,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 75 PLOTGEOM */ plotgeom_not_supported,
     /* 76 DEFAULTS */ defaults_card,
     /* 77 ROTPRBIN */ rotprbin_reader,
-    /* 78 ROT-DEFI */ not_supported_card,
+    /* 78 ROT-DEFI */ setrot_card,
     /* 79 RQMD     */ rqmd_card,
     /* 80 MYQMD    */ myqmd_card,
     /* 81 BME      */ bme_card,

@@ -29,6 +29,7 @@
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "run/pending_services.h"
+#include "scoring/rotdefi.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 

@@ -20,6 +20,8 @@ struct Rdcycm {
   Array<double, 0, MXIRRD> cirrdt{};  // primaries delivered up to the end of the interval
   int ntrdcy = 0;                     // cooling times
   Array<double, 1, MXTRDC> tirdcy{};  // cooling times after the irradiation (s)
+  bool lrddcy = false;                // the particle transported is decay radiation
+  Array<double, 1, MXTRDC> werdcy{};  // weight of each cooling time
 };
 inline Rdcycm RDCYCM;
 

@@ -32,6 +32,7 @@
 #include "run/outside.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "scoring/rotdefi.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
 

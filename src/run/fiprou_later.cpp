@@ -8,6 +8,5 @@ void usxpro() {}
 void usypro() {}
 void rsnpro() {}
 void detpro() {}
-void prnrot() {}
 
 }  // namespace zqora

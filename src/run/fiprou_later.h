@@ -10,6 +10,5 @@ void usxpro();  // USRBDX estimators
 void usypro();  // USRYIELD estimators
 void rsnpro();  // RESNUCLE estimators
 void detpro();  // DETECT estimators
-void prnrot();  // coordinate transformations
 
 }  // namespace zqora

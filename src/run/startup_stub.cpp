@@ -5,7 +5,6 @@
 
 namespace zqora {
 
-void rtmtxi() {}
 void zeremf() {}
 
 }  // namespace zqora

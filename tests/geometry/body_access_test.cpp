@@ -183,31 +183,4 @@ TEST_F(BodyAccess, AnInvertedCacheOfAConvexBodyAborts) {
                        "CONCAVE-1!=QUA");
 }
 
-TEST_F(BodyAccess, TransformedBodiesSeeTheLineThroughTheTransformation) {
-  // The transformations are the identity for now: the answer is the
-  // untransformed one and the caller's line is left as it was.
-  const int plain = bodies.add("SPH", {1, 2, 3, 2});
-  const int moved = bodies.add("SPH", {1, 2, 3, 2}, 5);
-  const int inverse = bodies.add("SPH", {1, 2, 3, 2}, -5);
-  bodies.place();
-  zqtest::Capture cap;
-  const zqtest::V3 x = {1, 2, -5}, u = {0, 0, 1};
-  const zqtest::Answer a = intersect(plain, x, u);
-  for (int b : {moved, inverse}) {
-    const zqtest::Answer t = intersect(b, x, u);
-    EXPECT_EQ(t.rin, a.rin);
-    EXPECT_EQ(t.rout, a.rout);
-    EXPECT_EQ(t.bnnear, a.bnnear);
-    for (int i = 1; i <= 3; ++i) {
-      EXPECT_EQ(zqora::COMLAT.sb[i], x[i - 1]);
-      EXPECT_EQ(zqora::COMLAT.ub[i], u[i - 1]);
-    }
-  }
-  EXPECT_EQ(zqora::COMEPS.dxbabs, 8);
-  const std::string out = cap.out();
-  const auto note = out.find("transformation    5 and every other one are applied as the identity");
-  EXPECT_NE(note, std::string::npos) << out;
-  EXPECT_EQ(out.find("identity", note + 70), std::string::npos) << "the note is written once";
-}
-
 }  // namespace

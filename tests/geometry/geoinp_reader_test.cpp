@@ -384,8 +384,8 @@ TEST_F(Reader, InputErrors) {
        "STOP  VOXELS NOT SUPPORTED YET", "VOXELS geometries are not supported yet"},
       {"LATTICE card", "0 0 t\nSPH a 0 0 0 1\nEND\nr 5 +a\nEND\nLATTICE         1.\n", true,
        "STOP  LATTICE NOT SUPPORTED YET", "LATTICE cards are not supported yet"},
-      {"transformation by name", "0 0 t\n$Start_transform rot1\nSPH a 0 0 0 1\n$End_transform\nEND\n", true,
-       "STOP  LEXTRT:TRANSFORMATION-NAMES-NOT-SUPPORTED-YET", "not supported yet"},
+      {"transformation by an unknown name", "0 0 t\n$Start_transform rot1\nSPH a 0 0 0 1\n$End_transform\nEND\n", true,
+       "STOP ", "with ununderstandable name/numder"},
   };
   for (const ErrorCase& c : cases) {
     reset();
