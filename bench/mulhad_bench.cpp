@@ -24,9 +24,9 @@ void set_up_once() {
   static bool done = false;
   if (done) return;
   done = true;
-  OpenSpec spec;
-  unit_open(11, "/dev/null", spec);
-  unit_open(15, "/dev/null", spec);
+  OpenSpec opts;
+  unit_open(11, "/dev/null", opts);
+  unit_open(15, "/dev/null", opts);
   compute_discard_energies();
   derive_paprop();
   atffac_screening_startup();

@@ -39,9 +39,9 @@ void start_generator() {
   static bool started = false;
   if (started) return;
   started = true;
-  OpenSpec spec;
-  spec.status = FileStatus::Scratch;
-  unit_open(11, "", spec);
+  OpenSpec opts;
+  opts.status = FileStatus::Scratch;
+  unit_open(11, "", opts);
   zq64in(1234567, 0, 0, 0);
 }
 

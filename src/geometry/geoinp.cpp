@@ -193,9 +193,9 @@ void geoinp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt,
     } else {
       const std::string name = card_name(card);
       if (!name.empty()) {
-        OpenSpec spec;
-        spec.status = FileStatus::New;
-        if (!unit_open(u.lougeo, name, spec)) u.lougeo = 11;
+        OpenSpec opts;
+        opts.status = FileStatus::New;
+        if (!unit_open(u.lougeo, name, opts)) u.lougeo = 11;
       }
       if (u.lougeo != 11)
         write_fmt(11, "(/,1X,80('*'),/,1X,'*** Geometry output unit #',I4,' file:',1X,A80,/,1X,80('*'),/)",

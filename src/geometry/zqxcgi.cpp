@@ -174,9 +174,9 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
   double expfct = 1.0, xt = 0.0, yt = 0.0, zt = 0.0;
   int irottr = 0;
   unit_close(kScratch);
-  OpenSpec spec;
-  spec.status = FileStatus::Scratch;
-  if (!unit_open(kScratch, "", spec)) zqabrt("ZQXCGI", "CANNOT OPEN THE GEOMETRY SCRATCH UNIT");
+  OpenSpec opts;
+  opts.status = FileStatus::Scratch;
+  if (!unit_open(kScratch, "", opts)) zqabrt("ZQXCGI", "CANNOT OPEN THE GEOMETRY SCRATCH UNIT");
   std::int64_t nma = 1, nfpd = 4;
   int nbody = 0;
   Cards cards{lin, true, {}, {}};

@@ -324,9 +324,9 @@ void feeder(int& kendcn) {
     if (sf.lexist) {
       bool honoured = true;
       if (!sf.filnam.empty()) {
-        OpenSpec spec;
-        spec.status = FileStatus::Old;
-        if (unit_open(1, sf.filnam, spec)) unit_close(1, true);
+        OpenSpec opts;
+        opts.status = FileStatus::Old;
+        if (unit_open(1, sf.filnam, opts)) unit_close(1, true);
         else honoured = false;
       }
       if (honoured) {

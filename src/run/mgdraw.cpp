@@ -31,11 +31,11 @@ bool quench_told = false;  // the missing quenching has been reported
 void open_dump() {
   if (lopen) return;
   const std::string name(ftext_trim(CHMGDD.cfdraw));
-  OpenSpec spec;
-  spec.status = FileStatus::New;
-  spec.form = FileForm::Unformatted;
+  OpenSpec opts;
+  opts.status = FileStatus::New;
+  opts.form = FileForm::Unformatted;
   std::string why;
-  if (!unit_open(MGDDCM.iodraw, name, spec, &why)) {
+  if (!unit_open(MGDDCM.iodraw, name, opts, &why)) {
     unit_write(11, " *** User dump: cannot open the new file " + name + ": " + why + " ***");
     zqabrt("MGDRAW", "CANNOT OPEN THE DUMP FILE");
   }

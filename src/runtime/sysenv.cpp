@@ -124,30 +124,30 @@ bool has_word(std::string_view s, std::string_view upper, std::string_view lower
 
 void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ierr) {
   ierr = 0;
-  OpenSpec spec;
+  OpenSpec opts;
   if (has_word(chstts, "NEW", "new"))
-    spec.status = FileStatus::New;
+    opts.status = FileStatus::New;
   else if (has_word(chstts, "UNKNOWN", "unknown"))
-    spec.status = FileStatus::Unknown;
+    opts.status = FileStatus::Unknown;
   else if (has_word(chstts, "SCRATCH", "scratch"))
-    spec.status = FileStatus::Scratch;
+    opts.status = FileStatus::Scratch;
   else
-    spec.status = FileStatus::Old;
-  spec.form = has_word(chstts, "UNFORMATTED", "unformatted") ? FileForm::Unformatted : FileForm::Formatted;
+    opts.status = FileStatus::Old;
+  opts.form = has_word(chstts, "UNFORMATTED", "unformatted") ? FileForm::Unformatted : FileForm::Formatted;
   if (has_word(chstts, "DIRECT", "direct"))
-    spec.access = FileAccess::Direct;
+    opts.access = FileAccess::Direct;
   else if (has_word(chstts, "APPEND", "append"))
-    spec.access = FileAccess::Append;
+    opts.access = FileAccess::Append;
   else
-    spec.access = FileAccess::Sequential;
+    opts.access = FileAccess::Sequential;
 
   // The name up to its last non-blank character and at most 132 characters;
   // leading blanks stay.
   std::string_view name = ftext_trim(file);
   if (name.size() > 132) name = ftext_trim(name.substr(0, 132));
 
-  if (spec.status == FileStatus::Scratch) {
-    if (unit_open(ionumb, std::string(), spec)) return;
+  if (opts.status == FileStatus::Scratch) {
+    if (unit_open(ionumb, std::string(), opts)) return;
   } else {
     const std::string plain(name);
     const std::string tries[4] = {
@@ -157,7 +157,7 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
         std::string(CHCMPT.homdir.view().substr(0, COMPUT.khmdir)) + plain,
     };
     for (const std::string& t : tries)
-      if (!t.empty() && unit_open(ionumb, t, spec)) return;
+      if (!t.empty() && unit_open(ionumb, t, opts)) return;
   }
   unit_write(11, " *** Impossible to open file ***");
   unit_write(11, " " + std::string(name));

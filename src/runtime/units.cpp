@@ -21,7 +21,7 @@ enum class LastOp { None, Read, Write };
 struct Unit {
   std::FILE* f = nullptr;
   std::string name;
-  OpenSpec spec;
+  OpenSpec opts;
   bool standard = false;  // one of the process's standard streams
   bool scratch = false;
   LastOp last = LastOp::None;
@@ -41,7 +41,7 @@ Unit* find(int n) {
     Unit u;
     u.f = n == kStdErr ? stderr : n == kStdIn ? stdin : stdout;
     u.standard = true;
-    u.spec.status = FileStatus::Old;
+    u.opts.status = FileStatus::Old;
     return &t.emplace(n, u).first->second;
   }
   return nullptr;
@@ -50,12 +50,12 @@ Unit* find(int n) {
 // A unit nobody connected is connected to "fort.N" at its first use.
 Unit& use(int n, FileForm form) {
   if (Unit* u = find(n)) return *u;
-  OpenSpec spec;
-  spec.status = FileStatus::Unknown;
-  spec.form = form;
+  OpenSpec opts;
+  opts.status = FileStatus::Unknown;
+  opts.form = form;
   std::string why;
   std::string name = "fort." + std::to_string(n);
-  if (!unit_open(n, name, spec, &why)) zqabrt("UNITS", "CANNOT OPEN " + name + ": " + why);
+  if (!unit_open(n, name, opts, &why)) zqabrt("UNITS", "CANNOT OPEN " + name + ": " + why);
   return *find(n);
 }
 
@@ -71,7 +71,7 @@ void before_write(Unit& u) {
     if (!u.standard && regular(u.f)) {
       off_t pos = ftello(u.f);
       std::fseek(u.f, 0, SEEK_CUR);
-      if (u.spec.access != FileAccess::Direct && pos >= 0) {
+      if (u.opts.access != FileAccess::Direct && pos >= 0) {
         std::fflush(u.f);
         if (ftruncate(fileno(u.f), pos) != 0) { /* read-only or special file: keep the content */ }
         fseeko(u.f, pos, SEEK_SET);
@@ -89,7 +89,7 @@ void before_read(Unit& u) {
   u.last = LastOp::Read;
 }
 
-std::FILE* open_stream(const std::string& name, const OpenSpec& spec, std::string* why) {
+std::FILE* open_stream(const std::string& name, const OpenSpec& opts, std::string* why) {
   struct stat st;
   bool exists = ::stat(name.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
@@ -99,11 +99,11 @@ std::FILE* open_stream(const std::string& name, const OpenSpec& spec, std::strin
   std::FILE* f = nullptr;
   auto open_existing = [&]() -> std::FILE* {
     std::FILE* g = nullptr;
-    if (!spec.readonly) g = std::fopen(name.c_str(), "r+");
-    if (!g && (spec.readonly || errno == EACCES || errno == EROFS)) g = std::fopen(name.c_str(), "r");
+    if (!opts.readonly) g = std::fopen(name.c_str(), "r+");
+    if (!g && (opts.readonly || errno == EACCES || errno == EROFS)) g = std::fopen(name.c_str(), "r");
     return g;
   };
-  switch (spec.status) {
+  switch (opts.status) {
     case FileStatus::Old:
       if (!exists) {
         if (why) *why = "no such file";
@@ -139,18 +139,18 @@ std::FILE* open_stream(const std::string& name, const OpenSpec& spec, std::strin
 
 }  // namespace
 
-bool unit_open(int n, const std::string& name, const OpenSpec& spec, std::string* why) {
+bool unit_open(int n, const std::string& name, const OpenSpec& opts, std::string* why) {
   unit_close(n);
-  std::FILE* f = open_stream(name, spec, why);
+  std::FILE* f = open_stream(name, opts, why);
   if (!f) return false;
   Unit u;
   u.f = f;
-  u.name = spec.status == FileStatus::Scratch ? std::string() : name;
-  u.spec = spec;
-  u.scratch = spec.status == FileStatus::Scratch;
-  if (spec.access == FileAccess::Append) std::fseek(f, 0, SEEK_END);
+  u.name = opts.status == FileStatus::Scratch ? std::string() : name;
+  u.opts = opts;
+  u.scratch = opts.status == FileStatus::Scratch;
+  if (opts.access == FileAccess::Append) std::fseek(f, 0, SEEK_END);
   // Appending continues after the existing records; nothing is cut off.
-  u.last = spec.access == FileAccess::Append ? LastOp::Write : LastOp::None;
+  u.last = opts.access == FileAccess::Append ? LastOp::Write : LastOp::None;
   table()[n] = u;
   return true;
 }
@@ -174,7 +174,7 @@ bool unit_is_open(int n) { return find(n) != nullptr; }
 std::optional<UnitInfo> unit_inquire(int n) {
   Unit* u = find(n);
   if (!u) return std::nullopt;
-  return UnitInfo{u->name, u->spec.form, u->spec.access, u->scratch, u->spec.readonly};
+  return UnitInfo{u->name, u->opts.form, u->opts.access, u->scratch, u->opts.readonly};
 }
 
 int unit_of_file(const std::string& name) {
@@ -198,7 +198,7 @@ void unit_backspace(int n) {
   off_t pos = ftello(u->f);
   if (pos <= 0) return;
   int fd = fileno(u->f);
-  if (u->spec.form == FileForm::Unformatted) {
+  if (u->opts.form == FileForm::Unformatted) {
     std::uint32_t len = 0;
     if (pread(fd, &len, 4, pos - 4) != 4) return;
     off_t start = pos - 8 - static_cast<off_t>(len);

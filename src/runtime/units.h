@@ -47,7 +47,7 @@ constexpr int kMaxUnit = 99;  // highest unit number the system hands out
 // Connect unit n to file `name`. An open unit is closed first. On failure
 // nothing is left behind, the unit stays unconnected, and `why` (when given)
 // receives the system's reason.
-bool unit_open(int n, const std::string& name, const OpenSpec& spec, std::string* why = nullptr);
+bool unit_open(int n, const std::string& name, const OpenSpec& opts, std::string* why = nullptr);
 // Close unit n; with `remove` the file is deleted. Closing an unconnected unit does nothing.
 void unit_close(int n, bool remove = false);
 bool unit_is_open(int n);

@@ -53,10 +53,10 @@ std::optional<UnitPass::Found> UnitPass::search(int n, int u) {
     }
     if (!info) {
       lio_.push_back(l);
-      OpenSpec spec;
-      spec.status = FileStatus::New;
-      spec.form = form_;
-      if (l >= 0 && l <= kMaxUnit && unit_open(l, "fort." + std::to_string(l), spec)) return Found{l, true};
+      OpenSpec opts;
+      opts.status = FileStatus::New;
+      opts.form = form_;
+      if (l >= 0 && l <= kMaxUnit && unit_open(l, "fort." + std::to_string(l), opts)) return Found{l, true};
       message_cannot_open(words_, l, n, false);
       lio_.pop_back();
       ++l;

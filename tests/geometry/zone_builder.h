@@ -123,9 +123,9 @@ class Geometry {
     std::int32_t n = 8 * numb + 1;
     int z = 0;
     for (int r = 1; r <= irtru; ++r) {
-      const auto& spec = regions_[r - 1];
+      const auto& opts = regions_[r - 1];
       const int first = z + 1;
-      for (const auto& zone : spec.zones) {
+      for (const auto& zone : opts.zones) {
         ++z;
         w(g.klcr)[z - 1] = n;
         w(g.knbd)[z - 1] = static_cast<std::int32_t>(zone.size());
@@ -146,14 +146,14 @@ class Geometry {
       w(g.kmiz)[r - 1] = r;
       w(g.kkr1)[r - 1] = first;
       w(g.kkr2)[r - 1] = z;
-      w(g.krdn)[r - 1] = spec.naz < 0 ? 1 : spec.mrdn;
+      w(g.krdn)[r - 1] = opts.naz < 0 ? 1 : opts.mrdn;
       char name[8];
       std::memset(name, ' ', 8);
-      std::memcpy(name, spec.name.data(), std::min<std::size_t>(8, spec.name.size()));
+      std::memcpy(name, opts.name.data(), std::min<std::size_t>(8, opts.name.size()));
       std::memcpy(BLNKCM.chblnk((g.krnm + 1) / 2 + r - 1), name, 8);
       std::memset(BLNKCM.chblnk((g.krnm + 1) / 2 + irtru + r - 1), ' ', 8);
-      ZQXMAT.medzqx(r, 1) = spec.material;
-      ZQXMAT.medzqx(r, 2) = spec.material;
+      ZQXMAT.medzqx(r, 1) = opts.material;
+      ZQXMAT.medzqx(r, 2) = opts.material;
     }
     COMEPS.dsmamx = dsmamx;
     COMEPS.dsmstd = std::max(COMEPS.epsx10, dsmamx * 1e-6);

@@ -81,9 +81,9 @@ TEST(MachineConstants, IndexOutsideOneToFiveAborts) {
 TEST(MachineConstants, NoDiagnosticsOnIeeeArithmetic) {
   zqtest::TempDir dir;
   reset_units();
-  OpenSpec spec;
-  ASSERT_TRUE(unit_open(11, (dir.path() / "out").string(), spec));
-  ASSERT_TRUE(unit_open(15, (dir.path() / "err").string(), spec));
+  OpenSpec opts;
+  ASSERT_TRUE(unit_open(11, (dir.path() / "out").string(), opts));
+  ASSERT_TRUE(unit_open(15, (dir.path() / "err").string(), opts));
   int beta, t, emin, emax;
   bool rnd;
   double eps, rmin, rmax, c;

@@ -84,9 +84,9 @@ class Rng : public ::testing::Test {
     trapfpe();
     reset_units();
     reset_random_generator();
-    OpenSpec spec;
-    spec.status = FileStatus::Replace;
-    ASSERT_TRUE(unit_open(11, "main.out", spec));
+    OpenSpec opts;
+    opts.status = FileStatus::Replace;
+    ASSERT_TRUE(unit_open(11, "main.out", opts));
   }
   void TearDown() override {
     fedisableexcept(FE_ALL_EXCEPT);
@@ -100,9 +100,9 @@ class Rng : public ::testing::Test {
     return slurp(dir_ / "main.out");
   }
   void connect(int unit, const std::string& name) {
-    OpenSpec spec;
-    spec.status = FileStatus::Unknown;
-    ASSERT_TRUE(unit_open(unit, name, spec));
+    OpenSpec opts;
+    opts.status = FileStatus::Unknown;
+    ASSERT_TRUE(unit_open(unit, name, opts));
   }
   std::vector<double> draw(int n) {
     std::vector<double> v(n);

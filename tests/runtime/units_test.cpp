@@ -30,7 +30,7 @@ class Units : public ::testing::Test {
   std::filesystem::path old_;
 };
 
-OpenSpec spec(FileStatus s, FileForm f = FileForm::Formatted, FileAccess a = FileAccess::Sequential) {
+OpenSpec opts(FileStatus s, FileForm f = FileForm::Formatted, FileAccess a = FileAccess::Sequential) {
   OpenSpec o;
   o.status = s;
   o.form = f;
@@ -39,7 +39,7 @@ OpenSpec spec(FileStatus s, FileForm f = FileForm::Formatted, FileAccess a = Fil
 }
 
 TEST_F(Units, FormattedWriteRewindReadBackspace) {
-  ASSERT_TRUE(unit_open(20, p("a.txt"), spec(FileStatus::New)));
+  ASSERT_TRUE(unit_open(20, p("a.txt"), opts(FileStatus::New)));
   unit_write(20, "first");
   unit_write(20, "");
   unit_write(20, "third  ");
@@ -61,7 +61,7 @@ TEST_F(Units, FormattedWriteRewindReadBackspace) {
 
 TEST_F(Units, WritingMakesTheRecordTheLastOne) {
   spit(p("b.txt"), "one\ntwo\nthree\n");
-  ASSERT_TRUE(unit_open(21, p("b.txt"), spec(FileStatus::Old)));
+  ASSERT_TRUE(unit_open(21, p("b.txt"), opts(FileStatus::Old)));
   std::string l;
   ASSERT_TRUE(unit_read(21, l));
   unit_write(21, "TWO");
@@ -72,26 +72,26 @@ TEST_F(Units, WritingMakesTheRecordTheLastOne) {
 TEST_F(Units, OpenStatuses) {
   // OLD needs the file, NEW refuses an existing one; failures leave nothing behind.
   std::string why;
-  EXPECT_FALSE(unit_open(22, p("missing"), spec(FileStatus::Old), &why));
+  EXPECT_FALSE(unit_open(22, p("missing"), opts(FileStatus::Old), &why));
   EXPECT_FALSE(std::filesystem::exists(p("missing")));
   EXPECT_FALSE(unit_is_open(22));
   spit(p("exists"), "x\n");
-  EXPECT_FALSE(unit_open(22, p("exists"), spec(FileStatus::New)));
+  EXPECT_FALSE(unit_open(22, p("exists"), opts(FileStatus::New)));
   EXPECT_EQ(slurp(p("exists")), "x\n");
   // UNKNOWN keeps the existing content until the first write.
-  ASSERT_TRUE(unit_open(22, p("exists"), spec(FileStatus::Unknown)));
+  ASSERT_TRUE(unit_open(22, p("exists"), opts(FileStatus::Unknown)));
   std::string l;
   ASSERT_TRUE(unit_read(22, l));
   EXPECT_EQ(l, "x");
   // APPEND continues after the existing records.
-  ASSERT_TRUE(unit_open(22, p("exists"), spec(FileStatus::Old, FileForm::Formatted, FileAccess::Append)));
+  ASSERT_TRUE(unit_open(22, p("exists"), opts(FileStatus::Old, FileForm::Formatted, FileAccess::Append)));
   unit_write(22, "y");
   unit_close(22);
   EXPECT_EQ(slurp(p("exists")), "x\ny\n");
   // A directory is no file.
-  EXPECT_FALSE(unit_open(22, dir_.path().string(), spec(FileStatus::Old)));
+  EXPECT_FALSE(unit_open(22, dir_.path().string(), opts(FileStatus::Old)));
   // SCRATCH has no name and vanishes.
-  ASSERT_TRUE(unit_open(23, "", spec(FileStatus::Scratch)));
+  ASSERT_TRUE(unit_open(23, "", opts(FileStatus::Scratch)));
   unit_write(23, "tmp");
   unit_rewind(23);
   ASSERT_TRUE(unit_read(23, l));
@@ -101,7 +101,7 @@ TEST_F(Units, OpenStatuses) {
 }
 
 TEST_F(Units, CloseWithDeleteAndInquire) {
-  ASSERT_TRUE(unit_open(24, p("d.bin"), spec(FileStatus::New, FileForm::Unformatted)));
+  ASSERT_TRUE(unit_open(24, p("d.bin"), opts(FileStatus::New, FileForm::Unformatted)));
   auto info = unit_inquire(24);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->form, FileForm::Unformatted);
@@ -130,7 +130,7 @@ TEST_F(Units, UnformattedRecordsAreFramedByTheirLength) {
   EXPECT_EQ(raw.substr(0, 4), raw.substr(24, 4));
   EXPECT_EQ(raw.substr(20, 4), "AB  ");
 
-  OpenSpec o = spec(FileStatus::Old, FileForm::Unformatted);
+  OpenSpec o = opts(FileStatus::Old, FileForm::Unformatted);
   ASSERT_TRUE(unit_open(30, p("fort.30"), o));
   std::vector<unsigned char> rec;
   ASSERT_TRUE(unit_read_record(30, rec));
@@ -154,13 +154,13 @@ TEST_F(Units, UnformattedRecordsAreFramedByTheirLength) {
 
 TEST_F(Units, DamagedUnformattedFrameIsRefused) {
   spit(p("bad.bin"), std::string("\x08\x00\x00\x00" "abcdefgh" "\x09\x00\x00\x00", 16));
-  ASSERT_TRUE(unit_open(31, p("bad.bin"), spec(FileStatus::Old, FileForm::Unformatted)));
+  ASSERT_TRUE(unit_open(31, p("bad.bin"), opts(FileStatus::Old, FileForm::Unformatted)));
   std::vector<unsigned char> rec;
   EXPECT_FALSE(unit_read_record(31, rec));
 }
 
 TEST_F(Units, DirectAccessRecords) {
-  OpenSpec o = spec(FileStatus::New, FileForm::Unformatted, FileAccess::Direct);
+  OpenSpec o = opts(FileStatus::New, FileForm::Unformatted, FileAccess::Direct);
   ASSERT_TRUE(unit_open(32, p("dir.bin"), o));
   int a = 11, b = 22, c = 0;
   unit_write_direct(32, 2, &b, 4);
@@ -179,7 +179,7 @@ namespace {
 TEST_F(Units, DamagedLengthDoesNotAllocateBeyondTheFile) {
   // A frame claiming a record of 2 GB in a file of 12 bytes.
   spit(p("huge.bin"), std::string("\xff\xff\xff\x7f" "abcd" "\xff\xff\xff\x7f", 12));
-  ASSERT_TRUE(unit_open(33, p("huge.bin"), spec(FileStatus::Old, FileForm::Unformatted)));
+  ASSERT_TRUE(unit_open(33, p("huge.bin"), opts(FileStatus::Old, FileForm::Unformatted)));
   std::vector<unsigned char> rec;
   EXPECT_FALSE(unit_read_record(33, rec));
   EXPECT_LT(rec.capacity(), 1024u);

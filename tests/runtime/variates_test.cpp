@@ -50,9 +50,9 @@ class Variates : public ::testing::Test {
     reset_units();
     reset_random_generator();
     reset_volume_samplers();
-    OpenSpec spec;
-    spec.status = FileStatus::Replace;
-    ASSERT_TRUE(unit_open(11, "main.out", spec));
+    OpenSpec opts;
+    opts.status = FileStatus::Replace;
+    ASSERT_TRUE(unit_open(11, "main.out", opts));
   }
   void TearDown() override {
     fedisableexcept(FE_ALL_EXCEPT);
@@ -88,9 +88,9 @@ class Variates : public ::testing::Test {
     std::string file = "       0       0       1       0FFFFFFFF\n      61      21" + words(c0) + "\n";
     for (int i = 1; i <= 97; ++i) file += words(u[i]) + (i % 4 == 0 || i == 97 ? "\n" : "");
     zqtest::spit("forced.txt", file);
-    OpenSpec spec;
-    spec.status = FileStatus::Old;
-    ASSERT_TRUE(unit_open(30, "forced.txt", spec));
+    OpenSpec opts;
+    opts.status = FileStatus::Old;
+    ASSERT_TRUE(unit_open(30, "forced.txt", opts));
     bool lseedi = false;
     zq64rd(30, -1, lseedi);
     ASSERT_TRUE(lseedi);

@@ -89,9 +89,9 @@ TEST_F(UnitSearchTest, GivesUpAfterTenAttemptsAndTheOthersAreWritten) {
 }
 
 TEST_F(UnitSearchTest, OpenCardUnitIsTakenOverOnce) {
-  OpenSpec spec;
-  spec.form = FileForm::Unformatted;
-  ASSERT_TRUE(unit_open(45, (cap.dir.path() / "mine.bin").string(), spec));
+  OpenSpec opts;
+  opts.form = FileForm::Unformatted;
+  ASSERT_TRUE(unit_open(45, (cap.dir.path() / "mine.bin").string(), opts));
   CEXPCK.iopout = 1;
   CEXPCK.ioutun[1] = 45;
   binning(-45);

@@ -19,9 +19,9 @@ struct Capture {
   TempDir dir;
   Capture() {
     zqora::reset_units();
-    zqora::OpenSpec spec;
-    zqora::unit_open(11, (dir.path() / "out").string(), spec);
-    zqora::unit_open(15, (dir.path() / "err").string(), spec);
+    zqora::OpenSpec opts;
+    zqora::unit_open(11, (dir.path() / "out").string(), opts);
+    zqora::unit_open(15, (dir.path() / "err").string(), opts);
   }
   ~Capture() { zqora::reset_units(); }
   std::string out() {
