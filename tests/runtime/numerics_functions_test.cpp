@@ -9,7 +9,7 @@
 
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
-#include "runtime/numerics/special_functions_data.h"
+#include "runtime/numerics/functions_data.h"
 #include "runtime/units.h"
 #include "support/capture.h"
 #include "support/child.h"

@@ -1,7 +1,7 @@
 // Special functions of real argument in double precision.
 //
 // The elementary special functions are evaluated from Chebyshev expansions
-// over fixed argument ranges (special_functions_data.cpp), each function choosing the
+// over fixed argument ranges (functions_data.cpp), each function choosing the
 // number of terms and its range limits from the machine constants on its
 // first call. The elliptic integrals use the handbook polynomial
 // approximations; the polylogarithms use power series and the reflection
@@ -12,7 +12,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
-#include "runtime/numerics/special_functions_data.h"
+#include "runtime/numerics/functions_data.h"
 #include "runtime/units.h"
 
 namespace zqora {

@@ -8,7 +8,7 @@
 // named below, evaluated in 45-digit arithmetic and rounded to 21 digits;
 // they agree with the published tables to all digits that double precision
 // can hold. Each series is used as c0/2 + sum c(k) T_k(t).
-#include "runtime/numerics/special_functions_data.h"
+#include "runtime/numerics/functions_data.h"
 
 namespace zqora::chebyshev_series {
 
