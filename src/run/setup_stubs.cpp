@@ -1,0 +1,38 @@
+// Stand-ins of the set-up routines of subsystems not yet built; each says
+// on the main output which set-up is missing. The subsystem that builds a
+// routine deletes its line here.
+#include <string>
+#include <string_view>
+
+#include "run/setup_services.h"
+#include "runtime/units.h"
+
+
+namespace zqora {
+
+namespace {
+
+void missing(std::string_view name, std::string_view what) {
+  unit_write(11, " *** " + std::string(name) + ": set-up of the " + std::string(what) + " not available yet ***");
+}
+
+}  // namespace
+
+void thrini() { missing("THRINI", "transport thresholds"); }
+void mtprin() { missing("MTPRIN", "material data"); }
+void emfmnb() { missing("EMFMNB", "electromagnetic media of the materials"); }
+void setitb() { missing("SETITB", "nuclear-model tables of the isotopes"); }
+void rddcyi() { missing("RDDCYI", "radioactive-decay options"); }
+void blnset() { missing("BLNSET", "per-region biasing tables"); }
+void lowset() { missing("LOWSET", "low-energy neutron library"); }
+void fuflin() { missing("FUFLIN", "per-material transport tables"); }
+void emfini() { missing("EMFINI", "electromagnetic media tables"); }
+void usxset() { missing("USXSET", "USRBDX storage"); }
+void usyset() { missing("USYSET", "USRYIELD storage"); }
+void rsnset() { missing("RSNSET", "RESNUCLE storage"); }
+void detset() { missing("DETSET", "DETECT storage"); }
+void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }
+void sidain() { missing("SIDAIN", "silicon-damage functions"); }
+void evvini(const Array<double, 1, 6>&, std::string_view) { missing("EVVINI", "built-in event generators"); }
+
+}  // namespace zqora
