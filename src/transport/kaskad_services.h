@@ -1,0 +1,65 @@
+// Operations the hadron transport driver calls for cross sections, step
+// limits, boundary biasing, interactions and decays. The definitions live in
+// the transport area; those standing in for physics not yet available say
+// so on the main output at their first call.
+#pragma once
+
+#include "records/array.h"
+
+namespace zqora {
+
+// Total macroscopic cross section for stepping (1/cm at nominal density).
+double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrhio, double sfrhot,
+              bool large0, bool lenold);
+
+// Partial macroscopic cross sections at the particle's energy (1/cm).
+double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
+double sgtels(int ij, double eke, double elke, int mmat, bool lenold);
+double sgtbre(int ij, double eke, double elke, int mmat, bool lenold);
+double sgtpai(int ij, double eke, double elke, int mmat, bool lenold);
+
+// Hadronic cross sections: mean microscopic cross section (mb) and
+// interaction length (g/cm2, 1e30 for none); tabulation at set-up.
+void siginm(int ij, int mmat, double ekin, double poo, double& sine, double& ainl);
+void sigelm(int ij, int mmat, double ekin, double poo, double& si, double& aeln);
+void sigtab();
+// Electromagnetic-dissociation macroscopic cross section (1/cm).
+void xeldis(int kproj, double pproj, int mmat, double& sgmdis);
+// Delta-ray production cross section above the material's threshold (1/cm).
+double deltas(int ij, double eke, double pla, int imat);
+// Explicit pair production: cross section (lpdedx false) or loss (true).
+void heapai(int kprj, int mmat, double ekin, double& dedxpa, double ekthre, double ddens, bool lpdedx);
+// Photonuclear macroscopic cross section of a material (1/cm).
+void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch);
+
+// Step-length optimisation.
+double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ekin, double dpdx0,
+              double tstep, double sfrhot, double& tmxs, double& tmxsef, double& tmxssn, double& sigmlr,
+              double& rhalf, bool& lrhalf);
+double omegah(int ipartj, double zeffct, double ekin, double pla, double ttstep, double dpdx0,
+              int medium, double rhof);
+
+// Importance biasing at a region boundary and the push of its copies.
+void dohimb(int ij, double ekin, int mreg, int newreg, double xx, double yy, double zz, double txx,
+            double tyy, double tzz, double& wee);
+void zqnwst(int ispltt, int irclon, int ltclon, bool lrsign, double ekin, double dhnear, double xxx,
+            double yyy, double zzz);
+
+// Inelastic interaction: the products go to GENSTK.
+void eventx(int ij, double poo, double eke, double txi, double tyi, double tzi, double txipol,
+            double tyipol, double tzipol, double we, int imat, double& biaine);
+
+// Decay of a particle in flight or at rest into GENSTK.
+void dcayev(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txpol,
+            double typol, double tzpol, double wee, double biadec);
+
+// Target element of a compound for a particle at rest: cumulative weights
+// over the components in slot order and their total.
+void stcppr(int ij, int mmat, double& sgitot, Array<double, 1, 90>& cumsgi);
+// Free-decay and capture rates (1/s) of a stopped negative muon in an
+// element, with the A and Z of the capturing nucleus.
+void mumrat(int mmat, int& iacap, int& izcap, double& ratdec, double& ratcap);
+// Optical-photon set-up at START.
+void stopph();
+
+}  // namespace zqora
