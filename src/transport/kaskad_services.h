@@ -27,8 +27,7 @@ void sigtab();
 void xeldis(int kproj, double pproj, int mmat, double& sgmdis);
 // Delta-ray production cross section above the material's threshold (1/cm).
 double deltas(int ij, double eke, double pla, int imat);
-// Explicit pair production: cross section (lpdedx false) or loss (true).
-void heapai(int kprj, int mmat, double ekin, double& dedxpa, double ekthre, double ddens, bool lpdedx);
+// Explicit pair production (heapai) is declared in dedx/dedxtab.h.
 // Photonuclear macroscopic cross section of a material (1/cm).
 void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch);
 

@@ -14,7 +14,6 @@ void sigelm(int, int, double, double, double& si, double& aeln) { si = 0.0; aeln
 void sigtab() {}
 void xeldis(int, double, int, double& sgmdis) { sgmdis = 0.0; }
 double deltas(int, double, double, int) { return 0.0; }
-void heapai(int, int, double, double& dedxpa, double, double, bool) { dedxpa = 0.0; }
 void pphcho(double, int, double& pphnsg, bool) { pphnsg = 0.0; }
 double stepop(int, double, int, int, double, double, double, double tstep, double, double& tmxs,
               double& tmxsef, double& tmxssn, double& sigmlr, double&, bool&) {
