@@ -51,9 +51,8 @@ struct KaskadState {
   int ierr = 0;           // return code of the history
 
   // --- geometry of the step --------------------------------------------------
-  int mlattc = 0;         // lattice cell
+  // (the lattice cells before and after the step are mlattc, newlat of LTCLCM)
   int newreg = 0;         // region after the step
-  int newlat = 0;         // lattice cell after the step
   int idisc = 0;          // >0 left the geometry, -1 outside at a boundary
   int nsurf = 0;          // surface memory of the tracker
   int nrgbef = 0, nrgaft = 0;  // regions before and after a boundary
@@ -93,6 +92,7 @@ struct KaskadState {
   double dool = 0.0, doolnl = 0.0, doolnr = 0.0, dooldp = 0.0;  // energy lost in the step and its parts
   double dedxck = 0.0, dedxsc = 0.0, avddsc = 0.0;  // energy given to optical photons
   double dpdx0 = 0.0, dpdx1 = 0.0;  // momentum loss per cm at start and end
+  double edep0 = 0.0;     // energy loss estimated over the planned step
   double rhalf = 1.0;     // 0.01 just after a boundary crossing, else 1
   bool lrhalf = false;    // rhalf < 0.6
   bool lmolsc = false;    // multiple scattering on for this particle
@@ -124,7 +124,7 @@ enum class KaskadNext {
   pop,             // the particle is finished: next entry of the stack
   region_setup,    // redo the set-up in the current region (fresh amfprs as set)
   next_step,       // continue with the next charged step (rcmres, sigmct as set)
-  straight_step,   // continue with the next straight step (rcm as set)
+  straight_step,   // continue straight stepping: rcmevt and rcm from amfprs and sigmct
   event_test,      // the particle moves on to an event test at its point
   boundary,        // the particle reached region newreg during its range-out or drift:
                    // cross the boundary as after a step
