@@ -5,6 +5,7 @@
 // neutrons), and small helpers shared by the two files of those branches.
 #pragma once
 
+#include "records/ltclcm.h"
 #include "records/paprop.h"
 #include "records/sumcou.h"
 #include "records/trackr.h"
@@ -77,8 +78,8 @@ inline void kaskad_fill_trackr(const KaskadState& s, double weight) {
   t.ytrack[0] = s.yy;
   t.ztrack[0] = s.zz;
   t.ltrack = s.llo;
-  t.lt1trk = s.mlattc;
-  t.lt2trk = s.mlattc;
+  t.lt1trk = LTCLCM.mlattc;
+  t.lt2trk = LTCLCM.mlattc;
   t.wtrack = s.wee;
   t.wscrng = weight;
   t.jtrack = s.ij;

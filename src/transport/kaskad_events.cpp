@@ -12,6 +12,7 @@
 #include "records/dpdxcm.h"
 #include "records/fheavy.h"
 #include "records/genstk.h"
+#include "records/ltclcm.h"
 #include "records/mgddcm.h"
 #include "records/paprop.h"
 #include "records/parevt.h"
@@ -103,7 +104,7 @@ void event_point(KaskadState& s) {
 }
 
 void new_history_slot(KaskadState& s) {
-  geohsm(s.ihspnt, 0, -11, s.mlattc);
+  geohsm(s.ihspnt, 0, -11, LTCLCM.mlattc);
   s.ihsint = s.ihspnt;
 }
 
@@ -301,8 +302,6 @@ KaskadNext neutral_event_test(KaskadState& s) {
   }
   s.amfprs = -std::log(1.0 - xi);
   s.sigmct = s.sigmsv;
-  event_distance(s, s.sigmct);
-  s.rcm = s.izproj != 0 && s.mmat <= 2 ? std::min(s.rcmevt, s.stepmx) : s.rcmevt;
   return KaskadNext::straight_step;
 }
 

@@ -15,6 +15,8 @@
 #include "records/ltclcm.h"
 #include "records/mgddcm.h"
 #include "records/paprop.h"
+#include "records/prvsdc.h"
+#include "records/rrcoun.h"
 #include "records/sumcou.h"
 #include "records/thrscm.h"
 #include "records/trackr.h"
@@ -143,7 +145,8 @@ void set_at_rest_interaction(KaskadState& s) {
 }
 
 // Forced straight path to an interaction or decay of a neutral particle
-// below threshold: the driver moves it by rcm and the event follows.
+// below threshold: the driver moves it amfprs mean free paths of sigmct
+// and the event follows.
 KaskadNext forced_path(KaskadState& s) {
   const double xi = zqrndm();
   s.amfprs = -std::log(1.0 - xi);
@@ -153,7 +156,6 @@ KaskadNext forced_path(KaskadState& s) {
     s.amfprs = KASKAD_INFINITE;
     s.rcmevt = KASKAD_NO_EVENT;
   }
-  s.rcm = s.rcmevt;
   return KaskadNext::straight_step;
 }
 
@@ -258,7 +260,6 @@ KaskadNext drift_in_vacuum(KaskadState& s) {
     if (step <= 0.0) return repair_step(s, step, x0, y0, z0);
     CMMDNR.ddnear = 0.0;
     prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
-    s.newlat = LTCLCM.newlat;
     const double dage = step * etot / (s.pla * KASKAD_CLIGHT);
     TRACKR.atrack += dage;
     s.taudcy -= s.mass * dage / etot;
@@ -304,6 +305,13 @@ void niel_of_step(KaskadState& s, double ek0, double ek1) {
 // energy along its range, in steps limited by the region's step size.
 KaskadNext range_out(KaskadState& s) {
   if (s.mmat <= 2) return drift_in_vacuum(s);
+  if (DPDXCM.nbdpdx[s.miat] < 2) {
+    // No range tables for the material: the rest of the energy stays here.
+    const double dep = s.ekin * s.wee;
+    SUMCOU.edpsco(1, s.iprodc) += dep;
+    geoden(208, s.xx, s.yy, s.zz, s.mreg, dep, 606, s.llo, dep, 0);
+    s.ekin = s.pla = 0.0;
+  }
   while (s.ekin > TINY) {
     // 1. Depolarise; 2. effective charge; 3. residual range and step.
     if (std::fabs(s.txxpol) <= 1.0) {
@@ -326,8 +334,7 @@ KaskadNext range_out(KaskadState& s) {
       geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
       if (s.idisc > 0) return kaskad_escape(s);
       if (step <= 0.0 && s.rang > 0.0) return repair_step(s, step, x0, y0, z0);
-      s.newlat = LTCLCM.newlat;
-    }
+      }
     CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
     prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
 
@@ -383,6 +390,10 @@ KaskadNext range_out(KaskadState& s) {
       if (s.newreg != s.mreg) return KaskadNext::boundary;
       if (age() >= s.tcutof) return kaskad_time_kill(s);
       if (s.lfordc) return kaskad_decay(s, false);
+      if (RRCOUN.limpru && RRCOUN.limprh && PRVSDC.lpvdhm(3, s.iprodc)) {
+        dohimb(s.ij, s.ekin, s.mreg, s.mreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
+        if (s.wee < 1e-30) return KaskadNext::pop;
+      }
     }
   }
   // 13. At rest.
