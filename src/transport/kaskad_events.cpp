@@ -63,11 +63,6 @@ void clear_event() {
   Genstk& g = GENSTK;
   g.np = g.np0 = 0;
   g.tv = g.tvcms = g.tvrecl = g.tvheav = g.tvbind = 0.0;
-  Resnuc& r = RESNUC;
-  r.ibres = r.icres = 0;
-  r.ekres = r.ptres = 0.0;
-  r.ichbln = 0;
-  r.lrnfss = false;
 }
 
 // Element of compound `mmat` drawn with the running sums in `cumsum`
