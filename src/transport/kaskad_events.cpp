@@ -14,12 +14,14 @@
 #include "records/genstk.h"
 #include "records/ltclcm.h"
 #include "records/mgddcm.h"
+#include "records/opphcm.h"
 #include "records/paprop.h"
 #include "records/parevt.h"
 #include "records/phnccm.h"
 #include "records/prvsdc.h"
 #include "records/resnuc.h"
 #include "records/rrcoun.h"
+#include "records/sgtbcm.h"
 #include "records/sumcou.h"
 #include "records/thrscm.h"
 #include "records/trackr.h"
@@ -35,6 +37,7 @@
 #include "scoring/hooks.h"
 #include "transport/kaskad_event_services.h"
 #include "transport/kaskad_services.h"
+#include "transport/kaskad_standins.h"
 #include "transport/kaskad_state.h"
 
 #include <algorithm>
@@ -81,6 +84,39 @@ int draw_element(int mmat, F weight_of_slot, double* total_out = nullptr) {
   for (int k = 1; k < n; ++k)
     if (cumsum[k] >= pick) return first + k - 1;
   return first + n - 1;
+}
+
+// A K-long or K-short interacts as a K0 or an anti-K0 by the strangeness
+// drawn at popping; the code it had is returned.
+int kaon_as_strangeness_state(KaskadState& s) {
+  const int had = s.ij;
+  if (SGTBCM.lkaosl) s.ij = SGTBCM.lk0bar ? 25 : 24;
+  return had;
+}
+
+// A neutral kaon that goes on after scattering starts a fresh state of
+// equal short and long amplitudes.
+void fresh_kaon_state(KaskadState& s) {
+  if (s.ij != 24 && s.ij != 25) return;
+  Trackr& t = TRACKR;
+  Sgtbcm& k = SGTBCM;
+  t.akshrt = (49 - 2 * s.ij) * 0.7071067811865475;
+  t.aklong = 0.7071067811865475;
+  k.lkaon0 = true;
+  k.lkaosl = false;
+  k.ageka0 = age();
+  k.lkshrt = zqrndm() < t.akshrt * t.akshrt;
+  s.ijdc = k.lkshrt ? 19 : 12;
+  s.ttmnlf = PAPROP.tmnlf[s.ijdc];
+}
+
+// Energy of a local deposit that optical photons take in a producing
+// material (Cherenkov plus scintillation).
+double optical_share(const KaskadState& s) {
+  if (!OPPHCM.lopphp[s.mmat]) return 0.0;
+  double dedxck = 0.0, dedxsc = 0.0, avddsc = 0.0;
+  propph(s.mreg, s.mreg, CMMDNR.ddnear, s.lemagn, dedxck, dedxsc, avddsc, 0, s.xx, s.yy, s.zz);
+  return dedxck + dedxsc;
 }
 
 bool is_compound(int mmat) { return mmat > 2 && ZQXMAT.icomp[mmat] > 0 && ZQXCMP.icompl[mmat] > 1; }
@@ -275,7 +311,13 @@ KaskadNext neutral_event_test(KaskadState& s) {
     return kaskad_decay(s, true);
   }
 
-  // 4. In matter: the partial cross sections at the present energy.
+  // 4. In matter: a neutral-kaon state first passes the rejection against
+  // the cross section of the code it now has; then the partial cross
+  // sections at the present energy.
+  if (SGTBCM.lkaon0 && s.sigmct > 0.0) {
+    const double own = s.ij == 24 ? s.sgtkao24 : s.sgtkao25;
+    if (zqrndm() >= own / s.sigmct) return KaskadNext::region_setup;
+  }
   const double elke = log_ekin(s.ekin);
   s.sigmce = sgtels(s.ij, s.ekin, elke, s.mmat, true);
   s.sigmci = sgtinl(s.ij, s.ekin, elke, s.mmat, true);
@@ -315,6 +357,7 @@ KaskadNext elastic(KaskadState& s) {
   }
   if (ZQGSCO.lclflx)
     geocll(s.ij, s.xx, s.yy, s.zz, s.mreg, s.sigtot >= 2e-15 ? weight / s.sigtot : 0.0, 301, s.llo, s.ekin);
+  kaon_as_strangeness_state(s);
   clear_event();
   nucrel(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, target, s.wee);
   EVTFLG.lelevt = true;
@@ -330,7 +373,7 @@ KaskadNext elastic(KaskadState& s) {
     estprf(s.ij, s.mreg, s.xx, s.yy, s.zz);
     if (g.tv > 0.0) {
       stckrs(1, weight);
-      const double deposit = g.tv * weight;
+      const double deposit = (g.tv - optical_share(s)) * weight;
       SUMCOU.edpsco(3, phase(s)) += deposit;
       if (ZQGSCO.lniels && RESNUC.ibres >= 1) residual_niel();
       TRACKR.jtrack = 208;
@@ -344,6 +387,7 @@ KaskadNext elastic(KaskadState& s) {
     s.txx = g.cxr[1];
     s.tyy = g.cyr[1];
     s.tzz = g.czr[1];
+    fresh_kaon_state(s);
     EVTFLG.lelevt = false;
     g.tv = 0.0;
     g.np = 0;
@@ -448,11 +492,14 @@ KaskadNext kaskad_event_test(KaskadState& s) {
 }
 
 KaskadNext kaskad_inelastic(KaskadState& s) {
-  const int k = kaskad_code_slot(s.ij);
   const int ph = phase(s);
   const bool unbiased = s.lnobsi || s.lforin;
   s.lnobsi = false;
   double weight = s.wee;
+
+  // 1. A K-long or K-short interacts by its drawn strangeness.
+  const int code_before = kaon_as_strangeness_state(s);
+  int k = kaskad_code_slot(s.ij);
 
   // 2. Interaction biasing.
   s.biaine = 0.0;
@@ -464,6 +511,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
       if (zqrndm() >= b) {
         s.biaine = 0.0;
         s.amfprs = 0.0;
+        s.ij = code_before;
         return KaskadNext::region_setup;
       }
       s.sigtot += s.sigmci * (b - 1.0) * s.sfrhot;
@@ -489,6 +537,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
     neutrino = CHPPRP.prname[k].view().find("NEUTRI") != std::string_view::npos;
     photonuclear = !neutrino && s.ij == 7 && s.mmat >= 1 && PHNCCM.ifphnc[s.mmat] >= 1;
     if (!neutrino && !photonuclear) s.ij = (s.pla >= 5.0 && zqrndm() < 0.5) ? 26 : 23;
+    k = kaskad_code_slot(s.ij);
   }
 
   // 6. The particle at the interaction, collision scoring.
@@ -606,7 +655,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
   // 14. Local deposit: heavy fragments left here and the residual's recoil.
   const int ph3 = ph;
   if (PAREVT.levprt) {
-    const double deposit = (g.tvheav + g.tvrecl) * weight;
+    const double deposit = (g.tvheav + g.tvrecl - optical_share(s)) * weight;
     const double cms = g.tvcms * weight;
     SUMCOU.edpsco(3, ph3) += deposit;
     if (ZQGSCO.lniels && r.ibres >= 1) {

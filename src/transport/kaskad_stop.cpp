@@ -14,6 +14,7 @@
 #include "records/genstk.h"
 #include "records/ltclcm.h"
 #include "records/mgddcm.h"
+#include "records/opphcm.h"
 #include "records/paprop.h"
 #include "records/prvsdc.h"
 #include "records/rrcoun.h"
@@ -32,6 +33,7 @@
 #include "scoring/hooks.h"
 #include "transport/kaskad_event_services.h"
 #include "transport/kaskad_services.h"
+#include "transport/kaskad_standins.h"
 #include "transport/kaskad_state.h"
 
 #include <algorithm>
@@ -341,15 +343,24 @@ KaskadNext range_out(KaskadState& s) {
     // 5. Energy lost, 7. energy left, 8. new momentum and time of flight.
     const double ek0 = s.ekin, p0 = s.pla;
     double an = s.rang > 0.0 ? s.ekin * std::min(step / s.rang, 1.0) : s.ekin;
-    const double ektrk1 = std::max(s.ekin - an, 0.0);
+    // 6. Optical photons take their share, never all that is left.
+    double optical = 0.0;
+    if (OPPHCM.lopphp[s.mmat]) {
+      double dedxck = 0.0, dedxsc = 0.0, avddsc = 0.0;
+      propph(s.mreg, s.newreg, CMMDNR.ddnear, s.lemagn, dedxck, dedxsc, avddsc, 1, s.xx, s.yy, s.zz);
+      optical = dedxck + dedxsc;
+      const double keep = std::max((s.ekin - an) / 2.0, std::min(s.ekin / 2.0, 1e-9));
+      if (optical > 0.0 && s.ekin - an - optical < keep) optical = std::max(s.ekin - an - keep, 0.0);
+    }
+    const double ektrk1 = std::max(s.ekin - an - optical, 0.0);
     double emean, dage;
     if (step < s.rang && ektrk1 > TINY) {
       s.ekin = ektrk1;
       s.pla = std::sqrt(ektrk1 * (ektrk1 + 2.0 * s.mass));
-      emean = s.mass + ektrk1 + an / 2.0;
+      emean = s.mass + ektrk1 + (an + optical) / 2.0;
       dage = step * 2.0 * emean / ((s.pla + p0) * KASKAD_CLIGHT);
     } else {
-      an = ek0;  // the particle stops: all of its kinetic energy stays here
+      an = ek0 - optical;  // the particle stops: the rest of its energy stays here
       s.ekin = s.pla = 0.0;
       emean = s.mass + ektrk1 / 2.0;
       dage = p0 > 0.0 ? step * 2.0 * emean / (p0 * KASKAD_CLIGHT) : 0.0;
