@@ -163,6 +163,10 @@ KaskadNext forced_path(KaskadState& s) {
 
 KaskadNext at_rest(KaskadState& s) {
   const int k = kaskad_code_slot(s.ij);
+  // A stable neutral particle still moving in vacuum is not at rest: it
+  // goes on until it reaches matter.
+  if (s.mmat <= 2 && s.pla >= TINY && s.ij != 9 && (s.ij <= 9 || never_decays_neutral(s.ij)))
+    return KaskadNext::region_setup;
   // 1. Count the particle as stopped unless something else ends it.
   if (!(age() >= s.tcutof || s.lforin || s.lfordc)) SUMCOU.westop(k, s.iprodc) += s.wee;
 

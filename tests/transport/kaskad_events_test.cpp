@@ -43,8 +43,8 @@ double balance(const cardtest::DeckRun& r, const std::string& label) {
 
 // 200 MeV protons from the vacuum into a water cylinder, with extra cards
 // before START.
-std::string water_deck(const std::string& extra, int primaries = 20) {
-  return "TITLE\nProtons on water\nGLOBAL\n" + card("BEAM", {"-0.2"}, "PROTON") +
+std::string water_deck(const std::string& extra, const std::string& beam = "PROTON", int primaries = 20) {
+  return "TITLE\nProtons on water\nGLOBAL\n" + card("BEAM", {"-0.2"}, beam) +
          card("BEAMPOS", {"0.0", "0.0", "-10.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
          "  0 0 water\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 100.0\n"
          "RCC target 0.0 0.0 0.0 0.0 0.0 30.0 10.0\nEND\nblkhole 5 +blkbody -void\n"
@@ -57,6 +57,7 @@ std::string water_deck(const std::string& extra, int primaries = 20) {
 
 struct BalanceCase {
   const char* what;
+  std::string beam;
   std::string extra;  // cards before START
   const char* line;   // the balance line that takes the whole beam energy
 };
@@ -64,19 +65,29 @@ struct BalanceCase {
 // Wherever the protons end, the balance closes on one line: in the water
 // (no nuclear events yet), below a threshold raised above 0.1 GeV per
 // nucleon (deposited on the spot, no range-out), out of time (a 0.1 ns cut
-// kills them in the 10 cm of vacuum, which takes them 0.59 ns).
+// kills them in the 10 cm of vacuum, which takes them 0.59 ns). Neutrons
+// with a high threshold cross the vacuum first and are deposited in the
+// water, the first 21 of the run with a message.
 TEST(KaskadEnds, EnergyBalanceClosesOnOneLine) {
   const BalanceCase cases[] = {
-      {"stopping in water", "", "GeV hadron and muon dE/dx"},
-      {"threshold of 1 GeV", card("PART-THR", {"-1.0", "PROTON"}), "GeV particles below threshold"},
-      {"time cut of 0.1 ns", card("TIME-CUT", {"0.1", "", "", "PROTON"}), "GeV particles out of time limit"},
+      {"stopping in water", "PROTON", "", "GeV hadron and muon dE/dx"},
+      {"threshold of 1 GeV", "PROTON", card("PART-THR", {"-1.0", "PROTON"}), "GeV particles below threshold"},
+      {"time cut of 0.1 ns", "PROTON", card("TIME-CUT", {"0.1", "", "", "PROTON"}),
+       "GeV particles out of time limit"},
+      {"neutrons, threshold of 1 GeV", "NEUTRON", card("PART-THR", {"-1.0", "NEUTRON"}),
+       "GeV particles below threshold"},
   };
   const char* all[] = {"GeV hadron and muon dE/dx", "GeV particles below threshold",
                        "GeV particles escaping the system", "GeV particles out of time limit"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto r = cardtest::run_deck(water_deck(c.extra));
+    const auto r = cardtest::run_deck(water_deck(c.extra, c.beam, 25));
     ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.main_out);
+    int messages = 0;
+    for (std::string l; std::getline(in, l);)
+      if (l.find("Neutron stopped because of high threshold") != std::string::npos) ++messages;
+    EXPECT_EQ(messages, c.beam == "NEUTRON" ? 21 : 0);
     EXPECT_NEAR(balance(r, c.line), 0.2, 1e-6);
     for (const char* l : all)
       if (std::string(l) != c.line) {
