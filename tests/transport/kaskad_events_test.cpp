@@ -43,11 +43,12 @@ double balance(const cardtest::DeckRun& r, const std::string& label) {
 
 // 200 MeV protons from the vacuum into a water cylinder, with extra cards
 // before START.
-std::string water_deck(const std::string& extra, const std::string& beam = "PROTON", int primaries = 20) {
-  return "TITLE\nProtons on water\nGLOBAL\n" + card("BEAM", {"-0.2"}, beam) +
+std::string water_deck(const std::string& extra, const std::string& beam = "PROTON", int primaries = 20,
+                       const std::string& energy = "-0.2", const std::string& length = "30.0") {
+  return "TITLE\nProtons on water\nGLOBAL\n" + card("BEAM", {energy}, beam) +
          card("BEAMPOS", {"0.0", "0.0", "-10.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
          "  0 0 water\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 100.0\n"
-         "RCC target 0.0 0.0 0.0 0.0 0.0 30.0 10.0\nEND\nblkhole 5 +blkbody -void\n"
+         "RCC target 0.0 0.0 0.0 0.0 0.0 " + length + " 10.0\nEND\nblkhole 5 +blkbody -void\n"
          "vacuum 5 +void -target\ntarget 5 +target\nEND\nGEOEND\n" +
          card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
          card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
@@ -112,6 +113,37 @@ TEST(KaskadEnds, TimeCutCountsTheKilledParticles) {
       }
   }
   EXPECT_TRUE(seen);
+}
+
+// A 99.9 MeV proton under a 99.9 MeV threshold ranges out from the face of
+// the water in one step of its whole range (no step limit): through 5 cm it
+// leaves with the energy fraction 1 - 5/R of a straight-line loss, R =
+// 7.704 g/cm2 (the tabulated CSDA range at 100 MeV less 0.1 MeV over the
+// stopping power there); 10 cm stop it, counted as stopping.
+TEST(KaskadEnds, RangeOutThroughAndIntoWater) {
+  struct Case {
+    const char* length;
+    double escaping;
+  } cases[] = {{"5.0", 0.0999 * (1.0 - 5.0 / 7.704)}, {"10.0", 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const auto r =
+        cardtest::run_deck(water_deck(card("PART-THR", {"-0.0999", "PROTON"}), "PROTON", 10, "-0.0999", c.length));
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (!r.contains("dp/dx : material number")) GTEST_SKIP() << "no stopping-power tables in this build";
+    EXPECT_NEAR(balance(r, "GeV particles escaping the system"), c.escaping, 1e-3);
+    EXPECT_NEAR(balance(r, "GeV hadron and muon dE/dx") + balance(r, "GeV particles escaping the system"), 0.0999,
+                1e-9);
+    const auto v = r.lines();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (v[i].find("Number of stopping particles per beam particle:") == std::string::npos) continue;
+      for (std::size_t j = i + 1; j < v.size() && j < i + 80; ++j)
+        if (v[j].size() > 8 && v[j].compare(v[j].size() - 8, 8, "PROTON  ") == 0) {
+          EXPECT_NEAR(std::stod(v[j].substr(0, 13)), c.escaping > 0.0 ? 0.0 : 1.0, 1e-9) << v[j];
+          break;
+        }
+    }
+  }
 }
 
 // Charged pions at beta*gamma = 1 in a 10 m vacuum tube: 1 - exp(-1000/780)
@@ -241,6 +273,38 @@ TEST_F(KaskadInProcess, ParticlesAtRest) {
     if (c.star) {
       EXPECT_DOUBLE_EQ(s.ekin, 1e-6);
     }
+  }
+}
+
+// Neutral particles below threshold are not at rest: an antineutron goes
+// straight on to its annihilation (a forced interaction), a K-long in
+// vacuum to a forced decay; the event test at the end of that path
+// performs it.
+TEST_F(KaskadInProcess, NeutralsBelowThresholdTakeAForcedPath) {
+  struct Case {
+    int ij;
+    int mmat;
+    bool star;
+  } cases[] = {{9, dpdxtab_setup::kWater, true}, {12, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ij);
+    SetUp();
+    particle(c.ij, 0.01);
+    s.mmat = s.miat = c.mmat;
+    THRSCM.ethrij[c.ij] = 0.02;
+    EXPECT_EQ(kaskad_below_threshold(s), KaskadNext::straight_step);
+    EXPECT_EQ(s.lforin, c.star);
+    EXPECT_EQ(s.lfordc, !c.star);
+    EXPECT_GE(s.amfprs, 0.0);
+    if (!c.star) {
+      // The decay length at 10 MeV sets the stepping cross section.
+      EXPECT_NEAR(s.sigmct, 1.0 / kaskad_decay_length(s), 1e-12 * s.sigmct);
+    }
+    s.amfprs = 0.0;  // the driver moved it to the end of the path
+    EXPECT_EQ(kaskad_event_test(s), KaskadNext::load);
+    EXPECT_EQ(SUMCOU.ntstar, c.star ? 1 : 0);
+    EXPECT_EQ(SUMCOU.numdec, c.star ? 0 : 1);
+    EXPECT_FALSE(s.lforin || s.lfordc);
   }
 }
 
