@@ -8,6 +8,7 @@
 #include "dedx/dedxtab.h"
 #include "dedx/thniel.h"
 #include "geometry/navigation.h"
+#include "records/blnkcm.h"
 #include "records/cmemfl.h"
 #include "records/cmmdnr.h"
 #include "records/dpdxcm.h"
@@ -18,6 +19,7 @@
 #include "records/paprop.h"
 #include "records/prvsdc.h"
 #include "records/rrcoun.h"
+#include "records/stepsz.h"
 #include "records/sumcou.h"
 #include "records/thrscm.h"
 #include "records/trackr.h"
@@ -74,14 +76,23 @@ bool is_neutrino(int ij) {
 bool never_decays_neutral(int ij) { return ij == 27 || ij == 28 || ij == 43 || ij == 44; }
 
 // Take `reg` as the particle's region: its material in the particle's
-// phase, the energy-loss material, density factors and field flag.
+// phase (a black hole outside the geometry), the energy-loss material,
+// density factors, field flag and step limit.
 void take_region(KaskadState& s, int reg) {
   s.mreg = reg;
-  s.mmat = ZQXMAT.medzqx(reg, s.iprodc);
+  const bool inside = reg >= 1 && reg <= std::min(ZQXMAT.nregs, MXXRGN);
+  s.mmat = inside ? ZQXMAT.medzqx(reg, s.iprodc) : 1;
+  if (s.mmat < 1 || s.mmat > MXXMDF) s.mmat = 1;
   const int alt = DPDXCM.maltmt[s.mmat];
   s.miat = (alt > 0 && s.izproj != 0) ? alt : s.mmat;
-  gtrhsc(reg, s.sfrhio, s.sfrhot);
-  s.lemagn = CMEMFL.lmgfon(reg, s.iprodc) || CMEMFL.lelfon(reg, s.iprodc);
+  s.sfrhio = s.sfrhot = 1.0;
+  if (inside && ADDRCM.krfbgn > 0) gtrhsc(reg, s.sfrhio, s.sfrhot);
+  s.lemagn = inside && (CMEMFL.lmgfon(reg, s.iprodc) || CMEMFL.lelfon(reg, s.iprodc));
+  s.stepmx = 1e30;
+  if (inside && ADDRCM.ksxbgn > 0) {
+    const double v = BLNKCM.gmstor(STEPSZ.isxbgn + reg);
+    if (v > 0.0) s.stepmx = v;
+  }
 }
 
 // A geometric step that came back negative or zero: back to the start
