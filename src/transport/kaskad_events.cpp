@@ -5,6 +5,7 @@
 // decay, delta ray, pair production, bremsstrahlung) with their scoring,
 // and how stepping goes on when no event happened.
 #include "dedx/dedx.h"
+#include "dedx/thniel.h"
 #include "geometry/navigation.h"
 #include "records/brprhv.h"
 #include "records/cmelds.h"
@@ -51,6 +52,7 @@ constexpr double EVENT_LIMIT = 5e-14;   // mean free paths below which an event 
 constexpr double TINY = 5e-16;
 constexpr double AMU_GEV = 0.93149432;  // atomic mass unit
 constexpr double ELECTRON_MASS = 0.00051099906;
+constexpr int RESIDUAL_CODE = -1000;     // the residual nucleus to the NIEL routines
 constexpr double BLOCK_RECOMPUTE = 0.775;  // energy fraction below which cross sections are recomputed
 
 // Running sums over the elements of a compound of their partial cross
@@ -68,10 +70,10 @@ void clear_event() {
   g.tv = g.tvcms = g.tvrecl = g.tvheav = g.tvbind = 0.0;
 }
 
-// Element of compound `mmat` drawn with the running sums in `cumsum`
-// (filled by `build`, which returns the weight of one slot).
+// Element slot of compound `mmat` drawn by the running sums, kept in
+// `cumsum`, of the weights `weight_of_slot` gives each composition slot.
 template <class F>
-int draw_element(int mmat, F weight_of_slot, double* total_out = nullptr) {
+int draw_element(int mmat, F weight_of_slot) {
   const int first = ZQXMAT.icomp[mmat];
   const int n = ZQXCMP.icompl[mmat];
   double total = 0.0;
@@ -79,7 +81,6 @@ int draw_element(int mmat, F weight_of_slot, double* total_out = nullptr) {
     total += weight_of_slot(first + k - 1);
     cumsum[k] = total;
   }
-  if (total_out) *total_out = total;
   const double pick = zqrndm() * total;
   for (int k = 1; k < n; ++k)
     if (cumsum[k] >= pick) return first + k - 1;
@@ -152,10 +153,18 @@ void residual_momentum(const KaskadState& s, double weight, int icall) {
   score_momentum_vector(s, p * r.pxres, p * r.pyres, p * r.pzres, icall);
 }
 
-// Non-ionising energy of the residual nucleus of the event (NIEL scoring).
-void residual_niel() {
+// Non-ionising energy of the residual nucleus of the event (NIEL scoring):
+// its whole kinetic energy's NIEL, split into the restricted and damage
+// parts by the ratios of the loss rates at its momentum.
+void residual_niel(const KaskadState& s) {
   const Resnuc& r = RESNUC;
-  TRACKR.tkniel = fmniel(r.amnres / AMU_GEV, r.icres, 0, r.ekres);
+  Trackr& t = TRACKR;
+  t.tkniel = std::max(fmniel(r.amnres / AMU_GEV, r.icres, s.mmat, r.ekres), 0.0);
+  double p = r.ptres, nl = 0.0, nr = 0.0, dp = 0.0;
+  thniel(RESIDUAL_CODE, p, s.mmat, nl, nr, dp);
+  const double den = std::max(std::fabs(nl), 1e-30);
+  t.tkrnie = t.tkniel * std::min(std::fabs(nr) / den, 1.0);
+  t.tkedpa = t.tkniel * std::min(std::fabs(dp) / den, 1.0);
 }
 
 // A fresh number of mean free paths and the step block that goes with it.
@@ -349,10 +358,8 @@ KaskadNext elastic(KaskadState& s) {
   const double elke = log_ekin(s.ekin);
   int target = s.mmat;
   if (is_compound(s.mmat)) {
-    double sgetot = 0.0;
     const int slot = draw_element(
-        s.mmat, [&](int k) { return sgtels(s.ij, s.ekin, elke, ZQXCMP.matnum[k], true) * slot_fraction(k); },
-        &sgetot);
+        s.mmat, [&](int k) { return sgtels(s.ij, s.ekin, elke, ZQXCMP.matnum[k], true) * slot_fraction(k); });
     target = ZQXCMP.matnum[slot];
   }
   if (ZQGSCO.lclflx)
@@ -375,7 +382,7 @@ KaskadNext elastic(KaskadState& s) {
       stckrs(1, weight);
       const double deposit = (g.tv - optical_share(s)) * weight;
       SUMCOU.edpsco(3, phase(s)) += deposit;
-      if (ZQGSCO.lniels && RESNUC.ibres >= 1) residual_niel();
+      if (ZQGSCO.lniels && RESNUC.ibres >= 1) residual_niel(s);
       TRACKR.jtrack = 208;
       geoden(208, s.xx, s.yy, s.zz, s.mreg, deposit, 51, s.llo, deposit, 0);
       if (MGDDCM.ledraw) endraw(10, s.mreg, deposit, s.xx, s.yy, s.zz);
@@ -660,7 +667,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
     SUMCOU.edpsco(3, ph3) += deposit;
     if (ZQGSCO.lniels && r.ibres >= 1) {
       if (deposit + cms <= 1e-30 && r.ekres > 1e-30) zqabrt("KASKAD", "ENGW =< 0 && EKRES > 0");
-      residual_niel();
+      residual_niel(s);
     }
     if (MGDDCM.ledraw) endraw(11, s.mreg, deposit + cms, s.xx, s.yy, s.zz);
     TRACKR.jtrack = 208;
