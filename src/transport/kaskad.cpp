@@ -263,7 +263,7 @@ bool push_secondary(KaskadState& s, int n, int kprodc, int nparma_saved, int& ih
   const int k = ++z.npzqxa;
   z.nstmax = std::max(z.nstmax, k);
   z.ilozqx[k] = g.kpart[n];
-  z.nevent[k] = EVTFLG.ntrcks;
+  z.nevent[k] = SUMCOU.numdec + SUMCOU.ntstar + SUMCOU.neulow;
   z.pmozqx[k] = g.plr[n];
   z.tkezqx[k] = g.tki[n];
   z.xzqx[k] = s.xx;
@@ -333,6 +333,7 @@ Go load_pass(KaskadState& s) {
   int ihspnt = s.ihsint;
   const bool counted = EVTFLG.linevt || EVTFLG.lrdcay;
   for (int n = 1; n <= s.nmxsec; ++n) {
+    s.npsecn = n;
     bool keep = g.wei[n] > 5e-16;
     if (keep && g.kpart[n] == -2) sthvio(n);
     if (keep) keep = repair_secondary(s, n);
@@ -1136,20 +1137,22 @@ Go charged_step(KaskadState& s) {
   const double dnrold = CMMDNR.ddnear;
   double eusplc = 0.0, adedx = 0.0;
   int repeats = 0;
-  bool geometric_done = false;
-  while (!geometric_done) {
-    if (++repeats > kMaxStepRepeats) {
-      write_free(15, {" Kaskad: step repeated too often, taken without scattering", s.ij, s.mreg, s.ekin});
-      s.lmscat = false;
+  bool given_tustep = false;  // a restart fixed the true length of the step
+  for (;;) {
+    const bool give_up = ++repeats > kMaxStepRepeats;
+    if (give_up) {
+      if (repeats == kMaxStepRepeats + 1) {
+        write_free(15, {" Kaskad: step restarted too often, taken without scattering", s.ij, s.mreg, s.ekin});
+      }
       s.lsnsct = false;
-      s.ustep = s.tustep;
-    } else {
+    } else if (!given_tustep) {
       s.tustep = stepop(s.ij, t.zfftrk, s.mmat, s.jprsec, s.pla, s.ekin, s.dpdx0, s.tstep, s.sfrhot, s.tmxs,
                         s.tmxsef, s.tmxssn, s.sigmlr, s.rhalf, s.lrhalf);
-      // Charged steps never exceed the region's randomised step limit.
-      s.tustep = std::min(s.tustep, s.tstep);
-      if (!(s.tustep > 0.0)) s.tustep = s.tstep;
     }
+    given_tustep = false;
+    // Charged steps never exceed the step block, itself below 1.5 times the
+    // region's step limit.
+    if (!(s.tustep > 0.0) || s.tustep > s.tstep) s.tustep = s.tstep;
     const double planew = std::max(0.0, s.pla - s.tustep * s.dpdx0);
     s.dpdx1 = planew > 0.0 ? neg_dedx(s, planew) : s.dpdx0;
     const double enew = std::sqrt(planew * planew + s.mass * s.mass);
@@ -1160,8 +1163,9 @@ Go charged_step(KaskadState& s) {
     back_to_start(s, b);
     CMMDNR.ddnear = dnrold;
     open_step_record(s);
-    if (repeats > kMaxStepRepeats) {
-      // taken as it stands
+    s.lmscat = false;
+    if (give_up) {
+      s.ustep = s.tustep;
     } else if (!s.lsnsct) {
       if (eusplc <= MULHD.ecutm(s.mmat, s.ij, s.jprsec)) {
         if (s.lhlsnt) {
@@ -1170,7 +1174,6 @@ Go charged_step(KaskadState& s) {
           continue;
         }
         s.ustep = s.tustep;
-        s.lmscat = false;
       } else {
         mulhad(1, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
                adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
@@ -1178,44 +1181,46 @@ Go charged_step(KaskadState& s) {
           MULHD.nfscat -= 1;
           s.lsnsct = true;
           s.nsnsct = std::max(1, 3 * USPLC.mhsnsc[s.mmat]);
-          back_to_start(s, b);
           continue;
         }
         if (!s.lmscat) s.ustep = s.tustep;
         if (USPLC.lhplgn && s.ustep < s.tustep) splgnl(s.tustep, s.ustep, s.sstep, s.txx, s.tyy, s.tzz);
       }
     }
-    if (s.lsnsct && repeats <= kMaxStepRepeats) {
+    if (s.lsnsct) {
       if (s.tmxssn <= 0.0) single_scattering_path(s, eusplc);
       s.tustep = std::min(s.tustep, s.tmxssn);
       s.ustep = s.tustep;
-      s.lmscat = false;
     }
-    // Geometric step.
-    const double planned = s.ustep;
-    s.idisc = 0;
-    s.newreg = s.mreg;
-    LTCLCM.newlat = LTCLCM.mlattc;
-    if (s.lemagn) {
-      const double dpdx = (s.dpdx0 + s.dpdx1) / 2.0;
-      if (CMMDNR.ddnear > s.ustep) {
-        mageas(s.ustep, s.newreg, s.idisc, dpdx);
+    // Geometric step of length ustep, repeated when the scattering asks for it.
+    bool restart = false;
+    for (int again = 0;; ++again) {
+      const double planned = s.ustep;
+      s.idisc = 0;
+      s.newreg = s.mreg;
+      LTCLCM.newlat = LTCLCM.mlattc;
+      if (s.lemagn) {
+        const double dpdx = (s.dpdx0 + s.dpdx1) / 2.0;
+        if (CMMDNR.ddnear > s.ustep) {
+          mageas(s.ustep, s.newreg, s.idisc, dpdx);
+        } else {
+          magnew(s.ustep, s.newreg, s.idisc, dpdx);
+        }
+      } else if (CMMDNR.ddnear > s.ustep) {
+        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
       } else {
-        magnew(s.ustep, s.newreg, s.idisc, dpdx);
+        int nfrom = 21;
+        geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.ustep, s.idisc, s.newreg, s.nsurf, nfrom);
+        if (s.idisc > 0) return Go::escape;
+        if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
+        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
       }
-    } else if (CMMDNR.ddnear > s.ustep) {
-      prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
-    } else {
-      int nfrom = 21;
-      geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.ustep, s.idisc, s.newreg, s.nsurf, nfrom);
       if (s.idisc > 0) return Go::escape;
       if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
-      prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
-    }
-    if (s.idisc > 0) return Go::escape;
-    if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
-    geometric_done = true;
-    if (s.ustep < planned) {
+      if (s.ustep >= planned) {
+        if (s.lbndry && ++s.ibndry > USPLC.mhsnsc[s.mmat] + 10) s.lbndry = false;
+        break;
+      }
       // The step stopped at a boundary.
       if (!mb.lnorml) {
         s.lbndry = true;
@@ -1224,51 +1229,52 @@ Go charged_step(KaskadState& s) {
       }
       s.lrhalf = true;
       s.rhalf = 0.01;
-      if (s.lmscat) {
-        const double ustep_now = s.ustep;
-        mulhad(4, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
-               adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
-        if (mb.lagain || mb.lstnew) {
-          // The scattering asks for the step again from its start point.
-          back_to_start(s, b);
-          if (mb.lstnew) {
-            s.tstep = s.tustep;
-            open_step_record(s);
-            CMMDNR.ddnear = dnrold;
-            geometric_done = false;
-            continue;
-          }
-          s.ustep = ustep_now;
-          s.tustep = std::max(s.tustep, s.ustep);
-          geometric_done = false;
-          CMMDNR.ddnear = dnrold;
-          continue;
-        }
-        if (!s.lmscat && USPLC.lhsnsc) {
-          back_to_start(s, b);
-          CMMDNR.ddnear = dnrold;
-          s.lsnsct = true;
-          const double eb = s.mass + s.ekin;
-          const double beta2 = std::max(1e-8, (1.0 - s.mass / eb) * (1.0 + s.mass / eb));
-          smlhad(s.ij, t.zfftrk, s.mmat, eb, beta2, s.sigmlr, false);
-          const int mh = USPLC.mhsnsc[s.mmat];
-          const int guess = static_cast<int>(std::lround(std::min(1e9, s.sfrhot * s.sigmlr * s.tustep)));
-          s.nsnsct = std::max(1, std::min(10 * mh, std::max(2 * mh, guess)));
-          s.tmxssn = s.sigmlr > 0.0 ? exp_sample() / s.sigmlr / s.sfrhot : 1e30;
-          s.tmxsef = std::min(s.tmxs, s.tmxssn);
-          s.tstep = std::min(s.tstep, s.tmxsef);
-          open_step_record(s);
-          geometric_done = false;
-          continue;
-        }
-        if (!s.lmscat) s.tustep = s.ustep;
-      } else {
+      if (!s.lmscat) {
         s.tustep = s.ustep;
+        break;
       }
-    } else if (s.lbndry) {
-      s.ibndry += 1;
-      if (s.ibndry > USPLC.mhsnsc[s.mmat] + 10) s.lbndry = false;
+      mulhad(4, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot, adedx,
+             s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+      if (mb.lagain && again < kMaxStepRepeats) {
+        // Travel again from the start point along the start direction over
+        // the returned geometric length.
+        s.xx = b.x;
+        s.yy = b.y;
+        s.zz = b.z;
+        CMMDNR.ddnear = dnrold;
+        open_step_record(s);
+        continue;
+      }
+      if (mb.lstnew && !give_up) {
+        // Restart with the true length and the step block scaled down.
+        back_to_start(s, b);
+        s.tustep *= s.ustep;
+        s.tstep *= s.sstep;
+        given_tustep = true;
+        restart = true;
+        break;
+      }
+      if (!s.lmscat && USPLC.lhsnsc && !give_up) {
+        // Restart the step in single-scattering mode.
+        back_to_start(s, b);
+        s.lsnsct = true;
+        const double eb = s.mass + s.ekin;
+        const double beta2 = std::max(1e-8, (1.0 - s.mass / eb) * (1.0 + s.mass / eb));
+        smlhad(s.ij, t.zfftrk, s.mmat, eb, beta2, s.sigmlr, false);
+        const int mh = USPLC.mhsnsc[s.mmat];
+        const int guess = static_cast<int>(std::lround(std::min(1e9, s.sfrhot * s.sigmlr * s.tustep)));
+        s.nsnsct = std::max(1, std::min(10 * mh, std::max(2 * mh, guess)));
+        s.tmxssn = s.sigmlr > 0.0 ? exp_sample() / s.sigmlr / s.sfrhot : 1e30;
+        s.tmxsef = std::min(s.tmxs, s.tmxssn);
+        s.tustep = std::min(s.tstep, s.tmxsef);
+        given_tustep = true;
+        restart = true;
+        break;
+      }
+      if (!s.lmscat) s.tustep = s.ustep;
+      break;
     }
+    if (!restart) break;
   }
   if (s.lsnsct) s.tustep = s.ustep;
   // Continuous energy loss.
@@ -1476,6 +1482,10 @@ void finish(KaskadState& s, int& ierr) {
 }
 
 }  // namespace
+
+KaskadNext kaskad_load(KaskadState& s) {
+  return load_pass(s) == Go::ret ? KaskadNext::return_history : KaskadNext::pop;
+}
 
 double kaskad_decay_length(const KaskadState& s) {
   double d = s.mass > 0.0 ? s.ttmnlf * KASKAD_CLIGHT * s.pla / s.mass : 1e30;

@@ -139,6 +139,13 @@ KaskadNext kaskad_escape(KaskadState& s);
 // The particle's age passed its time cut.
 KaskadNext kaskad_time_kill(KaskadState& s);
 
+// Loading pass of the s.npsecn secondaries waiting in GENSTK onto the main
+// stack, with multiplicity biasing, repairs of unusable secondaries, discard
+// and production accounting. Returns pop, or return_history with s.ierr = 4
+// when a push found the stack full. kaskad itself runs it after every event
+// that returns `load`.
+KaskadNext kaskad_load(KaskadState& s);
+
 // Decay length with biasing (cm): the mean life `ttmnlf` boosted by pla/mass,
 // limited or scaled by the decay biasing of `ijdc`.
 double kaskad_decay_length(const KaskadState& s);
