@@ -968,6 +968,7 @@ StepStart remember_start(const KaskadState& s) {
 }
 
 void back_to_start(KaskadState& s, const StepStart& b) {
+  if (s.xx != b.x || s.yy != b.y || s.zz != b.z || s.txx != b.u || s.tyy != b.v || s.tzz != b.w) s.nsurf = 0;
   s.xx = b.x;
   s.yy = b.y;
   s.zz = b.z;
@@ -1037,7 +1038,10 @@ Go straight_step(KaskadState& s) {
     s.rcm = step;
     CMMDNR.ddnear -= step;
   } else {
-    if (CMMDNR.ddnear <= s.rcm) {
+    if (CMMDNR.ddnear > s.rcm) {
+      // A move the tracker does not see: its next line starts afresh.
+      s.nsurf = 0;
+    } else {
       int nfrom = 3;
       geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.rcm, s.idisc, s.newreg, s.nsurf, nfrom);
     }
@@ -1184,6 +1188,7 @@ Go charged_step(KaskadState& s) {
           continue;
         }
         if (!s.lmscat) s.ustep = s.tustep;
+        if (s.txx != b.u || s.tyy != b.v || s.tzz != b.w) s.nsurf = 0;  // a displaced direction
         if (USPLC.lhplgn && s.ustep < s.tustep) splgnl(s.tustep, s.ustep, s.sstep, s.txx, s.tyy, s.tzz);
       }
     }
@@ -1207,6 +1212,7 @@ Go charged_step(KaskadState& s) {
           magnew(s.ustep, s.newreg, s.idisc, dpdx);
         }
       } else if (CMMDNR.ddnear > s.ustep) {
+        s.nsurf = 0;
         prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
       } else {
         int nfrom = 21;
@@ -1241,6 +1247,7 @@ Go charged_step(KaskadState& s) {
         s.xx = b.x;
         s.yy = b.y;
         s.zz = b.z;
+        s.nsurf = 0;
         CMMDNR.ddnear = dnrold;
         open_step_record(s);
         continue;
@@ -1293,6 +1300,7 @@ Go charged_step(KaskadState& s) {
   if (tvstep > s.tustep) {
     const double back = (tvstep - s.tustep) * s.ustep / tvstep;
     prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -back, false, true);
+    s.nsurf = 0;
     s.ustep -= back;
     LTCLCM.newlat = LTCLCM.mlattc;
     if (s.newreg != s.mreg) {
