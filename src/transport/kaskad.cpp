@@ -361,7 +361,7 @@ Go load_pass(KaskadState& s) {
 
 // Weight window of the region at popping. Returns false when the particle
 // was killed by Russian roulette (the entry is already popped).
-bool weight_window(KaskadState& s, int k) {
+bool weight_window_at_pop(KaskadState& s, int k) {
   Zqxstk& z = ZQXSTK;
   const Wwindw& w = WWINDW;
   if (!w.lwwndw || w.iwlbgn <= 0 || !PRVSDC.lpvdhm(3, s.iprodc) || s.mreg < 1) return true;
@@ -410,7 +410,7 @@ bool weight_window(KaskadState& s, int k) {
 }
 
 // Neutral-kaon state and mean life of the popped particle.
-void kaon_state(KaskadState& s, int k) {
+void kaon_state_at_pop(KaskadState& s, int k) {
   Zqxstk& z = ZQXSTK;
   Sgtbcm& b = SGTBCM;
   Trackr& t = TRACKR;
@@ -629,7 +629,7 @@ Go pop_particle(KaskadState& s) {
   }
   if (z.npzqxa == 0) em2fls();
   if (z.npzqxa == 0) return Go::ret;
-  const int k = z.npzqxa;
+  int k = z.npzqxa;
   CRYTRN.lchnnl = z.lchzqx[k];
   CRYTRN.dechnl = z.dchzqx[k];
   RDCYCM.lrddcy = z.lraddc[k];
@@ -737,8 +737,9 @@ Go pop_particle(KaskadState& s) {
       }
       z.wtzqx[k] = w;
     }
-    if (!weight_window(s, k)) return Go::pop;
-    kaon_state(s, k);
+    if (!weight_window_at_pop(s, k)) return Go::pop;
+    k = z.npzqxa;  // splitting leaves a copy on top: that one is transported now
+    kaon_state_at_pop(s, k);
     s.lephad = 1;
   }
   s.tcutof = CMTIME.tctffp[ij] + CMTIME.tstart + CMTIME.tdelap[ij];
@@ -1490,6 +1491,10 @@ void finish(KaskadState& s, int& ierr) {
 }
 
 }  // namespace
+
+bool kaskad_weight_window(KaskadState& s, int k) { return weight_window_at_pop(s, k); }
+
+void kaskad_kaon_state(KaskadState& s, int k) { kaon_state_at_pop(s, k); }
 
 KaskadNext kaskad_load(KaskadState& s) {
   return load_pass(s) == Go::ret ? KaskadNext::return_history : KaskadNext::pop;

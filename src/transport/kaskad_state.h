@@ -146,6 +146,14 @@ KaskadNext kaskad_time_kill(KaskadState& s);
 // that returns `load`.
 KaskadNext kaskad_load(KaskadState& s);
 
+// Checks of popping, for the entry k at the top of the main stack whose
+// code is s.ij, in region s.mreg of phase s.iprodc: the weight window of
+// the region (false when Russian roulette killed and popped the particle;
+// splitting pushes copies above k), and the neutral-kaon state with the mean
+// life and code of the decay length (s.ttmnlf, s.ijdc).
+bool kaskad_weight_window(KaskadState& s, int k);
+void kaskad_kaon_state(KaskadState& s, int k);
+
 // Decay length with biasing (cm): the mean life `ttmnlf` boosted by pla/mass,
 // limited or scaled by the decay biasing of `ijdc`.
 double kaskad_decay_length(const KaskadState& s);
