@@ -1280,6 +1280,21 @@ Go charged_step(KaskadState& s) {
         break;
       }
       if (!s.lmscat) s.tustep = s.ustep;
+      if (USPLC.lhsnsc && !s.lemagn && !s.lsnsct && USPLC.mhsnsc[s.mmat] > 0) {
+        // Single scatterings carry the particle over the boundary: the step
+        // ends short of it by a part of the single-scattering free path.
+        single_scattering_path(s, std::max(s.mass + s.ekin - s.tustep * adedx, s.mass + 1e-12));
+        const double tmxb = std::min(zqrndm() * s.tmxssn, 2.0 / 3.0 * s.ustep);
+        s.ustep -= tmxb;
+        s.tustep -= tmxb;
+        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -tmxb, false, true);
+        s.newreg = s.mreg;
+        s.idisc = 0;
+        LTCLCM.newlat = LTCLCM.mlattc;
+        s.nsurf = 0;
+        s.lsnsct = true;
+        s.nsnsct = std::max(1, USPLC.mhsnsc[s.mmat]);
+      }
       break;
     }
     if (!restart) break;

@@ -86,9 +86,13 @@ std::vector<Step> dump_steps(const std::string& bytes) {
   return steps;
 }
 
+// The fluorescence data of the stopping-power set-up are found through the
+// installation directory.
+const std::string kDataDir = std::string("ZQOPRO=") + ZQORA_SOURCE_DIR + "/tools/fluodt/";
+
 DeckRun run_with_dump(const std::string& deck, std::vector<Step>& steps) {
   zqtest::TempDir dir;
-  zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+  zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck, {kDataDir});
   DeckRun d;
   d.status = r.status;
   d.main_out = zqtest::slurp(dir / "fort.11");
@@ -101,7 +105,8 @@ TEST(KaskadRun, ProtonsInWaterCloseTheEnergyBalance) {
   const std::string deck = card("TITLE") + "200 MeV protons in a water cylinder\n" +
                            beam("-0.2", "PROTON", "-10.0") + water_geometry() + card("START", {"20.0"}) +
                            card("STOP");
-  DeckRun r = cardtest::run_deck(deck);
+  std::vector<Step> steps;
+  DeckRun r = run_with_dump(deck, steps);
   ASSERT_EQ(r.status, 0) << r.main_out.substr(r.main_out.size() > 3000 ? r.main_out.size() - 3000 : 0);
   EXPECT_TRUE(r.contains("   2.0000E-01  (100.%) GeV available per beam particle divided into"));
   const double dedx = balance(r, "GeV hadron and muon dE/dx");
