@@ -822,7 +822,7 @@ bool setup_photons_and_splitting(KaskadState& s) {
 }
 
 void sample_free_paths(KaskadState& s) {
-  if (s.sigmct > 1e-30) {
+  if (s.sigmct > 1e-30 && s.sfrhot > 0.0) {
     s.amfprs = exp_sample();
     s.rcmevt = s.amfprs / s.sigmct / s.sfrhot;
   } else {
@@ -894,16 +894,16 @@ Go region_setup(KaskadState& s) {
     return Go::straight_step;
   }
   const double elke = std::log(std::max(s.ekin, 1e-300));
-  if (s.izproj != 0 && DPDXCM.nbdpdx[s.mmat] < 2) return no_stopping_tables(s);
   if (s.izproj != 0) {
     s.lmolsc = s.llo <= 1 ? MULHD.lmcspr : MULHD.lmcssc;
+    if (!s.lmolsc) refuse_without_scattering(s);
+    if (DPDXCM.nbdpdx[s.mmat] < 2) return no_stopping_tables(s);
     s.lekmax = s.lmolsc;
     s.sigmct = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, s.lekmax, false);
     s.jprsec = std::clamp(s.llo, 1, 2);
     s.lhlsnt = USPLC.lhsnth && MULHD.ecutm(s.mmat, s.ij, s.jprsec) <= 2e15;
     sample_free_paths(s);
     s.rcm = std::min(s.rcmevt, (zqrndm() + 0.5) * s.stepmx);
-    if (!s.lmolsc) refuse_without_scattering(s);
     return Go::charged_start;
   }
   s.lmolsc = s.lekmax = false;
@@ -914,7 +914,7 @@ Go region_setup(KaskadState& s) {
   } else {
     s.sigmct = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, false, false);
   }
-  if (s.sigmct > 1e-30) {
+  if (s.sigmct > 1e-30 && s.sfrhot > 0.0) {
     s.cijmfp = 1.0 / s.sigmct / s.sfrhot;
     s.amfprs = exp_sample();
     s.rcmevt = s.amfprs * s.cijmfp;
@@ -1081,7 +1081,7 @@ Go straight_continue(KaskadState& s) {
     dohimb(s.ij, s.ekin, s.mreg, s.mreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
     if (s.wee < 1e-30) return Go::pop;
   }
-  s.rcmevt = s.sigmct > 1e-30 ? s.amfprs / s.sigmct / s.sfrhot : KASKAD_NO_EVENT;
+  s.rcmevt = s.sigmct > 1e-30 && s.sfrhot > 0.0 ? s.amfprs / s.sigmct / s.sfrhot : KASKAD_NO_EVENT;
   if (s.izproj == 0) {
     s.rcm = s.rcmevt;
   } else if (s.mmat == 2) {
