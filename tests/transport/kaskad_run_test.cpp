@@ -121,6 +121,20 @@ TEST(KaskadRun, ProtonsInWaterCloseTheEnergyBalance) {
   EXPECT_TRUE(std::regex_search(r.main_out, std::regex(R"(\([- ]0\.0%\) +GeV missing)"))) << r.main_out;
 }
 
+// Electrons and photons cross the vacuum and leave their energy where they
+// enter the water.
+TEST(KaskadRun, ElectromagneticParticlesDepositWhereTheyEnterMatter) {
+  for (const char* particle : {"PHOTON", "ELECTRON"}) {
+    const std::string deck = card("TITLE") + "electromagnetic particles on water\n" +
+                             beam("-0.5", particle, "-10.0") + water_geometry() + card("START", {"10.0"}) +
+                             card("STOP");
+    DeckRun r = cardtest::run_deck(deck);
+    ASSERT_EQ(r.status, 0) << particle;
+    EXPECT_NEAR(balance(r, "GeV electro-magnetic showers"), 0.5, 1e-4) << particle;
+    EXPECT_NEAR(balance(r, "GeV particles escaping the system"), 0.0, 1e-12) << particle;
+  }
+}
+
 TEST(KaskadRun, BlackHoleMessagesStopAfterEleven) {
   const std::string deck = card("TITLE") + "protons born in the black hole\n" + beam("-1.0", "PROTON", "500.0") +
                            cardtest::minimal_geometry() + card("START", {"12.0"}) + card("STOP");
