@@ -951,6 +951,11 @@ void open_step_record(KaskadState& s) {
   t.ytrack[0] = s.yy;
   t.ztrack[0] = s.zz;
   Mulbou& m = MULBOU;
+  // The list of lattice cells crossed along the step starts in the cell of
+  // the start point.
+  m.nulttc = 0;
+  m.tslttc[0] = 0.0;
+  m.multtc[0] = LTCLCM.mlattc;
   m.xold = s.xx;
   m.yold = s.yy;
   m.zold = s.zz;
@@ -1042,6 +1047,7 @@ Go straight_step(KaskadState& s) {
     if (CMMDNR.ddnear > s.rcm) {
       // A move the tracker does not see: its next line starts afresh.
       s.nsurf = 0;
+      MULBOU.tslttc[MULBOU.nulttc] += s.rcm;
     } else {
       int nfrom = 3;
       geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.rcm, s.idisc, s.newreg, s.nsurf, nfrom);
@@ -1214,6 +1220,7 @@ Go charged_step(KaskadState& s) {
         }
       } else if (CMMDNR.ddnear > s.ustep) {
         s.nsurf = 0;
+        mb.tslttc[mb.nulttc] += s.ustep;
         prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
       } else {
         int nfrom = 21;
@@ -1290,7 +1297,14 @@ Go charged_step(KaskadState& s) {
         prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -tmxb, false, true);
         s.newreg = s.mreg;
         s.idisc = 0;
-        LTCLCM.newlat = LTCLCM.mlattc;
+        int cell = mb.multtc[mb.nulttc];
+        for (int i = 0; i <= mb.nulttc; ++i) {
+          if (mb.tslttc[i] >= s.ustep) {
+            cell = mb.multtc[i];
+            break;
+          }
+        }
+        LTCLCM.newlat = LTCLCM.mlattc = cell;
         s.nsurf = 0;
         s.lsnsct = true;
         s.nsnsct = std::max(1, USPLC.mhsnsc[s.mmat]);
