@@ -967,10 +967,11 @@ void open_step_record(KaskadState& s) {
 // Saved start of a step, for repairs of negative steps and restarts.
 struct StepStart {
   double x, y, z, u, v, w, pu, pv, pw;
+  int lat;
 };
 
 StepStart remember_start(const KaskadState& s) {
-  return {s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol};
+  return {s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, LTCLCM.mlattc};
 }
 
 void back_to_start(KaskadState& s, const StepStart& b) {
@@ -984,6 +985,7 @@ void back_to_start(KaskadState& s, const StepStart& b) {
   s.txxpol = b.pu;
   s.tyypol = b.pv;
   s.tzzpol = b.pw;
+  LTCLCM.mlattc = b.lat;
 }
 
 // A step that came back negative or zero: report it when it is clearly
@@ -996,8 +998,12 @@ Go repair_step(KaskadState& s, const StepStart& b, double step, const char* what
               {" Kaskad: ", tag, " IJ,MREG=", s.ij, s.mreg, "E=", s.ekin, "     Position = ", s.xx, s.yy, s.zz,
                " Direction = ", s.txx, s.tyy, s.tzz});
   }
+  const int newlat = LTCLCM.newlat;
   back_to_start(s, b);
-  if (s.newreg >= 1) s.mreg = s.newreg;
+  if (s.newreg >= 1) {
+    s.mreg = s.newreg;
+    LTCLCM.mlattc = newlat;
+  }
   region_material(s);
   CMMDNR.ddnear = 0.0;
   s.idisc = 0;
