@@ -1338,7 +1338,7 @@ Go charged_step(KaskadState& s) {
     prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -back, false, true);
     s.nsurf = 0;
     s.ustep -= back;
-    LTCLCM.newlat = LTCLCM.mlattc;
+    LTCLCM.newlat = LTCLCM.mlattc = b.lat;
     if (s.newreg != s.mreg) {
       // The particle stops before the boundary it was heading for.
       s.newreg = s.mreg;
@@ -1381,7 +1381,7 @@ Go charged_step(KaskadState& s) {
     if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && !lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
       s.newreg = s.mreg;
       s.idisc = 0;
-      LTCLCM.newlat = LTCLCM.mlattc;
+      LTCLCM.newlat = LTCLCM.mlattc = b.lat;
     }
   } else if (s.lsnsct) {
     if (s.tustep >= 0.999999999999999 * s.tmxssn) {
