@@ -1362,7 +1362,7 @@ Go charged_step(KaskadState& s) {
   const double oldu = s.txx, oldv = s.tyy, oldw = s.tzz;
   const double loss = s.dool + s.dedxck + s.dedxsc;
   s.ekin = std::max(0.0, ekold - loss);
-  if (s.avddsc + s.dedxck + s.dedxsc > 1e-30 || s.pla != s.plaold) s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
+  if (s.avddsc + s.dedxck + s.dedxsc > 1e-30) s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
   if (loss > 1e-30) {
     t.atrack += (s.plaold - s.pla) * s.tustep / loss / KASKAD_CLIGHT;
   } else if (s.pla > 0.0) {
@@ -1378,7 +1378,8 @@ Go charged_step(KaskadState& s) {
     mulhad(s.lemagn ? 3 : 2, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, pstep, s.sstep,
            s.sfrhot, adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
     scattered = true;
-    if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && !lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
+    if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
+      // The deflected direction leads back into the region: no crossing.
       s.newreg = s.mreg;
       s.idisc = 0;
       LTCLCM.newlat = LTCLCM.mlattc = b.lat;

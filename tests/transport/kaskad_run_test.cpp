@@ -128,7 +128,8 @@ TEST(KaskadRun, ElectromagneticParticlesDepositWhereTheyEnterMatter) {
     const std::string deck = card("TITLE") + "electromagnetic particles on water\n" +
                              beam("-0.5", particle, "-10.0") + water_geometry() + card("START", {"10.0"}) +
                              card("STOP");
-    DeckRun r = cardtest::run_deck(deck);
+    std::vector<Step> steps;
+    DeckRun r = run_with_dump(deck, steps);
     ASSERT_EQ(r.status, 0) << particle;
     EXPECT_NEAR(balance(r, "GeV electro-magnetic showers"), 0.5, 1e-4) << particle;
     EXPECT_NEAR(balance(r, "GeV particles escaping the system"), 0.0, 1e-12) << particle;
@@ -138,7 +139,8 @@ TEST(KaskadRun, ElectromagneticParticlesDepositWhereTheyEnterMatter) {
 TEST(KaskadRun, BlackHoleMessagesStopAfterEleven) {
   const std::string deck = card("TITLE") + "protons born in the black hole\n" + beam("-1.0", "PROTON", "500.0") +
                            cardtest::minimal_geometry() + card("START", {"12.0"}) + card("STOP");
-  DeckRun r = cardtest::run_deck(deck);
+  std::vector<Step> steps;
+  DeckRun r = run_with_dump(deck, steps);
   ASSERT_EQ(r.status, 0);
   int n = 0;
   for (const std::string& l : r.lines()) {
