@@ -1532,6 +1532,8 @@ bool kaskad_weight_window(KaskadState& s, int k) { return weight_window_at_pop(s
 
 void kaskad_kaon_state(KaskadState& s, int k) { kaon_state_at_pop(s, k); }
 
+void kaskad_region_material(KaskadState& s) { region_material(s); }
+
 KaskadNext kaskad_load(KaskadState& s) {
   return load_pass(s) == Go::ret ? KaskadNext::return_history : KaskadNext::pop;
 }

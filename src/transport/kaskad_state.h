@@ -154,6 +154,11 @@ KaskadNext kaskad_load(KaskadState& s);
 bool kaskad_weight_window(KaskadState& s, int k);
 void kaskad_kaon_state(KaskadState& s, int k);
 
+// Material (s.mmat, 1 outside the geometry or without one), energy-loss
+// material, density factors, field flag and step limit of region s.mreg in
+// phase s.iprodc.
+void kaskad_region_material(KaskadState& s);
+
 // Decay length with biasing (cm): the mean life `ttmnlf` boosted by pla/mass,
 // limited or scaled by the decay biasing of `ijdc`.
 double kaskad_decay_length(const KaskadState& s);
