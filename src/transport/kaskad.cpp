@@ -264,7 +264,7 @@ bool push_secondary(KaskadState& s, int n, int kprodc, int nparma_saved, int& ih
   const int k = ++z.npzqxa;
   z.nstmax = std::max(z.nstmax, k);
   z.ilozqx[k] = g.kpart[n];
-  z.nevent[k] = EVTFLG.ntrcks;
+  z.nevent[k] = SUMCOU.numdec + SUMCOU.ntstar + SUMCOU.neulow;
   z.pmozqx[k] = g.plr[n];
   z.tkezqx[k] = g.tki[n];
   z.xzqx[k] = s.xx;
@@ -334,6 +334,7 @@ Go load_pass(KaskadState& s) {
   int ihspnt = s.ihsint;
   const bool counted = EVTFLG.linevt || EVTFLG.lrdcay;
   for (int n = 1; n <= s.nmxsec; ++n) {
+    s.npsecn = n;
     bool keep = g.wei[n] > 5e-16;
     if (keep && g.kpart[n] == -2) sthvio(n);
     if (keep) keep = repair_secondary(s, n);
@@ -361,7 +362,7 @@ Go load_pass(KaskadState& s) {
 
 // Weight window of the region at popping. Returns false when the particle
 // was killed by Russian roulette (the entry is already popped).
-bool weight_window(KaskadState& s, int k) {
+bool weight_window_at_pop(KaskadState& s, int k) {
   Zqxstk& z = ZQXSTK;
   const Wwindw& w = WWINDW;
   if (!w.lwwndw || w.iwlbgn <= 0 || !PRVSDC.lpvdhm(3, s.iprodc) || s.mreg < 1) return true;
@@ -410,7 +411,7 @@ bool weight_window(KaskadState& s, int k) {
 }
 
 // Neutral-kaon state and mean life of the popped particle.
-void kaon_state(KaskadState& s, int k) {
+void kaon_state_at_pop(KaskadState& s, int k) {
   Zqxstk& z = ZQXSTK;
   Sgtbcm& b = SGTBCM;
   Trackr& t = TRACKR;
@@ -629,7 +630,7 @@ Go pop_particle(KaskadState& s) {
   }
   if (z.npzqxa == 0) em2fls();
   if (z.npzqxa == 0) return Go::ret;
-  const int k = z.npzqxa;
+  int k = z.npzqxa;
   CRYTRN.lchnnl = z.lchzqx[k];
   CRYTRN.dechnl = z.dchzqx[k];
   RDCYCM.lrddcy = z.lraddc[k];
@@ -737,8 +738,9 @@ Go pop_particle(KaskadState& s) {
       }
       z.wtzqx[k] = w;
     }
-    if (!weight_window(s, k)) return Go::pop;
-    kaon_state(s, k);
+    if (!weight_window_at_pop(s, k)) return Go::pop;
+    k = z.npzqxa;  // splitting leaves a copy on top: that one is transported now
+    kaon_state_at_pop(s, k);
     s.lephad = 1;
   }
   s.tcutof = CMTIME.tctffp[ij] + CMTIME.tstart + CMTIME.tdelap[ij];
@@ -821,7 +823,7 @@ bool setup_photons_and_splitting(KaskadState& s) {
 }
 
 void sample_free_paths(KaskadState& s) {
-  if (s.sigmct > 1e-30) {
+  if (s.sigmct > 1e-30 && s.sfrhot > 0.0) {
     s.amfprs = exp_sample();
     s.rcmevt = s.amfprs / s.sigmct / s.sfrhot;
   } else {
@@ -893,16 +895,16 @@ Go region_setup(KaskadState& s) {
     return Go::straight_step;
   }
   const double elke = std::log(std::max(s.ekin, 1e-300));
-  if (s.izproj != 0 && DPDXCM.nbdpdx[s.mmat] < 2) return no_stopping_tables(s);
   if (s.izproj != 0) {
     s.lmolsc = s.llo <= 1 ? MULHD.lmcspr : MULHD.lmcssc;
+    if (!s.lmolsc) refuse_without_scattering(s);
+    if (DPDXCM.nbdpdx[s.mmat] < 2) return no_stopping_tables(s);
     s.lekmax = s.lmolsc;
     s.sigmct = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, s.lekmax, false);
     s.jprsec = std::clamp(s.llo, 1, 2);
     s.lhlsnt = USPLC.lhsnth && MULHD.ecutm(s.mmat, s.ij, s.jprsec) <= 2e15;
     sample_free_paths(s);
     s.rcm = std::min(s.rcmevt, (zqrndm() + 0.5) * s.stepmx);
-    if (!s.lmolsc) refuse_without_scattering(s);
     return Go::charged_start;
   }
   s.lmolsc = s.lekmax = false;
@@ -913,7 +915,7 @@ Go region_setup(KaskadState& s) {
   } else {
     s.sigmct = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, false, false);
   }
-  if (s.sigmct > 1e-30) {
+  if (s.sigmct > 1e-30 && s.sfrhot > 0.0) {
     s.cijmfp = 1.0 / s.sigmct / s.sfrhot;
     s.amfprs = exp_sample();
     s.rcmevt = s.amfprs * s.cijmfp;
@@ -950,6 +952,11 @@ void open_step_record(KaskadState& s) {
   t.ytrack[0] = s.yy;
   t.ztrack[0] = s.zz;
   Mulbou& m = MULBOU;
+  // The list of lattice cells crossed along the step starts in the cell of
+  // the start point.
+  m.nulttc = 0;
+  m.tslttc[0] = 0.0;
+  m.multtc[0] = LTCLCM.mlattc;
   m.xold = s.xx;
   m.yold = s.yy;
   m.zold = s.zz;
@@ -961,13 +968,15 @@ void open_step_record(KaskadState& s) {
 // Saved start of a step, for repairs of negative steps and restarts.
 struct StepStart {
   double x, y, z, u, v, w, pu, pv, pw;
+  int lat;
 };
 
 StepStart remember_start(const KaskadState& s) {
-  return {s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol};
+  return {s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, LTCLCM.mlattc};
 }
 
 void back_to_start(KaskadState& s, const StepStart& b) {
+  if (s.xx != b.x || s.yy != b.y || s.zz != b.z || s.txx != b.u || s.tyy != b.v || s.tzz != b.w) s.nsurf = 0;
   s.xx = b.x;
   s.yy = b.y;
   s.zz = b.z;
@@ -977,6 +986,7 @@ void back_to_start(KaskadState& s, const StepStart& b) {
   s.txxpol = b.pu;
   s.tyypol = b.pv;
   s.tzzpol = b.pw;
+  LTCLCM.mlattc = b.lat;
 }
 
 // A step that came back negative or zero: report it when it is clearly
@@ -989,8 +999,12 @@ Go repair_step(KaskadState& s, const StepStart& b, double step, const char* what
               {" Kaskad: ", tag, " IJ,MREG=", s.ij, s.mreg, "E=", s.ekin, "     Position = ", s.xx, s.yy, s.zz,
                " Direction = ", s.txx, s.tyy, s.tzz});
   }
+  const int newlat = LTCLCM.newlat;
   back_to_start(s, b);
-  if (s.newreg >= 1) s.mreg = s.newreg;
+  if (s.newreg >= 1) {
+    s.mreg = s.newreg;
+    LTCLCM.mlattc = newlat;
+  }
   region_material(s);
   CMMDNR.ddnear = 0.0;
   s.idisc = 0;
@@ -1037,7 +1051,11 @@ Go straight_step(KaskadState& s) {
     s.rcm = step;
     CMMDNR.ddnear -= step;
   } else {
-    if (CMMDNR.ddnear <= s.rcm) {
+    if (CMMDNR.ddnear > s.rcm) {
+      // A move the tracker does not see: its next line starts afresh.
+      s.nsurf = 0;
+      MULBOU.tslttc[MULBOU.nulttc] += s.rcm;
+    } else {
       int nfrom = 3;
       geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.rcm, s.idisc, s.newreg, s.nsurf, nfrom);
     }
@@ -1076,7 +1094,7 @@ Go straight_continue(KaskadState& s) {
     dohimb(s.ij, s.ekin, s.mreg, s.mreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
     if (s.wee < 1e-30) return Go::pop;
   }
-  s.rcmevt = s.sigmct > 1e-30 ? s.amfprs / s.sigmct / s.sfrhot : KASKAD_NO_EVENT;
+  s.rcmevt = s.sigmct > 1e-30 && s.sfrhot > 0.0 ? s.amfprs / s.sigmct / s.sfrhot : KASKAD_NO_EVENT;
   if (s.izproj == 0) {
     s.rcm = s.rcmevt;
   } else if (s.mmat == 2) {
@@ -1137,20 +1155,22 @@ Go charged_step(KaskadState& s) {
   const double dnrold = CMMDNR.ddnear;
   double eusplc = 0.0, adedx = 0.0;
   int repeats = 0;
-  bool geometric_done = false;
-  while (!geometric_done) {
-    if (++repeats > kMaxStepRepeats) {
-      write_free(15, {" Kaskad: step repeated too often, taken without scattering", s.ij, s.mreg, s.ekin});
-      s.lmscat = false;
+  bool given_tustep = false;  // a restart fixed the true length of the step
+  for (;;) {
+    const bool give_up = ++repeats > kMaxStepRepeats;
+    if (give_up) {
+      if (repeats == kMaxStepRepeats + 1) {
+        write_free(15, {" Kaskad: step restarted too often, taken without scattering", s.ij, s.mreg, s.ekin});
+      }
       s.lsnsct = false;
-      s.ustep = s.tustep;
-    } else {
+    } else if (!given_tustep) {
       s.tustep = stepop(s.ij, t.zfftrk, s.mmat, s.jprsec, s.pla, s.ekin, s.dpdx0, s.tstep, s.sfrhot, s.tmxs,
                         s.tmxsef, s.tmxssn, s.sigmlr, s.rhalf, s.lrhalf);
-      // Charged steps never exceed the region's randomised step limit.
-      s.tustep = std::min(s.tustep, s.tstep);
-      if (!(s.tustep > 0.0)) s.tustep = s.tstep;
     }
+    given_tustep = false;
+    // Charged steps never exceed the step block, itself below 1.5 times the
+    // region's step limit.
+    if (!(s.tustep > 0.0) || s.tustep > s.tstep) s.tustep = s.tstep;
     const double planew = std::max(0.0, s.pla - s.tustep * s.dpdx0);
     s.dpdx1 = planew > 0.0 ? neg_dedx(s, planew) : s.dpdx0;
     const double enew = std::sqrt(planew * planew + s.mass * s.mass);
@@ -1161,8 +1181,9 @@ Go charged_step(KaskadState& s) {
     back_to_start(s, b);
     CMMDNR.ddnear = dnrold;
     open_step_record(s);
-    if (repeats > kMaxStepRepeats) {
-      // taken as it stands
+    s.lmscat = false;
+    if (give_up) {
+      s.ustep = s.tustep;
     } else if (!s.lsnsct) {
       if (eusplc <= MULHD.ecutm(s.mmat, s.ij, s.jprsec)) {
         if (s.lhlsnt) {
@@ -1171,7 +1192,6 @@ Go charged_step(KaskadState& s) {
           continue;
         }
         s.ustep = s.tustep;
-        s.lmscat = false;
       } else {
         mulhad(1, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
                adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
@@ -1179,44 +1199,49 @@ Go charged_step(KaskadState& s) {
           MULHD.nfscat -= 1;
           s.lsnsct = true;
           s.nsnsct = std::max(1, 3 * USPLC.mhsnsc[s.mmat]);
-          back_to_start(s, b);
           continue;
         }
         if (!s.lmscat) s.ustep = s.tustep;
+        if (s.txx != b.u || s.tyy != b.v || s.tzz != b.w) s.nsurf = 0;  // a displaced direction
         if (USPLC.lhplgn && s.ustep < s.tustep) splgnl(s.tustep, s.ustep, s.sstep, s.txx, s.tyy, s.tzz);
       }
     }
-    if (s.lsnsct && repeats <= kMaxStepRepeats) {
+    if (s.lsnsct) {
       if (s.tmxssn <= 0.0) single_scattering_path(s, eusplc);
       s.tustep = std::min(s.tustep, s.tmxssn);
       s.ustep = s.tustep;
-      s.lmscat = false;
     }
-    // Geometric step.
-    const double planned = s.ustep;
-    s.idisc = 0;
-    s.newreg = s.mreg;
-    LTCLCM.newlat = LTCLCM.mlattc;
-    if (s.lemagn) {
-      const double dpdx = (s.dpdx0 + s.dpdx1) / 2.0;
-      if (CMMDNR.ddnear > s.ustep) {
-        mageas(s.ustep, s.newreg, s.idisc, dpdx);
+    // Geometric step of length ustep, repeated when the scattering asks for it.
+    bool restart = false;
+    for (int again = 0;; ++again) {
+      const double planned = s.ustep;
+      s.idisc = 0;
+      s.newreg = s.mreg;
+      LTCLCM.newlat = LTCLCM.mlattc;
+      if (s.lemagn) {
+        const double dpdx = (s.dpdx0 + s.dpdx1) / 2.0;
+        if (CMMDNR.ddnear > s.ustep) {
+          mageas(s.ustep, s.newreg, s.idisc, dpdx);
+        } else {
+          magnew(s.ustep, s.newreg, s.idisc, dpdx);
+        }
+      } else if (CMMDNR.ddnear > s.ustep) {
+        s.nsurf = 0;
+        mb.tslttc[mb.nulttc] += s.ustep;
+        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
       } else {
-        magnew(s.ustep, s.newreg, s.idisc, dpdx);
+        int nfrom = 21;
+        geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.ustep, s.idisc, s.newreg, s.nsurf, nfrom);
+        if (s.idisc > 0) return Go::escape;
+        if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
+        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
       }
-    } else if (CMMDNR.ddnear > s.ustep) {
-      prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
-    } else {
-      int nfrom = 21;
-      geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.ustep, s.idisc, s.newreg, s.nsurf, nfrom);
       if (s.idisc > 0) return Go::escape;
       if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
-      prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
-    }
-    if (s.idisc > 0) return Go::escape;
-    if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
-    geometric_done = true;
-    if (s.ustep < planned) {
+      if (s.ustep >= planned) {
+        if (s.lbndry && ++s.ibndry > USPLC.mhsnsc[s.mmat] + 10) s.lbndry = false;
+        break;
+      }
       // The step stopped at a boundary.
       if (!mb.lnorml) {
         s.lbndry = true;
@@ -1225,51 +1250,75 @@ Go charged_step(KaskadState& s) {
       }
       s.lrhalf = true;
       s.rhalf = 0.01;
-      if (s.lmscat) {
-        const double ustep_now = s.ustep;
-        mulhad(4, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
-               adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
-        if (mb.lagain || mb.lstnew) {
-          // The scattering asks for the step again from its start point.
-          back_to_start(s, b);
-          if (mb.lstnew) {
-            s.tstep = s.tustep;
-            open_step_record(s);
-            CMMDNR.ddnear = dnrold;
-            geometric_done = false;
-            continue;
-          }
-          s.ustep = ustep_now;
-          s.tustep = std::max(s.tustep, s.ustep);
-          geometric_done = false;
-          CMMDNR.ddnear = dnrold;
-          continue;
-        }
-        if (!s.lmscat && USPLC.lhsnsc) {
-          back_to_start(s, b);
-          CMMDNR.ddnear = dnrold;
-          s.lsnsct = true;
-          const double eb = s.mass + s.ekin;
-          const double beta2 = std::max(1e-8, (1.0 - s.mass / eb) * (1.0 + s.mass / eb));
-          smlhad(s.ij, t.zfftrk, s.mmat, eb, beta2, s.sigmlr, false);
-          const int mh = USPLC.mhsnsc[s.mmat];
-          const int guess = static_cast<int>(std::lround(std::min(1e9, s.sfrhot * s.sigmlr * s.tustep)));
-          s.nsnsct = std::max(1, std::min(10 * mh, std::max(2 * mh, guess)));
-          s.tmxssn = s.sigmlr > 0.0 ? exp_sample() / s.sigmlr / s.sfrhot : 1e30;
-          s.tmxsef = std::min(s.tmxs, s.tmxssn);
-          s.tstep = std::min(s.tstep, s.tmxsef);
-          open_step_record(s);
-          geometric_done = false;
-          continue;
-        }
-        if (!s.lmscat) s.tustep = s.ustep;
-      } else {
+      if (!s.lmscat) {
         s.tustep = s.ustep;
+        break;
       }
-    } else if (s.lbndry) {
-      s.ibndry += 1;
-      if (s.ibndry > USPLC.mhsnsc[s.mmat] + 10) s.lbndry = false;
+      mulhad(4, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot, adedx,
+             s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+      if (mb.lagain && again < kMaxStepRepeats) {
+        // Travel again from the start point along the start direction over
+        // the returned geometric length.
+        s.xx = b.x;
+        s.yy = b.y;
+        s.zz = b.z;
+        s.nsurf = 0;
+        CMMDNR.ddnear = dnrold;
+        open_step_record(s);
+        continue;
+      }
+      if (mb.lstnew && !give_up) {
+        // Restart with the true length and the step block scaled down.
+        back_to_start(s, b);
+        s.tustep *= s.ustep;
+        s.tstep *= s.sstep;
+        given_tustep = true;
+        restart = true;
+        break;
+      }
+      if (!s.lmscat && USPLC.lhsnsc && !give_up) {
+        // Restart the step in single-scattering mode.
+        back_to_start(s, b);
+        s.lsnsct = true;
+        const double eb = s.mass + s.ekin;
+        const double beta2 = std::max(1e-8, (1.0 - s.mass / eb) * (1.0 + s.mass / eb));
+        smlhad(s.ij, t.zfftrk, s.mmat, eb, beta2, s.sigmlr, false);
+        const int mh = USPLC.mhsnsc[s.mmat];
+        const int guess = static_cast<int>(std::lround(std::min(1e9, s.sfrhot * s.sigmlr * s.tustep)));
+        s.nsnsct = std::max(1, std::min(10 * mh, std::max(2 * mh, guess)));
+        s.tmxssn = s.sigmlr > 0.0 ? exp_sample() / s.sigmlr / s.sfrhot : 1e30;
+        s.tmxsef = std::min(s.tmxs, s.tmxssn);
+        s.tustep = std::min(s.tstep, s.tmxsef);
+        given_tustep = true;
+        restart = true;
+        break;
+      }
+      if (!s.lmscat) s.tustep = s.ustep;
+      if (USPLC.lhsnsc && !s.lemagn && !s.lsnsct && USPLC.mhsnsc[s.mmat] > 0) {
+        // Single scatterings carry the particle over the boundary: the step
+        // ends short of it by a part of the single-scattering free path.
+        single_scattering_path(s, std::max(s.mass + s.ekin - s.tustep * adedx, s.mass + 1e-12));
+        const double tmxb = std::min(zqrndm() * s.tmxssn, 2.0 / 3.0 * s.ustep);
+        s.ustep -= tmxb;
+        s.tustep -= tmxb;
+        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -tmxb, false, true);
+        s.newreg = s.mreg;
+        s.idisc = 0;
+        int cell = mb.multtc[mb.nulttc];
+        for (int i = 0; i <= mb.nulttc; ++i) {
+          if (mb.tslttc[i] >= s.ustep) {
+            cell = mb.multtc[i];
+            break;
+          }
+        }
+        LTCLCM.newlat = LTCLCM.mlattc = cell;
+        s.nsurf = 0;
+        s.lsnsct = true;
+        s.nsnsct = std::max(1, USPLC.mhsnsc[s.mmat]);
+      }
+      break;
     }
+    if (!restart) break;
   }
   if (s.lsnsct) s.tustep = s.ustep;
   // Continuous energy loss.
@@ -1288,8 +1337,9 @@ Go charged_step(KaskadState& s) {
   if (tvstep > s.tustep) {
     const double back = (tvstep - s.tustep) * s.ustep / tvstep;
     prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -back, false, true);
+    s.nsurf = 0;
     s.ustep -= back;
-    LTCLCM.newlat = LTCLCM.mlattc;
+    LTCLCM.newlat = LTCLCM.mlattc = b.lat;
     if (s.newreg != s.mreg) {
       // The particle stops before the boundary it was heading for.
       s.newreg = s.mreg;
@@ -1313,7 +1363,7 @@ Go charged_step(KaskadState& s) {
   const double oldu = s.txx, oldv = s.tyy, oldw = s.tzz;
   const double loss = s.dool + s.dedxck + s.dedxsc;
   s.ekin = std::max(0.0, ekold - loss);
-  if (s.avddsc + s.dedxck + s.dedxsc > 1e-30 || s.pla != s.plaold) s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
+  if (s.avddsc + s.dedxck + s.dedxsc > 1e-30) s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
   if (loss > 1e-30) {
     t.atrack += (s.plaold - s.pla) * s.tustep / loss / KASKAD_CLIGHT;
   } else if (s.pla > 0.0) {
@@ -1329,10 +1379,11 @@ Go charged_step(KaskadState& s) {
     mulhad(s.lemagn ? 3 : 2, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, pstep, s.sstep,
            s.sfrhot, adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
     scattered = true;
-    if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && !lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
+    if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
+      // The deflected direction leads back into the region: no crossing.
       s.newreg = s.mreg;
       s.idisc = 0;
-      LTCLCM.newlat = LTCLCM.mlattc;
+      LTCLCM.newlat = LTCLCM.mlattc = b.lat;
     }
   } else if (s.lsnsct) {
     if (s.tustep >= 0.999999999999999 * s.tmxssn) {
@@ -1477,6 +1528,16 @@ void finish(KaskadState& s, int& ierr) {
 }
 
 }  // namespace
+
+bool kaskad_weight_window(KaskadState& s, int k) { return weight_window_at_pop(s, k); }
+
+void kaskad_kaon_state(KaskadState& s, int k) { kaon_state_at_pop(s, k); }
+
+void kaskad_region_material(KaskadState& s) { region_material(s); }
+
+KaskadNext kaskad_load(KaskadState& s) {
+  return load_pass(s) == Go::ret ? KaskadNext::return_history : KaskadNext::pop;
+}
 
 double kaskad_decay_length(const KaskadState& s) {
   double d = s.mass > 0.0 ? s.ttmnlf * KASKAD_CLIGHT * s.pla / s.mass : 1e30;

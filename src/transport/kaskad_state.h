@@ -148,6 +148,26 @@ KaskadNext kaskad_escape(KaskadState& s);
 // The particle's age passed its time cut.
 KaskadNext kaskad_time_kill(KaskadState& s);
 
+// Loading pass of the s.npsecn secondaries waiting in GENSTK onto the main
+// stack, with multiplicity biasing, repairs of unusable secondaries, discard
+// and production accounting. Returns pop, or return_history with s.ierr = 4
+// when a push found the stack full. kaskad itself runs it after every event
+// that returns `load`.
+KaskadNext kaskad_load(KaskadState& s);
+
+// Checks of popping, for the entry k at the top of the main stack whose
+// code is s.ij, in region s.mreg of phase s.iprodc: the weight window of
+// the region (false when Russian roulette killed and popped the particle;
+// splitting pushes copies above k), and the neutral-kaon state with the mean
+// life and code of the decay length (s.ttmnlf, s.ijdc).
+bool kaskad_weight_window(KaskadState& s, int k);
+void kaskad_kaon_state(KaskadState& s, int k);
+
+// Material (s.mmat, 1 outside the geometry or without one), energy-loss
+// material, density factors, field flag and step limit of region s.mreg in
+// phase s.iprodc.
+void kaskad_region_material(KaskadState& s);
+
 // Decay length with biasing (cm): the mean life `ttmnlf` boosted by pla/mass,
 // limited or scaled by the decay biasing of `ijdc`.
 double kaskad_decay_length(const KaskadState& s);
