@@ -1,0 +1,146 @@
+// Working state of the hadron, muon and ion transport driver `kaskad`, shared
+// by its parts: loading and dispatch, one step and boundary crossing, the
+// event test and channels, and the ends of a particle (stopping, escape,
+// time cut). The single instance lives in kaskad.cpp and is passed by
+// reference; the driver is not re-entrant.
+#pragma once
+
+namespace zqora {
+
+constexpr double KASKAD_CLIGHT = 2.99792458e10;       // speed of light, cm/s
+constexpr double KASKAD_NO_EVENT = 1000001378000000.1;  // distance to an event that cannot happen, cm
+constexpr double KASKAD_INFINITE = 1.0e30;            // no event, no limit
+constexpr int KASKAD_RDCY_START = 1000000000;         // nrdcys at the start of a history
+constexpr int KASKAD_RDCY_POP = 1000000;              // nrdcys after each pop
+
+struct KaskadState {
+  // --- current particle -----------------------------------------------------
+  int ij = 0;             // particle code
+  double pla = 0.0;       // momentum (GeV/c)
+  double ekin = 0.0;      // kinetic energy (GeV)
+  double xx = 0.0, yy = 0.0, zz = 0.0;     // position (cm)
+  double txx = 0.0, tyy = 0.0, tzz = 1.0;  // direction
+  double txxpol = -2.0, tyypol = 0.0, tzzpol = 0.0;  // polarisation; x -2: none
+  double wee = 1.0;       // weight
+  int mreg = 0;           // region
+  int mmat = 0;           // material of the region in the particle's phase
+  int miat = 0;           // material used for energy loss
+  int llo = 0;            // generation
+  int iprodc = 1;         // 1 prompt, 2 product of radioactive decay
+  int lephad = 1;         // 1 transported here (or group neutron), 2 electron/positron/photon
+  double amuprj = 1.0;    // mass number used for per-nucleon thresholds
+  int izproj = 0;         // charge
+  int ijdc = 0;           // code used for the decay length
+  double ttmnlf = 0.0;    // mean life used (s)
+  double tcutof = 1e30;   // time limit of this particle (s)
+  double sfrhio = 1.0;    // density factor of the region for ionisation
+  double sfrhot = 1.0;    // density factor for all other processes
+  bool lcfrph = false;    // forced to interact (from the entry)
+  double cfrcph = 0.0;    // minus the stored macroscopic cross section / forced path
+  double mass = 0.0;      // rest mass of the current code (GeV)
+
+  // --- loading of secondaries -------------------------------------------------
+  int npsecn = 0;         // secondaries waiting / index being loaded
+  int nmxsec = 0;         // number of secondaries to load
+  int npprmr = 0;         // leading secondaries that continue the projectile
+  int nrdcys = KASKAD_RDCY_START;  // first secondary that is a radioactive-decay product
+  int ihsint = -1;        // navigation-history slot saved at the last event
+  int ihspnt = -1;        // navigation-history slot in use
+  double ageevt = 0.0;    // age at the last event (s)
+  double dunear = 0.0;    // safety distance at the last event (cm)
+  int ierr = 0;           // return code of the history
+
+  // --- geometry of the step --------------------------------------------------
+  int mlattc = 0;         // lattice cell
+  int newreg = 0;         // region after the step
+  int newlat = 0;         // lattice cell after the step
+  int idisc = 0;          // >0 left the geometry, -1 outside at a boundary
+  int nsurf = 0;          // surface memory of the tracker
+  int nrgbef = 0, nrgaft = 0;  // regions before and after a boundary
+  bool lemagn = false;    // field in the region
+
+  // --- event and end flags -----------------------------------------------------
+  bool lforin = false;    // forced interaction pending
+  bool lfordc = false;    // forced decay pending
+  bool leldsi = false;    // electromagnetic dissociation chosen
+  bool lmumcp = false;    // stopped negative muon captured
+  int matmuc = 0;         // element capturing the muon
+  bool lspion = false;    // ion-splitting window active
+  double espimn = 0.0, espimx = 0.0;  // ion-splitting window per nucleon (GeV)
+
+  // --- stepping ----------------------------------------------------------------
+  double amfprs = 0.0;    // mean free paths left before the next event
+  double sigmct = 0.0;    // stepping macroscopic cross section (1/cm at unit density factor)
+  double sigmci = 0.0, sigmce = 0.0, sigmcd = 0.0, sigmcr = 0.0;  // inelastic, elastic, decay, delta ray
+  double sigmcp = 0.0, sigmcb = 0.0, sigmcm = 0.0;  // pair, bremsstrahlung, e.m. dissociation
+  double sigmld = 0.0;    // stepping cross section of the last steps
+  double sigtot = 0.0;    // (sigmci + sigmce) * sfrhot, for collision scoring
+  double cijmfp = 0.0;    // mean free path of a neutral particle (cm)
+  double dmnlf = 0.0;     // decay length (cm)
+  double sgtkao24 = 0.0, sgtkao25 = 0.0;  // stepping cross sections of the two kaon codes
+  double rcmevt = 0.0;    // distance to the next event (cm)
+  double rcm = 0.0;       // proposed straight step (cm)
+  double rcmres = 0.0;    // remaining length of the charged step block (cm)
+  double rcmeps = 0.0;    // rcmres * 5e-15
+  double tstep = 0.0;     // step asked of the optimiser (cm)
+  double tustep = 0.0;    // path length of a charged step (cm)
+  double ustep = 0.0;     // geometric length of a charged step (cm)
+  double sstep = 0.0;     // lateral displacement of multiple scattering
+  double tmxs = 0.0, tmxsef = 0.0, tmxssn = 0.0, sigmlr = 0.0;  // step-optimiser limits
+  double ekin0 = 0.0;     // kinetic energy at the start of the step block
+  double pla0 = 0.0;      // momentum at the start of the step block
+  double plaold = 0.0;    // momentum at the start of the step
+  double dool = 0.0, doolnl = 0.0, doolnr = 0.0, dooldp = 0.0;  // energy lost in the step and its parts
+  double dedxck = 0.0, dedxsc = 0.0, avddsc = 0.0;  // energy given to optical photons
+  double dpdx0 = 0.0, dpdx1 = 0.0;  // momentum loss per cm at start and end
+  double rhalf = 1.0;     // 0.01 just after a boundary crossing, else 1
+  bool lrhalf = false;    // rhalf < 0.6
+  bool lmolsc = false;    // multiple scattering on for this particle
+  bool lekmax = false;    // stepping cross section is the maximum over the energy range
+  bool lnxstp = false;    // importance biasing due at the next step
+  bool lsnsct = false;    // single-scattering mode
+  int nsnsct = 0;         // single-scattering steps left
+  bool lhlsnt = false;    // single scattering below the multiple-scattering limit allowed
+  bool lmscat = false;    // multiple scattering applied in this step
+  bool lbndry = false;    // near a boundary
+  int ibndry = 0;         // steps since the last boundary
+  int jprsec = 0;         // min(llo, 2)
+  double stepmx = 1e30;   // maximum step of the region (cm)
+
+  // --- members appended by the event and end-of-particle handling ----------------
+  // (block kept for those parts)
+};
+
+// Where control goes after an event or end-of-particle function returns.
+enum class KaskadNext {
+  load,            // loading pass of the secondaries left in GENSTK
+  pop,             // the particle is finished: next entry of the stack
+  region_setup,    // redo the set-up in the current region (fresh amfprs as set)
+  next_step,       // continue with the next charged step (rcmres, sigmct as set)
+  straight_step,   // continue with the next straight step (rcm as set)
+  event_test,      // the particle moves on to an event test at its point
+  return_history,  // ierr set: leave kaskad
+};
+
+// End of a step with amfprs below 5e-14 or continuation of a charged step
+// without an event: the event test of charged particles in matter (with
+// rejection against the total at the present energy), of neutral particles,
+// the choice of the channel and the continuation rules.
+KaskadNext kaskad_event_test(KaskadState& s);
+// Inelastic interaction branch (also annihilation or capture at rest).
+KaskadNext kaskad_inelastic(KaskadState& s);
+// Decay branch; `biased` false for forced decays and decays at rest.
+KaskadNext kaskad_decay(KaskadState& s, bool biased);
+// Kinetic energy at or below the transport threshold: group neutrons, local
+// deposit for high thresholds, range-out of charged particles, rest.
+KaskadNext kaskad_below_threshold(KaskadState& s);
+// The particle left the geometry or entered a black-hole region.
+KaskadNext kaskad_escape(KaskadState& s);
+// The particle's age passed its time cut.
+KaskadNext kaskad_time_kill(KaskadState& s);
+
+// Decay length with biasing (cm): the mean life `ttmnlf` boosted by pla/mass,
+// limited or scaled by the decay biasing of `ijdc`.
+double kaskad_decay_length(const KaskadState& s);
+
+}  // namespace zqora
