@@ -12,6 +12,7 @@
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
 #include "geometry/geoinput.h"
+#include "records/atffac.h"
 #include "records/beamcm.h"
 #include "records/blnkcm.h"
 #include "records/cmemfl.h"
@@ -153,6 +154,9 @@ void mtprin() {
   const double en = std::max(th.ethrij[8], th.ennmax);
   th.pthneu = std::sqrt(en * (en + 2.0 * pp.am[8]));
   const bool no_interactions = ijr == -1 || ijr == 0;
+  // The radiation lengths need the per-element screening constants: their
+  // start-up values until the electromagnetic set-up fills them.
+  if (ATFFAC.alradz[1] <= 0.0) atffac_screening_startup();
 
   // Atomic weights of the elements.
   for (int m = 3; m <= zm.nmat; ++m) {
