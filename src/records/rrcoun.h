@@ -20,6 +20,8 @@ struct Rrcoun {
   int ichbgn = 0;       // base word of the hadron counters in the work area
   int icebgn = 0;       // base word of the electromagnetic counters
   int icnbgn = 0;       // base word of the low-energy neutron counters
+  bool limppr = true;   // importance biasing applies to primaries too
+  bool limpru = false;  // importance ratio from the user routine usimbs
 };
 inline Rrcoun RRCOUN;
 
