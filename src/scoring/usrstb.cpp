@@ -2,11 +2,14 @@
 // the step, the step's points are copied, moved into the binning's frame
 // (transformation, axis of an R-Phi-Z mesh, mirroring of the symmetric
 // kinds) and each segment is shared over the cells by the walkers, in
-// proportion to the length inside each cell.
+// proportion to the length inside each cell. Point quantities (energy,
+// momentum, activity and charge deposits) go to the cell of their point, or
+// along the step for the track forms of a mesh.
 #include "scoring/usrstb.h"
 
 #include <cmath>
 
+#include "dedx/dedxtab.h"
 #include "geometry/transform.h"
 #include "records/blnkcm.h"
 #include "records/scexfl.h"
@@ -18,7 +21,6 @@
 #include "records/rdcycm.h"
 #include "records/rsnccm.h"
 #include "records/zqxmat.h"
-#include "dedx/dedxtab.h"
 #include "run/user.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
