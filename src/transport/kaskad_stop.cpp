@@ -8,8 +8,6 @@
 #include "dedx/dedxtab.h"
 #include "dedx/thniel.h"
 #include "geometry/navigation.h"
-#include "records/blnkcm.h"
-#include "records/cmemfl.h"
 #include "records/cmmdnr.h"
 #include "records/dpdxcm.h"
 #include "records/genstk.h"
@@ -19,7 +17,6 @@
 #include "records/paprop.h"
 #include "records/prvsdc.h"
 #include "records/rrcoun.h"
-#include "records/stepsz.h"
 #include "records/sumcou.h"
 #include "records/thrscm.h"
 #include "records/trackr.h"
@@ -75,26 +72,6 @@ bool is_neutrino(int ij) {
 
 bool never_decays_neutral(int ij) { return ij == 27 || ij == 28 || ij == 43 || ij == 44; }
 
-// Take `reg` as the particle's region: its material in the particle's
-// phase (a black hole outside the geometry), the energy-loss material,
-// density factors, field flag and step limit.
-void take_region(KaskadState& s, int reg) {
-  s.mreg = reg;
-  const bool inside = reg >= 1 && reg <= std::min(ZQXMAT.nregs, MXXRGN);
-  s.mmat = inside ? ZQXMAT.medzqx(reg, s.iprodc) : 1;
-  if (s.mmat < 1 || s.mmat > MXXMDF) s.mmat = 1;
-  const int alt = DPDXCM.maltmt[s.mmat];
-  s.miat = (alt > 0 && s.izproj != 0) ? alt : s.mmat;
-  s.sfrhio = s.sfrhot = 1.0;
-  if (inside && ADDRCM.krfbgn > 0) gtrhsc(reg, s.sfrhio, s.sfrhot);
-  s.lemagn = inside && (CMEMFL.lmgfon(reg, s.iprodc) || CMEMFL.lelfon(reg, s.iprodc));
-  s.stepmx = 1e30;
-  if (inside && ADDRCM.ksxbgn > 0) {
-    const double v = BLNKCM.gmstor(STEPSZ.isxbgn + reg);
-    if (v > 0.0) s.stepmx = v;
-  }
-}
-
 // A geometric step that came back negative or zero: back to the start
 // point, the region the tracker found, and a new set-up there.
 KaskadNext repair_step(KaskadState& s, double step, double x0, double y0, double z0) {
@@ -107,7 +84,8 @@ KaskadNext repair_step(KaskadState& s, double step, double x0, double y0, double
   s.xx = x0;
   s.yy = y0;
   s.zz = z0;
-  take_region(s, s.newreg);
+  s.mreg = s.newreg;
+  kaskad_region_material(s);
   CMMDNR.ddnear = 0.0;
   return KaskadNext::region_setup;
 }
