@@ -440,7 +440,7 @@ KaskadNext after_radiative(KaskadState& s) {
 KaskadNext pair_production(KaskadState& s) {
   new_history_slot(s);
   kaskad_fill_trackr(s, s.wee);
-  const double v = s.ij == -2 ? 0.0 : BRPRHV.t0pair[s.mmat] / s.ekin;
+  const double v = s.ij == -2 ? 0.0 : (s.ekin > 0.0 ? BRPRHV.t0pair[s.mmat] / s.ekin : 1.0);
   if (v >= 1.0) return KaskadNext::region_setup;
   const double elke = log_ekin(s.ekin);
   int element = s.mmat;
@@ -462,7 +462,7 @@ KaskadNext pair_production(KaskadState& s) {
 KaskadNext bremsstrahlung(KaskadState& s) {
   new_history_slot(s);
   kaskad_fill_trackr(s, s.wee);
-  const double v = BRPRHV.t0brem[s.mmat] / s.ekin;
+  const double v = s.ekin > 0.0 ? BRPRHV.t0brem[s.mmat] / s.ekin : 1.0;
   if (v >= 1.0) return KaskadNext::region_setup;
   const double elke = log_ekin(s.ekin);
   int element = s.mmat;
