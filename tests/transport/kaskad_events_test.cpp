@@ -308,6 +308,44 @@ TEST_F(KaskadInProcess, NeutralsBelowThresholdTakeAForcedPath) {
   }
 }
 
+// A charged particle without an event keeps its step block while its
+// energy stays above 0.775 of the block's start; below, the cross section
+// is recomputed and a new block starts there. A used-up block at high
+// energy gets the distance amfprs / sigma / density factor, capped by the
+// step limit, and keeps its start energy.
+TEST_F(KaskadInProcess, ContinuationWithoutEvent) {
+  struct Case {
+    const char* what;
+    double rcmres, ekin;
+    bool new_block;  // the block starts again at the present energy
+  } cases[] = {{"block left, energy kept", 5.0, 0.9, false},
+               {"block left, energy fell", 5.0, 0.7, true},
+               {"block used, energy kept", 0.0, 0.9, false},
+               {"block used, energy fell", 0.0, 0.7, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    particle(1, c.ekin);
+    s.ekin0 = 1.0;
+    s.pla0 = 1.7;
+    s.rcmres = c.rcmres;
+    s.rcmeps = 5e-15 * c.rcmres;
+    s.amfprs = 2.0;
+    s.sigmct = 0.5;
+    s.sfrhot = 2.0;
+    s.stepmx = 10.0;
+    EXPECT_EQ(kaskad_event_test(s), KaskadNext::next_step);
+    EXPECT_EQ(s.ekin0, c.new_block ? c.ekin : 1.0);
+    EXPECT_EQ(s.pla0, c.new_block ? s.pla : 1.7);
+    EXPECT_EQ(s.amfprs, 2.0);
+    if (c.new_block) {
+      EXPECT_LE(s.rcmres, 15.0);
+    } else {
+      EXPECT_DOUBLE_EQ(s.rcmres, c.rcmres > 0.0 ? 5.0 : 2.0 / 0.5 / 2.0);
+    }
+    EXPECT_DOUBLE_EQ(s.rcmeps, 5e-15 * s.rcmres);
+  }
+}
+
 // A threshold above 0.1 GeV per nucleon leaves the particle on the spot;
 // the neutron message stops after 21 neutrons of the run.
 TEST_F(KaskadInProcess, HighThresholdDepositsOnTheSpot) {
