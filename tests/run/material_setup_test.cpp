@@ -88,6 +88,11 @@ TEST(MaterialSetupRun, WaterLeadAndArgonGetTheirTablesAndStepLimits) {
   EXPECT_NE(line_starting(r, " ***** Range tabulations in blank common start at location "), "");
   EXPECT_NE(line_starting(r, "  *** Range: P_max:"), "");
   EXPECT_FALSE(r.contains("FUFLIN: set-up")) << "the stand-in line is gone";
+  // The cross-section tabulation says once that it has no hadronic data.
+  int notes = 0;
+  for (const std::string& l : r.lines())
+    if (l.find("cross sections are not available yet") != std::string::npos) ++notes;
+  EXPECT_EQ(notes, 1);
 
   // Radiation lengths (cm) against the standard tabulated values.
   struct X0 {
