@@ -7,6 +7,8 @@
 set -eu
 zqora=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# The data files of the set-up (fluorescence data of the stopping powers).
+export ZQOPRO="${ZQOPRO:-$here/../tools/fluodt/}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
