@@ -16,6 +16,12 @@ struct Fheavy {
   Array<int, 1, 30> imheav{};     // isomer level
   Array<int, 1, 30> ihheav{};     // hypernucleus mark
   int npheav = 0;
+  Array<int, 1, 100> kheavy{};       // fragment kind of each entry
+  Array<double, 1, 100> tkheav{};    // kinetic energy (GeV)
+  Array<double, 1, 100> pheavy{};    // momentum (GeV/c)
+  Array<double, 1, 100> cxheav{}, cyheav{}, czheav{};  // direction
+  Array<double, 1, 100> wheavy{};    // weight
+  Array<double, 1, 100> agheav{};    // age (s)
   Array<double, 1, 30> amheav{{0.93956542, 0.93878299, 1.87612384, 2.80943248, 2.80941353, 3.72840116}};  // atomic mass (GeV)
 };
 inline Fheavy FHEAVY;

@@ -36,6 +36,7 @@ struct Mulbou {
   double xmiddl = 0, ymiddl = 0, zmiddl = 0;  // chord midpoint
   double umiddl = 0, vmiddl = 0, wmiddl = 1;  // direction of the second leg
   bool lplgnl = false;  // the step is polygonal
+  bool lbndrx = false;  // the last step crossed into another region
 };
 inline Mulbou MULBOU;
 

@@ -1,7 +1,7 @@
 // SGTBCM: the stepping cross-section tables of the hadron, muon and ion
 // transport (built at START in the work area), the position on their common
-// energy grid shared by the look-ups, the neutral-kaon state flags and the
-// delta-ray part held in the total tables.
+// energy grid shared by the look-ups, the neutral-kaon state of the particle
+// in transport and the delta-ray part held in the total tables.
 #pragma once
 
 #include "records/array.h"
@@ -31,7 +31,13 @@ struct Sgtbcm {
   double desgtb = 0;            // interpolation fraction towards node iesgtb + 1
   int iesgtb = 0;               // lower node of the interval
   // Neutral-kaon state of the particle being transported.
-  bool lkaon0 = false, lkaosl = false, lk0bar = false, lkshrt = false;
+  double ageka0 = 0.0;  // age at which the state was last set (s)
+  double akaon0 = 0.0;  // K0 amplitude of the state
+  double ak0bar = 0.0;  // anti-K0 amplitude of the state
+  bool lkaon0 = false;  // a K0 or anti-K0 followed as a state
+  bool lkaosl = false;  // a K-long or K-short
+  bool lkshrt = false;  // the state is followed with the short mean life
+  bool lk0bar = false;  // K-long/K-short: anti-K0 strangeness drawn for an interaction
   bool lexdcy = false;  // decays are not contained in the total tables
   // Delta-ray part of the total tables per material and delta-ray column:
   // node indices counted from 1 and the values at kdltie-1 .. kdltie+2,

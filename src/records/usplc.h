@@ -21,6 +21,7 @@ struct Usplc {
   bool lhxmcs = false, lexmcs = false;  // check with boundary normals: hadrons/muons, e+/e-
   bool lhsnsc = false, lesnsc = false;  // single scattering(s) at boundaries
   int nhsnsc = 1, nesnsc = 1;           // number of single scatterings at boundaries
+  bool lhplgn = false;                  // boundary-approach path-length correction of hadrons
   bool lhsnth = false, lesnth = false;  // single scatterings below the Moliere energy
   // Per-material number of single scatterings at boundaries; -1 (start-up)
   // means the run-wide number.

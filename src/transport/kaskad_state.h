@@ -51,9 +51,8 @@ struct KaskadState {
   int ierr = 0;           // return code of the history
 
   // --- geometry of the step --------------------------------------------------
-  int mlattc = 0;         // lattice cell
+  // (the lattice cells before and after the step are mlattc, newlat of LTCLCM)
   int newreg = 0;         // region after the step
-  int newlat = 0;         // lattice cell after the step
   int idisc = 0;          // >0 left the geometry, -1 outside at a boundary
   int nsurf = 0;          // surface memory of the tracker
   int nrgbef = 0, nrgaft = 0;  // regions before and after a boundary
@@ -93,6 +92,7 @@ struct KaskadState {
   double dool = 0.0, doolnl = 0.0, doolnr = 0.0, dooldp = 0.0;  // energy lost in the step and its parts
   double dedxck = 0.0, dedxsc = 0.0, avddsc = 0.0;  // energy given to optical photons
   double dpdx0 = 0.0, dpdx1 = 0.0;  // momentum loss per cm at start and end
+  double edep0 = 0.0;     // energy loss estimated over the planned step
   double rhalf = 1.0;     // 0.01 just after a boundary crossing, else 1
   bool lrhalf = false;    // rhalf < 0.6
   bool lmolsc = false;    // multiple scattering on for this particle
@@ -108,7 +108,14 @@ struct KaskadState {
   double stepmx = 1e30;   // maximum step of the region (cm)
 
   // --- members appended by the event and end-of-particle handling ----------------
-  // (block kept for those parts)
+  double taudcy = 1e30;   // proper time left before a decay at rest or below threshold (s)
+  double rang = 0.0;      // residual range of a particle below threshold (cm)
+  double ekchck = 0.0;    // threshold above which a particle is deposited on the spot (GeV)
+  double biaine = 0.0;    // interaction biasing passed to the interaction
+  double biadec = 0.0;    // decay biasing passed to the decay
+  double sigmsv = 0.0;    // stepping cross section saved during a neutral event test
+  int mtrest = 0;         // element chosen for an annihilation or absorption at rest (0: none)
+  bool lnobsi = false;    // the next interaction or decay is not biased (at rest, forced)
 };
 
 // Where control goes after an event or end-of-particle function returns.
@@ -117,8 +124,10 @@ enum class KaskadNext {
   pop,             // the particle is finished: next entry of the stack
   region_setup,    // redo the set-up in the current region (fresh amfprs as set)
   next_step,       // continue with the next charged step (rcmres, sigmct as set)
-  straight_step,   // continue with the next straight step (rcm as set)
+  straight_step,   // continue straight stepping: rcmevt and rcm from amfprs and sigmct
   event_test,      // the particle moves on to an event test at its point
+  boundary,        // the particle reached region newreg during its range-out or drift:
+                   // cross the boundary as after a step
   return_history,  // ierr set: leave kaskad
 };
 
@@ -138,6 +147,13 @@ KaskadNext kaskad_below_threshold(KaskadState& s);
 KaskadNext kaskad_escape(KaskadState& s);
 // The particle's age passed its time cut.
 KaskadNext kaskad_time_kill(KaskadState& s);
+
+// Loading pass of the s.npsecn secondaries waiting in GENSTK onto the main
+// stack, with multiplicity biasing, repairs of unusable secondaries, discard
+// and production accounting. Returns pop, or return_history with s.ierr = 4
+// when a push found the stack full. kaskad itself runs it after every event
+// that returns `load`.
+KaskadNext kaskad_load(KaskadState& s);
 
 // Decay length with biasing (cm): the mean life `ttmnlf` boosted by pla/mass,
 // limited or scaled by the decay biasing of `ijdc`.

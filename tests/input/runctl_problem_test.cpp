@@ -68,7 +68,6 @@ TEST_F(Problem, WaterTargetInIronBox) {
   EXPECT_EQ(CASLIM.ncases, 100);
   EXPECT_TRUE(GENFLG.levpgn);
   EXPECT_TRUE(has_line(11, " All cases handled by Feeder."));
-  EXPECT_TRUE(has_line(11, " *** Transport not available yet: every primary is booked as escaping the system ***"));
 }
 
 }  // namespace

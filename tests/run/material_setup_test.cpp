@@ -32,7 +32,7 @@ using cardtest::card;
 const char* kDeck = R"(TITLE
 Water, lead and argon
 BEAM          -0.2                                                    PROTON
-BEAMPOS         0.0       0.0     -10.0
+BEAMPOS          0.0       0.0     -10.0       0.0       0.0          NEGATIVE
 GEOBEGIN                                                              COMBNAME
   0 0 Three slabs
 SPH blkbody 0.0 0.0 0.0 1000.0

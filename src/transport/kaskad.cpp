@@ -1,0 +1,1554 @@
+// The transport driver of one history: loading of the secondaries of the
+// last event onto the main stack, popping and dispatch of each entry, the
+// set-up of the stepping in a region, straight and charged steps and the
+// crossing of region boundaries. Event tests and channels and the ends of a
+// particle are in kaskad_events*.cpp; the driver and they share KaskadState.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "dedx/dedxtab.h"
+#include "dedx/dedx.h"
+#include "emf/emfmcs.h"
+#include "events/partbl.h"
+#include "geometry/navigation.h"
+#include "records/alldlt.h"
+#include "records/blnkcm.h"
+#include "records/cmemfl.h"
+#include "records/cmmdnr.h"
+#include "records/crytrn.h"
+#include "records/dpdxcm.h"
+#include "records/emfswt.h"
+#include "records/fheavy.h"
+#include "records/genstk.h"
+#include "records/genthr.h"
+#include "records/ltclcm.h"
+#include "records/mgddcm.h"
+#include "records/mulbou.h"
+#include "records/mulhd.h"
+#include "records/multmp.h"
+#include "records/mcshlp.h"
+#include "records/opphcm.h"
+#include "records/phnccm.h"
+#include "records/paprop.h"
+#include "records/parevt.h"
+#include "records/prvsdc.h"
+#include "records/rdcycm.h"
+#include "records/rdpstk.h"
+#include "records/rrcoun.h"
+#include "records/sgtbcm.h"
+#include "records/stepsz.h"
+#include "records/sumcou.h"
+#include "records/thrscm.h"
+#include "records/trackr.h"
+#include "records/usplc.h"
+#include "records/wwindw.h"
+#include "records/zqgsco.h"
+#include "records/zqxmat.h"
+#include "records/zqxstk.h"
+#include "run/mgdraw.h"
+#include "run/run.h"
+#include "run/user.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/random.h"
+#include "runtime/units.h"
+#include "scoring/hooks.h"
+#include "transport/kaskad_services.h"
+#include "transport/kaskad_standins.h"
+#include "transport/kaskad_state.h"
+#include "transport/mulhad.h"
+
+namespace zqora {
+
+namespace {
+
+// Where the driver goes next.
+enum class Go {
+  load,
+  pop,
+  region_setup,
+  straight_continue,
+  straight_step,
+  charged_start,
+  charged_step,
+  boundary,
+  event_test,
+  escape,
+  time_kill,
+  below,
+  ret,
+};
+
+KaskadState st;
+int black_hole_messages = 0;  // of the run
+
+constexpr double kInvSqrt2 = 0.7071067811865475;
+constexpr int kMaxStepRepeats = 1000;  // repeats of one charged step (scattering restarts)
+constexpr int kMaxSameStep = 100000000;  // steps of one particle without progress of the history
+
+Go from_next(KaskadNext n) {
+  switch (n) {
+    case KaskadNext::load: return Go::load;
+    case KaskadNext::pop: return Go::pop;
+    case KaskadNext::region_setup: return Go::region_setup;
+    case KaskadNext::next_step: return Go::charged_step;
+    case KaskadNext::straight_step: return Go::straight_continue;
+    case KaskadNext::event_test: return Go::event_test;
+    case KaskadNext::return_history: return Go::ret;
+    case KaskadNext::boundary: return Go::boundary;
+  }
+  return Go::pop;
+}
+
+bool in_table(int ij) { return ij >= -6 && ij <= 64; }
+
+double amdisc_of(int ij) { return in_table(ij) ? PAPROP.amdisc[ij] : 0.0; }
+
+double mean_life(int ij) { return in_table(ij) ? PAPROP.tmnlf[ij] : 1e18; }
+
+double step_limit(int mreg) {
+  if (ADDRCM.ksxbgn <= 0 || mreg < 1) return 1e30;
+  const double v = BLNKCM.gmstor(STEPSZ.isxbgn + mreg);
+  return v > 0.0 ? v : 1e30;
+}
+
+// -ln(1 - xi) with xi uniform in [0, 1): never the log of 0.
+double exp_sample() { return -std::log(1.0 - zqrndm()); }
+
+// Material, energy-loss material, density factors, field flag and step
+// limit of the current region.
+// Material of region r in phase ph; 1 (black hole) outside 1..nregs.
+int region_mat(int r, int ph) {
+  if (r < 1 || r > std::min(ZQXMAT.nregs, MXXRGN)) return 1;
+  const int m = ZQXMAT.medzqx(r, ph);
+  return (m < 1 || m > MXXMDF) ? 1 : m;
+}
+
+// A region outside 1..nregs (the particle is outside the geometry) or
+// without a material is treated as a black hole.
+void region_material(KaskadState& s) {
+  const bool inside = s.mreg >= 1 && s.mreg <= std::min(ZQXMAT.nregs, MXXRGN);
+  s.mmat = inside ? ZQXMAT.medzqx(s.mreg, s.iprodc) : 1;
+  if (s.mmat < 1 || s.mmat > MXXMDF) s.mmat = 1;
+  const int malt = DPDXCM.maltmt[s.mmat];
+  s.miat = (malt > 0 && s.izproj != 0) ? malt : s.mmat;
+  if (inside && ADDRCM.krfbgn > 0) {
+    gtrhsc(s.mreg, s.sfrhio, s.sfrhot);
+  } else {
+    s.sfrhio = s.sfrhot = 1.0;
+  }
+  if (!inside) {
+    s.lemagn = false;
+    s.stepmx = 1e30;
+    return;
+  }
+  s.lemagn = CMEMFL.lmgfon(s.mreg, s.iprodc) || CMEMFL.lelfon(s.mreg, s.iprodc);
+  s.stepmx = step_limit(s.mreg);
+}
+
+// Ion effective charge at the start of a charged step.
+void effective_charge(KaskadState& s) {
+  if (std::abs(s.izproj) > 1 && s.mass > 1.87561339) {
+    const double etanow = s.pla / s.mass;
+    TRACKR.zfftrk = zffctv(s.izproj, etanow, ZQXMAT.ztar[s.miat]);
+    TRACKR.zfrttk = zffcrt(s.izproj, TRACKR.zfftrk);
+  } else {
+    TRACKR.zfftrk = TRACKR.zfrttk = s.izproj;
+  }
+}
+
+// The entry now in transport is forgotten: flags of the popped slot reset.
+void kill_entry(int n) {
+  Zqxstk& z = ZQXSTK;
+  z.aknshr[n] = -2.0;
+  z.lraddc[n] = false;
+  z.igroup[n] = 0;
+  z.lfrphn[n] = false;
+  z.lchzqx[n] = false;
+}
+
+void drop_top() {
+  Zqxstk& z = ZQXSTK;
+  kill_entry(z.npzqxa);
+  z.nstaol = 0;
+  dplstk(z.npzqxa, 0);
+  rsfstk();
+  z.npzqxa -= 1;
+}
+
+void renormalise(double& u, double& v, double& w) {
+  const double d = u * u + v * v + w * w - 1.0;
+  if (std::fabs(d) > 2e-15) {
+    const double f = 1.0 - d / 2.0 + 3.0 * d * d / 8.0;
+    u *= f;
+    v *= f;
+    w *= f;
+  }
+}
+
+// --- start and loading ----------------------------------------------------------
+
+void start_history(KaskadState& s) {
+  GENSTK.np = GENSTK.np0 = 0;
+  s.ierr = 0;
+  s.npsecn = s.npprmr = 0;
+  s.nrdcys = KASKAD_RDCY_START;
+  s.llo = 0;
+  s.ihsint = -1;
+  LTCLCM.mlatm1 = LTCLCM.mlattc;
+  rsevfl();
+  EVTFLG.ntrcks = ZQXSTK.npzqxa;
+  MULBOU.lagain = MULBOU.lsense = MULBOU.lplgnl = MULBOU.lbndrx = false;
+  MULTMP.lmltmp = false;
+  TRACKR.llouse = 0;
+  TRACKR.ktrack = 0;
+  TRACKR.spausr.fill(0.0);
+  TRACKR.ispusr.fill(0);
+}
+
+// Repairs of a secondary whose code or energy a generator left unusable.
+// Returns false when the secondary is dropped.
+bool repair_secondary(KaskadState& s, int n) {
+  Genstk& g = GENSTK;
+  if (g.tki[n] < 0.0) {
+    write_free(11, {" Kaskad: negative kinetic energy!!!", g.tki[n], g.kpart[n]});
+    write_free(15, {" Kaskad: negative kinetic energy!!!", g.tki[n], g.kpart[n]});
+    if (g.tki[n] <= -0.05) return false;
+    g.tki[n] = 0.0;
+    g.plr[n] = 0.0;
+  }
+  if (g.kpart[n] > 64) {
+    const int kp = g.kpart[n];
+    write_free(11, {" *** Kaskad: particle n.", kp, " !!!! ***"});
+    write_free(15, {" *** Kaskad: particle n.", kp, " !!!! ***"});
+    const double amg = rgpart(kp, 1, false);
+    const double etot = std::sqrt(g.plr[n] * g.plr[n] + amg * amg);
+    const int ich = igpart(kp, 1, false);
+    const int ibar = igpart(kp, 2, false);
+    int ij;
+    if (ibar < 0) {
+      ij = ich != 0 ? 2 : 18;
+    } else if (ibar > 0) {
+      ij = ich > 0 ? 21 : (ich < 0 ? 20 : 17);
+    } else if (ich > 0) {
+      ij = 4;
+    } else if (ich < 0) {
+      ij = 3;
+    } else {
+      ij = (kp == 133 || kp == 135) ? 27 : 28;
+    }
+    g.kpart[n] = ij;
+    const double am = PAPROP.am[ij];
+    const double ek = std::max(0.0, etot - am);
+    g.tki[n] = ek;
+    g.plr[n] = std::sqrt(ek * (ek + 2.0 * am));
+  }
+  if (g.kpart[n] == 26) {
+    write_free(11, {" *** Kaskad: Kpart,Npsecn,Nmxsec,Npprmr", g.kpart[n], s.npsecn, s.nmxsec, s.npprmr});
+    write_free(15, {" *** Kaskad: Kpart,Npsecn,Nmxsec,Npprmr", g.kpart[n], s.npsecn, s.nmxsec, s.npprmr});
+    g.kpart[n] = 23;
+  }
+  return true;
+}
+
+// One push of the loading pass. Returns false when the stack is full.
+bool push_secondary(KaskadState& s, int n, int kprodc, int nparma_saved, int& ihspnt) {
+  Genstk& g = GENSTK;
+  Zqxstk& z = ZQXSTK;
+  if (z.npzqxa + 1 > MFSTCK) {
+    s.ierr = 4;
+    return false;
+  }
+  const int k = ++z.npzqxa;
+  z.nstmax = std::max(z.nstmax, k);
+  z.ilozqx[k] = g.kpart[n];
+  z.nevent[k] = SUMCOU.numdec + SUMCOU.ntstar + SUMCOU.neulow;
+  z.pmozqx[k] = g.plr[n];
+  z.tkezqx[k] = g.tki[n];
+  z.xzqx[k] = s.xx;
+  z.yzqx[k] = s.yy;
+  z.zzqx[k] = s.zz;
+  z.dfnear[k] = std::max(0.0, s.dunear);
+  z.agestk[k] = g.agesec[n] >= 0.0 ? s.ageevt + g.agesec[n] : s.ageevt;
+  z.txzqx[k] = g.cxr[n];
+  z.tyzqx[k] = g.cyr[n];
+  z.tzzqx[k] = g.czr[n];
+  z.txpol[k] = g.cxrpol[n];
+  z.typol[k] = g.cyrpol[n];
+  z.tzpol[k] = g.czrpol[n];
+  z.txnor[k] = -2.0;
+  z.tynor[k] = z.tznor[k] = 0.0;
+  z.wtzqx[k] = g.wei[n];
+  z.igroup[k] = 0;
+  z.nrgzqx[k] = s.mreg;
+  z.nlattc[k] = LTCLCM.mlattc;
+  z.aknshr[k] = -2.0;
+  z.frcphn[k] = 0.0;
+  z.lfrphn[k] = false;
+  z.nhspnt[k] = ihspnt;
+  geohsm(ihspnt, 1, 0, 0);
+  stuprf(s.ij, s.mreg, s.xx, s.yy, s.zz, s.npsecn, s.npprmr);
+  if (s.npprmr < n) {
+    z.nparma += 1;
+    z.lozqx[k] = s.llo + 1;
+    z.cmpath[k] = 0.0;
+    z.lchzqx[k] = false;
+    z.dchzqx[k] = 0.0;
+    z.numpar[k] = z.nparma;
+  } else {
+    z.lozqx[k] = s.llo;
+    z.numpar[k] = nparma_saved;
+    z.cmpath[k] = TRACKR.cmtrck;
+    z.lchzqx[k] = CRYTRN.lchnnl;
+    z.dchzqx[k] = CRYTRN.dechnl;
+    if (SGTBCM.lkaon0) z.aknshr[k] = TRACKR.akshrt;
+  }
+  if (kprodc == 2) {
+    z.lraddc[k] = true;
+    z.raddly[k] = g.agesec[n];
+  } else {
+    z.lraddc[k] = false;
+    z.raddly[k] = 0.0;
+  }
+  return true;
+}
+
+Go load_pass(KaskadState& s) {
+  georst();
+  if (s.npsecn > 0) mdstck(1, s.npsecn);
+  const int ph = s.iprodc;
+  if (RRCOUN.lrroul && EVTFLG.linevt && PRVSDC.lpvdhm(2, ph) && (s.llo < 2 || !RRCOUN.lrrprm) &&
+      RRCOUN.irrbgn > 0 && s.mreg >= 1) {
+    const double factor = BLNKCM.gmstor(RRCOUN.irrbgn + s.mreg);
+    if (factor < 0.999999999999999) {
+      rrinis(factor, s.npsecn);
+    } else if (factor > 1.000000000000001) {
+      spinis(factor, s.npsecn);
+    }
+  }
+  Genstk& g = GENSTK;
+  s.nmxsec = s.npsecn;
+  const int nparma_saved = ZQXSTK.nparma;
+  int ihspnt = s.ihsint;
+  const bool counted = EVTFLG.linevt || EVTFLG.lrdcay;
+  for (int n = 1; n <= s.nmxsec; ++n) {
+    s.npsecn = n;
+    bool keep = g.wei[n] > 5e-16;
+    if (keep && g.kpart[n] == -2) sthvio(n);
+    if (keep) keep = repair_secondary(s, n);
+    if (keep) {
+      const int kprodc = n >= s.nrdcys ? 2 : 1;
+      const int kp = g.kpart[n];
+      const int kd = kp < -6 ? -6 : kp;
+      if (in_table(kd) && PAPROP.ijdisc[kd] == 1) {
+        SUMCOU.edpsco(6, kprodc) += (g.tki[n] + PAPROP.amdisc[kd]) * g.wei[n];
+      } else if (!push_secondary(s, n, kprodc, nparma_saved, ihspnt)) {
+        return Go::ret;
+      }
+      if (counted && n > g.np0 && kp >= -6 && kp <= 64) SUMCOU.weprdc(kp, kprodc) += g.wei[n];
+    }
+    g.cxrpol[n] = -2.0;
+    g.cyrpol[n] = g.czrpol[n] = 0.0;
+    g.agesec[n] = 0.0;
+    g.infext[n] = 0;
+  }
+  s.npsecn = 0;
+  return Go::pop;
+}
+
+// --- popping -----------------------------------------------------------------------
+
+// Weight window of the region at popping. Returns false when the particle
+// was killed by Russian roulette (the entry is already popped).
+bool weight_window(KaskadState& s, int k) {
+  Zqxstk& z = ZQXSTK;
+  const Wwindw& w = WWINDW;
+  if (!w.lwwndw || w.iwlbgn <= 0 || !PRVSDC.lpvdhm(3, s.iprodc) || s.mreg < 1) return true;
+  const int ij = z.ilozqx[k];
+  if (!in_table(ij)) return true;
+  double wl = BLNKCM.gmstor(w.iwlbgn + s.mreg);
+  if (wl < 0.0) return true;
+  wl *= w.extwwn[ij];
+  const double em = BLNKCM.gmstor(w.iwmbgn + s.mreg);
+  const double ekrrsp = em > 0.0 ? z.tkezqx[k] / em : z.tkezqx[k];
+  if (ekrrsp >= w.ethww1[ij]) return true;
+  if (z.lozqx[k] < 2 && !w.lwwprm) return true;
+  double wu = w.extwwn[ij] * BLNKCM.gmstor(w.iwhbgn + s.mreg);
+  const double span = w.ethww1[ij] - w.ethww2[ij];
+  double& wt = z.wtzqx[k];
+  if (wt < wl) {
+    if (ekrrsp > w.ethww2[ij] && span > 0.0 && w.wwexwd[ij] > 0.0) {
+      wl *= 1.0 + (ekrrsp - w.ethww2[ij]) * (1.0 / w.wwexwd[ij] - 1.0) / span;
+      if (wt >= wl) return true;
+    }
+    const double ws = 1.3 * wl;
+    if (zqrndm() >= wt / ws) {
+      drop_top();
+      return false;
+    }
+    wt = ws;
+  } else if (wt > wu) {
+    if (ekrrsp > w.ethww2[ij] && span > 0.0) {
+      wu *= 1.0 + (ekrrsp - w.ethww2[ij]) * (w.wwexwd[ij] - 1.0) / span;
+      if (wt <= wu) return true;
+    }
+    if (z.npzqxa <= 69947) {
+      for (int i = 0; i < 3; ++i) {
+        const int top = z.npzqxa;
+        z.wtzqx[top] *= 0.5;
+        dplstk(top, top + 1);
+        z.npzqxa = top + 1;
+        z.nstmax = std::max(z.nstmax, z.npzqxa);
+        if (z.wtzqx[z.npzqxa] <= 50.0 * wu) break;
+      }
+    } else {
+      write_free(15, {"*** Kaskad: ", "splitting not performed for missing room ", "in ZQORA stack ***"});
+    }
+  }
+  return true;
+}
+
+// Neutral-kaon state and mean life of the popped particle.
+void kaon_state(KaskadState& s, int k) {
+  Zqxstk& z = ZQXSTK;
+  Sgtbcm& b = SGTBCM;
+  Trackr& t = TRACKR;
+  const int ij = s.ij;
+  if (ij == 24 || ij == 25) {
+    b.ageka0 = z.agestk[k];
+    if (z.aknshr[k] >= -1.0) {
+      t.akshrt = z.aknshr[k];
+      z.aknshr[k] = -2.0;
+      t.aklong = std::sqrt(std::max(0.0, (1.0 - t.akshrt) * (1.0 + t.akshrt)));
+    } else {
+      t.aklong = kInvSqrt2;
+      t.akshrt = (49 - 2 * ij) * kInvSqrt2;
+    }
+    b.lkaon0 = true;
+    b.lkaosl = false;
+    if (zqrndm() < t.akshrt * t.akshrt) {
+      b.lkshrt = true;
+      s.ttmnlf = mean_life(19);
+      s.ijdc = 19;
+    } else {
+      b.lkshrt = false;
+      s.ttmnlf = mean_life(12);
+      s.ijdc = 12;
+    }
+  } else if (ij == 12 || ij == 19) {
+    b.lkaosl = true;
+    b.lkaon0 = false;
+    b.ageka0 = z.agestk[k];
+    s.ttmnlf = mean_life(ij);
+    s.ijdc = ij;
+    b.lk0bar = zqrndm() < 0.5;
+  } else {
+    b.lkaon0 = b.lkaosl = false;
+    s.ttmnlf = mean_life(ij);
+    s.ijdc = ij;
+  }
+}
+
+// Electron, positron or photon handed to the shower engine or deposited.
+void electromagnetic(KaskadState& s) {
+  const double ed = s.ekin + amdisc_of(s.ij);
+  if (ed < 5e-16) return;
+  if (EMFSWT.lemfon) {
+    const double etot = s.ekin + s.mass;
+    const int reg = s.lrhalf ? s.mreg : -s.mreg;
+    kasemf(s.ij, etot, s.pla, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee, TRACKR.atrack, reg, LTCLCM.mlattc,
+           s.llo);
+    return;
+  }
+  const double dep = ed * s.wee;
+  const int code = s.ekin < 0.2 ? 504 : 502;
+  geoden(211, s.xx, s.yy, s.zz, s.mreg, dep, code, s.llo, dep, 0);
+  SUMCOU.edpsco(2, s.iprodc) += dep;
+  if (MGDDCM.ledraw) endraw(12, s.mreg, dep, s.xx, s.yy, s.zz);
+  if (ZQGSCO.lumomb) {
+    geomom(211, s.xx, s.yy, s.zz, s.mreg, s.pla * s.txx * s.wee, 231, s.llo, s.ekin, 0);
+    geomom(211, s.xx, s.yy, s.zz, s.mreg, s.pla * s.tyy * s.wee, 232, s.llo, s.ekin, 0);
+    geomom(211, s.xx, s.yy, s.zz, s.mreg, s.pla * s.tzz * s.wee, 233, s.llo, s.ekin, 0);
+  }
+  const double q = PAPROP.ichrge[s.ij] * s.wee;
+  if (ZQGSCO.lntchr && std::fabs(q) >= 1e-30) geochr(211, s.xx, s.yy, s.zz, s.mreg, q, 12, s.llo, s.ekin, 0);
+}
+
+// A radioactive nucleus taken from the stack decays into GENSTK.
+Go radioactive_nucleus(KaskadState& s, int k) {
+  Zqxstk& z = ZQXSTK;
+  s.ij = z.ilozqx[k];
+  GENSTK.np0 = GENSTK.np = 0;
+  s.npprmr = 0;
+  s.nrdcys = 0;
+  s.xx = z.xzqx[k];
+  s.yy = z.yzqx[k];
+  s.zz = z.zzqx[k];
+  s.mreg = std::abs(z.nrgzqx[k]);
+  LTCLCM.mlattc = z.nlattc[k];
+  s.llo = z.lozqx[k];
+  TRACKR.llouse = z.louse[k];
+  CMMDNR.ddnear = z.dfnear[k];
+  for (int i = 1; i <= MKBMX1; ++i) TRACKR.spausr[i] = z.sparek(i, k);
+  for (int i = 1; i <= MKBMX2; ++i) TRACKR.ispusr[i] = z.ispark(i, k);
+  s.wee = z.wtzqx[k];
+  TRACKR.atrack = z.agestk[k];
+  const int g = -z.igroup[k];
+  const int kindx = g % 1000000;
+  TRACKR.ktrack = g / 1000000;
+  const double t12 = -z.tkezqx[k];
+  const double exc = z.pmozqx[k];
+  kill_entry(k);
+  rsfstk();
+  z.nstaol = 0;
+  z.npzqxa -= 1;
+  s.ihspnt = -1;
+  geohsm(s.ihspnt, 0, -11, LTCLCM.mlattc);
+  s.ihsint = s.ihspnt;
+  int ia = 0, iz = 0, im = 0;
+  usrdci(s.ij, ia, iz, im);
+  if (RDCYCM.lardcy) {
+    double best = -1e30;
+    for (int c : {3, 4, 5, 6, 7, -6}) best = std::max(best, CMTIME.tctffp[c] + CMTIME.tdelap[c]);
+    s.tcutof = CMTIME.tstart + best;
+  } else {
+    s.tcutof = 1e30;
+  }
+  const bool ldordy = region_mat(s.mreg, 1) == region_mat(s.mreg, 2);
+  rdcyev(ia, iz, im, t12, exc, kindx, s.wee, ldordy, 0);
+  if (MGDDCM.ludraw) usdraw(110, s.mreg, s.xx, s.yy, s.zz);
+  EVTFLG.lrdcay = true;
+  RDCYCM.lrddcy = true;
+  s.npsecn = GENSTK.np;
+  TRACKR.wtrack = s.wee;
+  TRACKR.wcinou = iz * s.wee;
+  // The daughters of the decay are scored as residual nuclei by the decay
+  // itself once radioactive decay is available; the stand-in makes none.
+  if (ZQGSCO.lntchr) {
+    const int ph = TRACKR.iprodc;
+    TRACKR.iprodc = 2;
+    geochr(s.ij, s.xx, s.yy, s.zz, s.mreg, TRACKR.wcinou, 999999, s.llo, 0.0, 0);
+    TRACKR.iprodc = ph;
+  }
+  RDCYCM.lrddcy = false;
+  TRACKR.ktrack = 0;
+  return Go::load;
+}
+
+// Heavy fragment handed over to its own transport.
+Go hand_to_kashea(KaskadState& s, int k) {
+  Zqxstk& z = ZQXSTK;
+  Fheavy& f = FHEAVY;
+  s.tcutof = CMTIME.tctffp[1] + CMTIME.tstart + CMTIME.tdelap[1];
+  f.npheav = 1;
+  f.kheavy[1] = -z.ilozqx[k];
+  f.tkheav[1] = z.tkezqx[k];
+  f.pheavy[1] = z.pmozqx[k];
+  f.cxheav[1] = z.txzqx[k];
+  f.cyheav[1] = z.tyzqx[k];
+  f.czheav[1] = z.tzzqx[k];
+  f.wheavy[1] = z.wtzqx[k];
+  f.agheav[1] = 0.0;
+  s.llo = z.lozqx[k];
+  TRACKR.llouse = z.louse[k];
+  for (int i = 1; i <= MKBMX1; ++i) TRACKR.spausr[i] = z.sparek(i, k);
+  for (int i = 1; i <= MKBMX2; ++i) TRACKR.ispusr[i] = z.ispark(i, k);
+  s.mreg = std::abs(z.nrgzqx[k]);
+  LTCLCM.mlattc = z.nlattc[k];
+  s.ageevt = z.agestk[k];
+  s.xx = z.xzqx[k];
+  s.yy = z.yzqx[k];
+  s.zz = z.zzqx[k];
+  s.dunear = z.dfnear[k];
+  z.nstaol = 0;
+  dplstk(k, 0);
+  rsfstk();
+  z.npzqxa -= 1;
+  z.igroun = 0;
+  s.lephad = 1;
+  SGTBCM.lkaon0 = SGTBCM.lkaosl = false;
+  TRACKR.akshrt = -2.0;
+  s.txxpol = -2.0;
+  s.tyypol = s.tzzpol = 0.0;
+  s.ihspnt = -1;
+  EMGTRN.lmcsmg = false;
+  const int lihcll = LTCLCM.mlattc;
+  kashea(s.mreg, s.llo, s.ageevt, s.dunear, s.xx, s.yy, s.zz, lihcll);
+  return Go::load;
+}
+
+// The forced interaction of an entry pushed with lfrphn.
+Go forced_interaction(KaskadState& s) {
+  const std::string_view name = CHPPRP.prname[s.ij].view();
+  const bool lntrno = name.find("NEUTRI") != std::string_view::npos;
+  const bool lnwphn = !lntrno && s.mmat >= 1 && PHNCCM.ifphnc[s.mmat] >= 1;
+  if (lntrno || lnwphn || s.lforin) {
+    s.lforin = true;
+    s.lmolsc = false;
+    s.sigmce = s.sigmcd = s.sigmcr = 0.0;
+    s.sigmci = s.sigmct = -s.cfrcph;
+    s.lemagn = false;
+    s.lekmax = false;
+    s.amfprs = 0.0;
+    return Go::event_test;
+  }
+  if (EMFSWT.lemfph) {
+    double sine = 0.0, ainl = 1e30;
+    siginm(s.ij, s.mmat, s.ekin, s.pla, sine, ainl);
+    const double sig = ainl > 0.0 && ainl < 1e30 ? 1.0 / ainl : 0.0;
+    s.sigmci = s.sigmct = sig;
+    s.amfprs = s.sigmct * s.cfrcph * s.sfrhot;
+    s.lforin = true;
+    s.rcm = s.cfrcph;
+    s.rcmevt = s.cfrcph;
+    return Go::straight_step;
+  }
+  s.lcfrph = false;
+  return Go::region_setup;
+}
+
+Go pop_particle(KaskadState& s) {
+  Zqxstk& z = ZQXSTK;
+  Trackr& t = TRACKR;
+  if (RDPSTK.nprdpr > 0) gtrdpr();
+  MULBOU.lbndrx = false;
+  t.lfsssc = false;
+  rsevfl();
+  s.rhalf = 1.0;
+  GENSTK.np = GENSTK.np0 = 0;
+  s.nsurf = 0;
+  s.npsecn = s.npprmr = 0;
+  s.nrdcys = KASKAD_RDCY_POP;
+  if (s.ihsint > 0) geohsm(s.ihsint, 0, 0, 0);
+  s.ihsint = -1;
+  s.ihspnt = -1;
+  if (OPPHST.lstopp > 0) {
+    kasoph(0);
+    s.nsurf = 0;
+  }
+  if (z.npzqxa == 0) em2fls();
+  if (z.npzqxa == 0) return Go::ret;
+  const int k = z.npzqxa;
+  CRYTRN.lchnnl = z.lchzqx[k];
+  CRYTRN.dechnl = z.dchzqx[k];
+  RDCYCM.lrddcy = z.lraddc[k];
+  if (z.lraddc[k] && z.raddly[k] < -5e-16 && !RDCYCM.lardcy) stdcyw(static_cast<int>(std::lround(-z.raddly[k])), 1);
+  s.iprodc = z.lraddc[k] ? 2 : 1;
+  t.iprodc = s.iprodc;
+  geohsm(z.nhspnt[k], -1, 1, z.nlattc[k]);
+  if (std::abs(z.ilozqx[k]) > 99999) {
+    if (z.lraddc[k] && z.igroup[k] < 0) {
+      if (z.wtzqx[k] < 1e-30 || !RDCYCM.ldordc) {
+        drop_top();
+        return Go::pop;
+      }
+      return radioactive_nucleus(s, k);
+    }
+    int code = z.ilozqx[k];
+    dcdion(code);
+    z.ilozqx[k] = code;
+  }
+  if (z.wtzqx[k] < 1e-30 || (z.lraddc[k] && !RDCYCM.ldordc)) {
+    drop_top();
+    return Go::pop;
+  }
+  int ij = z.ilozqx[k];
+  if (ij < 0) {
+    if (ij < -6 && THRSCM.liontr) {
+      int kk = -ij;
+      if (kk < 1) kk = 1;
+      const double pth = FHEAVY.amnhea[std::min(kk, MXHEAV)] / PAPROP.am[-6] * THRSCM.pthrij[-6];
+      if (z.pmozqx[k] > pth) {
+        int code = ij;
+        setion(code);
+        z.ilozqx[k] = -2;
+        ij = -2;
+      }
+    }
+    if (!THRSCM.lhvtrn || std::abs(ij) > THRSCM.khvtrn) {
+      if (PAREVT.lheavy) {
+        if (ij < -6 || ij == -2 || ij == -1 || !THRSCM.lhvtrn) {
+          if (ij == -2 && THRSCM.liontr) zqabrt("KASKAD", "STOP:KASKAD-ION-LIONTR");
+          return hand_to_kashea(s, k);
+        }
+        zqabrt("KASKAD", "STOP:KASKAD-ILOZQX-LHVTRN");
+      }
+      write_free(11, {" *** \"Heavy\" on stack but no transport activated ***"});
+      write_free(15, {" *** \"Heavy\" on stack but no transport activated ***"});
+      zqabrt("KASKAD", "STOP:KASKAD-ILOZQX-LHEAVY");
+    }
+  }
+  if (in_table(ij) && PAPROP.ijdisc[ij] != 0) {
+    SUMCOU.edpsco(6, s.iprodc) += z.wtzqx[k] * (z.tkezqx[k] + PAPROP.amdisc[ij]);
+    drop_top();
+    return Go::pop;
+  }
+  if (!in_table(ij)) zqabrt("KASKAD", "STOP:KASKAD-UNKNOWN-PARTICLE-CODE");
+  s.ij = ij;
+  s.mass = PAPROP.am[ij];
+  s.amuprj = std::max(1, std::abs(PAPROP.ibarch[ij]));
+  // Ion-splitting window.
+  s.lspion = false;
+  const Genthr& gt = GENTHR;
+  if (ij < 0 && gt.iflspi != 0 && s.amuprj >= gt.iamspi && s.amuprj <= gt.iaxspi) {
+    if (gt.iflspi % 2 == 0) zqabrt("KASKAD", "IFLSPI==2 NOT IMPLEMENTED");
+    s.lspion = true;
+    if (gt.iflspi == 1 || ij != -3) {
+      s.espimn = exp_sample() * gt.emnspi;
+      s.espimx = gt.emxspi;
+    } else {
+      s.espimn = 0.5 * THRSCM.ethrij[-3];
+      const int m = region_mat(std::abs(z.nrgzqx[k]), s.iprodc);
+      s.espimx = m < 3 ? 0.0 : rndied(ij, std::min(2.0 * gt.emxspi, z.tkezqx[k]), m);
+    }
+  }
+  // Current-particle state from the entry.
+  s.llo = z.lozqx[k];
+  t.llouse = z.louse[k];
+  for (int i = 1; i <= MKBMX1; ++i) t.spausr[i] = z.sparek(i, k);
+  for (int i = 1; i <= MKBMX2; ++i) t.ispusr[i] = z.ispark(i, k);
+  s.izproj = PAPROP.ichrge[ij];
+  t.zfftrk = t.zfrttk = s.izproj;
+  s.lrhalf = z.nrgzqx[k] > 0;
+  s.mreg = std::abs(z.nrgzqx[k]);
+  LTCLCM.mlattc = z.nlattc[k];
+  t.atrack = z.agestk[k];
+  t.akshrt = 0.0;
+  z.igroun = z.igroup[k];
+  t.ltrack = s.llo;
+  s.ekin = z.tkezqx[k];
+  const bool em = ij == 3 || ij == 4 || ij == 7;
+  const bool group = z.igroup[k] > 0;
+  if (em || group) {
+    s.lephad = em ? 2 : 1;
+    s.ttmnlf = mean_life(ij);
+    s.ijdc = ij;
+    SGTBCM.lkaon0 = SGTBCM.lkaosl = false;
+  } else {
+    const int mm = region_mat(s.mreg, s.iprodc);
+    if (mm >= 1 && RRCOUN.lmducl[mm]) {
+      double w = z.wtzqx[k];
+      double u = z.txzqx[k], v = z.tyzqx[k], ww = z.tzzqx[k];
+      usrmed(ij, s.ekin, z.pmozqx[k], w, s.mreg, s.mreg, z.xzqx[k], z.yzqx[k], z.zzqx[k], u, v, ww);
+      if (w < 1e-30) {
+        drop_top();
+        return Go::pop;
+      }
+      z.wtzqx[k] = w;
+    }
+    if (!weight_window(s, k)) return Go::pop;
+    kaon_state(s, k);
+    s.lephad = 1;
+  }
+  s.tcutof = CMTIME.tctffp[ij] + CMTIME.tstart + CMTIME.tdelap[ij];
+  s.pla = z.pmozqx[k];
+  s.xx = z.xzqx[k];
+  s.yy = z.yzqx[k];
+  s.zz = z.zzqx[k];
+  s.txx = z.txzqx[k];
+  s.tyy = z.tyzqx[k];
+  s.tzz = z.tzzqx[k];
+  s.txxpol = z.txpol[k];
+  s.tyypol = z.typol[k];
+  s.tzzpol = z.tzpol[k];
+  if (std::fabs(s.txxpol) > 1.000000000000001) s.tyypol = s.tzzpol = 0.0;
+  t.cxtrpl = s.txxpol;
+  t.cytrpl = s.tyypol;
+  t.cztrpl = s.tzzpol;
+  s.wee = z.wtzqx[k];
+  CMMDNR.ddnear = z.dfnear[k];
+  t.cmtrck = z.cmpath[k];
+  t.etrack = s.ekin + s.mass;
+  t.ptrack = s.pla;
+  t.cxtrck = s.txx;
+  t.cytrck = s.tyy;
+  t.cztrck = s.tzz;
+  t.wtrack = t.wscrng = s.wee;
+  t.jtrack = ij;
+  t.j0trck = 0;
+  t.lpkill = false;
+  s.cfrcph = z.frcphn[k];
+  s.lcfrph = z.lfrphn[k];
+  z.lfrphn[k] = false;
+  region_material(s);
+  z.nstaol = 0;
+  dplstk(z.npzqxa, 0);
+  rsfstk();
+  z.npzqxa -= 1;
+  MULBOU.lbndrx = false;
+  s.nrgbef = s.nrgaft = s.newreg = s.mreg;
+  LTCLCM.newlat = LTCLCM.mlattc;
+  s.nsurf = 0;
+  s.idisc = 0;
+  MULBOU.lnorml = false;
+  if (s.mmat == 1) {
+    if (black_hole_messages < 11 && s.mreg >= 1 && s.mreg <= ZQXMAT.nregs) {
+      ++black_hole_messages;
+      write_free(11, {});
+      write_free(11, {" **** Stack particle in the black hole!! Type", ij, " Position", s.xx, s.yy, s.zz, " ****"});
+    }
+    s.newreg = s.mreg;
+    return Go::escape;
+  }
+  rsevfl();
+  s.lfordc = s.lforin = s.leldsi = false;
+  s.lmumcp = false;
+  if (s.lcfrph) return forced_interaction(s);
+  if (s.lephad == 2 && (EMFSWT.lemfon || s.mmat > 2)) {
+    electromagnetic(s);
+    return Go::pop;
+  }
+  if (t.atrack >= s.tcutof) return Go::time_kill;
+  if (s.ekin <= THRSCM.ethrij[ij] && (ij == 8 || s.mmat > 2)) return Go::below;
+  return Go::region_setup;
+}
+
+// --- set-up in a region ---------------------------------------------------------
+
+// Step 5 of the set-up: optical photons or the ion-splitting window.
+// Returns false when splitting killed the particle.
+bool setup_photons_and_splitting(KaskadState& s) {
+  if (OPPHST.lstopp > 666) {
+    kasoph(0);
+    s.nsurf = 0;
+  } else if (s.lspion && s.mmat > 2 && GENTHR.iflspi % 2 == 1 && s.amuprj * s.espimn < s.ekin &&
+             s.ekin < s.amuprj * s.espimx) {
+    doiosp(s.ij, s.ekin, -s.mreg, s.mreg, s.xx, s.yy, s.zz, s.wee);
+    if (s.wee < 1e-30) return false;
+  }
+  return true;
+}
+
+void sample_free_paths(KaskadState& s) {
+  if (s.sigmct > 1e-30) {
+    s.amfprs = exp_sample();
+    s.rcmevt = s.amfprs / s.sigmct / s.sfrhot;
+  } else {
+    s.amfprs = KASKAD_INFINITE;
+    s.rcmevt = KASKAD_NO_EVENT;
+  }
+}
+
+[[noreturn]] void refuse_without_scattering(const KaskadState& s) {
+  const char* frame = " ****";
+  if (s.lemagn) {
+    write_free(11, {});
+    write_free(11, {frame, "You are requesting an obsolete and somewhat", frame});
+    write_free(11, {frame, "faulty magnetic field + ionization", "transport", frame});
+    zqabrt("KASKAD", " STOP:KASKAD-OBSOLETE-MAG-FIELD-TRANSPORT-REQUESTED");
+  }
+  for (int u : {11, 15}) {
+    write_free(u, {});
+    write_free(u, {frame, "You are requesting an obsolete and somewhat", frame});
+    write_free(u, {frame, "faulty charged particle/ionization", "transport", frame});
+  }
+  zqabrt("KASKAD", " STOP:KASKAD-OBSOLETE-IONIZATION-TRANSPORT-REQUESTED");
+}
+
+// A charged particle in a material without stopping-power tables cannot be
+// stepped: its energy is left on the spot as ionisation, once with a
+// warning on the main output.
+Go no_stopping_tables(KaskadState& s) {
+  static bool said = false;
+  if (!said) {
+    said = true;
+    write_free(11, {" *** Kaskad: no stopping-power tables for material", s.mmat, " ***"});
+    write_free(11, {" *** Charged particles in it deposit their energy on the spot ***"});
+  }
+  const double dep = s.wee * (s.ekin + amdisc_of(s.ij));
+  SUMCOU.edpsco(1, s.iprodc) += dep;
+  geoden(208, s.xx, s.yy, s.zz, s.mreg, dep, 131, s.llo, dep, 0);
+  return Go::pop;
+}
+
+Go region_setup(KaskadState& s) {
+  s.nrgbef = s.nrgaft = s.mreg;
+  MULBOU.lbndrx = false;
+  if (s.mmat == 1) {
+    s.newreg = s.mreg;
+    return Go::escape;
+  }
+  if (TRACKR.atrack >= s.tcutof) return Go::time_kill;
+  if (s.ekin <= THRSCM.ethrij[s.ij] && s.mmat > 2) return Go::below;
+  if (!setup_photons_and_splitting(s)) return Go::pop;
+  s.sigmci = s.sigmce = s.sigmcd = s.sigmcr = s.sigmcp = s.sigmcb = s.sigmcm = 0.0;
+  if (s.mmat == 2) {
+    const bool stable = s.ij < 8 || s.ij == 27 || s.ij == 28 || s.ij == 43 || s.ij == 44;
+    s.sigmcd = 0.0;
+    if (!stable && s.mass > 0.0 && s.pla > 0.0) {
+      s.dmnlf = kaskad_decay_length(s);
+      if (s.dmnlf > 0.0) s.sigmcd = 1.0 / s.dmnlf;
+    }
+    if (s.sigmcd >= 1e-30) {
+      s.amfprs = exp_sample();
+      s.rcmevt = s.amfprs * s.dmnlf;
+    } else {
+      s.amfprs = KASKAD_INFINITE;
+      s.rcmevt = KASKAD_NO_EVENT;
+    }
+    s.sigmct = s.sigmcd;
+    s.rcm = s.izproj != 0 ? std::min(s.rcmevt, s.stepmx) : s.rcmevt;
+    s.lmolsc = s.lekmax = false;
+    return Go::straight_step;
+  }
+  const double elke = std::log(std::max(s.ekin, 1e-300));
+  if (s.izproj != 0 && DPDXCM.nbdpdx[s.mmat] < 2) return no_stopping_tables(s);
+  if (s.izproj != 0) {
+    s.lmolsc = s.llo <= 1 ? MULHD.lmcspr : MULHD.lmcssc;
+    s.lekmax = s.lmolsc;
+    s.sigmct = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, s.lekmax, false);
+    s.jprsec = std::clamp(s.llo, 1, 2);
+    s.lhlsnt = USPLC.lhsnth && MULHD.ecutm(s.mmat, s.ij, s.jprsec) <= 2e15;
+    sample_free_paths(s);
+    s.rcm = std::min(s.rcmevt, (zqrndm() + 0.5) * s.stepmx);
+    if (!s.lmolsc) refuse_without_scattering(s);
+    return Go::charged_start;
+  }
+  s.lmolsc = s.lekmax = false;
+  if (SGTBCM.lkaon0) {
+    s.sgtkao24 = sgttot(24, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, false, false);
+    s.sgtkao25 = sgttot(25, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, false, true);
+    s.sigmct = std::max(s.sgtkao24, s.sgtkao25);
+  } else {
+    s.sigmct = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, false, false);
+  }
+  if (s.sigmct > 1e-30) {
+    s.cijmfp = 1.0 / s.sigmct / s.sfrhot;
+    s.amfprs = exp_sample();
+    s.rcmevt = s.amfprs * s.cijmfp;
+  } else {
+    s.cijmfp = KASKAD_INFINITE;
+    s.amfprs = KASKAD_INFINITE;
+    s.rcmevt = KASKAD_NO_EVENT;
+  }
+  s.rcm = s.rcmevt;
+  if (RRCOUN.limpru && RRCOUN.limprh && PRVSDC.lpvdhm(3, s.iprodc) && s.mmat > 2) {
+    double tt = s.cijmfp;
+    usimst(s.mreg, tt);
+    s.rcm = std::min(s.rcm, tt);
+  }
+  return Go::straight_step;
+}
+
+// --- steps ---------------------------------------------------------------------
+
+void open_step_record(KaskadState& s) {
+  Trackr& t = TRACKR;
+  t.ntrack = 0;
+  t.mtrack = 0;
+  t.lt1trk = LTCLCM.mlattc;
+  t.jtrack = s.ij;
+  t.ltrack = s.llo;
+  t.etrack = s.ekin + s.mass;
+  t.ptrack = s.pla;
+  t.cxtrck = s.txx;
+  t.cytrck = s.tyy;
+  t.cztrck = s.tzz;
+  t.wtrack = t.wscrng = s.wee;
+  t.xtrack[0] = s.xx;
+  t.ytrack[0] = s.yy;
+  t.ztrack[0] = s.zz;
+  Mulbou& m = MULBOU;
+  m.xold = s.xx;
+  m.yold = s.yy;
+  m.zold = s.zz;
+  m.uold = s.txx;
+  m.vold = s.tyy;
+  m.wold = s.tzz;
+}
+
+// Saved start of a step, for repairs of negative steps and restarts.
+struct StepStart {
+  double x, y, z, u, v, w, pu, pv, pw;
+};
+
+StepStart remember_start(const KaskadState& s) {
+  return {s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol};
+}
+
+void back_to_start(KaskadState& s, const StepStart& b) {
+  if (s.xx != b.x || s.yy != b.y || s.zz != b.z || s.txx != b.u || s.tyy != b.v || s.tzz != b.w) s.nsurf = 0;
+  s.xx = b.x;
+  s.yy = b.y;
+  s.zz = b.z;
+  s.txx = b.u;
+  s.tyy = b.v;
+  s.tzz = b.w;
+  s.txxpol = b.pu;
+  s.tyypol = b.pv;
+  s.tzzpol = b.pw;
+}
+
+// A step that came back negative or zero: report it when it is clearly
+// negative, return to the start point and redo the set-up in the region the
+// tracker found.
+Go repair_step(KaskadState& s, const StepStart& b, double step, const char* what, const char* tag) {
+  if (step < -0.0001) {
+    write_fmt(15, "(A,G20.10)", {what, step});
+    write_fmt(15, "(A,A,A,2I5,5X,A,1P,E15.5,/,A,3E15.5,A,3E15.5)",
+              {" Kaskad: ", tag, " IJ,MREG=", s.ij, s.mreg, "E=", s.ekin, "     Position = ", s.xx, s.yy, s.zz,
+               " Direction = ", s.txx, s.tyy, s.tzz});
+  }
+  back_to_start(s, b);
+  if (s.newreg >= 1) s.mreg = s.newreg;
+  region_material(s);
+  CMMDNR.ddnear = 0.0;
+  s.idisc = 0;
+  return Go::region_setup;
+}
+
+// Proper-time evolution of a neutral-kaon state over the step just made.
+void kaon_evolution(KaskadState& s) {
+  Trackr& t = TRACKR;
+  Sgtbcm& b = SGTBCM;
+  const double tau = (t.atrack - b.ageka0) * s.mass / (s.ekin + s.mass);
+  const double x = (tau / mean_life(19) - tau / mean_life(12)) / 2.0;
+  double sh = x < -69.07755278982137 ? 0.0 : std::exp(x) * t.akshrt;
+  double lo = t.aklong;
+  const double norm = std::sqrt(sh * sh + lo * lo);
+  if (norm > 0.0) {
+    sh /= norm;
+    lo /= norm;
+  }
+  t.akshrt = sh;
+  t.aklong = lo;
+  b.akaon0 = (sh + lo) * kInvSqrt2;
+  b.ak0bar = (sh - lo) * kInvSqrt2;
+  s.ij = zqrndm() < b.akaon0 * b.akaon0 ? 24 : 25;
+  t.jtrack = s.ij;
+  b.ageka0 = t.atrack;
+}
+
+Go straight_step(KaskadState& s) {
+  Trackr& t = TRACKR;
+  open_step_record(s);
+  if (s.pla < 5e-16) return Go::below;
+  const StepStart b = remember_start(s);
+  s.idisc = 0;
+  s.newreg = s.mreg;
+  LTCLCM.newlat = LTCLCM.mlattc;
+  if (s.lemagn && s.izproj != 0) {
+    double step = s.rcm;
+    if (CMMDNR.ddnear > s.rcm) {
+      mageas(step, s.newreg, s.idisc, 0.0);
+    } else {
+      magnew(step, s.newreg, s.idisc, 0.0);
+    }
+    s.rcm = step;
+    CMMDNR.ddnear -= step;
+  } else {
+    if (CMMDNR.ddnear > s.rcm) {
+      // A move the tracker does not see: its next line starts afresh.
+      s.nsurf = 0;
+    } else {
+      int nfrom = 3;
+      geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.rcm, s.idisc, s.newreg, s.nsurf, nfrom);
+    }
+    if (s.idisc > 0) return Go::escape;
+    if (s.rcm <= 0.0) return repair_step(s, b, s.rcm, " Negative rcm=", "negative rcm!!:");
+    CMMDNR.ddnear -= s.rcm;
+    prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.rcm, true, false);
+  }
+  if (s.idisc > 0) return Go::escape;
+  if (s.rcm <= 0.0) return repair_step(s, b, s.rcm, " Negative rcm=", "negative rcm!!:");
+  t.lt2trk = LTCLCM.newlat;
+  t.atrack += s.rcm * ((s.ekin + s.mass) / s.pla) / KASKAD_CLIGHT;
+  if (s.ekin > THRSCM.ethrij[s.ij] && in_table(s.ijdc)) {
+    SUMCOU.deccts(s.ijdc, s.iprodc) += s.rcm * s.mass / s.pla * s.wee;
+  }
+  if (SGTBCM.lkaon0) kaon_evolution(s);
+  t.ctrack = s.rcm;
+  MULBOU.lbndrx = s.newreg != s.mreg;
+  if (MGDDCM.lddraw) mgdraw(1, s.mreg);
+  if (ZQGSCO.ltrflx) geotrk(s.ij, s.xx, s.yy, s.zz, s.mreg, s.rcm * s.wee, 180, s.llo, s.ekin);
+  if (s.newreg != s.mreg) {
+    s.rhalf = 0.01;
+    return Go::boundary;
+  }
+  s.lrhalf = false;
+  s.rhalf = 1.0;
+  if (t.atrack >= s.tcutof) return Go::time_kill;
+  s.amfprs -= s.sigmct * s.rcm * s.sfrhot;
+  if (s.amfprs < 5e-14) return Go::event_test;
+  return Go::straight_continue;
+}
+
+// Continuation of straight stepping without an event.
+Go straight_continue(KaskadState& s) {
+  if (RRCOUN.limpru && RRCOUN.limprh && PRVSDC.lpvdhm(3, s.iprodc)) {
+    dohimb(s.ij, s.ekin, s.mreg, s.mreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
+    if (s.wee < 1e-30) return Go::pop;
+  }
+  s.rcmevt = s.sigmct > 1e-30 ? s.amfprs / s.sigmct / s.sfrhot : KASKAD_NO_EVENT;
+  if (s.izproj == 0) {
+    s.rcm = s.rcmevt;
+  } else if (s.mmat == 2) {
+    s.rcm = std::min(s.rcmevt, s.stepmx);
+  } else {
+    s.rcm = std::min(s.rcmevt, (zqrndm() + 0.5) * s.stepmx);
+  }
+  return Go::straight_step;
+}
+
+// Start of charged stepping in a region.
+Go charged_start(KaskadState& s) {
+  const int nm = USPLC.mhsnsc[s.mmat];
+  s.lsnsct = s.lrhalf ? (USPLC.lhsnsc && nm > 0) : nm > 1000;
+  if (s.lsnsct) s.nsnsct = std::max(1, nm);
+  s.tmxssn = 0.0;
+  s.lbndry = false;
+  s.ibndry = 0;
+  s.jprsec = std::clamp(s.llo, 1, 2);
+  s.pla0 = s.pla;
+  s.ekin0 = s.ekin;
+  open_step_record(s);
+  s.rcmres = s.rcm;
+  s.rcmeps = s.rcm * 5e-15;
+  if (TRACKR.atrack >= s.tcutof) return Go::time_kill;
+  if (s.ekin0 <= THRSCM.ethrij[s.ij]) return Go::below;
+  s.lrhalf = s.rhalf < 0.6;
+  s.lnxstp = false;
+  return Go::charged_step;
+}
+
+double neg_dedx(const KaskadState& s, double p) {
+  double nl = 0.0, nr = 0.0, dp = 0.0;
+  return -dedx(s.ij, p, s.mmat, false, false, false, nl, nr, dp) * s.sfrhio;
+}
+
+// Single-scattering free path at the total energy e.
+void single_scattering_path(KaskadState& s, double e) {
+  const double beta2 = std::max(1e-8, (1.0 - s.mass / e) * (1.0 + s.mass / e));
+  smlhad(s.ij, TRACKR.zfftrk, s.mmat, e, beta2, s.sigmlr, false);
+  s.tmxssn = s.sigmlr > 0.0 ? exp_sample() / s.sigmlr / s.sfrhot : 1e30;
+}
+
+Go charged_step(KaskadState& s) {
+  Trackr& t = TRACKR;
+  Mulbou& mb = MULBOU;
+  const int ph = s.iprodc;
+  if (OPPHCM.lopphp[s.mmat] && OPPHST.lstopp > 1333) kasoph(0);
+  if (s.lnxstp && RRCOUN.limpru && PRVSDC.lpvdhm(3, ph)) {
+    dohimb(s.ij, s.ekin, s.mreg, s.mreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
+    if (s.wee < 1e-30) return Go::pop;
+  }
+  open_step_record(s);
+  effective_charge(s);
+  s.tstep = s.rcmres;
+  s.dpdx0 = neg_dedx(s, s.pla);
+  const StepStart b = remember_start(s);
+  const double dnrold = CMMDNR.ddnear;
+  double eusplc = 0.0, adedx = 0.0;
+  int repeats = 0;
+  bool given_tustep = false;  // a restart fixed the true length of the step
+  for (;;) {
+    const bool give_up = ++repeats > kMaxStepRepeats;
+    if (give_up) {
+      if (repeats == kMaxStepRepeats + 1) {
+        write_free(15, {" Kaskad: step restarted too often, taken without scattering", s.ij, s.mreg, s.ekin});
+      }
+      s.lsnsct = false;
+    } else if (!given_tustep) {
+      s.tustep = stepop(s.ij, t.zfftrk, s.mmat, s.jprsec, s.pla, s.ekin, s.dpdx0, s.tstep, s.sfrhot, s.tmxs,
+                        s.tmxsef, s.tmxssn, s.sigmlr, s.rhalf, s.lrhalf);
+    }
+    given_tustep = false;
+    // Charged steps never exceed the step block, itself below 1.5 times the
+    // region's step limit.
+    if (!(s.tustep > 0.0) || s.tustep > s.tstep) s.tustep = s.tstep;
+    const double planew = std::max(0.0, s.pla - s.tustep * s.dpdx0);
+    s.dpdx1 = planew > 0.0 ? neg_dedx(s, planew) : s.dpdx0;
+    const double enew = std::sqrt(planew * planew + s.mass * s.mass);
+    adedx = ((s.pla / (s.mass + s.ekin)) * s.dpdx0 + (enew > 0.0 ? planew / enew : 0.0) * s.dpdx1) / 2.0;
+    s.edep0 = s.tustep * adedx;
+    eusplc = s.mass + s.ekin - s.edep0 / 2.0;
+    if (eusplc <= s.mass) eusplc = s.mass + 0.5 * s.ekin;
+    back_to_start(s, b);
+    CMMDNR.ddnear = dnrold;
+    open_step_record(s);
+    s.lmscat = false;
+    if (give_up) {
+      s.ustep = s.tustep;
+    } else if (!s.lsnsct) {
+      if (eusplc <= MULHD.ecutm(s.mmat, s.ij, s.jprsec)) {
+        if (s.lhlsnt) {
+          s.lsnsct = true;
+          s.nsnsct = 1000;
+          continue;
+        }
+        s.ustep = s.tustep;
+      } else {
+        mulhad(1, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
+               adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+        if (!s.lmscat && USPLC.lhsnsc) {
+          MULHD.nfscat -= 1;
+          s.lsnsct = true;
+          s.nsnsct = std::max(1, 3 * USPLC.mhsnsc[s.mmat]);
+          continue;
+        }
+        if (!s.lmscat) s.ustep = s.tustep;
+        if (s.txx != b.u || s.tyy != b.v || s.tzz != b.w) s.nsurf = 0;  // a displaced direction
+        if (USPLC.lhplgn && s.ustep < s.tustep) splgnl(s.tustep, s.ustep, s.sstep, s.txx, s.tyy, s.tzz);
+      }
+    }
+    if (s.lsnsct) {
+      if (s.tmxssn <= 0.0) single_scattering_path(s, eusplc);
+      s.tustep = std::min(s.tustep, s.tmxssn);
+      s.ustep = s.tustep;
+    }
+    // Geometric step of length ustep, repeated when the scattering asks for it.
+    bool restart = false;
+    for (int again = 0;; ++again) {
+      const double planned = s.ustep;
+      s.idisc = 0;
+      s.newreg = s.mreg;
+      LTCLCM.newlat = LTCLCM.mlattc;
+      if (s.lemagn) {
+        const double dpdx = (s.dpdx0 + s.dpdx1) / 2.0;
+        if (CMMDNR.ddnear > s.ustep) {
+          mageas(s.ustep, s.newreg, s.idisc, dpdx);
+        } else {
+          magnew(s.ustep, s.newreg, s.idisc, dpdx);
+        }
+      } else if (CMMDNR.ddnear > s.ustep) {
+        s.nsurf = 0;
+        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
+      } else {
+        int nfrom = 21;
+        geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.ustep, s.idisc, s.newreg, s.nsurf, nfrom);
+        if (s.idisc > 0) return Go::escape;
+        if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
+        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
+      }
+      if (s.idisc > 0) return Go::escape;
+      if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
+      if (s.ustep >= planned) {
+        if (s.lbndry && ++s.ibndry > USPLC.mhsnsc[s.mmat] + 10) s.lbndry = false;
+        break;
+      }
+      // The step stopped at a boundary.
+      if (!mb.lnorml) {
+        s.lbndry = true;
+        lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz);
+        s.ibndry = 1;
+      }
+      s.lrhalf = true;
+      s.rhalf = 0.01;
+      if (!s.lmscat) {
+        s.tustep = s.ustep;
+        break;
+      }
+      mulhad(4, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot, adedx,
+             s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+      if (mb.lagain && again < kMaxStepRepeats) {
+        // Travel again from the start point along the start direction over
+        // the returned geometric length.
+        s.xx = b.x;
+        s.yy = b.y;
+        s.zz = b.z;
+        s.nsurf = 0;
+        CMMDNR.ddnear = dnrold;
+        open_step_record(s);
+        continue;
+      }
+      if (mb.lstnew && !give_up) {
+        // Restart with the true length and the step block scaled down.
+        back_to_start(s, b);
+        s.tustep *= s.ustep;
+        s.tstep *= s.sstep;
+        given_tustep = true;
+        restart = true;
+        break;
+      }
+      if (!s.lmscat && USPLC.lhsnsc && !give_up) {
+        // Restart the step in single-scattering mode.
+        back_to_start(s, b);
+        s.lsnsct = true;
+        const double eb = s.mass + s.ekin;
+        const double beta2 = std::max(1e-8, (1.0 - s.mass / eb) * (1.0 + s.mass / eb));
+        smlhad(s.ij, t.zfftrk, s.mmat, eb, beta2, s.sigmlr, false);
+        const int mh = USPLC.mhsnsc[s.mmat];
+        const int guess = static_cast<int>(std::lround(std::min(1e9, s.sfrhot * s.sigmlr * s.tustep)));
+        s.nsnsct = std::max(1, std::min(10 * mh, std::max(2 * mh, guess)));
+        s.tmxssn = s.sigmlr > 0.0 ? exp_sample() / s.sigmlr / s.sfrhot : 1e30;
+        s.tmxsef = std::min(s.tmxs, s.tmxssn);
+        s.tustep = std::min(s.tstep, s.tmxsef);
+        given_tustep = true;
+        restart = true;
+        break;
+      }
+      if (!s.lmscat) s.tustep = s.ustep;
+      break;
+    }
+    if (!restart) break;
+  }
+  if (s.lsnsct) s.tustep = s.ustep;
+  // Continuous energy loss.
+  s.plaold = s.pla;
+  const double ekold = s.ekin;
+  const double tvstep = s.tustep;
+  double scaled = s.tustep * s.sfrhio;
+  enion(s.ij, t.zfftrk, s.pla, s.ekin, scaled, s.mmat, s.dool, s.doolnl, s.doolnr, s.dooldp);
+  s.tustep = scaled / s.sfrhio;
+  if (s.dool < 0.0) {
+    write_free(15, {" Kaskad: Dool<0!!,"});
+    write_free(15, {" DOOL,IJ,PLA,PLAOLD,EKIN,TUSTEP,TVSTEP,MMAT", s.dool, s.ij, s.pla, s.plaold, s.ekin, s.tustep,
+                    tvstep, s.mmat});
+    write_free(15, {" A: ", PAPROP.ibarch[s.ij], " Z: ", PAPROP.ichrge[s.ij], " m: ", s.mass});
+  }
+  if (tvstep > s.tustep) {
+    const double back = (tvstep - s.tustep) * s.ustep / tvstep;
+    prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -back, false, true);
+    s.nsurf = 0;
+    s.ustep -= back;
+    LTCLCM.newlat = LTCLCM.mlattc;
+    if (s.newreg != s.mreg) {
+      // The particle stops before the boundary it was heading for.
+      s.newreg = s.mreg;
+      s.idisc = 0;
+    }
+    write_free(15, {" Kaskad: Tustep < Tvstep !!", s.tustep, tvstep, s.ij, s.pla});
+    if (s.tustep < 0.9 * tvstep) write_free(15, {" Kaskad: Tustep < .9 Tvstep !!", s.tustep, tvstep, s.ij, s.pla});
+  } else if (tvstep < s.tustep) {
+    write_free(15, {" Kaskad: Tustep > Tvstep !!", s.tustep, tvstep});
+  }
+  CMMDNR.ddnear -= s.ustep;
+  t.ctrack = s.tustep;
+  t.cmtrck += s.tustep;
+  mb.lbndrx = s.newreg != s.mreg;
+  if (OPPHCM.lopphp[s.mmat]) {
+    propph(s.mreg, s.newreg, CMMDNR.ddnear, s.lemagn, s.dedxck, s.dedxsc, s.avddsc, 0, s.xx, s.yy, s.zz);
+    s.dool -= s.avddsc;
+  } else {
+    s.dedxck = s.dedxsc = s.avddsc = 0.0;
+  }
+  const double oldu = s.txx, oldv = s.tyy, oldw = s.tzz;
+  const double loss = s.dool + s.dedxck + s.dedxsc;
+  s.ekin = std::max(0.0, ekold - loss);
+  if (s.avddsc + s.dedxck + s.dedxsc > 1e-30 || s.pla != s.plaold) s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
+  if (loss > 1e-30) {
+    t.atrack += (s.plaold - s.pla) * s.tustep / loss / KASKAD_CLIGHT;
+  } else if (s.pla > 0.0) {
+    t.atrack += s.tustep * ((s.ekin + s.mass) / s.pla) / KASKAD_CLIGHT;
+  }
+  if (s.ekin > THRSCM.ethrij[s.ij] && in_table(s.ijdc)) {
+    SUMCOU.deccts(s.ijdc, ph) += s.tustep * s.wee * 2.0 * s.mass / (s.plaold + s.pla);
+  }
+  // Scattering at the end of the step.
+  bool scattered = false;
+  if (s.lmscat) {
+    double pstep = s.ustep;
+    mulhad(s.lemagn ? 3 : 2, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, pstep, s.sstep,
+           s.sfrhot, adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+    scattered = true;
+    if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && !lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
+      s.newreg = s.mreg;
+      s.idisc = 0;
+      LTCLCM.newlat = LTCLCM.mlattc;
+    }
+  } else if (s.lsnsct) {
+    if (s.tustep >= 0.999999999999999 * s.tmxssn) {
+      const double e = s.mass + s.ekin;
+      const double beta2 = std::max(1e-8, (1.0 - s.mass / e) * (1.0 + s.mass / e));
+      double cossct = 1.0;
+      bool ok = false;
+      hmsnsc(s.ij, t.zfftrk, s.mmat, e, beta2, s.sigmlr, s.txx, s.tyy, s.tzz, cossct, ok);
+      scattered = true;
+      s.tmxssn = 0.0;
+      if (ok && --s.nsnsct <= 0) s.lsnsct = false;
+    } else {
+      s.tmxssn -= s.tustep;
+    }
+  }
+  if (scattered) {
+    renormalise(s.txx, s.tyy, s.tzz);
+    const double cost = s.txx * oldu + s.tyy * oldv + s.tzz * oldw;
+    if (std::fabs(s.txxpol) <= 1.0 && zqrndm() >= cost) {
+      s.txxpol = -2.0;
+      s.tyypol = s.tzzpol = 0.0;
+    }
+  }
+  if (s.lemagn || scattered) s.nsurf = 0;
+  // Energy deposit and scoring at the step midpoint.
+  const double dep = s.dool * s.wee;
+  SUMCOU.edpsco(1, ph) += dep;
+  const double xm = 0.5 * (t.xtrack[0] + s.xx), ym = 0.5 * (t.ytrack[0] + s.yy), zm = 0.5 * (t.ztrack[0] + s.zz);
+  t.lt2trk = LTCLCM.newlat;
+  t.mtrack = 1;
+  t.dtrack[1] = dep;
+  const double dpx = s.plaold * oldu - s.pla * s.txx, dpy = s.plaold * oldv - s.pla * s.tyy,
+               dpz = s.plaold * oldw - s.pla * s.tzz;
+  t.dptrck(1, 1) = dpx;
+  t.dptrck(2, 1) = dpy;
+  t.dptrck(3, 1) = dpz;
+  t.etrack = s.ekin + s.mass;
+  t.ptrack = s.pla;
+  t.cxtrck = s.txx;
+  t.cytrck = s.tyy;
+  t.cztrck = s.tzz;
+  if (ZQGSCO.lniels) {
+    t.tkniel = s.doolnl;
+    t.tkrnie = s.doolnr;
+    t.tkedpa = s.dooldp;
+  }
+  if (ZQGSCO.ltrflx) {
+    geotrk(s.ij, xm, ym, zm, s.mreg, s.wee * s.tustep, 121, s.llo, s.ekin + loss / 2.0);
+  }
+  geoden(208, xm, ym, zm, s.mreg, dep, 131, s.llo, dep, 0);
+  if (MGDDCM.lddraw) mgdraw(1, s.mreg);
+  if (ZQGSCO.lumomb) {
+    geomom(s.ij, xm, ym, zm, s.mreg, dpx * s.wee, 231, s.llo, s.ekin, 0);
+    geomom(s.ij, xm, ym, zm, s.mreg, dpy * s.wee, 232, s.llo, s.ekin, 0);
+    geomom(s.ij, xm, ym, zm, s.mreg, dpz * s.wee, 233, s.llo, s.ekin, 0);
+  }
+  ALLDLT.nalldl = 0;
+  if (s.newreg != s.mreg) {
+    s.lrhalf = true;
+    s.rhalf = 0.01;
+    return Go::boundary;
+  }
+  if (t.atrack >= s.tcutof) return Go::time_kill;
+  if (s.ekin <= THRSCM.ethrij[s.ij]) return Go::below;
+  if (s.idisc < 0) return Go::escape;
+  if (s.lspion && s.amuprj * s.espimn < s.ekin && s.ekin < s.amuprj * s.espimx) {
+    doiosp(s.ij, s.ekin, s.mreg, s.mreg, s.xx, s.yy, s.zz, s.wee);
+    if (s.wee < 1e-30) return Go::pop;
+  }
+  s.rcmres -= s.tustep;
+  s.amfprs -= s.sfrhot * s.tustep * s.sigmct;
+  return Go::event_test;
+}
+
+// --- boundary crossing -------------------------------------------------------------
+
+Go boundary(KaskadState& s) {
+  if (MGDDCM.lddraw || MGDDCM.ledraw) bxdraw(19, s.mreg, s.newreg, s.xx, s.yy, s.zz);
+  if (ZQGSCO.lbxflx) {
+    geobdx(s.ij, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.newreg, s.wee, 201, s.llo, s.ekin);
+  }
+  if (s.idisc == -1) return Go::escape;
+  if (TRACKR.atrack >= s.tcutof) return Go::time_kill;
+  const int newmat = region_mat(s.newreg, s.iprodc);
+  if (newmat >= 1 && RRCOUN.lmducl[newmat]) {
+    const double u0 = s.txx, v0 = s.tyy, w0 = s.tzz;
+    int nreg = s.newreg;
+    usrmed(s.ij, s.ekin, s.pla, s.wee, s.mreg, nreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz);
+    if (s.wee < 1e-30) return Go::pop;
+    if (s.txx != u0 || s.tyy != v0 || s.tzz != w0) s.nsurf = 0;
+  }
+  if (s.newreg >= 1 && s.newreg <= 20000) {
+    if (CMEMFL.icryon[s.newreg] == 0) {
+      CRYTRN.lchnnl = false;
+    } else if (s.izproj != 0) {
+      if (!MULBOU.lnorml) lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz);
+      CRYTRN.lchnnl = lcrchn();
+    } else {
+      CRYTRN.lchnnl = false;
+    }
+  }
+  if (s.lephad == 2) {
+    s.mreg = s.newreg;
+    LTCLCM.mlattc = LTCLCM.newlat;
+    region_material(s);
+    if (s.mmat > 2) {
+      electromagnetic(s);
+      return Go::pop;
+    }
+    return Go::region_setup;
+  }
+  if (s.ekin > THRSCM.ethrij[s.ij]) {
+    if (RRCOUN.limprh && newmat > 1 && PRVSDC.lpvdhm(3, s.iprodc)) {
+      dohimb(s.ij, s.ekin, s.mreg, s.newreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
+      if (s.wee < 1e-30) return Go::pop;
+    }
+    if (s.lspion) {
+      if (GENTHR.iflspi == 3 && s.ij == -3) {
+        s.espimx = newmat < 3 ? 0.0 : rndied(s.ij, std::min(2.0 * GENTHR.emxspi, s.ekin), newmat);
+      }
+      if (s.amuprj * s.espimn < s.ekin && s.ekin < s.amuprj * s.espimx) {
+        doiosp(s.ij, s.ekin, s.mreg, s.newreg, s.xx, s.yy, s.zz, s.wee);
+        if (s.wee < 1e-30) return Go::pop;
+      }
+    }
+    s.mreg = s.newreg;
+    LTCLCM.mlattc = LTCLCM.newlat;
+    region_material(s);
+    return Go::region_setup;
+  }
+  s.mreg = s.newreg;
+  LTCLCM.mlattc = LTCLCM.newlat;
+  region_material(s);
+  if (s.mmat > 2) return Go::below;
+  return Go::region_setup;
+}
+
+// End of a history: the end-of-event dump and the return code.
+void finish(KaskadState& s, int& ierr) {
+  ierr = s.ierr;
+  if (MGDDCM.lddraw || MGDDCM.ledraw || MGDDCM.lsdraw || MGDDCM.ludraw) eedraw(ierr);
+}
+
+}  // namespace
+
+KaskadNext kaskad_load(KaskadState& s) {
+  return load_pass(s) == Go::ret ? KaskadNext::return_history : KaskadNext::pop;
+}
+
+double kaskad_decay_length(const KaskadState& s) {
+  double d = s.mass > 0.0 ? s.ttmnlf * KASKAD_CLIGHT * s.pla / s.mass : 1e30;
+  const int k = s.ijdc;
+  if (!in_table(k)) return d;
+  const double b = std::fabs(PAPROP.biasdc[k]);
+  if (PAPROP.lbsdcy[k]) {
+    d = std::min(d, b);
+  } else if (b > 5e-16) {
+    d *= b;
+  }
+  return d;
+}
+
+}  // namespace zqora
+
+namespace zqora {
+
+void kaskad(int& ierr) {
+  KaskadState& s = st;
+  start_history(s);
+  Go go = Go::load;
+  long long steps = 0;
+  while (true) {
+    switch (go) {
+      case Go::load: go = load_pass(s); break;
+      case Go::pop:
+        steps = 0;
+        go = pop_particle(s);
+        break;
+      case Go::region_setup: go = region_setup(s); break;
+      case Go::straight_continue: go = straight_continue(s); break;
+      case Go::straight_step: go = straight_step(s); break;
+      case Go::charged_start: go = charged_start(s); break;
+      case Go::charged_step: go = charged_step(s); break;
+      case Go::boundary: go = boundary(s); break;
+      case Go::event_test: go = from_next(kaskad_event_test(s)); break;
+      case Go::escape: go = from_next(kaskad_escape(s)); break;
+      case Go::time_kill: go = from_next(kaskad_time_kill(s)); break;
+      case Go::below: go = from_next(kaskad_below_threshold(s)); break;
+      case Go::ret:
+        finish(s, ierr);
+        return;
+    }
+    if (++steps > kMaxSameStep) {
+      write_free(11, {" *** Kaskad: particle abandoned after too many steps: code, region, energy", s.ij, s.mreg,
+                      s.ekin, " ***"});
+      write_free(15, {" *** Kaskad: particle abandoned after too many steps: code, region, energy", s.ij, s.mreg,
+                      s.ekin, " ***"});
+      SUMCOU.edpsco(4, s.iprodc) += s.wee * (s.ekin + amdisc_of(s.ij));
+      steps = 0;
+      go = Go::pop;
+    }
+  }
+}
+
+}  // namespace zqora

@@ -1,0 +1,88 @@
+// Stand-ins of the operations of kaskad_standins.h until their subsystems
+// are written. Each says once on the main output what it stands in for
+// when it is reached.
+#include <string>
+
+#include "records/fheavy.h"
+#include "records/paprop.h"
+#include "records/sumcou.h"
+#include "runtime/abort.h"
+#include "runtime/units.h"
+#include "transport/kaskad_standins.h"
+
+namespace zqora {
+
+namespace {
+
+void say_once(bool& said, const char* text) {
+  if (said) return;
+  said = true;
+  unit_write(11, std::string(" *** ") + text + " ***");
+}
+
+bool said_kasemf = false, said_kashea = false, said_sthvio = false, said_rdcyev = false, said_split = false,
+     said_rrinis = false;
+
+}  // namespace
+
+void kasemf(int ij, double etot, double, double, double, double, double, double, double, double wee, double,
+            int, int, int) {
+  say_once(said_kasemf,
+           "Electromagnetic shower transport not available yet: electrons, positrons and photons deposit their "
+           "energy on the spot");
+  const double ek = etot - PAPROP.am[ij] + PAPROP.amdisc[ij];
+  SUMCOU.edpsco(2, 1) += ek * wee;
+}
+
+void em2fls() {}
+
+void kasoph(int) {}
+
+void propph(int, int, double, bool, double& dedxck, double& dedxsc, double& avddsc, int, double, double,
+            double) {
+  dedxck = dedxsc = avddsc = 0.0;
+}
+
+void kashea(int, int, double&, double&, double, double, double, int) {
+  say_once(said_kashea,
+           "Heavy-fragment transport not available yet: the fragments deposit their energy on the spot");
+  Fheavy& f = FHEAVY;
+  for (int k = 1; k <= f.npheav; ++k) SUMCOU.edpsco(3, 1) += f.tkheav[k] * f.wheavy[k];
+  f.npheav = 0;
+}
+
+void gtrdpr() {}
+
+void sthvio(int) {
+  say_once(said_sthvio, "Heavy-ion secondaries not available yet: generic heavy ions keep their code");
+}
+
+double rndied(int, double ekin, int) { return ekin; }
+
+void doiosp(int, double, int, int, double, double, double, double&) {
+  say_once(said_split, "Ion splitting not available yet: ions are transported unsplit");
+}
+
+void rrinis(double, int&) {
+  say_once(said_rrinis, "Multiplicity biasing not available yet: secondaries are loaded unbiased");
+}
+void spinis(double, int&) {
+  say_once(said_rrinis, "Multiplicity biasing not available yet: secondaries are loaded unbiased");
+}
+
+void stdcyw(int, int) {}
+
+void rdcyev(int, int, int, double, double, int, double, bool, int) {
+  say_once(said_rdcyev, "Radioactive decay not available yet: radioactive nuclei produce no radiation");
+}
+
+void mageas(double&, int&, int&, double) {
+  zqabrt("KASKAD", "Charged-particle transport in a magnetic or electric field is not available yet");
+}
+void magnew(double&, int&, int&, double) {
+  zqabrt("KASKAD", "Charged-particle transport in a magnetic or electric field is not available yet");
+}
+
+bool lcrchn() { return false; }
+
+}  // namespace zqora
