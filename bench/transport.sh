@@ -3,20 +3,24 @@
 # per CPU second; with "callgrind" as second argument it also counts the
 # instructions of the transport per charged step under valgrind (one
 # energy-loss call per charged step) on a shorter run.
-# Usage: bench/transport.sh path/to/zqora [callgrind]
+# Usage: bench/transport.sh path/to/zqora [callgrind|-] [deck]
+# (the deck defaults to water_phantom.inp beside this script).
 set -eu
 zqora=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+deck=$(cd "$(dirname "${3:-$here/water_phantom.inp}")" && pwd)/$(basename "${3:-$here/water_phantom.inp}")
+# The data files of the set-up (fluorescence data of the stopping powers).
+export ZQOPRO="${ZQOPRO:-$here/../tools/fluodt/}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$zqora" < "$here/water_phantom.inp" > stdout.txt 2>&1 || { cat stdout.txt; exit 1; }
+"$zqora" < "$deck" > stdout.txt 2>&1 || { cat stdout.txt; exit 1; }
 awk '/Total CPU time used to follow all primary particles/ { t = $(NF-2) }
      /Total number of primaries run:/ { sub(/.*run:/, ""); n = $1 }
      END { if (t + 0 > 0) printf "primaries per CPU second: %.1f  (%s primaries, %s s)\n", n / t, n, t;
            else print "CPU time too small to measure" }' fort.11
 if [ "${2:-}" = callgrind ]; then
-  sed 's/^START .*/START         200.0/' "$here/water_phantom.inp" > short.inp
+  sed 's/^START .*/START         200.0/' "$deck" > short.inp
   valgrind --tool=callgrind --compress-strings=no --compress-pos=no --callgrind-out-file=cg.out \
     "$zqora" < short.inp > /dev/null 2>&1
   # Inclusive cost of the transport driver over all histories, and the

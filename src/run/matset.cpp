@@ -98,8 +98,8 @@ bool is_region_lattice_cell(int r) { return (GLOBAL.lflgeo ? iltcll(r) : iltcwr(
 void thrini() {
   Thrscm& th = THRSCM;
   Paprop& pp = PAPROP;
-  for (int j = -th.khvtrn; j <= 64; ++j) {
-    if (j < -6) continue;
+  const int jlow = static_cast<int>(std::clamp(-static_cast<long>(th.khvtrn), -6L, 65L));
+  for (int j = jlow; j <= 64; ++j) {
     if (j < -2) pp.ijdisc[j] = pp.ijdisc[1];
     if (j >= -2 && j <= 0) continue;
     if (EMFSWT.lemfon && (j == 3 || j == 4 || j == 7)) continue;
@@ -112,7 +112,7 @@ void thrini() {
       }
     }
   }
-  for (int j = -6; j <= std::min(-th.khvtrn - 1, -3); ++j) {
+  for (int j = -6; j <= std::min(jlow - 1, -3); ++j) {
     th.pthrij[j] = th.pthrij[1] * pp.am[j] / pp.am[1];
     th.ethrij[j] = std::sqrt(th.pthrij[j] * th.pthrij[j] + pp.am[j] * pp.am[j]) - pp.am[j];
   }

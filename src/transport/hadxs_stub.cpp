@@ -22,14 +22,13 @@ namespace {
 std::int32_t kzrbgn = 0, kzrlst = 0;  // the zero table in the work area
 }  // namespace
 
+// Set-up services: the tabulation's line at START tells their answers.
 void siginm(int, int, double, double, double& sine, double& ainl) {
-  note_nuclear_unavailable();
   sine = 0.0;
   ainl = 1e30;
 }
 
 void sigelm(int, int, double, double, double& si, double& aeln) {
-  note_nuclear_unavailable();
   si = 0.0;
   aeln = 1e30;
 }
@@ -38,7 +37,7 @@ void xeldis(int, double, int, double& sgmdis) { sgmdis = 0.0; }
 
 void sigtab() {
   unit_write(11, " *** Hadronic cross sections are not available yet: inelastic and elastic cross sections are 0 ***");
-  note_nuclear_unavailable();  // said: the transport stand-ins stay quiet
+  mark_nuclear_noted();  // said once: the transport stand-ins stay quiet
   Sgtbcm& s = SGTBCM;
   s = Sgtbcm{};
   // The top section reaches beyond the beam energy (at least 10 TeV).

@@ -6,5 +6,7 @@
 namespace zqora {
 
 void note_nuclear_unavailable();
+// The tabulation at START has said it in its own words: stay quiet.
+void mark_nuclear_noted();
 
 }  // namespace zqora

@@ -16,4 +16,6 @@ void note_nuclear_unavailable() {
                  " no nuclear interactions ***");
 }
 
+void mark_nuclear_noted() { noted = true; }
+
 }  // namespace zqora

@@ -113,3 +113,46 @@ TEST(BraggPeak, DepthDoseRangeAndEnergyIntegral) {
 }
 
 }  // namespace
+
+namespace {
+
+// A beam that neither interacts nor loses energy: 1 GeV neutrons (no
+// nuclear cross sections yet, a decay length of some 10^13 cm) along the
+// axis of the water cylinder. Every neutron crosses the 30 cm of water, so
+// the USRTRACK spectrum, integrated over energy, is 30 cm over the volume
+// per unit primary weight, and all of it lies in the bin of 1 GeV.
+TEST(FluenceSpectrum, UnscatteredBeamFillsItsOwnBin) {
+  std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/bragg_peak.inp");
+  auto replace_line = [&](const std::string& start, const std::string& line) {
+    const std::size_t at = deck.find("\n" + start);
+    ASSERT_NE(at, std::string::npos) << start;
+    deck.replace(at + 1, deck.find('\n', at + 1) - at - 1, line);
+  };
+  replace_line("BEAM ", "BEAM          -1.0                                                    NEUTRON");
+  // 20 linear bins of 0.1 GeV up to 2 GeV; 200 primaries.
+  replace_line("USRTRACK         1.0    PROTON",
+               "USRTRACK         1.0   NEUTRON     -22.0    target  9424.778      20.0nfluence");
+  replace_line("USRTRACK         0.2", "USRTRACK         2.0       0.0                                        &");
+  replace_line("START ", "START         200.0");
+
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  // Header, description, the edges of the low-energy neutron groups, then
+  // the values: the 20 energy bins first, the groups after them (empty).
+  const auto trk = records_of(zqtest::slurp(dir / "fort.22"));
+  ASSERT_EQ(trk.size(), 4u);
+  const std::vector<float> fluence = reals_of(trk[3]);
+  ASSERT_GE(fluence.size(), 20u);
+  const double volume = 9424.778, width = 0.1;
+  for (std::size_t i = 0; i < fluence.size(); ++i) {
+    if (i == 10) {
+      EXPECT_NEAR(fluence[i] * width * volume, 30.0, 30.0 * 1e-6);
+    } else {
+      EXPECT_EQ(fluence[i], 0.0f) << "bin " << i;
+    }
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "records/paprop.h"
 #include "records/phnccm.h"
 #include "records/thrscm.h"
+#include "records/usplc.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "run/pending_services.h"
@@ -88,6 +89,11 @@ TEST(MaterialSetupRun, WaterLeadAndArgonGetTheirTablesAndStepLimits) {
   EXPECT_NE(line_starting(r, " ***** Range tabulations in blank common start at location "), "");
   EXPECT_NE(line_starting(r, "  *** Range: P_max:"), "");
   EXPECT_FALSE(r.contains("FUFLIN: set-up")) << "the stand-in line is gone";
+  // The cross-section tabulation says once that it has no hadronic data.
+  int notes = 0;
+  for (const std::string& l : r.lines())
+    if (l.find("cross sections are not available yet") != std::string::npos) ++notes;
+  EXPECT_EQ(notes, 1);
 
   // Radiation lengths (cm) against the standard tabulated values.
   struct X0 {
@@ -120,6 +126,33 @@ TEST(MaterialSetup, WorkAreaTooSmallForTheStoppingPowerTables) {
   const auto v = zqtest::lines_of(cap.out());
   ASSERT_GE(v.size(), 2u);
   EXPECT_EQ(v[v.size() - 2], " ***** Insufficient residual storage in blank common for dp/dx tabulations *****");
+}
+
+TEST(MaterialSetup, PhotonuclearRequestsNeedTheShowerAndScatteringCountsTheirDefault) {
+  zqtest::Capture cap;
+  for (bool shower : {false, true}) {
+    dpdxtab_setup::set_up();
+    EMFSWT = Emfswt{};
+    EMFSWT.lemfon = shower;
+    EMFSWT.lemfph = true;
+    PHNCCM = Phnccm{};
+    PHNCCM.ifphnc[1] = PHNCCM.ifphnc[17] = 1111;
+    USPLC = Usplc{};
+    USPLC.nhsnsc = USPLC.nesnsc = 3;
+    USPLC.lesnth = true;  // keeps its count
+    USPLC.mhsnsc[1] = USPLC.mhsnsc[17] = USPLC.mesnsc[17] = -1;
+    USPLC.mhsnsc[20] = 2;
+    fuflin();
+    EXPECT_EQ(PHNCCM.ifphnc[1], 0);
+    EXPECT_EQ(PHNCCM.ifphnc[17], shower ? 1111 : 0) << shower;
+    EXPECT_EQ(EMFSWT.lemfph, !shower) << shower;
+    EXPECT_EQ(USPLC.nhsnsc, 1);  // no single scattering asked for hadrons
+    EXPECT_EQ(USPLC.nesnsc, 3);
+    EXPECT_EQ(USPLC.mhsnsc[1], 0);
+    EXPECT_EQ(USPLC.mhsnsc[17], 1);
+    EXPECT_EQ(USPLC.mesnsc[17], 3);
+    EXPECT_EQ(USPLC.mhsnsc[20], 2);
+  }
 }
 
 struct Records : ::testing::Test {
