@@ -158,9 +158,11 @@ TEST(KaskadEvents, ChargedPionsDecayWithTheirMeanLife) {
                            card("START", {"4000.0"}) + card("STOP");
   const auto r = cardtest::run_deck(deck);
   ASSERT_EQ(r.status, 0) << r.err;
-  bool seen = false;
+  bool seen = false, muons = false;
   for (const auto& l : r.lines()) {
-    if (l.find("<c x tau>") == std::string::npos || l.find("PION+") == std::string::npos) continue;
+    if (l.find("<c x tau>") == std::string::npos) continue;
+    if (l.find("MUON+") != std::string::npos) muons = std::stod(l.substr(0, 13)) > 0.0;
+    if (l.find("PION+") == std::string::npos) continue;
     const double decayed = std::stod(l.substr(0, 13));
     const double ctau = std::stod(l.substr(l.find('=') + 1));
     EXPECT_NEAR(decayed, 1.0 - std::exp(-1000.0 / 780.45), 0.03) << l;
@@ -168,6 +170,11 @@ TEST(KaskadEvents, ChargedPionsDecayWithTheirMeanLife) {
     seen = true;
   }
   EXPECT_TRUE(seen);
+  // The muons of the decays are followed: some decay in the tube too, the
+  // rest leave it; the neutrinos are discarded.
+  EXPECT_TRUE(muons);
+  EXPECT_GT(balance(r, "GeV particles escaping the system"), 0.0);
+  EXPECT_GT(balance(r, "GeV particles discarded"), 0.0);
 }
 
 // --- in-process --------------------------------------------------------------
