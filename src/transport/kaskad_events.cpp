@@ -142,9 +142,13 @@ void new_history_slot(KaskadState& s) {
 
 void score_momentum_vector(const KaskadState& s, double px, double py, double pz, int icall) {
   if (!ZQGSCO.lumomb) return;
-  geomom(s.ij, s.xx, s.yy, s.zz, s.mreg, px, icall, s.llo, s.ekin, 1);
-  geomom(s.ij, s.xx, s.yy, s.zz, s.mreg, py, icall, s.llo, s.ekin, 1);
-  geomom(s.ij, s.xx, s.yy, s.zz, s.mreg, pz, icall, s.llo, s.ekin, 1);
+  Trackr& t = TRACKR;
+  t.dptrck(1, 1) = px;
+  t.dptrck(2, 1) = py;
+  t.dptrck(3, 1) = pz;
+  geomom(231, s.xx, s.yy, s.zz, s.mreg, px, icall, s.llo, s.ekin, 0);
+  geomom(232, s.xx, s.yy, s.zz, s.mreg, py, icall, s.llo, s.ekin, 0);
+  geomom(233, s.xx, s.yy, s.zz, s.mreg, pz, icall, s.llo, s.ekin, 0);
 }
 
 void residual_momentum(const KaskadState& s, double weight, int icall) {

@@ -52,13 +52,18 @@ int high_threshold_neutrons = 0;  // neutrons reported as stopped by a high thre
 
 double age() { return TRACKR.atrack; }
 
-// Momentum deposit of a particle that ends here: its momentum vector.
-void score_momentum(const KaskadState& s, int reg) {
+// Momentum deposit of a particle that ends here: its momentum vector,
+// one call per component (codes 231 to 233 of the x, y, z momenta).
+void score_momentum(const KaskadState& s, int reg, int icall) {
   if (!ZQGSCO.lumomb) return;
   const double p = s.pla * s.wee;
-  geomom(s.ij, s.xx, s.yy, s.zz, reg, p * s.txx, 231, s.llo, s.ekin, 1);
-  geomom(s.ij, s.xx, s.yy, s.zz, reg, p * s.tyy, 232, s.llo, s.ekin, 1);
-  geomom(s.ij, s.xx, s.yy, s.zz, reg, p * s.tzz, 233, s.llo, s.ekin, 1);
+  Trackr& t = TRACKR;
+  t.dptrck(1, 1) = s.pla * s.txx;
+  t.dptrck(2, 1) = s.pla * s.tyy;
+  t.dptrck(3, 1) = s.pla * s.tzz;
+  geomom(231, s.xx, s.yy, s.zz, reg, p * s.txx, icall, s.llo, s.ekin, 0);
+  geomom(232, s.xx, s.yy, s.zz, reg, p * s.tyy, icall, s.llo, s.ekin, 0);
+  geomom(233, s.xx, s.yy, s.zz, reg, p * s.tzz, icall, s.llo, s.ekin, 0);
 }
 
 void score_charge(const KaskadState& s, int reg, int icall) {
@@ -384,9 +389,9 @@ KaskadNext range_out(KaskadState& s) {
     geoden(208, xm, ym, zm, s.mreg, dep, 606, s.llo, dep, 0);
     if (MGDDCM.lddraw) mgdraw(1, s.mreg);
     if (ZQGSCO.lumomb) {
-      geomom(s.ij, xm, ym, zm, s.mreg, dp * s.txx * s.wee, 231, s.llo, an, 1);
-      geomom(s.ij, xm, ym, zm, s.mreg, dp * s.tyy * s.wee, 232, s.llo, an, 1);
-      geomom(s.ij, xm, ym, zm, s.mreg, dp * s.tzz * s.wee, 233, s.llo, an, 1);
+      geomom(231, xm, ym, zm, s.mreg, dp * s.txx * s.wee, 606, s.llo, an, 0);
+      geomom(232, xm, ym, zm, s.mreg, dp * s.tyy * s.wee, 606, s.llo, an, 0);
+      geomom(233, xm, ym, zm, s.mreg, dp * s.tzz * s.wee, 606, s.llo, an, 0);
     }
 
     // 12. Still moving: boundary, time cut, pending decay.
@@ -413,7 +418,7 @@ KaskadNext kaskad_escape(KaskadState& s) {
   SUMCOU.edpsco(5, s.iprodc) += deposit;
   geoden(208, s.xx, s.yy, s.zz, s.newreg, deposit, 701, s.llo, deposit, 1);
   if (MGDDCM.ledraw) endraw(14, s.newreg, deposit, s.xx, s.yy, s.zz);
-  score_momentum(s, s.newreg);
+  score_momentum(s, s.newreg, 701);
   score_charge(s, s.newreg, 701);
   return KaskadNext::pop;
 }
@@ -485,7 +490,7 @@ KaskadNext kaskad_below_threshold(KaskadState& s) {
     SUMCOU.edpsco(4, s.iprodc) += deposit;
     geoden(208, s.xx, s.yy, s.zz, s.mreg, deposit, 613, s.llo, deposit, 0);
     if (MGDDCM.ledraw) endraw(12, s.mreg, deposit, s.xx, s.yy, s.zz);
-    score_momentum(s, s.mreg);
+    score_momentum(s, s.mreg, 613);
     score_charge(s, s.mreg, 613);
     GENSTK.np = GENSTK.np0 = 0;
     s.npsecn = 0;
