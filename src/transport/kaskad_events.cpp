@@ -359,6 +359,9 @@ KaskadNext neutral_event_test(KaskadState& s) {
 KaskadNext elastic(KaskadState& s) {
   const double weight = s.wee;
   kaskad_fill_trackr(s, weight);
+  if (ZQGSCO.lclflx)
+    geocll(s.ij, s.xx, s.yy, s.zz, s.mreg, s.sigtot >= 2e-15 ? weight / s.sigtot : 0.0, 301, s.llo, s.ekin);
+  kaon_as_strangeness_state(s);
   const double elke = log_ekin(s.ekin);
   int target = s.mmat;
   if (is_compound(s.mmat)) {
@@ -366,9 +369,6 @@ KaskadNext elastic(KaskadState& s) {
         s.mmat, [&](int k) { return sgtels(s.ij, s.ekin, elke, ZQXCMP.matnum[k], true) * slot_fraction(k); });
     target = ZQXCMP.matnum[slot];
   }
-  if (ZQGSCO.lclflx)
-    geocll(s.ij, s.xx, s.yy, s.zz, s.mreg, s.sigtot >= 2e-15 ? weight / s.sigtot : 0.0, 301, s.llo, s.ekin);
-  kaon_as_strangeness_state(s);
   clear_event();
   nucrel(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, target, s.wee);
   EVTFLG.lelevt = true;
