@@ -353,6 +353,30 @@ TEST_F(KaskadInProcess, ContinuationWithoutEvent) {
   }
 }
 
+// A charged particle without momentum in vacuum cannot drift: it is at
+// rest there. An unstable one decays (after the two messages), a stable one
+// ends without an abort and without going back to a set-up that would
+// return it here.
+TEST_F(KaskadInProcess, ZeroMomentumInVacuum) {
+  struct Case {
+    int ij;
+    KaskadNext next;
+    int decays;
+  } cases[] = {{13, KaskadNext::load, 1}, {1, KaskadNext::pop, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ij);
+    SetUp();
+    particle(c.ij, 0.0);
+    s.mmat = s.miat = 2;
+    EXPECT_EQ(kaskad_below_threshold(s), c.next);
+    EXPECT_EQ(SUMCOU.numdec, c.decays);
+  }
+  const std::string out = cap.out();
+  EXPECT_NE(out.find(" *** Unstable particle stopping in vacuum 13"), std::string::npos) << out;
+  EXPECT_NE(out.find(" *** Vacuum stopping: Ij, Pla, Ekin 13"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stopping in vacuum 1 "), std::string::npos) << out;  // a proton is stable: no message
+}
+
 // A threshold above 0.1 GeV per nucleon leaves the particle on the spot;
 // the neutron message stops after 21 neutrons of the run.
 TEST_F(KaskadInProcess, HighThresholdDepositsOnTheSpot) {
