@@ -26,6 +26,7 @@
 #include "records/sumcou.h"
 #include "records/thrscm.h"
 #include "records/trackr.h"
+#include "records/usryl.h"
 #include "records/zqgsco.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
@@ -36,6 +37,7 @@
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
 #include "scoring/hooks.h"
+#include "scoring/usrscy.h"
 #include "transport/kaskad_event_services.h"
 #include "transport/kaskad_services.h"
 #include "transport/kaskad_standins.h"
@@ -619,7 +621,32 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
   s.npsecn = g.np;
   const double charge = (r.ichbln + (r.ibres >= 1 ? r.icres : 0)) * weight;
 
-  // 10. Neutrons of the interaction.
+  // 10. Yield scoring of the interaction (projectile, products, heavy
+  // fragments and the residual nucleus), and the neutrons it made.
+  if (USRYL.lusryl) {
+    usrscy(-s.ij - 100, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -1, -2, weight, 401, s.llo, s.ekin, s.pla);
+    for (int n = g.np0 + 1; n <= g.np; ++n)
+      usrscy(g.kpart[n], s.xx, s.yy, s.zz, g.cxr[n], g.cyr[n], g.czr[n], -1, -2, g.wei[n], 401, s.llo, g.tki[n],
+             g.plr[n]);
+    if (PAREVT.lheavy) {
+      Fheavy& f = FHEAVY;
+      for (int n = 1; n <= std::min(f.npheav, 100); ++n)
+        usrscy(-f.kheavy[n], s.xx, s.yy, s.zz, f.cxheav[n], f.cyheav[n], f.czheav[n], -1, -2, f.wheavy[n], 401,
+               s.llo, f.tkheav[n], f.pheavy[n]);
+      if (r.ibres >= 1) {
+        // The residual nucleus is scored as fragment kind 30.
+        const double am30 = f.amnhea[30];
+        const int ic30 = f.icheav[30], ib30 = f.ibheav[30];
+        f.amnhea[30] = r.amnres;
+        f.icheav[30] = r.icres;
+        f.ibheav[30] = r.ibres;
+        usrscy(-30, s.xx, s.yy, s.zz, r.pxres, r.pyres, r.pzres, -1, -2, weight, 401, s.llo, r.ekres, r.ptres);
+        f.amnhea[30] = am30;
+        f.icheav[30] = ic30;
+        f.ibheav[30] = ib30;
+      }
+    }
+  }
   for (int n = g.np0 + 1; n <= g.np; ++n)
     if (g.kpart[n] == 8) TRACKR.wninou += g.wei[n];
 
