@@ -214,12 +214,17 @@ void geofar(double& x, double& y, double& z, double& u, double& v, double& w, in
   const ZoneTables tab = zone_tables();
 
   if (nsurf == 0) {
+    // An artefact of the previous call is cleared here: a repeated step is
+    // cut to a fifth, and an artefact that neither a repeat nor a restart
+    // follows is reported.
     if (M.lartef) {
       M.lartef = false;
-      if (M.lagain) ustep *= 0.2;
-    } else if (!M.lstnew) {
-      write_free(15, {" *** Lartef: Lagain, Lstnew, X,Y,Z,U,V,W,Nreg,Irsave,", "Uold,Vold,Wold", M.lagain,
-                      M.lstnew, x, y, z, u, v, w, nnreg, irsave, M.uold, M.vold, M.wold});
+      if (M.lagain) {
+        ustep *= 0.2;
+      } else if (!M.lstnew) {
+        write_free(15, {" *** Lartef: Lagain, Lstnew, X,Y,Z,U,V,W,Nreg,Irsave,", "Uold,Vold,Wold", M.lagain,
+                        M.lstnew, x, y, z, u, v, w, nnreg, irsave, M.uold, M.vold, M.wold});
+      }
     }
     nasave = P.nasc;
     P.nasc = -1;

@@ -28,6 +28,9 @@ struct Isotop {
     for (int z = 1; z <= 100; ++z) a[z] = w[z - 1];
     return a;
   }();
+  // Conduction electrons per atom of element z (filled by the nuclear-data
+  // reader; 0 until then).
+  Array<int, 1, 100> izmetl{};
 };
 inline Isotop ISOTOP;
 

@@ -22,6 +22,7 @@ struct Rdcycm {
   Array<double, 1, MXTRDC> tirdcy{};  // cooling times after the irradiation (s)
   bool lrddcy = false;                // the particle transported is decay radiation
   Array<double, 1, MXTRDC> werdcy{};  // weight of each cooling time
+  double dlrdcy = 0.0;                // decay delay of the particle transported (s)
 };
 inline Rdcycm RDCYCM;
 

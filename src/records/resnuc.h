@@ -12,6 +12,15 @@ struct Resnuc {
   int ismres = 0;        // isomer level
   int ihyres = 0;        // hyperon content
   double amnres = 0.0;   // residual nuclear mass (GeV)
+  // What the transport driver reads back after an inelastic interaction.
+  double ekres = 0.0;    // residual kinetic energy (GeV)
+  double ptres = 0.0;    // residual recoil momentum (GeV/c)
+  double pxres = 0.0, pyres = 0.0, pzres = 0.0;  // its direction cosines
+  int ichbln = 0;        // charge balance of the event (charge not on GENSTK or the residual)
+  int ievpro = 0;        // evaporated protons
+  int ievdeu = 0, ievtri = 0, ievhe3 = 0, ievalp = 0;  // evaporated light fragments
+  int npreqd = 0, npreqt = 0, npreq3 = 0, npreqa = 0;  // pre-equilibrium light fragments
+  bool lrnfss = false;   // the residual fissioned
 };
 inline Resnuc RESNUC;
 

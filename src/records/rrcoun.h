@@ -13,7 +13,7 @@ struct Rrcoun {
   bool limpco = false;  // print the importance-biasing counters
   bool limprh = false;  // importance biasing of hadrons on
   bool limppr = true;   // importance biasing also for primaries
-  bool limpru = false;  // importance ratio from the user routine
+  bool limpru = false;  // importance ratio from the user routine usimbs
   bool lrroul = false;  // multiplicity biasing on
   bool lrrprm = false;  // multiplicity biasing only at interactions of primaries
   int irrbgn = 0;       // base word of the multiplicity factors per region

@@ -1,6 +1,9 @@
 // USPLC: options of the multiple Coulomb scattering of charged particles.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "records/array.h"
 
 namespace zqora {
@@ -34,6 +37,16 @@ struct Usplc {
   MolTable p0uint = moliere_table(4);  // geometric-length coefficients
   MolTable p1uint = moliere_table(5);
   MolTable p2uint = moliere_table(6);
+  // sqrt(1 + sqrt(1 - b^2)) at b = 0, 0.02, ..., 1 (the velocity correction
+  // of the screening constant).
+  Array<double, 0, 50> etrncr = [] {
+    Array<double, 0, 50> a{};
+    for (int k = 0; k <= 50; ++k) {
+      const double b = 0.02 * k;
+      a[k] = std::sqrt(1.0 + std::sqrt(std::max(0.0, 1.0 - b * b)));
+    }
+    return a;
+  }();
 };
 inline Usplc USPLC;
 

@@ -10,6 +10,7 @@ namespace zqora {
 
 struct Usrbx {
   int nusrbx = 0;  // estimators defined
+  bool lusbdx = false;  // some USRBDX estimator is defined
   Array<int, 1, 1100> jdusbx{};  // AUXSCORE filter, 0 none
   Array<int, 1, 1100> kdcyux{};  // cooling-time index (DCYSCORE), 0 prompt
 };

@@ -10,6 +10,7 @@ namespace zqora {
 
 struct Usrsnc {
   int nursnc = 0;  // estimators defined
+  bool lursnc = false;  // some RESNUCLE estimator is defined
   Array<int, 1, 400> kdcyur{};  // cooling-time index (DCYSCORE), 0 prompt
 };
 inline Usrsnc USRSNC;

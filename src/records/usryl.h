@@ -10,6 +10,7 @@ namespace zqora {
 
 struct Usryl {
   int nusryl = 0;  // estimators defined
+  bool lusryl = false;  // some USRYIELD estimator is defined
   Array<int, 1, 1000> jdusyl{};  // AUXSCORE filter, 0 none
   Array<int, 1, 1000> kdcyuy{};  // cooling-time index (DCYSCORE), 0 prompt
 };

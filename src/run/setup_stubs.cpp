@@ -18,14 +18,11 @@ void missing(std::string_view name, std::string_view what) {
 
 }  // namespace
 
-void thrini() { missing("THRINI", "transport thresholds"); }
-void mtprin() { missing("MTPRIN", "material data"); }
 void emfmnb() { missing("EMFMNB", "electromagnetic media of the materials"); }
 void setitb() { missing("SETITB", "nuclear-model tables of the isotopes"); }
 void rddcyi() { missing("RDDCYI", "radioactive-decay options"); }
 void blnset() { missing("BLNSET", "per-region biasing tables"); }
 void lowset() { missing("LOWSET", "low-energy neutron library"); }
-void fuflin() { missing("FUFLIN", "per-material transport tables"); }
 void emfini() { missing("EMFINI", "electromagnetic media tables"); }
 void usxset() { missing("USXSET", "USRBDX storage"); }
 void usyset() { missing("USYSET", "USRYIELD storage"); }

@@ -360,13 +360,13 @@ void cmpmax() {
   const int a = (ij >= -6 && ij <= 64) ? std::abs(PAPROP.ibarch[ij]) : 1;
   if (a > 1) b.pbmmax *= 2.0;
   const double m = (ij >= -6 && ij <= 64) ? PAPROP.am[ij] : 0.0;
-  double e = std::sqrt(m * m + b.pbmmax * b.pbmmax) - m;
+  double e = std::hypot(m, b.pbmmax) - m;  // no overflow at any momentum
   if (a > 1) {
     b.pbmmax /= a;
     e /= a;
   }
   const double m_alpha = PAPROP.am[-6];
-  b.pbmmax = std::max(b.pbmmax, 1.5 * std::sqrt(e * (e + 2.0 * m_alpha)));
+  b.pbmmax = std::max(b.pbmmax, 1.5 * std::sqrt(e) * std::sqrt(e + 2.0 * m_alpha));
 }
 
 }  // namespace zqora

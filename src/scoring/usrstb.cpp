@@ -2,11 +2,14 @@
 // the step, the step's points are copied, moved into the binning's frame
 // (transformation, axis of an R-Phi-Z mesh, mirroring of the symmetric
 // kinds) and each segment is shared over the cells by the walkers, in
-// proportion to the length inside each cell.
+// proportion to the length inside each cell. Point quantities (energy,
+// momentum, activity and charge deposits) go to the cell of their point, or
+// along the step for the track forms of a mesh.
 #include "scoring/usrstb.h"
 
 #include <cmath>
 
+#include "dedx/dedxtab.h"
 #include "geometry/transform.h"
 #include "records/blnkcm.h"
 #include "records/scexfl.h"
@@ -15,6 +18,9 @@
 #include "records/usrbn.h"
 #include "records/zqgsco.h"
 #include "records/paprop.h"
+#include "records/rdcycm.h"
+#include "records/rsnccm.h"
+#include "records/zqxmat.h"
 #include "run/user.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
@@ -246,31 +252,62 @@ bool in_set(int v, std::initializer_list<int> set) {
 
 namespace {
 
-// Energy (momentum false) or momentum deposits into the mesh binnings.
-void deposit(bool momentum, int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo) {
+// What a point-quantity call scores; the kind of estimator seen by the
+// density weighting function is the value.
+enum class Point { Energy = 1, Momentum = 4, Activity = 5, Charge = 6 };
+
+// Energy, momentum, activity or charge deposits into the mesh binnings.
+void deposit(Point mode, int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo) {
+  const bool momentum = mode == Point::Momentum;
   for (int nb = 1; nb <= USRBN.nusrbn; ++nb) {
-    if (momentum ? !USRBN.lmombn[nb] : USRBN.ltrkbn[nb]) continue;
+    const int id = USRBN.idusbn[nb];
+    switch (mode) {
+      case Point::Energy: if (USRBN.ltrkbn[nb]) continue; break;
+      case Point::Momentum: if (!USRBN.lmombn[nb]) continue; break;
+      case Point::Activity: if (id != 234 && id != 235) continue; break;
+      case Point::Charge:
+        if (id != 242) continue;
+        if (USRBN.ltrkbn[nb]) zqabrt("USRSCO", "CHARGE && LTRKBN");
+        break;
+    }
     double xa = xb, ya = yb, za = zb;
     const int mreg = kreg;
     const double rull = rul0;
     double rulll = rull * USRBN.clusbn[nb];
     SCOHLP.jscrng = nb;
-    const int id = USRBN.idusbn[nb];
-    if (!momentum && in_set(id, {228, 241, 243, 238, 239, 244})) {
+    if (mode == Point::Energy && in_set(id, {228, 241, 243, 238, 239, 244})) {
       note_missing(4, "of dose, NIEL and DPA deposits");
       continue;
     }
-    SCOHLP.iscrng = momentum ? 4 : 1;
+    if (mode == Point::Activity) {
+      // Activity per unit mass: divided by the region's density (nothing
+      // is added where the density vanishes).
+      if (id == 235) {
+        double sfrhio = 1.0, sfrhot = 1.0;
+        gtrhsc(mreg, sfrhio, sfrhot);
+        const int m = mreg >= 1 && mreg <= MXXRGN ? ZQXMAT.medzqx(mreg, TRACKR.iprodc == 2 ? 2 : 1) : 0;
+        const double den = m >= 1 && m <= MXXMDF ? sfrhot * ZQXMAT.rho[m] : 0.0;
+        rulll = den >= 1e-30 ? rulll / den : 0.0;
+      }
+      RSNCCM.iprsdl = 0;
+    }
+    SCOHLP.iscrng = static_cast<int>(mode);
     if (SCEXFL.lufden) {
       SCOHLP.lsczer = false;
       rulll *= comscw(ij, xa, ya, za, mreg, rull, llo, icall);
       if (SCOHLP.lsczer) continue;
     }
-    bool lscore = ij == id || (momentum && ij < -6 && id == -2);
-    if (!lscore && !momentum && id > 200)
+    bool lscore;
+    if (mode == Point::Activity)
+      lscore = RDCYCM.lrddcy;
+    else if (mode == Point::Charge)
+      lscore = true;
+    else
+      lscore = ij == id || (momentum && ij < -6 && id == -2);
+    if (!lscore && mode == Point::Energy && id > 200)
       lscore = (ij == 211 && in_set(id, {208, 228, 238, 239, 241, 243, 244, 245})) ||
                (ij == 208 && in_set(id, {228, 238, 239, 243, 244, 245}));
-    if (lscore && USRBN.bkusbn[nb] > 5e-16) {
+    if (lscore && mode == Point::Energy && USRBN.bkusbn[nb] > 5e-16) {
       note_missing(1, "with Birks quenching");
       lscore = false;
     }
@@ -282,8 +319,16 @@ void deposit(bool momentum, int ij, double xb, double yb, double zb, int kreg, d
     if (krot < 0) undotr(1, &xa, &ya, &za, -krot);
     const int kind = USRBN.itusbn[nb];
     BinSink sink(nb);
-    auto tail = [&]() {
+    // point_form: a Cartesian or R-Phi-Z cell, where an activity binning
+    // takes the weight of the produced nucleus.
+    auto tail = [&](bool point_form) {
       if (USRBN.jdusbn[nb] != 0 && !lauxid(ij, llo, USRBN.jdusbn[nb])) return false;
+      if (point_form && mode == Point::Activity) {
+        if (USRBN.kdcyub[nb] <= 0 || !RDCYCM.lrddcy || RSNCCM.nprsdl > 1) zqabrt("USRACT", "LRDDCY && NPRSDL > 1");
+        if (RSNCCM.nprsdl < 1) return false;
+        RSNCCM.iprsdl = RSNCCM.nprsdl;
+        rulll = rulll * RSNCCM.wersdl[RSNCCM.iprsdl] / rul0;
+      }
       if (ldlyuw) {
         ldlyuw = false;
         SCOHLP.lsczer = false;
@@ -306,7 +351,8 @@ void deposit(bool momentum, int ij, double xb, double yb, double zb, int kreg, d
       if (krot > 0) dotrsf(n + 1, xtruck.data(), ytruck.data(), ztruck.data(), krot);
       if (krot < 0) undotr(n + 1, xtruck.data(), ytruck.data(), ztruck.data(), -krot);
       const bool lphibn = rphiz && (USRBN.nybin[nb] >= 2 || USRBN.yhigh[nb] - USRBN.ylow[nb] - 2 * 3.141592653589793 > 2e-15);
-      const bool ldadj = TRACKR.mtrack < n;
+      // A charge is shared by length: the step's own deposits are energies.
+      const bool ldadj = TRACKR.mtrack < n || mode == Point::Charge;
       double strack = 0.0;
       for (int i = 1; i <= n; ++i) strack += TRACKR.ttrack[i];
       if (ldadj && !(strack > 0.0)) continue;
@@ -316,7 +362,7 @@ void deposit(bool momentum, int ij, double xb, double yb, double zb, int kreg, d
           ytruck[i] -= USRBN.yaxusb[nb];
         }
       if (!ldadj && rull == 0.0) continue;
-      if (!tail()) continue;
+      if (!tail(false)) continue;
       const double facadj = ldadj ? rulll / strack : rulll / rull;
       const bool mx = kind == 13 || kind == 16, my = kind == 14 || kind == 16,
                  mz = kind == 15 || kind == 16 || kind == 17;
@@ -334,6 +380,7 @@ void deposit(bool momentum, int ij, double xb, double yb, double zb, int kreg, d
     }
     const int base = kind >= 10 ? kind - 10 : kind;
     long cell;
+    bool point_form = false;
     if (base == 2) {
       cell = region_cell(nb, mreg);
     } else if (base == 0 || base == 1 || (base >= 3 && base <= 7)) {
@@ -341,11 +388,12 @@ void deposit(bool momentum, int ij, double xb, double yb, double zb, int kreg, d
       if (base == 4 || base == 6) ya = std::fabs(ya);
       if (base == 5 || base == 6 || base == 7) za = std::fabs(za);
       cell = point_cell(nb, base == 1 || base == 7, xa, ya, za);
+      point_form = true;
     } else {
       if (base == 8) note_missing(3, "of user-defined meshes");
       continue;
     }
-    if (cell < 0 || !tail()) continue;
+    if (cell < 0 || !tail(point_form)) continue;
     sink.add(USRBN.kbusbn[nb] + cell, rulll);
   }
   SCOHLP.iscrng = 0;
@@ -361,12 +409,24 @@ void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
         write_free(unit, {" *** Usrsco: neg. en. dep.", static_cast<float>(rul0), " icall #", icall, " ***"});
     return;
   }
-  deposit(false, ij, xb, yb, zb, kreg, rul0, icall, llo);
+  deposit(Point::Energy, ij, xb, yb, zb, kreg, rul0, icall, llo);
 }
 
 void usrsmb(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double /*ekcont*/) {
   if (std::fabs(rul0) < 1e-30) return;
-  deposit(true, ij, xb, yb, zb, kreg, rul0, icall, llo);
+  deposit(Point::Momentum, ij, xb, yb, zb, kreg, rul0, icall, llo);
+}
+
+void usract(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double /*ekcont*/) {
+  // Activity is scored only while decay radiation is transported in the
+  // non-analogue (cooling-time) mode.
+  if (std::fabs(rul0) < 1e-30 || !RDCYCM.lrddcy || RDCYCM.lardcy) return;
+  deposit(Point::Activity, ij, xb, yb, zb, kreg, rul0, icall, llo);
+}
+
+void usrchr(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double /*ekcont*/) {
+  if (std::fabs(rul0) < 1e-30) return;
+  deposit(Point::Charge, ij, xb, yb, zb, kreg, rul0, icall, llo);
 }
 
 }  // namespace zqora

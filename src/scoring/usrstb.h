@@ -16,4 +16,12 @@ void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
 // shared along the track by the component's own deposits.
 void usrsmb(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double ekcont);
 
+// The activity of the nucleus produced in the current interaction (RSNCCM)
+// into the ACTIVITY and ACTOMASS binnings, while decay radiation is scored
+// by cooling time.
+void usract(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double ekcont);
+
+// A charge deposit rul0 (charge times weight) into the NET-CHRG binnings.
+void usrchr(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double ekcont);
+
 }  // namespace zqora

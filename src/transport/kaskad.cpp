@@ -97,6 +97,7 @@ Go from_next(KaskadNext n) {
     case KaskadNext::straight_step: return Go::straight_continue;
     case KaskadNext::event_test: return Go::event_test;
     case KaskadNext::return_history: return Go::ret;
+    case KaskadNext::boundary: return Go::boundary;
   }
   return Go::pop;
 }

@@ -108,7 +108,14 @@ struct KaskadState {
   double stepmx = 1e30;   // maximum step of the region (cm)
 
   // --- members appended by the event and end-of-particle handling ----------------
-  // (block kept for those parts)
+  double taudcy = 1e30;   // proper time left before a decay at rest or below threshold (s)
+  double rang = 0.0;      // residual range of a particle below threshold (cm)
+  double ekchck = 0.0;    // threshold above which a particle is deposited on the spot (GeV)
+  double biaine = 0.0;    // interaction biasing passed to the interaction
+  double biadec = 0.0;    // decay biasing passed to the decay
+  double sigmsv = 0.0;    // stepping cross section saved during a neutral event test
+  int mtrest = 0;         // element chosen for an annihilation or absorption at rest (0: none)
+  bool lnobsi = false;    // the next interaction or decay is not biased (at rest, forced)
 };
 
 // Where control goes after an event or end-of-particle function returns.
@@ -119,6 +126,8 @@ enum class KaskadNext {
   next_step,       // continue with the next charged step (rcmres, sigmct as set)
   straight_step,   // continue straight stepping: rcmevt and rcm from amfprs and sigmct
   event_test,      // the particle moves on to an event test at its point
+  boundary,        // the particle reached region newreg during its range-out or drift:
+                   // cross the boundary as after a step
   return_history,  // ierr set: leave kaskad
 };
 

@@ -54,33 +54,42 @@ inline void water(int m) {
   }
 }
 
+// Back to the load values through one static copy per record: a
+// temporary of each large record on the stack would overflow it in builds
+// without optimisation and with the address sanitizer.
+template <class Rec>
+void reset_record(Rec& r) {
+  static const Rec fresh{};
+  r = fresh;
+}
+
 // Records as the input leaves them for this problem; the work area is
 // `words` words. `prepare` may change records before the build.
 inline void set_up(long words = 4000000) {
   rsiodp();
   reset_range_tables();
-  PART = Part{};
-  PAPROP = Paprop{};
+  reset_record(PART);
+  reset_record(PAPROP);
   compute_discard_energies();
   derive_paprop();
-  ZQXMAT = Zqxmat{};
-  CHZQXM = Chzqxm{};
-  ZQXCMP = Zqxcmp{};
-  DPDXCM = Dpdxcm{};
-  BRPRHV = Brprhv{};
-  ENLSSF = Enlssf{};
+  reset_record(ZQXMAT);
+  reset_record(CHZQXM);
+  reset_record(ZQXCMP);
+  reset_record(DPDXCM);
+  reset_record(BRPRHV);
+  reset_record(ENLSSF);
   ENLSSF.ilvlfl = ENLSSF.ilvlhl = 1;
   ENLSSF.nerzqx = ENLSSF.nerhlp = 2;
-  ZQGSCO = Zqgsco{};
-  THRSCM = Thrscm{};
-  BEAMCM = Beamcm{};
-  IOIOCM = Ioiocm{};
-  MULHD = Mulhd{};
-  ALLDLT = Alldlt{};
-  RTFLGS = Rtflgs{};
-  TRACKR = Trackr{};
-  KNWNCM = Knwncm{};
-  STNHCM = Stnhcm{};
+  reset_record(ZQGSCO);
+  reset_record(THRSCM);
+  reset_record(BEAMCM);
+  reset_record(IOIOCM);
+  reset_record(MULHD);
+  reset_record(ALLDLT);
+  reset_record(RTFLGS);
+  reset_record(TRACKR);
+  reset_record(KNWNCM);
+  reset_record(STNHCM);
   mttbjk_kinematic_only();
   atffac_screening_startup();
   for (int m = 3; m <= ZQXMAT.nmat; ++m) {

@@ -194,6 +194,21 @@ TEST_F(Gap, OldDirectionRetryMovesATenthOfTheWayAndFlagsTheNextStep) {
   EXPECT_DOUBLE_EQ(n.ustep, 0.05);
 }
 
+TEST_F(Gap, ANewLineReportsOnlyAnArtefactThatNoRepeatOrRestartFollows) {
+  // A transport restarts the line (nsurf 0) after every scattered step: with
+  // no artefact pending nothing is written.
+  MULBOU.lartef = MULBOU.lagain = MULBOU.lstnew = false;
+  step({0.5, 0, 0}, {1, 0, 0}, 2, 0.25);
+  EXPECT_EQ(cap.err().find("Lartef"), std::string::npos);
+  // An artefact followed by neither a repeat nor a restart is reported once
+  // and cleared; the step is not shortened.
+  MULBOU.lartef = true;
+  const Res n = step({0.5, 0, 0}, {1, 0, 0}, 2, 0.25);
+  EXPECT_FALSE(MULBOU.lartef);
+  EXPECT_DOUBLE_EQ(n.ustep, 0.25);
+  EXPECT_NE(cap.err().find(" *** Lartef: Lagain, Lstnew"), std::string::npos);
+}
+
 TEST_F(Gap, NoRegionBeyondABoundaryIsReportedWithTheTables) {
   // From the core out into the gap: the crossing at r = 1 has nothing
   // beyond it. The tracker reports it; the navigation keeps the particle in

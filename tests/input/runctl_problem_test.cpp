@@ -7,6 +7,7 @@
 #include "input/beamcards.h"
 #include "input/cmpcrd.h"
 #include "input/matcards.h"
+#include "input/paprop.h"
 #include "input/startstop.h"
 #include "input/thrcards.h"
 #include "records/comput.h"
@@ -23,6 +24,10 @@ class Problem : public RunctlTest {};
 TEST_F(Problem, WaterTargetInIronBox) {
   COMPUT = Comput{};
   reset_cpu_accounting();
+  // The particle table as the start-up derives it: the stopping-power
+  // tables at START need every charged particle's mass.
+  compute_discard_energies();
+  derive_paprop();
   ZQXMAT.nregs = ZQXMAT.nregcg = 3;
 
   CardIo beam = card({-0.1, 0, 0, 0, 0, 0}, "PROTON");  // pass 1

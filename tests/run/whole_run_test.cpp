@@ -2,10 +2,9 @@
 // its water cylinder: input, geometry, START with its set-up and event loop,
 // STOP with the summary, and the binning's result file.
 //
-// Transport is still a stand-in that books every primary as escaping the
-// system, so nothing is scored: the binning's values are all zero. What is
-// checked is that the run gets through every stage and writes the file in
-// its layout (header record, description record, one record of cells).
+// What is checked is that the run gets through every stage and writes the
+// file in its layout (header record, description record, one record of
+// cells), with energy scored along the beam's path and none elsewhere.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,10 +50,11 @@ float real_at(const std::string& r, std::size_t off) {
 
 TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp");
-  // R-Phi-Z binning of the energy deposited in the cylinder (radius 10 cm,
+  // R-Phi-Z binning of the energy deposited along the tracks in the
+  // cylinder (radius 10 cm,
   // z from 0 to 30 cm): 10 radial bins, 1 in phi, 30 along z, unformatted on
   // unit 21.
-  const std::string binning = card("USRBIN", {"1.", "ENERGY", "-21.", "10.", "0.", "30."}, "cyl") +
+  const std::string binning = card("USRBIN", {"11.", "ENERGY", "-21.", "10.", "0.", "30."}, "cyl") +
                               card("USRBIN", {"0.", "0.", "0.", "10.", "1.", "30."}, "&");
   const std::size_t at = deck.find("START");
   ASSERT_NE(at, std::string::npos);
@@ -88,7 +88,7 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   // Description: number, name, particle, the three axes as completed at set-up.
   const std::string& d = recs[1];
   ASSERT_EQ(d.size(), 86u);
-  EXPECT_EQ(int_at(d, 0), 1);
+  EXPECT_EQ(int_at(d, 0), 1);  // the file gives the mesh geometry (R-Phi-Z)
   EXPECT_EQ(d.substr(4, 10), "cyl       ");
   EXPECT_EQ(int_at(d, 18), 208);
   EXPECT_EQ(real_at(d, 22), 0.0f);
@@ -98,10 +98,16 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   EXPECT_EQ(real_at(d, 54), 0.0f);
   EXPECT_EQ(real_at(d, 58), 30.0f);
   EXPECT_EQ(int_at(d, 62), 30);
-  // The cells: 10 x 1 x 30, all zero while transport books every primary as escaping.
+  // The cells: 10 radial x 30 depth bins of 1 cm, radial index fastest.
+  // The protons range out at about 26 cm: every depth bin short of that has
+  // energy in its innermost shell, the last ones beyond the range none, and
+  // no cell is negative.
   const std::string& c = recs[2];
   ASSERT_EQ(c.size(), 4u * 300u);
-  for (std::size_t k = 0; k < 300; ++k) EXPECT_EQ(real_at(c, 4 * k), 0.0f) << "cell " << k + 1;
+  for (std::size_t k = 0; k < 300; ++k) EXPECT_GE(real_at(c, 4 * k), 0.0f) << "cell " << k + 1;
+  for (std::size_t iz = 0; iz < 25; ++iz) EXPECT_GT(real_at(c, 4 * (10 * iz)), 0.0f) << "depth bin " << iz + 1;
+  for (std::size_t iz = 28; iz < 30; ++iz)
+    for (std::size_t ir = 0; ir < 10; ++ir) EXPECT_EQ(real_at(c, 4 * (10 * iz + ir)), 0.0f) << "depth bin " << iz + 1;
 }
 
 }  // namespace

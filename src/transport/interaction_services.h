@@ -1,0 +1,10 @@
+// The interaction dispatcher of the hadron-nucleus models: one inelastic
+// interaction of particle ij in material imat with products of weight we
+// appended to GENSTK after entry np0.
+#pragma once
+
+namespace zqora {
+
+void eventv(int ij, double poo, double eke, double txi, double tyi, double tzi, double we, int imat);
+
+}  // namespace zqora

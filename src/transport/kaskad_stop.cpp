@@ -1,0 +1,500 @@
+// The ends of a hadron, muon or ion in the transport driver besides an
+// interaction or decay in flight: escape from the geometry or into a black
+// hole, the time cut, the kinetic energy falling to the transport
+// threshold (low-energy neutrons, local deposit for high thresholds,
+// range-out of charged particles, drift in vacuum) and what a particle does
+// at rest (annihilation, absorption, capture, decay).
+#include "dedx/dedx.h"
+#include "dedx/dedxtab.h"
+#include "dedx/thniel.h"
+#include "geometry/navigation.h"
+#include "records/cmemfl.h"
+#include "records/cmmdnr.h"
+#include "records/dpdxcm.h"
+#include "records/genstk.h"
+#include "records/ltclcm.h"
+#include "records/mgddcm.h"
+#include "records/paprop.h"
+#include "records/prvsdc.h"
+#include "records/rrcoun.h"
+#include "records/sumcou.h"
+#include "records/thrscm.h"
+#include "records/trackr.h"
+#include "records/zqgsco.h"
+#include "records/zqxcmp.h"
+#include "records/zqxmat.h"
+#include "records/zqxstk.h"
+#include "run/mgdraw.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/random.h"
+#include "runtime/variates.h"
+#include "scoring/hooks.h"
+#include "transport/kaskad_event_services.h"
+#include "transport/kaskad_services.h"
+#include "transport/kaskad_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zqora {
+
+namespace {
+
+constexpr double TINY = 5e-16;
+constexpr double DEUTERON_MASS = 1.87561339;  // heavier ions get an effective charge
+constexpr double AMU_GEV = 0.93149432;         // atomic mass unit
+constexpr double REST_EKIN = 1e-6;             // kinetic energy of an interaction at rest (GeV)
+constexpr int MAX_HIGH_THRESHOLD_NEUTRONS = 21;
+
+int high_threshold_neutrons = 0;  // neutrons reported as stopped by a high threshold, per run
+
+double age() { return TRACKR.atrack; }
+
+// Momentum deposit of a particle that ends here: its momentum vector.
+void score_momentum(const KaskadState& s, int reg) {
+  if (!ZQGSCO.lumomb) return;
+  const double p = s.pla * s.wee;
+  geomom(s.ij, s.xx, s.yy, s.zz, reg, p * s.txx, 231, s.llo, s.ekin, 1);
+  geomom(s.ij, s.xx, s.yy, s.zz, reg, p * s.tyy, 232, s.llo, s.ekin, 1);
+  geomom(s.ij, s.xx, s.yy, s.zz, reg, p * s.tzz, 233, s.llo, s.ekin, 1);
+}
+
+void score_charge(const KaskadState& s, int reg, int icall) {
+  const double q = s.izproj * s.wee;
+  if (ZQGSCO.lntchr && std::fabs(q) >= 1e-30) geochr(s.ij, s.xx, s.yy, s.zz, reg, q, icall, s.llo, s.ekin, 0);
+}
+
+bool is_neutrino(int ij) {
+  return CHPPRP.prname[kaskad_code_slot(ij)].view().find("NEUTRI") != std::string_view::npos;
+}
+
+bool never_decays_neutral(int ij) { return ij == 27 || ij == 28 || ij == 43 || ij == 44; }
+
+// Take `reg` as the particle's region: its material in the particle's
+// phase, the energy-loss material, density factors and field flag.
+void take_region(KaskadState& s, int reg) {
+  s.mreg = reg;
+  s.mmat = ZQXMAT.medzqx(reg, s.iprodc);
+  const int alt = DPDXCM.maltmt[s.mmat];
+  s.miat = (alt > 0 && s.izproj != 0) ? alt : s.mmat;
+  gtrhsc(reg, s.sfrhio, s.sfrhot);
+  s.lemagn = CMEMFL.lmgfon(reg, s.iprodc) || CMEMFL.lelfon(reg, s.iprodc);
+}
+
+// A geometric step that came back negative or zero: back to the start
+// point, the region the tracker found, and a new set-up there.
+KaskadNext repair_step(KaskadState& s, double step, double x0, double y0, double z0) {
+  if (step < -0.0001) {
+    write_fmt(15, "(A,G20.10)", {" Negative rcm=", step});
+    write_fmt(15, "(3A,2I5,5X,A,E15.5,/,A,3E15.5,A,3E15.5)",
+              {" Kaskad: ", "negative rcm!!:", " IJ,MREG=", s.ij, s.mreg, "E=", s.ekin, "     Position = ", s.xx,
+               s.yy, s.zz, " Direction = ", s.txx, s.tyy, s.tzz});
+  }
+  s.xx = x0;
+  s.yy = y0;
+  s.zz = z0;
+  take_region(s, s.newreg);
+  CMMDNR.ddnear = 0.0;
+  return KaskadNext::region_setup;
+}
+
+// Interaction length at the transport threshold of the code, as a
+// macroscopic cross section (1/cm at nominal density): for a compound the
+// sum over its elements of partial density over element length.
+double threshold_inelastic_sigma(const KaskadState& s) {
+  if (s.mmat <= 2) return 0.0;
+  const int k = kaskad_code_slot(s.ij);
+  const double ek = THRSCM.ethrij[k];
+  const double pk = THRSCM.pthrij[k];
+  double sine = 0.0, ainl = 1e30;
+  const int first = ZQXMAT.icomp[s.mmat];
+  if (first <= 0) {
+    siginm(s.ij, s.mmat, ek, pk, sine, ainl);
+    return ZQXMAT.rho[s.mmat] / std::max(ainl, 1e-30);
+  }
+  double sigma = 0.0;
+  for (int slot = first; slot < first + ZQXCMP.icompl[s.mmat]; ++slot) {
+    const int el = ZQXCMP.matnum[slot];
+    siginm(s.ij, el, ek, pk, sine, ainl);
+    sigma += ZQXCMP.contnt[slot] / std::max(ainl, 1e-30);
+  }
+  return sigma;
+}
+
+// Element of a compound for a particle at rest, drawn by the weights of
+// stcppr; the material itself for an element.
+int element_at_rest(const KaskadState& s) {
+  const int first = ZQXMAT.icomp[s.mmat];
+  if (first <= 0) return s.mmat;
+  Array<double, 1, 90> cum{};
+  double total = 0.0;
+  stcppr(s.ij, s.mmat, total, cum);
+  const int n = std::min(ZQXCMP.icompl[s.mmat], 90);
+  const double pick = zqrndm() * total;
+  for (int k = 1; k < n; ++k)
+    if (cum[k] >= pick) return ZQXCMP.matnum[first + k - 1];
+  return ZQXCMP.matnum[first + n - 1];
+}
+
+// Kinetic energy of an interaction at rest and an isotropic direction.
+void set_at_rest_interaction(KaskadState& s) {
+  s.ekin = REST_EKIN;
+  s.pla = std::sqrt((2.0 * s.mass + REST_EKIN) * REST_EKIN);
+  raco(s.txx, s.tyy, s.tzz);
+}
+
+// Forced straight path to an interaction or decay of a neutral particle
+// below threshold: the driver moves it amfprs mean free paths of sigmct
+// and the event follows.
+KaskadNext forced_path(KaskadState& s) {
+  const double xi = zqrndm();
+  s.amfprs = -std::log(1.0 - xi);
+  if (s.sigmct > 1e-30) {
+    s.rcmevt = s.amfprs / s.sigmct / s.sfrhot;
+  } else {
+    s.amfprs = KASKAD_INFINITE;
+    s.rcmevt = KASKAD_NO_EVENT;
+  }
+  return KaskadNext::straight_step;
+}
+
+KaskadNext at_rest(KaskadState& s) {
+  const int k = kaskad_code_slot(s.ij);
+  // 1. Count the particle as stopped unless something else ends it.
+  if (!(age() >= s.tcutof || s.lforin || s.lfordc)) SUMCOU.westop(k, s.iprodc) += s.wee;
+
+  // 2. Antiproton and negative pion: annihilation or absorption at rest.
+  if ((s.ij == 2 || s.ij == 14) && s.mmat > 2) {
+    s.mtrest = element_at_rest(s);
+    set_at_rest_interaction(s);
+    s.lnobsi = true;
+    return kaskad_inelastic(s);
+  }
+
+  // 3. Negative muon: free decay or capture on an element.
+  if (s.ij == 11 && s.mmat > 2) {
+    const int el = element_at_rest(s);
+    int iacap = 0, izcap = 0;
+    double ratdec = 0.0, ratcap = 0.0;
+    mumrat(el, iacap, izcap, ratdec, ratcap);
+    const double rate = ratdec + ratcap;
+    if (rate > 1e-30) {
+      s.taudcy = -std::log(1.0 - zqrndm()) / rate;
+      TRACKR.atrack += s.taudcy;
+    }
+    if (age() >= s.tcutof) return kaskad_time_kill(s);
+    if (zqrndm() * rate < ratcap) {
+      s.lmumcp = true;
+      s.matmuc = el;
+      set_at_rest_interaction(s);
+      s.lnobsi = true;
+      return kaskad_inelastic(s);
+    }
+    raco(s.txx, s.tyy, s.tzz);
+    return kaskad_decay(s, false);
+  }
+
+  // 4. Antineutron: straight on to its annihilation.
+  if (s.ij == 9) {
+    s.sigmci = threshold_inelastic_sigma(s);
+    s.sigmct = s.sigmci;
+    s.sigmce = s.sigmcd = 0.0;
+    s.lforin = true;
+    return forced_path(s);
+  }
+
+  // 5. Other neutral unstable particles still moving: forced decay path.
+  if (s.ij > 9 && !never_decays_neutral(s.ij) && s.izproj == 0 && s.pla > TINY) {
+    const double dlen = kaskad_decay_length(s);
+    s.sigmct = 1.0 / std::max(dlen, 1e-30) / s.sfrhot + threshold_inelastic_sigma(s);
+    s.lfordc = true;
+    return forced_path(s);
+  }
+
+  // 6. Other unstable particles: decay at rest when the clock runs out.
+  if (s.ij > 9 && !never_decays_neutral(s.ij)) {
+    TRACKR.atrack += std::max(s.taudcy, 0.0);
+    if (age() >= s.tcutof) return kaskad_time_kill(s);
+    raco(s.txx, s.tyy, s.tzz);
+    return kaskad_decay(s, false);
+  }
+
+  // 7. Stable particles: nothing is left but what the range-out deposited.
+  const double left = s.ekin + kaskad_amdisc(s.ij);
+  if (left < TINY || s.mmat <= 2) {
+    if (MGDDCM.ledraw) endraw(12, s.mreg, left * s.wee, s.xx, s.yy, s.zz);
+    if (ZQGSCO.lrnstp && (s.ij == 1 || s.ij < -1)) {
+      stprnc(s.xx, s.yy, s.zz, s.mreg, s.wee, 1100);
+      georsn(s.ij, s.xx, s.yy, s.zz, s.mreg, s.wee, 1100, s.llo, s.ekin);
+    }
+    score_charge(s, s.mreg, 12);
+    // At rest in vacuum the particle cannot move on either: a new set-up
+    // there would take it straight back here, so it ends.
+    return KaskadNext::pop;
+  }
+  zqabrt("KASKAD", " ??? WHY HERE ??? ");
+}
+
+// Unstable particle below threshold with no material to lose energy in:
+// it drifts along its direction until it leaves the region, decays or is
+// killed by the time cut.
+KaskadNext drift_in_vacuum(KaskadState& s) {
+  if (s.ij > 7) write_free(11, {" *** Unstable particle stopping in vacuum", s.ij, s.ekin, s.mreg});
+  if (s.ij > 7) write_free(15, {" *** Unstable particle stopping in vacuum", s.ij, s.ekin, s.mreg});
+  if (s.ekin < TINY || s.pla < TINY) {
+    write_free(11, {" *** Vacuum stopping: Ij, Pla, Ekin", s.ij, s.pla, s.ekin});
+    write_free(15, {" *** Vacuum stopping: Ij, Pla, Ekin", s.ij, s.pla, s.ekin});
+    // Without momentum it cannot move: it is at rest where it is.
+    s.ekin = s.pla = 0.0;
+    return at_rest(s);
+  }
+  const double etot = s.mass + s.ekin;
+  for (;;) {
+    const double x0 = s.xx, y0 = s.yy, z0 = s.zz;
+    double step = std::min(s.stepmx, KASKAD_NO_EVENT);
+    int nfrom = 6;
+    kaskad_fill_trackr(s, s.wee);
+    geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
+    if (s.idisc > 0) return kaskad_escape(s);
+    if (step <= 0.0) return repair_step(s, step, x0, y0, z0);
+    CMMDNR.ddnear = 0.0;
+    prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
+    const double dage = step * etot / (s.pla * KASKAD_CLIGHT);
+    TRACKR.atrack += dage;
+    s.taudcy -= s.mass * dage / etot;
+    if (MGDDCM.lddraw) mgdraw(1, s.mreg);
+    if (ZQGSCO.ltrflx)
+      geotrk(s.ij, 0.5 * (x0 + s.xx), 0.5 * (y0 + s.yy), 0.5 * (z0 + s.zz), s.mreg, s.wee * step, 601, s.llo,
+             s.ekin);
+    if (s.ij > 7 && s.taudcy < 0.0) {
+      write_free(11, {" *** Unstable particle stopping and decaying in vacuum !! ***"});
+      write_free(15, {" *** Unstable particle stopping and decaying in vacuum !! ***"});
+      s.lfordc = true;
+      return kaskad_decay(s, false);
+    }
+    if (s.newreg != s.mreg) return KaskadNext::boundary;
+    if (age() >= s.tcutof) return kaskad_time_kill(s);
+  }
+}
+
+// Effective charge of ions heavier than a deuteron at the particle's speed.
+void effective_charge(KaskadState& s) {
+  double z = s.izproj, zrt = s.izproj;
+  if (std::abs(s.izproj) > 1 && s.mass > DEUTERON_MASS) {
+    z = zffctv(s.izproj, s.pla / s.mass, ZQXMAT.ztar[s.miat]);
+    zrt = zffcrt(s.izproj, z);
+  }
+  TRACKR.zfftrk = z;
+  TRACKR.zfrttk = zrt;
+}
+
+// Non-ionising parts of the energy lost between ek0 and ek1.
+void niel_of_step(KaskadState& s, double ek0, double ek1) {
+  const double a = s.mass / AMU_GEV;
+  const double dnl = std::max(fmniel(a, s.izproj, s.miat, ek0) - fmniel(a, s.izproj, s.miat, ek1), 0.0);
+  double p = s.pla, nl = 0.0, nr = 0.0, dp = 0.0;
+  thniel(s.ij, p, s.miat, nl, nr, dp);
+  const double den = std::max(std::fabs(nl), 1e-30);
+  TRACKR.tkniel = dnl;
+  TRACKR.tkrnie = dnl * std::min(std::fabs(nr) / den, 1.0);
+  TRACKR.tkedpa = dnl * std::min(std::fabs(dp) / den, 1.0);
+}
+
+// A charged particle below threshold in matter loses the rest of its
+// energy along its range, in steps limited by the region's step size.
+KaskadNext range_out(KaskadState& s) {
+  if (s.mmat <= 2) return drift_in_vacuum(s);
+  if (DPDXCM.nbdpdx[s.miat] < 2) {
+    // No range tables for the material: the rest of the energy stays here.
+    const double dep = s.ekin * s.wee;
+    SUMCOU.edpsco(1, s.iprodc) += dep;
+    geoden(208, s.xx, s.yy, s.zz, s.mreg, dep, 606, s.llo, dep, 0);
+    s.ekin = s.pla = 0.0;
+  }
+  while (s.ekin > TINY) {
+    // 1. Depolarise; 2. effective charge; 3. residual range and step.
+    if (std::fabs(s.txxpol) <= 1.0) {
+      s.txxpol = -2.0;
+      s.tyypol = s.tzzpol = 0.0;
+    }
+    effective_charge(s);
+    const double z2 = std::max(TRACKR.zfftrk * TRACKR.zfftrk, 1e-30);
+    s.rang = rangex(s.miat, s.mass, s.pla) / z2 / s.sfrhio;
+    if (!(s.rang > 0.0)) s.rang = 0.0;
+    double step = std::min(s.rang, s.stepmx);
+
+    // 4. Move.
+    const double x0 = s.xx, y0 = s.yy, z0 = s.zz;
+    kaskad_fill_trackr(s, s.wee);
+    s.newreg = s.mreg;
+    s.idisc = 0;
+    if (step > CMMDNR.ddnear) {
+      int nfrom = 61;
+      geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
+      if (s.idisc > 0) return kaskad_escape(s);
+      if (step <= 0.0 && s.rang > 0.0) return repair_step(s, step, x0, y0, z0);
+      }
+    CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
+    prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
+
+    // 5. Energy lost, 7. energy left, 8. new momentum and time of flight.
+    const double ek0 = s.ekin, p0 = s.pla;
+    double an = s.rang > 0.0 ? s.ekin * std::min(step / s.rang, 1.0) : s.ekin;
+    const double ektrk1 = std::max(s.ekin - an, 0.0);
+    double emean, dage;
+    if (step < s.rang && ektrk1 > TINY) {
+      s.ekin = ektrk1;
+      s.pla = std::sqrt(ektrk1 * (ektrk1 + 2.0 * s.mass));
+      emean = s.mass + ektrk1 + an / 2.0;
+      dage = step * 2.0 * emean / ((s.pla + p0) * KASKAD_CLIGHT);
+    } else {
+      an = ek0;  // the particle stops: all of its kinetic energy stays here
+      s.ekin = s.pla = 0.0;
+      emean = s.mass + ektrk1 / 2.0;
+      dage = p0 > 0.0 ? step * 2.0 * emean / (p0 * KASKAD_CLIGHT) : 0.0;
+    }
+    // 9. Non-ionising energy loss.
+    if (ZQGSCO.lniels) niel_of_step(s, ek0, s.ekin);
+
+    // 10. Time and decay clock.
+    TRACKR.atrack += dage;
+    if (emean > 0.0) s.taudcy -= dage * s.mass / emean;
+    if (s.ij > 7 && s.taudcy < 0.0) s.lfordc = true;
+
+    // 11. Scoring of the step at its midpoint.
+    const double xm = 0.5 * (x0 + s.xx), ym = 0.5 * (y0 + s.yy), zm = 0.5 * (z0 + s.zz);
+    const double dep = an * s.wee;
+    SUMCOU.edpsco(1, s.iprodc) += dep;
+    Trackr& t = TRACKR;
+    t.mtrack = 1;
+    t.dtrack[1] = dep;
+    t.ctrack = step;
+    const double dp = p0 - s.pla;
+    t.dptrck(1, 1) = dp * s.txx;
+    t.dptrck(2, 1) = dp * s.tyy;
+    t.dptrck(3, 1) = dp * s.tzz;
+    t.etrack = s.ekin + s.mass;
+    t.ptrack = s.pla;
+    if (ZQGSCO.ltrflx) geotrk(s.ij, xm, ym, zm, s.mreg, s.wee * step, 607, s.llo, 0.5 * (ek0 + s.ekin));
+    geoden(208, xm, ym, zm, s.mreg, dep, 606, s.llo, dep, 0);
+    if (MGDDCM.lddraw) mgdraw(1, s.mreg);
+    if (ZQGSCO.lumomb) {
+      geomom(s.ij, xm, ym, zm, s.mreg, dp * s.txx * s.wee, 231, s.llo, an, 1);
+      geomom(s.ij, xm, ym, zm, s.mreg, dp * s.tyy * s.wee, 232, s.llo, an, 1);
+      geomom(s.ij, xm, ym, zm, s.mreg, dp * s.tzz * s.wee, 233, s.llo, an, 1);
+    }
+
+    // 12. Still moving: boundary, time cut, pending decay.
+    if (s.ekin > TINY) {
+      if (s.newreg != s.mreg) return KaskadNext::boundary;
+      if (age() >= s.tcutof) return kaskad_time_kill(s);
+      if (s.lfordc) return kaskad_decay(s, false);
+      if (RRCOUN.limpru && RRCOUN.limprh && PRVSDC.lpvdhm(3, s.iprodc)) {
+        dohimb(s.ij, s.ekin, s.mreg, s.mreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
+        if (s.wee < 1e-30) return KaskadNext::pop;
+      }
+    }
+  }
+  // 13. At rest.
+  s.nsurf = 0;
+  s.ekin = s.pla = 0.0;
+  return at_rest(s);
+}
+
+}  // namespace
+
+KaskadNext kaskad_escape(KaskadState& s) {
+  const double deposit = s.wee * (s.ekin + kaskad_amdisc(s.ij));
+  SUMCOU.edpsco(5, s.iprodc) += deposit;
+  geoden(208, s.xx, s.yy, s.zz, s.newreg, deposit, 701, s.llo, deposit, 1);
+  if (MGDDCM.ledraw) endraw(14, s.newreg, deposit, s.xx, s.yy, s.zz);
+  score_momentum(s, s.newreg);
+  score_charge(s, s.newreg, 701);
+  return KaskadNext::pop;
+}
+
+KaskadNext kaskad_time_kill(KaskadState& s) {
+  const double deposit = (s.ekin + kaskad_amdisc(s.ij)) * s.wee;
+  SUMCOU.edpsco(9, s.iprodc) += deposit;
+  SUMCOU.wekill(kaskad_code_slot(s.ij), s.iprodc) += s.wee;
+  if (MGDDCM.ledraw) endraw(15, s.mreg, deposit, s.xx, s.yy, s.zz);
+  s.lforin = s.lfordc = false;
+  return KaskadNext::pop;
+}
+
+KaskadNext kaskad_below_threshold(KaskadState& s) {
+  // 1. The particle's state where it stops being transported normally.
+  Trackr& t = TRACKR;
+  t.etrack = s.ekin + s.mass;
+  t.ptrack = s.pla;
+  t.ntrack = 0;
+  t.mtrack = 0;
+  t.xtrack[0] = s.xx;
+  t.ytrack[0] = s.yy;
+  t.ztrack[0] = s.zz;
+
+  // A decay already due before the region changed happens first.
+  if (s.lfordc) return kaskad_decay(s, false);
+
+  // 2. Low-energy neutrons go to their own transport.
+  if (THRSCM.llownt && s.ij == 8) {
+    if (THRSCM.llmcnp) zqabrt("KASKAD", "LLMCNP: NO OUTSIDE LOW-ENERGY NEUTRON TRANSPORT");
+    bool ldcynt = false;
+    int ierr = 0;
+    kasneu(s.ekin, s.pla, s.wee, s.txx, s.tyy, s.tzz, s.xx, s.yy, s.zz, s.llo, s.mreg, ldcynt, ierr);
+    EVTFLG.llensc = false;
+    GENSTK.np = 0;
+    GENSTK.tv = 0.0;
+    t.ktrack = 0;
+    if (ldcynt) return kaskad_decay(s, false);
+    if (ierr >= 1) {
+      s.ierr = ierr;
+      return KaskadNext::return_history;
+    }
+    georst();
+    return KaskadNext::pop;
+  }
+
+  // 3. A threshold counts as normal up to 0.1 GeV per nucleon (for
+  // neutrons without their own transport: three times the upper energy of
+  // the low-energy neutron treatment).
+  const int k = kaskad_code_slot(s.ij);
+  if (THRSCM.llownt || s.ij != 8)
+    s.ekchck = 0.09999999999999991 * s.amuprj;
+  else
+    s.ekchck = 3.0 * THRSCM.ennmax;
+  const bool neutrino = is_neutrino(s.ij);
+  const bool high = THRSCM.ethrij[k] > s.ekchck;
+
+  // 4. High threshold or neutrino in matter: deposited on the spot.
+  if ((high || neutrino) && s.mmat != 2) {
+    if (neutrino) {
+      for (int u : {11, 15})
+        write_fmt(u, "(2A)", {" *** (Anti)neutrino below threshold: ", " why not zero threshold?? ***"});
+    } else if (s.ij == 8 && high_threshold_neutrons < MAX_HIGH_THRESHOLD_NEUTRONS) {
+      ++high_threshold_neutrons;
+      for (int u : {11, 15})
+        write_fmt(u, "(2A)", {" *** Neutron stopped because of high threshold: ", " are you sure it is sensible?? ***"});
+    }
+    const double deposit = s.wee * (s.ekin + kaskad_amdisc(s.ij));
+    SUMCOU.edpsco(4, s.iprodc) += deposit;
+    geoden(208, s.xx, s.yy, s.zz, s.mreg, deposit, 613, s.llo, deposit, 0);
+    if (MGDDCM.ledraw) endraw(12, s.mreg, deposit, s.xx, s.yy, s.zz);
+    score_momentum(s, s.mreg);
+    score_charge(s, s.mreg, 613);
+    GENSTK.np = GENSTK.np0 = 0;
+    s.npsecn = 0;
+    return KaskadNext::load;
+  }
+
+  // Decay clock of the range-out and of the rest.
+  s.taudcy = s.ij < 8 ? KASKAD_INFINITE : -std::log(1.0 - zqrndm()) * s.ttmnlf;
+  if (s.izproj != 0) return range_out(s);
+  return at_rest(s);
+}
+
+// Test access: forget the run's message count.
+void reset_kaskad_stop_counts() { high_threshold_neutrons = 0; }
+
+}  // namespace zqora

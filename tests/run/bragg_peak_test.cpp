@@ -1,0 +1,158 @@
+// The first complete scored run: the bundled deck of 200 MeV protons on a
+// water cylinder with an R-Z binning of the energy deposited along the
+// tracks (1 mm depth bins over the whole cylinder) and a USRTRACK proton
+// fluence spectrum. The depth-dose curve must put its distal 80 % point at
+// the continuous-slowing-down range of 200 MeV protons in water (25.96 cm,
+// published), its maximum just short of it, and its integral must equal
+// the energy the run summary says was deposited. The fluence spectrum
+// integrated over energy, times the volume, is the proton track length per
+// primary: the same range, lengthened a little by the scattering detour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+
+namespace {
+
+constexpr double kCsdaRange = 25.96;  // cm, 200 MeV protons in water
+
+std::vector<std::string> records_of(const std::string& file) {
+  std::vector<std::string> recs;
+  std::size_t p = 0;
+  while (p + 4 <= file.size()) {
+    std::int32_t n = 0;
+    std::memcpy(&n, file.data() + p, 4);
+    if (n < 0 || p + 8 + static_cast<std::size_t>(n) > file.size()) break;
+    recs.push_back(file.substr(p + 4, static_cast<std::size_t>(n)));
+    p += 8 + static_cast<std::size_t>(n);
+  }
+  return recs;
+}
+
+std::vector<float> reals_of(const std::string& r) {
+  std::vector<float> v(r.size() / 4);
+  std::memcpy(v.data(), r.data(), v.size() * 4);
+  return v;
+}
+
+// The prompt-radiation value of an energy-balance line of the summary.
+double balance_value(const std::string& out, const std::string& label) {
+  const std::size_t at = out.find(label);
+  if (at == std::string::npos) return -1.0;
+  const std::size_t bol = out.rfind('\n', at) + 1;
+  std::istringstream line(out.substr(bol, at - bol));
+  double v = -1.0;
+  line >> v;
+  return v;
+}
+
+TEST(BraggPeak, DepthDoseRangeAndEnergyIntegral) {
+  const std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/bragg_peak.inp");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+
+  // Energy deposited per primary according to the summary: ionisation,
+  // showers deposited on the spot, recoils and particles stopped below
+  // threshold; nothing may be missing.
+  const double deposited = balance_value(out, "GeV hadron and muon dE/dx") +
+                           balance_value(out, "GeV electro-magnetic showers") +
+                           balance_value(out, "GeV nuclear recoils and heavy fragments") +
+                           balance_value(out, "GeV particles below threshold");
+  ASSERT_GT(deposited, 0.19);
+  EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-6);
+
+  // Depth-dose: one radial bin of 10 cm, 300 depth bins of 1 mm, GeV/cm3
+  // per primary.
+  const auto recs = records_of(zqtest::slurp(dir / "fort.21"));
+  ASSERT_EQ(recs.size(), 3u);
+  const std::vector<float> dose = reals_of(recs[2]);
+  ASSERT_EQ(dose.size(), 300u);
+  const double dz = 0.1, bin_volume = std::numbers::pi * 100.0 * dz;
+  double integral = 0.0;
+  std::size_t imax = 0;
+  for (std::size_t i = 0; i < dose.size(); ++i) {
+    EXPECT_GE(dose[i], 0.0f);
+    integral += dose[i] * bin_volume;
+    if (dose[i] > dose[imax]) imax = i;
+  }
+  EXPECT_NEAR(integral, deposited, 1e-3 * deposited);
+
+  const double zmax = (imax + 0.5) * dz;
+  EXPECT_LE(zmax, kCsdaRange);
+  EXPECT_GE(zmax, 0.98 * kCsdaRange);
+  // Distal 80 % point, interpolated between bin centres.
+  const double level = 0.8 * dose[imax];
+  double z80 = -1.0;
+  for (std::size_t i = imax + 1; i < dose.size(); ++i) {
+    if (dose[i] < level) {
+      const double f = (dose[i - 1] - level) / (dose[i - 1] - dose[i]);
+      z80 = (i - 0.5 + f) * dz;
+      break;
+    }
+  }
+  EXPECT_NEAR(z80, kCsdaRange, 0.01 * kCsdaRange);
+
+  // Fluence spectrum: 200 linear bins of 1 MeV, per GeV per cm2 per primary.
+  const auto trk = records_of(zqtest::slurp(dir / "fort.22"));
+  ASSERT_GE(trk.size(), 3u);
+  const std::vector<float> fluence = reals_of(trk[2]);
+  ASSERT_EQ(fluence.size(), 200u);
+  double track_length = 0.0;
+  for (float f : fluence) track_length += f * 0.001 * 9424.778;
+  EXPECT_GT(track_length, 0.99 * kCsdaRange);
+  EXPECT_LT(track_length, 1.02 * kCsdaRange);
+}
+
+}  // namespace
+
+namespace {
+
+// A beam that neither interacts nor loses energy: 1 GeV neutrons (no
+// nuclear cross sections yet, a decay length of some 10^13 cm) along the
+// axis of the water cylinder. Every neutron crosses the 30 cm of water, so
+// the USRTRACK spectrum, integrated over energy, is 30 cm over the volume
+// per unit primary weight, and all of it lies in the bin of 1 GeV.
+TEST(FluenceSpectrum, UnscatteredBeamFillsItsOwnBin) {
+  std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/bragg_peak.inp");
+  auto replace_line = [&](const std::string& start, const std::string& line) {
+    const std::size_t at = deck.find("\n" + start);
+    ASSERT_NE(at, std::string::npos) << start;
+    deck.replace(at + 1, deck.find('\n', at + 1) - at - 1, line);
+  };
+  replace_line("BEAM ", "BEAM          -1.0                                                    NEUTRON");
+  // 20 linear bins of 0.1 GeV up to 2 GeV; 200 primaries.
+  replace_line("USRTRACK         1.0    PROTON",
+               "USRTRACK         1.0   NEUTRON     -22.0    target  9424.778      20.0nfluence");
+  replace_line("USRTRACK         0.2", "USRTRACK         2.0       0.0                                        &");
+  replace_line("START ", "START         200.0");
+
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  // Header, description, the edges of the low-energy neutron groups, then
+  // the values: the 20 energy bins first, the groups after them (empty).
+  const auto trk = records_of(zqtest::slurp(dir / "fort.22"));
+  ASSERT_EQ(trk.size(), 4u);
+  const std::vector<float> fluence = reals_of(trk[3]);
+  ASSERT_GE(fluence.size(), 20u);
+  const double volume = 9424.778, width = 0.1;
+  for (std::size_t i = 0; i < fluence.size(); ++i) {
+    if (i == 10) {
+      EXPECT_NEAR(fluence[i] * width * volume, 30.0, 30.0 * 1e-6);
+    } else {
+      EXPECT_EQ(fluence[i], 0.0f) << "bin " << i;
+    }
+  }
+}
+
+}  // namespace

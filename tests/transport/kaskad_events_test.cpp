@@ -1,0 +1,308 @@
+// The ends of a hadron, muon or ion and its events: whole runs of the real
+// program whose energy balance and decay table are read back, and the
+// branches called in-process with the records set up by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "../dedx/dpdxtab_setup.h"
+#include "../input/deck_helpers.h"
+#include "records/cmmdnr.h"
+#include "records/genstk.h"
+#include "records/mgddcm.h"
+#include "records/resnuc.h"
+#include "records/sumcou.h"
+#include "records/zqxstk.h"
+#include "runtime/abort.h"
+#include "support/capture.h"
+#include "transport/kaskad_state.h"
+
+namespace zqora {
+void reset_kaskad_stop_counts();
+}
+
+namespace {
+
+using namespace zqora;
+using cardtest::card;
+
+constexpr double kClight = 2.99792458e10;
+
+// --- whole runs ---------------------------------------------------------------
+
+// First number of the energy-balance line that ends with `label`.
+double balance(const cardtest::DeckRun& r, const std::string& label) {
+  for (const auto& l : r.lines())
+    if (l.size() >= label.size() && l.compare(l.size() - label.size(), label.size(), label) == 0)
+      return std::stod(l.substr(0, 13));
+  ADD_FAILURE() << "no line " << label;
+  return -1.0;
+}
+
+// 200 MeV protons from the vacuum into a water cylinder, with extra cards
+// before START.
+std::string water_deck(const std::string& extra, int primaries = 20) {
+  return "TITLE\nProtons on water\nGLOBAL\n" + card("BEAM", {"-0.2"}, "PROTON") +
+         card("BEAMPOS", {"0.0", "0.0", "-10.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 water\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 100.0\n"
+         "RCC target 0.0 0.0 0.0 0.0 0.0 30.0 10.0\nEND\nblkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -target\ntarget 5 +target\nEND\nGEOEND\n" +
+         card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"WATER", "target"}) + extra + card("START", {std::to_string(primaries) + ".0"}) +
+         card("STOP");
+}
+
+struct BalanceCase {
+  const char* what;
+  std::string extra;  // cards before START
+  const char* line;   // the balance line that takes the whole beam energy
+};
+
+// Wherever the protons end, the balance closes on one line: in the water
+// (no nuclear events yet), below a threshold raised above 0.1 GeV per
+// nucleon (deposited on the spot, no range-out), out of time (a 0.1 ns cut
+// kills them in the 10 cm of vacuum, which takes them 0.59 ns).
+TEST(KaskadEnds, EnergyBalanceClosesOnOneLine) {
+  const BalanceCase cases[] = {
+      {"stopping in water", "", "GeV hadron and muon dE/dx"},
+      {"threshold of 1 GeV", card("PART-THR", {"-1.0", "PROTON"}), "GeV particles below threshold"},
+      {"time cut of 0.1 ns", card("TIME-CUT", {"0.1", "", "", "PROTON"}), "GeV particles out of time limit"},
+  };
+  const char* all[] = {"GeV hadron and muon dE/dx", "GeV particles below threshold",
+                       "GeV particles escaping the system", "GeV particles out of time limit"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = cardtest::run_deck(water_deck(c.extra));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(balance(r, c.line), 0.2, 1e-6);
+    for (const char* l : all)
+      if (std::string(l) != c.line) {
+        EXPECT_NEAR(balance(r, l), 0.0, 1e-9) << l;
+      }
+    EXPECT_LT(std::fabs(balance(r, "GeV missing")), 1e-9);
+  }
+}
+
+TEST(KaskadEnds, TimeCutCountsTheKilledParticles) {
+  const auto r = cardtest::run_deck(water_deck(card("TIME-CUT", {"0.1", "", "", "PROTON"})));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto v = r.lines();
+  bool seen = false;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i].find("Number of particles killed for time cut-off per beam particle:") == std::string::npos) continue;
+    for (std::size_t j = i + 1; j < v.size() && j < i + 80; ++j)
+      if (v[j].find("PROTON") != std::string::npos && v[j].find("APROTON") == std::string::npos) {
+        EXPECT_NEAR(std::stod(v[j].substr(0, 13)), 1.0, 1e-6) << v[j];
+        seen = true;
+        break;
+      }
+  }
+  EXPECT_TRUE(seen);
+}
+
+// Charged pions at beta*gamma = 1 in a 10 m vacuum tube: 1 - exp(-1000/780)
+// of them decay, and the decay table's <c x tau> (path times m/p summed
+// over every pion, over the number of decays) estimates c tau = 780.45 cm.
+TEST(KaskadEvents, ChargedPionsDecayWithTheirMeanLife) {
+  const std::string deck = "TITLE\nPions in vacuum\nGLOBAL\n" + card("BEAM", {"0.13957"}, "PION+") +
+                           card("BEAMPOS", {"0.0", "0.0", "0.001"}) + card("GEOBEGIN", {}, "COMBNAME") +
+                           "  0 0 tube\nSPH blkbody 0.0 0.0 0.0 5000.0\nRCC tube 0.0 0.0 0.0 0.0 0.0 1000.0 100.0\n"
+                           "END\nblkhole 5 +blkbody -tube\nvacuum 5 +tube\nEND\nGEOEND\n" +
+                           card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+                           card("START", {"4000.0"}) + card("STOP");
+  const auto r = cardtest::run_deck(deck);
+  ASSERT_EQ(r.status, 0) << r.err;
+  bool seen = false;
+  for (const auto& l : r.lines()) {
+    if (l.find("<c x tau>") == std::string::npos || l.find("PION+") == std::string::npos) continue;
+    const double decayed = std::stod(l.substr(0, 13));
+    const double ctau = std::stod(l.substr(l.find('=') + 1));
+    EXPECT_NEAR(decayed, 1.0 - std::exp(-1000.0 / 780.45), 0.03) << l;
+    EXPECT_NEAR(ctau, 780.45, 0.07 * 780.45) << l;
+    seen = true;
+  }
+  EXPECT_TRUE(seen);
+}
+
+// --- in-process --------------------------------------------------------------
+
+// Water tables of the stopping-power set-up; a proton in region 1 (water)
+// far from any boundary.
+class KaskadInProcess : public ::testing::Test {
+ protected:
+  zqtest::Capture cap;
+  KaskadState s;
+
+  void SetUp() override {
+    dpdxtab_setup::set_up();
+    dpdx();
+    SUMCOU = Sumcou{};
+    TRACKR = Trackr{};
+    GENSTK = Genstk{};
+    RESNUC = Resnuc{};
+    MGDDCM = Mgddcm{};
+    ZQGSCO = Zqgsco{};
+    EVTFLG = Evtflg{};
+    CMMDNR.ddnear = 1e30;
+    reset_kaskad_stop_counts();
+    particle(1, 0.001);
+  }
+
+  void particle(int ij, double ekin) {
+    s = KaskadState{};
+    s.ij = s.ijdc = ij;
+    s.mass = PAPROP.am[ij];
+    s.izproj = PAPROP.ichrge[ij];
+    s.ekin = ekin;
+    s.pla = std::sqrt(ekin * (ekin + 2.0 * s.mass));
+    s.ttmnlf = PAPROP.tmnlf[ij];
+    s.mreg = 1;
+    s.mmat = s.miat = dpdxtab_setup::kWater;
+    s.stepmx = 1e30;
+  }
+
+  double range() const { return rangex(dpdxtab_setup::kWater, s.mass, s.pla); }
+};
+
+// A proton below its threshold ranges out in one step when the region
+// allows it: the whole energy along the range, the time of flight at the
+// mean energy (mass + 0, the energy left at the end), at rest counted.
+TEST_F(KaskadInProcess, ProtonRangesOutInOneStep) {
+  THRSCM.ethrij[1] = 0.002;
+  const double r0 = range(), p0 = s.pla;
+  ASSERT_GT(r0, 1e-4);
+  EXPECT_EQ(kaskad_below_threshold(s), KaskadNext::pop);
+  EXPECT_DOUBLE_EQ(SUMCOU.edpsco(1, 1), 0.001);
+  EXPECT_EQ(s.ekin, 0.0);
+  EXPECT_NEAR(s.zz, r0, 1e-12 * r0);
+  EXPECT_NEAR(TRACKR.atrack, r0 * 2.0 * s.mass / (p0 * kClight), 1e-9 * TRACKR.atrack);
+  EXPECT_EQ(SUMCOU.westop(1, 1), 1.0);
+}
+
+// With a step limit the range is walked in several steps; the energy
+// still adds up exactly, and a time cut reached on the way takes the rest.
+TEST_F(KaskadInProcess, RangeOutStepsAndTimeCut) {
+  THRSCM.ethrij[1] = 0.002;
+  const double r0 = range();
+  s.stepmx = r0 / 5.0;
+  EXPECT_EQ(kaskad_below_threshold(s), KaskadNext::pop);
+  EXPECT_NEAR(SUMCOU.edpsco(1, 1), 0.001, 1e-15);
+  // Each step takes the energy fraction step/range, more than the range
+  // would lose over it: the particle stops short of its initial range, but
+  // after more than one step.
+  EXPECT_GT(s.zz, 1.5 * s.stepmx);
+  EXPECT_LT(s.zz, 5.0 * s.stepmx);
+
+  SetUp();
+  THRSCM.ethrij[1] = 0.002;
+  s.stepmx = range() / 5.0;
+  s.tcutof = 1e-15;  // passed after the first step
+  EXPECT_EQ(kaskad_below_threshold(s), KaskadNext::pop);
+  EXPECT_GT(SUMCOU.edpsco(1, 1), 0.0);
+  EXPECT_GT(SUMCOU.edpsco(9, 1), 0.0);
+  EXPECT_NEAR(SUMCOU.edpsco(1, 1) + SUMCOU.edpsco(9, 1), 0.001, 1e-15);
+  EXPECT_EQ(SUMCOU.wekill(1, 1), 1.0);
+  EXPECT_EQ(SUMCOU.westop(1, 1), 0.0);
+}
+
+// What comes to rest: a positive pion and a negative muon decay (the muon
+// after its capture-or-decay time), a negative pion is absorbed by a
+// nucleus; each counted as stopped.
+TEST_F(KaskadInProcess, ParticlesAtRest) {
+  struct Case {
+    int ij;
+    bool star;  // inelastic (absorption) rather than decay
+  } cases[] = {{13, false}, {11, false}, {14, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ij);
+    SetUp();
+    particle(c.ij, 0.0005);
+    THRSCM.ethrij[c.ij] = 0.001;
+    EXPECT_EQ(kaskad_below_threshold(s), KaskadNext::load);
+    EXPECT_NEAR(SUMCOU.edpsco(1, 1), 0.0005, 1e-15);
+    EXPECT_EQ(SUMCOU.westop(c.ij, 1), 1.0);
+    EXPECT_EQ(SUMCOU.ntstar, c.star ? 1 : 0);
+    EXPECT_EQ(SUMCOU.numdec, c.star ? 0 : 1);
+    EXPECT_EQ(SUMCOU.wdecct(c.ij, 1), 0.0);  // decays at rest are not in flight
+    if (c.star) {
+      EXPECT_DOUBLE_EQ(s.ekin, 1e-6);
+    }
+  }
+}
+
+// A threshold above 0.1 GeV per nucleon leaves the particle on the spot;
+// the neutron message stops after 21 neutrons of the run.
+TEST_F(KaskadInProcess, HighThresholdDepositsOnTheSpot) {
+  particle(8, 0.5);
+  THRSCM.ethrij[8] = 1.0;
+  for (int i = 0; i < 25; ++i) {
+    s.ekin = 0.5;
+    EXPECT_EQ(kaskad_below_threshold(s), KaskadNext::load);
+  }
+  EXPECT_NEAR(SUMCOU.edpsco(4, 1), 25 * 0.5, 1e-12);
+  EXPECT_EQ(SUMCOU.edpsco(1, 1), 0.0);
+  std::istringstream in(cap.out());
+  int n = 0;
+  for (std::string l; std::getline(in, l);)
+    if (l == " *** Neutron stopped because of high threshold:  are you sure it is sensible?? ***") ++n;
+  EXPECT_EQ(n, 21);
+}
+
+// A stable particle cannot be at rest with energy left in matter.
+TEST_F(KaskadInProcess, StableNeutralAtRestWithEnergyAborts) {
+  particle(8, 0.01);
+  THRSCM.ennmax = 0.02;  // 3 x 0.02 GeV: a 0.05 GeV threshold counts as normal
+  THRSCM.ethrij[8] = 0.05;
+  zqtest::expect_abort([&] { kaskad_below_threshold(s); }, "KASKAD", " ??? WHY HERE ??? ");
+}
+
+// A residual nucleus that moves while nothing is deposited locally cannot
+// have its non-ionising loss scored.
+TEST_F(KaskadInProcess, ResidualWithoutDepositAborts) {
+  particle(1, 0.1);
+  ZQGSCO.lniels = true;
+  RESNUC.ibres = 15;
+  RESNUC.icres = 7;
+  RESNUC.ekres = 0.002;
+  zqtest::expect_abort([&] { kaskad_inelastic(s); }, "KASKAD", "ENGW =< 0 && EKRES > 0");
+}
+
+// Escape and time kill book the particle with its discard energy (an
+// antiproton's annihilation energy goes with it).
+TEST_F(KaskadInProcess, EscapeAndTimeKillBooking) {
+  particle(2, 0.3);
+  s.wee = 0.5;
+  EXPECT_EQ(kaskad_escape(s), KaskadNext::pop);
+  EXPECT_NEAR(SUMCOU.edpsco(5, 1), 0.5 * (0.3 + PAPROP.amdisc[2]), 1e-15);
+  s.iprodc = 2;
+  EXPECT_EQ(kaskad_time_kill(s), KaskadNext::pop);
+  EXPECT_NEAR(SUMCOU.edpsco(9, 2), 0.5 * (0.3 + PAPROP.amdisc[2]), 1e-15);
+  EXPECT_EQ(SUMCOU.wekill(2, 2), 0.5);
+}
+
+// Decay biasing by a largest decay length: longer than the true one the
+// decay is analogue; shorter, the decay carries the ratio as weight.
+TEST_F(KaskadInProcess, DecayBiasingByLargestLength) {
+  particle(13, 1.0);
+  const double dtrue = s.ttmnlf * kClight * s.pla / s.mass;
+  struct Case {
+    double bmax, weight;
+  } cases[] = {{2.0 * dtrue, 1.0}, {0.25 * dtrue, 0.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bmax);
+    SUMCOU = Sumcou{};
+    particle(13, 1.0);
+    PAPROP.lbsdcy[13] = true;
+    PAPROP.biasdc[13] = c.bmax;
+    EXPECT_EQ(kaskad_decay(s, true), KaskadNext::load);
+    EXPECT_NEAR(SUMCOU.wedecy(13, 1), c.weight, 1e-12);
+    EXPECT_NEAR(SUMCOU.wdecct(13, 1), c.weight, 1e-12);
+    EXPECT_NEAR(s.biadec, c.weight == 1.0 ? 0.0 : 0.25, 1e-12);
+    EXPECT_TRUE(EVTFLG.ldecay);
+  }
+}
+
+}  // namespace
