@@ -8,6 +8,7 @@
 #include "records/paprop.h"
 #include "records/sumcou.h"
 #include "records/trackr.h"
+#include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/units.h"
 #include "scoring/hooks.h"
@@ -36,7 +37,11 @@ void kasemf(int ij, double etot, double, double x, double y, double z, double, d
   const double ek = etot - PAPROP.am[ij];
   const double dep = (ek + PAPROP.amdisc[ij]) * wee;
   SUMCOU.edpsco(2, TRACKR.iprodc == 2 ? 2 : 1) += dep;
-  geoden(211, x, y, z, std::abs(mreg), dep, ek < 0.2 ? 504 : 502, llo, dep, 0);
+  // Scored where there is matter to score in.
+  const int reg = std::abs(mreg);
+  if (reg >= 1 && reg <= ZQXMAT.nregs && ZQXMAT.medzqx(reg, TRACKR.iprodc == 2 ? 2 : 1) > 2) {
+    geoden(211, x, y, z, reg, dep, ek < 0.2 ? 504 : 502, llo, dep, 0);
+  }
 }
 
 void em2fls() {}
