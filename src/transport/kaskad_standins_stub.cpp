@@ -1,13 +1,17 @@
 // Stand-ins of the operations of kaskad_standins.h until their subsystems
 // are written. Each says once on the main output what it stands in for
 // when it is reached.
+#include <cstdlib>
 #include <string>
 
 #include "records/fheavy.h"
 #include "records/paprop.h"
 #include "records/sumcou.h"
+#include "records/trackr.h"
+#include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/units.h"
+#include "scoring/hooks.h"
 #include "transport/kaskad_standins.h"
 
 namespace zqora {
@@ -25,13 +29,19 @@ bool said_kasemf = false, said_kashea = false, said_sthvio = false, said_rdcyev 
 
 }  // namespace
 
-void kasemf(int ij, double etot, double, double, double, double, double, double, double, double wee, double,
-            int, int, int) {
+void kasemf(int ij, double etot, double, double x, double y, double z, double, double, double, double wee,
+            double, int mreg, int, int llo) {
   say_once(said_kasemf,
            "Electromagnetic shower transport not available yet: electrons, positrons and photons deposit their "
            "energy on the spot");
-  const double ek = etot - PAPROP.am[ij] + PAPROP.amdisc[ij];
-  SUMCOU.edpsco(2, 1) += ek * wee;
+  const double ek = etot - PAPROP.am[ij];
+  const double dep = (ek + PAPROP.amdisc[ij]) * wee;
+  SUMCOU.edpsco(2, TRACKR.iprodc == 2 ? 2 : 1) += dep;
+  // Scored where there is matter to score in.
+  const int reg = std::abs(mreg);
+  if (reg >= 1 && reg <= ZQXMAT.nregs && ZQXMAT.medzqx(reg, TRACKR.iprodc == 2 ? 2 : 1) > 2) {
+    geoden(211, x, y, z, reg, dep, ek < 0.2 ? 504 : 502, llo, dep, 0);
+  }
 }
 
 void em2fls() {}
@@ -43,11 +53,15 @@ void propph(int, int, double, bool, double& dedxck, double& dedxsc, double& avdd
   dedxck = dedxsc = avddsc = 0.0;
 }
 
-void kashea(int, int, double&, double&, double, double, double, int) {
+void kashea(int mreg, int llo, double&, double&, double x, double y, double z, int) {
   say_once(said_kashea,
            "Heavy-fragment transport not available yet: the fragments deposit their energy on the spot");
   Fheavy& f = FHEAVY;
-  for (int k = 1; k <= f.npheav; ++k) SUMCOU.edpsco(3, 1) += f.tkheav[k] * f.wheavy[k];
+  for (int k = 1; k <= f.npheav; ++k) {
+    const double dep = f.tkheav[k] * f.wheavy[k];
+    SUMCOU.edpsco(3, TRACKR.iprodc == 2 ? 2 : 1) += dep;
+    geoden(208, x, y, z, mreg, dep, 403, llo, dep, 0);
+  }
   f.npheav = 0;
 }
 

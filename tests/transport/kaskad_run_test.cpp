@@ -199,7 +199,6 @@ TEST(KaskadRun, ChargedStepsInWaterStayWithinTheStepLimit) {
     EXPECT_LE(s.ctrack, 0.75 + 1e-5);
     if (s.ctrack > 0.0 && s.ctrack < 0.75) ++in_water;
   }
-  if (r.contains("no stopping-power tables")) GTEST_SKIP() << "stopping powers not tabulated at START";
   EXPECT_GT(in_water, 26 / 0.75);
 }
 
