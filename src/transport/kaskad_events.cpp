@@ -177,7 +177,6 @@ void residual_niel(const KaskadState& s) {
 void fresh_block(KaskadState& s, bool with_density) {
   s.amfprs = -std::log(1.0 - zqrndm());
   if (s.sigmct <= 1e-30) {
-    s.amfprs = KASKAD_INFINITE;
     s.rcmevt = KASKAD_NO_EVENT;
   } else {
     s.rcmevt = with_density ? s.amfprs / s.sigmct / s.sfrhot : s.amfprs / s.sigmct;
