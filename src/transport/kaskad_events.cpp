@@ -174,12 +174,12 @@ void residual_niel(const KaskadState& s) {
 }
 
 // A fresh number of mean free paths and the step block that goes with it.
-void fresh_block(KaskadState& s, bool with_density) {
+void fresh_block(KaskadState& s) {
   s.amfprs = -std::log(1.0 - zqrndm());
   if (s.sigmct <= 1e-30) {
     s.rcmevt = KASKAD_NO_EVENT;
   } else {
-    s.rcmevt = with_density ? s.amfprs / s.sigmct / s.sfrhot : s.amfprs / s.sigmct;
+    s.rcmevt = s.amfprs / s.sigmct;
   }
   s.rcmres = std::min(s.rcmevt, (zqrndm() + 0.5) * s.stepmx);
   s.rcmeps = 5e-15 * s.rcmres;
@@ -423,7 +423,7 @@ KaskadNext delta_ray(KaskadState& s) {
   bool lrejec = false;
   deltar(s.ij, s.ekin, s.pla, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, s.mmat, lrejec);
   if (lrejec) {
-    fresh_block(s, false);
+    fresh_block(s);
     return KaskadNext::next_step;
   }
   EVTFLG.ldltry = true;
@@ -594,7 +594,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
       s.leldsi = false;
       if (lrejec) {
         s.sigmct = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, true, true);
-        fresh_block(s, false);
+        fresh_block(s);
         return KaskadNext::next_step;
       }
       EVTFLG.leldis = true;
