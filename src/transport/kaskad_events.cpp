@@ -173,7 +173,9 @@ void residual_niel(const KaskadState& s) {
   t.tkedpa = t.tkniel * std::min(std::fabs(dp) / den, 1.0);
 }
 
-// A fresh number of mean free paths and the step block that goes with it.
+// A fresh number of mean free paths after a rejected delta ray or
+// dissociation and the step block that goes with it; the distance to the
+// event is taken as amfprs / sigmct here, without the density factor.
 void fresh_block(KaskadState& s) {
   s.amfprs = -std::log(1.0 - zqrndm());
   if (s.sigmct <= 1e-30) {
