@@ -395,6 +395,27 @@ TEST_F(KaskadInProcess, HighThresholdDepositsOnTheSpot) {
   EXPECT_EQ(n, 21);
 }
 
+// The high-threshold limit is 0.1 GeV per nucleon: 0.3 GeV is high for a
+// proton (deposited on the spot) but normal for an alpha particle (0.075
+// GeV per nucleon: it ranges out).
+TEST_F(KaskadInProcess, HighThresholdIsPerNucleon) {
+  struct Case {
+    int ij;
+    double amuprj;
+    int slot;  // energy-balance slot that takes the 0.2 GeV
+  } cases[] = {{1, 1.0, 4}, {-6, 4.0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ij);
+    SetUp();
+    particle(c.ij, 0.2);
+    s.amuprj = c.amuprj;
+    THRSCM.ethrij[c.ij] = 0.3;
+    kaskad_below_threshold(s);
+    EXPECT_NEAR(SUMCOU.edpsco(c.slot, 1), 0.2, 1e-12);
+    EXPECT_NEAR(SUMCOU.edpsco(1, 1) + SUMCOU.edpsco(4, 1), 0.2, 1e-12);
+  }
+}
+
 // A stable particle cannot be at rest with energy left in matter.
 TEST_F(KaskadInProcess, StableNeutralAtRestWithEnergyAborts) {
   particle(8, 0.01);
