@@ -253,13 +253,17 @@ KaskadNext drift_in_vacuum(KaskadState& s) {
   for (;;) {
     const double x0 = s.xx, y0 = s.yy, z0 = s.zz;
     double step = std::min(s.stepmx, KASKAD_NO_EVENT);
-    int nfrom = 6;
     kaskad_fill_trackr(s, s.wee);
-    geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
+    if (s.lemagn) {
+      magnew(step, s.newreg, s.idisc, 0.0);
+    } else {
+      int nfrom = 6;
+      geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
+    }
     if (s.idisc > 0) return kaskad_escape(s);
     if (step <= 0.0) return repair_step(s, step, x0, y0, z0);
     CMMDNR.ddnear = 0.0;
-    prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
+    if (!s.lemagn) prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
     const double dage = step * etot / (s.pla * KASKAD_CLIGHT);
     TRACKR.atrack += dage;
     s.taudcy -= s.mass * dage / etot;
@@ -329,14 +333,26 @@ KaskadNext range_out(KaskadState& s) {
     kaskad_fill_trackr(s, s.wee);
     s.newreg = s.mreg;
     s.idisc = 0;
-    if (step > CMMDNR.ddnear) {
-      int nfrom = 61;
-      geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
+    if (s.lemagn) {
+      // The field movers move the particle and record the track themselves.
+      const double dpdx = s.rang > 0.0 ? s.pla / s.rang : 0.0;
+      if (CMMDNR.ddnear > step)
+        mageas(step, s.newreg, s.idisc, dpdx);
+      else
+        magnew(step, s.newreg, s.idisc, dpdx);
       if (s.idisc > 0) return kaskad_escape(s);
       if (step <= 0.0 && s.rang > 0.0) return repair_step(s, step, x0, y0, z0);
+      CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
+    } else {
+      if (step > CMMDNR.ddnear) {
+        int nfrom = 61;
+        geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
+        if (s.idisc > 0) return kaskad_escape(s);
+        if (step <= 0.0 && s.rang > 0.0) return repair_step(s, step, x0, y0, z0);
       }
-    CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
-    prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
+      CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
+      prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
+    }
 
     // 5. Energy lost, 7. energy left, 8. new momentum and time of flight.
     const double ek0 = s.ekin, p0 = s.pla;
