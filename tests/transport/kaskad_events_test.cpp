@@ -3,10 +3,12 @@
 // branches called in-process with the records set up by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
 
+#include "../../tools/usrdump/usrdump_core.h"
 #include "../dedx/dpdxtab_setup.h"
 #include "../input/deck_helpers.h"
 #include "records/cmmdnr.h"
@@ -143,6 +145,30 @@ TEST(KaskadEnds, RangeOutThroughAndIntoWater) {
           break;
         }
     }
+  }
+}
+
+// The energy of that one-step range-out is spread by the binning along the
+// step's track: an R-Z energy binning of the 10 cm of water in 1 cm slices
+// holds 0.0999 GeV / R per cm up to R = 7.704 cm and nothing beyond.
+TEST(KaskadEnds, RangeOutDepositsAlongItsRange) {
+  std::string extra = card("PART-THR", {"-0.0999", "PROTON"}) +
+                      card("USRBIN", {"11.0", "ENERGY", "-21.0", "10.0", "0.0", "10.0"}, "slices") +
+                      card("USRBIN", {"0.0", "0.0", "0.0", "1.0", "1.0", "10.0"}, "&");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), water_deck(extra, "PROTON", 10, "-0.0999", "10.0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  if (zqtest::slurp(dir / "fort.11").find("dp/dx : material number") == std::string::npos)
+    GTEST_SKIP() << "no stopping-power tables in this build";
+  const auto recs = usrdump::read_records((dir / "fort.21").string());
+  ASSERT_FALSE(recs.empty());
+  ASSERT_EQ(recs.back().size(), 4u * 10);
+  usrdump::Fields f(recs.back());
+  const double slice = 3.14159265358979324 * 10.0 * 10.0 * 1.0;  // cm3
+  const double range = 7.704;
+  for (int iz = 0; iz < 10; ++iz) {
+    const double inside = std::clamp(range - iz, 0.0, 1.0);  // length of the track in the slice
+    EXPECT_NEAR(f.r4() * slice, 0.0999 / range * inside, iz == 7 ? 1e-3 : 3e-4) << "slice " << iz;
   }
 }
 
