@@ -493,6 +493,13 @@ TEST_F(KaskadInProcess, DecayBiasingByLargestLength) {
     EXPECT_NEAR(SUMCOU.wdecct(13, 1), c.weight, 1e-12);
     EXPECT_NEAR(s.biadec, c.weight == 1.0 ? 0.0 : 0.25, 1e-12);
     EXPECT_TRUE(EVTFLG.ldecay);
+    // The products wait for loading and are counted by their codes.
+    EXPECT_EQ(s.npsecn, GENSTK.np);
+    EXPECT_EQ(s.npprmr, GENSTK.np0);
+    ASSERT_GE(GENSTK.np, 2);
+    double products = 0.0;
+    for (int n = GENSTK.np0 + 1; n <= GENSTK.np; ++n) products += GENSTK.wei[n];
+    EXPECT_NEAR(SUMCOU.wedaug(10, 1) + SUMCOU.wedaug(27, 1), products, 1e-12);
   }
 }
 
