@@ -169,13 +169,29 @@ void kill_entry(int n) {
   z.lchzqx[n] = false;
 }
 
-void drop_top() {
+// The top entry leaves the stack: entry 0 keeps it as it was taken off,
+// its flags are reset for the next push.
+void pop_top() {
   Zqxstk& z = ZQXSTK;
-  kill_entry(z.npzqxa);
   z.nstaol = 0;
   dplstk(z.npzqxa, 0);
   rsfstk();
   z.npzqxa -= 1;
+}
+
+void drop_top() {
+  kill_entry(ZQXSTK.npzqxa);
+  pop_top();
+}
+
+// Generation, user flag and user variables of entry k for the particle
+// taken from it.
+void take_user_fields(KaskadState& s, int k) {
+  const Zqxstk& z = ZQXSTK;
+  s.llo = z.lozqx[k];
+  TRACKR.llouse = z.louse[k];
+  for (int i = 1; i <= MKBMX1; ++i) TRACKR.spausr[i] = z.sparek(i, k);
+  for (int i = 1; i <= MKBMX2; ++i) TRACKR.ispusr[i] = z.ispark(i, k);
 }
 
 void renormalise(double& u, double& v, double& w) {
@@ -488,11 +504,8 @@ Go radioactive_nucleus(KaskadState& s, int k) {
   s.zz = z.zzqx[k];
   s.mreg = std::abs(z.nrgzqx[k]);
   LTCLCM.mlattc = z.nlattc[k];
-  s.llo = z.lozqx[k];
-  TRACKR.llouse = z.louse[k];
+  take_user_fields(s, k);
   CMMDNR.ddnear = z.dfnear[k];
-  for (int i = 1; i <= MKBMX1; ++i) TRACKR.spausr[i] = z.sparek(i, k);
-  for (int i = 1; i <= MKBMX2; ++i) TRACKR.ispusr[i] = z.ispark(i, k);
   s.wee = z.wtzqx[k];
   TRACKR.atrack = z.agestk[k];
   const int g = -z.igroup[k];
@@ -551,10 +564,7 @@ Go hand_to_kashea(KaskadState& s, int k) {
   f.czheav[1] = z.tzzqx[k];
   f.wheavy[1] = z.wtzqx[k];
   f.agheav[1] = 0.0;
-  s.llo = z.lozqx[k];
-  TRACKR.llouse = z.louse[k];
-  for (int i = 1; i <= MKBMX1; ++i) TRACKR.spausr[i] = z.sparek(i, k);
-  for (int i = 1; i <= MKBMX2; ++i) TRACKR.ispusr[i] = z.ispark(i, k);
+  take_user_fields(s, k);
   s.mreg = std::abs(z.nrgzqx[k]);
   LTCLCM.mlattc = z.nlattc[k];
   s.ageevt = z.agestk[k];
@@ -705,10 +715,7 @@ Go pop_particle(KaskadState& s) {
     }
   }
   // Current-particle state from the entry.
-  s.llo = z.lozqx[k];
-  t.llouse = z.louse[k];
-  for (int i = 1; i <= MKBMX1; ++i) t.spausr[i] = z.sparek(i, k);
-  for (int i = 1; i <= MKBMX2; ++i) t.ispusr[i] = z.ispark(i, k);
+  take_user_fields(s, k);
   s.izproj = PAPROP.ichrge[ij];
   t.zfftrk = t.zfrttk = s.izproj;
   s.lrhalf = z.nrgzqx[k] > 0;
@@ -774,10 +781,7 @@ Go pop_particle(KaskadState& s) {
   s.lcfrph = z.lfrphn[k];
   z.lfrphn[k] = false;
   region_material(s);
-  z.nstaol = 0;
-  dplstk(z.npzqxa, 0);
-  rsfstk();
-  z.npzqxa -= 1;
+  pop_top();
   MULBOU.lbndrx = false;
   s.nrgbef = s.nrgaft = s.newreg = s.mreg;
   LTCLCM.newlat = LTCLCM.mlattc;
