@@ -484,9 +484,9 @@ void electromagnetic(KaskadState& s) {
   SUMCOU.edpsco(2, s.iprodc) += dep;
   if (MGDDCM.ledraw) endraw(12, s.mreg, dep, s.xx, s.yy, s.zz);
   if (ZQGSCO.lumomb) {
-    geomom(211, s.xx, s.yy, s.zz, s.mreg, s.pla * s.txx * s.wee, 231, s.llo, s.ekin, 0);
-    geomom(211, s.xx, s.yy, s.zz, s.mreg, s.pla * s.tyy * s.wee, 232, s.llo, s.ekin, 0);
-    geomom(211, s.xx, s.yy, s.zz, s.mreg, s.pla * s.tzz * s.wee, 233, s.llo, s.ekin, 0);
+    geomom(231, s.xx, s.yy, s.zz, s.mreg, s.pla * s.txx * s.wee, code, s.llo, s.ekin, 0);
+    geomom(232, s.xx, s.yy, s.zz, s.mreg, s.pla * s.tyy * s.wee, code, s.llo, s.ekin, 0);
+    geomom(233, s.xx, s.yy, s.zz, s.mreg, s.pla * s.tzz * s.wee, code, s.llo, s.ekin, 0);
   }
   const double q = PAPROP.ichrge[s.ij] * s.wee;
   if (ZQGSCO.lntchr && std::fabs(q) >= 1e-30) geochr(211, s.xx, s.yy, s.zz, s.mreg, q, 12, s.llo, s.ekin, 0);
@@ -1440,9 +1440,9 @@ Go charged_step(KaskadState& s) {
   geoden(208, xm, ym, zm, s.mreg, dep, 131, s.llo, dep, 0);
   if (MGDDCM.lddraw) mgdraw(1, s.mreg);
   if (ZQGSCO.lumomb) {
-    geomom(s.ij, xm, ym, zm, s.mreg, dpx * s.wee, 231, s.llo, s.ekin, 0);
-    geomom(s.ij, xm, ym, zm, s.mreg, dpy * s.wee, 232, s.llo, s.ekin, 0);
-    geomom(s.ij, xm, ym, zm, s.mreg, dpz * s.wee, 233, s.llo, s.ekin, 0);
+    geomom(231, xm, ym, zm, s.mreg, dpx * s.wee, 131, s.llo, s.ekin, 0);
+    geomom(232, xm, ym, zm, s.mreg, dpy * s.wee, 131, s.llo, s.ekin, 0);
+    geomom(233, xm, ym, zm, s.mreg, dpz * s.wee, 131, s.llo, s.ekin, 0);
   }
   ALLDLT.nalldl = 0;
   if (s.newreg != s.mreg) {

@@ -156,3 +156,39 @@ TEST(FluenceSpectrum, UnscatteredBeamFillsItsOwnBin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Protons that stop in the water hand all their momentum to it: a Z-MOMENT
+// binning over the whole cylinder holds the beam momentum over the volume
+// per primary, and an X-MOMENT binning (the beam has no x component) holds
+// almost nothing.
+TEST(MomentumDeposits, StoppedBeamLeavesItsMomentum) {
+  std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/bragg_peak.inp");
+  const std::string binnings =
+      "USRBIN           1.0  Z-MOMENT     -23.0      10.0       0.0      30.0zmom\n"
+      "USRBIN           0.0       0.0       0.0       1.0       1.0       1.0&\n"
+      "USRBIN           1.0  X-MOMENT     -23.0      10.0       0.0      30.0xmom\n"
+      "USRBIN           0.0       0.0       0.0       1.0       1.0       1.0&\n";
+  const std::size_t at = deck.find("\nSTART ");
+  ASSERT_NE(at, std::string::npos);
+  deck.insert(at + 1, binnings);
+  deck.replace(deck.find("START        1000.0"), 18, "START         100.0");
+
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  // Header, then description and cells of each binning.
+  const auto recs = records_of(zqtest::slurp(dir / "fort.23"));
+  ASSERT_EQ(recs.size(), 5u);
+  const double volume = std::numbers::pi * 100.0 * 30.0;
+  const double p0 = std::sqrt(0.2 * (0.2 + 2.0 * 0.93827208));
+  const std::vector<float> z = reals_of(recs[2]), x = reals_of(recs[4]);
+  ASSERT_EQ(z.size(), 1u);
+  ASSERT_EQ(x.size(), 1u);
+  EXPECT_NEAR(z[0] * volume, p0, 5e-3 * p0);
+  EXPECT_LT(std::fabs(x[0] * volume), 0.02 * p0);
+}
+
+}  // namespace
