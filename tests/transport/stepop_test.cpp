@@ -25,6 +25,7 @@ struct Stepop : zqtest::McsFixture {
     THRSCM.ethrij[1] = 0.001;
     THRSCM.pthrij[1] = std::sqrt(0.001 * (0.001 + 2 * PAPROP.am[1]));
     MULBOU = Mulbou{};
+    MULTMP = Multmp{};  // an earlier single-scattering call leaves its flag set
     MULHD.parnsr[kCopper] = std::sqrt(1.5);
     DPDXCM.t0dpdx[kCopper] = 1e30;
   }
