@@ -15,6 +15,7 @@
 #include "records/blntmp.h"
 #include "records/beamcm.h"
 #include "records/caslim.h"
+#include "records/emfswt.h"
 #include "records/cmemfl.h"
 #include "records/dpdxcm.h"
 #include "records/genflg.h"
@@ -63,6 +64,7 @@ class RunctlTest : public ::testing::Test {
     DPDXCM = Dpdxcm{};
     RRCOUN = Rrcoun{};
     CMEMFL = Cmemfl{};
+    EMFSWT = Emfswt{};
     CASLIM = Caslim{};
     PRCHCK_X = PrchckInputsX{};
     VXLGCM = Vxlgcm{};

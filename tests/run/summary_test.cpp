@@ -55,6 +55,7 @@ TEST_F(Summary, StatisticsCountersAndLayouts) {
   RRCOUN.limpco = RRCOUN.limprh = true;
   RRCOUN.ichbgn = 10;
   ZQXMAT.nregs = 7;
+  for (int i = 1; i <= 3 * 7; ++i) BLNKCM.gmstor(10 + i) = 0.0;  // the counters of the seven regions
   BLNKCM.gmstor(10 + 7) = 4.0;   // region 7: four roulette games
   BLNKCM.gmstor(10 + 14) = 2.0;  // with weight 2 entering
   zqxend();
