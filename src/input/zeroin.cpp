@@ -32,6 +32,7 @@
 #include "scoring/rotdefi.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "xsection/xsection.h"
 
 namespace zqora {
 
