@@ -7,7 +7,15 @@
 
 namespace zqora {
 
+namespace {
+bool said = false;  // the line below has been written
+}  // namespace
+
+// Both callers (the nuclear-model set-up and the compound set-up) reach it;
+// it says so once.
 void ncdtrd() {
+  if (said) return;
+  said = true;
   unit_write(11, " *** The nuclear data file is not read yet: no element counts as a metal ***");
 }
 

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "run/pending_services.h"
 #include "run/setup_services.h"
 #include "runtime/units.h"
+#include "xsection/xsection.h"
 
 
 namespace zqora {
@@ -30,6 +32,13 @@ void rsnset() { missing("RSNSET", "RESNUCLE storage"); }
 void detset() { missing("DETSET", "DETECT storage"); }
 void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }
 void sidain() { missing("SIDAIN", "silicon-damage functions"); }
-void evvini(const Array<double, 1, 6>&, std::string_view) { missing("EVVINI", "built-in event generators"); }
+// The nuclear-model set-up reads the nuclear data and the pion-nucleon
+// tables (the de-excitation set-up and the elastic amplitude file come with
+// their own subsystems).
+void evvini(const Array<double, 1, 6>&, std::string_view) {
+  ncdtrd();
+  pisgrd();
+  missing("EVVINI", "built-in event generators");
+}
 
 }  // namespace zqora

@@ -95,8 +95,9 @@ inline ChildResult run_zqora(const std::filesystem::path& dir, const std::string
   std::vector<std::string> envs(env);
   return run_child(dir, [&]() -> int {
     // The installation directory holds the data files of the set-up (the
-    // fluorescence data of the stopping-power tables); `env` may change it.
-    setenv("ZQOPRO", ZQORA_SOURCE_DIR "/tools/fluodt/", 1);
+    // fluorescence data of the stopping-power tables, the pion data file);
+    // `env` may change it.
+    setenv("ZQOPRO", ZQORA_SOURCE_DIR "/data/", 1);
     for (const auto& e : envs) {
       auto eq = e.find('=');
       std::string name = e.substr(0, eq), value = e.substr(eq + 1);
