@@ -124,31 +124,33 @@ void sinnel(int ip, double ekin, double pla, double& sigma) {
   sigma = tab[j - 1] + (ekin - e0) * (tab[j] - tab[j - 1]) / (e1 - e0);
 }
 
+namespace {
+
+// An inelastic table above its threshold at x, continued by `above` past
+// its last energy; never negative.
+template <class F>
+double table_or(double x, double threshold, double top, double (*table)(double), F above) {
+  if (x <= threshold) return 0.0;
+  return std::max(x <= top ? table(x) : above(), 0.0);
+}
+
+double np_current(double x) { return np_table(kNp, x); }
+
+}  // namespace
+
 double snpine(double ekin) {
-  const double x = ekin;
-  if (x <= 0.3) return 0.0;
-  double s;
-  if (x <= 4.2) {
-    s = np_table(kNp, x);
-  } else {
+  return table_or(ekin, 0.3, 4.2, np_current, [&] {
     const double p = momentum(ekin, PAPROP.am[8]);
-    s = shptot(8, p) - shpela(8, p);
-  }
-  return std::max(s, 0.0);
+    return shptot(8, p) - shpela(8, p);
+  });
 }
 
 double spnine(double ekin) {
   // The n p tables at the neutron energy scaled by m_p / m_n.
-  const double x = ekin * PAPROP.am[1] / PAPROP.am[8];
-  if (x <= 0.3) return 0.0;
-  double s;
-  if (x <= 4.2) {
-    s = np_table(kNp, x);
-  } else {
+  return table_or(ekin * PAPROP.am[1] / PAPROP.am[8], 0.3, 4.2, np_current, [&] {
     const double p = momentum(ekin, PAPROP.am[1]);
-    s = shntot(1, p) - shnela(1, p);
-  }
-  return std::max(s, 0.0);
+    return shntot(1, p) - shnela(1, p);
+  });
 }
 
 double snpidf(double ekin) {
@@ -167,32 +169,20 @@ double pp_table(double x) {
 }  // namespace
 
 double sppine(double ekin) {
-  const double x = ekin;
-  if (x <= 0.28) return 0.0;
-  double s;
-  if (x <= 10.0) {
-    s = pp_table(x);
-  } else {
+  return table_or(ekin, 0.28, 10.0, pp_table, [&] {
     const double p = momentum(ekin, PAPROP.am[1]);
-    s = shptot(1, p) - shpela(1, p);
-  }
-  return std::max(s, 0.0);
+    return shptot(1, p) - shpela(1, p);
+  });
 }
 
 double snnine(double ekin) {
   // The p p tables at the proton energy of the same centre-of-mass energy.
   const double mn = PAPROP.am[8], mp = PAPROP.am[1];
-  const double s2 = 2 * mn * ekin + 4 * mn * mn;
-  const double x = (s2 - 4 * mp * mp) / (2 * mp);
-  if (x <= 0.28) return 0.0;
-  double s;
-  if (x <= 10.0) {
-    s = pp_table(x);
-  } else {
+  const double x = (2 * mn * ekin + 4 * mn * mn - 4 * mp * mp) / (2 * mp);
+  return table_or(x, 0.28, 10.0, pp_table, [&] {
     const double p = momentum(ekin, mn);
-    s = shntot(8, p) - shnela(8, p);
-  }
-  return std::max(s, 0.0);
+    return shntot(8, p) - shnela(8, p);
+  });
 }
 
 double shpine(int ip, double pla) { return shptot(ip, pla) - shpela(ip, pla); }

@@ -68,149 +68,77 @@ void ints(RecordReader& r, T& a) {
   for (std::size_t i = 0; i < a.size(); ++i) p[i] = r.i4();
 }
 
-void read_header(FileRecords& f) {
-  Cmpisg& c = CMPISG;
+// One record: its items are read by `items` from the front of the record.
+template <class F>
+void record(FileRecords& f, F&& items) {
   RecordReader r = f.next();
-  int dims[8];
-  for (int& d : dims) d = r.i4();
-  c.npirvr = r.i4();
+  items(r);
   f.check(r);
+}
+
+void read_header(FileRecords& f) {
+  int dims[8];
+  record(f, [&](RecordReader& r) {
+    for (int& d : dims) d = r.i4();
+    CMPISG.npirvr = r.i4();
+  });
   for (int i = 0; i < 8; ++i)
     if (dims[i] != kDims[i]) inconsistent();
 }
 
 void read_pion_tables(FileRecords& f) {
   Cmpisg& c = CMPISG;
-  {
-    RecordReader r = f.next();
+  record(f, [&](RecordReader& r) {
     for (double* v : {&c.pmnpis, &c.pmmpis, &c.pispis, &c.pexpis, &c.pmxpis, &c.amnpis, &c.ammpis, &c.aispis,
                       &c.aexpis, &c.amxpis, &c.dppisg, &c.rtpisg, &c.arpisg})
       *v = r.r8();
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    reals(r, c.ppithr);
-    reals(r, c.apithr);
-    f.check(r);
-  }
-  for (auto* t : {&c.sgpicu, &c.sgpidf}) {
-    RecordReader r = f.next();
-    reals(r, *t);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    reals(r, c.sgpiin);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    reals(r, c.sgpiis);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    reals(r, c.sgrtrs);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    reals(r, c.brrein);
-    reals(r, c.brreou);
-    reals(r, c.brdeou);
-    reals(r, c.brd3ou);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    reals(r, c.bpislo);
-    reals(r, c.cpislo);
-    reals(r, c.spislo);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    ints(r, c.kpiire);
-    ints(r, c.kpiore);
-    ints(r, c.ipirea);
-    ints(r, c.ipiine);
-    ints(r, c.jstokp);
-    ints(r, c.kptojs);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
+  });
+  record(f, [&](RecordReader& r) { reals(r, c.ppithr), reals(r, c.apithr); });
+  record(f, [&](RecordReader& r) { reals(r, c.sgpicu); });
+  record(f, [&](RecordReader& r) { reals(r, c.sgpidf); });
+  record(f, [&](RecordReader& r) { reals(r, c.sgpiin); });
+  record(f, [&](RecordReader& r) { reals(r, c.sgpiis); });
+  record(f, [&](RecordReader& r) { reals(r, c.sgrtrs); });
+  record(f, [&](RecordReader& r) { reals(r, c.brrein), reals(r, c.brreou), reals(r, c.brdeou), reals(r, c.brd3ou); });
+  record(f, [&](RecordReader& r) { reals(r, c.bpislo), reals(r, c.cpislo), reals(r, c.spislo); });
+  record(f, [&](RecordReader& r) {
+    ints(r, c.kpiire), ints(r, c.kpiore), ints(r, c.ipirea), ints(r, c.ipiine), ints(r, c.jstokp), ints(r, c.kptojs);
+  });
+  record(f, [&](RecordReader& r) {
     for (int i = 1; i <= 10; ++i) CHPISG.chpire[i] = r.chars(8);
-    f.check(r);
-  }
+  });
 }
 
 void read_antikaon_section(FileRecords& f) {
   Cmkbsg& k = CMKBSG;
-  {
-    RecordReader r = f.next();
-    const int n = r.i4();
-    f.check(r);
-    if (n > MXKBEN) inconsistent();
-    k.nekbtb = n;
-  }
-  {
-    RecordReader r = f.next();
-    ints(r, k.kbnout);
-    ints(r, k.ipkbar);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
+  int n = 0;
+  record(f, [&](RecordReader& r) { n = r.i4(); });
+  if (n > MXKBEN) inconsistent();
+  k.nekbtb = n;
+  record(f, [&](RecordReader& r) { ints(r, k.kbnout), ints(r, k.ipkbar); });
+  record(f, [&](RecordReader& r) {
     bool* p = k.lcxkbr.data();
     for (std::size_t i = 0; i < k.lcxkbr.size(); ++i) p[i] = r.l4();
-    f.check(r);
-  }
-  for (int ie = 1; ie <= k.nekbtb; ++ie) {
-    RecordReader r = f.next();
-    k.ekbtab[ie] = r.r8();
-    for (int c = 1; c <= 3; ++c)
-      for (int w = 1; w <= 11; ++w) {
-        k.re0kba(ie, w, c) = r.r8();
-        k.re1kba(ie, w, c) = r.r8();
-        k.aim0kb(ie, w, c) = r.r8();
-        k.aim1kb(ie, w, c) = r.r8();
-      }
-    f.check(r);
-  }
+  });
+  for (int ie = 1; ie <= k.nekbtb; ++ie)
+    record(f, [&](RecordReader& r) {
+      k.ekbtab[ie] = r.r8();
+      for (int c = 1; c <= 3; ++c)
+        for (int w = 1; w <= 11; ++w) {
+          k.re0kba(ie, w, c) = r.r8();
+          k.re1kba(ie, w, c) = r.r8();
+          k.aim0kb(ie, w, c) = r.r8();
+          k.aim1kb(ie, w, c) = r.r8();
+        }
+    });
 }
 
 void read_kaon_tables(FileRecords& f) {
   Kaxscm& x = KAXSCM;
-  {
-    RecordReader r = f.next();
-    reals(r, x.xskpnc);
-    reals(r, x.xskmnc);
-    reals(r, x.xsklnc);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    reals(r, x.pkpmnc);
-    reals(r, x.pklonc);
-    reals(r, x.pkpmax);
-    reals(r, x.pkloax);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    reals(r, x.xskpla);
-    reals(r, x.xskmia);
-    reals(r, x.xskloa);
-    f.check(r);
-  }
-  {
-    RecordReader r = f.next();
-    reals(r, x.akaxsc);
-    reals(r, x.a23kxs);
-    f.check(r);
-  }
+  record(f, [&](RecordReader& r) { reals(r, x.xskpnc), reals(r, x.xskmnc), reals(r, x.xsklnc); });
+  record(f, [&](RecordReader& r) { reals(r, x.pkpmnc), reals(r, x.pklonc), reals(r, x.pkpmax), reals(r, x.pkloax); });
+  record(f, [&](RecordReader& r) { reals(r, x.xskpla), reals(r, x.xskmia), reals(r, x.xskloa); });
+  record(f, [&](RecordReader& r) { reals(r, x.akaxsc), reals(r, x.a23kxs); });
 }
 
 // Grid point i and fraction d of a momentum; `above` when it lies beyond

@@ -70,30 +70,19 @@ double rhoapx(int kp, int kt, double pla, double umo, double sigthn) {
 }
 
 void bslcrv(int kproj, int ktarg, double pproj, double& bslohn, double& curvhn, double& rhofhn) {
+  if (ktarg != 1 && ktarg != 8) zqstop(" STOP:BSLCRV-UNKNOWN-TARGET", 1);
   const double m = PART.am[kproj], bigm = PART.am[ktarg];
   const double e = std::sqrt(m * m + pproj * pproj);
   const double s = 2 * bigm * e + m * m + bigm * bigm;
-  double sin = 0.0, st = 0.0, rho = 0.0;
-  if (ktarg == 1) {
-    if (kproj == 30) {
-      sin = CORINC.sivmdp;
-      st = CORINC.stvmdp;
-    } else {
-      sin = shpine(kproj, pproj);
-      st = shptot(kproj, pproj);
-      rho = rhoapx(kproj, 1, pproj, std::sqrt(s), st);
-    }
-  } else if (ktarg == 8) {
-    if (kproj == 30) {
-      sin = CORINC.sivmdn;
-      st = CORINC.stvmdn;
-    } else {
-      sin = shnine(kproj, pproj);
-      st = shntot(kproj, pproj);
-      rho = rhoapx(kproj, 8, pproj, std::sqrt(s), st);
-    }
+  const bool proton = ktarg == 1;
+  double sin, st, rho = 0.0;
+  if (kproj == 30) {
+    sin = proton ? CORINC.sivmdp : CORINC.sivmdn;
+    st = proton ? CORINC.stvmdp : CORINC.stvmdn;
   } else {
-    zqstop(" STOP:BSLCRV-UNKNOWN-TARGET", 1);
+    sin = proton ? shpine(kproj, pproj) : shnine(kproj, pproj);
+    st = proton ? shptot(kproj, pproj) : shntot(kproj, pproj);
+    rho = rhoapx(kproj, ktarg, pproj, std::sqrt(s), st);
   }
   const double sel = st - sin;
   const double b0 = st * st * (1 + rho * rho) / (sel * 19.57235639143533);

@@ -33,8 +33,9 @@
 // whose strength in each isospin is fixed so that the K- p and K- n totals
 // at 1.8 GeV/c are those of the fits.
 //
-// Kaon tables. Kaon-nucleon values from the kaon and antikaon models at the
-// grid momenta; kaon-nucleus inelastic values from the low-momentum scaling
+// Kaon tables. Kaon-nucleon values from the totals and elastic cross
+// sections of the hadron-nucleon module and the charge exchange of the kaon
+// and antikaon models; kaon-nucleus inelastic values from the low-momentum scaling
 // of the general hadron-nucleus parametrisation, elastic ones from the
 // standard elastic-to-inelastic ratio model on nuclei.
 #include <algorithm>
@@ -499,18 +500,18 @@ void fill_antikaon_tables(double absorb[2]) {
 
 double kinetic(int ip, double p) { return std::sqrt(p * p + PART.am[ip] * PART.am[ip]) - PART.am[ip]; }
 
-// Kaon-nucleon elastic, inelastic and charge exchange from the models.
+// Kaon-nucleon elastic, inelastic and charge exchange: totals and elastic
+// of the hadron-nucleon module, charge exchange of the partial-wave models
+// within their range.
 void kaon_nucleon(int ip, int target, double p, double& el, double& in, double& cx) {
-  double st, si, se, sx, s1, s2, s3, s4;
-  if (ip == 15 || ip == 24) {
-    sgkaon(ip, target, p, kinetic(ip, p), st, si, se, sx);
-  } else {
-    sgkbar(ip, target, p, kinetic(ip, p), st, si, se, sx, s1, s2, s3, s4);
-    si = st - se - sx;
-  }
-  el = se;
-  in = si;
-  cx = sx;
+  const bool kaon = ip == 15 || ip == 24;
+  const double st = target == 1 ? shptot(ip, p) : shntot(ip, p);
+  el = target == 1 ? shpela(ip, p) : shnela(ip, p);
+  cx = 0.0;
+  double t, si, se, s1, s2, s3, s4;
+  if (kaon && p <= 1.5) sgkaon(ip, target, p, kinetic(ip, p), t, si, se, cx);
+  if (!kaon && p <= 1.8) sgkbar(ip, target, p, kinetic(ip, p), t, si, se, cx, s1, s2, s3, s4);
+  in = std::max(st - el - cx, 0.0);
 }
 
 // The elastic-to-inelastic ratio of nuclei by mass number and effective
