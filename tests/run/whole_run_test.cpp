@@ -69,6 +69,13 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   EXPECT_NE(out.find(" Total number of primaries run:            100 for a weight of: 1.000000E+02"),
             std::string::npos)
       << out;
+  // Every proton stops and all of the beam's energy goes to dE/dx: both are
+  // 100 % of their summary tables, in the four columns of the percentage.
+  EXPECT_NE(out.find("\n   1.0000E+00 (100.%)   0.0000E+00 ( 0.0%) PROTON  \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n   2.0000E-01  (100.%)   0.0000E+00 ( 0.0%) GeV hadron and muon dE/dx\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("****%"), std::string::npos);
   // The initialisation printout describes the binning.
   EXPECT_NE(out.find(" ******* \"usrbin\" option:"), std::string::npos) << out;
   EXPECT_EQ(out.find("No user binning defined"), std::string::npos);
