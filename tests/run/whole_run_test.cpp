@@ -48,18 +48,22 @@ float real_at(const std::string& r, std::size_t off) {
   return v;
 }
 
-TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
+// The README's example deck with `cards` before its START card.
+std::string example_deck_with(const std::string& cards) {
   std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp");
+  const std::size_t at = deck.find("START");
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) deck.insert(at, cards);
+  return deck;
+}
+
+TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   // R-Phi-Z binning of the energy deposited along the tracks in the
   // cylinder (radius 10 cm,
   // z from 0 to 30 cm): 10 radial bins, 1 in phi, 30 along z, unformatted on
   // unit 21.
-  const std::string binning = card("USRBIN", {"11.", "ENERGY", "-21.", "10.", "0.", "30."}, "cyl") +
-                              card("USRBIN", {"0.", "0.", "0.", "10.", "1.", "30."}, "&");
-  const std::size_t at = deck.find("START");
-  ASSERT_NE(at, std::string::npos);
-  deck.insert(at, binning);
-
+  const std::string deck = example_deck_with(card("USRBIN", {"11.", "ENERGY", "-21.", "10.", "0.", "30."}, "cyl") +
+                                              card("USRBIN", {"0.", "0.", "0.", "10.", "1.", "30."}, "&"));
   zqtest::TempDir dir;
   auto r = zqtest::run_zqora(dir.path(), deck);
   const std::string out = zqtest::slurp(dir / "fort.11");
@@ -137,15 +141,11 @@ double balance(const std::string& out, const std::string& label) {
 // the summary gives. A DOSE-EM binning of the same mesh stays empty: the
 // protons deposit no electromagnetic energy.
 TEST(WholeRun, DoseTimesMassIsTheDepositedEnergy) {
-  std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp");
   const std::string mesh = card("USRBIN", {"0.", "0.", "0.", "10.", "1.", "30."}, "&");
-  const std::string extra = card("USRBIN", {"11.", "DOSE", "-21.", "10.", "0.", "30."}, "dose") + mesh +
-                            card("USRBIN", {"11.", "DOSE-EM", "-22.", "10.", "0.", "30."}, "dose-em") + mesh +
-                            card("CORRFACT", {"1.25", "1.25", "", "target"});
-  const std::size_t at = deck.find("START");
-  ASSERT_NE(at, std::string::npos);
-  deck.insert(at, extra);
-
+  const std::string deck =
+      example_deck_with(card("USRBIN", {"11.", "DOSE", "-21.", "10.", "0.", "30."}, "dose") + mesh +
+                        card("USRBIN", {"11.", "DOSE-EM", "-22.", "10.", "0.", "30."}, "dose-em") + mesh +
+                        card("CORRFACT", {"1.25", "1.25", "", "target"}));
   zqtest::TempDir dir;
   auto r = zqtest::run_zqora(dir.path(), deck);
   const std::string out = zqtest::slurp(dir / "fort.11");
