@@ -12,6 +12,7 @@
 #include "input/zqoram.h"
 #include "records/ctitle.h"
 #include "records/genflg.h"
+#include "run/user.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/system.h"
@@ -79,6 +80,12 @@ void vortan_card(CardIo& io) { copy_generator_card(io, GENFLG.whvort, CHGNFL.sdv
 void rqmd_card(CardIo& io) { copy_generator_card(io, GENFLG.whrqmd, CHGNFL.sdrqmd); }
 void myqmd_card(CardIo& io) { copy_generator_card(io, GENFLG.whmqmd, CHGNFL.sdmqmd); }
 void bme_card(CardIo& io) { copy_generator_card(io, GENFLG.whtbme, CHGNFL.sdubme); }
+
+// The user-call cards hand their six WHATs and their SDUM to the user's
+// routine as the card is read.
+void usricall_card(CardIo& io) { usrini(io.what, io.sdum()); }
+void usrocall_card(CardIo& io) { usrout(io.what, io.sdum()); }
+void usrgcall_card(CardIo& io) { usrglo(io.what, io.sdum()); }
 
 void global_card(CardIo& io) { glbcrd(io.what, io.sdum(), io.lfanal); }
 
