@@ -321,10 +321,15 @@ PgmTables carve_tables() {
 
 // --- the scans ---------------------------------------------------------------------
 
-void scan_start() {
-  PGMCUR.xscan0 = PGMAXS.x0pict;
-  PGMCUR.yscan0 = PGMAXS.y0pict;
-  PGMCUR.zscan0 = PGMAXS.z0pict;
+// Scan lines start at P0 and step by eps / stretch cm along (ax, ay, az).
+void scan_steps(double ax, double ay, double az, double eps, double stretch) {
+  Pgmcur& P = PGMCUR;
+  P.xscan0 = PGMAXS.x0pict;
+  P.yscan0 = PGMAXS.y0pict;
+  P.zscan0 = PGMAXS.z0pict;
+  P.xstep = ax * eps / stretch;
+  P.ystep = ay * eps / stretch;
+  P.zstep = az * eps / stretch;
 }
 
 // Scan lines across a side of `side` cm at the spacing eps (stretched by
@@ -347,10 +352,7 @@ void first_scan(const PgmTables& t) {
   P.epsx = A.xaxlen * 0.99999 * A.expanx / (A.lwmhol - 1);
   P.apgeom = A.xaxlen;
   P.imax = scan_lines(A.yaxlen, A.expany, P.epsy);
-  scan_start();
-  P.xstep = A.tyx * P.epsy / A.expany;
-  P.ystep = A.tyy * P.epsy / A.expany;
-  P.zstep = A.tyz * P.epsy / A.expany;
+  scan_steps(A.tyx, A.tyy, A.tyz, P.epsy, A.expany);
   P.expand = A.expanx;
   run_scan(t, A.txx, A.txy, A.txz);
 }
@@ -359,10 +361,7 @@ void second_scan(const PgmTables& t) {
   const Pgmaxs& A = PGMAXS;
   Pgmcur& P = PGMCUR;
   P.lpgscx = false;
-  scan_start();
-  P.xstep = A.txx * P.epsx / A.expanx;
-  P.ystep = A.txy * P.epsx / A.expanx;
-  P.zstep = A.txz * P.epsx / A.expanx;
+  scan_steps(A.txx, A.txy, A.txz, P.epsx, A.expanx);
   P.apgeom = A.yaxlen;
   P.expand = A.expany;
   P.imax = scan_lines(A.xaxlen, A.expanx, P.epsx);

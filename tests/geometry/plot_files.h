@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/records.h"
 
 namespace plottest {
 
@@ -122,23 +123,6 @@ inline PlotFile read_formatted(const std::string& text) {
   return f;
 }
 
-// The records of an unformatted sequential file, framing checked.
-inline std::vector<std::string> records_of(const std::string& file) {
-  std::vector<std::string> recs;
-  std::size_t p = 0;
-  while (p + 4 <= file.size()) {
-    std::int32_t n = 0, m = 0;
-    std::memcpy(&n, file.data() + p, 4);
-    if (n < 0 || p + 8 + static_cast<std::size_t>(n) > file.size()) break;
-    std::memcpy(&m, file.data() + p + 4 + n, 4);
-    EXPECT_EQ(m, n) << "record framing at byte " << p;
-    recs.push_back(file.substr(p + 4, static_cast<std::size_t>(n)));
-    p += 8 + static_cast<std::size_t>(n);
-  }
-  EXPECT_EQ(p, file.size()) << "trailing bytes";
-  return recs;
-}
-
 template <class T>
 T value_at(const std::string& r, std::size_t k) {
   T v{};
@@ -148,7 +132,7 @@ T value_at(const std::string& r, std::size_t k) {
 
 inline PlotFile read_unformatted(const std::string& bytes) {
   PlotFile f;
-  const std::vector<std::string> R = records_of(bytes);
+  const std::vector<std::string> R = zqtest::records_of(bytes);
   for (const std::string& r : R) f.record_lengths.push_back(r.size());
   std::size_t i = 0;
   auto next = [&]() -> const std::string& {
