@@ -176,25 +176,54 @@ TEST_F(PlotTest, TheListingFollowsTheScans) {
   EXPECT_NE(all.find("\n Cold storage contains     0 worms of total length     0\n"), std::string::npos);
 }
 
-// A work area that leaves room for four line slots and few finished lines.
+// A work area that leaves room for four line slots and eight finished lines.
 struct TightPlot : PlotTest {
-  void tighten(int lines) { ADDRCM.ktmbgn = ADDRCM.kblnkl + 4 + 1 + 6 + 4 * (lines + 20) + 20; }
+  void tighten(int lines) {
+    std::int32_t kpgbeg = ADDRCM.kblnkl + 4;
+    kpgbeg += kpgbeg % 2;
+    ADDRCM.ktmbgn = kpgbeg + 6 + 4 * (lines + 20);
+  }
 };
 
-TEST_F(TightPlot, TooManyFinishedLinesStopTheRun) {
-  // Eight squares one above the other: two lines each in the first scan.
-  std::string bodies, inner = "INNER 5", outer = "OUTER 5 +box";
-  for (int k = 0; k < 8; ++k) {
-    bodies += "RPP s" + std::to_string(k) + " -2 2 " + std::to_string(-9 + 2 * k) + " " + std::to_string(-8 + 2 * k) +
-              " -50 50\n";
-    inner += std::string(k ? " |" : "") + " +box +s" + std::to_string(k);
-    outer += " -s" + std::to_string(k);
+// Squares of 4 x 1 cm at x = -2 to 2 from y = y0 upwards, 2 cm apart.
+void squares(int n, double y0, std::string& bodies, std::string& inner, std::string& outer) {
+  for (int k = 0; k < n; ++k) {
+    const std::string b = "s" + std::to_string(k);
+    bodies += "RPP " + b + " -2 2 " + std::to_string(y0 + 2 * k) + " " + std::to_string(y0 + 2 * k + 1) + " -50 50\n";
+    inner += std::string(k ? " |" : "") + " +box +" + b;
+    outer += " -" + b;
   }
-  geometry(box_geometry(bodies, inner + "\n" + outer + "\n"), {1, 3, 4});
-  tighten(50);
-  EXPECT_EQ(plot({0, 0, 0, 50, 1, 0}, Window{}.lines()), 1);
-  EXPECT_NE(file("plotgeom.out").find("\n  Cold storage dimensions exceeded when putting tails to all existing worms\n"),
-            std::string::npos);
+}
+
+TEST_F(TightPlot, MoreFinishedLinesThanTheTablesHoldStopTheRun) {
+  struct Case {
+    const char* reason;
+    int small;             // small squares from y = -9
+    bool wall, tall;       // a wall at x = 7; a square reaching past the window's top
+  };
+  const Case cases[] = {
+      {" when putting tails to all existing worms", 5, false, false},
+      {" when checking the last scan point", 5, true, false},
+      {" when storing the live worms", 4, false, true},
+  };
+  for (const Case& c : cases) {
+    std::string bodies, inner = "INNER 5", outer = "OUTER 5 +box";
+    squares(c.small, -9, bodies, inner, outer);
+    if (c.tall) {
+      bodies += "RPP top -2 2 2 30 -50 50\n";
+      inner += " | +box +top";
+      outer += " -top";
+    }
+    std::string regions = inner + "\n" + outer + (c.wall ? " +wall\nBEYOND 5 +box -wall\n" : "\n");
+    if (c.wall) bodies += "PLA wall 1 0 0 7 0 0\n";
+    SetUp();
+    geometry(box_geometry(bodies, regions), c.wall ? std::vector<int>{1, 3, 4, 4} : std::vector<int>{1, 3, 4});
+    tighten(50);
+    EXPECT_EQ(plot({0, 0, 0, 50, 1, 0}, Window{}.lines()), 1) << c.reason;
+    EXPECT_NE(file("plotgeom.out").find(std::string("\n  Cold storage dimensions exceeded") + c.reason + "\n"),
+              std::string::npos)
+        << c.reason;
+  }
 }
 
 TEST_F(TightPlot, CrossingsBeyondTheSlotsAreDroppedAndTheScanGoesOn) {
