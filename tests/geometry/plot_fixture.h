@@ -92,14 +92,16 @@ struct PlotTest : zqtest::GeoFixture {
   }
   // The plot of a card with these WHATs and SDUM, its lines following on the
   // input: 0 when it went through, else the stop's exit status.
-  int plot(std::initializer_list<double> whats, const std::string& lines, const std::string& sdum = "FORMAT") {
+  int plot(const std::vector<double>& whats, const std::string& lines, const std::string& sdum = "FORMAT") {
     using namespace zqora;
     Array<double, 1, 6> what{};
-    int j = 1;
-    for (double w : whats) what[j++] = w;
+    for (std::size_t j = 0; j < whats.size(); ++j) what[static_cast<long>(j) + 1] = whats[j];
     input_set_stdin(lines);
     try {
       pgmini(what, sdum, 5);
+    } catch (const RunAborted& a) {
+      ADD_FAILURE() << "abort " << a.routine() << ": " << a.reason();
+      return a.status();
     } catch (const RunStopped& s) {
       return s.status();
     }

@@ -247,11 +247,7 @@ TEST_F(PlotTest, RefusedCardsStopBeforeAnyFileIsWritten) {
        " *** PLOTGEOM: unit 11 cannot take the description file plg.gfxindat: it is in use ***"},
   };
   for (const Refusal& c : cases) {
-    Array<double, 1, 6> what{};
-    for (std::size_t j = 0; j < c.whats.size(); ++j) what[static_cast<long>(j) + 1] = c.whats[j];
-    input_set_stdin(c.lines);
-    const std::string r = zqtest::stop_text([&] { pgmini(what, "FORMAT", 5); });
-    EXPECT_EQ(r, "STOP ") << c.what;
+    EXPECT_EQ(plot(c.whats, c.lines), 1) << c.what;
     EXPECT_NE(cap.out().find(c.message + "\n"), std::string::npos) << c.what << "\n" << cap.out();
     EXPECT_NE(cap.err().find(c.message + "\n"), std::string::npos) << c.what;
     EXPECT_FALSE(exists("PLOTGEOM.STORE")) << c.what;
