@@ -20,6 +20,7 @@
 #include "input/evtcards.h"
 #include "input/matcards.h"
 #include "input/thrcards.h"
+#include "geometry/plotgeom.h"
 #include "records/cdwrcm.h"
 #include "runtime/random.h"
 
@@ -29,6 +30,8 @@ namespace {
 
 // Adapters from the card to the readers' own arguments.
 void randomiz_card(CardIo& io) { rndcrd(io.what, io.sdum(), io.lseedi); }
+// The plot reads its title and description from the lines after the card.
+void plotgeom_card(CardIo& io) { pgmini(io.what, io.sdum(), io.luinpt); }
 
 // Index = keyword position; entry 0 is unused. START and STOP are handled
 // by the driver itself.
@@ -108,7 +111,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 72 STERNHEI */ strncr,
     /* 73 GLOBAL   */ global_card,
     /* 74 DPM-PARA */ not_supported_card,
-    /* 75 PLOTGEOM */ plotgeom_not_supported,
+    /* 75 PLOTGEOM */ plotgeom_card,
     /* 76 DEFAULTS */ defaults_card,
     /* 77 ROTPRBIN */ rotprbin_reader,
     /* 78 ROT-DEFI */ setrot_card,

@@ -42,13 +42,6 @@ void card_not_supported(const CardIo& io) {
 
 void not_supported_card(CardIo& io) { card_not_supported(io); }
 
-void plotgeom_not_supported(CardIo& io) {
-  card_not_supported(io);
-  std::string line;
-  for (int i = 0; i < 4; ++i)
-    if (!reader_line(io, line)) break;
-}
-
 void open_not_supported(CardIo& io) {
   card_not_supported(io);
   if (io.acard.substr(0, std::min<std::size_t>(80, io.acard.size())).find("SCRATCH") != std::string_view::npos) return;

@@ -26,8 +26,6 @@ void geobegin_card(CardIo& io);
 // A reader that is not available yet: the card is accepted, nothing is
 // stored, and one line on the main output says so.
 void not_supported_card(CardIo& io);
-// The same for PLOTGEOM, which takes its four following lines.
-void plotgeom_not_supported(CardIo& io);
 // The same for OPEN, which takes its file-name line unless "SCRATCH" stands
 // in columns 1 to 80.
 void open_not_supported(CardIo& io);

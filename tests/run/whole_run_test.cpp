@@ -14,27 +14,12 @@
 
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/records.h"
 
 namespace {
 
 using cardtest::card;
-
-// The data of each record of an unformatted file, framing checked.
-std::vector<std::string> records_of(const std::string& file) {
-  std::vector<std::string> recs;
-  std::size_t p = 0;
-  while (p + 4 <= file.size()) {
-    std::int32_t n = 0, m = 0;
-    std::memcpy(&n, file.data() + p, 4);
-    if (n < 0 || p + 8 + static_cast<std::size_t>(n) > file.size()) break;
-    std::memcpy(&m, file.data() + p + 4 + n, 4);
-    EXPECT_EQ(m, n) << "record framing at byte " << p;
-    recs.push_back(file.substr(p + 4, static_cast<std::size_t>(n)));
-    p += 8 + static_cast<std::size_t>(n);
-  }
-  EXPECT_EQ(p, file.size()) << "trailing bytes";
-  return recs;
-}
+using zqtest::records_of;
 
 std::int32_t int_at(const std::string& r, std::size_t off) {
   std::int32_t v = 0;
