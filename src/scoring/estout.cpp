@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "records/blnkcm.h"
 #include "records/caslim.h"
 #include "records/cexpck.h"
 #include "records/ctitle.h"
+#include "records/fstring.h"
 #include "records/sumcou.h"
 #include "runtime/fortfmt.h"
+#include "scoring/usrtrk.h"
 
 namespace zqora {
 
@@ -17,6 +20,10 @@ const EstimWords kUsrbinWords{" formatted (unformatted) data for binning n. ", "
                               "printout skipped for this binning"};
 const EstimWords kUsrtcWords{" formatted (unformatted) data for track/coll n. ",
                              "output unit for track/coll. estimator n. ", "printout skipped for this estimator"};
+const EstimWords kUsrbdxWords{" formatted (unformatted) data for bdrx n. ", "output unit for bdrx n. ",
+                              "printout skipped for this bdrx"};
+const EstimWords kUsrylWords{" formatted (unformatted) data for yield n. ", "output unit for yield estimator n. ",
+                             "printout skipped for this estimator"};
 
 namespace {
 
@@ -86,6 +93,28 @@ void write_unf_header(int unit) {
   r.write(unit);
 }
 
+void write_file_header(int unit, bool formatted) {
+  if (formatted)
+    write_text_header(unit, false);
+  else
+    write_unf_header(unit);
+}
+
+void write_group_record(int unit, int ng) {
+  int ngroups = 0;
+  const double* edge = neutron_group_edges(ngroups);
+  RecordWriter b;
+  b.i4(ng);
+  for (int g = 0; g <= ng; ++g) b.r4(static_cast<float>(edge[g]));
+  b.write(unit);
+}
+
+void write_cells_record(int unit, long k0, long count) {
+  RecordWriter c;
+  for (long k = 0; k < count; ++k) c.r4(static_cast<float>(BLNKCM.gmstor(k0 + k)));
+  c.write(unit);
+}
+
 void write_unf_title(int unit) {
   RecordWriter r;
   r.chars(CTITLE.runtit.view(), 80).chars(CTITLE.runtim.view(), 32);
@@ -112,6 +141,13 @@ void write_text_header(int unit, bool event_by_event) {
               "', for a ','total weight of ',1P,E11.4,/)",
               {CTITLE.runtit.view(), CTITLE.runtim.view(), count_text14(t), SUMCOU.weipri});
   }
+}
+
+void write_selection_lines(int unit, int id, std::string_view dequ, int filter) {
+  if (id == 240 && ftext_len(dequ) > 0) write_fmt(unit, "(6X,'Fluence-to-dose-equivalent conversion set:',A10)", {dequ});
+  if (filter != 0)
+    write_fmt(unit, "(6X,'Secondary selection criterium: generalized particle n. ',I12,' (',A15,')')",
+              {filter, filter_description(filter)});
 }
 
 void note_zero_normalisation(std::string_view what, std::string_view kind, int n) {

@@ -21,6 +21,8 @@ struct EstimWords {
 };
 extern const EstimWords kUsrbinWords;  // USRBIN and EVENTBIN
 extern const EstimWords kUsrtcWords;   // USRTRACK and USRCOLL
+extern const EstimWords kUsrbdxWords;  // USRBDX
+extern const EstimWords kUsrylWords;   // USRYIELD
 
 // One pass of a writer over its estimators: the units it opened or took
 // over (`lio`), closed together at the end of the pass.
@@ -45,9 +47,34 @@ class UnitPass {
   std::vector<int> lio_;
 };
 
+// The two passes of an end-of-run writer over its estimators 1..count:
+// first those whose card unit unit_of(n) is below 1, unformatted on the
+// absolute unit, then the others, formatted. `write(n, unit, header,
+// formatted)` writes one estimator (its file header first when `header`).
+// Each pass closes the units it opened or took over.
+template <class UnitOf, class Write>
+void write_estimator_passes(const EstimWords& words, int count, UnitOf unit_of, Write write) {
+  for (bool formatted : {false, true}) {
+    UnitPass pass(words, formatted ? FileForm::Formatted : FileForm::Unformatted);
+    for (int n = 1; n <= count; ++n) {
+      const int u = unit_of(n);
+      if ((u >= 1) != formatted) continue;
+      if (auto found = pass.search(n, u)) write(n, found->unit, found->header, formatted);
+    }
+    pass.close_all();
+  }
+}
+
 // The 128-byte unformatted header: title, date, primary weight, primaries
 // done (units and billions), and the constant 1.
 void write_unf_header(int unit);
+// The file header of a writer: the text header, or the unformatted one.
+void write_file_header(int unit, bool formatted);
+// The group record of an estimator scoring neutron groups 1..ng: ng, then
+// the ng + 1 group edges (GeV, falling) as reals.
+void write_group_record(int unit, int ng);
+// One record of `count` cells gmstor(k0 ...) as reals.
+void write_cells_record(int unit, long k0, long count);
 // The 112-byte unformatted title record of the per-event files.
 void write_unf_title(int unit);
 // The text header; `event_by_event` gives the form of the per-event files
@@ -61,6 +88,11 @@ std::string count_text14(long long t);
 // the value in 1P,E11.4.
 template <class Get>
 void write_values_10(int unit, long n, Get get);
+
+// The last lines of an estimator's printout: the conversion set of a
+// DOSE-EQ estimator (id 240) when it has one, and the AUXSCORE filter when
+// there is one.
+void write_selection_lines(int unit, int id, std::string_view dequ, int filter);
 
 // The main output line that says an estimator was normalised by zero and
 // written as zeros.
