@@ -313,7 +313,11 @@ void description_lines(int unit, int n, double lo, double hi, double width) {
 
 }  // namespace
 
-std::string_view yield_variable_name(int k) { return k >= 1 && k <= 37 ? kNames[k] : std::string_view(); }
+std::string yield_variable_name(int k) {
+  std::string name(k >= 1 && k <= 37 ? kNames[k] : std::string_view());
+  name.resize(30, ' ');
+  return name;
+}
 
 void usryld(const Array<double, 1, 6>& what, const FString<10>& sdum) {
   if (lfirst) initialise_tables();

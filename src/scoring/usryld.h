@@ -3,7 +3,7 @@
 // of a crossing or an interaction is usrscy.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "records/array.h"
 #include "records/fstring.h"
@@ -27,7 +27,7 @@ void usyend();
 void usryield_reader(CardIo& io);
 
 // The 30-character name of variable kind k (1..37), blank otherwise.
-std::string_view yield_variable_name(int k);
+std::string yield_variable_name(int k);
 
 // Test-only: forget the module's state between calls.
 void usryld_reset();
