@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "../../tools/usrdump/usrdump_core.h"
+#include "input/deck_helpers.h"
 #include "support/child.h"
-#include "support/deck.h"
 
 namespace zqtest {
 namespace {
+
+using cardtest::card;
 
 constexpr double kPi = 3.14159265358979324;
 
@@ -115,8 +117,11 @@ TEST(CrossingRun, MuonsThroughIronCountOnceEachWithTheirEnergy) {
 
 TEST(CrossingRun, FluenceAtThirtyDegreesIsTheCurrentOverTheCosine) {
   // Ten linear angle bins over 2 pi sr: u = 1 - cos 30 deg = 0.134 lies in
-  // the second; area 2 cm2.
-  const std::string estimators = card("USRBDX", {"-1.0", "MUON+", "-47.0", "iron", "empty", "2.0"}, "current") +
+  // the second; area 2 cm2. The AUXSCORE card comes first: its first call
+  // starts the estimator tables, then sets the filter of the second
+  // estimator (muons, which changes nothing here).
+  const std::string estimators = card("AUXSCORE", {"1.0", "MUON+", "", "2.0", "2.0"}) +
+                                 card("USRBDX", {"-1.0", "MUON+", "-47.0", "iron", "empty", "2.0"}, "current") +
                                  card("USRBDX", {"10.0", "1.0", "10.0", "0.0", "0.0", "10.0"}, "&") +
                                  card("USRBDX", {"99.0", "MUON+", "-47.0", "iron", "empty", "2.0"}, "fluence") +
                                  card("USRBDX", {"10.0", "1.0", "10.0", "0.0", "0.0", "10.0"}, "&");
@@ -136,6 +141,11 @@ TEST(CrossingRun, FluenceAtThirtyDegreesIsTheCurrentOverTheCosine) {
   EXPECT_NEAR(sums[0][1], 1.0, 0.002);
   EXPECT_NEAR(sums[1][1], 1.0 / std::cos(kPi / 6), 0.002);
   for (int ia : {0, 2, 3, 9}) EXPECT_EQ(sums[0][ia] + sums[1][ia], 0.0) << ia;
+  const std::string out = slurp(dir / "fort.11");
+  const std::string filter = "      Secondary selection criterium: generalized particle n.           10 (  MUON+        )";
+  ASSERT_NE(out.find(filter), std::string::npos) << out;
+  EXPECT_EQ(out.find(filter), out.rfind(filter)) << "once, for the second estimator";
+  EXPECT_GT(out.find(filter), out.find("   Bdrx n.   2  \"fluence   \""));
 }
 
 }  // namespace

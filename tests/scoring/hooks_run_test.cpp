@@ -13,10 +13,25 @@
 
 #include "../../tools/usrdump/usrdump_core.h"
 #include "support/child.h"
-#include "support/deck.h"
 
 namespace zqtest {
 namespace {
+
+// One fixed-format card: keyword, six numbers in 10 columns each, name.
+std::string card(const char* kw, std::initializer_list<const char*> what = {}, const char* sdum = "") {
+  char line[128];
+  std::string s = kw;
+  s.resize(10, ' ');
+  for (const char* w : what) {
+    std::snprintf(line, sizeof line, "%10s", w);
+    s += line;
+  }
+  if (*sdum) {
+    s.resize(70, ' ');
+    s += sdum;
+  }
+  return s + "\n";
+}
 
 // The two columns (prompt and decay radiation) of the energy-balance line
 // with the given label, summed; 0 when the layout has no such line.
