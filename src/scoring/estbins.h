@@ -2,7 +2,16 @@
 // estimators (USRTRACK/USRCOLL, USRBDX, USRYIELD).
 #pragma once
 
+#include <initializer_list>
+
 namespace zqora {
+
+// Code x is one of `set`.
+inline bool code_in(int x, std::initializer_list<int> set) {
+  for (int s : set)
+    if (x == s) return true;
+  return false;
+}
 
 // Complete an energy binning from its card values (GeV). Logarithmic: a
 // lower limit of 0 or less becomes 0.001, an upper limit of 0 or less the

@@ -143,7 +143,22 @@ void write_text_header(int unit, bool event_by_event) {
   }
 }
 
-void write_selection_lines(int unit, int id, std::string_view dequ, int filter) {
+void write_data_block(int unit, long k0, long ncells, int ng, long ngcells, bool matrix) {
+  write_fmt(unit, matrix ? "(6X,'Data follow in a matrix A(ie,ia), format ','(1(5x,1p,10(1x,e11.4)))',/)"
+                         : "(6X,'Data follow in a vector A(ie), format (1(5x,1p,10(1x,e11.4)))',/)");
+  write_values_10(unit, ncells, [&](long k) { return BLNKCM.gmstor(k0 + k); });
+  if (ng < 1) return;
+  write_fmt(unit,
+            matrix ? "(/,/,6X,'Low energy neutron data from group 1 to group ',I5,' follow in a matrix A(ig,ia), format ',"
+                     "'(1(5x,1p,10(1x,e11.4)))',/)"
+                   : "(/,/,6X,'Low energy neutron data from group 1 to group ',I5,"
+                     "' follow in a vector A(ig), format (1(5x,1p,10(1x,e11.4)))',/)",
+            {ng});
+  write_values_10(unit, ngcells, [&](long k) { return BLNKCM.gmstor(k0 + ncells + k); });
+}
+
+void write_unit_and_selection_lines(int unit, int output_unit, int id, std::string_view dequ, int filter) {
+  write_fmt(unit, "(6X,'data will be printed on unit ',I4,' (unformatted if < 0)')", {output_unit});
   if (id == 240 && ftext_len(dequ) > 0) write_fmt(unit, "(6X,'Fluence-to-dose-equivalent conversion set:',A10)", {dequ});
   if (filter != 0)
     write_fmt(unit, "(6X,'Secondary selection criterium: generalized particle n. ',I12,' (',A15,')')",

@@ -89,10 +89,16 @@ std::string count_text14(long long t);
 template <class Get>
 void write_values_10(int unit, long n, Get get);
 
-// The last lines of an estimator's printout: the conversion set of a
-// DOSE-EQ estimator (id 240) when it has one, and the AUXSCORE filter when
-// there is one.
-void write_selection_lines(int unit, int id, std::string_view dequ, int filter);
+// The data of an estimator's text block: the heading line, the `ncells`
+// cells from gmstor(k0) ten to a line, then, when ng groups are scored,
+// the group heading and the `ngcells` group cells that follow. `matrix`:
+// the cells are energy x angle (A(ie,ia), A(ig,ia)), else a vector.
+void write_data_block(int unit, long k0, long ncells, int ng, long ngcells, bool matrix);
+
+// The last lines of an estimator's printout: its output unit, the
+// conversion set of a DOSE-EQ estimator (id 240) when it has one, and the
+// AUXSCORE filter when there is one.
+void write_unit_and_selection_lines(int unit, int output_unit, int id, std::string_view dequ, int filter);
 
 // The main output line that says an estimator was normalised by zero and
 // written as zeros.

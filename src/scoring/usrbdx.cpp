@@ -34,12 +34,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 bool lfirst = true;  // the tables still need their first clearing
 int nxlast = 0;      // estimator a continuation card may complete (0 none)
 
-bool in(int x, std::initializer_list<int> set) {
-  for (int s : set)
-    if (x == s) return true;
-  return false;
-}
-
 void initialise_tables() {
   lfirst = false;
   static const Usrbx fresh_usrbx{};
@@ -95,7 +89,7 @@ void define_estimator(const Array<double, 1, 6>& what, const FString<10>& sdum) 
   USRBX.nr2usx[n] = r2 < 1 ? 2 : r2;
   USRBX.ausbdx[n] = what[6] == 0.0 ? 1.0 : what[6];
   USXCH.titusx[n] = sdum;
-  if (in(USRBX.idusbx[n], {219, 220, 221, 222, 228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
+  if (code_in(USRBX.idusbx[n], {219, 220, 221, 222, 228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
     for (int unit : {11, 15})
       write_fmt(unit,
                 "(1X,'*** Activity/fission/momentum/neutron balance','/Dose/Net charge/Dose with Q(L) scoring ***',/,"
@@ -237,7 +231,7 @@ void usxset() {
     USRBX.kbusbx[n] = static_cast<int>(p / 2 + 1);
     USRBX.llnusx[n] = false;
     USRBX.igmusx[n] = 0;
-    if (THRSCM.llownt && in(USRBX.idusbx[n], {8, 201, 203, 206, 207, 208, 210, 223, 236, 240, 249, 250})) {
+    if (THRSCM.llownt && code_in(USRBX.idusbx[n], {8, 201, 203, 206, 207, 208, 210, 223, 236, 240, 249, 250})) {
       USRBX.igmusx[n] = groups_scored(e0);
       USRBX.llnusx[n] = USRBX.igmusx[n] > 0;
     }
@@ -257,8 +251,7 @@ void usxpro() {
   }
   for (int n = 1; n <= USRBX.nusrbx; ++n) {
     definition_lines(11, n, shown_from_run_form(n));
-    write_fmt(11, "(6X,'data will be printed on unit ',I4,' (unformatted ','if < 0)')", {USRBX.ipusbx[n]});
-    write_selection_lines(11, USRBX.idusbx[n], USXCH.dequsx[n].view(), USRBX.jdusbx[n]);
+    write_unit_and_selection_lines(11, USRBX.ipusbx[n], USRBX.idusbx[n], USXCH.dequsx[n].view(), USRBX.jdusbx[n]);
   }
 }
 
@@ -333,16 +326,7 @@ void write_text_block(int unit, int n) {
   const long ecells = static_cast<long>(b.nebxbn[n]) * b.nabxbn[n];
   unit_write(unit, "1");
   definition_lines(unit, n, Shown{b.ebxlow[n], b.ebxhgh[n], b.debxbn[n], b.abxlow[n], b.abxhgh[n], b.dabxbn[n]});
-  write_fmt(unit, "(6X,'Data follow in a matrix A(ie,ia), format ','(1(5x,1p,10(1x,e11.4)))',/)");
-  write_values_10(unit, ecells, [&](long k) { return BLNKCM.gmstor(k0 + k); });
-  if (b.llnusx[n]) {
-    write_fmt(unit,
-              "(/,/,6X,'Low energy neutron data from group 1 to group ',I5,' follow in a matrix A(ig,ia), format ',"
-              "'(1(5x,1p,10(1x,e11.4)))',/)",
-              {b.igmusx[n]});
-    write_values_10(unit, static_cast<long>(b.igmusx[n]) * b.nabxbn[n],
-                    [&](long k) { return BLNKCM.gmstor(k0 + ecells + k); });
-  }
+  write_data_block(unit, k0, ecells, b.llnusx[n] ? b.igmusx[n] : 0, static_cast<long>(b.igmusx[n]) * b.nabxbn[n], true);
 }
 
 }  // namespace

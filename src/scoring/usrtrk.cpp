@@ -42,12 +42,6 @@ int nint(double x) {
   return static_cast<int>(std::lround(x));
 }
 
-bool in(int x, std::initializer_list<int> set) {
-  for (int s : set)
-    if (x == s) return true;
-  return false;
-}
-
 void initialise_tables() {
   lfirst = false;
   static const Usrtc fresh_usrtc{};
@@ -105,14 +99,14 @@ void read_card(const Array<double, 1, 6>& what, const FString<10>& sdum, bool tr
   USRTC.netcbn[n] = nint(what[6]);
   USTCH.titutc[n] = sdum;
   const int q = USRTC.idustc[n];
-  if (track && in(q, {219, 220, 221, 222, 228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
+  if (track && code_in(q, {219, 220, 221, 222, 228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
     for (int unit : {11, 15}) {
       write_fmt(unit, "(1X,'*** Activity/fission/momentum/neutron balance/Dose/net charge/Dose with Q(L) scorings ***')");
       write_fmt(unit, "(1X,'*** cannot be track-length estimators!!! ***')");
     }
     zqstop_error();
   }
-  if (!track && in(q, {228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
+  if (!track && code_in(q, {228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
     for (int unit : {11, 15}) {
       write_fmt(unit, "(1X,'*** Activity/momentum/Dose/net charge/Dose with Q(L) scoring ***')");
       write_fmt(unit, "(1X,'*** cannot be collision estimators!!! ***')");
@@ -201,7 +195,7 @@ void utcset() {
     USRTC.kbustc[n] = static_cast<int>(counter / 2 + 1);
     USRTC.llnutc[n] = false;
     USRTC.igmutc[n] = 0;
-    if (THRSCM.llownt && in(USRTC.idustc[n], {8, 201, 203, 206, 207, 208, 210, 223, 236, 240, 249, 250})) {
+    if (THRSCM.llownt && code_in(USRTC.idustc[n], {8, 201, 203, 206, 207, 208, 210, 223, 236, 240, 249, 250})) {
       USRTC.igmutc[n] = groups_scored(threshold);
       USRTC.llnutc[n] = USRTC.igmutc[n] > 0;
     }
@@ -254,8 +248,7 @@ void utcpro() {
       binning_line(11, n, std::pow(10.0, USRTC.etclow[n]), std::pow(10.0, USRTC.etchgh[n]), std::pow(10.0, USRTC.detcbn[n]));
     else
       binning_line(11, n, USRTC.etclow[n], USRTC.etchgh[n], USRTC.detcbn[n]);
-    write_fmt(11, "(6X,'data will be printed on unit ',I4,' (unformatted if < 0)')", {USRTC.ipustc[n]});
-    write_selection_lines(11, USRTC.idustc[n], USTCH.dequtc[n].view(), USRTC.jdustc[n]);
+    write_unit_and_selection_lines(11, USRTC.ipustc[n], USRTC.idustc[n], USTCH.dequtc[n].view(), USRTC.jdustc[n]);
   }
 }
 
@@ -314,15 +307,7 @@ void write_text_block(int unit, int n) {
   heading_lines(unit, n);
   if (USRTC.llnutc[n]) write_fmt(unit, "(6X,'low energy neutrons scored from group 1 to group ',I5)", {ng});
   binning_line(unit, n, USRTC.etclow[n], USRTC.etchgh[n], USRTC.detcbn[n]);
-  write_fmt(unit, "(6X,'Data follow in a vector A(ie), format (1(5x,1p,10(1x,e11.4)))',/)");
-  write_values_10(unit, nb, [&](long k) { return BLNKCM.gmstor(k0 + k); });
-  if (USRTC.llnutc[n]) {
-    write_fmt(unit,
-              "(/,/,6X,'Low energy neutron data from group 1 to group ',I5,"
-              "' follow in a vector A(ig), format (1(5x,1p,10(1x,e11.4)))',/)",
-              {ng});
-    write_values_10(unit, ng, [&](long k) { return BLNKCM.gmstor(k0 + nb + k); });
-  }
+  write_data_block(unit, k0, nb, USRTC.llnutc[n] ? ng : 0, ng, false);
 }
 
 }  // namespace

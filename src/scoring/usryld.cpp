@@ -80,12 +80,6 @@ constexpr std::string_view kNames[38] = {
     " Weighted Lab. Angle (degrees)",
 };
 
-bool in(int x, std::initializer_list<int> set) {
-  for (int s : set)
-    if (x == s) return true;
-  return false;
-}
-
 void initialise_tables() {
   lfirst = false;
   static const Usryl fresh_usryl{};
@@ -140,7 +134,7 @@ void define_estimator(const Array<double, 1, 6>& what, const FString<10>& sdum) 
   if (USRYL.nr1uyl[n] == -1 && USRYL.nr2uyl[n] == -2) USRYL.lscuyl = true;
   USRYL.usnryl[n] = what[6] == 0.0 ? 1.0 : what[6];
   USYCH.tituyl[n] = sdum;
-  if (in(USRYL.idusyl[n],
+  if (code_in(USRYL.idusyl[n],
          {219, 220, 221, 222, 228, 231, 232, 233, 234, 235, 236, 237, 238, 239, 241, 242, 243, 249, 250})) {
     for (int unit : {11, 15})
       write_fmt(unit,
@@ -362,7 +356,7 @@ void usyset() {
     y.kbusyl[n] = static_cast<int>(counter / 2 + 1);
     y.llnuyl[n] = false;
     y.igmuyl[n] = 0;
-    if (THRSCM.llownt && in(counted_particle(n), {8, 201, 203, 206, 207, 208, 210, 223, 236, 240}) &&
+    if (THRSCM.llownt && code_in(counted_particle(n), {8, 201, 203, 206, 207, 208, 210, 223, 236, 240}) &&
         std::abs(y.ieusyl[n]) == 1 && y.nr1uyl[n] > 0) {
       y.igmuyl[n] = groups_scored(threshold);
       y.llnuyl[n] = y.igmuyl[n] > 0;
@@ -404,8 +398,7 @@ void usypro() {
       description_lines(11, n, std::pow(10.0, y.eyllow[n]), std::pow(10.0, y.eylhgh[n]), std::pow(10.0, y.deylbn[n]));
     else
       description_lines(11, n, y.eyllow[n], y.eylhgh[n], y.deylbn[n]);
-    write_fmt(11, "(6X,'data will be printed on unit ',I4,' (unformatted if < 0)')", {y.ipusyl[n]});
-    write_selection_lines(11, y.idusyl[n], USYCH.dequyl[n].view(), y.jdusyl[n]);
+    write_unit_and_selection_lines(11, y.ipusyl[n], y.idusyl[n], USYCH.dequyl[n].view(), y.jdusyl[n]);
   }
 }
 
@@ -491,15 +484,7 @@ void write_text_block(int unit, int n) {
   const int nb = y.neylbn[n];
   unit_write(unit, "1");
   description_lines(unit, n, y.eyllow[n], y.eylhgh[n], y.deylbn[n]);
-  write_fmt(unit, "(6X,'Data follow in a vector A(ie), format (1(5x,1p,10(1x,e11.4)))',/)");
-  write_values_10(unit, nb, [&](long k) { return BLNKCM.gmstor(k0 + k); });
-  if (y.llnuyl[n]) {
-    write_fmt(unit,
-              "(/,/,6X,'Low energy neutron data from group 1 to group ',I5,"
-              "' follow in a vector A(ig), format (1(5x,1p,10(1x,e11.4)))',/)",
-              {y.igmuyl[n]});
-    write_values_10(unit, y.igmuyl[n], [&](long k) { return BLNKCM.gmstor(k0 + nb + k); });
-  }
+  write_data_block(unit, k0, nb, y.llnuyl[n] ? y.igmuyl[n] : 0, y.igmuyl[n], false);
 }
 
 }  // namespace
