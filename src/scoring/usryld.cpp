@@ -162,7 +162,7 @@ void reference_beam() {
   y.lusydf = !(y.pusryl < 5e-16);
   if (!y.lusydf) y.pusryl = BEAMCM.pbeam;
   const double m = PAPROP.am[y.ijusyl];
-  tkproj = std::sqrt(y.pusryl * y.pusryl + m * m) - m;
+  tkproj = std::hypot(y.pusryl, m) - m;
 }
 
 // A degree variable (24, 25, 37) becomes its radian kind (14, 15, 17) and
@@ -245,7 +245,7 @@ void reference_frames() {
   Usryl& y = USRYL;
   double m = PAPROP.am[y.ijusyl];
   y.pusryt = y.pusryl;
-  y.eusryt = std::sqrt(y.pusryl * y.pusryl + m * m);
+  y.eusryt = std::hypot(y.pusryl, m);
   if (y.lusydf || y.ijusyl >= -1) {
     y.eusryl = y.eusryt;
   } else {
@@ -255,7 +255,7 @@ void reference_frames() {
     y.ijusyl = 1;
     if (m > 0.0) y.pusryl *= mp / m;
     m = mp;
-    y.eusryl = std::sqrt(mp * mp + y.pusryl * y.pusryl);
+    y.eusryl = std::hypot(mp, y.pusryl);
   }
   if (std::fabs(y.uusryl) + std::fabs(y.vusryl) + std::fabs(y.wusryl) < 5e-16) {
     y.uusryl = BEAMCM.ubeam;

@@ -130,7 +130,12 @@ TEST_F(UsrbdxTest, FilterTextOfAnIsotope) {
 }
 
 TEST_F(UsrbdxTest, ForbiddenQuantityStops) {
-  EXPECT_THROW(usrbdx(W(0, 234), "act"), RunStopped);
+  try {
+    usrbdx(W(0, 234), "act");
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStopped& e) {
+    EXPECT_EQ(e.status(), 1);
+  }
   const std::string want = " *** Activity/fission/momentum/neutron balance/Dose/Net charge/Dose with Q(L) scoring ***\n"
                            " *** cannot be boundary crossing estimators!!! ***\n";
   EXPECT_EQ(cap.out(), want);

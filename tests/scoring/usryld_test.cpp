@@ -5,6 +5,7 @@
 // weight, projectiles and secondaries of interactions, factors and
 // invariant-yield Jacobians, and the stops of unusable definitions.
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "estim_fixture.h"
@@ -231,6 +232,39 @@ TEST_F(UsryldTest, UnusableDefinitionsStopAtTheFirstContribution) {
   const std::string line = " *** Jacobian not available for Ed3s/d3p for this combination *** \n";
   EXPECT_NE(cap.out().find(line), std::string::npos) << cap.out();
   EXPECT_NE(cap.err().find(line), std::string::npos);
+}
+
+TEST_F(UsryldTest, RefusalsEndTheRunWithStatusOne) {
+  auto status = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const RunStopped& e) {
+      return e.status();
+    }
+    return -1;
+  };
+  EXPECT_EQ(status([] { usryld(W(1, 234), "act"); }), 1);
+  EXPECT_NE(cap.out().find(" *** cannot be yield estimators!!! ***\n"), std::string::npos);
+  // A BEAMDEF target that is not a particle code (it has no mass).
+  reset();
+  usryld(W(1, 201, 10.0), "BEAMDEF");
+  define(1, 14, 3);
+  EXPECT_EQ(status([] { usyset(); }), 1);
+  EXPECT_NE(cap.out().find(" *** USRYIELD BEAMDEF: target code         201 is not a particle code (-6 to 64) ***"),
+            std::string::npos)
+      << cap.out();
+}
+
+TEST_F(UsryldTest, NoWidthIsWrittenAsZeros) {
+  define(1, 14, 3, 1, 2, 1);  // upper limit below the lower one
+  usyset();
+  cross_proton();
+  EXPECT_EQ(slot(1), 0.0) << "nothing scores into a bin of negative width";
+  BLNKCM.gmstor(USRYL.kbusyl[1] + 1) = 1.0;
+  SUMCOU.weipri = 1.0;
+  USRYL.ipusyl[1] = -21;
+  usyend();
+  EXPECT_NE(cap.out().find(" *** Zero bin width for yield n.    1: results written as zeros ***"), std::string::npos);
 }
 
 TEST_F(UsryldTest, BeamRecordAfterTheHeaderAndTheTextBlock) {
