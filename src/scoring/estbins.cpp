@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "records/beamcm.h"
 #include "records/thrscm.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
 #include "scoring/usrtrk.h"
 
 namespace zqora {
@@ -56,6 +59,16 @@ void drop_bins_below_groups(double& lo, double& hi, double& width, int& nb, bool
     width = (hi - lo) / nb;
   else
     hi = lo + nb * width;
+}
+
+int first_slot(std::int64_t counter, std::string_view words, bool blank_line_first) {
+  if (counter % 2 == 1) {
+    std::string f = blank_line_first ? "(/,1X," : "(1X,";
+    f += "'***** not correct real*8 alignment in blank common for ',A,' data ',I6,' *****')";
+    write_fmt(11, f, {words, static_cast<long long>(counter + 1)});
+    zqstop_error();
+  }
+  return static_cast<int>(counter / 2 + 1);
 }
 
 int groups_scored(double threshold) {

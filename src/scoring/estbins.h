@@ -2,7 +2,9 @@
 // estimators (USRTRACK/USRCOLL, USRBDX, USRYIELD).
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 namespace zqora {
 
@@ -34,6 +36,13 @@ void drop_bins_below_groups(double& lo, double& hi, double& width, int& nb, bool
 // scores: 0 when the limit is not below the top of group 1, else the first
 // group whose lower edge is at or below it (the last group when none is).
 int groups_scored(double threshold);
+
+// The gmstor index of the first slot of an estimator whose words start
+// after the running word `counter` (even after every complete estimator).
+// An odd counter cannot hold 8-byte slots: the kind's alignment message
+// ("... for <words> data", preceded by an empty line when asked) and the
+// run stops.
+int first_slot(std::int64_t counter, std::string_view words, bool blank_line_first);
 
 // The integer part of a non-negative bin quotient, held below 1e9 so that
 // a huge quotient never overflows the conversion.

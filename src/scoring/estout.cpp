@@ -93,11 +93,28 @@ void write_unf_header(int unit) {
   r.write(unit);
 }
 
-void write_file_header(int unit, bool formatted) {
-  if (formatted)
-    write_text_header(unit, false);
-  else
-    write_unf_header(unit);
+void write_estimators(const EstimWords& words, int count, const EstimWriter& w) {
+  for (bool formatted : {false, true}) {
+    UnitPass pass(words, formatted ? FileForm::Formatted : FileForm::Unformatted);
+    for (int n = 1; n <= count; ++n) {
+      const int u = w.unit_of(n);
+      if ((u >= 1) != formatted) continue;
+      auto found = pass.search(n, u);
+      if (!found) continue;
+      if (found->header && formatted) {
+        write_text_header(found->unit, false);
+      } else if (found->header) {
+        write_unf_header(found->unit);
+        if (w.after_unformatted_header != nullptr) w.after_unformatted_header(found->unit);
+      }
+      w.normalise(n);
+      if (formatted)
+        w.text_block(found->unit, n);
+      else
+        w.records(found->unit, n);
+    }
+    pass.close_all();
+  }
 }
 
 void write_group_record(int unit, int ng) {

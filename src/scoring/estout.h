@@ -47,29 +47,27 @@ class UnitPass {
   std::vector<int> lio_;
 };
 
+// What an end-of-run writer does for estimator n: its card unit, the
+// normalisation of its accumulators, its text block and its unformatted
+// records; and what follows the header of an unformatted file, if anything.
+struct EstimWriter {
+  int (*unit_of)(int n);
+  void (*normalise)(int n);
+  void (*text_block)(int unit, int n);
+  void (*records)(int unit, int n);
+  void (*after_unformatted_header)(int unit) = nullptr;
+};
+
 // The two passes of an end-of-run writer over its estimators 1..count:
-// first those whose card unit unit_of(n) is below 1, unformatted on the
-// absolute unit, then the others, formatted. `write(n, unit, header,
-// formatted)` writes one estimator (its file header first when `header`).
+// first those whose card unit is below 1, unformatted on the absolute
+// unit, then the others, formatted; each estimator normalised just before
+// it is written, after the file header when the unit search asks for one.
 // Each pass closes the units it opened or took over.
-template <class UnitOf, class Write>
-void write_estimator_passes(const EstimWords& words, int count, UnitOf unit_of, Write write) {
-  for (bool formatted : {false, true}) {
-    UnitPass pass(words, formatted ? FileForm::Formatted : FileForm::Unformatted);
-    for (int n = 1; n <= count; ++n) {
-      const int u = unit_of(n);
-      if ((u >= 1) != formatted) continue;
-      if (auto found = pass.search(n, u)) write(n, found->unit, found->header, formatted);
-    }
-    pass.close_all();
-  }
-}
+void write_estimators(const EstimWords& words, int count, const EstimWriter& w);
 
 // The 128-byte unformatted header: title, date, primary weight, primaries
 // done (units and billions), and the constant 1.
 void write_unf_header(int unit);
-// The file header of a writer: the text header, or the unformatted one.
-void write_file_header(int unit, bool formatted);
 // The group record of an estimator scoring neutron groups 1..ng: ng, then
 // the ng + 1 group edges (GeV, falling) as reals.
 void write_group_record(int unit, int ng);

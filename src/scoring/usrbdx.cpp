@@ -223,12 +223,7 @@ void usxset() {
     const double e0 = energy_binning(n);
     angle_binning(n);
     if (USRBX.ipusbx[n] == 0) USRBX.ipusbx[n] = 11;
-    if (p % 2 == 1) {
-      write_fmt(11, "(/,1X,'***** not correct real*8 alignment in blank ','common for bdrx data ',I6,' *****')",
-                {static_cast<long long>(p + 1)});
-      zqstop_error();
-    }
-    USRBX.kbusbx[n] = static_cast<int>(p / 2 + 1);
+    USRBX.kbusbx[n] = first_slot(p, "bdrx", true);
     USRBX.llnusx[n] = false;
     USRBX.igmusx[n] = 0;
     if (THRSCM.llownt && code_in(USRBX.idusbx[n], {8, 201, 203, 206, 207, 208, 210, 223, 236, 240, 249, 250})) {
@@ -334,15 +329,7 @@ void write_text_block(int unit, int n) {
 void usxend() {
   if (!USRBX.lusbdx) return;
   for (int n = 1; n <= USRBX.nusrbx; ++n) to_physical(n);
-  write_estimator_passes(kUsrbdxWords, USRBX.nusrbx, [](int n) { return USRBX.ipusbx[n]; },
-                         [](int n, int unit, bool header, bool formatted) {
-                           if (header) write_file_header(unit, formatted);
-                           normalise(n);
-                           if (formatted)
-                             write_text_block(unit, n);
-                           else
-                             write_records(unit, n);
-                         });
+  write_estimators(kUsrbdxWords, USRBX.nusrbx, {[](int n) { return USRBX.ipusbx[n]; }, normalise, write_text_block, write_records});
 }
 
 }  // namespace zqora

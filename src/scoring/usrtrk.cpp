@@ -187,12 +187,7 @@ void utcset() {
     if (THRSCM.llownt && (USRTC.idustc[n] == 8 || USRTC.jdustc[n] == 8))
       drop_bins_below_groups(lo, hi, USRTC.detcbn[n], nb, lg);
     if (USRTC.ipustc[n] == 0) USRTC.ipustc[n] = 11;
-    if (counter % 2 == 1) {
-      write_fmt(11, "(1X,'***** not correct real*8 alignment in blank common for track/coll data ',I6,' *****')",
-                {static_cast<long long>(counter + 1)});
-      zqstop_error();
-    }
-    USRTC.kbustc[n] = static_cast<int>(counter / 2 + 1);
+    USRTC.kbustc[n] = first_slot(counter, "track/coll", false);
     USRTC.llnutc[n] = false;
     USRTC.igmutc[n] = 0;
     if (THRSCM.llownt && code_in(USRTC.idustc[n], {8, 201, 203, 206, 207, 208, 210, 223, 236, 240, 249, 250})) {
@@ -320,15 +315,7 @@ void utcend() {
     USRTC.etchgh[n] = std::pow(10.0, USRTC.etchgh[n]);
     USRTC.detcbn[n] = std::pow(10.0, USRTC.detcbn[n]);
   }
-  write_estimator_passes(kUsrtcWords, USRTC.nusrtc, [](int n) { return USRTC.ipustc[n]; },
-                         [](int n, int unit, bool header, bool formatted) {
-                           if (header) write_file_header(unit, formatted);
-                           normalise(n);
-                           if (formatted)
-                             write_text_block(unit, n);
-                           else
-                             write_records(unit, n);
-                         });
+  write_estimators(kUsrtcWords, USRTC.nusrtc, {[](int n) { return USRTC.ipustc[n]; }, normalise, write_text_block, write_records});
 }
 
 }  // namespace zqora

@@ -348,12 +348,7 @@ void usyset() {
     decode_variables(n);
     const double threshold = first_variable_binning(n);
     if (y.ipusyl[n] == 0) y.ipusyl[n] = 11;
-    if (counter % 2 == 1) {
-      write_fmt(11, "(/,1X,'***** not correct real*8 alignment in blank common for yield data ',I6,' *****')",
-                {static_cast<long long>(counter + 1)});
-      zqstop_error();
-    }
-    y.kbusyl[n] = static_cast<int>(counter / 2 + 1);
+    y.kbusyl[n] = first_slot(counter, "yield", true);
     y.llnuyl[n] = false;
     y.igmuyl[n] = 0;
     if (THRSCM.llownt && code_in(counted_particle(n), {8, 201, 203, 206, 207, 208, 210, 223, 236, 240}) &&
@@ -498,18 +493,8 @@ void usyend() {
     y.eylhgh[n] = std::pow(10.0, y.eylhgh[n]);
     y.deylbn[n] = std::pow(10.0, y.deylbn[n]);
   }
-  write_estimator_passes(kUsrylWords, y.nusryl, [](int n) { return USRYL.ipusyl[n]; },
-                         [](int n, int unit, bool header, bool formatted) {
-                           if (header) {
-                             write_file_header(unit, formatted);
-                             if (!formatted) write_beam_record(unit);
-                           }
-                           normalise(n);
-                           if (formatted)
-                             write_text_block(unit, n);
-                           else
-                             write_records(unit, n);
-                         });
+  write_estimators(kUsrylWords, y.nusryl,
+                   {[](int n) { return USRYL.ipusyl[n]; }, normalise, write_text_block, write_records, write_beam_record});
 }
 
 }  // namespace zqora
