@@ -42,12 +42,13 @@ TEST_F(PionKaon, TwoBodyAtRest) {
   EXPECT_NEAR(GENSTK.tki[GENSTK.np0 + 1], 0.004119, 1e-6);
 }
 
-// In flight the products carry the pion's energy and momentum; the muon's
-// polarisation is a unit vector, in general not along its laboratory
-// direction.
+// In flight the products carry the pion's energy and momentum, and the
+// muon's polarisation is a unit vector. Its helicity in the laboratory, for
+// a pion of 100 GeV, is the ultra-relativistic
+// -((1 + r) - 2 r / y) / (1 - r), with y = E_mu / E_pi and r = (m_mu/m_pi)^2:
+// -1 for the muons emitted forward, +1 for those emitted backward.
 TEST_F(PionKaon, TwoBodyInFlight) {
   const double m = mass(13), p = 0.3, e0 = std::hypot(p, m);
-  int tilted = 0;
   for (int k = 0; k < 200; ++k) {
     pikdcy(13, p, e0 - m, 0.0, 0.6, 0.8, 1.0, 10, 27);
     expect_consistent(1, 1.0);
@@ -59,11 +60,14 @@ TEST_F(PionKaon, TwoBodyInFlight) {
     EXPECT_NEAR(sz, 0.8 * p, 1e-12);
     const Genstk& g = GENSTK;
     EXPECT_NEAR(std::hypot(g.cxrpol[1], g.cyrpol[1], g.czrpol[1]), 1.0, 1e-12);
-    if (helicity(1) > -0.999) ++tilted;
-    // The neutrino keeps its rest-frame direction as polarisation.
     EXPECT_NEAR(std::hypot(g.cxrpol[2], g.cyrpol[2], g.czrpol[2]), 1.0, 1e-12);
   }
-  EXPECT_GT(tilted, 100);
+  const double r = mass(10) * mass(10) / (m * m), ep = std::hypot(100.0, m);
+  for (int k = 0; k < 2000; ++k) {
+    pikdcy(13, 100.0, ep - m, 0.0, 0.6, 0.8, 1.0, 10, 27);
+    const double y = (GENSTK.tki[1] + mass(10)) / ep;
+    EXPECT_NEAR(helicity(1), -((1.0 + r) - 2.0 * r / y) / (1.0 - r), 1e-4) << y;
+  }
 }
 
 // Biased at rest, the neutrino goes along the drawn direction, the muon
