@@ -13,29 +13,41 @@ using namespace decaytest;
 struct Biasing : DecayTest {};
 
 // With the axis along +z and a = 0.25, (1 - e^-2)/(1 - e^-8) = 86.5 % of the
-// directions have cos(theta) > 0.5, and the weight correction averages to 1.
+// directions have cos(theta) > 0.5. Each weight is the isotropic density
+// 1/2 over the sampled one, a (1 - e^-8) / 2 exp((1 - cos(theta)) / a), so
+// the weights average to 1 and restore the isotropic share 1/4 of the
+// forward cone. (The weights reach 372 backwards: their variance is 46.5,
+// and a plain mean of 10^5 of them is known to some 2 % only.)
 TEST_F(Biasing, DirectionsAboutTheAxis) {
   Dcdrbs& d = DCDRBS;
-  d.aldcdc = 0.25;
+  const double a = 0.25, e8 = std::exp(-2.0 / a);
+  d.aldcdc = a;
   d.sth0dc = 0.0;
   d.cth0dc = 1.0;
   d.cph0dc = 1.0;
   d.sph0dc = 0.0;
   const int n = 100000;
   int forward = 0;
-  double wsum = 0.0, w2 = 0.0;
+  double wsum = 0.0, w2 = 0.0, wforward = 0.0, wf2 = 0.0;
   for (int i = 0; i < n; ++i) {
     double x, y, z, w;
     dodcdb(x, y, z, w);
     ASSERT_NEAR(std::hypot(x, y, z), 1.0, 1e-12);
-    if (z > 0.5) ++forward;
+    ASSERT_NEAR(w, a * (1.0 - e8) / 2.0 * std::exp((1.0 - z) / a), 1e-9 * w);
+    if (z > 0.5) {
+      ++forward;
+      wforward += w;
+      wf2 += w * w;
+    }
     wsum += w;
     w2 += w * w;
   }
-  const double f = (1.0 - std::exp(-2.0)) / (1.0 - std::exp(-8.0));
+  const double f = (1.0 - std::exp(-2.0)) / (1.0 - e8);
   EXPECT_NEAR(forward / double(n), f, 4.0 * std::sqrt(f * (1.0 - f) / n));
   const double mean = wsum / n, sigma = std::sqrt((w2 / n - mean * mean) / n);
-  EXPECT_NEAR(mean, 1.0, std::max(0.005, 4.0 * sigma));
+  EXPECT_NEAR(mean, 1.0, 4.0 * sigma);
+  const double mf = wforward / n, sf = std::sqrt((wf2 / n - mf * mf) / n);
+  EXPECT_NEAR(mf, 0.25, 4.0 * sf);
 
   // The same about a tilted axis (0.6, 0, -0.8): the cosine with it.
   d.sth0dc = 0.6;
