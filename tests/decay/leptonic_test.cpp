@@ -174,4 +174,23 @@ TEST_F(Leptonic, BiasedNeutrino) {
   }
 }
 
+// A muon polarised along -z decays in the frame whose z axis is mirrored;
+// the biasing axis is mirrored the same way, so that the biased neutrino
+// still leaves preferentially along the preferred direction (+x here).
+TEST_F(Leptonic, BiasedNeutrinoOfAMuonPolarisedAlongMinusZ) {
+  Dcdrbs& d = DCDRBS;
+  d.ldcdrb[10] = d.l3bddb = true;
+  d.k12ddb = 5;
+  d.udcdrb = 1.0;
+  d.wdcdrb = 0.0;
+  d.sdcdrb = 1.0;
+  const int n = 4000;
+  double xsum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    muon(10, 0.0, 0.0, -1.0);
+    xsum += GENSTK.cxr[3];
+  }
+  EXPECT_GT(xsum / n, 0.6);
+}
+
 }  // namespace
