@@ -30,6 +30,5 @@ void rsnset() { missing("RSNSET", "RESNUCLE storage"); }
 void detset() { missing("DETSET", "DETECT storage"); }
 void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }
 void sidain() { missing("SIDAIN", "silicon-damage functions"); }
-void evvini(const Array<double, 1, 6>&, std::string_view) { missing("EVVINI", "built-in event generators"); }
 
 }  // namespace zqora
