@@ -4,10 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/pending_services.h"
 #include "run/setup_services.h"
 #include "runtime/units.h"
-#include "xsection/xsection.h"
 
 
 namespace zqora {
@@ -26,19 +24,9 @@ void rddcyi() { missing("RDDCYI", "radioactive-decay options"); }
 void blnset() { missing("BLNSET", "per-region biasing tables"); }
 void lowset() { missing("LOWSET", "low-energy neutron library"); }
 void emfini() { missing("EMFINI", "electromagnetic media tables"); }
-void usxset() { missing("USXSET", "USRBDX storage"); }
-void usyset() { missing("USYSET", "USRYIELD storage"); }
 void rsnset() { missing("RSNSET", "RESNUCLE storage"); }
 void detset() { missing("DETSET", "DETECT storage"); }
 void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }
 void sidain() { missing("SIDAIN", "silicon-damage functions"); }
-// The nuclear-model set-up reads the nuclear data and the pion-nucleon
-// tables (the de-excitation set-up and the elastic amplitude file come with
-// their own subsystems).
-void evvini(const Array<double, 1, 6>&, std::string_view) {
-  ncdtrd();
-  pisgrd();
-  missing("EVVINI", "built-in event generators");
-}
 
 }  // namespace zqora
