@@ -1,17 +1,11 @@
-// The compound set-up at START: the nuclear data, then the compound
-// finalisation. The nuclear data file is not read yet: the metal flags of
-// the elements stay false, as at load.
+// The compound set-up at START: the nuclear data (read once, whichever of
+// the compound and the model set-up comes first), then the compound
+// finalisation.
 #include "input/cmpcrd.h"
+#include "nuclear/nuclear.h"
 #include "run/pending_services.h"
-#include "runtime/units.h"
 
 namespace zqora {
-
-void ncdtrd() {
-  unit_write(11, " *** The nuclear data file is not read yet: no element counts as a metal ***");
-}
-
-bool element_is_metal(int) { return false; }
 
 void compnd() {
   ncdtrd();

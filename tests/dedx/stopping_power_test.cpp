@@ -135,7 +135,7 @@ TEST(BlochBarkas, LimitsAndTable) {
 }
 
 TEST(MottCorrection, KinematicFactorOnly) {
-  mttbjk_kinematic_only();
+  nuclear_file_tables();
   const double beta = 0.8, tmax = 1.0;
   // R = 1 - beta^2 T/Tmax: integral of dT/T from 0 to t1 is -beta^2 t1/Tmax.
   EXPECT_NEAR(tsdmtc(0.0, 0.5, tmax, beta, 10, true, true), -beta * beta * 0.5, 1e-12);
