@@ -363,6 +363,10 @@ def nuclide_tables(ex, szm, snm):
             inwexp[a] = (lo_m, hi_m)
             continue
         f1, f2 = bound_band(a, szm, snm)
+        if a <= 12:
+            # The light columns are measured past the drip lines; beyond them
+            # the service's own light-nucleus rule applies.
+            f1, f2 = lo_m, hi_m
         lo = min(f1, lo_m) if zm else f1
         hi = max(f2, hi_m) if zm else f2
         # Keep the measured range; cut the systematic band to 34 slots from
@@ -714,7 +718,7 @@ def write_sets(path, sets):
         for name, vals in sets:
             f.write(f"\ninline constexpr double {name}[{len(vals)}] = {{\n")
             for i in range(0, len(vals), 6):
-                f.write("    " + ", ".join("%.6f" % v for v in vals[i:i + 6]) + ",\n")
+                f.write("    " + ", ".join("%.17g" % v for v in vals[i:i + 6]) + ",\n")
             f.write("};\n")
         f.write("\n}  // namespace zqora::cmshpr_sets\n")
 
