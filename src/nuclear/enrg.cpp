@@ -22,7 +22,8 @@ struct LiquidDrop {
 };
 LiquidDrop drop;
 
-int nint(double x) { return static_cast<int>(std::lround(x)); }
+// Nearest integer, halves away from zero (inline: the mass service is hot).
+int nint(double x) { return static_cast<int>(x < 0.0 ? x - 0.5 : x + 0.5); }
 
 double cube_root(int i, const char* routine) {
   if (i < 1 || i > 400) zqabrt(routine, "ARGUMENT OUTSIDE THE A**(1/3) TABLE");
@@ -99,25 +100,25 @@ double enrg(double a, double z) {
   return m;
 }
 
-double enrgce(double a, double z) {
+namespace {
+
+// The four droplet options differ only in their shell and pairing set.
+DropletSet droplet_set(int option) {
   const Cmshpr& c = CMSHPR;
-  return droplet(a, z, {c.szgica, c.sngica, c.pzgica, c.pngica});
+  switch (option) {
+    case 2: return {c.szgica, c.sngica, c.pzgica, c.pngica};
+    case 3: return {c.szcook, c.sncook, c.pzcook, c.pncook};
+    case 4: return {c.szginw, c.snginw, c.pzginw, c.pnginw};
+    default: return {c.szgiex, c.sngiex, c.pzgiex, c.pngiex};
+  }
 }
 
-double enrgck(double a, double z) {
-  const Cmshpr& c = CMSHPR;
-  return droplet(a, z, {c.szcook, c.sncook, c.pzcook, c.pncook});
-}
+}  // namespace
 
-double enrgnw(double a, double z) {
-  const Cmshpr& c = CMSHPR;
-  return droplet(a, z, {c.szginw, c.snginw, c.pzginw, c.pnginw});
-}
-
-double enrgex(double a, double z) {
-  const Cmshpr& c = CMSHPR;
-  return droplet(a, z, {c.szgiex, c.sngiex, c.pzgiex, c.pngiex});
-}
+double enrgce(double a, double z) { return droplet(a, z, droplet_set(2)); }
+double enrgck(double a, double z) { return droplet(a, z, droplet_set(3)); }
+double enrgnw(double a, double z) { return droplet(a, z, droplet_set(4)); }
+double enrgex(double a, double z) { return droplet(a, z, droplet_set(5)); }
 
 double enrgms(double a, double z) {
   const int ia = nint(a), iz = nint(z), in = nint(a - z);

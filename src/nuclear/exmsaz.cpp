@@ -34,7 +34,8 @@ double aetone(double ex, double a, double z, int iz) {
   return ex + a * kUnitDifference - z * kElectronMeV + binding_of(iz, "EXMSAZ") * 1000.0;
 }
 
-int nint(double x) { return static_cast<int>(std::lround(x)); }
+// Nearest integer, halves away from zero (inline: the mass service is hot).
+int nint(double x) { return static_cast<int>(x < 0.0 ? x - 0.5 : x + 0.5); }
 
 // Slot of charge z in the column of mass a; an inconsistent file could ask
 // for one outside the column.

@@ -1,6 +1,7 @@
 // Reader of sequential unformatted data files.
 #include "runtime/recread.h"
 
+#include <bit>
 #include <cstring>
 
 #include "runtime/abort.h"
@@ -55,14 +56,23 @@ std::string DataFileReader::chars(std::size_t n) {
   return std::string(reinterpret_cast<const char*>(p), n);
 }
 
+// Arrays are one transfer on a little-endian host, item by item elsewhere.
 void DataFileReader::i4s(std::int32_t* p, std::size_t n) {
   if (rec_.size() - pos_ < 4 * n) fail("record shorter than its list");
-  for (std::size_t i = 0; i < n; ++i) p[i] = i4();
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, take(4 * n), 4 * n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) p[i] = i4();
+  }
 }
 
 void DataFileReader::r8s(double* p, std::size_t n) {
   if (rec_.size() - pos_ < 8 * n) fail("record shorter than its list");
-  for (std::size_t i = 0; i < n; ++i) p[i] = r8();
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, take(8 * n), 8 * n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) p[i] = r8();
+  }
 }
 
 void DataFileReader::l4s(bool* p, std::size_t n) {

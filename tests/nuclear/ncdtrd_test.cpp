@@ -14,6 +14,7 @@
 #include "records/frbkcm.h"
 #include "records/mttbjk.h"
 #include "records/nuclev.h"
+#include "records/phnccm.h"
 #include "runtime/workarea.h"
 #include "support/nuclear_tables.h"
 
@@ -171,6 +172,10 @@ TEST_F(NuclearData, TablesDerivedAfterReading) {
   EXPECT_GE(t.kdxnuc(12, slot(12, 6)), ADDRCM.klvbgn);
   EXPECT_EQ(t.nexlev(12, slot(12, 6)), 3);
   EXPECT_LT(t.kdxnuc(56, slot(56, 26)), ADDRCM.klvbgn);
+  // Line pointers are offset even without lines; empty GDR pointers stay 0.
+  EXPECT_EQ(t.kceism[1], ADDRCM.kcebgn);
+  EXPECT_EQ(t.kgmlns(56, slot(56, 26)), ADDRCM.kggbgn);
+  EXPECT_EQ(GDRDCM.igdrpn[1], 0);
 }
 
 TEST_F(NuclearData, StabilityLineAndAtomicWeights) {
@@ -232,6 +237,43 @@ TEST(NuclearFile, DamagedOrInconsistentFilesStopTheRun) {
     EXPECT_TRUE(has(o, c.line)) << c.what << "\n" << o.out;
     EXPECT_TRUE(has(o, "  *** Reading evaporation and nuclear data from unit: 14")) << c.what;
   }
+}
+
+struct Options {
+  const char* what;
+  std::function<void()> set;
+  int status;
+  std::vector<std::string> lines;
+};
+
+TEST(NuclearFile, OptionsOfTheDeexcitationModels) {
+  const std::vector<unsigned char> good = file_bytes();
+  const Options cases[] = {
+      {"older evaporation with Cook's pairing",
+       [] { EVAFLG.loldev = true, EVAFLG.llvmod = true, EVAFLG.ilvmod = 0, EVAFLG.imssfr = 0; }, 0,
+       {"  **** Gilbert & Cameron T=0 N, Z-dep. level density used    ****",
+        "  ****        Cook's modified pairing energy used            ****"}},
+      {"no energy dependence", [] { EVAFLG.jlvmod = 0; }, 0,
+       {"  **** No Excitation energy dependence for level densities   ****"}},
+      {"unknown T=0 model", [] { EVAFLG.ilvmod = 7; }, 1,
+       {"  ****       Unknown T=0 level density option requested      ****"}},
+      {"unknown set for T=oo", [] { EVAFLG.jlvmod = 2; }, 1,
+       {"  ****      Ignyatuk (1975, 1st) level density en. dep. used ****",
+        "  ****      with UNKNOWN set of parameters for T=oo          ****"}},
+      {"unknown T=oo model", [] { EVAFLG.jlvmod = 10; }, 1,
+       {"  ****       Unknown T=oo level density option requested     ****"}},
+  };
+  for (const Options& c : cases) {
+    const Outcome o = read_in_child(&good, c.set);
+    EXPECT_EQ(o.status, c.status) << c.what;
+    for (const std::string& l : c.lines) EXPECT_TRUE(has(o, l)) << c.what << ": " << l << "\n" << o.out;
+  }
+  // A sub-version above 9 takes two digits.
+  std::vector<unsigned char> b = good;
+  const int len = word_at(b, record_data(b, 2));
+  std::int32_t sub = 12;
+  std::memcpy(b.data() + record_data(b, 2) + 8 + len, &sub, 4);
+  EXPECT_TRUE(has(read_in_child(&b), "Written by tools/nucdata/gennucdat.py, version    1.12"));
 }
 
 TEST(NuclearFile, MissingFileAndSmallWorkArea) {

@@ -297,39 +297,37 @@ def fit_shells(rows, nz, nn, parity_steps, smooth, ridge):
     return [0.0] + list(sol[:nz]), [0.0] + list(sol[nz:])
 
 
-def fit_cameron(ex):
+def residual_rows(ex, amin, zmax, nmax, row):
+    """Rows (wz, Z, wn, N, residual) of the measured masses in range."""
     rows = []
     for (a, z), m in ex.items():
         n = a - z
-        if a < 16 or z < 2 or n < 2 or z > 130 or n > 200:
-            continue
-        base, f = enrg_macro(float(a), float(z))
-        rows.append((f, z, f, n, m - (base * f - a * 931.5775473776818)))
-    sz, sn = fit_shells(rows, 130, 200, True, 0.5, 0.02)
+        if a >= amin and 2 <= z <= zmax and 2 <= n <= nmax:
+            rows.append(row(float(a), float(z), z, n, m))
+    return rows
+
+
+def fit_cameron(ex):
+    def row(a, z, iz, n, m):
+        base, f = enrg_macro(a, z)
+        return (f, iz, f, n, m - (base * f - a * 931.5775473776818))
+    sz, sn = fit_shells(residual_rows(ex, 16, 130, 200, row), 130, 200, True, 0.5, 0.02)
     # The rows of the published Cameron table that are given exactly.
     sz[1], sz[2], sz[3], sz[130] = 26.97, 25.91, 23.92, -7.16
     return sz, sn
 
 
 def fit_myers_swiatecki(ex):
-    rows = []
-    for (a, z), m in ex.items():
-        n = a - z
-        if a < 8 or z < 2 or n < 2 or z > 130 or n > 200:
-            continue
-        wz, wn = ms_shell_weights(float(a), float(z))
-        rows.append((wz, z, wn, n, m - ms_macro(float(a), float(z))))
-    return fit_shells(rows, 130, 200, False, 4.0, 0.02)
+    def row(a, z, iz, n, m):
+        wz, wn = ms_shell_weights(a, z)
+        return (wz, iz, wn, n, m - ms_macro(a, z))
+    return fit_shells(residual_rows(ex, 8, 130, 200, row), 130, 200, False, 4.0, 0.02)
 
 
 def fit_droplet(ex, pz, pn):
-    rows = []
-    for (a, z), m in ex.items():
-        n = a - z
-        if a < 8 or z < 2 or n < 2 or z > 98 or n > 150:
-            continue
-        rows.append((1.0, z, 1.0, n, m - droplet_macro(float(a), float(z)) + pz[z] + pn[n]))
-    return fit_shells(rows, 98, 150, False, 4.0, 0.02)
+    def row(a, z, iz, n, m):
+        return (1.0, iz, 1.0, n, m - droplet_macro(a, z) + pz[iz] + pn[n])
+    return fit_shells(residual_rows(ex, 8, 98, 150, row), 98, 150, False, 4.0, 0.02)
 
 
 # --------------------------------------------------------------------------
