@@ -126,7 +126,7 @@ double dfatwg(int m) {
   // natural atomic weight (0 would divide every density by zero).
   if (z < 1 || z > 100) zqabrt("DFATWG", "NO NATURAL ATOMIC WEIGHT FOR THE Z OF MATERIAL " + std::to_string(m));
   const Isotop& t = ISOTOP;
-  if (t.isondx(2, z) < t.isondx(1, z))
+  if (t.isondx(1, z) < 1 || t.isondx(2, z) < t.isondx(1, z))
     zqabrt("DFATWG", "NO NATURAL ISOTOPES FOR THE Z OF MATERIAL " + std::to_string(m));
   double sum = 0.0;
   for (int k = t.isondx(1, z); k <= t.isondx(2, z); ++k) sum += t.abuiso[k] * atomic_mass(t.isomnm[k], z);

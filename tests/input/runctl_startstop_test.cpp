@@ -108,7 +108,9 @@ TEST_F(StartCard, ReservedTimeUnderTheCardsCpuLimit) {
   SetUp();
   StartState st2 = started();
   ASSERT_TRUE(zqoram_start(whats({0, 0, 1, 0, 0, 1000}), st2));
-  EXPECT_NEAR(CASLIM.trnlim, 20.0, 0.01);
+  // 2 % of the time left: less 2 % of the CPU time the process has used
+  // (about a second in the sanitizer build).
+  EXPECT_NEAR(CASLIM.trnlim, 20.0, 0.05);
 }
 
 TEST_F(StartCard, UnknownStartOptionStopsBeforeTheInitialisation) {
