@@ -30,6 +30,7 @@ namespace {
 
 constexpr double kFwhm = 2.354820045030949;  // FWHM of a unit Gaussian
 constexpr double kPi = std::numbers::pi;
+constexpr int kMomentumTries = 1000000;  // samplings of the beam momentum before giving up
 
 double normal_deviate() {
   double g = 0.0;
@@ -65,7 +66,15 @@ void stbmpm() {
   const int n = s.npzqxa;
   const Beamcm& b = BEAMCM;
   double p = 0.0;
+  int tries = 0;
   do {
+    // A beam whose spread leaves (almost) no positive momentum would loop
+    // for ever.
+    if (++tries > kMomentumTries) {
+      write_fmt(11, "(/,' *** No positive beam momentum in ',I8,' samplings: check the BEAM card ***')",
+                {kMomentumTries});
+      zqabrt("STBMPM", "NO POSITIVE BEAM MOMENTUM");
+    }
     if (b.ldpgss) {
       double g = 0.0;
       do g = normal_deviate();

@@ -132,7 +132,7 @@ TEST(KaskadEnds, RangeOutThroughAndIntoWater) {
     const auto r =
         cardtest::run_deck(water_deck(card("PART-THR", {"-0.0999", "PROTON"}), "PROTON", 10, "-0.0999", c.length));
     ASSERT_EQ(r.status, 0) << r.err;
-    if (!r.contains("dp/dx : material number")) GTEST_SKIP() << "no stopping-power tables in this build";
+    ASSERT_TRUE(r.contains("dp/dx : material number")) << "the set-up built no stopping-power tables";
     EXPECT_NEAR(balance(r, "GeV particles escaping the system"), c.escaping, 1e-3);
     EXPECT_NEAR(balance(r, "GeV hadron and muon dE/dx") + balance(r, "GeV particles escaping the system"), 0.0999,
                 1e-9);
@@ -158,8 +158,8 @@ TEST(KaskadEnds, RangeOutDepositsAlongItsRange) {
   zqtest::TempDir dir;
   const auto r = zqtest::run_zqora(dir.path(), water_deck(extra, "PROTON", 10, "-0.0999", "10.0"));
   ASSERT_EQ(r.status, 0) << r.err;
-  if (zqtest::slurp(dir / "fort.11").find("dp/dx : material number") == std::string::npos)
-    GTEST_SKIP() << "no stopping-power tables in this build";
+  ASSERT_NE(zqtest::slurp(dir / "fort.11").find("dp/dx : material number"), std::string::npos)
+      << "the set-up built no stopping-power tables";
   const auto recs = usrdump::read_records((dir / "fort.21").string());
   ASSERT_FALSE(recs.empty());
   ASSERT_EQ(recs.back().size(), 4u * 10);
