@@ -47,8 +47,9 @@ TEST(DataFiles, RunReadsThePionDataFileAtStart) {
 }
 
 TEST(DataFiles, RunWithoutThePionDataFileStops) {
-  zqtest::TempDir dir, inst;
-  fs::copy_file(fs::path(zqtest::kDataDir) / "fluodt.dat", inst / "fluodt.dat");
+  zqtest::TempDir dir, inst;  // every data file but the pion data file
+  for (const auto& e : fs::directory_iterator(zqtest::kDataDir))
+    if (e.path().filename() != "sigmapi.bin") fs::copy_file(e.path(), inst / e.path().filename().string());
   auto r = zqtest::run_zqora(dir.path(), example(), {"ZQOPRO=" + inst.path().string() + "/"});
   EXPECT_EQ(r.status, 1);
   const std::string out = zqtest::slurp(dir / "fort.11");
