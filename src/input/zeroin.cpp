@@ -33,6 +33,7 @@
 #include "scoring/rotdefi.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "xsection/xsection.h"
 
 namespace zqora {
 

@@ -2,7 +2,7 @@
 // themselves belong to a later subsystem; what the run needs of their set-up
 // already is the nuclear data (read here if the compound set-up has not),
 // the electron binding energies and light-ejectile masses that the mass
-// conversions need, and the heavy-ion beam: the HI-PROPE ion made the
+// conversions need, the pion-nucleon data file, and the heavy-ion beam: the HI-PROPE ion made the
 // current generic heavy ion, and the beam momentum, given per nucleon,
 // turned into the momentum of the whole ion, with the kinematics per nucleon
 // kept for the printout.
@@ -21,6 +21,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/units.h"
+#include "xsection/xsection.h"
 
 namespace zqora {
 
@@ -97,6 +98,7 @@ void evvini(const Array<double, 1, 6>&, std::string_view sdum) {
   unit_write(11, " *** EVVINI: set-up of the built-in event generators not available yet ***");
   ncdtrd();
   light_ejectile_masses();
+  pisgrd();
   if (sdum == "HEAVYION" || BEAMCM.ijbeam == -2) whole_ion_beam(PAPROP.am[beam_ion_code()]);
 }
 

@@ -26,8 +26,6 @@ double dfatwg(int mat);
 // Chain and fragmentation model defaults; hadron-nucleon models.
 void heegdf();
 double ampart(int kp, int iopt);
-// Hadronic cross sections.
-void shxini(int iflag);
 // Electromagnetic shower records.
 void zeremf();
 

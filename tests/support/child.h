@@ -99,7 +99,8 @@ inline ChildResult run_zqora(const std::filesystem::path& dir, const std::string
   std::vector<std::string> envs(env);
   return run_child(dir, [&]() -> int {
     // The installation directory holds the data files of the set-up (the
-    // nuclear data and the fluorescence data of the stopping-power tables);
+    // nuclear data, the fluorescence data of the stopping-power tables and
+    // the pion data file);
     // `env` may change it.
     setenv("ZQOPRO", ZQORA_SOURCE_DIR "/data/", 1);
     for (const auto& e : envs) {
