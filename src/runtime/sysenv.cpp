@@ -7,6 +7,13 @@
 #include "runtime/system.h"
 #include "runtime/units.h"
 
+// The installation directory of the data files when ZQOPRO is not set: the
+// data folder of the source tree, fixed when the build is configured.
+#ifndef ZQORA_DATA_DIR
+#define ZQORA_DATA_DIR "./"
+#endif
+static_assert(sizeof(ZQORA_DATA_DIR) - 1 < 200, "the data folder's path must be shorter than 200 characters");
+
 namespace zqora {
 
 namespace {
@@ -79,8 +86,8 @@ void cmsppr() {
       COMPUT.kpwdir = k;
     }
   }
-  // 2. The installation directory of the data library.
-  if (COMPUT.kfldir < 1) directory_from(getenv_text<200>("ZQOPRO"), CHCMPT.hfldir, COMPUT.kfldir, "./");
+  // 2. The installation directory of the data library: ZQOPRO, else the data folder.
+  if (COMPUT.kfldir < 1) directory_from(getenv_text<200>("ZQOPRO"), CHCMPT.hfldir, COMPUT.kfldir, ZQORA_DATA_DIR);
   // 3. The home directory.
   if (COMPUT.khmdir < 1) directory_from(getenv_text<200>("HOME"), CHCMPT.homdir, COMPUT.khmdir, "~/");
   // 4. Host and host type.

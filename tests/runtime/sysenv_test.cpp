@@ -46,6 +46,8 @@ TEST_P(Env, DirectoryTexts) {
 
 const std::string k200(200, 'x');
 const std::string k199slash = std::string(199, 'x') + "/";
+// Without ZQOPRO the installation directory is the data folder of the source tree.
+const std::string kDataDir = ZQORA_SOURCE_DIR "/data/";
 
 INSTANTIATE_TEST_SUITE_P(
     Cmsppr, Env,
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvCase{"PWD", nullptr, "../", 3},
                       EnvCase{"HOME", "/home/u/", "/home/u//", 9},  // a slash is always added
                       EnvCase{"HOME", "", "~/", 2},                 // empty reads as unset
-                      EnvCase{"ZQOPRO", nullptr, "./", 2},
+                      EnvCase{"ZQOPRO", nullptr, kDataDir.c_str(), static_cast<int>(kDataDir.size())},
                       EnvCase{"ZQOPRO", k200.c_str(), k199slash.c_str(), 200}));
 
 std::string run_and_print(const std::function<void()>& setup, const std::function<std::string()>& show) {
@@ -156,6 +158,22 @@ TEST(Oauxfi, OptionWordsAndNewStatus) {
   });
   EXPECT_EQ(r.out, "110");
   EXPECT_TRUE(std::filesystem::exists(dir / "fresh.dat"));
+}
+
+// The data files are found in the data folder from any working folder
+// without ZQOPRO; ZQOPRO still names the installation directory.
+TEST(DataFolder, DeckRunsFromAnEmptyFolderWithoutZqopro) {
+  std::string deck = zqtest::slurp(std::filesystem::path(ZQORA_SOURCE_DIR) / "examples" / "example.inp");
+  deck.replace(deck.find("START         100.0"), 19, "START           2.0");
+  zqtest::TempDir dir, empty;
+  auto r = zqtest::run_zqora(dir.path(), deck);
+  EXPECT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
+  EXPECT_NE(zqtest::slurp(dir / "fort.11").find("Total number of primaries run:"), std::string::npos);
+
+  zqtest::TempDir other;
+  auto o = zqtest::run_zqora(other.path(), deck, {"ZQOPRO=" + empty.path().string()});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(zqtest::slurp(other / "fort.11").find(" *** Impossible to open file ***\n fluodt.dat\n"), std::string::npos);
 }
 
 TEST(CpuTime, AllowanceAndReadings) {

@@ -94,9 +94,10 @@ inline ChildResult run_zqora(const std::filesystem::path& dir, const std::string
                              std::initializer_list<std::string> env = {}) {
   std::vector<std::string> envs(env);
   return run_child(dir, [&]() -> int {
-    // The installation directory holds the data files of the set-up (the
-    // fluorescence data of the stopping-power tables); `env` may change it.
-    setenv("ZQOPRO", ZQORA_SOURCE_DIR "/tools/fluodt/", 1);
+    // The data files of the set-up are found in the data folder of the
+    // source tree, the installation directory when ZQOPRO is not set: a
+    // ZQOPRO of the caller's environment is dropped; `env` may set one.
+    unsetenv("ZQOPRO");
     for (const auto& e : envs) {
       auto eq = e.find('=');
       std::string name = e.substr(0, eq), value = e.substr(eq + 1);
