@@ -109,6 +109,18 @@ TEST(Cmsppr, CpuLimit) {
             "\n *** Error reading the CPULIMIT env. variable ***\nabc" + std::string(77, ' ') + "\n\n");
 }
 
+// In a child: the installation, home and user's directories of the search
+// from the environment.
+void take_directories(const std::filesystem::path& inst, const std::filesystem::path& home,
+                      const std::filesystem::path& user) {
+  setenv("ZQOPRO", inst.c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+  setenv("PWD", user.c_str(), 1);
+  reset_units();
+  cmsppr();
+  stop_heartbeat();
+}
+
 TEST(Oauxfi, SearchesItsFourPlacesInTurn) {
   zqtest::TempDir dir;
   std::filesystem::create_directories(dir / "inst");
@@ -119,12 +131,7 @@ TEST(Oauxfi, SearchesItsFourPlacesInTurn) {
   zqtest::spit(dir / "work" / "both.dat", "work\n");
   zqtest::spit(dir / "inst" / "both.dat", "inst\n");
   auto r = zqtest::run_child(dir / "work", [&] {
-    setenv("ZQOPRO", (dir / "inst").c_str(), 1);
-    setenv("HOME", (dir / "home").c_str(), 1);
-    setenv("PWD", (dir / "nowhere").c_str(), 1);
-    reset_units();
-    cmsppr();
-    stop_heartbeat();
+    take_directories(dir / "inst", dir / "home", dir / "nowhere");
     std::string out;
     for (const char* f : {"only-inst.dat", "only-home.dat", "both.dat"}) {
       int ierr = -1;
@@ -142,6 +149,40 @@ TEST(Oauxfi, SearchesItsFourPlacesInTurn) {
   EXPECT_EQ(r.out, "inst,home,work,1");
   EXPECT_EQ(zqtest::slurp(dir / "work" / "fort.11"),
             " *** Impossible to open file ***\n nothing; rm -rf x\n *** on unit   41 ***\n");
+}
+
+// The search of the directories serves reading: a file opened for writing
+// is opened at the name given or not at all, and a file found in another
+// directory is opened read-only.
+TEST(Oauxfi, WritingOpensOnlyTheNameGiven) {
+  namespace fs = std::filesystem;
+  zqtest::TempDir dir;
+  for (const char* d : {"inst", "home", "user", "work"}) fs::create_directories(dir / d);
+  zqtest::spit(dir / "work" / "taken.dat", "work\n");
+  zqtest::spit(dir / "inst" / "data.dat", "inst\n");
+  auto r = zqtest::run_child(dir / "work", [&] {
+    take_directories(dir / "inst", dir / "home", dir / "user");
+    std::string out;
+    struct Case {
+      const char* name;
+      const char* options;
+    };
+    for (const Case c : {Case{"taken.dat", "NEW "}, Case{"data.dat", "OLD APPEND"}, Case{"data.dat", "REPLACE "},
+                         Case{"fresh.dat", "UNKNOWN "}, Case{"data.dat", "OLD"}}) {
+      int ierr = -1;
+      oauxfi(c.name, 44, c.options, ierr);
+      out += std::to_string(ierr);
+      if (ierr == 0) out += unit_inquire(44)->readonly ? "r" : "w";
+      unit_close(44);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+  });
+  EXPECT_EQ(r.out, "1110w0r");
+  EXPECT_TRUE(fs::exists(dir / "work" / "fresh.dat"));
+  for (const char* d : {"inst", "home", "user"})
+    for (const char* f : {"taken.dat", "fresh.dat"}) EXPECT_FALSE(fs::exists(dir / d / f)) << d << "/" << f;
+  EXPECT_EQ(zqtest::slurp(dir / "inst" / "data.dat"), "inst\n");
 }
 
 TEST(Oauxfi, OptionWordsAndNewStatus) {
