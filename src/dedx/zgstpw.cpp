@@ -11,10 +11,10 @@
 // is built at first use from the element's (compound's) mean excitation
 // energy: A6 = K Z 1e24/N_A, A7 = 2 m_e c^2/I, A8..A12 = 0 (no shell term
 // above 1 MeV/u), and the low-energy form joined to the velocity-
-// proportional (Lindhard-Scharff, scaled to hydrogen) stopping at 10 keV/u and to the Bethe
-// value at 1 MeV/u; the alpha sets follow from the proton sets by velocity
-// scaling, with a cubic fit in ln T of four times the Bethe value above
-// 10 MeV.
+// proportional (Lindhard-Scharff, scaled to hydrogen) stopping at 10 keV/u
+// and to the Bethe value at 1 MeV/u; the alpha sets follow from the proton
+// sets by velocity scaling, with a cubic fit in ln T of four times the Bethe
+// value above 10 MeV, to which their low-energy form is joined at 10 MeV.
 #include <cmath>
 
 #include "dedx/dedx.h"
@@ -59,6 +59,28 @@ double vb_form(const double* a, double e) {
   return s_low * s_high / (s_low + s_high);
 }
 
+// Joins an intermediate-energy form S_low S_high / (S_low + S_high), with
+// S_high = (a3/E) ln(1 + a4/E + a5 E), to the value `target` that the form
+// of the next energy range has at the switch: value() is the form there,
+// growing with a4 and with a5. a4 (from 0) raises the form to the target;
+// where the form with a4 = 0 is already above it, a smaller a5 lowers it.
+// Either way the stopping power has no step at the switch.
+template <class Value>
+void join_form(double* a, Value value, double target) {
+  a[4] = 0.0;
+  double* knob = &a[4];
+  double lo = 0.0, hi = 1e8;
+  if (!(value() < target)) {
+    knob = &a[5];
+    hi = a[5];
+  }
+  for (int it = 0; it < 200; ++it) {
+    *knob = 0.5 * (lo + hi);
+    if (value() < target) lo = *knob;
+    else hi = *knob;
+  }
+}
+
 // Proton set (a[1..12]) of a target with zm electrons per atom and mean
 // excitation energy ai (eV).
 void proton_set(double zm, double ai, double* a) {
@@ -72,16 +94,9 @@ void proton_set(double zm, double ai, double* a) {
   // is 2.945 times the Lindhard-Scharff value).
   const double ls = 2.945 * 1.212 * zm / std::pow(1.0 + std::pow(zm, 2.0 / 3.0), 1.5);
   a[2] = ls * std::pow(10.0, 0.05);
-  // A4 joins the form to the Bethe value at 1000 keV/u.
-  const double target = bethe_per_atom(1000.0, a[6], a[7]);
-  double lo = 0.0, hi = 1e8;
-  a[4] = lo;
-  if (vb_form(a, 1000.0) < target) {
-    for (int it = 0; it < 200; ++it) {
-      a[4] = 0.5 * (lo + hi);
-      if (vb_form(a, 1000.0) < target) lo = a[4]; else hi = a[4];
-    }
-  }
+  // The form meets the Bethe value at 1000 keV/u, where the Bethe form
+  // with its shell term takes over.
+  join_form(a, [&] { return vb_form(a, 1000.0); }, bethe_per_atom(1000.0, a[6], a[7]));
   a[1] = vb_form(a, 10.0) / std::sqrt(10.0);
 }
 
@@ -92,7 +107,6 @@ void alpha_set(const double* p, double* b) {
   b[2] = 0.45;
   b[1] = 0.5 * 4.0 * p[2] * std::pow(r, -0.45);  // about half the bare charge squared at low velocity
   b[3] = 4.0 * p[3] * r / 1000.0;
-  b[4] = p[4] * r / 1000.0;
   b[5] = p[5] * 1000.0 / r;
   // ln S = b6 + b7 u + b8 u^2 + b9 u^3, u = -ln T(MeV), least squares over
   // 10..500 MeV of four times the Bethe value.
@@ -120,11 +134,20 @@ void alpha_set(const double* p, double* b) {
     }
   }
   for (int j = 0; j < 4; ++j) b[6 + j] = m[j][4] / m[j][j];
+  // The low-energy form (e in MeV) meets the fit at 10 MeV, where the fit
+  // takes over.
+  const double u10 = -std::log(10.0);
+  const double at10 = std::exp(b[6] + u10 * (b[7] + u10 * (b[8] + u10 * b[9])));
+  join_form(b, [&] {
+    const double s_low = b[1] * std::pow(1000.0 * 10.0, b[2]);
+    const double s_high = b[3] / 10.0 * std::log(1.0 + b[4] / 10.0 + b[5] * 10.0);
+    return s_low * s_high / (s_low + s_high);
+  }, at10);
 }
 
 Tables build_tables() {
   Tables t;
-  const Isotop iso{};
+  const Isotop& iso = ISOTOP;  // atomic weights of the nuclear data
   const Stnhcm st{};
   const Knwncm kn{};
   auto store = [&](int jz, int ic, const double* a, int nk) {
@@ -376,7 +399,7 @@ double zgcshl(int iz, int icharg, double etsq, double& actcst, double& actlog, d
                                  u * (t.ziegl(s.jz, 2, 7) + u * (t.ziegl(s.jz, 2, 8) + u * t.ziegl(s.jz, 2, 9))));
       q = actlog - sv * ffact / z2 / actcst * b2 - b2;
     } else {
-      const double sv = ffact * alpha_low(s, ekalph, b2, false);
+      const double sv = ffact * alpha_low(s, ekalph, b2, true);
       const double q1 = zgllog - sv / (z2 * ffact * a6) * b2 - b2;
       const double q2 = actlog - sv / z2 / actcst * b2 - b2;
       const double w = ekalph / 0.01;

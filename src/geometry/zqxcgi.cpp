@@ -163,46 +163,79 @@ void vxlcrr(std::string& card, int& nvxlcr) {
   nvxlcr = -1;
 }
 
-void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
-  COMLIO.iout = lougeo;
-  GOMLOC.naad = nadd;
-  int lin = lingeo;
-  bool ok = false;
-  vxlinp(GOMLOC.naad, lin, lougeo, ok);
-  const std::int32_t N = GOMLOC.naad;
+namespace {
+
+// --- the reader's state -------------------------------------------------------------
+
+// What the sections of one geometry share: the card source, the body
+// directives in force and the counts that size the geometry block.
+struct Reader {
+  int lin;     // input unit (the preprocessor's includes switch it)
+  int lougeo;  // geometry output unit
+  Cards cards;
+  bool named = false;  // name-based free format
+  std::string card;    // the card just read
+  // Body directives ($start_expansion, $start_translat, $start_transform).
   bool lexfct = false, ltrans = false, lrottr = false;
   double expfct = 1.0, xt = 0.0, yt = 0.0, zt = 0.0;
   int irottr = 0;
+  // From the title card.
+  int ivlflg = 0;     // how the region volumes are given
+  bool high = false;  // fixed-format bodies in high accuracy (a negative IDBG)
+  // Counted by the body and region passes for the layout of the block.
+  std::int64_t nma = 1;   // words of ma
+  std::int64_t nfpd = 4;  // words of fpd
+  int nbody = 0;
+  int irtru = 0;          // regions
+  int numr = 0;           // zones
+  std::int64_t nazt = 0;  // sum of the regions' |NAZ|
+  int icread = 0;
+  RegionTables tables;  // the region tables, once laid out
+
+  Reader(int lingeo, int lougeo_) : lin(lingeo), lougeo(lougeo_), cards{lin, true, {}, {}} {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+};
+
+// A body directive ($start_..., $end_...) on the card just read, taken into
+// the reader's state.
+bool directive(Reader& r) {
+  return r.card[0] == '$' &&
+         lextrt(r.card, r.lexfct, r.ltrans, r.lrottr, r.expfct, r.xt, r.yt, r.zt, r.irottr, r.lougeo);
+}
+
+void open_scratch() {
   unit_close(kScratch);
   OpenSpec opts;
   opts.status = FileStatus::Scratch;
   if (!unit_open(kScratch, "", opts)) zqabrt("ZQXCGI", "CANNOT OPEN THE GEOMETRY SCRATCH UNIT");
-  std::int64_t nma = 1, nfpd = 4;
-  int nbody = 0;
-  Cards cards{lin, true, {}, {}};
-  cards.active = lflprs("", lin);
-  const bool named = GLOBAL.lnmgeo;
-  std::string card;
+}
 
-  // Title card.
-  int ivlflg = 0, idbg = 0;
-  FString<60> title;
+// --- title ------------------------------------------------------------------------------
+
+// The title card (after comments, and blank cards in name-based format):
+// the volume option, the debug and accuracy options and the title.
+void read_title(Reader& r) {
+  std::string& card = r.card;
   for (;;) {
-    cards.read(card, named ? "1000" : "1400");
+    r.cards.read(card, r.named ? "1000" : "1400");
     if (is_comment(card)) {
       ckexpr(card);
       scratch_comment(card);
       continue;
     }
-    if (named && blank(card)) continue;
+    if (r.named && blank(card)) continue;
     break;
   }
-  if (named) {
+  int ivlflg = 0, idbg = 0;
+  FString<60> title;
+  if (r.named) {
     ParseResult el;
     parse(card, el, 132);
     if (el.nelem >= 1) read_free(std::string(el.txelem[1].trimmed()), {ivlflg});
     if (el.nelem >= 2) read_free(std::string(el.txelem[2].trimmed()), {idbg});
     if (el.nelem >= 3) {
+      // The title runs from the third element to the end of the card.
       std::size_t pos = 0;
       for (int e = 1; e <= 3; ++e) {
         pos = card.find(std::string(el.txelem[e].trimmed()), pos);
@@ -217,463 +250,621 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
     title = std::string_view(card).substr(20, 60);
   }
   CTITLE.rungeo = title;
-  const bool high = idbg < 0;
+  r.ivlflg = ivlflg;
+  r.high = idbg < 0;
   CI7FRM.li7frm = std::abs(idbg) > 99;
   PAREM.idbg = std::abs(idbg) % 10;
-  write_fmt(lougeo, "('1',/,/,10X,A60,/,/,20X,'IVLFLG=',I2,10X,'IDBG =',I2,/)", {title.view(), ivlflg, PAREM.idbg});
+  write_fmt(r.lougeo, "('1',/,/,10X,A60,/,/,20X,'IVLFLG=',I2,10X,'IDBG =',I2,/)", {title.view(), ivlflg, PAREM.idbg});
+}
 
-  // Bodies.
-  if (!named) {
-    for (;;) {
-      cards.read(card, "4900");
-      if (is_comment(card)) {
-        scratch_comment(card);
-        continue;
-      }
-      if (card[0] == '$' && lextrt(card, lexfct, ltrans, lrottr, expfct, xt, yt, zt, irottr, lougeo)) {
-        scratch(card);
-        continue;
-      }
-      if (blank(card)) continue;
-      ++nbody;
-      nfpd += 6;
-      std::string type = card.substr(2, 3);
-      if (type == "RAW") type = "WED";
-      auto num = read_int_field(card.substr(5, 5));
-      if (!num) itype_error(type, lougeo);
-      int number = static_cast<int>(*num);
-      double p[31] = {};
-      const int nfield = high ? 3 : 6;
-      const int width = high ? 22 : 10;
-      auto read_fields = [&](const std::string& c, int from, int k0, int count) {
-        for (int i = 0; i < count; ++i) {
-          auto v = read_real_field(std::string_view(c).substr(static_cast<std::size_t>(from + width * i),
-                                                            static_cast<std::size_t>(width)),
-                                   high ? 15 : 3);
-          if (!v) {
-            write_fmt(lougeo, "(/,' *** Body parameter that is not a number:',/,1X,A)", {ftext_trim(c)});
-            if (lougeo != 11) write_fmt(11, "(/,' *** Body parameter that is not a number:',/,1X,A)", {ftext_trim(c)});
-            zqstop_error(" INCONSISTENT BODY NUMERICAL INPUT");
-          }
-          p[k0 + i] = *v;
-        }
-      };
-      const int it = body_type_index(type);
-      if (it == 0) itype_error(type, lougeo);
-      read_fields(card, 10, 0, nfield);
-      if (number < 1) number = nbody;
-      if (it == 21) {
-        write_fmt(kScratch, "(2X,A3,I5,1P,6D20.13)", {"END", number, p[0], p[1], p[2], p[3], p[4], p[5]});
-        break;
-      }
-      const int npar = 6 + kBodyExtra[it];
-      if (high && npar >= 4) {
-        cards.read(card, "5200");
-        read_fields(card, 10, 3, 3);
-      }
-      std::vector<std::string> lines;
-      lines.push_back(param_line(p, 6, false, "  " + type + format_fmt("(I5)", {number})[0]));
-      scratch(lines.back());
-      nma += 8;
-      if (kBodyExtra[it] > 0) {
-        nfpd += kBodyExtra[it];
-        int got = 6;
-        while (got < npar) {
-          cards.read(card, "5500");
-          if (is_comment(card)) {
-            scratch_comment(card);
-            continue;
-          }
-          if (card[0] == '$' && lextrt(card, lexfct, ltrans, lrottr, expfct, xt, yt, zt, irottr, lougeo)) {
-            scratch(card);
-            continue;
-          }
-          const int n = std::min(nfield, npar - got);
-          read_fields(card, 10, got, n);
-          got += n;
-        }
-        for (int k = 6; k < npar; k += 6)
-          scratch(param_line(p + k, std::min(6, npar - k), false, std::string(10, ' ')));
-      }
-      nfpd += 4;
+// --- bodies in fixed format ---------------------------------------------------------
+
+// Parameters k0 .. k0 + count - 1 of a fixed-format body card, in fields of
+// 10 columns (22 in high accuracy) from column 11.
+void read_body_fields(const Reader& r, const std::string& c, double* p, int k0, int count) {
+  const int width = r.high ? 22 : 10;
+  for (int i = 0; i < count; ++i) {
+    auto v = read_real_field(
+        std::string_view(c).substr(static_cast<std::size_t>(10 + width * i), static_cast<std::size_t>(width)),
+        r.high ? 15 : 3);
+    if (!v) {
+      write_fmt(r.lougeo, "(/,' *** Body parameter that is not a number:',/,1X,A)", {ftext_trim(c)});
+      if (r.lougeo != 11) write_fmt(11, "(/,' *** Body parameter that is not a number:',/,1X,A)", {ftext_trim(c)});
+      zqstop_error(" INCONSISTENT BODY NUMERICAL INPUT");
     }
-  } else {
-    HeldBody hb;
-    auto complete = [&]() {
-      if (!hb.held) return;
-      const int npar = 6 + kBodyExtra[hb.it];
-      if (hb.np != npar) {
-        write_fmt(lougeo,
-                  "(' For the body = ',A8,1X,' type = ',A3,2X,I2,' numeric parameters were given',' instead of ',I2)",
-                  {hb.name.view(), hb.type.view(), hb.np, npar});
-        zqstop_error(" INCONSISTENT BODY NUMERICAL INPUT");
+    p[k0 + i] = *v;
+  }
+}
+
+// The rest of a fixed-format body whose first card gave p[0..]: the second
+// card of high accuracy, the copy to the scratch unit and the cards of the
+// parameters beyond six.
+void finish_fixed_body(Reader& r, int it, const std::string& type, int number, double* p) {
+  const int nfield = r.high ? 3 : 6;
+  const int npar = 6 + kBodyExtra[it];
+  if (r.high && npar >= 4) {
+    r.cards.read(r.card, "5200");
+    read_body_fields(r, r.card, p, 3, 3);
+  }
+  scratch(param_line(p, 6, false, "  " + type + format_fmt("(I5)", {number})[0]));
+  r.nma += 8;
+  if (kBodyExtra[it] > 0) {
+    r.nfpd += kBodyExtra[it];
+    int got = 6;
+    while (got < npar) {
+      r.cards.read(r.card, "5500");
+      if (is_comment(r.card)) {
+        scratch_comment(r.card);
+        continue;
       }
-      write_fmt(kScratch, "(2X,A3,1X,A8,1X,I9)", {hb.type.view(), hb.name.view(), hb.number});
-      for (int k = 0; k < std::max(6, npar); k += 6)
-        scratch(param_line(hb.p + k, std::min(6, npar - k), true, ""));
-      nma += 8;
-      if (kBodyExtra[hb.it] > 0) nfpd += kBodyExtra[hb.it];
-      nfpd += 4;
+      if (directive(r)) {
+        scratch(r.card);
+        continue;
+      }
+      const int n = std::min(nfield, npar - got);
+      read_body_fields(r, r.card, p, got, n);
+      got += n;
+    }
+    for (int k = 6; k < npar; k += 6) scratch(param_line(p + k, std::min(6, npar - k), false, std::string(10, ' ')));
+  }
+  r.nfpd += 4;
+}
+
+// Bodies in fixed format up to the END card.
+void read_fixed_bodies(Reader& r) {
+  std::string& card = r.card;
+  for (;;) {
+    r.cards.read(card, "4900");
+    if (is_comment(card)) {
+      scratch_comment(card);
+      continue;
+    }
+    if (directive(r)) {
+      scratch(card);
+      continue;
+    }
+    if (blank(card)) continue;
+    ++r.nbody;
+    r.nfpd += 6;
+    std::string type = card.substr(2, 3);
+    if (type == "RAW") type = "WED";
+    auto num = read_int_field(card.substr(5, 5));
+    if (!num) itype_error(type, r.lougeo);
+    int number = static_cast<int>(*num);
+    double p[31] = {};
+    const int it = body_type_index(type);
+    if (it == 0) itype_error(type, r.lougeo);
+    read_body_fields(r, card, p, 0, r.high ? 3 : 6);
+    if (number < 1) number = r.nbody;
+    if (it == 21) {
+      write_fmt(kScratch, "(2X,A3,I5,1P,6D20.13)", {"END", number, p[0], p[1], p[2], p[3], p[4], p[5]});
+      return;
+    }
+    finish_fixed_body(r, it, type, number, p);
+  }
+}
+
+// --- bodies in name-based format ------------------------------------------------------
+
+// The held body is complete: its parameter count is checked and it is
+// copied to the scratch unit, followed by the directives read after it.
+void write_held_body(Reader& r, HeldBody& hb) {
+  if (!hb.held) return;
+  const int npar = 6 + kBodyExtra[hb.it];
+  if (hb.np != npar) {
+    write_fmt(r.lougeo,
+              "(' For the body = ',A8,1X,' type = ',A3,2X,I2,' numeric parameters were given',' instead of ',I2)",
+              {hb.name.view(), hb.type.view(), hb.np, npar});
+    zqstop_error(" INCONSISTENT BODY NUMERICAL INPUT");
+  }
+  write_fmt(kScratch, "(2X,A3,1X,A8,1X,I9)", {hb.type.view(), hb.name.view(), hb.number});
+  for (int k = 0; k < std::max(6, npar); k += 6) scratch(param_line(hb.p + k, std::min(6, npar - k), true, ""));
+  r.nma += 8;
+  if (kBodyExtra[hb.it] > 0) r.nfpd += kBodyExtra[hb.it];
+  r.nfpd += 4;
+  for (const auto& d : hb.directives) scratch(d);
+  hb = HeldBody{};
+}
+
+// The numeric parameters of the held body from element `from` of a card on.
+void add_body_parameters(const Reader& r, HeldBody& hb, const ParseResult& el, int from) {
+  for (int e = from; e <= el.nelem; ++e) {
+    if (hb.np >= 30) {
+      write_fmt(r.lougeo, "(' For the body = ',A8,1X,' type = ',A3,2X,I2,' numeric parameters were given (max: 30)')",
+                {hb.name.view(), hb.type.view(), hb.np + 1});
+      zqstop_error();
+    }
+    double v = 0.0;
+    if (!read_free(std::string(el.txelem[e].trimmed()), {v})) {
+      write_fmt(r.lougeo, "(/,' *** Parameter of the body ',A8,' that is not a number: ',A)",
+                {hb.name.view(), el.txelem[e].trimmed()});
+      zqstop_error(" INCONSISTENT BODY NUMERICAL INPUT");
+    }
+    hb.p[hb.np++] = v;
+  }
+}
+
+// A directive met while a body is held waits for the body's copy (it may
+// still be followed by parameters of that body); otherwise it is copied at
+// once.
+void hold_directive(Reader& r, HeldBody& hb) {
+  if (!hb.held) {
+    scratch(r.card);
+    return;
+  }
+  if (static_cast<int>(hb.directives.size()) >= kMaxHeldDirectives) {
+    write_fmt(r.lougeo, "(/,' *** More than',I3,' directive cards after the body ',A8,', execution terminated ***')",
+              {kMaxHeldDirectives, hb.name.view()});
+    zqstop_error(" ZQXCGI:TOO-MANY-DIRECTIVES");
+  }
+  hb.directives.push_back(r.card);
+}
+
+// A body card of type `it`: the body is held for the parameter cards that
+// may follow.
+void start_held_body(Reader& r, HeldBody& hb, ParseResult& el, const std::string& type, int it) {
+  ckdfvl(el, el.nelem);
+  hb.held = true;
+  hb.type = type;
+  hb.it = it;
+  hb.number = r.nbody;
+  if (el.nelem >= 2) hb.name = el.txelem[2].view().substr(0, 8);
+  if (hb.name.blank()) {
+    write_fmt(15, "(/,1X,'Null body name for type: ',A,/,1X,A131)", {type, std::string_view(r.card).substr(0, 131)});
+    write_fmt(15, "(/,1X,'Previous card:',/,1X,A131)", {std::string_view(pad(r.cards.previous)).substr(0, 131)});
+    zqstop_error(" ZQXCGI:NULL BODY NAME");
+  }
+  add_body_parameters(r, hb, el, 3);
+}
+
+// Bodies in name-based format up to the END card: a body card starts with
+// its type and name, and cards that start with a number continue its
+// parameters.
+void read_named_bodies(Reader& r) {
+  std::string& card = r.card;
+  HeldBody hb;
+  for (;;) {
+    r.cards.read(card, hb.held ? (hb.after_parameters ? "4000" : "4400") : "3600");
+    if (is_comment(card)) {
+      ckexpr(card);
+      scratch_comment(card);
+      continue;
+    }
+    if (blank(card)) continue;
+    if (directive(r)) {
+      hold_directive(r, hb);
+      continue;
+    }
+    ParseResult el;
+    parse(card, el, 132);
+    if (el.nelem < 1) continue;
+    std::string first(el.txelem[1].trimmed());
+    if (first == "RAW") first = "WED";
+    const int it = body_type_index(first);
+    if (it == 0) {
+      // Further parameters of the held body: the directives held so far
+      // came before them.
+      if (!lalnum(first[0]) || !hb.held) itype_error(first, r.lougeo);
       for (const auto& d : hb.directives) scratch(d);
-      hb = HeldBody{};
-    };
-    for (;;) {
-      cards.read(card, hb.held ? (hb.after_parameters ? "4000" : "4400") : "3600");
-      if (is_comment(card)) {
-        ckexpr(card);
-        scratch_comment(card);
-        continue;
-      }
-      if (blank(card)) continue;
-      if (card[0] == '$' && lextrt(card, lexfct, ltrans, lrottr, expfct, xt, yt, zt, irottr, lougeo)) {
-        if (hb.held) {
-          if (static_cast<int>(hb.directives.size()) >= kMaxHeldDirectives) {
-            write_fmt(lougeo, "(/,' *** More than',I3,' directive cards after the body ',A8,"
-                              "', execution terminated ***')",
-                      {kMaxHeldDirectives, hb.name.view()});
-            zqstop_error(" ZQXCGI:TOO-MANY-DIRECTIVES");
-          }
-          hb.directives.push_back(card);
-        } else {
-          scratch(card);
-        }
-        continue;
-      }
-      ParseResult el;
-      parse(card, el, 132);
-      if (el.nelem < 1) continue;
-      // The numeric parameters of the held body from element `from` on.
-      auto add_parameters = [&](int from) {
-        for (int e = from; e <= el.nelem; ++e) {
-          if (hb.np >= 30) {
-            write_fmt(lougeo,
-                      "(' For the body = ',A8,1X,' type = ',A3,2X,I2,' numeric parameters were given (max: 30)')",
-                      {hb.name.view(), hb.type.view(), hb.np + 1});
-            zqstop_error();
-          }
-          double v = 0.0;
-          if (!read_free(std::string(el.txelem[e].trimmed()), {v})) {
-            write_fmt(lougeo, "(/,' *** Parameter of the body ',A8,' that is not a number: ',A)",
-                      {hb.name.view(), el.txelem[e].trimmed()});
-            zqstop_error(" INCONSISTENT BODY NUMERICAL INPUT");
-          }
-          hb.p[hb.np++] = v;
-        }
-      };
-      std::string first(el.txelem[1].trimmed());
-      if (first == "RAW") first = "WED";
-      const int it = body_type_index(first);
-      if (it == 0) {
-        if (!lalnum(first[0]) || !hb.held) itype_error(first, lougeo);
-        // further parameters of the held body
-        for (const auto& d : hb.directives) scratch(d);
-        hb.directives.clear();
-        hb.after_parameters = true;
-        add_parameters(1);
-        continue;
-      }
-      complete();
-      ++nbody;
-      nfpd += 6;
-      if (it == 21) {
-        write_fmt(kScratch, "(2X,A3,1X,A8,1X,I9,/,6D22.15)", {"END", "        ", nbody, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
-        break;
-      }
-      ckdfvl(el, el.nelem);
-      hb.held = true;
-      hb.type = first;
-      hb.it = it;
-      hb.number = nbody;
-      if (el.nelem >= 2) hb.name = el.txelem[2].view().substr(0, 8);
-      if (hb.name.blank()) {
-        write_fmt(15, "(/,1X,'Null body name for type: ',A,/,1X,A131)", {first, std::string_view(card).substr(0, 131)});
-        write_fmt(15, "(/,1X,'Previous card:',/,1X,A131)", {std::string_view(pad(cards.previous)).substr(0, 131)});
-        zqstop_error(" ZQXCGI:NULL BODY NAME");
-      }
-      add_parameters(3);
+      hb.directives.clear();
+      hb.after_parameters = true;
+      add_body_parameters(r, hb, el, 1);
+      continue;
     }
+    write_held_body(r, hb);
+    ++r.nbody;
+    r.nfpd += 6;
+    if (it == 21) {
+      write_fmt(kScratch, "(2X,A3,1X,A8,1X,I9,/,6D22.15)", {"END", "        ", r.nbody, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+      return;
+    }
+    start_held_body(r, hb, el, first, it);
   }
-  if (lexfct) directive_start_error("expansion", lougeo);
-  if (ltrans) directive_start_error("translat", lougeo);
-  if (lrottr) directive_start_error("transform", lougeo);
+}
 
-  // Body tables.
-  GOMLOC.numb = static_cast<std::int32_t>(nma / 8);
-  GOMLOC.lfpd = static_cast<std::int32_t>(nfpd);
-  GOMLOC.kfpd = (N % 2 != 0) ? N + 2 : N + 1;
-  GOMLOC.kma = GOMLOC.kfpd + 2 * GOMLOC.lfpd;
-  GOMLOC.ldata = GOMLOC.ltma = static_cast<std::int32_t>(nma);
-  if (GOMLOC.kfpd % 2 == 0) zqabrt("ZQXCGI", "INVALID FPD ARRAY ALIGNMENT");
-  check_space(N, static_cast<std::int64_t>(GOMLOC.kma) + GOMLOC.ltma, "(bodies)");
-  std::int32_t n = 0, lfpdck = 0;
-  int icread = 0;
-  const std::int32_t ltmabd = GOMLOC.ltma;
-  bodygn(geometry_ma(), geometry_fpd(), n, icread, lin, lougeo, kScratch, lfpdck);
-  if (GOMLOC.ltma != ltmabd) zqabrt("ZQXCGI", " LTMA.NE.LTMABD");
-  if (lfpdck != GOMLOC.lfpd) zqabrt("ZQXCGI", " LFPD.NE.LFPDCK");
+// The bodies in the geometry's format; a directive still open at their END
+// stops the run.
+void read_bodies(Reader& r) {
+  if (r.named) read_named_bodies(r);
+  else read_fixed_bodies(r);
+  if (r.lexfct) directive_start_error("expansion", r.lougeo);
+  if (r.ltrans) directive_start_error("translat", r.lougeo);
+  if (r.lrottr) directive_start_error("transform", r.lougeo);
+}
 
-  // Regions.
-  int irtru = 0, numr = 0;
-  std::int64_t nazt = 0;
-  if (!named) {
-    const bool wide = CI7FRM.li7frm;
-    const int npair = wide ? 7 : 9;
-    const int nw = wide ? 7 : 5;
-    for (;;) {
-      cards.read(card, "7200");
-      if (is_comment(card)) {
-        scratch_comment(card);
-        continue;
-      }
-      if (blank(std::string_view(card).substr(0, 73))) continue;
-      const std::string label = card.substr(2, 3);
-      auto nazv = read_int_field(card.substr(5, 5));
-      std::string fld[9];
-      int body[9] = {};
-      bool good = nazv.has_value();
-      for (int k = 0; k < npair; ++k) {
-        const std::size_t p = 10 + static_cast<std::size_t>(k) * (2 + nw);
-        fld[k] = card.substr(p, 2);
-        auto b = read_int_field(card.substr(p + 2, nw));
-        good = good && b.has_value();
-        body[k] = b ? static_cast<int>(*b) : 0;
-      }
-      if (!good) {
-        write_fmt(lougeo, "(/,' *** Region card with a field that is not a number:',/,1X,A)", {ftext_trim(card)});
-        zqstop_error("IOR-GEOMETRY-ERROR");
-      }
-      int naz = static_cast<int>(*nazv);
-      std::vector<FItem> items{label, naz};
-      for (int k = 0; k < npair; ++k) {
-        items.emplace_back(fld[k]);
-        items.emplace_back(body[k]);
-      }
-      write_fmt(kScratch, wide ? "(2X,A3,I5,7(A2,I7))" : "(2X,A3,I5,9(A2,I5))", items);
-      if (label == "END") break;
-      int k0 = 0;
-      if (label != "   ") {
-        ++irtru;
-        if (naz == 0) naz = 5;
-        nazt += std::abs(naz);
-        ++numr;
-        nma += 5;
-        k0 = 1;
-      }
-      for (int k = k0; k < npair; ++k) {
-        if (fld[k] == "OR") {
-          ++numr;
-          nma += 5;
-          continue;
-        }
-        if (body[k] == 0) break;
-        nma += 4;
-      }
-    }
-  } else {
-    static TokenBuf tx, txnew;
-    tx.assign(MXEXEL + 2, kMarker);
-    txnew.assign(MXEXEL + 2, kMarker);
-    int ntx = 0;
-    bool in_region = false;
-    std::vector<std::string> comments;
-    std::vector<std::string> el;
-    std::vector<int> len;
-    int nel = 0;
-    auto is_integer = [](const Token& t) { return !t.blank() && cardtext::lnumch(t.trimmed()); };
-    auto finish = [&]() {
-      if (!in_region) return;
-      // 1: drop blanks, the name and the NAZ
-      int m = 0;
-      for (int i = 1; i <= ntx; ++i)
-        if (!tx[static_cast<std::size_t>(i)].blank()) tx[static_cast<std::size_t>(++m)] = tx[static_cast<std::size_t>(i)];
-      const Token rname = tx[1];
-      const Token naztext = tx[2];
-      int nexpr = m - 2;
-      for (int i = 1; i <= nexpr; ++i) tx[static_cast<std::size_t>(i)] = tx[static_cast<std::size_t>(i + 2)];
-      for (int i = nexpr + 1; i <= m; ++i) tx[static_cast<std::size_t>(i)] = kMarker;
-      ntx = nexpr;
-      // 2: body names must be known
-      bool parens = false;
-      for (int i = 1; i <= ntx; ++i) {
-        const std::string_view t = tx[static_cast<std::size_t>(i)].trimmed();
-        if (t.find_first_of(")(+-|") == std::string_view::npos) {
-          FString<8> bn(t.substr(0, std::min<std::size_t>(8, t.size())));
-          int kb = 0, ierr = 0;
-          FString<8> keep = bn;
-          nm2bdy(bn, kb, ierr);
-          if (ierr != 0) {
-            write_fmt(15, "(' Invalid body name: ',A8)", {keep.view()});
-            zqabrt("ZQXCGI", "UNKNOWN BODY NAME");
-          }
-        } else if (t.find_first_of("()") != std::string_view::npos) {
-          parens = true;
-        }
-      }
-      int ntxnew = 0;
-      if (parens || COMEPS.ipropt > 999) {
-        COMEPS.lpropt = false;
-        const int saved = COMEPS.ipropt;
-        int J = saved % 1000;
-        bool firstb = true;
-        int prev = 0;
-        for (int i = 1; i <= ntx; ++i) {
-          const std::string_view t = tx[static_cast<std::size_t>(i)].trimmed();
-          if (t.find_first_of(")(+-|") != std::string_view::npos) continue;
-          FString<8> bn(t.substr(0, std::min<std::size_t>(8, t.size())));
-          int kb = 0, ierr = 0;
-          nm2bdy(bn, kb, ierr);
-          const int tr = geometry_ma()[8 * kb];
-          if (!firstb && tr != prev) {
-            J = std::min(J, 1);
-            COMEPS.lpropt = true;
-          }
-          firstb = false;
-          prev = tr;
-        }
-        COMEPS.ipropt = J + (saved > 999 ? 1000 : 0);
-        exp2rp(ntx, tx, MXEXEL);
-        rpnorm(ntx, tx, MXEXEL);
-        if (ntx < 0) {
-          COMEPS.ipropt = saved;
-          const char* f = "(' *** Too many terms in parenthesis expansion ***',/,' *** Execution terminated ***')";
-          write_fmt(15, f);
-          write_fmt(11, f);
-          zqstop_error();
-        }
-        if (ntx == 0) {
-          COMEPS.ipropt = saved;
-          zqabrt("RP2EXP", "After geometrical optimisation region ### is empty.");
-        }
-        rp2exp(ntx, tx, ntxnew, txnew, MXEXEL);
-        COMEPS.ipropt = saved;
-      } else {
-        for (int i = 1; i <= ntx; ++i) txnew[static_cast<std::size_t>(i)] = tx[static_cast<std::size_t>(i)];
-        ntxnew = ntx;
-      }
-      // 4: name, NAZ, then the zone list
-      tx[1] = rname;
-      tx[2] = naztext;
-      for (int i = 1; i <= ntxnew; ++i) tx[static_cast<std::size_t>(i + 2)] = txnew[static_cast<std::size_t>(i)];
-      ntx = ntxnew + 2;
-      for (int i = 1; i <= ntx; ++i) {
-        if (tx[static_cast<std::size_t>(i)] == kMarker) zqabrt("ZQXCGI", "7100: TX = JUNK");
-        if (tx[static_cast<std::size_t>(i)](1) == ' ') zqabrt("ZQXCGI", "7100: TX = BLANK");
-      }
-      // 5: zone words
-      for (int i = 3; i <= ntx; ++i) {
-        const Token& t = tx[static_cast<std::size_t>(i)];
-        if (t == "+" || t == "-") continue;
-        if (t == "|") {
-          if (i > 3) {
-            ++numr;
-            nma += 1;
-          }
-          continue;
-        }
-        nma += 4;
-      }
-      // 6: the records
-      for (const auto& c : comments) scratch_comment(c);
-      comments.clear();
-      int naz = 0;
-      read_free(std::string(naztext.trimmed()), {naz});
-      std::string rec = std::string(FString<8>(rname.view()).view()) + format_fmt("(I5)", {naz})[0];
-      int i = 3;
-      for (int k = 0; k < 7 && i <= ntx; ++k, ++i) rec += " " + std::string(tx[static_cast<std::size_t>(i)].view().substr(0, 8));
-      scratch(rec);
-      while (i <= ntx) {
-        rec.clear();
-        for (int k = 0; k < 9 && i <= ntx; ++k, ++i) {
-          if (k > 0) rec += " ";
-          rec += std::string(tx[static_cast<std::size_t>(i)].view().substr(0, 8));
-        }
-        scratch(rec);
-      }
-      in_region = false;
-      std::fill(tx.begin(), tx.begin() + std::min<std::size_t>(tx.size(), static_cast<std::size_t>(ntx) + 3), kMarker);
-      ntx = 0;
-    };
-    for (;;) {
-      cards.read(card, in_region ? "6500" : "6100");
-      if (is_comment(card)) {
-        ckexpr(card);
-        if (!in_region) {
-          scratch_comment(card);
-          continue;
-        }
-        if (static_cast<int>(comments.size()) >= kMaxHeldComments) {
-          for (const auto& c : comments) scratch_comment(c);
-          comments.clear();
-        }
-        comments.push_back(card);
-        continue;
-      }
-      if (blank(card)) continue;
-      rparse(card, el, nel, len, kMaxElements, 132);
-      if (nel < 1) continue;
-      if (el[0] == "END") {
-        finish();
-        for (const auto& c : comments) scratch_comment(c);
-        comments.clear();
-        scratch("  END");
-        break;
-      }
-      const char c0 = el[0][0];
-      const bool opstart = c0 == '#' || c0 == '(' || c0 == ')' || c0 == '+' || c0 == '-' || c0 == '|';
-      if (!in_region || (nel >= 2 && !opstart && cardtext::lnumch(el[1]))) {
-        finish();
-        if (nel < 2 || opstart || !cardtext::lnumch(el[1])) {
-          write_fmt(lougeo, "(/,' *** A region card must start with the region name and NAZ:',/,1X,A)",
-                    {ftext_trim(card)});
-          if (lougeo != 11)
-            write_fmt(11, "(/,' *** A region card must start with the region name and NAZ:',/,1X,A)",
-                      {ftext_trim(card)});
-          zqstop_error(" ZQXCGI:REGION-NAME-EXPECTED");
-        }
-        if (nel > MXEXEL) zqstop_error("More than MXEXEL elements in the zone");
-        int naz = 0;
-        read_free(el[1], {naz});
-        if (naz == 0) naz = 5;
-        ++irtru;
-        ++numr;
-        nma += 1;
-        nazt += std::abs(naz);
-        in_region = true;
-        ntx = 0;
-        for (int e = 0; e < nel; ++e) tx[static_cast<std::size_t>(++ntx)] = std::string_view(el[static_cast<std::size_t>(e)]).substr(0, 8);
-        continue;
-      }
-      // continuation of the expression
-      int e0 = 0;
-      if (el[0].size() == 1 && ntx >= 1) {
-        const Token last = tx[static_cast<std::size_t>(ntx)];
-        const char a = last(1), b = el[0][0];
-        if (!is_integer(last) && (a == '-' || a == '+' || a == '#') && ftext_len(last.view()) == 1 &&
-            (b == '-' || b == '+' || b == '#')) {
-          char m = ' ';
-          if (a == '-' && b == '#') zqabrt("ZQXCGI", " NONSENSE - # SEQUENCE");
-          if (a == '#' && b == '-') zqabrt("ZQXCGI", " NONSENSE # - SEQUENCE");
-          if (a == '#' && b == '#') zqabrt("ZQXCGI", " NONSENSE # # SEQUENCE");
-          if (a == '-' && b == '+') m = '-';
-          else if (a == '-' && b == '-') m = '+';
-          else if (a == '+' && b == '-') m = '-';
-          else if (a == '+' && b == '+') m = '+';
-          else m = '#';
-          --ntx;
-          el[0] = std::string(1, m);
-        }
-      }
-      if (ntx + nel - e0 > MXEXEL) zqstop_error(" Zqxcgi: more than MXEXEL elements in the zone");
-      for (int e = e0; e < nel; ++e) tx[static_cast<std::size_t>(++ntx)] = std::string_view(el[static_cast<std::size_t>(e)]).substr(0, 8);
-    }
-  }
+// --- body tables -------------------------------------------------------------------------
 
-  // Region tables.
+// The body part of the geometry block after word N: fpd (on an odd word)
+// and ma sized by the body pass, filled by bodygn from the scratch copy.
+void build_body_tables(Reader& r, std::int32_t N) {
   Gomloc& g = GOMLOC;
-  g.ldata = static_cast<std::int32_t>(nma);
+  g.numb = static_cast<std::int32_t>(r.nma / 8);
+  g.lfpd = static_cast<std::int32_t>(r.nfpd);
+  g.kfpd = (N % 2 != 0) ? N + 2 : N + 1;
+  g.kma = g.kfpd + 2 * g.lfpd;
+  g.ldata = g.ltma = static_cast<std::int32_t>(r.nma);
+  if (g.kfpd % 2 == 0) zqabrt("ZQXCGI", "INVALID FPD ARRAY ALIGNMENT");
+  check_space(N, static_cast<std::int64_t>(g.kma) + g.ltma, "(bodies)");
+  std::int32_t n = 0, lfpdck = 0;
+  const std::int32_t ltmabd = g.ltma;
+  bodygn(geometry_ma(), geometry_fpd(), n, r.icread, r.lin, r.lougeo, kScratch, lfpdck);
+  if (g.ltma != ltmabd) zqabrt("ZQXCGI", " LTMA.NE.LTMABD");
+  if (lfpdck != g.lfpd) zqabrt("ZQXCGI", " LFPD.NE.LFPDCK");
+}
+
+// --- regions in fixed format -----------------------------------------------------------
+
+// The zones and words of ma of one fixed-format region card: a named card
+// starts a region (of 5 zones' worth of NAZ when none is given), each OR
+// starts a zone, each body takes four words.
+void count_fixed_region_card(Reader& r, const std::string& label, int naz, const std::string* fld, const int* body,
+                             int npair) {
+  int k0 = 0;
+  if (label != "   ") {
+    ++r.irtru;
+    if (naz == 0) naz = 5;
+    r.nazt += std::abs(naz);
+    ++r.numr;
+    r.nma += 5;
+    k0 = 1;
+  }
+  for (int k = k0; k < npair; ++k) {
+    if (fld[k] == "OR") {
+      ++r.numr;
+      r.nma += 5;
+      continue;
+    }
+    if (body[k] == 0) break;
+    r.nma += 4;
+  }
+}
+
+// Regions in fixed format up to the END card: each card is checked, copied
+// to the scratch unit and counted.
+void read_fixed_regions(Reader& r) {
+  std::string& card = r.card;
+  const bool wide = CI7FRM.li7frm;
+  const int npair = wide ? 7 : 9;
+  const int nw = wide ? 7 : 5;
+  for (;;) {
+    r.cards.read(card, "7200");
+    if (is_comment(card)) {
+      scratch_comment(card);
+      continue;
+    }
+    if (blank(std::string_view(card).substr(0, 73))) continue;
+    const std::string label = card.substr(2, 3);
+    auto nazv = read_int_field(card.substr(5, 5));
+    std::string fld[9];
+    int body[9] = {};
+    bool good = nazv.has_value();
+    for (int k = 0; k < npair; ++k) {
+      const std::size_t p = 10 + static_cast<std::size_t>(k) * (2 + nw);
+      fld[k] = card.substr(p, 2);
+      auto b = read_int_field(card.substr(p + 2, nw));
+      good = good && b.has_value();
+      body[k] = b ? static_cast<int>(*b) : 0;
+    }
+    if (!good) {
+      write_fmt(r.lougeo, "(/,' *** Region card with a field that is not a number:',/,1X,A)", {ftext_trim(card)});
+      zqstop_error("IOR-GEOMETRY-ERROR");
+    }
+    const int naz = static_cast<int>(*nazv);
+    std::vector<FItem> items{label, naz};
+    for (int k = 0; k < npair; ++k) {
+      items.emplace_back(fld[k]);
+      items.emplace_back(body[k]);
+    }
+    write_fmt(kScratch, wide ? "(2X,A3,I5,7(A2,I7))" : "(2X,A3,I5,9(A2,I5))", items);
+    if (label == "END") return;
+    count_fixed_region_card(r, label, naz, fld, body, npair);
+  }
+}
+
+// --- regions in name-based format --------------------------------------------------------
+
+// The name-based region pass: the region being read as tokens tx[1..ntx]
+// (its name, its NAZ, then its expression), and the comment cards met
+// inside it, written after its records.
+struct NamedRegions {
+  Reader& r;
+  TokenBuf& tx;
+  TokenBuf& txnew;
+  int ntx = 0;
+  bool in_region = false;
+  std::vector<std::string> comments;
+};
+
+Token& at(TokenBuf& b, int i) { return b[static_cast<std::size_t>(i)]; }
+
+bool is_integer(const Token& t) { return !t.blank() && cardtext::lnumch(t.trimmed()); }
+
+bool is_operator(std::string_view t) { return t.find_first_of(")(+-|") != std::string_view::npos; }
+
+FString<8> body_name(std::string_view t) { return FString<8>(t.substr(0, std::min<std::size_t>(8, t.size()))); }
+
+void write_held_comments(NamedRegions& nr) {
+  for (const auto& c : nr.comments) scratch_comment(c);
+  nr.comments.clear();
+}
+
+// Blanks dropped, the name and the NAZ taken off the front of the tokens.
+void take_name_and_naz(NamedRegions& nr, Token& rname, Token& naztext) {
+  TokenBuf& tx = nr.tx;
+  int m = 0;
+  for (int i = 1; i <= nr.ntx; ++i)
+    if (!at(tx, i).blank()) at(tx, ++m) = at(tx, i);
+  rname = at(tx, 1);
+  naztext = at(tx, 2);
+  const int nexpr = m - 2;
+  for (int i = 1; i <= nexpr; ++i) at(tx, i) = at(tx, i + 2);
+  for (int i = nexpr + 1; i <= m; ++i) at(tx, i) = kMarker;
+  nr.ntx = nexpr;
+}
+
+// Every body of the expression must be known; true when the expression
+// holds parentheses.
+bool check_body_names(NamedRegions& nr) {
+  bool parens = false;
+  for (int i = 1; i <= nr.ntx; ++i) {
+    const std::string_view t = at(nr.tx, i).trimmed();
+    if (!is_operator(t)) {
+      FString<8> bn = body_name(t);
+      int kb = 0, ierr = 0;
+      const FString<8> keep = bn;
+      nm2bdy(bn, kb, ierr);
+      if (ierr != 0) {
+        write_fmt(15, "(' Invalid body name: ',A8)", {keep.view()});
+        zqabrt("ZQXCGI", "UNKNOWN BODY NAME");
+      }
+    } else if (t.find_first_of("()") != std::string_view::npos) {
+      parens = true;
+    }
+  }
+  return parens;
+}
+
+// The zone-optimisation level for the expansion: bodies under different
+// transformations allow at most level 1 (and set lpropt); the thousands
+// of the option are kept.
+int expansion_option(NamedRegions& nr, int saved) {
+  COMEPS.lpropt = false;
+  int J = saved % 1000;
+  bool firstb = true;
+  int prev = 0;
+  for (int i = 1; i <= nr.ntx; ++i) {
+    const std::string_view t = at(nr.tx, i).trimmed();
+    if (is_operator(t)) continue;
+    FString<8> bn = body_name(t);
+    int kb = 0, ierr = 0;
+    nm2bdy(bn, kb, ierr);
+    const int tr = geometry_ma()[8 * kb];
+    if (!firstb && tr != prev) {
+      J = std::min(J, 1);
+      COMEPS.lpropt = true;
+    }
+    firstb = false;
+    prev = tr;
+  }
+  return J + (saved > 999 ? 1000 : 0);
+}
+
+// The expression expanded into a union of zones in txnew (through the
+// reverse-Polish form); returns the number of tokens.
+int expand_expression(NamedRegions& nr) {
+  const int saved = COMEPS.ipropt;
+  COMEPS.ipropt = expansion_option(nr, saved);
+  exp2rp(nr.ntx, nr.tx, MXEXEL);
+  rpnorm(nr.ntx, nr.tx, MXEXEL);
+  if (nr.ntx < 0) {
+    COMEPS.ipropt = saved;
+    const char* f = "(' *** Too many terms in parenthesis expansion ***',/,' *** Execution terminated ***')";
+    write_fmt(15, f);
+    write_fmt(11, f);
+    zqstop_error();
+  }
+  if (nr.ntx == 0) {
+    COMEPS.ipropt = saved;
+    zqabrt("RP2EXP", "After geometrical optimisation region ### is empty.");
+  }
+  int ntxnew = 0;
+  rp2exp(nr.ntx, nr.tx, ntxnew, nr.txnew, MXEXEL);
+  COMEPS.ipropt = saved;
+  return ntxnew;
+}
+
+// The name and the NAZ put back before the zone list of txnew.
+void put_back_name_and_naz(NamedRegions& nr, const Token& rname, const Token& naztext, int ntxnew) {
+  TokenBuf& tx = nr.tx;
+  at(tx, 1) = rname;
+  at(tx, 2) = naztext;
+  for (int i = 1; i <= ntxnew; ++i) at(tx, i + 2) = at(nr.txnew, i);
+  nr.ntx = ntxnew + 2;
+  for (int i = 1; i <= nr.ntx; ++i) {
+    if (at(tx, i) == kMarker) zqabrt("ZQXCGI", "7100: TX = JUNK");
+    if (at(tx, i)(1) == ' ') zqabrt("ZQXCGI", "7100: TX = BLANK");
+  }
+}
+
+// Zones and words of ma of the zone list: each "|" after the first starts
+// a zone, each body takes four words.
+void count_zone_words(NamedRegions& nr) {
+  for (int i = 3; i <= nr.ntx; ++i) {
+    const Token& t = at(nr.tx, i);
+    if (t == "+" || t == "-") continue;
+    if (t == "|") {
+      if (i > 3) {
+        ++nr.r.numr;
+        nr.r.nma += 1;
+      }
+      continue;
+    }
+    nr.r.nma += 4;
+  }
+}
+
+// The region's records on the scratch unit, after its held comments: name,
+// NAZ and seven tokens, then nine tokens a record.
+void write_region_records(NamedRegions& nr, const Token& rname, const Token& naztext) {
+  write_held_comments(nr);
+  int naz = 0;
+  read_free(std::string(naztext.trimmed()), {naz});
+  std::string rec = std::string(FString<8>(rname.view()).view()) + format_fmt("(I5)", {naz})[0];
+  int i = 3;
+  for (int k = 0; k < 7 && i <= nr.ntx; ++k, ++i) rec += " " + std::string(at(nr.tx, i).view().substr(0, 8));
+  scratch(rec);
+  while (i <= nr.ntx) {
+    rec.clear();
+    for (int k = 0; k < 9 && i <= nr.ntx; ++k, ++i) {
+      if (k > 0) rec += " ";
+      rec += std::string(at(nr.tx, i).view().substr(0, 8));
+    }
+    scratch(rec);
+  }
+}
+
+// The region being read is complete: its bodies are checked, its expression
+// is expanded into zones where it needs it, counted and written.
+void finish_region(NamedRegions& nr) {
+  if (!nr.in_region) return;
+  Token rname, naztext;
+  take_name_and_naz(nr, rname, naztext);
+  const bool parens = check_body_names(nr);
+  int ntxnew = 0;
+  if (parens || COMEPS.ipropt > 999) {
+    ntxnew = expand_expression(nr);
+  } else {
+    for (int i = 1; i <= nr.ntx; ++i) at(nr.txnew, i) = at(nr.tx, i);
+    ntxnew = nr.ntx;
+  }
+  put_back_name_and_naz(nr, rname, naztext, ntxnew);
+  count_zone_words(nr);
+  write_region_records(nr, rname, naztext);
+  nr.in_region = false;
+  std::fill(nr.tx.begin(), nr.tx.begin() + std::min<std::size_t>(nr.tx.size(), static_cast<std::size_t>(nr.ntx) + 3),
+            kMarker);
+  nr.ntx = 0;
+}
+
+// A comment card inside a region is held to be written after its records
+// (at most kMaxHeldComments, then the held ones are written first).
+void hold_region_comment(NamedRegions& nr, const std::string& card) {
+  if (static_cast<int>(nr.comments.size()) >= kMaxHeldComments) write_held_comments(nr);
+  nr.comments.push_back(card);
+}
+
+// A card that starts a region: its name and NAZ, then the first tokens of
+// its expression.
+void start_region(NamedRegions& nr, const std::vector<std::string>& el, int nel, bool opstart) {
+  Reader& r = nr.r;
+  if (nel < 2 || opstart || !cardtext::lnumch(el[1])) {
+    write_fmt(r.lougeo, "(/,' *** A region card must start with the region name and NAZ:',/,1X,A)",
+              {ftext_trim(r.card)});
+    if (r.lougeo != 11)
+      write_fmt(11, "(/,' *** A region card must start with the region name and NAZ:',/,1X,A)", {ftext_trim(r.card)});
+    zqstop_error(" ZQXCGI:REGION-NAME-EXPECTED");
+  }
+  if (nel > MXEXEL) zqstop_error("More than MXEXEL elements in the zone");
+  int naz = 0;
+  read_free(el[1], {naz});
+  if (naz == 0) naz = 5;
+  ++r.irtru;
+  ++r.numr;
+  r.nma += 1;
+  r.nazt += std::abs(naz);
+  nr.in_region = true;
+  nr.ntx = 0;
+  for (int e = 0; e < nel; ++e) at(nr.tx, ++nr.ntx) = std::string_view(el[static_cast<std::size_t>(e)]).substr(0, 8);
+}
+
+// Two signs that meet across the end of a card make one: "- +" and "+ -"
+// are "-", "- -" and "+ +" are "+", "+ #" and "# +" are "#"; "- #", "# -"
+// and "# #" are errors.
+char merged_sign(char a, char b) {
+  if (a == '-' && b == '#') zqabrt("ZQXCGI", " NONSENSE - # SEQUENCE");
+  if (a == '#' && b == '-') zqabrt("ZQXCGI", " NONSENSE # - SEQUENCE");
+  if (a == '#' && b == '#') zqabrt("ZQXCGI", " NONSENSE # # SEQUENCE");
+  if (a == '-' && b == '+') return '-';
+  if (a == '-' && b == '-') return '+';
+  if (a == '+' && b == '-') return '-';
+  if (a == '+' && b == '+') return '+';
+  return '#';
+}
+
+bool is_sign(char c) { return c == '-' || c == '+' || c == '#'; }
+
+// A card that continues the expression of the region being read.
+void continue_region(NamedRegions& nr, std::vector<std::string>& el, int nel) {
+  if (el[0].size() == 1 && nr.ntx >= 1) {
+    const Token last = at(nr.tx, nr.ntx);
+    const char a = last(1), b = el[0][0];
+    if (!is_integer(last) && is_sign(a) && ftext_len(last.view()) == 1 && is_sign(b)) {
+      const char m = merged_sign(a, b);
+      --nr.ntx;
+      el[0] = std::string(1, m);
+    }
+  }
+  if (nr.ntx + nel > MXEXEL) zqstop_error(" Zqxcgi: more than MXEXEL elements in the zone");
+  for (int e = 0; e < nel; ++e) at(nr.tx, ++nr.ntx) = std::string_view(el[static_cast<std::size_t>(e)]).substr(0, 8);
+}
+
+// Regions in name-based format up to the END card: a card that starts with
+// a name and a number starts a region, any other continues its expression.
+void read_named_regions(Reader& r) {
+  static TokenBuf tx, txnew;
+  tx.assign(MXEXEL + 2, kMarker);
+  txnew.assign(MXEXEL + 2, kMarker);
+  NamedRegions nr{r, tx, txnew, 0, false, {}};
+  std::string& card = r.card;
+  std::vector<std::string> el;
+  std::vector<int> len;
+  int nel = 0;
+  for (;;) {
+    r.cards.read(card, nr.in_region ? "6500" : "6100");
+    if (is_comment(card)) {
+      ckexpr(card);
+      if (nr.in_region) hold_region_comment(nr, card);
+      else scratch_comment(card);
+      continue;
+    }
+    if (blank(card)) continue;
+    rparse(card, el, nel, len, kMaxElements, 132);
+    if (nel < 1) continue;
+    if (el[0] == "END") {
+      finish_region(nr);
+      write_held_comments(nr);
+      scratch("  END");
+      return;
+    }
+    const char c0 = el[0][0];
+    const bool opstart = c0 == '#' || c0 == '(' || c0 == ')' || c0 == '+' || c0 == '-' || c0 == '|';
+    if (!nr.in_region || (nel >= 2 && !opstart && cardtext::lnumch(el[1]))) {
+      finish_region(nr);
+      start_region(nr, el, nel, opstart);
+    } else {
+      continue_region(nr, el, nel);
+    }
+  }
+}
+
+void read_regions(Reader& r) {
+  if (r.named) read_named_regions(r);
+  else read_fixed_regions(r);
+}
+
+// --- region tables ----------------------------------------------------------------------
+
+// The region part of the geometry block after ma: the per-zone and
+// per-region tables, the volumes and the names (each on an odd word where
+// it holds doubles), then the lattice tables; filled by regngn from the
+// scratch copy.
+void build_region_tables(Reader& r, std::int32_t N) {
+  Gomloc& g = GOMLOC;
+  const int numr = r.numr, irtru = r.irtru;
+  g.ldata = static_cast<std::int32_t>(r.nma);
   g.numr = numr;
   g.irtru = irtru;
-  g.ltma = static_cast<std::int32_t>(nma + 2 * nazt);
+  g.ltma = static_cast<std::int32_t>(r.nma + 2 * r.nazt);
   g.klcr = g.kma + g.ltma;
   g.knbd = g.klcr + numr;
   g.kior = g.knbd + numr;
@@ -691,37 +882,76 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
   if (g.krnm % 2 == 0) ++g.krnm;
   GLTLOC.klat = g.krnm + 4 * irtru + 2;
   check_space(N, GLTLOC.klat + 1, "(regions)");
-  for (int r = 1; r <= irtru; ++r) {
-    BLNKCM.nstor(g.kriz + r - 1) = r;
-    BLNKCM.nstor(g.kmiz + r - 1) = r;
+  for (int reg = 1; reg <= irtru; ++reg) {
+    BLNKCM.nstor(g.kriz + reg - 1) = reg;
+    BLNKCM.nstor(g.kmiz + reg - 1) = reg;
   }
   const std::int32_t ltmasv = g.ltma;
-  const RegionTables t = region_tables();
+  r.tables = region_tables();
   std::int32_t nz = 8 * g.numb + 1;
-  regngn(t, 8 * g.numb + 1 - 1, nz, icread, lin, lougeo, kScratch);
+  regngn(r.tables, 8 * g.numb + 1 - 1, nz, r.icread, r.lin, r.lougeo, kScratch);
   if (g.ltma != ltmasv) zqabrt("ZQXCGI", " LTMA.NE.LTMASV");
+}
 
-  // Volumes, lattice cells, safety-distance modes, names.
-  {
-    int nir = 0;
-    for (int r = 1; r <= g.irtru; ++r) {
-      bool seen = false;
-      for (int q = 1; q < r && !seen; ++q) seen = BLNKCM.nstor(g.kriz + q - 1) == BLNKCM.nstor(g.kriz + r - 1);
-      if (!seen) ++nir;
-    }
-    g.nir = nir;
+// --- volumes and lattice cells -------------------------------------------------------------
+
+// The number of distinct regions of the zone-to-region table.
+int distinct_regions() {
+  const Gomloc& g = GOMLOC;
+  int nir = 0;
+  for (int reg = 1; reg <= g.irtru; ++reg) {
+    bool seen = false;
+    for (int q = 1; q < reg && !seen; ++q) seen = BLNKCM.nstor(g.kriz + q - 1) == BLNKCM.nstor(g.kriz + reg - 1);
+    if (!seen) ++nir;
   }
+  return nir;
+}
+
+// The region volumes (as the title card's option says) after the zone
+// flags are cleared.
+void read_volumes(Reader& r) {
+  Gomloc& g = GOMLOC;
+  g.nir = distinct_regions();
   for (int z = 1; z <= g.numr; ++z) BLNKCM.nstor(g.knsr + z - 1) = 0;
-  zqgvli(g.nir, ivlflg, WorkTable<double>{BLNKCM.double_ptr((g.kvol + 1) / 2), g.irtru}, lin, lougeo);
+  zqgvli(g.nir, r.ivlflg, WorkTable<double>{BLNKCM.double_ptr((g.kvol + 1) / 2), g.irtru}, r.lin, r.lougeo);
+}
+
+// The lattice cells: every region starts as a plain region, the lattice
+// cards are read and the cell tables set up.
+void read_lattices(Reader& r) {
   GLTLOC.kljump = 1;
-  for (int r = 1; r <= g.irtru; ++r) lttcni(r, FString<8>());
-  latinp(lin, lougeo);
+  for (int reg = 1; reg <= GOMLOC.irtru; ++reg) lttcni(reg, FString<8>());
+  latinp(r.lin, r.lougeo);
   GLTLOC.nltcll = 0;
   GLTLOC.kltcl0 = 0;
   latset();
-  dnrset(t, lougeo);
+}
+
+}  // namespace
+
+// The reader: title, bodies, regions, volumes and lattice cells in turn.
+// nadd comes in as the work-area word the geometry block is laid out after
+// and goes out as the number of words the block takes.
+void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
+  COMLIO.iout = lougeo;
+  GOMLOC.naad = nadd;
+  Reader r(lingeo, lougeo);
+  bool voxels_ok = false;
+  vxlinp(GOMLOC.naad, r.lin, lougeo, voxels_ok);
+  const std::int32_t N = GOMLOC.naad;
+  open_scratch();
+  r.cards.active = lflprs("", r.lin);
+  r.named = GLOBAL.lnmgeo;
+  read_title(r);
+  read_bodies(r);
+  build_body_tables(r, N);
+  read_regions(r);
+  build_region_tables(r, N);
+  read_volumes(r);
+  read_lattices(r);
+  dnrset(r.tables, lougeo);
   nadd = GLTLOC.klat + GLTLOC.nltcll - N;
-  g.naad = nadd;
+  GOMLOC.naad = nadd;
   cmgchk();
   COMLIO.iout = 11;
 }

@@ -5,8 +5,10 @@
 #include "input/cmpcrd.h"
 #include "input/driver_cards.h"
 #include "scoring/rotdefi.h"
+#include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
+#include "scoring/usryld.h"
 #include "input/decaycards.h"
 #include "input/eloscards.h"
 #include "input/emfcards.h"
@@ -20,6 +22,7 @@
 #include "input/evtcards.h"
 #include "input/matcards.h"
 #include "input/thrcards.h"
+#include "geometry/plotgeom.h"
 #include "records/cdwrcm.h"
 #include "runtime/random.h"
 
@@ -29,6 +32,8 @@ namespace {
 
 // Adapters from the card to the readers' own arguments.
 void randomiz_card(CardIo& io) { rndcrd(io.what, io.sdum(), io.lseedi); }
+// The plot reads its title and description from the lines after the card.
+void plotgeom_card(CardIo& io) { pgmini(io.what, io.sdum(), io.luinpt); }
 
 // Index = keyword position; entry 0 is unused. START and STOP are handled
 // by the driver itself.
@@ -64,7 +69,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 28 DCYTIMES */ dctcrd,
     /* 29 DCYSCORE */ dsccrd,
     /* 30 VORTAN   */ vortan_card,
-    /* 31 USRYIELD */ not_supported_card,
+    /* 31 USRYIELD */ usryield_reader,
     /* 32 SCORE    */ scrcrd,
     /* 33 PAIRBREM */ pbrcrd,
     /* 34 IONFLUCT */ iflcrd,
@@ -76,7 +81,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 40 EMFFIX   */ efxcrd,
     /* 41 EMFCUT   */ not_supported_card,
     /* 42 USRBIN   */ usrbin_reader,
-    /* 43 USRBDX   */ not_supported_card,
+    /* 43 USRBDX   */ usrbdx_reader,
     /* 44 USRTRACK */ usrtrack_reader,
     /* 45 USRCOLL  */ usrcoll_reader,
     /* 46 DETECT   */ not_supported_card,
@@ -103,12 +108,12 @@ const CardReader readers[MXCDWR + 1] = {
     /* 67 EXPTRANS */ not_supported_card,
     /* 68 PHOTONUC */ phncrd,
     /* 69 RESNUCLE */ not_supported_card,
-    /* 70 USRICALL */ not_supported_card,
-    /* 71 USROCALL */ not_supported_card,
+    /* 70 USRICALL */ usricall_card,
+    /* 71 USROCALL */ usrocall_card,
     /* 72 STERNHEI */ strncr,
     /* 73 GLOBAL   */ global_card,
     /* 74 DPM-PARA */ not_supported_card,
-    /* 75 PLOTGEOM */ plotgeom_not_supported,
+    /* 75 PLOTGEOM */ plotgeom_card,
     /* 76 DEFAULTS */ defaults_card,
     /* 77 ROTPRBIN */ rotprbin_reader,
     /* 78 ROT-DEFI */ setrot_card,
@@ -119,7 +124,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 83 IRRPROFI */ irpcrd,
     /* 84 GEOBEGIN */ geobegin_card,
     /* 85 AUXSCORE */ auxcrd,
-    /* 86 USRGCALL */ not_supported_card,
+    /* 86 USRGCALL */ usrgcall_card,
     /* 87 SPECSOUR */ spscrd,
     /* 88 GCR-SPE  */ not_supported_card,
     /* 89 CRYSTAL  */ crystal_card,

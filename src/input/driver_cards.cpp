@@ -12,6 +12,7 @@
 #include "input/zqoram.h"
 #include "records/ctitle.h"
 #include "records/genflg.h"
+#include "run/user.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/system.h"
@@ -40,13 +41,6 @@ void card_not_supported(const CardIo& io) {
 }
 
 void not_supported_card(CardIo& io) { card_not_supported(io); }
-
-void plotgeom_not_supported(CardIo& io) {
-  card_not_supported(io);
-  std::string line;
-  for (int i = 0; i < 4; ++i)
-    if (!reader_line(io, line)) break;
-}
 
 void open_not_supported(CardIo& io) {
   card_not_supported(io);
@@ -79,6 +73,12 @@ void vortan_card(CardIo& io) { copy_generator_card(io, GENFLG.whvort, CHGNFL.sdv
 void rqmd_card(CardIo& io) { copy_generator_card(io, GENFLG.whrqmd, CHGNFL.sdrqmd); }
 void myqmd_card(CardIo& io) { copy_generator_card(io, GENFLG.whmqmd, CHGNFL.sdmqmd); }
 void bme_card(CardIo& io) { copy_generator_card(io, GENFLG.whtbme, CHGNFL.sdubme); }
+
+// The user-call cards hand their six WHATs and their SDUM to the user's
+// routine as the card is read.
+void usricall_card(CardIo& io) { usrini(io.what, io.sdum()); }
+void usrocall_card(CardIo& io) { usrout(io.what, io.sdum()); }
+void usrgcall_card(CardIo& io) { usrglo(io.what, io.sdum()); }
 
 void global_card(CardIo& io) { glbcrd(io.what, io.sdum(), io.lfanal); }
 

@@ -4,8 +4,6 @@
 namespace zqora {
 
 void blnpro() {}
-void usxpro() {}
-void usypro() {}
 void rsnpro() {}
 void detpro() {}
 

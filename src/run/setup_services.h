@@ -1,5 +1,6 @@
 // Set-up routines of other subsystems that the run initialisation calls in
-// its fixed order. Stand-ins in setup_stubs.cpp until each lands.
+// its fixed order. Stand-ins in setup_stubs.cpp (evvini in evvini_stub.cpp)
+// until each lands.
 #pragma once
 
 #include <string_view>

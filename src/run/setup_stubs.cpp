@@ -24,12 +24,9 @@ void rddcyi() { missing("RDDCYI", "radioactive-decay options"); }
 void blnset() { missing("BLNSET", "per-region biasing tables"); }
 void lowset() { missing("LOWSET", "low-energy neutron library"); }
 void emfini() { missing("EMFINI", "electromagnetic media tables"); }
-void usxset() { missing("USXSET", "USRBDX storage"); }
-void usyset() { missing("USYSET", "USRYIELD storage"); }
 void rsnset() { missing("RSNSET", "RESNUCLE storage"); }
 void detset() { missing("DETSET", "DETECT storage"); }
 void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }
 void sidain() { missing("SIDAIN", "silicon-damage functions"); }
-void evvini(const Array<double, 1, 6>&, std::string_view) { missing("EVVINI", "built-in event generators"); }
 
 }  // namespace zqora

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "nuclear/nuclear.h"
 #include "records/beamcm.h"
 #include "records/caslim.h"
 #include "records/paprop.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr double kFwhm = 2.354820045030949;  // FWHM of a unit Gaussian
 constexpr double kPi = std::numbers::pi;
+constexpr int kMomentumTries = 1000000;  // samplings of the beam momentum before giving up
 
 double normal_deviate() {
   double g = 0.0;
@@ -65,7 +67,15 @@ void stbmpm() {
   const int n = s.npzqxa;
   const Beamcm& b = BEAMCM;
   double p = 0.0;
+  int tries = 0;
   do {
+    // A beam whose spread leaves (almost) no positive momentum would loop
+    // for ever.
+    if (++tries > kMomentumTries) {
+      write_fmt(11, "(/,' *** No positive beam momentum in ',I8,' samplings: check the BEAM card ***')",
+                {kMomentumTries});
+      zqabrt("STBMPM", "NO POSITIVE BEAM MOMENTUM");
+    }
     if (b.ldpgss) {
       double g = 0.0;
       do g = normal_deviate();
@@ -223,9 +233,9 @@ void stisbm(int iares, int izres, int iisres) {
   const int n = s.npzqxa;
   s.ilozqx[n] = izres * 100000 + iares * 100 + iisres * 10000000;
   s.lraddc[n] = true;
-  int k = 0, jsp = 0, jpt = 0;
+  int k = 0, jsp = 0, jpt = 0, ia = iares, iz = izres, is = iisres;
   double t12 = 0.0, exm = 0.0;
-  ismrch(iares, izres, iisres, k, t12, exm, jsp, jpt);
+  ismrch(ia, iz, is, k, t12, exm, jsp, jpt);
   if (k <= 0) {
     const char* fmt =
         "(/,2X,' Unknown isotope requested as beam: A ',I3,'  Z ',I3,'  m ',I3,' execution terminated',/)";

@@ -41,6 +41,15 @@ std::string count_text(int units, int billions, int width) {
   return s;
 }
 
+// A percentage in the four columns of an F4.1 field. A value too large for
+// one decimal there (100 % and more) is written without its decimal, as
+// "100.", instead of overflowing the field into asterisks.
+std::string percent4(double p) {
+  std::string s = format_fmt("(F4.1)", {p})[0];
+  if (p > 0.0 && s == "****") s = format_fmt("(F4.0)", {p})[0];
+  return s;
+}
+
 struct Table {
   const char* title;
   const Sumcou::ByCode* w;
@@ -58,8 +67,8 @@ void particle_table(const char* title, const Sumcou::ByCode& w, const char* word
             {title, t1 / weipri, t2 / weipri});
   for (int i = -6; i <= 64; ++i) {
     const double p1 = 100.0 * w(i, 1) / std::max(t1, 1e-30), p2 = 100.0 * w(i, 2) / std::max(t2, 1e-30);
-    write_fmt(11, "(1X,1P,E12.4,' (',0P,F4.1,'%)',1X,1P,E12.4,' (',0P,F4.1,'%)',A,A8)",
-              {w(i, 1) / weipri, p1, w(i, 2) / weipri, p2, word, CHPPRP.prname[i].view()});
+    write_fmt(11, "(1X,1P,E12.4,' (',A4,'%)',1X,1P,E12.4,' (',A4,'%)',A,A8)",
+              {w(i, 1) / weipri, percent4(p1), w(i, 2) / weipri, percent4(p2), word, CHPPRP.prname[i].view()});
   }
 }
 
@@ -77,9 +86,9 @@ void decay_table(double weipri) {
             {"Number of particles decayed per beam particle:", t1 / weipri, t2 / weipri});
   for (int i = -6; i <= 64; ++i) {
     const auto ctau = [&](int c) { return s.wdecct(i, c) > 0.0 ? s.deccts(i, c) / s.wdecct(i, c) : 1.0e30; };
-    write_fmt(11, "(2(1X,1P,E12.4,' (',0P,F4.1,'%)','(<c x tau> = ',1P,E12.4,' cm)'),2X,A8)",
-              {s.wedecy(i, 1) / weipri, 100.0 * s.wedecy(i, 1) / std::max(t1, 1e-30), ctau(1),
-               s.wedecy(i, 2) / weipri, 100.0 * s.wedecy(i, 2) / std::max(t2, 1e-30), ctau(2),
+    write_fmt(11, "(2(1X,1P,E12.4,' (',A4,'%)','(<c x tau> = ',1P,E12.4,' cm)'),2X,A8)",
+              {s.wedecy(i, 1) / weipri, percent4(100.0 * s.wedecy(i, 1) / std::max(t1, 1e-30)), ctau(1),
+               s.wedecy(i, 2) / weipri, percent4(100.0 * s.wedecy(i, 2) / std::max(t2, 1e-30)), ctau(2),
                CHPPRP.prname[i].view()});
   }
 }
@@ -97,9 +106,9 @@ void small_table(const char* title, const Array2<double, 1, N, 1, 2>& w, int nto
   write_fmt(11, "(/,1X,A,/,' Prompt radiation      Radioactive decays',/,1X,1P,E12.4,' (100.%)',1X,1P,E12.4,' (100.%) ')",
             {title, t1 / weipri, t2 / weipri});
   for (int i = 1; i <= N; ++i) {
-    write_fmt(11, "(1X,1P,E12.4,' (',0P,F4.1,'%)',1X,1P,E12.4,' (',0P,F4.1,'%)',A,A8)",
-              {w(i, 1) / weipri, 100.0 * w(i, 1) / std::max(t1, 1e-30), w(i, 2) / weipri,
-               100.0 * w(i, 2) / std::max(t2, 1e-30), words[i - 1], names[i - 1]});
+    write_fmt(11, "(1X,1P,E12.4,' (',A4,'%)',1X,1P,E12.4,' (',A4,'%)',A,A8)",
+              {w(i, 1) / weipri, percent4(100.0 * w(i, 1) / std::max(t1, 1e-30)), w(i, 2) / weipri,
+               percent4(100.0 * w(i, 2) / std::max(t2, 1e-30)), words[i - 1], names[i - 1]});
   }
 }
 
@@ -291,14 +300,14 @@ void zqxend() {
   const auto rows = [&](const Row* r, int n) {
     for (int i = 0; i < n; ++i) {
       const int q = r[i].q;
-      write_fmt(11, "(1X,1P,E12.4,1X,' (',0P,F4.1,'%)',1X,1P,E12.4,' (',0P,F4.1,'%)',A)",
-                {s.edpsco(q, 1), pct(q, 1), s.edpsco(q, 2), pct(q, 2), r[i].label});
+      write_fmt(11, "(1X,1P,E12.4,1X,' (',A4,'%)',1X,1P,E12.4,' (',A4,'%)',A)",
+                {s.edpsco(q, 1), percent4(pct(q, 1)), s.edpsco(q, 2), percent4(pct(q, 2)), r[i].label});
     }
   };
   if (short_layout) rows(short_rows, 7);
   else rows(long_rows, 9);
-  write_fmt(11, "(1X,1P,E12.4,1X,' (',0P,F4.1,'%)',21X,A)",
-            {edidif / weipri, 100.0 * edidif / std::max(etbeam, 1e-30), " GeV missing"});
+  write_fmt(11, "(1X,1P,E12.4,1X,' (',A4,'%)',21X,A)",
+            {edidif / weipri, percent4(100.0 * edidif / std::max(etbeam, 1e-30)), " GeV missing"});
   unit_write(11, "");
 
   eveout();

@@ -25,6 +25,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "scoring/filters.h"
+#include "scoring/fluence_select.h"
 #include "scoring/trkwalk.h"
 #include "scoring/ubrmsm.h"
 
@@ -40,7 +41,7 @@ void note_missing(int kind, const char* what) {
   static bool noted[8] = {};
   if (noted[kind]) return;
   noted[kind] = true;
-  write_fmt(11, "(/,' *** Track-length binnings ',A,' score nothing: not available yet ***')", {what});
+  write_fmt(11, "(/,' *** Mesh binnings ',A,' score nothing: not available yet ***')", {what});
 }
 
 // Adds a share to an element of binning iubn in the binning's storage.
@@ -112,7 +113,7 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
     SCOHLP.iscrng = 2;
     if (ZQGSCO.lufzqo) {
       SCOHLP.lsczer = false;
-      rulll *= zquscw(ij, -ekcont, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
+      rulll *= fluence_user_weight(ij, ekcont, rull, xa, ya, za, mreg, llo, icall);
       if (SCOHLP.lsczer) continue;
     }
     const int id = USRBN.idusbn[nb];
@@ -155,7 +156,7 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
       if (USRBN.jdusbn[nb] != 0 && !lauxid(ij, llo, USRBN.jdusbn[nb])) continue;
       if (ZQGSCO.lufflo) {
         SCOHLP.lsczer = false;
-        rulll *= zquscw(ij, -ekcont, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
+        rulll *= fluence_user_weight(ij, ekcont, rull, xa, ya, za, mreg, llo, icall);
         if (SCOHLP.lsczer) continue;
       }
       sink.add(USRBN.kbusbn[nb] + cell, rulll);
@@ -190,7 +191,7 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
     if (USRBN.jdusbn[nb] != 0 && !lauxid(ij, llo, USRBN.jdusbn[nb])) continue;
     if (ZQGSCO.lufflo) {
       SCOHLP.lsczer = false;
-      const double f = zquscw(ij, -ekcont, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
+      const double f = fluence_user_weight(ij, ekcont, rull, xa, ya, za, mreg, llo, icall);
       if (SCOHLP.lsczer) continue;
       facadj *= f;
     }
@@ -242,6 +243,18 @@ long point_cell(int nb, bool rphiz, double xa, double ya, double za) {
   return i1 + static_cast<long>(USRBN.nxbin[nb]) * (i2 + static_cast<long>(USRBN.nybin[nb]) * i3);
 }
 
+// An amount per unit mass of region mreg: divided by the density of the
+// region's material for the current production kind times the region's
+// density factor for processes other than ionisation. Nothing is added
+// where the material has no density (vacuum, black hole).
+double per_unit_mass(int mreg, double amount) {
+  const int m = mreg >= 1 && mreg <= MXXRGN ? ZQXMAT.medzqx(mreg, TRACKR.iprodc == 2 ? 2 : 1) : 0;
+  if (m < 1 || m > MXXMDF || !(ZQXMAT.rho[m] >= 1e-30)) return 0.0;
+  double sfrhio = 1.0, sfrhot = 1.0;
+  gtrhsc(mreg, sfrhio, sfrhot);
+  return amount / (sfrhot * ZQXMAT.rho[m]);
+}
+
 bool in_set(int v, std::initializer_list<int> set) {
   for (int x : set)
     if (x == v) return true;
@@ -275,20 +288,14 @@ void deposit(Point mode, int ij, double xb, double yb, double zb, int kreg, doub
     const double rull = rul0;
     double rulll = rull * USRBN.clusbn[nb];
     SCOHLP.jscrng = nb;
-    if (mode == Point::Energy && in_set(id, {228, 241, 243, 238, 239, 244})) {
-      note_missing(4, "of dose, NIEL and DPA deposits");
+    if (mode == Point::Energy && in_set(id, {243, 238, 239, 244})) {
+      note_missing(4, "of LET-weighted dose, NIEL and DPA deposits");
       continue;
     }
+    // Dose: the energy per unit mass.
+    if (mode == Point::Energy && (id == 228 || id == 241)) rulll = per_unit_mass(mreg, rulll);
     if (mode == Point::Activity) {
-      // Activity per unit mass: divided by the region's density (nothing
-      // is added where the density vanishes).
-      if (id == 235) {
-        double sfrhio = 1.0, sfrhot = 1.0;
-        gtrhsc(mreg, sfrhio, sfrhot);
-        const int m = mreg >= 1 && mreg <= MXXRGN ? ZQXMAT.medzqx(mreg, TRACKR.iprodc == 2 ? 2 : 1) : 0;
-        const double den = m >= 1 && m <= MXXMDF ? sfrhot * ZQXMAT.rho[m] : 0.0;
-        rulll = den >= 1e-30 ? rulll / den : 0.0;
-      }
+      if (id == 235) rulll = per_unit_mass(mreg, rulll);
       RSNCCM.iprsdl = 0;
     }
     SCOHLP.iscrng = static_cast<int>(mode);

@@ -1142,285 +1142,455 @@ void single_scattering_path(KaskadState& s, double e) {
   s.tmxssn = s.sigmlr > 0.0 ? exp_sample() / s.sigmlr / s.sfrhot : 1e30;
 }
 
-Go charged_step(KaskadState& s) {
-  Trackr& t = TRACKR;
-  Mulbou& mb = MULBOU;
-  const int ph = s.iprodc;
+// --- charged steps -------------------------------------------------------------------
+//
+// A charged step is planned in passes: each pass sets the true length of the
+// step and the energy at which the scattering is sampled, chooses the
+// multiple or single scattering and moves the geometric step; a boundary met
+// on the way may have the geometric step travelled again, or the pass
+// restarted with a new true length or in single scattering. The step then
+// loses its energy, scatters at its end, deposits and scores, and the driver
+// goes on from where it ended.
+
+// The working values of one charged step, shared by its phases. Only what
+// the first pass needs is set at the start; each phase sets the values it
+// hands on before a later phase reads them (this is the hottest path of
+// the transport: nothing is cleared twice).
+struct ChargedStep {
+  explicit ChargedStep(int phase) : ph(phase) {}
+  int ph;                     // the transport phase of the scores
+  bool given_tustep = false;  // a restart fixed the true length of the step
+  bool give_up;               // too many passes: the step is taken without scattering
+  StepStart start;            // the start point, for repeats and repairs
+  double dnrold;              // the safety distance at the start
+  double eusplc;              // total energy at which the scattering is sampled
+  double adedx;               // mean energy loss per unit length over the step
+  double ekold;               // kinetic energy at the start
+  double tvstep;              // true length handed to the energy loss
+  double loss;                // energy lost along the step
+  double oldu, oldv, oldw;    // direction before the scattering at the end
+};
+
+// How a phase of the planning ends.
+enum class Pass {
+  taken,    // the step is taken as it now stands
+  replan,   // a new pass from the start point
+  retrack,  // the geometric step travelled again from the start point
+  leave,    // the particle leaves the step (escape or repair)
+};
+
+// Before the step: optical photons waiting on a full stack are transported
+// first, and importance biasing may act at every step; false when it
+// killed the particle.
+bool before_charged_step(KaskadState& s, const ChargedStep& c) {
   if (OPPHCM.lopphp[s.mmat] && OPPHST.lstopp > 1333) kasoph(0);
-  if (s.lnxstp && RRCOUN.limpru && PRVSDC.lpvdhm(3, ph)) {
+  if (s.lnxstp && RRCOUN.limpru && PRVSDC.lpvdhm(3, c.ph)) {
     dohimb(s.ij, s.ekin, s.mreg, s.mreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
-    if (s.wee < 1e-30) return Go::pop;
+    if (s.wee < 1e-30) return false;
   }
+  return true;
+}
+
+// The step record opened, the ion's effective charge, the step block still
+// left and the loss rate at the start; the start point kept for the passes.
+void begin_charged_step(KaskadState& s, ChargedStep& c) {
   open_step_record(s);
   effective_charge(s);
   s.tstep = s.rcmres;
   s.dpdx0 = neg_dedx(s, s.pla);
-  const StepStart b = remember_start(s);
-  const double dnrold = CMMDNR.ddnear;
-  double eusplc = 0.0, adedx = 0.0;
-  int repeats = 0;
-  bool given_tustep = false;  // a restart fixed the true length of the step
-  for (;;) {
-    const bool give_up = ++repeats > kMaxStepRepeats;
-    if (give_up) {
-      if (repeats == kMaxStepRepeats + 1) {
-        write_free(15, {" Kaskad: step restarted too often, taken without scattering", s.ij, s.mreg, s.ekin});
-      }
-      s.lsnsct = false;
-    } else if (!given_tustep) {
-      s.tustep = stepop(s.ij, t.zfftrk, s.mmat, s.jprsec, s.pla, s.ekin, s.dpdx0, s.tstep, s.sfrhot, s.tmxs,
-                        s.tmxsef, s.tmxssn, s.sigmlr, s.rhalf, s.lrhalf);
+  c.start = remember_start(s);
+  c.dnrold = CMMDNR.ddnear;
+}
+
+// The true length of pass number `pass`: from the step optimisation unless
+// a restart fixed it, never beyond the step block (itself below 1.5 times
+// the region's step limit). After too many passes the step is taken
+// without scattering.
+void true_step_length(KaskadState& s, ChargedStep& c, int pass) {
+  c.give_up = pass > kMaxStepRepeats;
+  if (c.give_up) {
+    if (pass == kMaxStepRepeats + 1) {
+      write_free(15, {" Kaskad: step restarted too often, taken without scattering", s.ij, s.mreg, s.ekin});
     }
-    given_tustep = false;
-    // Charged steps never exceed the step block, itself below 1.5 times the
-    // region's step limit.
-    if (!(s.tustep > 0.0) || s.tustep > s.tstep) s.tustep = s.tstep;
-    const double planew = std::max(0.0, s.pla - s.tustep * s.dpdx0);
-    s.dpdx1 = planew > 0.0 ? neg_dedx(s, planew) : s.dpdx0;
-    const double enew = std::sqrt(planew * planew + s.mass * s.mass);
-    adedx = ((s.pla / (s.mass + s.ekin)) * s.dpdx0 + (enew > 0.0 ? planew / enew : 0.0) * s.dpdx1) / 2.0;
-    s.edep0 = s.tustep * adedx;
-    eusplc = s.mass + s.ekin - s.edep0 / 2.0;
-    if (eusplc <= s.mass) eusplc = s.mass + 0.5 * s.ekin;
-    back_to_start(s, b);
-    CMMDNR.ddnear = dnrold;
-    open_step_record(s);
-    s.lmscat = false;
-    if (give_up) {
-      s.ustep = s.tustep;
-    } else if (!s.lsnsct) {
-      if (eusplc <= MULHD.ecutm(s.mmat, s.ij, s.jprsec)) {
-        if (s.lhlsnt) {
-          s.lsnsct = true;
-          s.nsnsct = 1000;
-          continue;
-        }
-        s.ustep = s.tustep;
-      } else {
-        mulhad(1, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
-               adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
-        if (!s.lmscat && USPLC.lhsnsc) {
-          MULHD.nfscat -= 1;
-          s.lsnsct = true;
-          s.nsnsct = std::max(1, 3 * USPLC.mhsnsc[s.mmat]);
-          continue;
-        }
-        if (!s.lmscat) s.ustep = s.tustep;
-        if (s.txx != b.u || s.tyy != b.v || s.tzz != b.w) s.nsurf = 0;  // a displaced direction
-        if (USPLC.lhplgn && s.ustep < s.tustep) splgnl(s.tustep, s.ustep, s.sstep, s.txx, s.tyy, s.tzz);
-      }
-    }
-    if (s.lsnsct) {
-      if (s.tmxssn <= 0.0) single_scattering_path(s, eusplc);
-      s.tustep = std::min(s.tustep, s.tmxssn);
-      s.ustep = s.tustep;
-    }
-    // Geometric step of length ustep, repeated when the scattering asks for it.
-    bool restart = false;
-    for (int again = 0;; ++again) {
-      const double planned = s.ustep;
-      s.idisc = 0;
-      s.newreg = s.mreg;
-      LTCLCM.newlat = LTCLCM.mlattc;
-      if (s.lemagn) {
-        const double dpdx = (s.dpdx0 + s.dpdx1) / 2.0;
-        if (CMMDNR.ddnear > s.ustep) {
-          mageas(s.ustep, s.newreg, s.idisc, dpdx);
-        } else {
-          magnew(s.ustep, s.newreg, s.idisc, dpdx);
-        }
-      } else if (CMMDNR.ddnear > s.ustep) {
-        s.nsurf = 0;
-        mb.tslttc[mb.nulttc] += s.ustep;
-        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
-      } else {
-        int nfrom = 21;
-        geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.ustep, s.idisc, s.newreg, s.nsurf, nfrom);
-        if (s.idisc > 0) return Go::escape;
-        if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
-        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
-      }
-      if (s.idisc > 0) return Go::escape;
-      if (s.ustep <= 0.0) return repair_step(s, b, s.ustep, " Negative ustep=", "negative ustep!!:");
-      if (s.ustep >= planned) {
-        if (s.lbndry && ++s.ibndry > USPLC.mhsnsc[s.mmat] + 10) s.lbndry = false;
-        break;
-      }
-      // The step stopped at a boundary.
-      if (!mb.lnorml) {
-        s.lbndry = true;
-        lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz);
-        s.ibndry = 1;
-      }
-      s.lrhalf = true;
-      s.rhalf = 0.01;
-      if (!s.lmscat) {
-        s.tustep = s.ustep;
-        break;
-      }
-      mulhad(4, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot, adedx,
-             s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
-      if (mb.lagain && again < kMaxStepRepeats) {
-        // Travel again from the start point along the start direction over
-        // the returned geometric length.
-        s.xx = b.x;
-        s.yy = b.y;
-        s.zz = b.z;
-        s.nsurf = 0;
-        CMMDNR.ddnear = dnrold;
-        open_step_record(s);
-        continue;
-      }
-      if (mb.lstnew && !give_up) {
-        // Restart with the true length and the step block scaled down.
-        back_to_start(s, b);
-        s.tustep *= s.ustep;
-        s.tstep *= s.sstep;
-        given_tustep = true;
-        restart = true;
-        break;
-      }
-      if (!s.lmscat && USPLC.lhsnsc && !give_up) {
-        // Restart the step in single-scattering mode.
-        back_to_start(s, b);
-        s.lsnsct = true;
-        const double eb = s.mass + s.ekin;
-        const double beta2 = std::max(1e-8, (1.0 - s.mass / eb) * (1.0 + s.mass / eb));
-        smlhad(s.ij, t.zfftrk, s.mmat, eb, beta2, s.sigmlr, false);
-        const int mh = USPLC.mhsnsc[s.mmat];
-        const int guess = static_cast<int>(std::lround(std::min(1e9, s.sfrhot * s.sigmlr * s.tustep)));
-        s.nsnsct = std::max(1, std::min(10 * mh, std::max(2 * mh, guess)));
-        s.tmxssn = s.sigmlr > 0.0 ? exp_sample() / s.sigmlr / s.sfrhot : 1e30;
-        s.tmxsef = std::min(s.tmxs, s.tmxssn);
-        s.tustep = std::min(s.tstep, s.tmxsef);
-        given_tustep = true;
-        restart = true;
-        break;
-      }
-      if (!s.lmscat) s.tustep = s.ustep;
-      if (USPLC.lhsnsc && !s.lemagn && !s.lsnsct && USPLC.mhsnsc[s.mmat] > 0) {
-        // Single scatterings carry the particle over the boundary: the step
-        // ends short of it by a part of the single-scattering free path.
-        single_scattering_path(s, std::max(s.mass + s.ekin - s.tustep * adedx, s.mass + 1e-12));
-        const double tmxb = std::min(zqrndm() * s.tmxssn, 2.0 / 3.0 * s.ustep);
-        s.ustep -= tmxb;
-        s.tustep -= tmxb;
-        prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -tmxb, false, true);
-        s.newreg = s.mreg;
-        s.idisc = 0;
-        int cell = mb.multtc[mb.nulttc];
-        for (int i = 0; i <= mb.nulttc; ++i) {
-          if (mb.tslttc[i] >= s.ustep) {
-            cell = mb.multtc[i];
-            break;
-          }
-        }
-        LTCLCM.newlat = LTCLCM.mlattc = cell;
-        s.nsurf = 0;
-        s.lsnsct = true;
-        s.nsnsct = std::max(1, USPLC.mhsnsc[s.mmat]);
-      }
-      break;
-    }
-    if (!restart) break;
+    s.lsnsct = false;
+  } else if (!c.given_tustep) {
+    s.tustep = stepop(s.ij, TRACKR.zfftrk, s.mmat, s.jprsec, s.pla, s.ekin, s.dpdx0, s.tstep, s.sfrhot, s.tmxs,
+                      s.tmxsef, s.tmxssn, s.sigmlr, s.rhalf, s.lrhalf);
   }
-  if (s.lsnsct) s.tustep = s.ustep;
-  // Continuous energy loss.
+  c.given_tustep = false;
+  if (!(s.tustep > 0.0) || s.tustep > s.tstep) s.tustep = s.tstep;
+}
+
+// The mean energy loss per unit length over the true length (the mean of
+// the rates at its start and at its end, the end found with the start's
+// momentum loss), and the total energy at which the scattering is sampled:
+// halfway through the energy lost.
+void mean_loss_over_step(KaskadState& s, ChargedStep& c) {
+  const double planew = std::max(0.0, s.pla - s.tustep * s.dpdx0);
+  s.dpdx1 = planew > 0.0 ? neg_dedx(s, planew) : s.dpdx0;
+  const double enew = std::sqrt(planew * planew + s.mass * s.mass);
+  c.adedx = ((s.pla / (s.mass + s.ekin)) * s.dpdx0 + (enew > 0.0 ? planew / enew : 0.0) * s.dpdx1) / 2.0;
+  s.edep0 = s.tustep * c.adedx;
+  c.eusplc = s.mass + s.ekin - s.edep0 / 2.0;
+  if (c.eusplc <= s.mass) c.eusplc = s.mass + 0.5 * s.ekin;
+}
+
+// Every pass moves from the start point.
+void back_to_step_start(KaskadState& s, const ChargedStep& c) {
+  back_to_start(s, c.start);
+  CMMDNR.ddnear = c.dnrold;
+  open_step_record(s);
+  s.lmscat = false;
+}
+
+// The multiple scattering of the pass: none after too many passes or below
+// the scattering cut-off (where single scattering takes over when it is
+// asked for), otherwise the geometric length and the deflection sampled by
+// the multiple-scattering model. False when the pass must be planned again
+// in single scattering.
+bool multiple_scattering(KaskadState& s, ChargedStep& c) {
+  if (c.give_up) {
+    s.ustep = s.tustep;
+    return true;
+  }
+  if (s.lsnsct) return true;
+  if (c.eusplc <= MULHD.ecutm(s.mmat, s.ij, s.jprsec)) {
+    if (s.lhlsnt) {
+      s.lsnsct = true;
+      s.nsnsct = 1000;
+      return false;
+    }
+    s.ustep = s.tustep;
+    return true;
+  }
+  Mulbou& mb = MULBOU;
+  mulhad(1, c.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, TRACKR.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
+         c.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+  if (!s.lmscat && USPLC.lhsnsc) {
+    MULHD.nfscat -= 1;
+    s.lsnsct = true;
+    s.nsnsct = std::max(1, 3 * USPLC.mhsnsc[s.mmat]);
+    return false;
+  }
+  if (!s.lmscat) s.ustep = s.tustep;
+  if (s.txx != c.start.u || s.tyy != c.start.v || s.tzz != c.start.w) s.nsurf = 0;  // a displaced direction
+  if (USPLC.lhplgn && s.ustep < s.tustep) splgnl(s.tustep, s.ustep, s.sstep, s.txx, s.tyy, s.tzz);
+  return true;
+}
+
+// In single scattering the step ends where the next single scattering
+// happens.
+void single_scattering_limit(KaskadState& s, const ChargedStep& c) {
+  if (!s.lsnsct) return;
+  if (s.tmxssn <= 0.0) single_scattering_path(s, c.eusplc);
+  s.tustep = std::min(s.tustep, s.tmxssn);
+  s.ustep = s.tustep;
+}
+
+// The particle leaves the step when it escaped, or when the step came
+// back negative or zero and the set-up is redone; go says where the
+// driver goes then.
+bool leaves_step(KaskadState& s, const ChargedStep& c, Go& go) {
+  if (s.idisc > 0) {
+    go = Go::escape;
+    return true;
+  }
+  if (s.ustep <= 0.0) {
+    go = repair_step(s, c.start, s.ustep, " Negative ustep=", "negative ustep!!:");
+    return true;
+  }
+  return false;
+}
+
+// One geometric step of length ustep: in a field through the field
+// stepping, within the safety distance without the tracker, otherwise
+// through the tracker. False when the particle leaves the step.
+bool track_geometric_step(KaskadState& s, const ChargedStep& c, Go& go) {
+  s.idisc = 0;
+  s.newreg = s.mreg;
+  LTCLCM.newlat = LTCLCM.mlattc;
+  if (s.lemagn) {
+    const double dpdx = (s.dpdx0 + s.dpdx1) / 2.0;
+    if (CMMDNR.ddnear > s.ustep) {
+      mageas(s.ustep, s.newreg, s.idisc, dpdx);
+    } else {
+      magnew(s.ustep, s.newreg, s.idisc, dpdx);
+    }
+  } else if (CMMDNR.ddnear > s.ustep) {
+    s.nsurf = 0;
+    MULBOU.tslttc[MULBOU.nulttc] += s.ustep;
+    prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
+  } else {
+    int nfrom = 21;
+    geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, s.ustep, s.idisc, s.newreg, s.nsurf, nfrom);
+    if (leaves_step(s, c, go)) return false;
+    prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.ustep, false, false);
+  }
+  return !leaves_step(s, c, go);
+}
+
+// Travel again from the start point over the geometric length the
+// scattering returned.
+void travel_again(KaskadState& s, const ChargedStep& c) {
+  s.xx = c.start.x;
+  s.yy = c.start.y;
+  s.zz = c.start.z;
+  s.nsurf = 0;
+  CMMDNR.ddnear = c.dnrold;
+  open_step_record(s);
+}
+
+// A new pass with the true length the scattering returned and the step
+// block scaled down.
+void restart_with_true_length(KaskadState& s, ChargedStep& c) {
+  back_to_start(s, c.start);
+  s.tustep *= s.ustep;
+  s.tstep *= s.sstep;
+  c.given_tustep = true;
+}
+
+// A new pass in single scattering: as many single scatterings as the
+// free path gives over the step (within 2 to 10 times the option's
+// number), the step ending at the first.
+void restart_in_single_scattering(KaskadState& s, ChargedStep& c) {
+  back_to_start(s, c.start);
+  s.lsnsct = true;
+  single_scattering_path(s, s.mass + s.ekin);
+  const int mh = USPLC.mhsnsc[s.mmat];
+  const int guess = static_cast<int>(std::lround(std::min(1e9, s.sfrhot * s.sigmlr * s.tustep)));
+  s.nsnsct = std::max(1, std::min(10 * mh, std::max(2 * mh, guess)));
+  s.tmxsef = std::min(s.tmxs, s.tmxssn);
+  s.tustep = std::min(s.tstep, s.tmxsef);
+  c.given_tustep = true;
+}
+
+// The lattice cell the step's cell list gives at path length t.
+int cell_at_length(double t) {
+  const Mulbou& mb = MULBOU;
+  for (int i = 0; i <= mb.nulttc; ++i)
+    if (mb.tslttc[i] >= t) return mb.multtc[i];
+  return mb.multtc[mb.nulttc];
+}
+
+// Single scatterings carry the particle over the boundary: the step ends
+// short of it by a part of the single-scattering free path, in the region
+// and cell it was in there, and goes on in single scattering.
+void single_scatterings_over_boundary(KaskadState& s, const ChargedStep& c) {
+  single_scattering_path(s, std::max(s.mass + s.ekin - s.tustep * c.adedx, s.mass + 1e-12));
+  const double tmxb = std::min(zqrndm() * s.tmxssn, 2.0 / 3.0 * s.ustep);
+  s.ustep -= tmxb;
+  s.tustep -= tmxb;
+  prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -tmxb, false, true);
+  s.newreg = s.mreg;
+  s.idisc = 0;
+  LTCLCM.newlat = LTCLCM.mlattc = cell_at_length(s.ustep);
+  s.nsurf = 0;
+  s.lsnsct = true;
+  s.nsnsct = std::max(1, USPLC.mhsnsc[s.mmat]);
+}
+
+// The geometric step stopped at a boundary short of its planned length:
+// the boundary's normal is computed (once a crossing) and the steps after
+// it start short; with multiple scattering, the model decides at the
+// boundary whether the step is travelled again, planned again or taken as
+// it stands.
+Pass stopped_at_boundary(KaskadState& s, ChargedStep& c, int again) {
+  Mulbou& mb = MULBOU;
+  if (!mb.lnorml) {
+    s.lbndry = true;
+    lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz);
+    s.ibndry = 1;
+  }
+  s.lrhalf = true;
+  s.rhalf = 0.01;
+  if (!s.lmscat) {
+    s.tustep = s.ustep;
+    return Pass::taken;
+  }
+  mulhad(4, c.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, TRACKR.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
+         c.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+  if (mb.lagain && again < kMaxStepRepeats) return Pass::retrack;
+  if (mb.lstnew && !c.give_up) {
+    restart_with_true_length(s, c);
+    return Pass::replan;
+  }
+  if (!s.lmscat && USPLC.lhsnsc && !c.give_up) {
+    restart_in_single_scattering(s, c);
+    return Pass::replan;
+  }
+  if (!s.lmscat) s.tustep = s.ustep;
+  if (USPLC.lhsnsc && !s.lemagn && !s.lsnsct && USPLC.mhsnsc[s.mmat] > 0) single_scatterings_over_boundary(s, c);
+  return Pass::taken;
+}
+
+// The geometric step of the pass, travelled again from the start point as
+// often as the scattering at a boundary asks for it.
+Pass move_geometric_step(KaskadState& s, ChargedStep& c, Go& go) {
+  for (int again = 0;; ++again) {
+    const double planned = s.ustep;
+    if (!track_geometric_step(s, c, go)) return Pass::leave;
+    if (s.ustep >= planned) {
+      // Steps that reach their length count away from the last boundary:
+      // after enough of them the particle is no longer near it.
+      if (s.lbndry && ++s.ibndry > USPLC.mhsnsc[s.mmat] + 10) s.lbndry = false;
+      return Pass::taken;
+    }
+    const Pass p = stopped_at_boundary(s, c, again);
+    if (p != Pass::retrack) return p;
+    travel_again(s, c);
+  }
+}
+
+// The passes of the planning until one takes the step; false when the
+// particle leaves the step (go says where the driver goes).
+bool plan_and_move(KaskadState& s, ChargedStep& c, Go& go) {
+  for (int pass = 1;; ++pass) {
+    true_step_length(s, c, pass);
+    mean_loss_over_step(s, c);
+    back_to_step_start(s, c);
+    if (!multiple_scattering(s, c)) continue;
+    single_scattering_limit(s, c);
+    switch (move_geometric_step(s, c, go)) {
+      case Pass::taken: return true;
+      case Pass::leave: return false;
+      case Pass::replan:
+      case Pass::retrack: break;
+    }
+  }
+}
+
+// A particle that stops before the end of its true length: the geometric
+// step is cut back in proportion, in the cell it started in, short of any
+// boundary it was heading for.
+void stopped_by_loss(KaskadState& s, const ChargedStep& c) {
+  const double back = (c.tvstep - s.tustep) * s.ustep / c.tvstep;
+  prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -back, false, true);
+  s.nsurf = 0;
+  s.ustep -= back;
+  LTCLCM.newlat = LTCLCM.mlattc = c.start.lat;
+  if (s.newreg != s.mreg) {
+    s.newreg = s.mreg;
+    s.idisc = 0;
+  }
+  write_free(15, {" Kaskad: Tustep < Tvstep !!", s.tustep, c.tvstep, s.ij, s.pla});
+  if (s.tustep < 0.9 * c.tvstep) write_free(15, {" Kaskad: Tustep < .9 Tvstep !!", s.tustep, c.tvstep, s.ij, s.pla});
+}
+
+// Continuous energy loss over the true length, with its fluctuations (and
+// the non-ionising parts); the true length comes back shorter when the
+// particle stops on the way.
+void continuous_loss(KaskadState& s, ChargedStep& c) {
   s.plaold = s.pla;
-  const double ekold = s.ekin;
-  const double tvstep = s.tustep;
+  c.ekold = s.ekin;
+  c.tvstep = s.tustep;
   double scaled = s.tustep * s.sfrhio;
-  enion(s.ij, t.zfftrk, s.pla, s.ekin, scaled, s.mmat, s.dool, s.doolnl, s.doolnr, s.dooldp);
+  enion(s.ij, TRACKR.zfftrk, s.pla, s.ekin, scaled, s.mmat, s.dool, s.doolnl, s.doolnr, s.dooldp);
   s.tustep = scaled / s.sfrhio;
   if (s.dool < 0.0) {
     write_free(15, {" Kaskad: Dool<0!!,"});
     write_free(15, {" DOOL,IJ,PLA,PLAOLD,EKIN,TUSTEP,TVSTEP,MMAT", s.dool, s.ij, s.pla, s.plaold, s.ekin, s.tustep,
-                    tvstep, s.mmat});
+                    c.tvstep, s.mmat});
     write_free(15, {" A: ", PAPROP.ibarch[s.ij], " Z: ", PAPROP.ichrge[s.ij], " m: ", s.mass});
   }
-  if (tvstep > s.tustep) {
-    const double back = (tvstep - s.tustep) * s.ustep / tvstep;
-    prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -back, false, true);
-    s.nsurf = 0;
-    s.ustep -= back;
-    LTCLCM.newlat = LTCLCM.mlattc = b.lat;
-    if (s.newreg != s.mreg) {
-      // The particle stops before the boundary it was heading for.
-      s.newreg = s.mreg;
-      s.idisc = 0;
-    }
-    write_free(15, {" Kaskad: Tustep < Tvstep !!", s.tustep, tvstep, s.ij, s.pla});
-    if (s.tustep < 0.9 * tvstep) write_free(15, {" Kaskad: Tustep < .9 Tvstep !!", s.tustep, tvstep, s.ij, s.pla});
-  } else if (tvstep < s.tustep) {
-    write_free(15, {" Kaskad: Tustep > Tvstep !!", s.tustep, tvstep});
+  if (c.tvstep > s.tustep) {
+    stopped_by_loss(s, c);
+  } else if (c.tvstep < s.tustep) {
+    write_free(15, {" Kaskad: Tustep > Tvstep !!", s.tustep, c.tvstep});
   }
-  CMMDNR.ddnear -= s.ustep;
-  t.ctrack = s.tustep;
-  t.cmtrck += s.tustep;
-  mb.lbndrx = s.newreg != s.mreg;
+}
+
+// Optical photons of the step in a producing material: their energies
+// (Cherenkov, scintillation) come out of the deposit.
+void optical_photons_of_step(KaskadState& s) {
   if (OPPHCM.lopphp[s.mmat]) {
     propph(s.mreg, s.newreg, CMMDNR.ddnear, s.lemagn, s.dedxck, s.dedxsc, s.avddsc, 0, s.xx, s.yy, s.zz);
     s.dool -= s.avddsc;
   } else {
     s.dedxck = s.dedxsc = s.avddsc = 0.0;
   }
-  const double oldu = s.txx, oldv = s.tyy, oldw = s.tzz;
-  const double loss = s.dool + s.dedxck + s.dedxsc;
-  s.ekin = std::max(0.0, ekold - loss);
+}
+
+// The step is taken: the safety distance and track length, the optical
+// photons, the energy and momentum at the end, the age and the decay
+// counter.
+void advance_over_step(KaskadState& s, ChargedStep& c) {
+  Trackr& t = TRACKR;
+  CMMDNR.ddnear -= s.ustep;
+  t.ctrack = s.tustep;
+  t.cmtrck += s.tustep;
+  MULBOU.lbndrx = s.newreg != s.mreg;
+  optical_photons_of_step(s);
+  c.oldu = s.txx;
+  c.oldv = s.tyy;
+  c.oldw = s.tzz;
+  c.loss = s.dool + s.dedxck + s.dedxsc;
+  s.ekin = std::max(0.0, c.ekold - c.loss);
   if (s.avddsc + s.dedxck + s.dedxsc > 1e-30) s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
-  if (loss > 1e-30) {
-    t.atrack += (s.plaold - s.pla) * s.tustep / loss / KASKAD_CLIGHT;
+  if (c.loss > 1e-30) {
+    t.atrack += (s.plaold - s.pla) * s.tustep / c.loss / KASKAD_CLIGHT;
   } else if (s.pla > 0.0) {
     t.atrack += s.tustep * ((s.ekin + s.mass) / s.pla) / KASKAD_CLIGHT;
   }
   if (s.ekin > THRSCM.ethrij[s.ij] && in_table(s.ijdc)) {
-    SUMCOU.deccts(s.ijdc, ph) += s.tustep * s.wee * 2.0 * s.mass / (s.plaold + s.pla);
+    SUMCOU.deccts(s.ijdc, c.ph) += s.tustep * s.wee * 2.0 * s.mass / (s.plaold + s.pla);
   }
-  // Scattering at the end of the step.
-  bool scattered = false;
+}
+
+// Scattering at the end of the step: the multiple-scattering deflection
+// (a deflection that leads back into the region cancels the crossing), or
+// a single scattering where its free path runs out. True when the
+// particle was scattered.
+bool scatter_at_end(KaskadState& s, ChargedStep& c) {
+  Mulbou& mb = MULBOU;
   if (s.lmscat) {
     double pstep = s.ustep;
-    mulhad(s.lemagn ? 3 : 2, eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, t.zfftrk, s.tustep, pstep, s.sstep,
-           s.sfrhot, adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
-    scattered = true;
+    mulhad(s.lemagn ? 3 : 2, c.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, TRACKR.zfftrk, s.tustep, pstep, s.sstep,
+           s.sfrhot, c.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
     if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
-      // The deflected direction leads back into the region: no crossing.
       s.newreg = s.mreg;
       s.idisc = 0;
-      LTCLCM.newlat = LTCLCM.mlattc = b.lat;
+      LTCLCM.newlat = LTCLCM.mlattc = c.start.lat;
     }
-  } else if (s.lsnsct) {
-    if (s.tustep >= 0.999999999999999 * s.tmxssn) {
-      const double e = s.mass + s.ekin;
-      const double beta2 = std::max(1e-8, (1.0 - s.mass / e) * (1.0 + s.mass / e));
-      double cossct = 1.0;
-      bool ok = false;
-      hmsnsc(s.ij, t.zfftrk, s.mmat, e, beta2, s.sigmlr, s.txx, s.tyy, s.tzz, cossct, ok);
-      scattered = true;
-      s.tmxssn = 0.0;
-      if (ok && --s.nsnsct <= 0) s.lsnsct = false;
-    } else {
-      s.tmxssn -= s.tustep;
-    }
+    return true;
   }
-  if (scattered) {
-    renormalise(s.txx, s.tyy, s.tzz);
-    const double cost = s.txx * oldu + s.tyy * oldv + s.tzz * oldw;
-    if (std::fabs(s.txxpol) <= 1.0 && zqrndm() >= cost) {
-      s.txxpol = -2.0;
-      s.tyypol = s.tzzpol = 0.0;
-    }
+  if (!s.lsnsct) return false;
+  if (s.tustep >= 0.999999999999999 * s.tmxssn) {
+    const double e = s.mass + s.ekin;
+    const double beta2 = std::max(1e-8, (1.0 - s.mass / e) * (1.0 + s.mass / e));
+    double cossct = 1.0;
+    bool ok = false;
+    hmsnsc(s.ij, TRACKR.zfftrk, s.mmat, e, beta2, s.sigmlr, s.txx, s.tyy, s.tzz, cossct, ok);
+    s.tmxssn = 0.0;
+    if (ok && --s.nsnsct <= 0) s.lsnsct = false;
+    return true;
   }
-  if (s.lemagn || scattered) s.nsurf = 0;
-  // Energy deposit and scoring at the step midpoint.
+  s.tmxssn -= s.tustep;
+  return false;
+}
+
+// After a deflection the direction is renormalised and the polarisation is
+// lost with a probability growing with the angle.
+void after_deflection(KaskadState& s, const ChargedStep& c) {
+  renormalise(s.txx, s.tyy, s.tzz);
+  const double cost = s.txx * c.oldu + s.tyy * c.oldv + s.tzz * c.oldw;
+  if (std::fabs(s.txxpol) <= 1.0 && zqrndm() >= cost) {
+    s.txxpol = -2.0;
+    s.tyypol = s.tzzpol = 0.0;
+  }
+}
+
+// The energy deposit and the scores of the step at its midpoint, with the
+// step record the user routines and the estimators read.
+void score_charged_step(KaskadState& s, const ChargedStep& c) {
+  Trackr& t = TRACKR;
   const double dep = s.dool * s.wee;
-  SUMCOU.edpsco(1, ph) += dep;
+  SUMCOU.edpsco(1, c.ph) += dep;
   const double xm = 0.5 * (t.xtrack[0] + s.xx), ym = 0.5 * (t.ytrack[0] + s.yy), zm = 0.5 * (t.ztrack[0] + s.zz);
   t.lt2trk = LTCLCM.newlat;
   t.mtrack = 1;
   t.dtrack[1] = dep;
-  const double dpx = s.plaold * oldu - s.pla * s.txx, dpy = s.plaold * oldv - s.pla * s.tyy,
-               dpz = s.plaold * oldw - s.pla * s.tzz;
+  const double dpx = s.plaold * c.oldu - s.pla * s.txx, dpy = s.plaold * c.oldv - s.pla * s.tyy,
+               dpz = s.plaold * c.oldw - s.pla * s.tzz;
   t.dptrck(1, 1) = dpx;
   t.dptrck(2, 1) = dpy;
   t.dptrck(3, 1) = dpz;
@@ -1435,7 +1605,7 @@ Go charged_step(KaskadState& s) {
     t.tkedpa = s.dooldp;
   }
   if (ZQGSCO.ltrflx) {
-    geotrk(s.ij, xm, ym, zm, s.mreg, s.wee * s.tustep, 121, s.llo, s.ekin + loss / 2.0);
+    geotrk(s.ij, xm, ym, zm, s.mreg, s.wee * s.tustep, 121, s.llo, s.ekin + c.loss / 2.0);
   }
   geoden(208, xm, ym, zm, s.mreg, dep, 131, s.llo, dep, 0);
   if (MGDDCM.lddraw) mgdraw(1, s.mreg);
@@ -1445,12 +1615,19 @@ Go charged_step(KaskadState& s) {
     geomom(233, xm, ym, zm, s.mreg, dpz * s.wee, 131, s.llo, s.ekin, 0);
   }
   ALLDLT.nalldl = 0;
+}
+
+// Where the driver goes after the step: the boundary crossed, the time
+// cut, the transport threshold, the black hole, the ion-splitting window,
+// or the event test with what is left of the step block and of the mean
+// free paths.
+Go after_charged_step(KaskadState& s) {
   if (s.newreg != s.mreg) {
     s.lrhalf = true;
     s.rhalf = 0.01;
     return Go::boundary;
   }
-  if (t.atrack >= s.tcutof) return Go::time_kill;
+  if (TRACKR.atrack >= s.tcutof) return Go::time_kill;
   if (s.ekin <= THRSCM.ethrij[s.ij]) return Go::below;
   if (s.idisc < 0) return Go::escape;
   if (s.lspion && s.amuprj * s.espimn < s.ekin && s.ekin < s.amuprj * s.espimx) {
@@ -1460,6 +1637,24 @@ Go charged_step(KaskadState& s) {
   s.rcmres -= s.tustep;
   s.amfprs -= s.sfrhot * s.tustep * s.sigmct;
   return Go::event_test;
+}
+
+// One charged step: planned and moved, then the energy loss, the
+// scattering at its end and the scores.
+Go charged_step(KaskadState& s) {
+  ChargedStep c(s.iprodc);
+  if (!before_charged_step(s, c)) return Go::pop;
+  begin_charged_step(s, c);
+  Go go = Go::pop;
+  if (!plan_and_move(s, c, go)) return go;
+  if (s.lsnsct) s.tustep = s.ustep;
+  continuous_loss(s, c);
+  advance_over_step(s, c);
+  const bool scattered = scatter_at_end(s, c);
+  if (scattered) after_deflection(s, c);
+  if (s.lemagn || scattered) s.nsurf = 0;
+  score_charged_step(s, c);
+  return after_charged_step(s);
 }
 
 // --- boundary crossing -------------------------------------------------------------

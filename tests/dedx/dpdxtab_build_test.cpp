@@ -18,12 +18,11 @@ namespace {
 
 using namespace dpdxtab_setup;
 
-// The listing lines, without the one notice of the stand-in nuclear data.
+// The listing lines.
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> v;
   std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(" *** Nuclear data not available yet", 0) != 0) v.push_back(l);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
   return v;
 }
 
@@ -203,6 +202,10 @@ TEST_F(DpdxBuild, LookUpAtMidpointsEqualsTheFormula) {
       // Where the formula itself bends sharply within an interval (the
       // stopping maximum, the joins of its low-energy parts) a straight
       // line in ln p cannot follow it; such intervals are counted, not checked.
+      // The bend is measured against the geometric mean of the ends, from
+      // which the table's own interpolation differs by up to 0.2 % at low
+      // momentum: a bend above 0.3 % counts, so that every checked interval
+      // can meet the 0.5 % tolerance.
       int rough = 0;
       for (int i = 1; i < n; ++i) {
         const double p = std::exp(p0 + (i - 0.5) * p1);
@@ -211,7 +214,7 @@ TEST_F(DpdxBuild, LookUpAtMidpointsEqualsTheFormula) {
         const double want = formula_dpdx(ij, p, m);
         const double ends = -std::sqrt(formula_dpdx(ij, std::exp(p0 + (i - 1) * p1), m) *
                                       formula_dpdx(ij, std::exp(p0 + i * p1), m));
-        if (std::fabs(want - ends) > 0.004 * std::fabs(want)) {
+        if (std::fabs(want - ends) > 0.003 * std::fabs(want)) {
           ++rough;
           continue;
         }

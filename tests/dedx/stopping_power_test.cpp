@@ -1,6 +1,7 @@
 // Electronic stopping powers against the published reference tables, and
 // the relations between the restricted and unrestricted forms.
 #include <cmath>
+#include <vector>
 
 #include "dedx_fixture.h"
 #include "runtime/abort.h"
@@ -38,6 +39,54 @@ TEST_F(StoppingPower, AgreesWithReferenceTables) {
   for (const Case& c : cases) {
     const int m = c.mat < 0 ? air : c.mat;
     EXPECT_NEAR(msp(c.ij, c.t, m), c.expected, c.tol * c.expected) << c.why << " ij " << c.ij << " T " << c.t;
+  }
+}
+
+// The low-energy stopping coefficients hand over from one form to the next
+// at 1000 keV/u for protons and at 10 MeV for alphas, and the water fits of
+// alphas at their lowest energy (1.155 MeV): the stopping power, restricted
+// or not, has no step there. (Alphas in lead stepped by 15 % at 10 MeV,
+// protons in lead by 1.7 % at 1 MeV, and alphas in water lost nearly all
+// their stopping from 0.24 MeV up, where the water fit, extended below its
+// range, crosses zero.)
+TEST_F(StoppingPower, NoStepWhereTheLowEnergyFormsHandOver) {
+  const double proton_1000 = 0.001 * PAPROP.am[1] / 0.93149432;
+  const struct {
+    int ij;
+    double t;  // GeV
+    int mat;
+  } switches[] = {{-6, 0.01, kLead}, {1, proton_1000, kLead}, {-6, 0.01, kIron}, {1, proton_1000, kIron},
+                  {-6, 0.00115544, kWater}, {-6, 0.01, air}};
+  for (const auto& c : switches) {
+    for (double cut : {1e30, 1e-6}) {
+      const double below = dpdxre(c.ij, c.t * (1.0 - 1e-7), cut, c.mat, true);
+      const double above = dpdxre(c.ij, c.t * (1.0 + 1e-7), cut, c.mat, true);
+      EXPECT_NEAR(above / below, 1.0, 1e-3) << "ij " << c.ij << " T " << c.t << " mat " << c.mat << " cut " << cut;
+    }
+  }
+  // Alphas in water near their stopping maximum change smoothly.
+  for (double t = 0.0002; t < 0.0012; t *= 1.05)
+    EXPECT_NEAR(msp(-6, t * 1.05, kWater) / msp(-6, t, kWater), 1.0, 0.05) << t;
+}
+
+// The coefficient sets built from the mean excitation energies (every
+// element but hydrogen, the compounds but water) are continuous where
+// their forms hand over.
+TEST(LowEnergyCoefficients, BuiltSetsAreContinuousAtTheirSwitches) {
+  nuclear_file_tables();
+  const double mp = 0.93827231, ma = 3.72738025692891;
+  const double tp = 0.001 * mp / 0.93149432;
+  std::vector<int> slots = {-22, -24};
+  for (int iz = -12; iz <= 92; ++iz)
+    if (iz != 0 && iz != -1 && iz != 1) slots.push_back(iz);
+  for (int iz : slots) {
+    // Condensed targets: the element sets, not the gas-phase ones.
+    const double p0 = zgstpw(tp * (1.0 - 1e-9), mp, 1, iz, 10.0, 10.0, 0);
+    const double p1 = zgstpw(tp * (1.0 + 1e-9), mp, 1, iz, 10.0, 10.0, 0);
+    const double a0 = zgstpw(0.01, ma, 2, iz, 10.0, 10.0, 0);
+    const double a1 = zgstpw(0.01 * (1.0 + 1e-9), ma, 2, iz, 10.0, 10.0, 0);
+    EXPECT_NEAR(p1 / p0, 1.0, 1e-6) << "protons, slot " << iz;
+    EXPECT_NEAR(a1 / a0, 1.0, 1e-6) << "alphas, slot " << iz;
   }
 }
 
@@ -135,7 +184,7 @@ TEST(BlochBarkas, LimitsAndTable) {
 }
 
 TEST(MottCorrection, KinematicFactorOnly) {
-  mttbjk_kinematic_only();
+  nuclear_file_tables();
   const double beta = 0.8, tmax = 1.0;
   // R = 1 - beta^2 T/Tmax: integral of dT/T from 0 to t1 is -beta^2 t1/Tmax.
   EXPECT_NEAR(tsdmtc(0.0, 0.5, tmax, beta, 10, true, true), -beta * beta * 0.5, 1e-12);

@@ -190,8 +190,11 @@ TEST(CardLoop, CommentCrystalAndGeneratorCards) {
 }
 
 TEST(CardLoop, LinesThatBelongToACard) {
-  // PLOTGEOM of pass 9 takes its four lines in every pass; OPEN its file name.
-  std::string deck = card("PLOTGEOM") + "L1\nL2\nL3\nL4\n" + card("OPEN", {"21."}) + "myfile.txt\n" +
+  // PLOTGEOM of pass 9 takes its four lines in every pass (the plot reads
+  // them in its own); OPEN its file name.
+  const std::string plot_lines = "L1\n      -1.0      -1.0       0.0       1.0       1.0       0.0\n"
+                                 "       0.0       1.0       0.0\n       1.0       1.0\n";
+  std::string deck = card("PLOTGEOM", {"", "", "", "2."}) + plot_lines + card("OPEN", {"21."}) + "myfile.txt\n" +
                      card("OPEN", {"22."}, "SCRATCH") + card("BEAM", {"1."}) + card("STOP");
   auto r = run_deck(deck);
   EXPECT_EQ(r.status, 0) << r.main_out;

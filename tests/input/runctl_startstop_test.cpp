@@ -1,5 +1,6 @@
 // START and STOP: the run limits, the time kept to finish the run, the
 // sequence of the set-up, and the ends of the run.
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 
@@ -108,7 +109,11 @@ TEST_F(StartCard, ReservedTimeUnderTheCardsCpuLimit) {
   SetUp();
   StartState st2 = started();
   ASSERT_TRUE(zqoram_start(whats({0, 0, 1, 0, 0, 1000}), st2));
-  EXPECT_NEAR(CASLIM.trnlim, 20.0, 0.01);
+  // 2 % of the time left under the 1000 s limit: the CPU this process has
+  // used so far (more in a sanitizer build) comes off the limit.
+  const double used = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+  EXPECT_LE(CASLIM.trnlim, 20.0 + 1e-9);
+  EXPECT_GE(CASLIM.trnlim, 0.02 * (1000.0 - used) - 1e-9);
 }
 
 TEST_F(StartCard, UnknownStartOptionStopsBeforeTheInitialisation) {

@@ -134,8 +134,7 @@ TEST_F(EventLoop, FiveThousandPrimariesPrintTheProgressTableAndTheSummary) {
   char want[128];
   std::snprintf(want, sizeof want, "%.4E  (100.%%) GeV available per beam particle divided into", e);
   EXPECT_NE(sum.find(want), std::string::npos) << want;
-  // 100 per cent does not fit the F4.1 field of the listing.
-  EXPECT_NE(sum.find("  (****%)   0.0000E+00 ( 0.0%) GeV particles escaping the system"), std::string::npos);
+  EXPECT_NE(sum.find("  (100.%)   0.0000E+00 ( 0.0%) GeV particles escaping the system"), std::string::npos);
   EXPECT_NE(sum.find("%)                      GeV missing"), std::string::npos);
 }
 

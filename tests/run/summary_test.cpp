@@ -88,4 +88,28 @@ TEST_F(Summary, UserSourceEnergyAndSevenLineLayout) {
   EXPECT_NE(o.find("   7.5000E-01  (50.0%)                      GeV missing"), std::string::npos);
 }
 
+// Percentages are four columns wide with one decimal: 100 % (a table of
+// one particle, a balance of one category) and more are written without
+// the decimal in the same columns instead of asterisks; smaller values
+// keep their decimal.
+TEST_F(Summary, HundredPercentKeepsItsFourColumns) {
+  SUMCOU.weipri = 1.0;
+  SOURCM.lussrc = true;
+  SOURCM.tkesum = 0.2;
+  SUMCOU.westop(1, 1) = 1.0;
+  SUMCOU.westop(1, 2) = 3.0;
+  SUMCOU.westop(8, 2) = 0.0003;  // 0.00999...% of column 2, which rounds to 100.0 % for protons
+  SUMCOU.edpsco(1, 1) = 0.2;
+  SUMCOU.edpsco(5, 1) = 0.3;  // 150 %: a balance that does not close
+  zqxend();
+  const std::string o = cap.out();
+  EXPECT_NE(o.find("\n   1.0000E+00 (100.%)   3.0000E+00 (100.%) PROTON  \n"), std::string::npos) << o;
+  EXPECT_NE(o.find("\n   0.0000E+00 ( 0.0%)   3.0000E-04 ( 0.0%) NEUTRON \n"), std::string::npos) << o;
+  EXPECT_NE(o.find("\n   2.0000E-01  (100.%)   0.0000E+00 ( 0.0%) GeV hadron and muon dE/dx\n"), std::string::npos)
+      << o;
+  EXPECT_NE(o.find("\n   3.0000E-01  (150.%)   0.0000E+00 ( 0.0%) GeV particles escaping the system\n"),
+            std::string::npos)
+      << o;
+}
+
 }  // namespace

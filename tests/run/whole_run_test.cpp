@@ -14,27 +14,12 @@
 
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/records.h"
 
 namespace {
 
 using cardtest::card;
-
-// The data of each record of an unformatted file, framing checked.
-std::vector<std::string> records_of(const std::string& file) {
-  std::vector<std::string> recs;
-  std::size_t p = 0;
-  while (p + 4 <= file.size()) {
-    std::int32_t n = 0, m = 0;
-    std::memcpy(&n, file.data() + p, 4);
-    if (n < 0 || p + 8 + static_cast<std::size_t>(n) > file.size()) break;
-    std::memcpy(&m, file.data() + p + 4 + n, 4);
-    EXPECT_EQ(m, n) << "record framing at byte " << p;
-    recs.push_back(file.substr(p + 4, static_cast<std::size_t>(n)));
-    p += 8 + static_cast<std::size_t>(n);
-  }
-  EXPECT_EQ(p, file.size()) << "trailing bytes";
-  return recs;
-}
+using zqtest::records_of;
 
 std::int32_t int_at(const std::string& r, std::size_t off) {
   std::int32_t v = 0;
@@ -48,18 +33,22 @@ float real_at(const std::string& r, std::size_t off) {
   return v;
 }
 
-TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
+// The README's example deck with `cards` before its START card.
+std::string example_deck_with(const std::string& cards) {
   std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp");
+  const std::size_t at = deck.find("START");
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) deck.insert(at, cards);
+  return deck;
+}
+
+TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   // R-Phi-Z binning of the energy deposited along the tracks in the
   // cylinder (radius 10 cm,
   // z from 0 to 30 cm): 10 radial bins, 1 in phi, 30 along z, unformatted on
   // unit 21.
-  const std::string binning = card("USRBIN", {"11.", "ENERGY", "-21.", "10.", "0.", "30."}, "cyl") +
-                              card("USRBIN", {"0.", "0.", "0.", "10.", "1.", "30."}, "&");
-  const std::size_t at = deck.find("START");
-  ASSERT_NE(at, std::string::npos);
-  deck.insert(at, binning);
-
+  const std::string deck = example_deck_with(card("USRBIN", {"11.", "ENERGY", "-21.", "10.", "0.", "30."}, "cyl") +
+                                              card("USRBIN", {"0.", "0.", "0.", "10.", "1.", "30."}, "&"));
   zqtest::TempDir dir;
   auto r = zqtest::run_zqora(dir.path(), deck);
   const std::string out = zqtest::slurp(dir / "fort.11");
@@ -69,6 +58,13 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   EXPECT_NE(out.find(" Total number of primaries run:            100 for a weight of: 1.000000E+02"),
             std::string::npos)
       << out;
+  // Every proton stops and all of the beam's energy goes to dE/dx: both are
+  // 100 % of their summary tables, in the four columns of the percentage.
+  EXPECT_NE(out.find("\n   1.0000E+00 (100.%)   0.0000E+00 ( 0.0%) PROTON  \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n   2.0000E-01  (100.%)   0.0000E+00 ( 0.0%) GeV hadron and muon dE/dx\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("****%"), std::string::npos);
   // The initialisation printout describes the binning.
   EXPECT_NE(out.find(" ******* \"usrbin\" option:"), std::string::npos) << out;
   EXPECT_EQ(out.find("No user binning defined"), std::string::npos);
@@ -108,6 +104,59 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   for (std::size_t iz = 0; iz < 25; ++iz) EXPECT_GT(real_at(c, 4 * (10 * iz)), 0.0f) << "depth bin " << iz + 1;
   for (std::size_t iz = 28; iz < 30; ++iz)
     for (std::size_t ir = 0; ir < 10; ++ir) EXPECT_EQ(real_at(c, 4 * (10 * iz + ir)), 0.0f) << "depth bin " << iz + 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The summary's energy of one balance line, per beam particle.
+double balance(const std::string& out, const std::string& label) {
+  const std::size_t p = out.find(label);
+  if (p == std::string::npos) return -1.0;
+  const std::size_t b = out.rfind('\n', p) + 1;
+  return std::stod(out.substr(b, 13));
+}
+
+// A dose map of the example's water cylinder, made 1.25 times denser by a
+// CORRFACT card (so the protons stop inside): each cell of an R-Z binning
+// that covers the cylinder exactly holds GeV per gram per primary, so the
+// dose times the cell's mass (density 1 g/cm3 times 1.25 times the ring's
+// volume) summed over the cells is the energy deposited per primary, which
+// the summary gives. A DOSE-EM binning of the same mesh stays empty: the
+// protons deposit no electromagnetic energy.
+TEST(WholeRun, DoseTimesMassIsTheDepositedEnergy) {
+  const std::string mesh = card("USRBIN", {"0.", "0.", "0.", "10.", "1.", "30."}, "&");
+  const std::string deck =
+      example_deck_with(card("USRBIN", {"11.", "DOSE", "-21.", "10.", "0.", "30."}, "dose") + mesh +
+                        card("USRBIN", {"11.", "DOSE-EM", "-22.", "10.", "0.", "30."}, "dose-em") + mesh +
+                        card("CORRFACT", {"1.25", "1.25", "", "target"}));
+  zqtest::TempDir dir;
+  auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out;
+  EXPECT_EQ(out.find(" *** Mesh binnings"), std::string::npos) << "a binning scored nothing";
+  const double deposited =
+      balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV particles below threshold");
+  EXPECT_NEAR(balance(out, " GeV particles escaping the system"), 0.0, 1e-12);
+  EXPECT_GT(deposited, 0.19);
+
+  const double pi = 3.14159265358979324;
+  auto recs = records_of(zqtest::slurp(dir / "fort.21"));
+  ASSERT_EQ(recs.size(), 3u);
+  ASSERT_EQ(recs[2].size(), 4u * 300u);
+  double energy = 0.0;
+  for (int iz = 0; iz < 30; ++iz)
+    for (int ir = 0; ir < 10; ++ir) {
+      const double mass = 1.0 * 1.25 * pi * ((ir + 1) * (ir + 1) - ir * ir) * 1.0;  // g
+      energy += real_at(recs[2], 4 * (10 * iz + ir)) * mass;
+    }
+  EXPECT_NEAR(energy, deposited, 1e-3 * deposited);
+
+  recs = records_of(zqtest::slurp(dir / "fort.22"));
+  ASSERT_EQ(recs.size(), 3u);
+  ASSERT_EQ(recs[2].size(), 4u * 300u);
+  for (std::size_t k = 0; k < 300; ++k) EXPECT_EQ(real_at(recs[2], 4 * k), 0.0f) << "cell " << k + 1;
 }
 
 }  // namespace

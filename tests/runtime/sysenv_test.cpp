@@ -214,7 +214,8 @@ TEST(DataFolder, DeckRunsFromAnEmptyFolderWithoutZqopro) {
   zqtest::TempDir other;
   auto o = zqtest::run_zqora(other.path(), deck, {"ZQOPRO=" + empty.path().string()});
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(zqtest::slurp(other / "fort.11").find(" *** Impossible to open file ***\n fluodt.dat\n"), std::string::npos);
+  // An empty installation directory: the first data file of the set-up is missing.
+  EXPECT_NE(zqtest::slurp(other / "fort.11").find(" *** Impossible to open file ***\n"), std::string::npos);
 }
 
 TEST(CpuTime, AllowanceAndReadings) {

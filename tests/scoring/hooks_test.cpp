@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "estim_fixture.h"
+#include "dedx/dedxtab.h"
 #include "records/paprop.h"
 #include "records/rdcycm.h"
 #include "records/rsnccm.h"
@@ -139,6 +140,34 @@ TEST_F(Hooks, EnergyDepositReachesMeshesAndRegionScores) {
   const std::vector<double> r1 = region_scores(1);
   ASSERT_EQ(r1.size(), 4u);
   EXPECT_NEAR(r1[0], wtsc + 5.0, 1e-12);
+}
+
+// Dose binnings score energy per unit mass: the deposit over the density of
+// the region's material times the region's density factor. DOSE takes
+// every deposit, DOSE-EM only the electromagnetic ones; a vacuum region
+// adds nothing.
+TEST_F(Hooks, DoseIsEnergyPerUnitMass) {
+  usrbin(W(2, 228, -21, 2, 0, 0), "dose");  // regions 1 and 2, one cell each
+  usrbin(W(1, 0, 0, 1, 0, 0), "&");
+  usrbin(W(2, 241, -21, 2, 0, 0), "dose-em");
+  usrbin(W(1, 0, 0, 1, 0, 0), "&");
+  usbset();
+  const double rho = ZQXMAT.rho[kWater];
+  ZQXMAT.rho[kWater] = 2.0;
+  const int krfbgn = ADDRCM.krfbgn;
+  ADDRCM.krfbgn = 1000000;  // a factor table above the binnings
+  strhsc(1, 1.0, 1.25);     // other processes see 2.5 g/cm3 in region 1
+  strhsc(2, 1.0, 1.0);
+  geoden(208, 0.5, 0, 0, 1, 0.5, 1003, 1, 0.5, 0);
+  geoden(211, 0.5, 0, 0, 1, 1.5, 1003, 1, 1.5, 0);
+  geoden(211, 0.5, 0, 0, 2, 1.5, 1003, 1, 1.5, 0);  // vacuum
+  ADDRCM.krfbgn = krfbgn;
+  ZQXMAT.rho[kWater] = rho;
+  EXPECT_DOUBLE_EQ(cell(1, 0), (0.5 + 1.5) / 2.5);
+  EXPECT_DOUBLE_EQ(cell(2, 0), 1.5 / 2.5);
+  EXPECT_EQ(cell(1, 1), 0.0);
+  EXPECT_EQ(cell(2, 1), 0.0);
+  EXPECT_EQ(cap.out().find("not available yet"), std::string::npos) << cap.out();
 }
 
 // Every hook that tests the contribution energy drops a negative one with

@@ -65,6 +65,9 @@ inline ChildResult run_child(const std::filesystem::path& dir, const std::functi
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
+    // Runs that reach START read the data files from the installation
+    // directory, unless the test environment names another.
+    setenv("ZQOPRO", ZQORA_SOURCE_DIR "/data/", 0);
     if (chdir(dir.c_str()) != 0) _exit(125);
     int fi = open(in.c_str(), O_RDONLY), fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
         fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -89,9 +92,10 @@ inline ChildResult run_child(const std::filesystem::path& dir, const std::functi
 }
 
 // Run the real program with `deck` on standard input in `dir`, with the
-// environment changes given as "NAME=value" (or "NAME=" to unset).
+// environment changes given as "NAME=value" (or "NAME=" to unset);
+// `program` may name another build of it (one linked with user routines).
 inline ChildResult run_zqora(const std::filesystem::path& dir, const std::string& deck,
-                             std::initializer_list<std::string> env = {}) {
+                             std::initializer_list<std::string> env = {}, const char* program = ZQORA_BIN) {
   std::vector<std::string> envs(env);
   return run_child(dir, [&]() -> int {
     // The data files of the set-up are found in the data folder of the
@@ -104,7 +108,7 @@ inline ChildResult run_zqora(const std::filesystem::path& dir, const std::string
       if (value.empty()) unsetenv(name.c_str());
       else setenv(name.c_str(), value.c_str(), 1);
     }
-    execl(ZQORA_BIN, "zqora", static_cast<char*>(nullptr));
+    execl(program, "zqora", static_cast<char*>(nullptr));
     return 127;
   }, deck);
 }

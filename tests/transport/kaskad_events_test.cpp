@@ -132,7 +132,7 @@ TEST(KaskadEnds, RangeOutThroughAndIntoWater) {
     const auto r =
         cardtest::run_deck(water_deck(card("PART-THR", {"-0.0999", "PROTON"}), "PROTON", 10, "-0.0999", c.length));
     ASSERT_EQ(r.status, 0) << r.err;
-    if (!r.contains("dp/dx : material number")) GTEST_SKIP() << "no stopping-power tables in this build";
+    ASSERT_TRUE(r.contains("dp/dx : material number")) << "the set-up built no stopping-power tables";
     EXPECT_NEAR(balance(r, "GeV particles escaping the system"), c.escaping, 1e-3);
     EXPECT_NEAR(balance(r, "GeV hadron and muon dE/dx") + balance(r, "GeV particles escaping the system"), 0.0999,
                 1e-9);
@@ -158,8 +158,8 @@ TEST(KaskadEnds, RangeOutDepositsAlongItsRange) {
   zqtest::TempDir dir;
   const auto r = zqtest::run_zqora(dir.path(), water_deck(extra, "PROTON", 10, "-0.0999", "10.0"));
   ASSERT_EQ(r.status, 0) << r.err;
-  if (zqtest::slurp(dir / "fort.11").find("dp/dx : material number") == std::string::npos)
-    GTEST_SKIP() << "no stopping-power tables in this build";
+  ASSERT_NE(zqtest::slurp(dir / "fort.11").find("dp/dx : material number"), std::string::npos)
+      << "the set-up built no stopping-power tables";
   const auto recs = usrdump::read_records((dir / "fort.21").string());
   ASSERT_FALSE(recs.empty());
   ASSERT_EQ(recs.back().size(), 4u * 10);
@@ -501,6 +501,36 @@ TEST_F(KaskadInProcess, DecayBiasingByLargestLength) {
     for (int n = GENSTK.np0 + 1; n <= GENSTK.np; ++n) products += GENSTK.wei[n];
     EXPECT_NEAR(SUMCOU.wedaug(10, 1) + SUMCOU.wedaug(27, 1), products, 1e-12);
   }
+}
+
+// A decay biasing factor below zero is handed to the decay, which plays
+// Russian roulette with the parent and hands it back as its absolute value;
+// the parent's polarisation reaches the decay (a surviving copy keeps it).
+TEST_F(KaskadInProcess, DecayRouletteAndPolarisation) {
+  int kept = 0;
+  for (int k = 0; k < 200; ++k) {
+    particle(10, 0.05);
+    s.txxpol = 0.0;
+    s.tyypol = 0.6;
+    s.tzzpol = 0.8;
+    PAPROP.lbsdcy[10] = false;
+    PAPROP.biasdc[10] = -0.3;
+    EXPECT_EQ(kaskad_decay(s, true), KaskadNext::load);
+    EXPECT_EQ(s.biadec, 0.3);
+    const Genstk& g = GENSTK;
+    ASSERT_EQ(g.np, g.np0 + 3);
+    EXPECT_DOUBLE_EQ(g.wei[g.np], 0.3);
+    if (g.np0 == 1) {
+      ++kept;
+      EXPECT_EQ(g.kpart[1], 10);
+      EXPECT_EQ(g.wei[1], 1.0);
+      EXPECT_EQ(g.cyrpol[1], 0.6);
+      EXPECT_EQ(g.czrpol[1], 0.8);
+    }
+  }
+  PAPROP.biasdc[10] = 0.0;
+  EXPECT_GT(kept, 100);
+  EXPECT_LT(kept, 180);
 }
 
 }  // namespace

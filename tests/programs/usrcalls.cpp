@@ -1,0 +1,25 @@
+// User routines of a test build of the program, linked over the defaults
+// the way a user links his own: each writes on the main output what its
+// card handed it, so the listing shows when it was called and with what.
+#include <string>
+#include <string_view>
+
+#include "records/array.h"
+#include "run/user.h"
+#include "runtime/fortfmt.h"
+
+namespace zqora {
+namespace {
+
+void report(const char* routine, const Array<double, 1, 6>& what, std::string_view sdum) {
+  write_fmt(11, "(1X,A,':',6(1X,1P,E12.5),' |',A,'|')",
+            {routine, what[1], what[2], what[3], what[4], what[5], what[6], std::string(sdum)});
+}
+
+}  // namespace
+
+void usrini(const Array<double, 1, 6>& what, std::string_view sdum) { report("usrini", what, sdum); }
+void usrglo(const Array<double, 1, 6>& what, std::string_view sdum) { report("usrglo", what, sdum); }
+void usrout(const Array<double, 1, 6>& what, std::string_view sdum) { report("usrout", what, sdum); }
+
+}  // namespace zqora

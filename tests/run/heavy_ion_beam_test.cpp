@@ -1,0 +1,85 @@
+// Heavy-ion beams from the BEAM and HI-PROPE cards through the whole
+// program: the beam momentum, given per nucleon, becomes the whole ion's at
+// the set-up, and the ion is transported to the summary. A beam that leaves
+// no positive momentum to sample ends with a message instead of looping.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "input/deck_helpers.h"
+#include "support/child.h"
+#include "../../tools/usrdump/usrdump_core.h"
+
+namespace {
+
+using cardtest::card;
+
+// The README's water cylinder with the example's BEAM card replaced.
+std::string water_deck(const std::string& beam) {
+  std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp");
+  const std::size_t at = deck.find("BEAM ");
+  deck.replace(at, deck.find('\n', at) + 1 - at, beam);
+  return deck;
+}
+
+// 100 carbon ions of 0.1 GeV per nucleon (1.2 GeV each) stop in the water:
+// the whole energy goes to dE/dx, along a range of about 2.6 cm (the
+// proton range at the same energy per nucleon, 7.72 g/cm2, times A/Z^2 =
+// 1/3).
+TEST(HeavyIonBeam, CarbonIonsStopInWater) {
+  const std::string depth = card("USRBIN", {"10.", "ENERGY", "-21.", "10.", "10.", "4."}, "depth") +
+                            card("USRBIN", {"-10.", "-10.", "0.", "1.", "1.", "40."}, "&");
+  std::string deck = water_deck(card("BEAM", {"-0.1"}, "HEAVYION") + card("HI-PROPE", {"6.0", "12.0"}));
+  deck.insert(deck.find("START"), depth);
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out;
+  EXPECT_NE(out.find("\n Heavy Ion option initialized inside Evvini    601230\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Kinetic energy per nucleon:  0.1000000     (GeV/amu)"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Total number of primaries run:            100 for a weight of: 1.000000E+02"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n   1.2000E+00  (100.%) GeV available per beam particle divided into\n"), std::string::npos);
+  EXPECT_NE(out.find("\n   1.2000E+00  (100.%)   0.0000E+00 ( 0.0%) GeV hadron and muon dE/dx\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n   1.0000E+00 (100.%)   0.0000E+00 ( 0.0%) HEAVYION\n"), std::string::npos);
+
+  const auto recs = usrdump::read_records((dir / "fort.21").string());
+  ASSERT_EQ(recs.size(), 3u);
+  ASSERT_EQ(recs[2].size(), 4u * 40);
+  std::vector<float> e(40);
+  std::memcpy(e.data(), recs[2].data(), recs[2].size());
+  double total = 0.0;
+  int last = -1;
+  for (int i = 0; i < 40; ++i) {
+    total += e[i] * 20.0 * 20.0 * 0.1;  // GeV/cm3 times the slice volume
+    if (e[i] > 0.0f) last = i;
+  }
+  EXPECT_NEAR(total, 1.2, 1e-3);
+  EXPECT_GE(last, 23) << "range below 2.4 cm";
+  EXPECT_LE(last, 27) << "range beyond 2.8 cm";
+  for (int i = 0; i < last; ++i) EXPECT_GT(e[i], 0.0f) << "slice " << i;
+}
+
+// Faster ions (1.2 GeV per nucleon) cross the 30 cm of water and escape.
+TEST(HeavyIonBeam, FastCarbonIonsCrossTheWater) {
+  const auto r = cardtest::run_deck(water_deck(card("BEAM", {"-1.2"}, "HEAVYION") + card("HI-PROPE", {"6.0", "12.0"})));
+  ASSERT_EQ(r.status, 0) << r.main_out;
+  EXPECT_TRUE(r.contains("\n   1.4400E+01  (100.%) GeV available per beam particle divided into\n")) << r.main_out;
+  EXPECT_FALSE(r.contains("\n   0.0000E+00  ( 0.0%)   0.0000E+00 ( 0.0%) GeV particles escaping the system\n"));
+}
+
+// A beam momentum below what the source takes as positive, with no spread,
+// can never be sampled: the run ends with a message, not a loop.
+TEST(HeavyIonBeam, UnsampleableMomentumEndsTheRun) {
+  const auto r = cardtest::run_deck(water_deck(card("BEAM", {"1E-17"}, "PROTON")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.contains(" *** No positive beam momentum in  1000000 samplings: check the BEAM card ***"))
+      << r.main_out;
+  EXPECT_TRUE(r.contains("Abort called from STBMPM reason NO POSITIVE BEAM MOMENTUM"));
+}
+
+}  // namespace

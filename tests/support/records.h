@@ -1,0 +1,31 @@
+// Test support: the records of an unformatted sequential file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zqtest {
+
+// The data of each record, with the length framing before and after each
+// checked and no bytes left over.
+inline std::vector<std::string> records_of(const std::string& file) {
+  std::vector<std::string> recs;
+  std::size_t p = 0;
+  while (p + 4 <= file.size()) {
+    std::int32_t n = 0, m = 0;
+    std::memcpy(&n, file.data() + p, 4);
+    if (n < 0 || p + 8 + static_cast<std::size_t>(n) > file.size()) break;
+    std::memcpy(&m, file.data() + p + 4 + n, 4);
+    EXPECT_EQ(m, n) << "record framing at byte " << p;
+    recs.push_back(file.substr(p + 4, static_cast<std::size_t>(n)));
+    p += 8 + static_cast<std::size_t>(n);
+  }
+  EXPECT_EQ(p, file.size()) << "trailing bytes";
+  return recs;
+}
+
+}  // namespace zqtest
