@@ -11,6 +11,7 @@ int main() {
   trapfpe();
   f_setsig();
   int status = run_program([] { zqoram(0); });
-  close_all_units();
+  // A file whose last data cannot be written at the close is a failure too.
+  if (!close_all_units()) status = 1;
   return status;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/optcards_util.h"
 #include "input/runctl_util.h"
 #include "records/beamcm.h"
 #include "records/paprop.h"
@@ -57,6 +58,7 @@ void store_source(const CardIo& io, bool continuation) {
 
 void beacrd(CardIo& io) {
   const Array<double, 1, 6>& what = io.what;
+  opt::check_what_range("BEAM", what);
   if (given(what[1])) BEAMCM.pbeam = what[1];
   if (given(what[2])) {
     BEAMCM.dpbeam = std::fabs(what[2]);
@@ -129,6 +131,7 @@ void beacrd(CardIo& io) {
 
 void bmpcrd(CardIo& io) {
   const Array<double, 1, 6>& what = io.what;
+  opt::check_what_range("BEAMPOS", what);
   const std::string sdum = pad8(io.sdum());
   if (sdum == "        " || sdum == "NEGATIVE") {
     BEAMCM.xbeam = what[1];
@@ -176,6 +179,7 @@ void bmpcrd(CardIo& io) {
 
 void bmacrd(CardIo& io) {
   const Array<double, 1, 6>& what = io.what;
+  opt::check_what_range("BEAMAXES", what);
   double x[3] = {what[1], what[2], what[3]};
   double z[3] = {what[4], what[5], what[6]};
   auto norm = [](const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };

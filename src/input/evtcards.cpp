@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "input/pending_members.h"
 #include "input/runctl_util.h"
 #include "records/genflg.h"
 #include "records/parevt.h"

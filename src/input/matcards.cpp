@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "input/pending_members.h"
 #include "input/runctl_util.h"
 #include "records/lowneu.h"
 #include "records/dpdxcm.h"

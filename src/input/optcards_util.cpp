@@ -1,6 +1,7 @@
 #include "input/optcards_util.h"
 
 #include "runtime/abort.h"
+#include "runtime/fortfmt.h"
 #include "runtime/units.h"
 
 namespace zqora::opt {
@@ -40,6 +41,22 @@ void refuse(std::string_view card, std::string_view why) {
   const std::string l1 = " *** " + std::string(card) + ": " + std::string(why) + " ***";
   write_main_and_log({"", l1, " *** Execution terminated ***"});
   zqstop_error();
+}
+
+std::string number_text(double x) {
+  const double a = std::fabs(x);
+  const bool wide = a >= 9.99995e99 || (a > 0.0 && a < 1e-99);  // three exponent digits
+  const std::vector<std::string> v = format_fmt(wide ? "(1P,E12.4E3)" : "(1P,E11.4)", {x});
+  if (v.empty()) return std::string();
+  const std::size_t b = v[0].find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : v[0].substr(b);
+}
+
+void check_what_range(std::string_view card, const Array<double, 1, 6>& what, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    if (std::fabs(what[i]) <= kMaxCardValue) continue;
+    refuse(card, "WHAT(" + std::to_string(i) + ") = " + number_text(what[i]) + " is beyond 1.0E+30 in magnitude");
+  }
 }
 
 void check_range(const Range& r, int cap, std::string_view card, std::string_view table) {

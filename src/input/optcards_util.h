@@ -68,6 +68,17 @@ void write_main_and_log(std::initializer_list<std::string_view> lines);
 // Refuse a card whose input points outside a table: a blank line, the
 // reason and the termination line on units 11 and 15, then an error stop.
 [[noreturn]] void refuse(std::string_view card, std::string_view why);
+// The largest magnitude of a card value that is a length, a momentum or an
+// energy (the bound of the body parameters too): the set-up and the
+// transport square and sum such values, which must not overflow.
+inline constexpr double kMaxCardValue = 1e30;
+// A value for a refusal message: 1P,E11.4 (E12.4E3 for a three-digit
+// exponent) without its leading blanks.
+std::string number_text(double x);
+// Refuse the card when one of WHAT(first) .. WHAT(last) exceeds
+// kMaxCardValue in magnitude.
+void check_what_range(std::string_view card, const Array<double, 1, 6>& what, int first = 1, int last = 6);
+
 // Refuse the card unless every index the range visits lies in 1..cap;
 // `table` names the table in the message.
 void check_range(const Range& r, int cap, std::string_view card, std::string_view table);

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "input/pending_members.h"
 #include "input/zqoram.h"
 #include "records/blntmp.h"
 #include "input/runctl_util.h"
@@ -21,6 +20,7 @@
 #include "records/parevt.h"
 #include "records/zqgsco.h"
 #include "records/thrscm.h"
+#include "records/usrbn.h"
 #include "records/zqxmat.h"
 #include "run/pending_services.h"
 #include "runtime/abort.h"
@@ -186,7 +186,7 @@ void prchck() {
   }
 
   // 9. The material and region of the LET calculations.
-  if (PRCHCK_X.lusqlt) let_material();
+  if (USRBN.lusqlt) let_material();
 }
 
 }  // namespace zqora

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "input/pending_members.h"
 #include "input/runctl_util.h"
 #include "records/blnkcm.h"
 #include "records/paprop.h"

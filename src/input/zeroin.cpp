@@ -6,7 +6,6 @@
 #include <string>
 
 #include "input/paprop.h"
-#include "input/pending_members.h"
 #include "records/lowneu.h"
 #include "records/blntmp.h"
 #include "records/brprhv.h"

@@ -74,6 +74,7 @@ std::string fixed_or_scientific(double x, int w, int d, double upper) {
 namespace {
 
 DispatchHook dispatch_hook = nullptr;
+StartHook start_hook = nullptr;
 
 constexpr long kStopSkipLines = 10000000;
 
@@ -119,6 +120,7 @@ void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const 
 // The START card: checks, set-up and the event loop. Returns false when
 // the run must stop.
 bool start_card(LoopState& s) {
+  if (start_hook) start_hook(s.what);
   StartState st{s.lstart, s.lseedi, s.lfanal};
   bool go = zqoram_start(s.what, st);
   s.lstart = st.lstart;
@@ -160,6 +162,7 @@ void prologue(int kflgeo, LoopState& s) {
 }  // namespace
 
 void set_dispatch_hook(DispatchHook hook) { dispatch_hook = hook; }
+void set_start_hook(StartHook hook) { start_hook = hook; }
 
 void reset_input_state_for_tests() {
   GLOBAL = Global{};

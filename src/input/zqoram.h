@@ -21,6 +21,10 @@ std::string fixed_or_scientific(double x, int w, int d, double upper);
 // state at load.
 using DispatchHook = void (*)(const CardIo& io);
 void set_dispatch_hook(DispatchHook hook);
+// The start hook is called with the START card's WHATs (which it may
+// change) before the card's checks, set-up and event loop.
+using StartHook = void (*)(Array<double, 1, 6>& what);
+void set_start_hook(StartHook hook);
 void reset_input_state_for_tests();
 
 }  // namespace zqora

@@ -53,7 +53,8 @@ void to_geometry_frame(double& x, double& y, double& z) {
 double fold_angle(double th) {
   if (std::fabs(th) <= kPi) return th;
   const double s = th < 0.0 ? -1.0 : 1.0;
-  const int n = static_cast<int>((std::fabs(th) - kPi) * 0.999999999999999 / (2.0 * kPi)) + 1;
+  // The count of turns is whole but may exceed the integer range.
+  const double n = std::floor((std::fabs(th) - kPi) * 0.999999999999999 / (2.0 * kPi)) + 1.0;
   return s * (std::fabs(th) - 2.0 * kPi * n);
 }
 

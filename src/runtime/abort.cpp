@@ -1,6 +1,7 @@
 // The abort routine and the orderly stop.
 #include "runtime/abort.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -11,17 +12,22 @@
 namespace zqora {
 
 void zqabrt(std::string_view chrout, std::string_view chmess) {
-  flush_all_units();
-  std::string first = " Abort called from ";
-  first.append(chrout).append(" reason ").append(chmess).append(" Run stopped!");
-  std::string second = " STOP ";
-  second.append(chmess);
-  unit_write(11, first);
-  unit_write(11, second);
-  unit_write(15, first);
-  unit_write(15, second);
-  unit_write(kStdOut, second);
-  flush_all_units();
+  {
+    // A unit that fails to write while the report is written is named
+    // after it, at the next flush.
+    const UnitFailureHold hold;
+    flush_all_units();
+    std::string first = " Abort called from ";
+    first.append(chrout).append(" reason ").append(chmess).append(" Run stopped!");
+    std::string second = " STOP ";
+    second.append(chmess);
+    unit_write(11, first);
+    unit_write(11, second);
+    unit_write(15, first);
+    unit_write(15, second);
+    unit_write(kStdOut, second);
+    flush_all_units();
+  }
   if (GLOBAL.ldmpcr) {
     // The run asked for a core dump on abort: end on the arithmetic-trap
     // signal with its default action, which dumps core.
@@ -38,14 +44,26 @@ void zqstop(std::string_view text, int status) {
 
 int run_program(void (*body)()) {
   int status = 0;
+  std::string text;
   try {
     body();
-  } catch (const RunStopped& stop) {
     flush_all_units();
-    if (!stop.text().empty()) std::fprintf(stderr, "%s\n", stop_line(stop.text()).c_str());
+  } catch (const RunStopped& stop) {
     status = stop.status();
+    text = stop.text();
   }
-  flush_all_units();
+  // What the run left buffered is written out; a unit that fails now ends
+  // the run as an abort of its own. Each unit reports once, so this ends.
+  for (;;) {
+    try {
+      flush_all_units();
+      break;
+    } catch (const RunStopped& stop) {
+      status = std::max(status, stop.status());
+      text = stop.text();
+    }
+  }
+  if (!text.empty()) std::fprintf(stderr, "%s\n", stop_line(text).c_str());
   return status;
 }
 

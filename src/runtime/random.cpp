@@ -8,10 +8,16 @@
 // on every machine and must not be rescaled or converted.
 #include "runtime/random.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "runtime/abort.h"
@@ -206,10 +212,11 @@ void zq64ut(int& is1ut, int& is2ut, int& ntotut, int& ntot2t) {
   ntot2t = static_cast<int>(S.ntot2);
 }
 
-void zq64wr(int ioseed) {
+namespace {
+
+// The 27 lines of the state on unit `ioseed`, from where the unit stands.
+void write_state(int ioseed) {
   const Rm64& s = S;
-  // The file always holds exactly one state: write it from its beginning.
-  if (unit_is_open(ioseed)) unit_rewind(ioseed);
   write_fmt(ioseed, "(5Z8)", {word_of(s.ntot), word_of(s.ntot2), word_of(s.iseed1), word_of(s.iseed2), word_of(-s.isck)});
   write_fmt(ioseed, "(4Z8)", {word_of(s.irn64), word_of(s.jrn64), low_word(s.c), high_word(s.c)});
   // 194 words of the table, each entry its low then its high half, 8 a line.
@@ -220,7 +227,51 @@ void zq64wr(int ioseed) {
     words.emplace_back(high_word(s.u[i]));
   }
   write_fmt(ioseed, "(8Z8)", std::span<const FItem>(words));
+}
+
+// The file a unit writes to: the file it is connected to, or "fort.N" for
+// a unit nothing connected; empty for a standard stream or a scratch file.
+std::string seed_file_name(int ioseed) {
+  if (!unit_is_open(ioseed)) return "fort." + std::to_string(ioseed);
+  const std::optional<UnitInfo> info = unit_inquire(ioseed);
+  return info && !info->scratch ? info->name : std::string();
+}
+
+// A seed file is replaced whole when it is a regular file (or does not exist
+// yet); a device, a pipe or a symbolic link is written in place.
+bool replaced_whole(const std::string& name) {
+  if (name.empty()) return false;
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+void zq64wr(int ioseed) {
+  const std::string name = seed_file_name(ioseed);
+  if (!replaced_whole(name)) {
+    // The file always holds exactly one state: write it from its beginning.
+    if (unit_is_open(ioseed)) unit_rewind(ioseed);
+    write_state(ioseed);
+    unit_close(ioseed);
+    return;
+  }
+  // The state goes to a temporary file beside the seed file, which then
+  // takes the seed file's name: whenever the run is stopped, the seed file
+  // is the previous whole state or the new whole state.
+  const std::string temp = name + ".tmp";
   unit_close(ioseed);
+  OpenSpec spec;
+  spec.status = FileStatus::Replace;
+  std::string why;
+  if (!unit_open(ioseed, temp, spec, &why)) zqabrt("ZQRM64", "CANNOT OPEN " + temp + ": " + why);
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);  // the seed file's permissions
+  write_state(ioseed);
+  unit_close(ioseed);
+  if (std::rename(temp.c_str(), name.c_str()) != 0)
+    zqabrt("ZQRM64", "CANNOT REPLACE " + name + ": " + std::strerror(errno));
 }
 
 void zq64rd(int ioseed, int ijklin, bool& lseedi) {

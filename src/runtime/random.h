@@ -29,6 +29,8 @@ void zq64in(int is1, int is2, int ntotin, int ntot2n);
 // The two seeds and the counts of numbers drawn since they were set.
 void zq64ut(int& is1ut, int& is2ut, int& ntotut, int& ntot2t);
 // Write the seed file on unit ioseed (from its beginning) and close the unit.
+// A regular file is replaced whole: the state is written to "<name>.tmp"
+// beside it, which then takes its name.
 void zq64wr(int ioseed);
 // Read the seed file from unit ioseed; ijklin is the seed requested (<= 0:
 // any). lseedi is true when the state was taken from the file.

@@ -30,7 +30,7 @@ void say(const char* msg) {
 // signal with its default action.
 [[noreturn]] void die_with_core(const char* msg) {
   say(msg);
-  close_all_units();
+  (void)close_all_units();
   std::signal(SIGABRT, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -42,7 +42,7 @@ void say(const char* msg) {
 
 [[noreturn]] void die_with_status(const char* msg) {
   say(msg);
-  flush_all_units();
+  (void)close_all_units();  // the process ends: nothing may abort here
   _exit(1);
 }
 

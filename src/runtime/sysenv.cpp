@@ -7,6 +7,13 @@
 #include "runtime/system.h"
 #include "runtime/units.h"
 
+// The installation directory of the data files when ZQOPRO is not set: the
+// data folder of the source tree, fixed when the build is configured.
+#ifndef ZQORA_DATA_DIR
+#define ZQORA_DATA_DIR "./"
+#endif
+static_assert(sizeof(ZQORA_DATA_DIR) - 1 < 200, "the data folder's path must be shorter than 200 characters");
+
 namespace zqora {
 
 namespace {
@@ -79,8 +86,8 @@ void cmsppr() {
       COMPUT.kpwdir = k;
     }
   }
-  // 2. The installation directory of the data library.
-  if (COMPUT.kfldir < 1) directory_from(getenv_text<200>("ZQOPRO"), CHCMPT.hfldir, COMPUT.kfldir, "./");
+  // 2. The installation directory of the data library: ZQOPRO, else the data folder.
+  if (COMPUT.kfldir < 1) directory_from(getenv_text<200>("ZQOPRO"), CHCMPT.hfldir, COMPUT.kfldir, ZQORA_DATA_DIR);
   // 3. The home directory.
   if (COMPUT.khmdir < 1) directory_from(getenv_text<200>("HOME"), CHCMPT.homdir, COMPUT.khmdir, "~/");
   // 4. Host and host type.
@@ -120,10 +127,8 @@ bool has_word(std::string_view s, std::string_view upper, std::string_view lower
   return s.find(upper) != std::string_view::npos || s.find(lower) != std::string_view::npos;
 }
 
-}  // namespace
-
-void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ierr) {
-  ierr = 0;
+// Status, form and access from the words of the option string.
+OpenSpec open_options(std::string_view chstts) {
   OpenSpec opts;
   if (has_word(chstts, "NEW", "new"))
     opts.status = FileStatus::New;
@@ -140,6 +145,37 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
     opts.access = FileAccess::Append;
   else
     opts.access = FileAccess::Sequential;
+  return opts;
+}
+
+// A file opened to be written (NEW, UNKNOWN, REPLACE or APPEND) is opened
+// at the name given and nowhere else: the search of the directories serves
+// reading only, so that nothing is ever created or written in the user's,
+// installation or home directory in place of the working directory.
+bool opened_for_writing(std::string_view chstts, const OpenSpec& opts) {
+  return opts.status == FileStatus::New || opts.status == FileStatus::Unknown ||
+         opts.access == FileAccess::Append || has_word(chstts, "REPLACE", "replace");
+}
+
+// Open `name` at the plain name, then (for reading only, and read-only) in
+// the user's, installation and home directories.
+bool open_searched(int ionumb, const std::string& name, OpenSpec opts, bool writing) {
+  if (unit_open(ionumb, name, opts)) return true;
+  if (writing) return false;
+  opts.readonly = true;
+  const std::string_view dirs[3] = {CHCMPT.pwddir.view().substr(0, COMPUT.kpwdir),
+                                    CHCMPT.hfldir.view().substr(0, COMPUT.kfldir),
+                                    CHCMPT.homdir.view().substr(0, COMPUT.khmdir)};
+  for (std::string_view d : dirs)
+    if (unit_open(ionumb, std::string(d) + name, opts)) return true;
+  return false;
+}
+
+}  // namespace
+
+void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ierr) {
+  ierr = 0;
+  const OpenSpec opts = open_options(chstts);
 
   // The name up to its last non-blank character and at most 132 characters;
   // leading blanks stay.
@@ -148,16 +184,8 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
 
   if (opts.status == FileStatus::Scratch) {
     if (unit_open(ionumb, std::string(), opts)) return;
-  } else {
-    const std::string plain(name);
-    const std::string tries[4] = {
-        plain,
-        std::string(CHCMPT.pwddir.view().substr(0, COMPUT.kpwdir)) + plain,
-        std::string(CHCMPT.hfldir.view().substr(0, COMPUT.kfldir)) + plain,
-        std::string(CHCMPT.homdir.view().substr(0, COMPUT.khmdir)) + plain,
-    };
-    for (const std::string& t : tries)
-      if (!t.empty() && unit_open(ionumb, t, opts)) return;
+  } else if (!name.empty() && open_searched(ionumb, std::string(name), opts, opened_for_writing(chstts, opts))) {
+    return;
   }
   unit_write(11, " *** Impossible to open file ***");
   unit_write(11, " " + std::string(name));

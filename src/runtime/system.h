@@ -11,8 +11,10 @@ namespace zqora {
 // limit and heartbeat (fpenab). Each group is filled only once.
 void cmsppr();
 // Open data file `file` on unit `ionumb` with the options of `chstts`,
-// trying the plain name, then the user's, installation and home
-// directories. ierr = 0 on success, 1 (with the three-line message on the
+// trying the plain name, then, for reading only, the user's, installation
+// and home directories (a file found there is opened read-only); a file
+// opened for writing (NEW, UNKNOWN, REPLACE, APPEND) is tried at the plain
+// name only. ierr = 0 on success, 1 (with the three-line message on the
 // main output) when every attempt failed.
 void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ierr);
 // Flush every open output unit.

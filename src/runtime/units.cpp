@@ -25,7 +25,13 @@ struct Unit {
   bool standard = false;  // one of the process's standard streams
   bool scratch = false;
   LastOp last = LastOp::None;
+  bool failed = false;  // a write failed and was reported: not reported again
+  int pending = 0;      // errno of a write failure not reported yet (0: none)
 };
+
+// Write failures are held while an abort writes its own report; they are
+// reported at the next flush outside it.
+int hold_depth = 0;
 
 std::map<int, Unit>& table() {
   static std::map<int, Unit> units;
@@ -59,6 +65,50 @@ Unit& use(int n, FileForm form) {
   return *find(n);
 }
 
+// The file of a unit as a write-error report names it.
+std::string file_of(const Unit& u, int n) {
+  if (!u.name.empty()) return u.name;
+  if (u.standard) return n == kStdErr ? "standard error" : n == kStdIn ? "standard input" : "standard output";
+  return "scratch file";
+}
+
+[[noreturn]] void report_write_error(int n, const std::string& file, int err) {
+  zqabrt("UNITS", "WRITE ERROR ON UNIT " + std::to_string(n) + ", FILE " + file + ": " + std::strerror(err));
+}
+
+// Every write, flush and close of a unit ends here with its outcome: a
+// failure (the data are lost) aborts the run naming the unit and its file,
+// once per unit; while an abort is being reported the failure waits.
+void check(Unit& u, int n, bool ok) {
+  if (ok || u.failed) return;
+  const int err = errno != 0 ? errno : EIO;
+  u.failed = true;
+  if (hold_depth > 0) {
+    u.pending = err;
+    return;
+  }
+  report_write_error(n, file_of(u, n), err);
+}
+
+// A failure held during an abort, reported now.
+void report_pending(Unit& u, int n) {
+  if (u.pending == 0 || hold_depth > 0) return;
+  const int err = u.pending;
+  u.pending = 0;
+  report_write_error(n, file_of(u, n), err);
+}
+
+void put(Unit& u, int n, const void* data, std::size_t len) {
+  if (len == 0) return;
+  errno = 0;
+  check(u, n, std::fwrite(data, 1, len, u.f) == len);
+}
+
+void flush(Unit& u, int n) {
+  errno = 0;
+  check(u, n, std::fflush(u.f) == 0);
+}
+
 bool regular(std::FILE* f) {
   struct stat st;
   return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
@@ -66,13 +116,13 @@ bool regular(std::FILE* f) {
 
 // Switch the stream between reading and writing as C streams require, and
 // make a write on a sequential file its last record.
-void before_write(Unit& u) {
+void before_write(Unit& u, int n) {
   if (u.last == LastOp::Read || u.last == LastOp::None) {
     if (!u.standard && regular(u.f)) {
       off_t pos = ftello(u.f);
       std::fseek(u.f, 0, SEEK_CUR);
       if (u.opts.access != FileAccess::Direct && pos >= 0) {
-        std::fflush(u.f);
+        flush(u, n);
         if (ftruncate(fileno(u.f), pos) != 0) { /* read-only or special file: keep the content */ }
         fseeko(u.f, pos, SEEK_SET);
       }
@@ -81,9 +131,9 @@ void before_write(Unit& u) {
   u.last = LastOp::Write;
 }
 
-void before_read(Unit& u) {
+void before_read(Unit& u, int n) {
   if (u.last == LastOp::Write && !u.standard) {
-    std::fflush(u.f);
+    flush(u, n);
     std::fseek(u.f, 0, SEEK_CUR);
   }
   u.last = LastOp::Read;
@@ -161,12 +211,18 @@ void unit_close(int n, bool remove) {
   if (it == t.end()) return;
   Unit& u = it->second;
   if (u.standard) {
-    std::fflush(u.f);
+    flush(u, n);
     return;
   }
-  std::fclose(u.f);
+  // The unit is gone before a failure is reported, so that the abort's own
+  // writing never meets the closed stream.
+  errno = 0;
+  const bool closed = std::fclose(u.f) == 0;
+  const int err = u.pending != 0 ? u.pending : (closed || u.failed) ? 0 : (errno != 0 ? errno : EIO);
+  const std::string file = file_of(u, n);
   if (remove && !u.name.empty()) std::remove(u.name.c_str());
   t.erase(it);
+  if (err != 0 && hold_depth == 0) report_write_error(n, file, err);
 }
 
 bool unit_is_open(int n) { return find(n) != nullptr; }
@@ -186,7 +242,7 @@ int unit_of_file(const std::string& name) {
 void unit_rewind(int n) {
   Unit* u = find(n);
   if (!u || u->standard) return;
-  std::fflush(u->f);
+  flush(*u, n);
   std::rewind(u->f);
   u->last = LastOp::None;
 }
@@ -194,7 +250,7 @@ void unit_rewind(int n) {
 void unit_backspace(int n) {
   Unit* u = find(n);
   if (!u || u->standard) return;
-  std::fflush(u->f);
+  flush(*u, n);
   off_t pos = ftello(u->f);
   if (pos <= 0) return;
   int fd = fileno(u->f);
@@ -219,14 +275,14 @@ void unit_backspace(int n) {
 
 void unit_write(int n, std::string_view line) {
   Unit& u = use(n, FileForm::Formatted);
-  before_write(u);
-  std::fwrite(line.data(), 1, line.size(), u.f);
-  std::fputc('\n', u.f);
+  before_write(u, n);
+  put(u, n, line.data(), line.size());
+  put(u, n, "\n", 1);
 }
 
 bool unit_read(int n, std::string& line) {
   Unit& u = use(n, FileForm::Formatted);
-  before_read(u);
+  before_read(u, n);
   line.clear();
   int c;
   bool any = false;
@@ -240,19 +296,19 @@ bool unit_read(int n, std::string& line) {
 
 void unit_write_record(int n, const void* data, std::size_t len) {
   Unit& u = use(n, FileForm::Unformatted);
-  before_write(u);
+  before_write(u, n);
   if (len > 0x7fffffffu) zqabrt("UNITS", "RECORD TOO LONG");
   std::uint32_t l = static_cast<std::uint32_t>(len);
   unsigned char b[4] = {static_cast<unsigned char>(l), static_cast<unsigned char>(l >> 8),
                         static_cast<unsigned char>(l >> 16), static_cast<unsigned char>(l >> 24)};
-  std::fwrite(b, 1, 4, u.f);
-  if (len) std::fwrite(data, 1, len, u.f);
-  std::fwrite(b, 1, 4, u.f);
+  put(u, n, b, 4);
+  put(u, n, data, len);
+  put(u, n, b, 4);
 }
 
 bool unit_read_record(int n, std::vector<unsigned char>& rec) {
   Unit& u = use(n, FileForm::Unformatted);
-  before_read(u);
+  before_read(u, n);
   unsigned char b[4];
   if (std::fread(b, 1, 4, u.f) != 4) return false;
   std::uint32_t l = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
@@ -281,7 +337,7 @@ bool unit_at_end(int n) {
 
 bool unit_read_direct(int n, long recno, void* data, std::size_t recl) {
   Unit& u = use(n, FileForm::Unformatted);
-  before_read(u);
+  before_read(u, n);
   if (recno < 1) return false;
   if (fseeko(u.f, static_cast<off_t>(recno - 1) * static_cast<off_t>(recl), SEEK_SET) != 0) return false;
   return std::fread(data, 1, recl, u.f) == recl;
@@ -292,28 +348,41 @@ void unit_write_direct(int n, long recno, const void* data, std::size_t recl) {
   u.last = LastOp::Write;
   if (recno < 1) zqabrt("UNITS", "INVALID RECORD NUMBER");
   fseeko(u.f, static_cast<off_t>(recno - 1) * static_cast<off_t>(recl), SEEK_SET);
-  std::fwrite(data, 1, recl, u.f);
+  put(u, n, data, recl);
 }
 
 void flush_all_units() {
-  for (auto& [n, u] : table())
-    if (u.f && n != kStdIn) std::fflush(u.f);
-  std::fflush(stdout);
-  std::fflush(stderr);
-}
-
-void close_all_units() {
-  auto& t = table();
-  for (auto it = t.begin(); it != t.end();) {
-    if (it->second.standard) {
-      std::fflush(it->second.f);
-      ++it;
-    } else {
-      std::fclose(it->second.f);
-      it = t.erase(it);
-    }
+  find(kStdOut);
+  find(kStdErr);
+  for (auto& [n, u] : table()) {
+    if (!u.f || n == kStdIn) continue;
+    flush(u, n);
+    report_pending(u, n);
   }
 }
+
+bool close_all_units() {
+  auto& t = table();
+  bool all_written = true;
+  for (auto it = t.begin(); it != t.end();) {
+    Unit& u = it->second;
+    errno = 0;
+    const bool ok = (u.standard ? std::fflush(u.f) == 0 : std::fclose(u.f) == 0) || u.failed;
+    if (!ok || u.pending != 0) {
+      // The run has ended: the failure can only be told on standard error.
+      const int err = u.pending != 0 ? u.pending : errno != 0 ? errno : EIO;
+      std::fprintf(stderr, " *** Write error on unit %d, file %s: %s ***\n", it->first, file_of(u, it->first).c_str(),
+                   std::strerror(err));
+      all_written = false;
+      u.pending = 0;
+    }
+    it = u.standard ? std::next(it) : t.erase(it);
+  }
+  return all_written;
+}
+
+UnitFailureHold::UnitFailureHold() { ++hold_depth; }
+UnitFailureHold::~UnitFailureHold() { --hold_depth; }
 
 void reset_units() {
   close_all_units();

@@ -72,8 +72,23 @@ bool unit_read_direct(int n, long recno, void* data, std::size_t recl);
 void unit_write_direct(int n, long recno, const void* data, std::size_t recl);
 // Flush every open output unit (the system's fflush).
 void flush_all_units();
-// Close every unit (at process end); keeps the standard streams.
-void close_all_units();
+// Close every unit (at process end); keeps the standard streams. A unit
+// whose last data cannot be written is named on standard error and the
+// result is false.
+bool close_all_units();
+
+// Every write, flush and close of a unit is checked: a failure (a full
+// disk, a closed pipe) aborts the run through zqabrt naming the unit and
+// its file, once per unit. While an object of this class lives (the abort
+// writing its own report), failures are kept and reported at the next
+// flush_all_units.
+class UnitFailureHold {
+ public:
+  UnitFailureHold();
+  ~UnitFailureHold();
+  UnitFailureHold(const UnitFailureHold&) = delete;
+  UnitFailureHold& operator=(const UnitFailureHold&) = delete;
+};
 // Test-only: forget every connection and close the files.
 void reset_units();
 

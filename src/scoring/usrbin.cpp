@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "input/cardreader.h"
+#include "input/optcards_util.h"
 #include "records/blnkcm.h"
 #include "records/caslim.h"
 #include "records/paprop.h"
@@ -45,6 +46,48 @@ int nint(double x) {
 
 long ncells(int nb) { return static_cast<long>(USRBN.nxbin[nb]) * USRBN.nybin[nb] * USRBN.nzbin[nb]; }
 
+const char* card_name(int nb) { return USRBN.levtbn[nb] ? "EVENTBIN" : "USRBIN"; }
+
+// A binning with more cells than the work area has words can never be
+// stored: the run stops with the card's refusal.
+[[noreturn]] void refuse_cells(int nb, double cells) {
+  opt::refuse(card_name(nb), "binning n. " + std::to_string(nb) + " has " + opt::number_text(cells) +
+                                 " cells, more than the work area of " + std::to_string(ADDRCM.mblnmx) + " words holds");
+}
+
+// The cells of the counts given on a continuation card, each at least 1,
+// against the capacity of the work area. Region sets (their counts come
+// from the region numbers) and the region and lattice steps of a
+// region x lattice x U binning are counted at set-up.
+void check_cells_given(int nb, const Array<double, 1, 6>& what) {
+  const int t = USRBN.itusbn[nb] % 10;
+  if (t == 2) return;
+  double cells = 1.0;
+  for (int k = t == 8 ? 6 : 4; k <= 6; ++k) cells *= std::max(1.0, std::round(what[k]));
+  if (cells > ADDRCM.mblnmx) refuse_cells(nb, cells);
+}
+
+// The number of cells of a binning whose counts are set, in 64 bits and
+// never above the capacity of the work area.
+long checked_cells(int nb) {
+  std::int64_t cells = 1;
+  for (std::int64_t n : {USRBN.nxbin[nb], USRBN.nybin[nb], USRBN.nzbin[nb]}) {
+    cells *= std::max<std::int64_t>(n, 1);
+    if (cells > ADDRCM.mblnmx) refuse_cells(nb, static_cast<double>(cells));
+  }
+  return static_cast<long>(cells);
+}
+
+// Bins of a region or lattice set from first to last in steps of `step`:
+// 1 for a step against the direction of the set. The numbers may lie far
+// apart, so the count is taken in 64 bits and checked before it is stored.
+int set_count(int nb, int first, int last, int step) {
+  const std::int64_t span = static_cast<std::int64_t>(last) - first;
+  const std::int64_t n = step * span < 0 ? 1 : span / step + 1;
+  if (n > ADDRCM.mblnmx) refuse_cells(nb, static_cast<double>(n));
+  return static_cast<int>(n);
+}
+
 void initialise_records() {
   lfirst = false;
   static const Usrbn fresh_usrbn{};
@@ -65,9 +108,11 @@ bool in(int x, std::initializer_list<int> set) {
 void read_card(const Array<double, 1, 6>& what, const FString<10>& card2, bool eventbin) {
   if (lfirst) initialise_records();
   if (card2.view().substr(0, 8) == "INI-ONLY") return;
+  opt::check_what_range(eventbin ? "EVENTBIN" : "USRBIN", what);
   levten = eventbin;
   if (card2.view().find('&') != std::string_view::npos) {
     if (nblast >= 1 && USRBN.levtbn[nblast] == levten) {
+      check_cells_given(nblast, what);
       USRBN.xlow[nblast] = what[1];
       USRBN.ylow[nblast] = what[2];
       USRBN.zlow[nblast] = what[3];
@@ -178,13 +223,13 @@ void check_axis(int nb, double& lo, double& hi, int n, double& width, const char
 }
 
 // Region set: first region, last region, step in the count member.
-void region_set(double& lo, double hi, int& n, double& step) {
+void region_set(int nb, double& lo, double hi, int& n, double& step) {
   int first = nint(lo), last = nint(hi), istep = n;
   if (first == 0) first = last;
   if (istep == 0) istep = 1;
   lo = first;
   step = istep;
-  n = static_cast<long long>(istep) * (last - first) < 0 ? 1 : (last - first) / istep + 1;
+  n = set_count(nb, first, last, istep);
 }
 
 void momentum_warning(int nb, const char* what) {
@@ -519,9 +564,9 @@ void usbset() {
       USRBN.dyusbn[nb] = 2.0 * kPi / USRBN.nybin[nb];
       check_width(nb, USRBN.dyusbn[nb], "Phi");
     } else if (t == 2) {
-      region_set(USRBN.xlow[nb], USRBN.xhigh[nb], USRBN.nxbin[nb], USRBN.dxusbn[nb]);
-      region_set(USRBN.ylow[nb], USRBN.yhigh[nb], USRBN.nybin[nb], USRBN.dyusbn[nb]);
-      region_set(USRBN.zlow[nb], USRBN.zhigh[nb], USRBN.nzbin[nb], USRBN.dzusbn[nb]);
+      region_set(nb, USRBN.xlow[nb], USRBN.xhigh[nb], USRBN.nxbin[nb], USRBN.dxusbn[nb]);
+      region_set(nb, USRBN.ylow[nb], USRBN.yhigh[nb], USRBN.nybin[nb], USRBN.dyusbn[nb]);
+      region_set(nb, USRBN.zlow[nb], USRBN.zhigh[nb], USRBN.nzbin[nb], USRBN.dzusbn[nb]);
       // One bin per region of the longest set; the other sets run in parallel.
       const int nx = USRBN.nxbin[nb], ny = USRBN.nybin[nb], nz = USRBN.nzbin[nb];
       if (nx >= ny && nx >= nz) {
@@ -542,12 +587,8 @@ void usbset() {
       USRBN.dyusbn[nb] = USRBN.nybin[nb];
       USRBN.dzusbn[nb] = (USRBN.zhigh[nb] - USRBN.zlow[nb]) / USRBN.nzbin[nb];
       check_width(nb, USRBN.dzusbn[nb], " Z ");
-      auto count = [](double lo, double hi, int step) {
-        const int first = nint(lo), last = nint(hi);
-        return static_cast<long long>(step) * (last - first) < 0 ? 1 : (last - first) / step + 1;
-      };
-      USRBN.nxbin[nb] = count(USRBN.xlow[nb], USRBN.xhigh[nb], USRBN.nxbin[nb]);
-      USRBN.nybin[nb] = count(USRBN.ylow[nb], USRBN.yhigh[nb], USRBN.nybin[nb]);
+      USRBN.nxbin[nb] = set_count(nb, nint(USRBN.xlow[nb]), nint(USRBN.xhigh[nb]), USRBN.nxbin[nb]);
+      USRBN.nybin[nb] = set_count(nb, nint(USRBN.ylow[nb]), nint(USRBN.yhigh[nb]), USRBN.nybin[nb]);
     }
     // Options that every kind shares.
     if (USRBN.ipusbn[nb] == 0) USRBN.ipusbn[nb] = 11;
@@ -565,7 +606,7 @@ void usbset() {
       momentum_warning(nb, " Non-zero cells only not yet implemented ");
     }
     // Storage.
-    const long n = ncells(nb);
+    const long n = checked_cells(nb);
     long nvalues = n;
     if (USRBN.lrmabn[nb]) {
       const long long reserved = static_cast<long long>(USRBN.narmbn[nb]) * (n / 1000 + 1);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Build the card-input fuzz target with clang and run it for a number of
-# seconds (default 60) on a seed corpus of the example and test decks.
+# seconds (default 60) on a seed corpus of the example and test decks and
+# of the seeds beside this script (extreme values that reach the set-up).
 #   tests/fuzz/run.sh [seconds] [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,10 +20,13 @@ cmake --build "$build" -j"$(nproc 2>/dev/null || echo 4)" >/dev/null
 scratch="$(mktemp -d /tmp/zqora-fuzz-run.XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/corpus"
-for f in "$root"/examples/*.inp "$root"/tests/inputs/*.inp; do
+for f in "$root"/examples/*.inp "$root"/tests/inputs/*.inp "$here"/seeds/*.inp; do
   [ -f "$f" ] && cp "$f" "$scratch/corpus/"
 done
 cd "$scratch"
+# The fuzz target makes its working folder under TMPDIR: inside the scratch
+# folder, it goes with it.
+export TMPDIR="$scratch"
 # Crash reproducers are written into the scratch folder; keep them on failure.
 if ! "$build/card_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=8192 \
      -artifact_prefix="$scratch/" "$scratch/corpus"; then

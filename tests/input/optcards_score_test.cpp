@@ -61,6 +61,23 @@ TEST_F(OptCards, OpenRegistersOutputUnits) {
             std::string::npos);
 }
 
+// The whole program: OPEN NEW on a name that exists in the working folder
+// ends with the open-failure message and status 1, and creates nothing in
+// the installation directory.
+TEST(OpenCard, NewOnAnExistingNameStopsTheRun) {
+  zqtest::TempDir work, inst;
+  zqtest::spit(work / "result.txt", "kept\n");
+  const std::string deck = "OPEN            21.0                                                    NEW\nresult.txt\nSTOP\n";
+  const zqtest::ChildResult r = zqtest::run_zqora(work.path(), deck, {"ZQOPRO=" + inst.path().string() + "/"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(zqtest::slurp(work / "fort.11").find(" **** Error opening unit:     21 file: \n " + padded("result.txt", 80) +
+                                                  "\n **** Run terminated ****\n"),
+            std::string::npos)
+      << zqtest::slurp(work / "fort.11");
+  EXPECT_TRUE(std::filesystem::is_empty(inst.path()));
+  EXPECT_EQ(zqtest::slurp(work / "result.txt"), "kept\n");
+}
+
 TEST_F(OptCards, OpenReservedUnits) {
   zqtest::spit(dir() / "data.txt", "x\n");
   input_set_stdin("data.txt\n");

@@ -10,7 +10,6 @@
 
 #include "input/cardreader.h"
 #include "input/cmpcrd.h"
-#include "input/pending_members.h"
 #include "records/geowrk.h"
 #include "records/blntmp.h"
 #include "records/beamcm.h"
@@ -26,6 +25,7 @@
 #include "records/rrcoun.h"
 #include "records/sourcm.h"
 #include "records/thrscm.h"
+#include "records/usrbn.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
@@ -67,7 +67,7 @@ class RunctlTest : public ::testing::Test {
     CMEMFL = Cmemfl{};
     EMFSWT = Emfswt{};
     CASLIM = Caslim{};
-    PRCHCK_X = PrchckInputsX{};
+    USRBN.lusqlt = false;
     VXLGCM = Vxlgcm{};
     BLNTMP.nxxrgn = 1000;
     reset_compound_list_for_tests();

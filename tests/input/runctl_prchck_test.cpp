@@ -3,6 +3,7 @@
 
 #include "records/geowrk.h"
 #include "input/prchck.h"
+#include "deck_helpers.h"
 #include "runctl_helpers.h"
 
 namespace zqtest {
@@ -120,7 +121,7 @@ TEST_F(StartChecks, BeamAndNeutronSwitches) {
 }
 
 TEST_F(StartChecks, WaterForLetScoring) {
-  PRCHCK_X.lusqlt = true;
+  USRBN.lusqlt = true;
   prchck();
   EXPECT_EQ(ZQXMAT.nmat, 26);
   EXPECT_EQ(ZQXMAT.matqlt, 26);
@@ -145,7 +146,7 @@ TEST_F(StartChecks, WaterForLetScoring) {
   EXPECT_EQ(lines(11), want);
 
   SetUp();
-  PRCHCK_X.lusqlt = true;
+  USRBN.lusqlt = true;
   ZQXMAT.nmat = 26;
   CHZQXM.matnam[26] = "WATER";
   ZQXMAT.rho[26] = 1.0;
@@ -157,7 +158,7 @@ TEST_F(StartChecks, WaterForLetScoring) {
   EXPECT_EQ(lines(11).size(), 4u);  // only the "selected" lines
 
   SetUp();
-  PRCHCK_X.lusqlt = true;
+  USRBN.lusqlt = true;
   ZQXMAT.nmat = 710;
   for (int m = 26; m <= 710; ++m) ZQXMAT.rho[m] = 1.5;
   EXPECT_EQ(stop_of([] { prchck(); }).second, 1);
@@ -166,3 +167,22 @@ TEST_F(StartChecks, WaterForLetScoring) {
 
 }  // namespace
 }  // namespace zqtest
+
+namespace {
+
+// The whole program: a DOSEQLET binning (243) read from its card makes the
+// START checks add the water of the LET calculations.
+TEST(StartChecksRun, LetBinningAddsTheWaterMaterial) {
+  using cardtest::card;
+  const std::string deck = card("BEAM", {"-0.01"}, "PROTON") + cardtest::minimal_geometry() +
+                           card("USRBIN", {"10.0", "243.0", "-21.0", "10.0", "10.0", "10.0"}, "let") +
+                           card("USRBIN", {"-10.0", "-10.0", "-10.0", "1.0", "1.0", "1.0"}, "&") +
+                           card("START", {"1.0"}) + card("STOP");
+  const cardtest::DeckRun r = cardtest::run_deck(deck);
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_TRUE(r.contains(" Dummy region n.        3  added for material n.    26 (WATER   ) to be used for LET/Q(LET)"
+                         " calculations."))
+      << r.main_out;
+}
+
+}  // namespace

@@ -46,6 +46,8 @@ TEST_P(Env, DirectoryTexts) {
 
 const std::string k200(200, 'x');
 const std::string k199slash = std::string(199, 'x') + "/";
+// Without ZQOPRO the installation directory is the data folder of the source tree.
+const std::string kDataDir = ZQORA_SOURCE_DIR "/data/";
 
 INSTANTIATE_TEST_SUITE_P(
     Cmsppr, Env,
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvCase{"PWD", nullptr, "../", 3},
                       EnvCase{"HOME", "/home/u/", "/home/u//", 9},  // a slash is always added
                       EnvCase{"HOME", "", "~/", 2},                 // empty reads as unset
-                      EnvCase{"ZQOPRO", nullptr, "./", 2},
+                      EnvCase{"ZQOPRO", nullptr, kDataDir.c_str(), static_cast<int>(kDataDir.size())},
                       EnvCase{"ZQOPRO", k200.c_str(), k199slash.c_str(), 200}));
 
 std::string run_and_print(const std::function<void()>& setup, const std::function<std::string()>& show) {
@@ -107,6 +109,18 @@ TEST(Cmsppr, CpuLimit) {
             "\n *** Error reading the CPULIMIT env. variable ***\nabc" + std::string(77, ' ') + "\n\n");
 }
 
+// In a child: the installation, home and user's directories of the search
+// from the environment.
+void take_directories(const std::filesystem::path& inst, const std::filesystem::path& home,
+                      const std::filesystem::path& user) {
+  setenv("ZQOPRO", inst.c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+  setenv("PWD", user.c_str(), 1);
+  reset_units();
+  cmsppr();
+  stop_heartbeat();
+}
+
 TEST(Oauxfi, SearchesItsFourPlacesInTurn) {
   zqtest::TempDir dir;
   std::filesystem::create_directories(dir / "inst");
@@ -117,12 +131,7 @@ TEST(Oauxfi, SearchesItsFourPlacesInTurn) {
   zqtest::spit(dir / "work" / "both.dat", "work\n");
   zqtest::spit(dir / "inst" / "both.dat", "inst\n");
   auto r = zqtest::run_child(dir / "work", [&] {
-    setenv("ZQOPRO", (dir / "inst").c_str(), 1);
-    setenv("HOME", (dir / "home").c_str(), 1);
-    setenv("PWD", (dir / "nowhere").c_str(), 1);
-    reset_units();
-    cmsppr();
-    stop_heartbeat();
+    take_directories(dir / "inst", dir / "home", dir / "nowhere");
     std::string out;
     for (const char* f : {"only-inst.dat", "only-home.dat", "both.dat"}) {
       int ierr = -1;
@@ -142,6 +151,40 @@ TEST(Oauxfi, SearchesItsFourPlacesInTurn) {
             " *** Impossible to open file ***\n nothing; rm -rf x\n *** on unit   41 ***\n");
 }
 
+// The search of the directories serves reading: a file opened for writing
+// is opened at the name given or not at all, and a file found in another
+// directory is opened read-only.
+TEST(Oauxfi, WritingOpensOnlyTheNameGiven) {
+  namespace fs = std::filesystem;
+  zqtest::TempDir dir;
+  for (const char* d : {"inst", "home", "user", "work"}) fs::create_directories(dir / d);
+  zqtest::spit(dir / "work" / "taken.dat", "work\n");
+  zqtest::spit(dir / "inst" / "data.dat", "inst\n");
+  auto r = zqtest::run_child(dir / "work", [&] {
+    take_directories(dir / "inst", dir / "home", dir / "user");
+    std::string out;
+    struct Case {
+      const char* name;
+      const char* options;
+    };
+    for (const Case c : {Case{"taken.dat", "NEW "}, Case{"data.dat", "OLD APPEND"}, Case{"data.dat", "REPLACE "},
+                         Case{"fresh.dat", "UNKNOWN "}, Case{"data.dat", "OLD"}}) {
+      int ierr = -1;
+      oauxfi(c.name, 44, c.options, ierr);
+      out += std::to_string(ierr);
+      if (ierr == 0) out += unit_inquire(44)->readonly ? "r" : "w";
+      unit_close(44);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+  });
+  EXPECT_EQ(r.out, "1110w0r");
+  EXPECT_TRUE(fs::exists(dir / "work" / "fresh.dat"));
+  for (const char* d : {"inst", "home", "user"})
+    for (const char* f : {"taken.dat", "fresh.dat"}) EXPECT_FALSE(fs::exists(dir / d / f)) << d << "/" << f;
+  EXPECT_EQ(zqtest::slurp(dir / "inst" / "data.dat"), "inst\n");
+}
+
 TEST(Oauxfi, OptionWordsAndNewStatus) {
   zqtest::TempDir dir;
   zqtest::spit(dir / "old.dat", "x\n");
@@ -156,6 +199,23 @@ TEST(Oauxfi, OptionWordsAndNewStatus) {
   });
   EXPECT_EQ(r.out, "110");
   EXPECT_TRUE(std::filesystem::exists(dir / "fresh.dat"));
+}
+
+// The data files are found in the data folder from any working folder
+// without ZQOPRO; ZQOPRO still names the installation directory.
+TEST(DataFolder, DeckRunsFromAnEmptyFolderWithoutZqopro) {
+  std::string deck = zqtest::slurp(std::filesystem::path(ZQORA_SOURCE_DIR) / "examples" / "example.inp");
+  deck.replace(deck.find("START         100.0"), 19, "START           2.0");
+  zqtest::TempDir dir, empty;
+  auto r = zqtest::run_zqora(dir.path(), deck);
+  EXPECT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
+  EXPECT_NE(zqtest::slurp(dir / "fort.11").find("Total number of primaries run:"), std::string::npos);
+
+  zqtest::TempDir other;
+  auto o = zqtest::run_zqora(other.path(), deck, {"ZQOPRO=" + empty.path().string()});
+  EXPECT_EQ(o.status, 1);
+  // An empty installation directory: the first data file of the set-up is missing.
+  EXPECT_NE(zqtest::slurp(other / "fort.11").find(" *** Impossible to open file ***\n"), std::string::npos);
 }
 
 TEST(CpuTime, AllowanceAndReadings) {

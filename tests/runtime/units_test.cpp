@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "runtime/abort.h"
 #include "support/child.h"
 
 using namespace zqora;
@@ -183,6 +184,50 @@ TEST_F(Units, DamagedLengthDoesNotAllocateBeyondTheFile) {
   std::vector<unsigned char> rec;
   EXPECT_FALSE(unit_read_record(33, rec));
   EXPECT_LT(rec.capacity(), 1024u);
+}
+
+}  // namespace
+
+namespace {
+
+// A write that the system refuses (a full device) aborts the run naming the
+// unit and its file, once; during an abort's own report it waits for the
+// next flush.
+TEST_F(Units, WriteErrorsAbortNamingTheUnitAndItsFile) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  auto reason_of = [](auto&& fn) {
+    try {
+      fn();
+    } catch (const RunAborted& a) {
+      return a.reason();
+    }
+    return std::string("no abort");
+  };
+  const std::string full = ": No space left on device";
+  ASSERT_TRUE(unit_open(34, "/dev/full", opts(FileStatus::Old)));
+  unit_write(34, "lost");
+  EXPECT_EQ(reason_of([] { flush_all_units(); }), "WRITE ERROR ON UNIT 34, FILE /dev/full" + full);
+  EXPECT_EQ(reason_of([] { flush_all_units(); }), "no abort");  // reported once
+  unit_close(34);
+
+  ASSERT_TRUE(unit_open(35, "/dev/full", opts(FileStatus::Old, FileForm::Unformatted)));
+  RecordWriter().i4(7).write(35);
+  EXPECT_EQ(reason_of([] { unit_close(35); }), "WRITE ERROR ON UNIT 35, FILE /dev/full" + full);
+  EXPECT_FALSE(unit_is_open(35));
+
+  ASSERT_TRUE(unit_open(36, "/dev/full", opts(FileStatus::Old)));
+  {
+    const UnitFailureHold hold;
+    unit_write(36, "lost while an abort reports");
+    EXPECT_EQ(reason_of([] { flush_all_units(); }), "no abort");
+  }
+  EXPECT_EQ(reason_of([] { flush_all_units(); }), "WRITE ERROR ON UNIT 36, FILE /dev/full" + full);
+  unit_close(36);
+
+  ASSERT_TRUE(unit_open(37, "/dev/full", opts(FileStatus::Old)));
+  unit_write(37, "lost at the end");
+  EXPECT_FALSE(close_all_units());
+  EXPECT_TRUE(close_all_units());
 }
 
 }  // namespace

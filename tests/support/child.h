@@ -98,11 +98,11 @@ inline ChildResult run_zqora(const std::filesystem::path& dir, const std::string
                              std::initializer_list<std::string> env = {}, const char* program = ZQORA_BIN) {
   std::vector<std::string> envs(env);
   return run_child(dir, [&]() -> int {
-    // The installation directory holds the data files of the set-up (the
-    // nuclear data, the fluorescence data of the stopping-power tables and
-    // the pion data file);
-    // `env` may change it.
-    setenv("ZQOPRO", ZQORA_SOURCE_DIR "/data/", 1);
+    // The data files of the set-up (nuclear data, fluorescence data, pion
+    // data file) are found in the data folder of the
+    // source tree, the installation directory when ZQOPRO is not set: a
+    // ZQOPRO of the caller's environment is dropped; `env` may set one.
+    unsetenv("ZQOPRO");
     for (const auto& e : envs) {
       auto eq = e.find('=');
       std::string name = e.substr(0, eq), value = e.substr(eq + 1);

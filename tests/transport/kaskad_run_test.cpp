@@ -86,13 +86,9 @@ std::vector<Step> dump_steps(const std::string& bytes) {
   return steps;
 }
 
-// The fluorescence data of the stopping-power set-up are found through the
-// installation directory.
-const std::string kDataDir = std::string("ZQOPRO=") + ZQORA_SOURCE_DIR + "/data/";
-
 DeckRun run_with_dump(const std::string& deck, std::vector<Step>& steps) {
   zqtest::TempDir dir;
-  zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck, {kDataDir});
+  zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
   DeckRun d;
   d.status = r.status;
   d.main_out = zqtest::slurp(dir / "fort.11");

@@ -2,8 +2,8 @@
  * library xraylib (Debian package libxrl-dev): subshell edge energies,
  * K and L fluorescence yields and radiative rates of the K and L lines.
  *
- *   cc genfluodt.c -o genfluodt -I/usr/include/xraylib -lxrl
- *   ./genfluodt fluodt.dat            write the data file
+ *   cc tools/fluodt/genfluodt.c -o genfluodt -I/usr/include/xraylib -lxrl -lm
+ *   ./genfluodt data/fluodt.dat       write the data file into the data folder
  *   ./genfluodt -occupancy            print the subshell occupancies (C++ rows)
  *
  * Layout: nineteen unformatted sequential records (4-byte little-endian
