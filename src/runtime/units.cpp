@@ -328,7 +328,7 @@ bool unit_read_record(int n, std::vector<unsigned char>& rec) {
 
 bool unit_at_end(int n) {
   Unit& u = use(n, FileForm::Unformatted);
-  before_read(u);
+  before_read(u, n);
   const int c = std::fgetc(u.f);
   if (c == EOF) return true;
   std::ungetc(c, u.f);
