@@ -53,31 +53,20 @@ BENCHMARK(BM_LoadNuclearData)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Lowest levels of a tabulated nuclide (with the blending of its onset) and
-// of one on the formula path (an odd nucleus, with its level look-up).
-void BM_EexlvlTabulated(benchmark::State& state) {
+// Lowest levels of a tabulated nuclide (90Zr, with the blending of its
+// onset) and of one on the formula path (121Sb, odd, with its level look-up).
+void BM_Eexlvl(benchmark::State& state) {
   load_once();
-  int a = 90;
+  int a = static_cast<int>(state.range(0));
+  const int z = static_cast<int>(state.range(1));
   double e1, e2, con;
   for (auto _ : state) {
     benchmark::DoNotOptimize(a);
-    zqora::eexlvl(a, 40, e1, e2, con);
+    zqora::eexlvl(a, z, e1, e2, con);
     benchmark::DoNotOptimize(con);
   }
 }
-BENCHMARK(BM_EexlvlTabulated);
-
-void BM_EexlvlFormula(benchmark::State& state) {
-  load_once();
-  int a = 121;
-  double e1, e2, con;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(a);
-    zqora::eexlvl(a, 51, e1, e2, con);
-    benchmark::DoNotOptimize(con);
-  }
-}
-BENCHMARK(BM_EexlvlFormula);
+BENCHMARK(BM_Eexlvl)->Args({90, 40})->Args({121, 51});
 
 // The level-density parameter with the default option word of the
 // evaporation (systematics 6, shell option 13, pairing option 13, damping).
