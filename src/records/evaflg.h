@@ -12,6 +12,7 @@ struct Evaflg {
   bool loldev = false;  // older evaporation model
   bool lhvevp = false;  // evaporation of heavy fragments
   bool llvmod = false;  // Cook's pairing in the level density
+  int memode = 0;       // option of the pairing shift at the fission saddle
 };
 inline Evaflg EVAFLG;
 

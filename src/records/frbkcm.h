@@ -19,6 +19,7 @@ struct Frbkcm {
   Array<double, 1, MXFBLV> weifbk{};         // weight
   Array<double, 1, MXFBLV> gamfbk{};         // width
   Array<int, 1, MXFBLV> ifbklv{};            // the level's number in the level tables
+  bool lncmss = true;   // break-up tables in nuclear (true) or atomic masses
 };
 inline Frbkcm FRBKCM;
 

@@ -1,5 +1,5 @@
-// NUCDAT: constants of the nuclear medium (the electron binding energies
-// only).
+// NUCDAT: constants of the nuclear medium, set by the de-excitation set-up
+// (the electron binding energies also at load).
 #pragma once
 
 #include <cmath>
@@ -23,6 +23,14 @@ struct Nucdat {
     for (int z = 0; z <= 130; ++z) a[z] = electron_binding(z);
     return a;
   }();
+  double frmrfc = 0;                 // Fermi-momentum reduction factor
+  Array<double, 1, 2> amnucl{};      // proton and neutron mass (GeV)
+  Array<double, 1, 2> amnusq{};      // their squares
+  double apfrmx = 0;                 // maximum Fermi momentum (GeV/c)
+  double aefrmx = 0;                 // maximum Fermi kinetic energy (GeV)
+  double aefrma = 0;                 // average Fermi kinetic energy (GeV)
+  Array<double, 1, 2> ebndng{};      // binding energy per nucleon (GeV)
+  double av0wel = 0;                 // nuclear well depth (GeV)
 };
 inline Nucdat NUCDAT;
 

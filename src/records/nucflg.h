@@ -1,10 +1,11 @@
-// NUCFLG: nuclear model switches (members written by the default sets only).
+// NUCFLG: nuclear model switches (the members the default sets and the
+// de-excitation set-up touch).
 #pragma once
 
 namespace zqora {
 
 struct Nucflg {
-  bool lpreeq = false;  // pre-equilibrium stage on
+  bool lpreeq = true;  // intranuclear cascade with its pre-equilibrium stage
 };
 inline Nucflg NUCFLG;
 

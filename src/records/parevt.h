@@ -8,6 +8,7 @@ struct Parevt {
   bool levprt = true;   // evaporation products are emitted
   bool ldeexg = true;   // de-excitation gammas are produced
   bool lchdcy = true;   // charmed hadrons of the event generators are decayed
+  bool latmss = false;  // the models work with atomic masses
 };
 inline Parevt PAREVT;
 

@@ -1,5 +1,6 @@
-// The committed nuclear data file and preset shell sets are what the
-// generator writes (skipped where the generator's Python package is missing).
+// The committed nuclear data file, preset shell sets and lowest-level table
+// are what the generators write (the data file skipped where the
+// generator's Python package is missing).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +20,14 @@ TEST(NuclearGenerator, CommittedFilesAreTheGeneratorOutput) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_TRUE(zqtest::slurp(bin) == zqtest::slurp(src + "/data/nuclear.bin"));
   EXPECT_TRUE(zqtest::slurp(sets) == zqtest::slurp(src + "/src/records/cmshpr_sets.h"));
+}
+
+TEST(NuclearGenerator, CommittedLowestLevelTableIsTheGeneratorOutput) {
+  zqtest::TempDir dir;
+  const std::string src = ZQORA_SOURCE_DIR, out = (dir / "table.h").string();
+  const std::string cmd = "/usr/bin/python3 " + src + "/tools/nucdata/geneexlv.py " + out;
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_TRUE(zqtest::slurp(out) == zqtest::slurp(src + "/src/nuclear/eexlvl_table.h"));
 }
 
 }  // namespace
