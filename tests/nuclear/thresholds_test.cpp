@@ -67,7 +67,9 @@ TEST_F(NuclearData, ReactionThresholds) {
       }
       ++treated;
       EXPECT_LT(t.thrnci(0, a, s), 1e30) << a << " " << z;
-      if (z == 100) EXPECT_NE(t.ithnci(2, a, s), 1) << a;
+      if (z == 100) {
+        EXPECT_NE(t.ithnci(2, a, s), 1) << a;
+      }
     }
   EXPECT_GT(treated, 2000);
 }
