@@ -253,6 +253,26 @@ int set_of_name(char name[5], Kind k) {
   return 0;
 }
 
+// The working copy of the last set name met, and the set it selects for
+// muons, for photons and electrons, and for the other kinds (-1: not yet
+// worked out), so that a name is checked and matched once, not per call.
+struct NameMemo {
+  char name[10];
+  bool known = false;
+  int set[3];
+};
+NameMemo memo;
+
+int& memo_set(const FString<10>& name, Kind k) {
+  if (!memo.known || std::memcmp(memo.name, name.data(), 10) != 0) {
+    check_prefix(name);
+    std::memcpy(memo.name, name.data(), 10);
+    memo.known = true;
+    memo.set[0] = memo.set[1] = memo.set[2] = -1;
+  }
+  return memo.set[k == kMuon ? 0 : (k == kPhoton || k == kElectron) ? 1 : 2];
+}
+
 // The same for a set given by number.
 int set_of_number(int s, Kind k) {
   if (k == kMuon && s >= 1 && s <= 3) return s + 3;
@@ -284,15 +304,15 @@ double deq99c(int iij, double pla, int& llo) {
   if (iij < -10000) return by_number(iij, pla, llo);
   const FString<10>* set = estimator_set();
   if (!set) return 1.0;
-  const FString<10> name = *set;
-  check_prefix(name);
-  if (iij < 1 || iij > 40) return 0.0;
-  const Kind k = kKindOfCode[iij];
+  const Kind k = iij >= 1 && iij <= 40 ? kKindOfCode[iij] : kNone;
+  int& s = memo_set(*set, k);
   if (k == kNone || pla == 0.0) return 0.0;
   const double ekin = kinetic_energy(pla, iij);
-  char five[5];
-  std::memcpy(five, name.data(), 5);
-  const int s = set_of_name(five, k);
+  if (s < 0) {
+    char five[5];
+    std::memcpy(five, set->data(), 5);
+    s = set_of_name(five, k);
+  }
   if (s == 0) return 0.0;
   announce(s);
   return tables().coefficient(s, k, ekin);
