@@ -106,7 +106,7 @@ TEST_F(Deq99cTest, ParticlesEnergiesAndSetNames) {
     for (int ij : {5, 6, 12, 19, 22, 23, 24, 27, 28, 40}) EXPECT_EQ(by_name(name, ij, -1.0), 0.0) << name << ij;
 }
 
-TEST_F(Deq99cTest, ScoringContextAndAnnouncement) {
+TEST_F(Deq99cTest, EstimatorKindsAnnouncementAndUnknownSets) {
   SCOHLP.lsczer = true;
   SCOHLP.iscrng = 0;
   int llo = 1;

@@ -46,18 +46,11 @@ std::string track(const char* name) {
          card("USRTRACK", {"10.0", "0.1"}, "&");
 }
 
-std::vector<float> floats(const usrdump::Record& r) {
-  std::vector<float> v;
-  usrdump::Fields f(r);
-  for (size_t k = 0; k < r.size() / 4; ++k) v.push_back(f.r4());
-  return v;
-}
-
 // The records of a result file that hold n values.
 std::vector<std::vector<float>> data_records(const std::filesystem::path& file, size_t n) {
   std::vector<std::vector<float>> out;
   for (const auto& r : usrdump::read_records(file.string()))
-    if (r.size() == 4 * n) out.push_back(floats(r));
+    if (r.size() == 4 * n) out.push_back(usrdump::reals(r));
   return out;
 }
 
