@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/zone_builder.h"
+#include "run/user.h"
 #include "support/capture.h"
 
 using namespace zqora;
@@ -252,3 +253,125 @@ TEST_F(NewEntry, AFirstPrototypeZoneEndingWithinTolerancesIsSteppedOver) {
 
 }  // namespace
 
+
+namespace {
+
+// The location routines with the three cells of water: the end of a curved
+// step, a relocation after a failure, a plain location.
+TEST_F(ThreeCells, TheEndOfACurvedStepIsFoundInTheCellItReached) {
+  V3 x = {0.5, 1.0, 1.0};
+  int nsurf = 0;
+  step(x, {1, 0, 0}, water, 1, 0.2, nsurf);
+  const struct {
+    V3 end;
+    int reg, cell;
+  } cases[] = {{{0.9, 1.2, 1.0}, water, 1}, {{3.5, 0.5, 0.5}, water, 2}, {{7.0, 1.0, 1.0}, 2, 0}};
+  for (const auto& c : cases) {
+    double px = c.end[0], py = c.end[1], pz = c.end[2], tx = 0, ty = 0, tz = 1;
+    int nreg = -1, nrold = water, idisc = -1;
+    LTCLCM.mlattc = 1;
+    geomag(px, py, pz, tx, ty, tz, nreg, nrold, idisc);
+    EXPECT_EQ(nreg, c.reg) << c.end[0];
+    EXPECT_EQ(LTCLCM.mlattc, c.cell) << c.end[0];
+    EXPECT_EQ(idisc, 0);
+  }
+}
+
+TEST_F(ThreeCells, ACurvedStepCannotStartInTheRegionOfACell) {
+  const ZoneTables t = zone_tables();
+  PAREM.ir = 4;  // CELL1 itself
+  COMLAT.irlttc = 0;
+  try {
+    zqxlmg(0.5, 1.0, 1.0, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.ir1, t.ir2, t.irlt);
+    FAIL() << "no stop";
+  } catch (const RunStopped& s) {
+    EXPECT_EQ(s.text(), "ZQXLMG");
+    EXPECT_EQ(s.status(), 1);
+  }
+  EXPECT_NE(cap.out().find(" *** Zqxlmg: Irltgg, Irlttc, Ir, Ilthlp"), std::string::npos);
+}
+
+TEST_F(ThreeCells, RelocationFindsThePrototypeRegionAndTheCell) {
+  const ZoneTables t = zone_tables();
+  geocrs(1, 0, 0);
+  PAREM.ir = -1;
+  COMLAT.irlttc = -1;
+  zqxlfx(2.5, 1.0, 1.0, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.nsor, t.irlt);
+  EXPECT_EQ(ORGI.nmedg, water);
+  EXPECT_EQ(COMLAT.irltnw, 2);
+  // The surface nearest the point along the line: the face 0.5 behind it.
+  EXPECT_EQ(NORLAT.irltno, 2);
+  EXPECT_EQ(NORLAT.irrnor, t.ir1[water]);
+  // A point on the face between two cells belongs to the one the direction
+  // points into.
+  geocrs(-1, 0, 0);
+  int reg = -1, idisc = -1;
+  georeg(2.0, 1.0, 1.0, reg, idisc);
+  EXPECT_EQ(reg, water);
+  EXPECT_EQ(LTCLCM.mlattc, 1);
+  geocrs(1, 0, 0);
+  georeg(2.0, 1.0, 1.0, reg, idisc);
+  EXPECT_EQ(LTCLCM.mlattc, 2);
+}
+
+// The default lattice routines: cell 1 through transformation 1, cell 2
+// through the inverse of transformation 2 (a quarter turn), cell 3 without
+// a transformation (the built-in mirror in z = 0.15), cell 5 without one.
+struct DefaultLattic : Row {
+  void SetUp() override {
+    start(1);
+    g.region("BLKHOLE", {{-world}}, 1);
+    g.region("AIR", {{world, -proto}}, 2);
+    for (int k : {1, 2, 3, 5}) {
+      const int b = g.body("RPP", {20.0 + 2 * k, 21.0 + 2 * k, 0, 1, 0, 1});
+      g.cell(g.region("CELL", {{b}}, 2), k, k == 1 ? 1 : k == 2 ? -2 : 0);
+    }
+    define_transformation(1, 0.0, {0, 0, 0}, {10, 0, 0});
+    define_transformation(2, 90.0, {0, 0, 0}, {0, 0, 0});
+    place();
+  }
+};
+
+TEST_F(DefaultLattic, TransformationsTheirInversesAndTheBuiltInCells) {
+  const ZoneTables t = zone_tables();
+  const double xb[3] = {1, 2, 3}, wb[3] = {0.6, 0.8, 0};
+  const struct {
+    int cell;
+    V3 s, u, normal_back;  // normal_back: the normal (0, 1, 0) found in the prototype, back in the cell
+  } cases[] = {
+      {1, {11, 2, 3}, {0.6, 0.8, 0}, {0, 1, 0}},
+      {2, {2, -1, 3}, {0.8, -0.6, 0}, {-1, 0, 0}},
+      {3, {1, 2, -2.7}, {0.6, 0.8, 0}, {0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    double sb[3], ub[3];
+    int iflag = 0;
+    lattic(xb, wb, 0.0, sb, ub, 0, c.cell, t.irlt.p, iflag);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(sb[i], c.s[i], 1e-14) << "cell " << c.cell;
+      EXPECT_NEAR(ub[i], c.u[i], 1e-14) << "cell " << c.cell;
+    }
+    double un[3] = {0, 1, 0};
+    latnor(un, c.cell, t.irlt.p);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(un[i], c.normal_back[i], 1e-14) << "cell " << c.cell;
+  }
+  // Cell -1: nothing to do unless a region is asked for.
+  double sb[3] = {7, 7, 7}, ub[3] = {7, 7, 7};
+  int iflag = 0;
+  lattic(xb, wb, 0.0, sb, ub, 0, -1, t.irlt.p, iflag);
+  EXPECT_EQ(sb[0], 7);
+  iflag = -1;
+  expect_abort([&] { lattic(xb, wb, 0.0, sb, ub, 0, -1, t.irlt.p, iflag); }, "LATTIC", "LATTIC_2LATTIC");
+  EXPECT_NE(cap.out().find(" *** Lattic called with both Irltgg=Irlsav and Iflag < 0 ***"), std::string::npos);
+  // A cell without transformation beyond the built-in ones stops the run.
+  try {
+    iflag = 0;
+    lattic(xb, wb, 0.0, sb, ub, 0, 5, t.irlt.p, iflag);
+    FAIL() << "no stop";
+  } catch (const RunStopped& s) {
+    EXPECT_EQ(s.status(), 1);
+  }
+  EXPECT_NE(cap.out().find(" *** Lattice geometry non supported !!! *** 5"), std::string::npos) << cap.out();
+}
+
+}  // namespace
