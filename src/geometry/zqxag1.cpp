@@ -83,6 +83,39 @@ bool take_exit(double& best, double d, IntTable ma, RealTable fpd, std::int32_t 
   return true;
 }
 
+// One body entry of a zone intersected with the line in use: its word in
+// ma, its body record, whether the zone lies outside the body (after any
+// inversion by the intersection), whether a quadric's pair was inverted,
+// and where the body's stretch starts and ends relative to PAREM dist.
+struct Hit {
+  std::int32_t loc = 0, locat = 0;
+  bool excluded = false, inverted = false;
+  double a = 0.0, b = 0.0;
+  // Does the entry rule the point out at tolerance t?
+  bool fails(double t) const { return excluded ? (b > t && a <= t) : (a > t || b <= t); }
+  // Do both tests of the entry come out alike at tolerances t and u?
+  bool alike(double t, double u) const {
+    return excluded ? (b > t) == (b > u) && (a <= t) == (a <= u) : (a > t) == (a > u) && (b <= t) == (b <= u);
+  }
+  // The distance at which the line leaves the zone through this body.
+  double exit() const { return excluded ? PAREM.rin : PAREM.rout; }
+};
+
+// Entry j of zone z through zqxagg; false for an entry that is ignored.
+[[gnu::always_inline]] inline bool intersect(int z, int j, IntTable ma, RealTable fpd, IntTable locreg, Hit& h) {
+  h.loc = locreg[z] + 1 + 4 * j;
+  const std::int32_t ref = ma[h.loc];
+  if (ref == 0) return false;
+  h.locat = ma[h.loc + 1];
+  PAREM.nbo = PAREM.mbo = ref;
+  zqxagg(h.locat, ma, fpd);
+  h.excluded = PAREM.nbo < 0;
+  h.inverted = (PAREM.nbo > 0) != (ref > 0);
+  h.a = PAREM.rin - PAREM.dist;
+  h.b = PAREM.rout - PAREM.dist;
+  return true;
+}
+
 void dump_tables(int unit, IntTable ma, RealTable fpd, const char* head_fmt, const char* fpd_fmt) {
   write_fmt(unit, head_fmt, {"MA "});
   for (std::int32_t i = 1; i <= GOMLOC.ldata; i += 7) {
@@ -311,47 +344,27 @@ bool Tracker::evaluate(int z) {
   isave = 0;
   smin = pinf;
   dsnear_z = dsnear_run;
-  const double dist = P.dist;
+  Hit h;
   for (int j = 0; j < numbod[z]; ++j) {
-    const std::int32_t loc = locreg[z] + 1 + 4 * j;
-    const std::int32_t ref = ma[loc];
-    if (ref == 0) continue;
-    const std::int32_t locat = ma[loc + 1];
-    P.nbo = P.mbo = ref;
-    zqxagg(locat, ma, fpd);
-    const bool inverted = (P.nbo > 0) != (ref > 0);
-    epscur = std::max(epscur, epsbdy(ma, locat));
-    double a = P.rin - dist, b = P.rout - dist;
-    bool c1, c2, d1, d2;
-    const bool entry = P.nbo < 0;
-    if (entry) {
-      if (P.rout - P.rin < dsmall && P.rout > 0.0) {
-        // Crossed over less than the tolerance: no obstacle.
-        P.rin = pinf;
-        P.rout = -pinf;
-        a = P.rin - dist;
-        b = P.rout - dist;
-      }
-      c1 = b > dsmall;
-      c2 = a <= dsmall;
-      if (c1 && c2) return false;
-      d1 = b > dsmini;
-      d2 = a <= dsmini;
-    } else {
-      c1 = a > dsmall;
-      c2 = b <= dsmall;
-      if (c1 || c2) return false;
-      d1 = a > dsmini;
-      d2 = b <= dsmini;
+    if (!intersect(z, j, ma, fpd, locreg, h)) continue;
+    epscur = std::max(epscur, epsbdy(ma, h.locat));
+    if (h.excluded && P.rout - P.rin < dsmall && P.rout > 0.0) {
+      // Crossed over less than the tolerance: no obstacle.
+      P.rin = pinf;
+      P.rout = -pinf;
+      h.a = P.rin - P.dist;
+      h.b = P.rout - P.dist;
     }
-    if (dsmini < dsmall && (d1 != c1 || d2 != c2)) dsmini = dsmall;
+    if (h.fails(dsmall)) return false;
+    // The smaller tolerance would decide otherwise: it is not enough.
+    if (dsmini < dsmall && !h.alike(dsmini, dsmall)) dsmini = dsmall;
     dsnear_z = std::min(dsnear_z, CMNEAR.bnnear);
-    if (entry && !c1) continue;
-    if (!take_exit(smin, entry ? P.rin : P.rout, ma, fpd, locat, entry, inverted)) continue;
-    nasc_z = entry ? -P.nbo : P.nbo;
-    lsurf_z = entry ? P.lri : -P.lro;
-    isave = loc;
-    loctsv = locat;
+    if (h.excluded && !(h.b > dsmall)) continue;
+    if (!take_exit(smin, h.exit(), ma, fpd, h.locat, h.excluded, h.inverted)) continue;
+    nasc_z = h.excluded ? -P.nbo : P.nbo;
+    lsurf_z = h.excluded ? P.lri : -P.lro;
+    isave = h.loc;
+    loctsv = h.locat;
   }
   return isave != 0;
 }
@@ -562,28 +575,20 @@ bool Tracker::candidate(int z) {
 // With `collect`, the zone's own exit goes into snbmin and the tolerances
 // follow the body giving it.
 bool Tracker::zone_holds(int z, bool collect) {
-  const double dist = P.dist;
   double exit = pinf;
   std::int32_t exit_body = 0;
+  Hit h;
   for (int j = 0; j < numbod[z]; ++j) {
-    const std::int32_t loc = locreg[z] + 1 + 4 * j;
-    const std::int32_t ref = ma[loc];
-    if (ref == 0) continue;
-    const std::int32_t locat = ma[loc + 1];
-    P.nbo = P.mbo = ref;
-    zqxagg(locat, ma, fpd);
-    const double a = P.rin - dist, b = P.rout - dist;
-    const bool entry = P.nbo < 0;
-    if (entry ? (b > dsmall && a <= dsmall) : (a > dsmall || b <= dsmall)) return false;
-    if (!collect || (entry && !(b > dsmall))) continue;
-    const bool inverted = (P.nbo > 0) != (ref > 0);
-    if (take_exit(exit, entry ? P.rin : P.rout, ma, fpd, locat, entry, inverted)) exit_body = locat;
+    if (!intersect(z, j, ma, fpd, locreg, h)) continue;
+    if (h.fails(dsmall)) return false;
+    if (!collect || (h.excluded && !(h.b > dsmall))) continue;
+    if (take_exit(exit, h.exit(), ma, fpd, h.locat, h.excluded, h.inverted)) exit_body = h.locat;
   }
   if (collect) {
     snbmin = exit;
     if (exit_body) {
       epscrr = std::max(epscrr, epsbdy(ma, exit_body));
-      dsmall = std::max(dsmall, std::max(dist, COMEPS.dxbabs) * epscrr * 2e-15);
+      dsmall = std::max(dsmall, std::max(P.dist, COMEPS.dxbabs) * epscrr * 2e-15);
       dsmltt = std::max({dsmall, dsmltt, dsmusd, dsmasa});
     }
   }
@@ -691,22 +696,13 @@ void Tracker::enter_cell(int cell, int accepted) {
 // Where the line leaves zone z, from the intersections already cached for
 // the line: the nearest exit ahead of the crossing point.
 double Tracker::getsmn(int z) {
-  const double dist = P.dist;
   double exit = pinf;
+  Hit h;
   for (int j = 0; j < numbod[z]; ++j) {
-    const std::int32_t loc = locreg[z] + 1 + 4 * j;
-    const std::int32_t ref = ma[loc];
-    if (ref == 0) continue;
-    const std::int32_t locat = ma[loc + 1];
-    P.nbo = P.mbo = ref;
-    zqxagg(locat, ma, fpd);  // cached: the zone was just tested on this line
-    const double a = P.rin - dist, b = P.rout - dist;
-    const bool entry = P.nbo < 0;
-    if (entry ? (b > dsmall && a <= dsmall) : (a > dsmall || b <= dsmall)) zqabrt("GETSMN", "IRP APPARENTLY NOT VALID");
-    if (entry && !(b > dsmall)) continue;
-    const bool inverted = (P.nbo > 0) != (ref > 0);
-    if (take_exit(exit, entry ? P.rin : P.rout, ma, fpd, locat, entry, inverted))
-      epscrr = std::max(epscrr, epsbdy(ma, locat));
+    if (!intersect(z, j, ma, fpd, locreg, h)) continue;  // cached: the zone was just tested on this line
+    if (h.fails(dsmall)) zqabrt("GETSMN", "IRP APPARENTLY NOT VALID");
+    if (h.excluded && !(h.b > dsmall)) continue;
+    if (take_exit(exit, h.exit(), ma, fpd, h.locat, h.excluded, h.inverted)) epscrr = std::max(epscrr, epsbdy(ma, h.locat));
   }
   return exit;
 }
@@ -764,41 +760,31 @@ void Tracker::cell_boundary_check() {
 // ahead is collected into sltmin; a cell boundary within four tolerances of
 // the crossing moves the crossing onto it (and the zone counts as left).
 bool Tracker::cell_zone_holds(int z) {
-  const double dist = P.dist;
   const bool starting_cell = L.irltgg == L.irlttc;
   if (starting_cell) sltmin = pinf;
+  Hit h;
   for (int j = 0; j < numbod[z]; ++j) {
-    const std::int32_t loc = locreg[z] + 1 + 4 * j;
-    const std::int32_t ref = ma[loc];
-    if (ref == 0) continue;
-    const std::int32_t locat = ma[loc + 1];
-    P.nbo = P.mbo = ref;
-    zqxagg(locat, ma, fpd);
-    const double a = P.rin - dist, b = P.rout - dist;
-    const bool inverted = (P.nbo > 0) != (ref > 0);
-    if (P.nbo < 0) {
-      if (b > dsmltt && a <= dsmltt) {
-        if (!(b > dsmall && a <= dsmall)) ldsmlt = true;
-        return false;
-      }
-      if (!starting_cell || b <= 4.0 * dsmltt) continue;
-      if (a <= 4.0 * dsmltt) {
+    if (!intersect(z, j, ma, fpd, locreg, h)) continue;
+    if (h.fails(dsmltt)) {
+      if (h.excluded && !h.fails(dsmall)) ldsmlt = true;
+      return false;
+    }
+    if (!starting_cell) continue;
+    const double near = 4.0 * dsmltt;
+    if (h.excluded) {
+      if (h.b <= near) continue;
+      if (h.a <= near) {
         sltmin = P.rin;
         correction_near_cell_boundary(1, P.rin - smin);
         return false;
       }
-      take_exit(sltmin, P.rin, ma, fpd, locat, true, inverted);
-    } else {
-      if (a > dsmltt || b <= dsmltt) return false;
-      if (!starting_cell) continue;
-      if (a > 4.0 * dsmltt || b <= 4.0 * dsmltt) {
-        sltmin = P.rout;
-        const bool from_dist = P.nasc >= 1 && P.rout <= smin && smin - dist < 4.0 * dsmltt;
-        correction_near_cell_boundary(2, P.rout - (from_dist ? dist : smin));
-        return false;
-      }
-      take_exit(sltmin, P.rout, ma, fpd, locat, false, inverted);
+    } else if (h.a > near || h.b <= near) {
+      sltmin = P.rout;
+      const bool from_dist = P.nasc >= 1 && P.rout <= smin && smin - P.dist < near;
+      correction_near_cell_boundary(2, P.rout - (from_dist ? P.dist : smin));
+      return false;
     }
+    take_exit(sltmin, h.exit(), ma, fpd, h.locat, h.excluded, h.inverted);
   }
   return true;
 }
