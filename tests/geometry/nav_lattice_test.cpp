@@ -181,28 +181,34 @@ TEST_F(Offset, CellBoundaryAFewTolerancesBeyondMovesTheCrossingOntoIt) {
   EXPECT_NE(cap.err().find(" !!! Possible lattice rounding issue-2 "), std::string::npos) << cap.err();
 }
 
-// The prototype holds two regions split at x = 12 - 50 tolerances; the
-// second reaches 200 tolerances beyond the cell's boundary (x = 2 in the
-// global frame, 12 in the prototype's).
-struct Major : Row {
-  static constexpr double tol = 1.2e-9;
-  int left = 0, right = 0;
-  void SetUp() override {
-    start(1, 12 + 200 * tol);
-    const int split = g.body("YZP", {12 - 50 * tol});
+// One cell whose prototype box (up to x = proto_hi) is split by the plane
+// x = at into the regions `near` (3) and `far` (4).
+struct SplitPrototype : Row {
+  int near = 0, far = 0;
+  void build(double at, double proto_hi = 12.0) {
+    start(1, proto_hi);
+    const int split = g.body("YZP", {at});
     g.region("BLKHOLE", {{-world}}, 1);
     g.region("AIR", {{world, -row, -proto}}, 2);
-    left = g.region("LEFT", {{proto, split}});
-    right = g.region("RIGHT", {{proto, -split}});
+    near = g.region("NEAR", {{proto, split}});
+    far = g.region("FAR", {{proto, -split}});
     cells({{0, 2, 0, 2, 0, 2}});
     place();
   }
 };
 
+// The prototype's regions split at x = 12 - 50 tolerances; the second
+// reaches 200 tolerances beyond the cell's boundary (x = 2 in the global
+// frame, 12 in the prototype's).
+struct Major : SplitPrototype {
+  static constexpr double tol = 1.2e-9;
+  void SetUp() override { build(12 - 50 * tol, 12 + 200 * tol); }
+};
+
 TEST_F(Major, ACellBoundaryJustBeyondAPrototypeCrossingTakesTheCrossingOntoIt) {
   V3 x = {0.5, 1.0, 1.0};
   int nsurf = 0;
-  const Step s = step(x, {1, 0, 0}, left, 1, 10.0, nsurf);
+  const Step s = step(x, {1, 0, 0}, near, 1, 10.0, nsurf);
   EXPECT_EQ(s.newreg, 2);
   EXPECT_EQ(s.newlat, 0);
   EXPECT_NEAR(s.ustep, 1.5, 1e-12);
@@ -211,26 +217,16 @@ TEST_F(Major, ACellBoundaryJustBeyondAPrototypeCrossingTakesTheCrossingOntoIt) {
 
 // The prototype's first region is a slab 2.5 tolerances thin at the face
 // through which lines enter the cell from the air.
-struct NewEntry : Row {
+struct NewEntry : SplitPrototype {
   static constexpr double thin = 3e-9;
-  int slab = 0, bulk = 0;
-  void SetUp() override {
-    start(1);
-    const int face = g.body("YZP", {10 + thin});
-    g.region("BLKHOLE", {{-world}}, 1);
-    g.region("AIR", {{world, -row, -proto}}, 2);
-    slab = g.region("SLAB", {{proto, face}});
-    bulk = g.region("BULK", {{proto, -face}});
-    cells({{0, 2, 0, 2, 0, 2}});
-    place();
-  }
+  void SetUp() override { build(10 + thin); }
 };
 
 TEST_F(NewEntry, AFirstPrototypeZoneEndingWithinTolerancesIsSteppedOver) {
   V3 x = {-1.0, 1.0, 1.0};
   int nsurf = 0;
   const Step s = step(x, {1, 0, 0}, 2, 0, 10.0, nsurf);
-  EXPECT_EQ(s.newreg, bulk);
+  EXPECT_EQ(s.newreg, far);
   EXPECT_EQ(s.newlat, 1);
   EXPECT_NEAR(s.ustep, 1.0 + thin, 1e-12);
   const std::string err = cap.err();
@@ -244,7 +240,7 @@ TEST_F(NewEntry, AFirstPrototypeZoneEndingWithinTolerancesIsSteppedOver) {
   for (int j = 0; j < t.numbod[cellzone]; ++j) {
     std::int32_t node = t.locreg[cellzone] + 1 + 4 * j + 2;
     for (int guard = 0; node > 0 && guard < 100; ++guard) {
-      if (t.ma[node] == t.ir1[slab]) slab_learned = true;
+      if (t.ma[node] == t.ir1[near]) slab_learned = true;
       node = t.ma[node + 1];
     }
   }
