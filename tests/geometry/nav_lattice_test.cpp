@@ -143,16 +143,20 @@ TEST_F(ThreeCells, AParticleEntersTheRowFromTheAirIntoTheFirstCell) {
   EXPECT_EQ(LTCLCM.mlattc, 2);
 }
 
-// The cell's own boundary lies `delta` beyond its prototype's boundary.
+// The cell's own boundary lies `delta` beyond its prototype's boundary:
+// the box ends there, or (with `hole`) the cell's region leaves out a box
+// from there on, which is a region of its own (HOLE, 5).
 struct Offset : Row {
   int water = 0;
-  void build(double delta) {
+  void build(double delta, bool hole = false) {
     start(1);
     g.region("BLKHOLE", {{-world}}, 1);
-    const int cellbox = g.body("RPP", {0, 2 + delta, 0, 2, 0, 2});
+    const int cellbox = g.body("RPP", {0, hole ? 3.0 : 2 + delta, 0, 2, 0, 2});
+    const int gap = g.body("RPP", {2 + delta, 3, 0, 2, 0, 2});
     g.region("AIR", {{world, -cellbox, -proto}}, 2);
     water = g.region("WATER", {{proto}});
-    const int r = g.region("CELL1", {{cellbox}}, 2);
+    const int r = hole ? g.region("CELL1", {{cellbox, -gap}}, 2) : g.region("CELL1", {{cellbox}}, 2);
+    if (hole) g.region("HOLE", {{gap}}, 2);
     g.cell(r, 1, 1);
     define_transformation(1, 0.0, {0, 0, 0}, {10, 0, 0});
     place();
@@ -179,6 +183,17 @@ TEST_F(Offset, CellBoundaryAFewTolerancesBeyondMovesTheCrossingOntoIt) {
   EXPECT_EQ(s.newlat, 0);
   EXPECT_NEAR(s.ustep, 1.5 + 3e-9, 1e-12);
   EXPECT_NE(cap.err().find(" !!! Possible lattice rounding issue-2 "), std::string::npos) << cap.err();
+}
+
+TEST_F(Offset, AnExcludedBodyOfTheCellAFewTolerancesBeyondMovesTheCrossingOntoIt) {
+  build(3e-9, true);
+  V3 x = {0.5, 1.0, 1.0};
+  int nsurf = 0;
+  const Step s = step(x, {1, 0, 0}, water, 1, 10.0, nsurf);
+  EXPECT_EQ(s.newreg, 5);
+  EXPECT_EQ(s.newlat, 0);
+  EXPECT_NEAR(s.ustep, 1.5 + 3e-9, 1e-12);
+  EXPECT_NE(cap.err().find(" !!! Possible lattice rounding issue-1 "), std::string::npos) << cap.err();
 }
 
 // One cell whose prototype box (up to x = proto_hi) is split by the plane
