@@ -356,7 +356,7 @@ bool Tracker::evaluate(int z) {
       h.b = P.rout - P.dist;
     }
     if (h.fails(dsmall)) return false;
-    // The smaller tolerance would decide otherwise: it is not enough.
+    // The smaller tolerance decides this entry otherwise: it cannot stand in.
     if (dsmini < dsmall && !h.alike(dsmini, dsmall)) dsmini = dsmall;
     dsnear_z = std::min(dsnear_z, CMNEAR.bnnear);
     if (h.excluded && !(h.b > dsmall)) continue;
