@@ -5,7 +5,6 @@
 
 namespace zqora {
 
-void blnpro();  // biasing settings
 void usxpro();  // USRBDX estimators
 void usypro();  // USRYIELD estimators
 void rsnpro();  // RESNUCLE estimators
