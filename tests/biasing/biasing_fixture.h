@@ -83,17 +83,19 @@ class BiasingTest : public ::testing::Test {
   }
   void TearDown() override { zqora::blnk_reset(170000000); }
 
-  // One biasing card of code `code`.
-  static void bias(int code, std::initializer_list<double> w, const char* sdum = "") {
+  static zqora::Array<double, 1, 6> whats(std::initializer_list<double> w) {
     zqora::Array<double, 1, 6> what{};
     int i = 1;
     for (double x : w) what[i++] = x;
+    return what;
+  }
+  // One biasing card of code `code`, one LAM-BIAS card.
+  static void bias(int code, std::initializer_list<double> w, const char* sdum = "") {
+    auto what = whats(w);
     zqora::blnini(code, what, sdum);
   }
   static void lambias(std::initializer_list<double> w, const char* sdum = "") {
-    zqora::Array<double, 1, 6> what{};
-    int i = 1;
-    for (double x : w) what[i++] = x;
+    auto what = whats(w);
     zqora::lmbsin(what, sdum);
   }
   // Runs f, which must stop the run with status 1.
