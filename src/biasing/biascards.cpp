@@ -19,7 +19,9 @@ void biasing_card(CardIo& io) {
                        ": only negative values and 0 to 3 are meaningful ***");
     zqstop_error();
   }
-  blnini(code, io.what, io.sdum());
+  // Every negative code means the per-particle factors; the one that marks
+  // the reader's first call must not reach it from a card.
+  blnini(code < 0 ? -1 : code, io.what, io.sdum());
 }
 
 void lowbias_card(CardIo& io) { blnini(kLowBias, io.what, io.sdum()); }

@@ -193,8 +193,9 @@ void reset_input_state_for_tests() {
   USRYL = Usryl{};
   USRSNC = Usrsnc{};
   ZQXMAT = Zqxmat{};
-  ADDRCM.ktmbgn = ADDRCM.mblnmx;
-  ADDRCM.krfbgn = ADDRCM.krflst = 0;
+  // A fresh, zero-filled work area: every run places its tables from the
+  // bottom again, the density factors first.
+  blnk_reset(ADDRCM.mblnmx);
   reset_random_generator();
   preproc_reset();
   input_reset();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "biasing/biascards.h"
 #include "biasing_fixture.h"
 
 namespace zqtest {
@@ -340,6 +341,22 @@ TEST_F(BiasingCards, DensityFactorsOnTheFirstCall) {
   EXPECT_EQ(BLNKCM.gmstor(501 + 1), 1.0);
   EXPECT_EQ(BLNKCM.gmstor(501 + 22), 1.0);
   EXPECT_EQ(cap.out(), "\n **** Density scaling factors start at location    1003 and end at    1046 (I*4 addr.) ****\n");
+}
+
+// A BIASING card whose WHAT(1) is the code of the reader's first call is
+// read as any other negative one: the density factors stay where they are.
+TEST_F(BiasingCards, ABiasingCardNeverRepeatsTheFirstCall) {
+  bias(kBlniniFirstCall, {});
+  BLNKCM.gmstor(ADDRCM.krfbgn / 2 + 3) = 0.5;  // a CORRFACT value
+  const std::int32_t krfbgn = ADDRCM.krfbgn;
+  CardIo io;
+  io.what[1] = kBlniniFirstCall;
+  io.what[2] = 0.5;
+  io.what[3] = 8;
+  biasing_card(io);
+  EXPECT_EQ(ADDRCM.krfbgn, krfbgn);
+  EXPECT_EQ(BLNKCM.gmstor(ADDRCM.krfbgn / 2 + 3), 0.5);
+  EXPECT_EQ(RRCOUN.extimp[8], 0.5);
 }
 
 }  // namespace
