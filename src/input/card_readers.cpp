@@ -6,8 +6,10 @@
 #include "input/cmpcrd.h"
 #include "input/driver_cards.h"
 #include "scoring/rotdefi.h"
+#include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
+#include "scoring/usryld.h"
 #include "input/decaycards.h"
 #include "input/eloscards.h"
 #include "input/emfcards.h"
@@ -68,7 +70,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 28 DCYTIMES */ dctcrd,
     /* 29 DCYSCORE */ dsccrd,
     /* 30 VORTAN   */ vortan_card,
-    /* 31 USRYIELD */ not_supported_card,
+    /* 31 USRYIELD */ usryield_reader,
     /* 32 SCORE    */ scrcrd,
     /* 33 PAIRBREM */ pbrcrd,
     /* 34 IONFLUCT */ iflcrd,
@@ -80,7 +82,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 40 EMFFIX   */ efxcrd,
     /* 41 EMFCUT   */ not_supported_card,
     /* 42 USRBIN   */ usrbin_reader,
-    /* 43 USRBDX   */ not_supported_card,
+    /* 43 USRBDX   */ usrbdx_reader,
     /* 44 USRTRACK */ usrtrack_reader,
     /* 45 USRCOLL  */ usrcoll_reader,
     /* 46 DETECT   */ not_supported_card,

@@ -12,6 +12,7 @@
 #include "records/brprhv.h"
 #include "records/cmemfl.h"
 #include "records/cexpck.h"
+#include "records/dcdrbs.h"
 #include "records/emfswt.h"
 #include "records/fluoxr.h"
 #include "records/mulhd.h"
@@ -19,7 +20,6 @@
 #include "records/usplc.h"
 #include "records/cmphnu.h"
 #include "records/ctitle.h"
-#include "records/dcdrbs.h"
 #include "records/dpdxcm.h"
 #include "records/enlssf.h"
 #include "records/global.h"
@@ -34,6 +34,7 @@
 #include "scoring/rotdefi.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "xsection/xsection.h"
 
 namespace zqora {
 

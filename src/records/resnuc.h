@@ -21,6 +21,7 @@ struct Resnuc {
   int ievdeu = 0, ievtri = 0, ievhe3 = 0, ievalp = 0;  // evaporated light fragments
   int npreqd = 0, npreqt = 0, npreq3 = 0, npreqa = 0;  // pre-equilibrium light fragments
   bool lrnfss = false;   // the residual fissioned
+  double amntar = 0.0;   // nuclear mass of the target (GeV)
 };
 inline Resnuc RESNUC;
 

@@ -37,8 +37,10 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "scoring/rotdefi.h"
+#include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
+#include "scoring/usryld.h"
 
 namespace zqora {
 

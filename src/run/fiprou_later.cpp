@@ -3,8 +3,6 @@
 
 namespace zqora {
 
-void usxpro() {}
-void usypro() {}
 void rsnpro() {}
 void detpro() {}
 

@@ -5,8 +5,6 @@
 
 namespace zqora {
 
-void usxpro();  // USRBDX estimators
-void usypro();  // USRYIELD estimators
 void rsnpro();  // RESNUCLE estimators
 void detpro();  // DETECT estimators
 

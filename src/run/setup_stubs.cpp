@@ -23,8 +23,6 @@ void setitb() { missing("SETITB", "nuclear-model tables of the isotopes"); }
 void rddcyi() { missing("RDDCYI", "radioactive-decay options"); }
 void lowset() { missing("LOWSET", "low-energy neutron library"); }
 void emfini() { missing("EMFINI", "electromagnetic media tables"); }
-void usxset() { missing("USXSET", "USRBDX storage"); }
-void usyset() { missing("USYSET", "USRYIELD storage"); }
 void rsnset() { missing("RSNSET", "RESNUCLE storage"); }
 void detset() { missing("DETSET", "DETECT storage"); }
 void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }

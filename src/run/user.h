@@ -23,7 +23,7 @@ void usrein();
 void usreou();
 // Scoring hooks.
 double comscw(int ij, double xa, double ya, double za, int mreg, double rull, int llo, int icall);
-double zquscw(int ij, double pla, double txx, double tyy, double tzz, double wee, double xx, double yy, double zz,
+double zquscw(int ij, double& pla, double txx, double tyy, double tzz, double wee, double xx, double yy, double zz,
               int nreg, int iolreg, int llo, int nsurf);
 double fusrbv(int ij, double pcontr, double xa, double ya, double za, int mreg, int icall);
 int lusrbl(int ij, double pcontr, double xa, double ya, double za, int mreg, int latcll, int icall);

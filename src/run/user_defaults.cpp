@@ -127,7 +127,7 @@ ZQ_WEAK void source(int& nomore) {
 }
 
 ZQ_WEAK double comscw(int, double, double, double, int, double, int, int) { return 1.0; }
-ZQ_WEAK double zquscw(int, double, double, double, double, double, double, double, double, int, int, int, int) {
+ZQ_WEAK double zquscw(int, double&, double, double, double, double, double, double, double, int, int, int, int) {
   return 1.0;
 }
 ZQ_WEAK double fusrbv(int, double, double, double, double, int, int) { return 0.0; }

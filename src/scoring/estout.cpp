@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "records/blnkcm.h"
 #include "records/caslim.h"
 #include "records/cexpck.h"
 #include "records/ctitle.h"
+#include "records/fstring.h"
 #include "records/sumcou.h"
 #include "runtime/fortfmt.h"
+#include "scoring/usrtrk.h"
 
 namespace zqora {
 
@@ -17,6 +20,10 @@ const EstimWords kUsrbinWords{" formatted (unformatted) data for binning n. ", "
                               "printout skipped for this binning"};
 const EstimWords kUsrtcWords{" formatted (unformatted) data for track/coll n. ",
                              "output unit for track/coll. estimator n. ", "printout skipped for this estimator"};
+const EstimWords kUsrbdxWords{" formatted (unformatted) data for bdrx n. ", "output unit for bdrx n. ",
+                              "printout skipped for this bdrx"};
+const EstimWords kUsrylWords{" formatted (unformatted) data for yield n. ", "output unit for yield estimator n. ",
+                             "printout skipped for this estimator"};
 
 namespace {
 
@@ -86,6 +93,45 @@ void write_unf_header(int unit) {
   r.write(unit);
 }
 
+void write_estimators(const EstimWords& words, int count, const EstimWriter& w) {
+  for (bool formatted : {false, true}) {
+    UnitPass pass(words, formatted ? FileForm::Formatted : FileForm::Unformatted);
+    for (int n = 1; n <= count; ++n) {
+      const int u = w.unit_of(n);
+      if ((u >= 1) != formatted) continue;
+      auto found = pass.search(n, u);
+      if (!found) continue;
+      if (found->header && formatted) {
+        write_text_header(found->unit, false);
+      } else if (found->header) {
+        write_unf_header(found->unit);
+        if (w.after_unformatted_header != nullptr) w.after_unformatted_header(found->unit);
+      }
+      w.normalise(n);
+      if (formatted)
+        w.text_block(found->unit, n);
+      else
+        w.records(found->unit, n);
+    }
+    pass.close_all();
+  }
+}
+
+void write_group_record(int unit, int ng) {
+  int ngroups = 0;
+  const double* edge = neutron_group_edges(ngroups);
+  RecordWriter b;
+  b.i4(ng);
+  for (int g = 0; g <= ng; ++g) b.r4(static_cast<float>(edge[g]));
+  b.write(unit);
+}
+
+void write_cells_record(int unit, long k0, long count) {
+  RecordWriter c;
+  for (long k = 0; k < count; ++k) c.r4(static_cast<float>(BLNKCM.gmstor(k0 + k)));
+  c.write(unit);
+}
+
 void write_unf_title(int unit) {
   RecordWriter r;
   r.chars(CTITLE.runtit.view(), 80).chars(CTITLE.runtim.view(), 32);
@@ -112,6 +158,28 @@ void write_text_header(int unit, bool event_by_event) {
               "', for a ','total weight of ',1P,E11.4,/)",
               {CTITLE.runtit.view(), CTITLE.runtim.view(), count_text14(t), SUMCOU.weipri});
   }
+}
+
+void write_data_block(int unit, long k0, long ncells, int ng, long ngcells, bool matrix) {
+  write_fmt(unit, matrix ? "(6X,'Data follow in a matrix A(ie,ia), format ','(1(5x,1p,10(1x,e11.4)))',/)"
+                         : "(6X,'Data follow in a vector A(ie), format (1(5x,1p,10(1x,e11.4)))',/)");
+  write_values_10(unit, ncells, [&](long k) { return BLNKCM.gmstor(k0 + k); });
+  if (ng < 1) return;
+  write_fmt(unit,
+            matrix ? "(/,/,6X,'Low energy neutron data from group 1 to group ',I5,' follow in a matrix A(ig,ia), format ',"
+                     "'(1(5x,1p,10(1x,e11.4)))',/)"
+                   : "(/,/,6X,'Low energy neutron data from group 1 to group ',I5,"
+                     "' follow in a vector A(ig), format (1(5x,1p,10(1x,e11.4)))',/)",
+            {ng});
+  write_values_10(unit, ngcells, [&](long k) { return BLNKCM.gmstor(k0 + ncells + k); });
+}
+
+void write_unit_and_selection_lines(int unit, int output_unit, int id, std::string_view dequ, int filter) {
+  write_fmt(unit, "(6X,'data will be printed on unit ',I4,' (unformatted if < 0)')", {output_unit});
+  if (id == 240 && ftext_len(dequ) > 0) write_fmt(unit, "(6X,'Fluence-to-dose-equivalent conversion set:',A10)", {dequ});
+  if (filter != 0)
+    write_fmt(unit, "(6X,'Secondary selection criterium: generalized particle n. ',I12,' (',A15,')')",
+              {filter, filter_description(filter)});
 }
 
 void note_zero_normalisation(std::string_view what, std::string_view kind, int n) {

@@ -21,6 +21,8 @@ struct EstimWords {
 };
 extern const EstimWords kUsrbinWords;  // USRBIN and EVENTBIN
 extern const EstimWords kUsrtcWords;   // USRTRACK and USRCOLL
+extern const EstimWords kUsrbdxWords;  // USRBDX
+extern const EstimWords kUsrylWords;   // USRYIELD
 
 // One pass of a writer over its estimators: the units it opened or took
 // over (`lio`), closed together at the end of the pass.
@@ -45,9 +47,32 @@ class UnitPass {
   std::vector<int> lio_;
 };
 
+// What an end-of-run writer does for estimator n: its card unit, the
+// normalisation of its accumulators, its text block and its unformatted
+// records; and what follows the header of an unformatted file, if anything.
+struct EstimWriter {
+  int (*unit_of)(int n);
+  void (*normalise)(int n);
+  void (*text_block)(int unit, int n);
+  void (*records)(int unit, int n);
+  void (*after_unformatted_header)(int unit) = nullptr;
+};
+
+// The two passes of an end-of-run writer over its estimators 1..count:
+// first those whose card unit is below 1, unformatted on the absolute
+// unit, then the others, formatted; each estimator normalised just before
+// it is written, after the file header when the unit search asks for one.
+// Each pass closes the units it opened or took over.
+void write_estimators(const EstimWords& words, int count, const EstimWriter& w);
+
 // The 128-byte unformatted header: title, date, primary weight, primaries
 // done (units and billions), and the constant 1.
 void write_unf_header(int unit);
+// The group record of an estimator scoring neutron groups 1..ng: ng, then
+// the ng + 1 group edges (GeV, falling) as reals.
+void write_group_record(int unit, int ng);
+// One record of `count` cells gmstor(k0 ...) as reals.
+void write_cells_record(int unit, long k0, long count);
 // The 112-byte unformatted title record of the per-event files.
 void write_unf_title(int unit);
 // The text header; `event_by_event` gives the form of the per-event files
@@ -61,6 +86,17 @@ std::string count_text14(long long t);
 // the value in 1P,E11.4.
 template <class Get>
 void write_values_10(int unit, long n, Get get);
+
+// The data of an estimator's text block: the heading line, the `ncells`
+// cells from gmstor(k0) ten to a line, then, when ng groups are scored,
+// the group heading and the `ngcells` group cells that follow. `matrix`:
+// the cells are energy x angle (A(ie,ia), A(ig,ia)), else a vector.
+void write_data_block(int unit, long k0, long ncells, int ng, long ngcells, bool matrix);
+
+// The last lines of an estimator's printout: its output unit, the
+// conversion set of a DOSE-EQ estimator (id 240) when it has one, and the
+// AUXSCORE filter when there is one.
+void write_unit_and_selection_lines(int unit, int output_unit, int id, std::string_view dequ, int filter);
 
 // The main output line that says an estimator was normalised by zero and
 // written as zeros.

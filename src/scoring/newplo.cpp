@@ -1,8 +1,10 @@
 // End-of-run writing of the estimators.
 #include "scoring/newplo.h"
 
+#include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
+#include "scoring/usryld.h"
 
 namespace zqora {
 

@@ -6,8 +6,6 @@ namespace zqora {
 void newplo();
 
 // Writers of the other estimator kinds.
-void usxend();  // USRBDX
-void usyend();  // USRYIELD
 void rsnend();  // RESNUCLE
 void detend();  // DETECT
 

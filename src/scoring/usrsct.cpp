@@ -15,39 +15,12 @@
 #include "records/trackr.h"
 #include "records/usrtc.h"
 #include "records/zqgsco.h"
-#include "run/user.h"
-#include "runtime/fortfmt.h"
 #include "scoring/filters.h"
+#include "scoring/fluence_select.h"
+#include "scoring/responses.h"
 
 namespace zqora {
 namespace {
-
-// Responses whose conversion data are not built yet: such an estimator
-// scores nothing, and the main output says so once per quantity.
-bool response_missing(int code) {
-  static bool noted[4] = {false, false, false, false};
-  int i;
-  const char* what;
-  switch (code) {
-    case 236: i = 0, what = "SI1MEVNE"; break;
-    case 240: i = 1, what = "DOSE-EQ"; break;
-    case 249: i = 2, what = "HEHAD-EQ"; break;
-    case 250: i = 3, what = "THNEU-EQ"; break;
-    default: return false;
-  }
-  if (!noted[i]) {
-    noted[i] = true;
-    write_fmt(11, "(/,' *** Fluence estimators of ',A,' score nothing: the response function is not available yet ***')",
-              {what});
-  }
-  return true;
-}
-
-double user_weight(int ij, double econtr, double rull, double xa, double ya, double za, int mreg, int llo,
-                   int icall) {
-  SCOHLP.lsczer = false;
-  return zquscw(ij, -econtr, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
-}
 
 void score(bool collision, int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo,
            double ekcont) {
@@ -64,38 +37,17 @@ void score(bool collision, int ij, double xb, double yb, double zb, int kreg, do
     const int ktruck = TRACKR.ktrack;
     double rulll = rull;
     if (ZQGSCO.lufzqo) {
-      rulll = rull * user_weight(ij, econtr, rull, xa, ya, za, mreg, llo, icall);
+      rulll = rull * fluence_user_weight(ij, econtr, rull, xa, ya, za, mreg, llo, icall);
       if (SCOHLP.lsczer) continue;
     }
     if (!(USRTC.nrustc[n] == mreg || USRTC.nrustc[n] < 0)) continue;
     const int id = USRTC.idustc[n];
-    bool lscore;
-    if (ij == id || (ij < -6 && id == -2)) {
-      lscore = true;
-    } else if (id <= 200) {
-      lscore = false;
-    } else if (ij == 211) {
-      lscore = id == 208;
-    } else if (id == 210) {
-      lscore = llo == 1;
-    } else if (ij > 64) {
-      lscore = false;
-    } else if (id == 208) {
-      lscore = true;
-    } else if (id == 211) {
-      lscore = lemtru(ij);
-    } else if (id == 237) {
-      lscore = ltrue(ij, 37) ? econtr > 0.02 : (ij >= -6 && PAPROP.lhadro[ij]);
-    } else if (id == 236 || id == 249 || id == 250) {
-      lscore = (id == 236 || ltrue(ij, id - 200)) && !response_missing(id);
-    } else {
-      lscore = ltrue(ij, id - 200);
-    }
+    const bool lscore = fluence_particle(ij, id, llo, econtr, rulll);
     if (!lscore) continue;
     if (!ldcyok(USRTC.kdcyut[n], rulll)) continue;
     if (USRTC.jdustc[n] != 0 && !lauxid(ij, llo, USRTC.jdustc[n])) continue;
     if (ZQGSCO.lufflo) {
-      rulll *= user_weight(ij, econtr, rull, xa, ya, za, mreg, llo, icall);
+      rulll *= fluence_user_weight(ij, econtr, rull, xa, ya, za, mreg, llo, icall);
       if (SCOHLP.lsczer) continue;
     }
     if (id == 240 && response_missing(id)) continue;
@@ -117,7 +69,7 @@ void score(bool collision, int ij, double xb, double yb, double zb, int kreg, do
       }
       const double value = USRTC.itustc[n] > 0 ? e : std::log10(std::max(e, 1e-30));
       if (value < USRTC.etclow[n] || value > USRTC.etchgh[n]) continue;
-      if (!(USRTC.detcbn[n] > 0.0)) continue;
+      if (!(USRTC.detcbn[n] > 0.0) || USRTC.netcbn[n] < 1) continue;
       const double q = (value - USRTC.etclow[n]) / USRTC.detcbn[n];
       const int bin = std::min(static_cast<int>(std::min(q, 1e9)), USRTC.netcbn[n] - 1);
       index = static_cast<long>(USRTC.kbustc[n]) + bin;

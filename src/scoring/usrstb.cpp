@@ -25,6 +25,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "scoring/filters.h"
+#include "scoring/fluence_select.h"
 #include "scoring/trkwalk.h"
 #include "scoring/ubrmsm.h"
 
@@ -112,7 +113,7 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
     SCOHLP.iscrng = 2;
     if (ZQGSCO.lufzqo) {
       SCOHLP.lsczer = false;
-      rulll *= zquscw(ij, -ekcont, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
+      rulll *= fluence_user_weight(ij, ekcont, rull, xa, ya, za, mreg, llo, icall);
       if (SCOHLP.lsczer) continue;
     }
     const int id = USRBN.idusbn[nb];
@@ -155,7 +156,7 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
       if (USRBN.jdusbn[nb] != 0 && !lauxid(ij, llo, USRBN.jdusbn[nb])) continue;
       if (ZQGSCO.lufflo) {
         SCOHLP.lsczer = false;
-        rulll *= zquscw(ij, -ekcont, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
+        rulll *= fluence_user_weight(ij, ekcont, rull, xa, ya, za, mreg, llo, icall);
         if (SCOHLP.lsczer) continue;
       }
       sink.add(USRBN.kbusbn[nb] + cell, rulll);
@@ -190,7 +191,7 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
     if (USRBN.jdusbn[nb] != 0 && !lauxid(ij, llo, USRBN.jdusbn[nb])) continue;
     if (ZQGSCO.lufflo) {
       SCOHLP.lsczer = false;
-      const double f = zquscw(ij, -ekcont, 0.0, 0.0, 0.0, rull, xa, ya, za, mreg, 0, llo, icall);
+      const double f = fluence_user_weight(ij, ekcont, rull, xa, ya, za, mreg, llo, icall);
       if (SCOHLP.lsczer) continue;
       facadj *= f;
     }

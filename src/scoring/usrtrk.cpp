@@ -18,6 +18,7 @@
 #include "runtime/fortfmt.h"
 #include "runtime/units.h"
 #include "runtime/workarea.h"
+#include "scoring/estbins.h"
 #include "scoring/estout.h"
 
 namespace zqora {
@@ -39,12 +40,6 @@ bool standin_noted = false;
 int nint(double x) {
   if (!(std::fabs(x) < 2.0e9)) return x < 0 ? -2000000000 : 2000000000;
   return static_cast<int>(std::lround(x));
-}
-
-bool in(int x, std::initializer_list<int> set) {
-  for (int s : set)
-    if (x == s) return true;
-  return false;
 }
 
 void initialise_tables() {
@@ -104,14 +99,14 @@ void read_card(const Array<double, 1, 6>& what, const FString<10>& sdum, bool tr
   USRTC.netcbn[n] = nint(what[6]);
   USTCH.titutc[n] = sdum;
   const int q = USRTC.idustc[n];
-  if (track && in(q, {219, 220, 221, 222, 228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
+  if (track && code_in(q, {219, 220, 221, 222, 228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
     for (int unit : {11, 15}) {
       write_fmt(unit, "(1X,'*** Activity/fission/momentum/neutron balance/Dose/net charge/Dose with Q(L) scorings ***')");
       write_fmt(unit, "(1X,'*** cannot be track-length estimators!!! ***')");
     }
     zqstop_error();
   }
-  if (!track && in(q, {228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
+  if (!track && code_in(q, {228, 231, 232, 233, 234, 235, 238, 239, 241, 242, 243})) {
     for (int unit : {11, 15}) {
       write_fmt(unit, "(1X,'*** Activity/momentum/Dose/net charge/Dose with Q(L) scoring ***')");
       write_fmt(unit, "(1X,'*** cannot be collision estimators!!! ***')");
@@ -186,61 +181,18 @@ void utcset() {
     double& lo = USRTC.etclow[n];
     double& hi = USRTC.etchgh[n];
     int& nb = USRTC.netcbn[n];
-    double threshold;
     const bool lg = logarithmic(n);
-    if (lg) {
-      if (lo <= 0.0) lo = 0.001;
-      threshold = lo;
-      if (hi <= 0.0) hi = std::max(BEAMCM.pbeam, 2.0 * lo);
-      lo = std::log10(lo);
-      hi = std::log10(hi);
-    } else {
-      if (hi <= 0.0) hi = BEAMCM.pbeam;
-      if (lo < 0.0) lo = 0.0;
-      threshold = lo;
-    }
-    if (nb < 1) nb = 10;
-    USRTC.detcbn[n] = (hi - lo) / nb;
+    const double threshold = complete_energy_binning(lo, hi, USRTC.detcbn[n], nb, lg, 10);
     // Below the group limit neutrons are scored by group: drop those bins.
-    const double e = THRSCM.ennmax;
-    if (THRSCM.llownt && (USRTC.idustc[n] == 8 || USRTC.jdustc[n] == 8) && e > 0.0) {
-      const double ev = lg ? std::log10(e) : e;
-      const double lo_e = lg ? std::pow(10.0, lo) : lo, hi_e = lg ? std::pow(10.0, hi) : hi;
-      int removed = 0;
-      if (lo_e >= e * 0.999999999999999) {
-        removed = 0;
-      } else if (hi_e <= e * 1.000000000000001) {
-        removed = nb;
-        lo = hi = ev;
-      } else {
-        removed = static_cast<int>(std::max(ev - lo, 0.0) / USRTC.detcbn[n] + 5e-16);
-      }
-      removed = std::min(removed, nb);
-      nb -= removed;
-      if (removed > 0) lo = ev;
-      if (hi > lo && nb > 0)
-        USRTC.detcbn[n] = (hi - lo) / nb;
-      else if (!(hi > lo))
-        hi = lo + nb * USRTC.detcbn[n];
-    }
+    if (THRSCM.llownt && (USRTC.idustc[n] == 8 || USRTC.jdustc[n] == 8))
+      drop_bins_below_groups(lo, hi, USRTC.detcbn[n], nb, lg);
     if (USRTC.ipustc[n] == 0) USRTC.ipustc[n] = 11;
-    if (counter % 2 == 1) {
-      write_fmt(11, "(1X,'***** not correct real*8 alignment in blank common for track/coll data ',I6,' *****')",
-                {static_cast<long long>(counter + 1)});
-      zqstop_error();
-    }
-    USRTC.kbustc[n] = static_cast<int>(counter / 2 + 1);
+    USRTC.kbustc[n] = first_slot(counter, "track/coll", false);
     USRTC.llnutc[n] = false;
     USRTC.igmutc[n] = 0;
-    if (THRSCM.llownt && in(USRTC.idustc[n], {8, 201, 203, 206, 207, 208, 210, 223, 236, 240, 249, 250})) {
-      int ng = 0;
-      const double* edge = neutron_group_edges(ng);
-      if (threshold < edge[0] * 0.999999999999999) {
-        USRTC.llnutc[n] = true;
-        int g = 1;
-        while (g < ng && edge[g] > threshold) ++g;
-        USRTC.igmutc[n] = g;
-      }
+    if (THRSCM.llownt && code_in(USRTC.idustc[n], {8, 201, 203, 206, 207, 208, 210, 223, 236, 240, 249, 250})) {
+      USRTC.igmutc[n] = groups_scored(threshold);
+      USRTC.llnutc[n] = USRTC.igmutc[n] > 0;
     }
     const long slots = static_cast<long>(nb) + USRTC.igmutc[n];
     counter += 2 * slots;
@@ -291,12 +243,7 @@ void utcpro() {
       binning_line(11, n, std::pow(10.0, USRTC.etclow[n]), std::pow(10.0, USRTC.etchgh[n]), std::pow(10.0, USRTC.detcbn[n]));
     else
       binning_line(11, n, USRTC.etclow[n], USRTC.etchgh[n], USRTC.detcbn[n]);
-    write_fmt(11, "(6X,'data will be printed on unit ',I4,' (unformatted if < 0)')", {USRTC.ipustc[n]});
-    if (USRTC.idustc[n] == 240 && !USTCH.dequtc[n].blank())
-      write_fmt(11, "(6X,'Fluence-to-dose-equivalent conversion set:',A10)", {USTCH.dequtc[n].str()});
-    if (USRTC.jdustc[n] != 0)
-      write_fmt(11, "(6X,'Secondary selection criterium: generalized particle n. ',I12,' (',A15,')')",
-                {USRTC.jdustc[n], filter_description(USRTC.jdustc[n])});
+    write_unit_and_selection_lines(11, USRTC.ipustc[n], USRTC.idustc[n], USTCH.dequtc[n].view(), USRTC.jdustc[n]);
   }
 }
 
@@ -334,6 +281,30 @@ void normalise(int n) {
                             "track/coll n.", n);
 }
 
+// Records A (definition), B (neutron groups) and C (values) of estimator n.
+void write_records(int unit, int n) {
+  const int nb = USRTC.netcbn[n];
+  RecordWriter a;
+  a.i4(n).chars(USTCH.titutc[n].view(), 10).i4(USRTC.itustc[n]).i4(USRTC.idustc[n]).i4(USRTC.nrustc[n]);
+  a.r4(static_cast<float>(USRTC.vusrtc[n])).l4(USRTC.llnutc[n]);
+  a.r4(static_cast<float>(USRTC.etclow[n])).r4(static_cast<float>(USRTC.etchgh[n])).i4(nb);
+  a.r4(static_cast<float>(USRTC.detcbn[n]));
+  a.write(unit);
+  if (USRTC.llnutc[n]) write_group_record(unit, USRTC.igmutc[n]);
+  write_cells_record(unit, USRTC.kbustc[n], static_cast<long>(nb) + USRTC.igmutc[n]);
+}
+
+void write_text_block(int unit, int n) {
+  const int nb = USRTC.netcbn[n];
+  const int ng = USRTC.igmutc[n];
+  const int k0 = USRTC.kbustc[n];
+  unit_write(unit, "1");
+  heading_lines(unit, n);
+  if (USRTC.llnutc[n]) write_fmt(unit, "(6X,'low energy neutrons scored from group 1 to group ',I5)", {ng});
+  binning_line(unit, n, USRTC.etclow[n], USRTC.etchgh[n], USRTC.detcbn[n]);
+  write_data_block(unit, k0, nb, USRTC.llnutc[n] ? ng : 0, ng, false);
+}
+
 }  // namespace
 
 void utcend() {
@@ -344,59 +315,7 @@ void utcend() {
     USRTC.etchgh[n] = std::pow(10.0, USRTC.etchgh[n]);
     USRTC.detcbn[n] = std::pow(10.0, USRTC.detcbn[n]);
   }
-  for (bool formatted : {false, true}) {
-    UnitPass pass(kUsrtcWords, formatted ? FileForm::Formatted : FileForm::Unformatted);
-    for (int n = 1; n <= USRTC.nusrtc; ++n) {
-      if ((USRTC.ipustc[n] >= 1) != formatted) continue;
-      auto found = pass.search(n, USRTC.ipustc[n]);
-      if (!found) continue;
-      const int unit = found->unit;
-      if (found->header) {
-        if (formatted)
-          write_text_header(unit, false);
-        else
-          write_unf_header(unit);
-      }
-      normalise(n);
-      const int nb = USRTC.netcbn[n];
-      const int ng = USRTC.igmutc[n];
-      const int k0 = USRTC.kbustc[n];
-      int ngroups = 0;
-      const double* edge = USRTC.llnutc[n] ? neutron_group_edges(ngroups) : nullptr;
-      if (!formatted) {
-        RecordWriter a;
-        a.i4(n).chars(USTCH.titutc[n].view(), 10).i4(USRTC.itustc[n]).i4(USRTC.idustc[n]).i4(USRTC.nrustc[n]);
-        a.r4(static_cast<float>(USRTC.vusrtc[n])).l4(USRTC.llnutc[n]);
-        a.r4(static_cast<float>(USRTC.etclow[n])).r4(static_cast<float>(USRTC.etchgh[n])).i4(nb);
-        a.r4(static_cast<float>(USRTC.detcbn[n]));
-        a.write(unit);
-        if (USRTC.llnutc[n]) {
-          RecordWriter b;
-          b.i4(ng);
-          for (int g = 0; g <= ng; ++g) b.r4(static_cast<float>(edge[g]));
-          b.write(unit);
-        }
-        RecordWriter c;
-        for (int k = 0; k < nb + ng; ++k) c.r4(static_cast<float>(BLNKCM.gmstor(k0 + k)));
-        c.write(unit);
-      } else {
-        unit_write(unit, "1");
-        heading_lines(unit, n);
-        if (USRTC.llnutc[n]) write_fmt(unit, "(6X,'low energy neutrons scored from group 1 to group ',I5)", {ng});
-        binning_line(unit, n, USRTC.etclow[n], USRTC.etchgh[n], USRTC.detcbn[n]);
-        write_fmt(unit, "(6X,'Data follow in a vector A(ie), format (1(5x,1p,10(1x,e11.4)))',/)");
-        write_values_10(unit, nb, [&](long k) { return BLNKCM.gmstor(k0 + k); });
-        if (USRTC.llnutc[n]) {
-          write_fmt(unit,
-                    "(/,/,6X,'Low energy neutron data from group 1 to group ',I5,"
-                    "' follow in a vector A(ig), format (1(5x,1p,10(1x,e11.4)))',/)",
-                    {ng});
-          write_values_10(unit, ng, [&](long k) { return BLNKCM.gmstor(k0 + nb + k); });
-        }
-      }
-    }
-    pass.close_all();
-  }
+  write_estimators(kUsrtcWords, USRTC.nusrtc, {[](int n) { return USRTC.ipustc[n]; }, normalise, write_text_block, write_records});
 }
 
 }  // namespace zqora

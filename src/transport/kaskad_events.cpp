@@ -624,7 +624,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
 
   // 10. Yield scoring of the interaction (projectile, products, heavy
   // fragments and the residual nucleus), and the neutrons it made.
-  if (USRYL.lusryl) {
+  if (USRYL.lscuyl) {
     usrscy(-s.ij - 100, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -1, -2, weight, 401, s.llo, s.ekin, s.pla);
     for (int n = g.np0 + 1; n <= g.np; ++n)
       usrscy(g.kpart[n], s.xx, s.yy, s.zz, g.cxr[n], g.cyr[n], g.czr[n], -1, -2, g.wei[n], 401, s.llo, g.tki[n],

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "../support/child.h"
+#include "../support/datadir.h"
 #include "deck_helpers.h"
 #include "input/zqoram.h"
 #include "records/blnkcm.h"
@@ -39,6 +40,7 @@ std::string dispatched(const std::string& deck, int* status = nullptr) {
   zqtest::TempDir dir;
   auto r = zqtest::run_child(dir.path(), [] {
     zqora::reset_input_state_for_tests();
+    zqtest::use_data_directory();
     std::string log;
     dispatch_log = &log;
     zqora::set_dispatch_hook(log_card);
@@ -173,6 +175,7 @@ std::string dispatched_kind(const std::string& deck, int kflgeo) {
   zqtest::TempDir dir;
   zqtest::run_child(dir.path(), [] {
     zqora::reset_input_state_for_tests();
+    zqtest::use_data_directory();
     std::string log;
     dispatch_log = &log;
     zqora::set_dispatch_hook(log_card);
@@ -227,13 +230,14 @@ std::string dispatched_with_estimators(const std::string& deck, std::string* mai
 }
 
 TEST(Dispatch, EstimatorNamesChosenByTheFamily) {
-  // DCYSCORE: the SDUM names the family; AUXSCORE: WHAT(1) does.
-  // (USRBIN names come from real USRBIN cards, whose reader starts its
-  // records afresh: they are resolved in the estimator tests.)
+  // DCYSCORE: the SDUM names the family; AUXSCORE: WHAT(1) does. Each
+  // deck has one such card: its first call starts the estimator records
+  // afresh, so the names set here hold for that card only. (USRBIN names
+  // come from real USRBIN cards: they are resolved in the estimator tests.)
   std::string log = dispatched_with_estimators(
-      card("DCYSCORE", {"1.", "", "", "MYCOLL", "TRACK1"}, "USRCOLL") +
-      card("AUXSCORE", {"USRBDX", "PROTON", "", "MYCOLL"}) + card("STOP"));
+      card("DCYSCORE", {"1.", "", "", "MYCOLL", "TRACK1"}, "USRCOLL") + card("STOP"));
   EXPECT_NE(log.find("DCYSCORE 1 0 0 2 1 0 [USRCOLL   ]"), std::string::npos) << log;
+  log = dispatched_with_estimators(card("AUXSCORE", {"USRBDX", "PROTON", "", "MYCOLL"}) + card("STOP"));
   EXPECT_NE(log.find("AUXSCORE 1 1 0 3 0 0"), std::string::npos) << log;
   std::string out;
   dispatched_with_estimators(card("DCYSCORE", {"1.", "", "", "MYCOLL"}, "DETECT") + card("STOP"), &out);

@@ -139,8 +139,7 @@ TEST_F(OptCards, DcyscoreIndices) {
   EXPECT_EQ(USRBN.kdcyub[8], 1);
   EXPECT_EQ(USRBX.kdcyux[9], 1);
   EXPECT_EQ(USRYL.kdcyuy[10], 1);
-  // The estimator readers are still placeholders: the one-time call skips
-  // them and nothing is printed.
+  // The one-time initialisation of the estimator readers prints nothing.
   EXPECT_EQ(main_out(), "");
 }
 

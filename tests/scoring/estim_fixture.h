@@ -21,8 +21,10 @@
 #include "records/usrbn.h"
 #include "records/usrtc.h"
 #include "runtime/workarea.h"
+#include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
+#include "scoring/usryld.h"
 #include "support/capture.h"
 #include "../../tools/usrdump/usrdump_core.h"
 
@@ -51,8 +53,12 @@ class EstimTest : public ::testing::Test {
     zqora::blnk_reset(2000000);
     zqora::usrbin_reset();
     zqora::usrtrk_reset();
+    zqora::usrbdx_reset();
+    zqora::usryld_reset();
     zqora::usrbin(W(0), "INI-ONLY");
     zqora::usrtrk(W(0), "INI-ONLY");
+    zqora::usrbdx(W(0), "INI-ONLY");
+    zqora::usryld(W(0), "INI-ONLY");
     zqora::CASLIM = zqora::Caslim{};
     zqora::SUMCOU = zqora::Sumcou{};
     zqora::CEXPCK = zqora::Cexpck{};

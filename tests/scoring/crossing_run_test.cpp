@@ -1,0 +1,152 @@
+// Whole runs of the boundary-crossing and yield estimators: 10 GeV muons
+// through 10 cm of iron into an empty region. Every muon crosses once, so
+// the integrals of the result files over energy, solid angle and area are
+// one crossing per muon; the energy the crossings carry is the beam energy
+// less what the run summary books as left in the iron; a fluence at 30
+// degrees to the normal is the current over cos 30.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../../tools/usrdump/usrdump_core.h"
+#include "input/deck_helpers.h"
+#include "support/child.h"
+
+namespace zqtest {
+namespace {
+
+using cardtest::card;
+
+constexpr double kPi = 3.14159265358979324;
+
+// The deck: the beam direction cosine along x, then the estimator cards.
+std::string muon_deck(const char* cosx, const std::string& estimators) {
+  return card("TITLE") + "10 GeV muons through 10 cm of iron\n" + card("GLOBAL") + card("BEAM", {"-10.0"}, "MUON+") +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0", cosx, "0.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 Iron slab and an empty region behind it\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "RPP void -500.0 500.0 -500.0 500.0 -500.0 500.0\n"
+         "RPP slab -100.0 100.0 -100.0 100.0 0.0 10.0\n"
+         "RPP behind -100.0 100.0 -100.0 100.0 10.0 20.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -slab -behind\n"
+         "iron 5 +slab\n"
+         "empty 5 +behind\n"
+         "END\n" +
+         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"IRON", "iron"}) + card("ASSIGNMA", {"VACUUM", "empty"}) + estimators +
+         card("START", {"1000.0"}) + card("STOP");
+}
+
+std::vector<float> floats(const usrdump::Record& r) {
+  std::vector<float> v;
+  usrdump::Fields f(r);
+  for (size_t k = 0; k < r.size() / 4; ++k) v.push_back(f.r4());
+  return v;
+}
+
+// Edges of a logarithmic energy binning, from the card values.
+double log_edge(double lo, double hi, int n, int k) { return lo * std::pow(hi / lo, static_cast<double>(k) / n); }
+
+// The energy per beam particle of a balance line of the run summary.
+double balance(const std::string& out, const std::string& label) {
+  for (const std::string& l : lines_of(out)) {
+    if (l.size() < label.size() || l.compare(l.size() - label.size(), label.size(), label) != 0) continue;
+    double v = 0;
+    if (std::sscanf(l.c_str(), " %lf", &v) != 1) ADD_FAILURE() << l;
+    return v;
+  }
+  ADD_FAILURE() << "no line" << label;
+  return 0;
+}
+
+TEST(CrossingRun, MuonsThroughIronCountOnceEachWithTheirEnergy) {
+  const int ne = 800;  // logarithmic, 0.1 to 10 GeV
+  const std::string estimators =
+      card("USRBDX", {"-1.0", "MUON+", "-47.0", "iron", "empty", "1.0"}, "muons") +
+      card("USRBDX", {"10.0", "0.1", "800.0", "0.0", "0.0", "1.0"}, "&") +
+      card("USRBDX", {"-1.0", "ENERGY", "-47.0", "iron", "empty", "1.0"}, "energy") +
+      card("USRBDX", {"10.0", "0.1", "800.0", "0.0", "0.0", "1.0"}, "&") +
+      card("USRYIELD", {"1401.0", "MUON+", "-49.0", "iron", "empty", "1.0"}, "yield") +
+      card("USRYIELD", {"10.0", "0.0", "100.0", "1.5708", "0.0", "3.0"}, "&");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), muon_deck("0.0", estimators));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = slurp(dir / "fort.11");
+
+  // Boundary crossings: header, then definition and data of each estimator.
+  const auto bdx = usrdump::read_records((dir / "fort.47").string());
+  ASSERT_EQ(bdx.size(), 5u);
+  EXPECT_EQ(bdx[0].size(), 128u);
+  EXPECT_EQ(bdx[1].size(), 78u);
+  EXPECT_EQ(bdx[2].size(), 4u * ne);
+  const std::vector<float> current = floats(bdx[2]), energy = floats(bdx[4]);
+  double crossings = 0, carried = 0, peak = 0;
+  int ipeak = 0;
+  for (int ie = 0; ie < ne; ++ie) {
+    const double de = log_edge(0.1, 10, ne, ie + 1) - log_edge(0.1, 10, ne, ie);
+    const double c = current[ie] * de * 2 * kPi;  // one angle bin of 2 pi sr, area 1 cm2
+    crossings += c;
+    carried += energy[ie] * de * 2 * kPi;
+    if (c > peak) peak = c, ipeak = ie;
+  }
+  EXPECT_NEAR(crossings, 1.0, 0.002);
+  // 10 GeV less the mean loss in 78.7 g/cm2 of iron, about 0.15 GeV.
+  EXPECT_LT(log_edge(0.1, 10, ne, ipeak), 9.85);
+  EXPECT_GT(log_edge(0.1, 10, ne, ipeak + 1), 9.85);
+  EXPECT_NEAR(carried, 10.0 - balance(out, " GeV hadron and muon dE/dx"), 0.002);
+
+  // The yield: header, beam record, then definition and data.
+  const auto yl = usrdump::read_records((dir / "fort.49").string());
+  ASSERT_EQ(yl.size(), 4u);
+  EXPECT_EQ(yl[0].size(), 128u);
+  EXPECT_EQ(yl[1].size(), 28u);
+  EXPECT_EQ(yl[2].size(), 70u);
+  EXPECT_EQ(yl[3].size(), 4u * 100);
+  double muons = 0;
+  const double domega = 2 * kPi * (1 - std::cos(1.5708));
+  for (float v : floats(yl[3])) muons += v * 0.1 * domega;
+  EXPECT_NEAR(muons, 1.0, 0.002);
+  EXPECT_NE(out.find("      1st variable is: Laboratory Kinetic Energy    \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("      2nd variable is: Laboratory Angle (radians)   \n"), std::string::npos) << out;
+}
+
+TEST(CrossingRun, FluenceAtThirtyDegreesIsTheCurrentOverTheCosine) {
+  // Ten linear angle bins over 2 pi sr: u = 1 - cos 30 deg = 0.134 lies in
+  // the second; area 2 cm2. The AUXSCORE card comes first: its first call
+  // starts the estimator tables, then sets the filter of the second
+  // estimator (muons, which changes nothing here).
+  const std::string estimators = card("AUXSCORE", {"1.0", "MUON+", "", "2.0", "2.0"}) +
+                                 card("USRBDX", {"-1.0", "MUON+", "-47.0", "iron", "empty", "2.0"}, "current") +
+                                 card("USRBDX", {"10.0", "1.0", "10.0", "0.0", "0.0", "10.0"}, "&") +
+                                 card("USRBDX", {"99.0", "MUON+", "-47.0", "iron", "empty", "2.0"}, "fluence") +
+                                 card("USRBDX", {"10.0", "1.0", "10.0", "0.0", "0.0", "10.0"}, "&");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), muon_deck("0.5", estimators));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto recs = usrdump::read_records((dir / "fort.47").string());
+  ASSERT_EQ(recs.size(), 5u);
+  double sums[2][10] = {};
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<float> v = floats(recs[2 + 2 * k]);
+    ASSERT_EQ(v.size(), 100u);
+    for (int ia = 0; ia < 10; ++ia)
+      for (int ie = 0; ie < 10; ++ie)
+        sums[k][ia] += v[ie + 10 * ia] * (log_edge(1, 10, 10, ie + 1) - log_edge(1, 10, 10, ie)) * (2 * kPi / 10) * 2.0;
+  }
+  EXPECT_NEAR(sums[0][1], 1.0, 0.002);
+  EXPECT_NEAR(sums[1][1], 1.0 / std::cos(kPi / 6), 0.002);
+  for (int ia : {0, 2, 3, 9}) EXPECT_EQ(sums[0][ia] + sums[1][ia], 0.0) << ia;
+  const std::string out = slurp(dir / "fort.11");
+  const std::string filter = "      Secondary selection criterium: generalized particle n.           10 (  MUON+        )";
+  ASSERT_NE(out.find(filter), std::string::npos) << out;
+  EXPECT_EQ(out.find(filter), out.rfind(filter)) << "once, for the second estimator";
+  EXPECT_GT(out.find(filter), out.find("   Bdrx n.   2  \"fluence   \""));
+}
+
+}  // namespace
+}  // namespace zqtest
