@@ -1,5 +1,6 @@
 // The dispatch table: one reader per keyword position of the keyword table.
 #include "input/cardreader.h"
+#include "biasing/biascards.h"
 #include "input/asgcards.h"
 #include "input/beamcards.h"
 #include "input/cmpcrd.h"
@@ -87,25 +88,25 @@ const CardReader readers[MXCDWR + 1] = {
     /* 46 DETECT   */ not_supported_card,
     /* 47 STEPSIZE */ stzcrd,
     /* 48 EMFRAY   */ erycrd,
-    /* 49 BIASING  */ not_supported_card,
+    /* 49 BIASING  */ biasing_card,
     /* 50 LOW-NEUT */ lwncrd,
-    /* 51 LOW-BIAS */ not_supported_card,
+    /* 51 LOW-BIAS */ lowbias_card,
     /* 52 LOW-MAT  */ lwmcrd,
     /* 53 PART-THR */ pthcrd,
     /* 54 MULSOPT  */ mlscrd,
     /* 55 EMFFLUO  */ eflcrd,
-    /* 56 LOW-DOWN */ not_supported_card,
+    /* 56 LOW-DOWN */ lowdown_card,
     /* 57 DELTARAY */ dltcrd,
     /* 58 EVENTBIN */ evtbin_reader,
     /* 59 TIME-CUT */ tctcrd,
     /* 60 EVENTDAT */ not_supported_card,
     /* 61 MAT-PROP */ mtpcrd,
-    /* 62 LAM-BIAS */ not_supported_card,
-    /* 63 WW-THRES */ not_supported_card,
-    /* 64 WW-FACTO */ not_supported_card,
-    /* 65 WW-PROFI */ not_supported_card,
+    /* 62 LAM-BIAS */ lambias_card,
+    /* 63 WW-THRES */ wwthres_card,
+    /* 64 WW-FACTO */ wwfacto_card,
+    /* 65 WW-PROFI */ wwprofi_card,
     /* 66 TCQUENCH */ tcquench_reader,
-    /* 67 EXPTRANS */ not_supported_card,
+    /* 67 EXPTRANS */ exptrans_card,
     /* 68 PHOTONUC */ phncrd,
     /* 69 RESNUCLE */ not_supported_card,
     /* 70 USRICALL */ usricall_card,

@@ -33,7 +33,11 @@ void usrrnc(int iz, int ia, int is, double x, double y, double z, int mreg, doub
 void usimbs(int mreg, int newreg, double& fimp);
 void usimst(int mreg, double& step);
 double udcdrl(int ij, int kpb, int ndcy, double& udcdrb, double& vdcdrb, double& wdcdrb);
-void ubsset(int ir, double& rrhadr, int& imphad, int& implow, int& impemf);
+// The biasing settings of region ir (a copy: changing it has no effect) at
+// the first printout; importances are 10,000 times the importance.
+void ubsset(int& ir, double& rrhadr, int& imphad, int& implow, int& impemf, int& igcuto, int& ignona,
+            double& pnonan, int& igdwsc, double& fdowsc, int& jwshpp, double& wwlow, double& wwhig, double& wwmul,
+            double& exptr, double& elecut, double& gamcut, int& lpemf, double& elpemf, double& plpemf);
 // Transport hooks.
 void mdstck(int iflag, int& npsecn);
 // Stack profile of a new secondary: fills louse, sparek and ispark of the

@@ -143,12 +143,14 @@ TEST(Dispatch, RegionFactorTableBeforeTheFirstCard) {
     const auto& a = zqora::ADDRCM;
     long k = a.krfbgn / 2;
     char buf[200];
-    std::snprintf(buf, sizeof buf, "odd=%d words=%d first=%g last=%g", a.krfbgn % 2, a.krflst - a.krfbgn + 1,
-                  zqora::BLNKCM.gmstor(k + 1), zqora::BLNKCM.gmstor(k + 2 * 50));
+    // The pair holds the word before the table (even) and its last word.
+    std::snprintf(buf, sizeof buf, "even=%d words=%d first=%g last=%g kblnkl=%d", a.krfbgn % 2 == 0,
+                  a.krflst - a.krfbgn, zqora::BLNKCM.gmstor(k + 1), zqora::BLNKCM.gmstor(k + 2 * 50),
+                  a.kblnkl == a.krflst);
     zqtest::spit("records.txt", buf);
     return st;
   }, card("GLOBAL", {"50."}) + card("BEAM") + card("STOP"));
-  EXPECT_EQ(zqtest::slurp(dir / "records.txt"), "odd=1 words=200 first=1 last=1");
+  EXPECT_EQ(zqtest::slurp(dir / "records.txt"), "even=1 words=200 first=1 last=1 kblnkl=1");
 }
 
 }  // namespace

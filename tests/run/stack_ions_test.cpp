@@ -162,9 +162,9 @@ TEST(UserDefaults, Table) {
   step = 1.5;
   usimst(1, step);
   EXPECT_EQ(step, 0.75);
-  int imp = 123456, low = 1, emf = 10000;
-  double rr = 1.0;
-  ubsset(1, rr, imp, low, emf);
+  int ir = 1, imp = 123456, low = 1, emf = 10000, igc = 0, igl = 0, igd = 0, jws = 0, lpe = 0;
+  double rr = 1.0, pna = 0, fdw = 0, wl = 0, wh = 0, wm = 0, ex = 0, ec = 0, gc = 0, ep = 0, pp = 0;
+  ubsset(ir, rr, imp, low, emf, igc, igl, pna, igd, fdw, jws, wl, wh, wm, ex, ec, gc, lpe, ep, pp);
   EXPECT_EQ(imp, 123456);
   double u, v, w;
   EXPECT_EQ(udcdrl(1, 0, 0, u, v, w), 0.25);

@@ -33,6 +33,7 @@ class WeightWindow : public ::testing::Test {
     Wwindw& w = WWINDW;
     w = Wwindw{};
     w.lwwndw = true;
+    w.lwwprm = false;  // no windows for primaries
     w.iwlbgn = 10;
     w.iwhbgn = 20;
     w.iwmbgn = 30;
