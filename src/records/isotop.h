@@ -31,6 +31,9 @@ struct Isotop {
   // Conduction electrons per atom of element z (filled by the nuclear-data
   // reader; 0 until then).
   Array<int, 1, 100> izmetl{};
+  // Whether element z is a metal (filled by the nuclear-data reader; false
+  // until then).
+  Array<bool, 1, 100> lzmetl{};
 };
 inline Isotop ISOTOP;
 
