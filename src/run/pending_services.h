@@ -32,8 +32,6 @@ void shxini(int iflag);
 void ncdtrd();
 // Whether the element of atomic number iz is a metal (lzmetl of ISOTOP).
 bool element_is_metal(int iz);
-// Electromagnetic shower records.
-void zeremf();
 
 
 }  // namespace zqora
