@@ -146,7 +146,8 @@ ZQ_WEAK double udcdrl(int, int, int, double& udcdrb, double& vdcdrb, double& wdc
   return 0.25;
 }
 // The importances go to reals and back, so that they come back unchanged.
-ZQ_WEAK void ubsset(int, double&, int& imphad, int& implow, int& impemf) {
+ZQ_WEAK void ubsset(int, double&, int& imphad, int& implow, int& impemf, int&, int&, double&, int&, double&, int&,
+                    double&, double&, double&, double&, double&, double&, int&, double&, double&) {
   const auto round_trip = [](int& imp) { imp = static_cast<int>(std::lround(imp * 1.0e-4 * 1.0e4)); };
   round_trip(imphad);
   round_trip(implow);
