@@ -6,9 +6,6 @@
 // counted and reported as an error: the intersections make none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,21 +14,7 @@
 #include "geometry/body_builder.h"
 #include "records/geowrk.h"
 #include "records/gomloc.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "allocation_count.h"
 
 namespace {
 
@@ -107,7 +90,7 @@ void BM_Fresh(benchmark::State& state) {
   lines();
   const auto ma = geometry_ma();
   const auto fpd = geometry_fpd();
-  const long before = allocations.load();
+  const long before = zqbench::allocations.load();
   int i = 0;
   for (auto _ : state) {
     ++PAREM.kloop;  // a new line: nothing cached
@@ -119,7 +102,7 @@ void BM_Fresh(benchmark::State& state) {
     benchmark::DoNotOptimize(PAREM.rin);
     benchmark::DoNotOptimize(PAREM.rout);
   }
-  if (allocations.load() != before) state.SkipWithError("allocations in the timed loop");
+  if (zqbench::allocations.load() != before) state.SkipWithError("allocations in the timed loop");
 }
 
 void BM_Cached(benchmark::State& state) {
@@ -129,12 +112,12 @@ void BM_Cached(benchmark::State& state) {
   set_line(0);
   ++PAREM.kloop;
   zqxagg(1, ma, fpd);
-  const long before = allocations.load();
+  const long before = zqbench::allocations.load();
   for (auto _ : state) {
     zqxagg(1, ma, fpd);
     benchmark::DoNotOptimize(PAREM.rin);
   }
-  if (allocations.load() != before) state.SkipWithError("allocations in the timed loop");
+  if (zqbench::allocations.load() != before) state.SkipWithError("allocations in the timed loop");
 }
 
 }  // namespace

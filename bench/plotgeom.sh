@@ -10,7 +10,7 @@
 set -eu
 zqora=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-export ZQOPRO="${ZQOPRO:-$here/../tools/fluodt/}"
+export ZQOPRO="${ZQOPRO:-$here/../data/}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -5,29 +5,11 @@
 // is reported as an error.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "runtime/random.h"
 #include "runtime/units.h"
 #include "runtime/variates.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Count every allocation of the process; malloc and free do the work.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "allocation_count.h"
 
 namespace {
 
@@ -48,9 +30,9 @@ void start_generator() {
 template <class F>
 void timed(benchmark::State& state, long numbers_per_iteration, F&& body) {
   start_generator();
-  const long before = allocations.load();
+  const long before = zqbench::allocations.load();
   for (auto _ : state) body();
-  const long allocs = allocations.load() - before;
+  const long allocs = zqbench::allocations.load() - before;
   if (allocs != 0) state.SkipWithError("the timed loop allocated");
   state.counters["allocs"] = static_cast<double>(allocs);
   state.SetItemsProcessed(state.iterations() * numbers_per_iteration);

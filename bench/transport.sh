@@ -10,7 +10,7 @@ zqora=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 deck=$(cd "$(dirname "${3:-$here/water_phantom.inp}")" && pwd)/$(basename "${3:-$here/water_phantom.inp}")
 # The data files of the set-up (fluorescence data of the stopping powers).
-export ZQOPRO="${ZQOPRO:-$here/../tools/fluodt/}"
+export ZQOPRO="${ZQOPRO:-$here/../data/}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

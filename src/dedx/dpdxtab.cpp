@@ -9,6 +9,7 @@
 
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
+#include "nuclear/nuclear.h"
 #include "records/beamcm.h"
 #include "records/blnkcm.h"
 #include "records/brprhv.h"
@@ -505,9 +506,9 @@ void stiodp(int ia, int iz, int im, int ih) {
   PART.ibar[kp] = ia;
   pp.amdisc[-2] = 0.0;
   PART.amdisc[kp] = 0.0;
-  int kindx = 0, jspin = 0, jpar = 0;
+  int kindx = 0, jspin = 0, jpar = 0, ja = ia, jz = iz, is = im;
   double t12 = 0.0, excess = 0.0;
-  ismrch(ia, iz, im, kindx, t12, excess, jspin, jpar);
+  ismrch(ja, jz, is, kindx, t12, excess, jspin, jpar);
   const double mass = amaamn(ia * kAmu + excess * 0.001, ia, iz);
   pp.am[-2] = mass;
   PART.am[kp] = mass;

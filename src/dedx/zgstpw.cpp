@@ -147,7 +147,7 @@ void alpha_set(const double* p, double* b) {
 
 Tables build_tables() {
   Tables t;
-  const Isotop iso{};
+  const Isotop& iso = ISOTOP;  // atomic weights of the nuclear data
   const Stnhcm st{};
   const Knwncm kn{};
   auto store = [&](int jz, int ic, const double* a, int nk) {

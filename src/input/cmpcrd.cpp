@@ -12,6 +12,7 @@
 #include "input/runctl_util.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
+#include "nuclear/nuclear.h"
 #include "run/pending_services.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"

@@ -13,6 +13,7 @@
 #include "records/brprhv.h"
 #include "records/cmemfl.h"
 #include "records/cexpck.h"
+#include "records/dcdrbs.h"
 #include "records/emfswt.h"
 #include "records/fluoxr.h"
 #include "records/mulhd.h"
@@ -33,6 +34,7 @@
 #include "scoring/rotdefi.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "xsection/xsection.h"
 
 namespace zqora {
 
@@ -132,6 +134,7 @@ void zeroin() {
     THRSCM.pthrij[ip] = 0.0;
     RRCOUN.extext[ip] = RRCOUN.extimp[ip] = 1.0;
     PAPROP.biasdc[ip] = PAPROP.biasin[ip] = 0.0;
+    DCDRBS.ldcdrb[ip] = false;
     CMTIME.tctffp[ip] = 1.0e30;
     CMTIME.tdelap[ip] = 0.0;
   }

@@ -118,6 +118,38 @@ struct Array3 {
     return v[(i - Lo1) + n1 * ((j - Lo2) + n2 * (k - Lo3))];
   }
   constexpr T* data() { return v; }
+  constexpr const T* data() const { return v; }
+  static constexpr std::size_t size() { return count; }
+  void fill(const T& x) { std::fill(v, v + count, x); }
+};
+
+// Four-dimensional array, first index fastest.
+template <class T, long Lo1, long Hi1, long Lo2, long Hi2, long Lo3, long Hi3, long Lo4, long Hi4>
+struct Array4 {
+  static constexpr long n1 = Hi1 - Lo1 + 1;
+  static constexpr long n2 = Hi2 - Lo2 + 1;
+  static constexpr long n3 = Hi3 - Lo3 + 1;
+  static constexpr long n4 = Hi4 - Lo4 + 1;
+  static constexpr std::size_t count = static_cast<std::size_t>(n1 * n2 * n3 * n4);
+
+  T v[count]{};
+
+  constexpr T& operator()(long i, long j, long k, long l) {
+    ZQORA_BOUND(i, Lo1, Hi1);
+    ZQORA_BOUND(j, Lo2, Hi2);
+    ZQORA_BOUND(k, Lo3, Hi3);
+    ZQORA_BOUND(l, Lo4, Hi4);
+    return v[(i - Lo1) + n1 * ((j - Lo2) + n2 * ((k - Lo3) + n3 * (l - Lo4)))];
+  }
+  constexpr const T& operator()(long i, long j, long k, long l) const {
+    ZQORA_BOUND(i, Lo1, Hi1);
+    ZQORA_BOUND(j, Lo2, Hi2);
+    ZQORA_BOUND(k, Lo3, Hi3);
+    ZQORA_BOUND(l, Lo4, Hi4);
+    return v[(i - Lo1) + n1 * ((j - Lo2) + n2 * ((k - Lo3) + n3 * (l - Lo4)))];
+  }
+  constexpr T* data() { return v; }
+  constexpr const T* data() const { return v; }
   static constexpr std::size_t size() { return count; }
   void fill(const T& x) { std::fill(v, v + count, x); }
 };

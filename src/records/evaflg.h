@@ -11,6 +11,7 @@ struct Evaflg {
   int mxzhev = 1000, mxahev = 1000;  // largest charge and mass of evaporated fragments
   bool loldev = false;  // older evaporation model
   bool lhvevp = false;  // evaporation of heavy fragments
+  bool llvmod = false;  // Cook's pairing in the level density
 };
 inline Evaflg EVAFLG;
 

@@ -1,40 +1,78 @@
-// ISOTOP: nuclide data. Only the standard atomic weights are filled here.
+// ISOTOP (with CHISTP): the nuclide tables of the nuclear data file, by
+// nuclide (mass number A = 1..330 fastest, charge slot 1..34; slot iz of mass
+// A holds Z = inwaps(A) + iz - 1), by isomer (1..593, ordered by A) and by
+// natural (1..304) and long-lived (305..350) isotope.
 #pragma once
 
 #include "records/array.h"
+#include "records/fstring.h"
 
 namespace zqora {
 
+constexpr int MXNUCA = 330;  // mass numbers of the nuclide tables
+constexpr int MXNUCZ = 34;   // charge slots per mass number
+constexpr int MXISOM = 593;  // isomers
+constexpr int MXNATI = 304;  // natural isotopes
+constexpr int MXLLIV = 46;   // long-lived isotopes without natural ones
+
+template <class T>
+using ByNuclide = Array2<T, 1, MXNUCA, 1, MXNUCZ>;
+
 struct Isotop {
-  // Standard atomic weights (g/mol) of Z = 1..100. Stand-in table of the
-  // usual standard values (longest-lived isotope for the elements without
-  // a stable one), used until the nuclear-data reader fills the record.
-  Array<double, 1, 100> amssst = [] {
-    constexpr double w[100] = {
-        1.00794,   4.002602,  6.941,     9.012182,  10.811,    12.0107,   14.0067,   15.9994,
-        18.9984032, 20.1797,  22.98977,  24.305,    26.981538, 28.0855,   30.973761, 32.065,
-        35.453,    39.948,    39.0983,   40.078,    44.95591,  47.867,    50.9415,   51.9961,
-        54.938049, 55.845,    58.9332,   58.6934,   63.546,    65.409,    69.723,    72.64,
-        74.9216,   78.96,     79.904,    83.798,    85.4678,   87.62,     88.90585,  91.224,
-        92.90638,  95.94,     97.907,    101.07,    102.9055,  106.42,    107.8682,  112.411,
-        114.818,   118.71,    121.76,    127.6,     126.90447, 131.293,   132.90545, 137.327,
-        138.9055,  140.116,   140.90765, 144.24,    144.913,   150.36,    151.964,   157.25,
-        158.92534, 162.5,     164.93032, 167.259,   168.93421, 173.04,    174.967,   178.49,
-        180.9479,  183.84,    186.207,   190.23,    192.217,   195.078,   196.96655, 200.59,
-        204.3833,  207.2,     208.98038, 208.982,   209.987,   222.018,   223.02,    226.025,
-        227.028,   232.0381,  231.03588, 238.02891, 237.048,   244.064,   243.061,   247.07,
-        247.07,    251.08,    252.083,   257.095};
-    Array<double, 1, 100> a{};
-    for (int z = 1; z <= 100; ++z) a[z] = w[z - 1];
+  ByNuclide<double> waps{};    // measured atomic mass excess (MeV), 0 where none
+  ByNuclide<double> tfexms{};  // systematic atomic mass excess (MeV), 0 where none
+  ByNuclide<double> shllms{};  // shell correction of the mass table, first set
+  ByNuclide<double> shllmn{};  // shell correction of the mass table, second set
+  ByNuclide<double> dfenms{};
+  ByNuclide<double> t12nuc{};  // ground-state half-life (s); 1e30 stable
+  Array3<double, 1, 3, 1, MXNUCA, 1, MXNUCZ> brdecy{};  // branchings of modes 1..3
+  Array3<double, 0, 2, 1, MXNUCA, 1, MXNUCZ> thrnci{};  // photon, neutron, proton thresholds
+  Array<double, 1, MXISOM> wapism{};                   // atomic mass excess of the isomer
+  Array<double, 1, MXISOM> t12ism{};                   // half-life of the isomer (s)
+  Array2<double, 1, 3, 1, MXISOM> brdism{};
+  Array<double, 1, MXNATI> abuiso{};                   // natural abundance (fraction)
+  Array<double, 1, 350> amnsti{}, ammsti{};            // nuclear and atomic mass (GeV)
+  Array2<double, 1, 2, 1, 100> astlin{};               // by Z: mean A, its spread
+  Array2<double, 1, 2, 1, 260> zstlin{};               // by A: mean Z, its spread
+  Array<double, 1, 100> amssst{};                      // atomic weight (u) of element Z
+  Array2<int, 1, 2, 1, 100> isondx{};                  // natural isotopes of Z: first, last
+  Array2<int, 1, 2, 1, 100> isqndx{};                  // long-lived isotopes of Z: first, last
+  Array<bool, 1, 100> lzmetl{};                        // element Z is a metal
+  Array<int, 1, MXNATI> isomnm{}, isoznm{};            // A and Z of natural isotope k
+  Array<int, 1, 100> izmetl{};                         // conduction electrons per atom
+  Array<int, 1, MXLLIV> isqmnm{}, isqznm{};            // A and Z of long-lived isotope k
+  ByNuclide<int> jspnuc{};  // ground-state spin (2J), negative when unknown
+  ByNuclide<int> jptnuc{};  // ground-state parity, 0 when unknown
+  ByNuclide<int> nexlev{}, nmxclv{}, nmxslv{};
+  ByNuclide<int> kdxnuc{};  // word before the level block; below klvbgn when none
+  ByNuclide<int> ngmlns{}, kgmlns{}, ncelns{}, kcelns{}, nallns{}, kallns{}, nbtspc{}, kbtspc{};
+  ByNuclide<int> ngxbzr{}, kgxbzr{};
+  ByNuclide<int> kqmdin{};
+  Array3<int, 1, 4, 1, MXNUCA, 1, MXNUCZ> idcnuc{};  // decay-mode codes of modes 1..4
+  Array<int, 1, MXNUCA> inwaps{};                    // charge of slot 1 of mass A
+  Array2<int, 1, 2, 1, MXNUCA> inwexp{};             // lowest, highest Z with a waps value
+  Array2<int, 1, 2, 1, MXNUCA> inwadm{};             // lowest, highest Z with a tfexms value
+  Array3<int, 0, 2, 1, MXNUCA, 1, MXNUCZ> ithnci{};
+  Array<int, 1, MXISOM> jspism{}, jptism{};
+  Array<int, 1, 350> is2zwa{};  // slot of stable isotope k in the nuclide tables
+  Array2<int, 1, 4, 1, MXISOM> idcism{};
+  Array<int, 1, MXISOM> izwism{};       // charge of the isomer
+  Array<int, 0, MXNUCA> inwism{};       // isomers with mass number <= A
+  Array<int, 1, MXISOM> ngmism{}, kgmism{}, nceism{}, kceism{}, nalism{}, kalism{}, nbtism{}, kbtism{};
+  Array<int, 1, 33> idcydz{}, idcyda{};  // change of Z and A of decay mode m
+  Array<int, 0, 500> nsum1n = [] {
+    Array<int, 0, 500> a{};
+    for (int k = 0; k <= 500; ++k) a[k] = k * (k + 1) / 2;
     return a;
   }();
-  // Conduction electrons per atom of element z (filled by the nuclear-data
-  // reader; 0 until then).
-  Array<int, 1, 100> izmetl{};
-  // Whether element z is a metal (filled by the nuclear-data reader; false
-  // until then).
-  Array<bool, 1, 100> lzmetl{};
+  int mxaexp = 0, mxzexp = 0;
+  bool listrd = false;  // the file has been read
 };
 inline Isotop ISOTOP;
+
+struct Chistp {
+  Array<FString<5>, 1, 33> chdecy{};  // names of the decay modes
+};
+inline Chistp CHISTP;
 
 }  // namespace zqora

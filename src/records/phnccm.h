@@ -15,6 +15,12 @@ inline Phnccm PHNCCM;
 
 struct Gdrdcm {
   bool lgdrld = false;  // older giant-resonance parametrisation of the total cross section
+  // Giant-dipole-resonance data sets of the nuclear data file.
+  Array<double, 1, 350> egdrth{};  // threshold of data set k (MeV)
+  Array<double, 1, 2> fgdrpk{}, fgdrgm{}, fgdrxp{};
+  Array<int, 1, 350> ngdrpn{}, igdrpn{};  // words and word before the data of set k
+  int igdrmt = 0;
+  bool ltgdrt = false;
 };
 inline Gdrdcm GDRDCM;
 

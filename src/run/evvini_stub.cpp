@@ -1,21 +1,27 @@
 // Stand-in of the set-up of the built-in event generators. The generators
 // themselves belong to a later subsystem; what the run needs of their set-up
-// already is the heavy-ion beam: the HI-PROPE ion made the current generic
-// heavy ion, and the beam momentum, given per nucleon, turned into the
-// momentum of the whole ion, with the kinematics per nucleon kept for the
-// printout.
+// already is the nuclear data (read here if the compound set-up has not),
+// the electron binding energies and light-ejectile masses that the mass
+// conversions need, the pion-nucleon data file, and the heavy-ion beam: the HI-PROPE ion made the
+// current generic heavy ion, and the beam momentum, given per nucleon,
+// turned into the momentum of the whole ion, with the kinematics per nucleon
+// kept for the printout.
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
+#include "nuclear/nuclear.h"
 #include "records/beamcm.h"
+#include "records/fheavy.h"
+#include "records/nucdat.h"
 #include "records/paprop.h"
 #include "run/run.h"
 #include "run/setup_services.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/units.h"
+#include "xsection/xsection.h"
 
 namespace zqora {
 
@@ -52,9 +58,9 @@ void whole_ion_beam(double m) {
     io.eknion = 0.0;
     io.plnion = 0.0;
     io.etnion = m;
-    int k = 0, jsp = 0, jpt = 0;
+    int k = 0, jsp = 0, jpt = 0, ia = io.iproa, iz = io.iproz, is = io.iprom;
     double exm = 0.0;
-    ismrch(io.iproa, io.iproz, io.iprom, k, io.t12ion, exm, jsp, jpt);
+    ismrch(ia, iz, is, k, io.t12ion, exm, jsp, jpt);
     return;
   }
   const double per_nucleon = m / kAmu;
@@ -71,10 +77,28 @@ void whole_ion_beam(double m) {
   io.eknion = (e - m) / per_nucleon;
 }
 
+// The electron binding energies and the atomic and nuclear masses of the
+// six light ejectiles (neutron, 1H, 2H, 3H, 3He, 4He).
+void light_ejectile_masses() {
+  for (int z = 0; z <= 130; ++z) NUCDAT.elbnde[z] = electron_binding(z);
+  constexpr int kA[7] = {0, 1, 1, 2, 3, 3, 4}, kZ[7] = {0, 0, 1, 1, 1, 2, 2};
+  Fheavy& h = FHEAVY;
+  for (int k = 1; k <= 6; ++k) {
+    int slot = 0;
+    h.amheav[k] = exmsaz(kA[k], kZ[k], false, slot) * 0.001 + kA[k] * 0.93149432;
+    h.amnhea[k] = h.amheav[k] - kZ[k] * 0.00051099906 + NUCDAT.elbnde[kZ[k]];
+  }
+  h.amnhea[1] = 0.93956563;
+  h.amnhea[2] = 0.93827231;
+}
+
 }  // namespace
 
 void evvini(const Array<double, 1, 6>&, std::string_view sdum) {
   unit_write(11, " *** EVVINI: set-up of the built-in event generators not available yet ***");
+  ncdtrd();
+  light_ejectile_masses();
+  pisgrd();
   if (sdum == "HEAVYION" || BEAMCM.ijbeam == -2) whole_ion_beam(PAPROP.am[beam_ion_code()]);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "nuclear/nuclear.h"
 #include "records/beamcm.h"
 #include "records/fheavy.h"
 #include "records/paprop.h"
@@ -39,9 +40,9 @@ Decoded decode(long long m_abs) {
 
 // Masses of a (re)filled slot from the mass excess of the nucleus.
 void slot_masses(int k) {
-  int kindx = 0, jsp = 0, jpt = 0;
+  int kindx = 0, jsp = 0, jpt = 0, ia = FHEAVY.ibheav[k], iz = FHEAVY.icheav[k], is = FHEAVY.imheav[k];
   double t12 = 0.0, exm = 0.0;
-  ismrch(FHEAVY.ibheav[k], FHEAVY.icheav[k], FHEAVY.imheav[k], kindx, t12, exm, jsp, jpt);
+  ismrch(ia, iz, is, kindx, t12, exm, jsp, jpt);
   FHEAVY.amheav[k] = FHEAVY.ibheav[k] * kAmu + exm * 0.001;
   FHEAVY.amnhea[k] = amaamn(FHEAVY.amheav[k], FHEAVY.ibheav[k], FHEAVY.icheav[k]);
 }
@@ -119,9 +120,9 @@ void setion(int& ionid) {
   PART.ich[-2] = iz;
   PART.ibar[-2] = ia;
 
-  int kindx = 0, jsp = 0, jpt = 0;
+  int kindx = 0, jsp = 0, jpt = 0, ja = ia, jz = iz, is = FHEAVY.imheav[k];
   double t12 = 0.0, exm = 0.0;
-  ismrch(ia, iz, FHEAVY.imheav[k], kindx, t12, exm, jsp, jpt);
+  ismrch(ja, jz, is, kindx, t12, exm, jsp, jpt);
   PAPROP.jspinp[-2] = jsp >= 0 ? jsp : (ia % 2 == 1 ? 1 : 0);
   PAPROP.iparty[-2] = jpt != 0 ? jpt : (ia % 2 == 0 && iz % 2 == 0 ? 1 : 0);
 

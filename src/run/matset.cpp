@@ -12,6 +12,7 @@
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
 #include "geometry/geoinput.h"
+#include "nuclear/nuclear.h"
 #include "records/atffac.h"
 #include "records/beamcm.h"
 #include "records/blnkcm.h"
@@ -48,18 +49,10 @@ int nint(double x) { return static_cast<int>(std::lround(x)); }
 
 bool single_element(int m) { return ZQXMAT.icomp[m] < 1; }
 
-// Atomic mass excess (MeV) of (A, Z): from the nuclear-mass table where it
-// has the nucleus, else from the semi-empirical mass formula.
-double mass_excess(int ia, int iz) {
-  int k = 0, jspin = 0, jpar = 0;
-  double t12 = 0.0, dmass = 0.0;
-  ismrch(ia, iz, 0, k, t12, dmass, jspin, jpar);
-  if (k > 0) return dmass;
-  const double a = ia, z = iz, n = a - z;
-  double b = 15.75 * a - 17.8 * std::cbrt(a * a) - 0.711 * z * (z - 1.0) / std::cbrt(a) -
-             23.7 * (n - z) * (n - z) / a;
-  if (ia % 2 == 0) b += (iz % 2 == 0 ? 11.18 : -11.18) / std::sqrt(a);
-  return z * 7.28897 + n * 8.07132 - b;
+// Atomic mass (GeV) of (A, Z) from the mass service.
+double atomic_mass(int ia, int iz) {
+  int slot = 0;
+  return ia * kAmu + 0.001 * exmsaz(ia, iz, false, slot);
 }
 
 // Lengths and densities of an empty material.
@@ -127,14 +120,17 @@ double dfatwg(int m) {
   if (m < 3) return 0.0;
   if (ZQXMAT.icomp[m] > 0) zqabrt("DFATWG", "COMPOUND IN DFATWG");
   const int z = nint(ZQXMAT.ztar[m]);
-  if (ZQXMAT.mssnum[m] > 0) {
-    const int a = ZQXMAT.mssnum[m];
-    return (a * kAmu + 0.001 * mass_excess(a, z)) / kAmu;
-  }
-  // The natural mixture: the isotopic abundances are not read yet, and the
-  // standard atomic weight is their abundance-weighted atomic mass.
+  if (ZQXMAT.mssnum[m] > 0) return atomic_mass(ZQXMAT.mssnum[m], z) / kAmu;
+  // The natural mixture: the abundance-weighted atomic masses of the
+  // element's natural isotopes. An element without natural isotopes has no
+  // natural atomic weight (0 would divide every density by zero).
   if (z < 1 || z > 100) zqabrt("DFATWG", "NO NATURAL ATOMIC WEIGHT FOR THE Z OF MATERIAL " + std::to_string(m));
-  return ISOTOP.amssst[z];
+  const Isotop& t = ISOTOP;
+  if (t.isondx(1, z) < 1 || t.isondx(2, z) < t.isondx(1, z))
+    zqabrt("DFATWG", "NO NATURAL ISOTOPES FOR THE Z OF MATERIAL " + std::to_string(m));
+  double sum = 0.0;
+  for (int k = t.isondx(1, z); k <= t.isondx(2, z); ++k) sum += t.abuiso[k] * atomic_mass(t.isomnm[k], z);
+  return sum / kAmu;
 }
 
 void mtprin() {

@@ -1,11 +1,10 @@
-// Stand-ins of the start-up and START entries of the hadronic models and
-// cross sections, until those subsystems exist: they have nothing to set up.
+// Stand-ins of the start-up and START entries of the hadronic models, until
+// that subsystem exists: they have nothing to set up.
 #include "run/pending_services.h"
 
 namespace zqora {
 
 void heegdf() {}
 double ampart(int, int) { return 0.0; }
-void shxini(int) {}
 
 }  // namespace zqora

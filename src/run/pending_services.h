@@ -26,12 +26,6 @@ double dfatwg(int mat);
 // Chain and fragmentation model defaults; hadron-nucleon models.
 void heegdf();
 double ampart(int kp, int iopt);
-// Hadronic cross sections.
-void shxini(int iflag);
-// Nuclear data.
-void ncdtrd();
-// Whether the element of atomic number iz is a metal (lzmetl of ISOTOP).
-bool element_is_metal(int iz);
 
 
 }  // namespace zqora

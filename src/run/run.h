@@ -40,12 +40,5 @@ void reset_score_accumulators();
 // Transport of one history (stand-in until the transport lands).
 void kaskad(int& ierr);
 
-// Nuclear-data services used by the ion codes and the isotope beam.
-// ismrch: decay-table index k (0 or less: unknown), half-life (s), mass
-// excess (MeV), spin and parity of the nucleus (A, Z, isomer m).
-void ismrch(int ia, int iz, int im, int& k, double& t12, double& dmass, int& jspin, int& jpar);
-// Nuclear mass (GeV) from the atomic mass (GeV) of nucleus (A, Z).
-double amaamn(double ama, int ia, int iz);
-void ncdtrd();
 
 }  // namespace zqora

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "nuclear/nuclear.h"
 #include "records/beamcm.h"
 #include "records/caslim.h"
 #include "records/paprop.h"
@@ -231,9 +232,9 @@ void stisbm(int iares, int izres, int iisres) {
   const int n = s.npzqxa;
   s.ilozqx[n] = izres * 100000 + iares * 100 + iisres * 10000000;
   s.lraddc[n] = true;
-  int k = 0, jsp = 0, jpt = 0;
+  int k = 0, jsp = 0, jpt = 0, ia = iares, iz = izres, is = iisres;
   double t12 = 0.0, exm = 0.0;
-  ismrch(iares, izres, iisres, k, t12, exm, jsp, jpt);
+  ismrch(ia, iz, is, k, t12, exm, jsp, jpt);
   if (k <= 0) {
     const char* fmt =
         "(/,2X,' Unknown isotope requested as beam: A ',I3,'  Z ',I3,'  m ',I3,' execution terminated',/)";

@@ -270,6 +270,15 @@ bool unit_read_record(int n, std::vector<unsigned char>& rec) {
   return true;
 }
 
+bool unit_at_end(int n) {
+  Unit& u = use(n, FileForm::Unformatted);
+  before_read(u);
+  const int c = std::fgetc(u.f);
+  if (c == EOF) return true;
+  std::ungetc(c, u.f);
+  return false;
+}
+
 bool unit_read_direct(int n, long recno, void* data, std::size_t recl) {
   Unit& u = use(n, FileForm::Unformatted);
   before_read(u);

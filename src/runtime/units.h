@@ -65,6 +65,8 @@ bool unit_read(int n, std::string& line);
 void unit_write_record(int n, const void* data, std::size_t len);
 // Read one unformatted record; false at end of file or on a damaged frame.
 bool unit_read_record(int n, std::vector<unsigned char>& rec);
+// Whether a sequential read of unit n would meet the end of the file.
+bool unit_at_end(int n);
 // Direct access: read or write record `recno` (from 1) of `recl` bytes.
 bool unit_read_direct(int n, long recno, void* data, std::size_t recl);
 void unit_write_direct(int n, long recno, const void* data, std::size_t recl);

@@ -4,6 +4,7 @@
 // so on the main output at their first call.
 #pragma once
 
+#include "decay/decay.h"  // dcayev, the decay in flight or at rest
 #include "records/array.h"
 
 namespace zqora {
@@ -48,9 +49,6 @@ void zqnwst(int ispltt, int irclon, int ltclon, bool lrsign, double ekin, double
 void eventx(int ij, double poo, double eke, double txi, double tyi, double tzi, double txipol,
             double tyipol, double tzipol, double we, int imat, double& biaine);
 
-// Decay of a particle in flight or at rest into GENSTK.
-void dcayev(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txpol,
-            double typol, double tzpol, double wee, double biadec);
 
 // Target element of a compound for a particle at rest: cumulative weights
 // over the components in slot order and their total.

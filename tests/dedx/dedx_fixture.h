@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dedx/dedx.h"
+#include "support/nuclear_tables.h"
 #include "records/atffac.h"
 #include "records/dpdxcm.h"
 #include "records/isotop.h"
@@ -89,7 +90,7 @@ class DedxFixture : public ::testing::Test {
     DPDXCM = Dpdxcm{};
     KNWNCM = Knwncm{};
     STNHCM = Stnhcm{};
-    mttbjk_kinematic_only();
+    nuclear_file_tables();
     atffac_screening_startup();
     // The predefined elements as start-up leaves them: atom densities,
     // damage threshold and the gas flag of the light gases.

@@ -18,12 +18,11 @@ namespace {
 
 using namespace dpdxtab_setup;
 
-// The listing lines, without the one notice of the stand-in nuclear data.
+// The listing lines.
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> v;
   std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(" *** Nuclear data not available yet", 0) != 0) v.push_back(l);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
   return v;
 }
 

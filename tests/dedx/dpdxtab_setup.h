@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dedx/dedx.h"
+#include "support/nuclear_tables.h"
 #include "dedx/dedxtab.h"
 #include "input/paprop.h"
 #include "records/alldlt.h"
@@ -90,7 +91,7 @@ inline void set_up(long words = 4000000) {
   reset_record(TRACKR);
   reset_record(KNWNCM);
   reset_record(STNHCM);
-  mttbjk_kinematic_only();
+  nuclear_file_tables();
   atffac_screening_startup();
   for (int m = 3; m <= ZQXMAT.nmat; ++m) {
     ZQXMAT.aocmbm[m] = ZQXMAT.rho[m] / ZQXMAT.amss[m] * 6.0221367e23 * 1e-24;

@@ -80,7 +80,7 @@ TEST(EffectiveCharge, IonStoppingUsesTheEffectiveCharge) {
   DPDXCM = Dpdxcm{};
   ZQXMAT = Zqxmat{};
   ZQXCMP = Zqxcmp{};
-  mttbjk_kinematic_only();
+  nuclear_file_tables();
   element(6, 82, 207.2, 11.35, "LEAD", false);
   dpdx_material_constants(6);
   PAPROP.am[-2] = 11.174862;

@@ -73,6 +73,7 @@ TEST_F(StoppingPower, NoStepWhereTheLowEnergyFormsHandOver) {
 // element but hydrogen, the compounds but water) are continuous where
 // their forms hand over.
 TEST(LowEnergyCoefficients, BuiltSetsAreContinuousAtTheirSwitches) {
+  nuclear_file_tables();
   const double mp = 0.93827231, ma = 3.72738025692891;
   const double tp = 0.001 * mp / 0.93149432;
   std::vector<int> slots = {-22, -24};
@@ -183,7 +184,7 @@ TEST(BlochBarkas, LimitsAndTable) {
 }
 
 TEST(MottCorrection, KinematicFactorOnly) {
-  mttbjk_kinematic_only();
+  nuclear_file_tables();
   const double beta = 0.8, tmax = 1.0;
   // R = 1 - beta^2 T/Tmax: integral of dT/T from 0 to t1 is -beta^2 t1/Tmax.
   EXPECT_NEAR(tsdmtc(0.0, 0.5, tmax, beta, 10, true, true), -beta * beta * 0.5, 1e-12);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "../support/child.h"
+#include "../support/datadir.h"
 #include "deck_helpers.h"
 #include "input/zqoram.h"
 #include "records/blnkcm.h"
@@ -39,6 +40,7 @@ std::string dispatched(const std::string& deck, int* status = nullptr) {
   zqtest::TempDir dir;
   auto r = zqtest::run_child(dir.path(), [] {
     zqora::reset_input_state_for_tests();
+    zqtest::use_data_directory();
     std::string log;
     dispatch_log = &log;
     zqora::set_dispatch_hook(log_card);
@@ -171,6 +173,7 @@ std::string dispatched_kind(const std::string& deck, int kflgeo) {
   zqtest::TempDir dir;
   zqtest::run_child(dir.path(), [] {
     zqora::reset_input_state_for_tests();
+    zqtest::use_data_directory();
     std::string log;
     dispatch_log = &log;
     zqora::set_dispatch_hook(log_card);

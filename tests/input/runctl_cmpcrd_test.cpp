@@ -3,6 +3,7 @@
 
 #include "input/cmpcrd.h"
 #include "runctl_helpers.h"
+#include "support/nuclear_load.h"
 
 namespace zqtest {
 namespace {
@@ -158,12 +159,13 @@ TEST_F(CompoundCards, CapacityOfTheStoredList) {
 }
 
 TEST_F(CompoundCards, ElementWithoutWeightGetsTheNaturalOne) {
+  load_nuclear_data();
   const int h = material("MYH", 8e-5, 1.0, 0.0);
   const int w = material("WATER", 1.0);
   EXPECT_FALSE(compound({2, double(h), 1, 8, 0, 0}, "WATER"));
   stpcmp();
-  EXPECT_DOUBLE_EQ(ZQXMAT.amss[h], 1.00794);
-  EXPECT_NEAR(ZQXCMP.contnt[slot_of(w, h)], kWaterH, 1e-12);
+  EXPECT_NEAR(ZQXMAT.amss[h], 1.00794, 1e-5);
+  EXPECT_NEAR(ZQXCMP.contnt[slot_of(w, h)], kWaterH, 1e-6);
 }
 
 TEST_F(CompoundCards, KnownCompoundNamedOnlyInTheInput) {
@@ -190,8 +192,8 @@ TEST_F(CompoundCards, KnownCompoundAsAComponent) {
 }
 
 TEST_F(CompoundCards, MetalFlagOfACompound) {
-  // Until the nuclear data are read no element counts as a metal: a
-  // compound is a metal only through MAT-PROP.
+  // The elements' metal flags come from the nuclear data (iron is a metal,
+  // carbon is not); a compound is a metal only through MAT-PROP.
   const int s = material("STEEL", 7.0);
   ZQXMAT.imetal[s] = 1;
   const int c = material("COAL", 1.2);
@@ -200,7 +202,8 @@ TEST_F(CompoundCards, MetalFlagOfACompound) {
   stpcmp();
   EXPECT_EQ(ZQXMAT.imetal[s], 1);
   EXPECT_EQ(ZQXMAT.imetal[c], -1);
-  EXPECT_EQ(ZQXMAT.imetal[11], -1);
+  EXPECT_EQ(ZQXMAT.imetal[11], 1);
+  EXPECT_EQ(ZQXMAT.imetal[6], -1);
 }
 
 }  // namespace

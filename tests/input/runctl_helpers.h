@@ -31,6 +31,7 @@
 #include "runtime/abort.h"
 #include "runtime/units.h"
 #include "support/child.h"
+#include "support/nuclear_load.h"
 
 namespace zqtest {
 
@@ -82,6 +83,7 @@ class RunctlTest : public ::testing::Test {
     for (int ip = -6; ip <= 64; ++ip) CMTIME.tctffp[ip] = 1.0e30;
     PAPROP.am[1] = 0.938272310;
     PAPROP.am[8] = 0.939565630;
+    zqora::load_nuclear_data();
     zqora::OpenSpec how;
     ASSERT_TRUE(zqora::unit_open(11, (dir / "out11").string(), how));
     ASSERT_TRUE(zqora::unit_open(15, (dir / "out15").string(), how));

@@ -12,6 +12,7 @@
 #include "input/thrcards.h"
 #include "records/comput.h"
 #include "runctl_helpers.h"
+#include "support/datadir.h"
 #include "runtime/system.h"
 
 namespace zqtest {
@@ -23,6 +24,7 @@ class Problem : public RunctlTest {};
 
 TEST_F(Problem, WaterTargetInIronBox) {
   COMPUT = Comput{};
+  use_data_directory();
   reset_cpu_accounting();
   // The particle table as the start-up derives it: the stopping-power
   // tables at START need every charged particle's mass.

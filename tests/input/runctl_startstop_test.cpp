@@ -9,6 +9,7 @@
 #include "records/comput.h"
 #include "records/global.h"
 #include "runctl_helpers.h"
+#include "support/datadir.h"
 #include "runtime/system.h"
 
 namespace zqtest {
@@ -57,6 +58,7 @@ class StartCard : public RunctlTest {
   void SetUp() override {
     RunctlTest::SetUp();
     COMPUT = Comput{};
+    use_data_directory();
     reset_cpu_accounting();
     ZQXMAT.nregs = ZQXMAT.nregcg = 2;
     for (int r = 1; r <= 2; ++r) ZQXMAT.medzqx(r, 1) = ZQXMAT.medzqx(r, 2) = 2;
@@ -144,6 +146,7 @@ TEST(StartCpuLimit, FromTheEnvironment) {
   TempDir dir;
   ChildResult r = run_child(dir.path(), [] {
     setenv("CPULIMIT", "105263.1578947", 1);
+    use_data_directory();
     zqoram_start_up(0);
     ZQXMAT.nregs = ZQXMAT.nregcg = 1;
     ZQXMAT.medzqx(1, 1) = 2;

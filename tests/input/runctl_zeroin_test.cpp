@@ -4,7 +4,9 @@
 
 #include "input/zeroin.h"
 #include "records/ctitle.h"
+#include "records/dcdrbs.h"
 #include "records/mathcm.h"
+#include "records/part.h"
 #include "runctl_helpers.h"
 
 namespace zqtest {
@@ -41,6 +43,9 @@ TEST(StartUp, StartValuesAndBanner) {
     check(CTITLE.runtit.view() == std::string(80, ' '), "blank title");
     check(CTITLE.runtim.view().substr(0, 7) == " DATE: " && CTITLE.runtim.view().substr(15, 9) == ",  TIME: ",
           "run date");
+    DCDRBS.ldcdrb[-6] = DCDRBS.ldcdrb[64] = true;  // as a second start-up would find them
+    zeroin();
+    check(!DCDRBS.ldcdrb[-6] && !DCDRBS.ldcdrb[64] && PART.idcflg[13] == 1, "decays unbiased, default option");
     return bad;
   });
   EXPECT_EQ(r.status, 0) << r.out << r.err;

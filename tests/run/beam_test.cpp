@@ -13,6 +13,7 @@
 #include "run/run.h"
 #include "runtime/random.h"
 #include "support/capture.h"
+#include "support/nuclear_load.h"
 
 namespace {
 
@@ -216,6 +217,7 @@ TEST_F(BeamSource, LargestMomentumOfTheTables) {
 }
 
 TEST_F(BeamSource, IsotopeBeams) {
+  load_nuclear_data();
   zqtest::expect_abort([] { stisbm(60, 27, 0); }, "STISBM", ".NOT.LRDBEA");
   BEAMCM.lrdbea = true;
   IOIOCM.iproa = 60;
@@ -226,8 +228,9 @@ TEST_F(BeamSource, IsotopeBeams) {
   EXPECT_TRUE(ZQXSTK.lraddc[1]);
   EXPECT_LT(ZQXSTK.tkezqx[1], 0.0);  // minus the half-life
   EXPECT_LT(ZQXSTK.igroup[1], 0);
-  zqtest::expect_abort([] { stisbm(61, 27, 0); }, "STISBM", "UNKNOWN ISOTOPE");
-  EXPECT_NE(cap.out().find(" Unknown isotope requested as beam: A  61  Z  27  m   0 execution terminated"),
+  // Far outside the tables of its mass.
+  zqtest::expect_abort([] { stisbm(300, 60, 0); }, "STISBM", "UNKNOWN ISOTOPE");
+  EXPECT_NE(cap.out().find(" Unknown isotope requested as beam: A 300  Z  60  m   0 execution terminated"),
             std::string::npos);
 }
 

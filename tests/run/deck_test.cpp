@@ -11,6 +11,7 @@
 #include "records/comput.h"
 #include "records/sumcou.h"
 #include "records/zqxstk.h"
+#include "support/datadir.h"
 #include "runtime/system.h"
 
 namespace zqtest {
@@ -25,6 +26,7 @@ class BeamDeck : public RunctlTest {
     RunctlTest::SetUp();
     std::filesystem::current_path(dir.path());
     COMPUT = Comput{};
+    use_data_directory();
     reset_cpu_accounting();
     SUMCOU = Sumcou{};
     ZQXSTK.npzqxa = 0;

@@ -22,6 +22,7 @@
 #include "records/zqxmat.h"
 #include "run/pending_services.h"
 #include "run/setup_services.h"
+#include "support/nuclear_load.h"
 #include "support/capture.h"
 
 namespace {
@@ -170,6 +171,7 @@ struct Records : ::testing::Test {
     PHNCCM = Phnccm{};
     BEAMCM.ijbeam = 1;
     BEAMCM.pbeam = 2.0;
+    load_nuclear_data();
   }
 };
 
@@ -206,11 +208,11 @@ TEST_F(Records, ThresholdsFromTheGlobalCutOff) {
 
 TEST_F(Records, NaturalAndIsotopicAtomicWeights) {
   EXPECT_EQ(dfatwg(2), 0.0);
-  EXPECT_DOUBLE_EQ(dfatwg(17), 207.2);  // lead: the standard atomic weight
-  ZQXMAT.mssnum[6] = 12;                // carbon-12: 12 by definition
+  EXPECT_NEAR(dfatwg(17), 207.2, 0.03);  // lead: the standard atomic weight
+  ZQXMAT.mssnum[6] = 12;                 // carbon-12: 12 by definition
   EXPECT_NEAR(dfatwg(6), 12.0, 1e-12);
-  ZQXMAT.mssnum[6] = 13;  // carbon-13: mass excess 3.125 MeV
-  EXPECT_NEAR(dfatwg(6), 13.0 + 0.003125 / 0.93149432, 1e-12);
+  ZQXMAT.mssnum[6] = 13;  // carbon-13: 13.0033548 u
+  EXPECT_NEAR(dfatwg(6), 13.0033548, 1e-7);
   ZQXMAT.icomp[26] = 1;
   zqtest::expect_abort([] { dfatwg(26); }, "DFATWG", "COMPOUND IN DFATWG");
 }
@@ -239,7 +241,7 @@ TEST_F(Records, MaterialsCompletedFromTheirComposition) {
   }
   mtprin();
 
-  EXPECT_DOUBLE_EQ(z.amss[6], 12.0107);
+  EXPECT_NEAR(z.amss[6], 12.0107, 1e-4);
   EXPECT_EQ(z.amss[11], 56.0);
   EXPECT_EQ(z.amss[12], 60.0);
   const auto out = zqtest::lines_of(cap.out());

@@ -15,6 +15,7 @@
 #include "records/zqxmat.h"
 #include "run/run.h"
 #include "support/capture.h"
+#include "support/nuclear_load.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST(RunSetup, AnalogueAndBiasedAnnouncements) {
       {false, false, true, " FULLY BIASED   RUN ", false},
       {false, true, false, " FULLY ANALOGUE RUN ", true},
   };
+  load_nuclear_data();
   for (const Case& c : cases) {
     zqtest::Capture cap;
     GLOBAL = Global{};

@@ -65,6 +65,9 @@ inline ChildResult run_child(const std::filesystem::path& dir, const std::functi
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
+    // Runs that reach START read the data files from the installation
+    // directory, unless the test environment names another.
+    setenv("ZQOPRO", ZQORA_SOURCE_DIR "/data/", 0);
     if (chdir(dir.c_str()) != 0) _exit(125);
     int fi = open(in.c_str(), O_RDONLY), fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
         fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -96,8 +99,10 @@ inline ChildResult run_zqora(const std::filesystem::path& dir, const std::string
   std::vector<std::string> envs(env);
   return run_child(dir, [&]() -> int {
     // The installation directory holds the data files of the set-up (the
-    // fluorescence data of the stopping-power tables); `env` may change it.
-    setenv("ZQOPRO", ZQORA_SOURCE_DIR "/tools/fluodt/", 1);
+    // nuclear data, the fluorescence data of the stopping-power tables and
+    // the pion data file);
+    // `env` may change it.
+    setenv("ZQOPRO", ZQORA_SOURCE_DIR "/data/", 1);
     for (const auto& e : envs) {
       auto eq = e.find('=');
       std::string name = e.substr(0, eq), value = e.substr(eq + 1);

@@ -503,4 +503,34 @@ TEST_F(KaskadInProcess, DecayBiasingByLargestLength) {
   }
 }
 
+// A decay biasing factor below zero is handed to the decay, which plays
+// Russian roulette with the parent and hands it back as its absolute value;
+// the parent's polarisation reaches the decay (a surviving copy keeps it).
+TEST_F(KaskadInProcess, DecayRouletteAndPolarisation) {
+  int kept = 0;
+  for (int k = 0; k < 200; ++k) {
+    particle(10, 0.05);
+    s.txxpol = 0.0;
+    s.tyypol = 0.6;
+    s.tzzpol = 0.8;
+    PAPROP.lbsdcy[10] = false;
+    PAPROP.biasdc[10] = -0.3;
+    EXPECT_EQ(kaskad_decay(s, true), KaskadNext::load);
+    EXPECT_EQ(s.biadec, 0.3);
+    const Genstk& g = GENSTK;
+    ASSERT_EQ(g.np, g.np0 + 3);
+    EXPECT_DOUBLE_EQ(g.wei[g.np], 0.3);
+    if (g.np0 == 1) {
+      ++kept;
+      EXPECT_EQ(g.kpart[1], 10);
+      EXPECT_EQ(g.wei[1], 1.0);
+      EXPECT_EQ(g.cyrpol[1], 0.6);
+      EXPECT_EQ(g.czrpol[1], 0.8);
+    }
+  }
+  PAPROP.biasdc[10] = 0.0;
+  EXPECT_GT(kept, 100);
+  EXPECT_LT(kept, 180);
+}
+
 }  // namespace

@@ -88,7 +88,7 @@ std::vector<Step> dump_steps(const std::string& bytes) {
 
 // The fluorescence data of the stopping-power set-up are found through the
 // installation directory.
-const std::string kDataDir = std::string("ZQOPRO=") + ZQORA_SOURCE_DIR + "/tools/fluodt/";
+const std::string kDataDir = std::string("ZQOPRO=") + ZQORA_SOURCE_DIR + "/data/";
 
 DeckRun run_with_dump(const std::string& deck, std::vector<Step>& steps) {
   zqtest::TempDir dir;

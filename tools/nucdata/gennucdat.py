@@ -1,0 +1,965 @@
+#!/usr/bin/python3
+"""Writer of the nuclear data file "nuclear.bin" and of the preset shell and
+pairing sets of the mass formulae (src/records/cmshpr_sets.h).
+
+    /usr/bin/python3 tools/nucdata/gennucdat.py OUT.bin OUT_SETS.h
+
+Sources: the masses and natural abundances of the periodictable package
+(1995 mass evaluation, 1997 isotopic compositions), the half-lives of its
+neutron-activation table, and standard published values where stated below.
+Everything else (shell and pairing terms, the systematic mass table, the
+nucleon-nucleus coefficients, geometry, metals, break-up levels) is derived
+here from those masses and standard formulae. The output is deterministic.
+"""
+import math
+import os
+import re
+import struct
+import sys
+
+import numpy as np
+import periodictable as pt
+from periodictable import activation
+
+NA, NS = 330, 34            # mass numbers and charge slots of the nuclide tables
+NISO, NLONG, NISM = 304, 46, 593
+AMU = 0.93149432            # atomic mass unit, GeV
+AMU_MEV = 931.49432
+MN, MP, ME = 0.93956563, 0.93827231, 0.00051099906
+HBARC = 0.197327053
+VERSION, SUBVERSION = 1, 0
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def elbnde(z):
+    """Total electron binding energy (GeV) of the neutral atom."""
+    if z == 0:
+        return 0.0
+    if z == 1:
+        return 1.36e-8
+    return 1.433e-8 * float(z) ** 2.39
+
+
+def a13(i):
+    return math.cbrt(float(i))
+
+
+# --------------------------------------------------------------------------
+# Measured masses
+# --------------------------------------------------------------------------
+
+def particle_table():
+    """Masses (GeV) and mean lives (s) by code from the particle table."""
+    am, tau = {}, {}
+    with open(os.path.join(HERE, "..", "particles.csv")) as f:
+        for line in f:
+            if line.startswith("#") or line.startswith("code,"):
+                continue
+            cols = line.split(",")
+            am[int(cols[0])], tau[int(cols[0])] = float(cols[2]), float(cols[4])
+    return am, tau
+
+
+def light_ion_masses():
+    """Nuclear masses (GeV) of codes -3..-6 from the particle table."""
+    return particle_table()[0]
+
+
+def measured_excesses():
+    """Atomic mass excesses (MeV) by (A, Z), 12C exactly 0."""
+    ex = {}
+    for el in pt.elements:
+        z = el.number
+        if z < 1 or z > 130:
+            continue
+        for a in el.isotopes:
+            m = el[a].mass
+            if not m or a > NA or a < z:
+                continue
+            ex[(a, z)] = (m - a) * AMU_MEV
+    # The light entries carry exactly the masses of the transport's tables.
+    am = light_ion_masses()
+    ex[(1, 0)] = (MN - AMU) * 1000.0
+    ex[(1, 1)] = (MP + ME - 1.36e-8 - AMU) * 1000.0
+    for code, (a, z) in {-3: (2, 1), -4: (3, 1), -5: (3, 2), -6: (4, 2)}.items():
+        ex[(a, z)] = (am[code] + z * ME - elbnde(z) - a * AMU) * 1000.0
+    return ex
+
+
+def natural_isotopes():
+    """{Z: [(A, fraction), ...]} of the natural isotopes, Z = 1..100."""
+    nat = {}
+    for el in pt.elements:
+        if 1 <= el.number <= 100:
+            for a in el.isotopes:
+                ab = el[a].abundance
+                if ab and ab > 0:
+                    nat.setdefault(el.number, []).append((a, ab / 100.0))
+    return nat
+
+
+# The longest-lived isotope of each element up to Z = 100 without natural
+# isotopes, with its half-life (s) from the standard tables.
+YEAR = 365.25 * 86400.0
+LONG_LIVED = {
+    43: (98, 4.2e6 * YEAR), 61: (145, 17.7 * YEAR), 84: (209, 124.0 * YEAR),
+    85: (210, 8.1 * 3600.0), 86: (222, 3.8235 * 86400.0), 87: (223, 22.0 * 60.0),
+    88: (226, 1600.0 * YEAR), 89: (227, 21.772 * YEAR), 93: (237, 2.144e6 * YEAR),
+    94: (244, 8.0e7 * YEAR), 95: (243, 7370.0 * YEAR), 96: (247, 1.56e7 * YEAR),
+    97: (247, 1380.0 * YEAR), 98: (251, 898.0 * YEAR), 99: (252, 471.7 * 86400.0),
+    100: (257, 100.5 * 86400.0),
+}
+
+# Radioactive natural isotopes with their half-lives (s) from the standard
+# tables; every other natural ground state counts as stable.
+NATURAL_RADIOACTIVE = {
+    (40, 19): 1.248e9 * YEAR, (232, 90): 1.405e10 * YEAR, (235, 92): 7.04e8 * YEAR,
+    (238, 92): 4.468e9 * YEAR, (234, 92): 2.455e5 * YEAR, (231, 91): 3.276e4 * YEAR,
+}
+
+# --------------------------------------------------------------------------
+# Mass formulae (the same arithmetic as the program's)
+# --------------------------------------------------------------------------
+
+EXHYD = (MP + ME - 1.36e-8 - AMU) * 1000.0
+EXNEU = (MN - AMU) * 1000.0
+
+
+def enrg_macro(a, z):
+    """Formula 1 without its shell terms, before the cap: (value, factor)."""
+    ia = int(round(a))
+    i2 = ((a - 2.0 * z) / a) ** 2
+    r = a13(ia)
+    ev = -17.0354 * (1.0 - 1.84619 * i2) * a
+    es = 25.8357 * (1.0 - 1.712185 * i2) * (r * r - 0.62025) * (1.0 - 0.62025 / (r * r))
+    ec = 0.799 * z * (z - 1.0) / r * (1.0 - 1.5849 / r ** 2 + 1.2273 / r ** 3 + 1.5772 / r ** 4)
+    eex = -0.4323 * z ** 1.3333333 / r * (1.0 - 0.57811 / r - 0.14518 / r ** 2 + 0.49597 / r ** 3)
+    base = a * 931.145 + ec + (8.367 * a - 0.783 * z) + ev + es + eex
+    return base, 1.0000571983955238
+
+
+def enrg(a, z, sz, sn):
+    iz = int(round(z))
+    inn = int(round(a - z))
+    if iz < 1:
+        return EXNEU * a
+    if inn < 1:
+        return z * EXHYD
+    base, f = enrg_macro(a, z)
+    m = (base + sz[iz] + sn[inn]) * f - a * 931.5775473776818
+    m = min(m, EXHYD * z + EXNEU * (a - z))
+    if iz + inn <= 4:
+        return m
+    bndeut = EXHYD + EXNEU - 13.1357
+    if inn == 1:
+        return (iz - 2) * EXHYD + 14.9312 + 0.5 * bndeut
+    if iz == 1:
+        return (inn - 2) * EXNEU + 14.9498 + 0.5 * bndeut
+    return m
+
+
+def droplet_macro(a, z):
+    ia = int(round(a))
+    r = a13(ia)
+    t = 1.3275806190244692 / r
+    t2, t3, t4, t5 = t * t, t ** 3, t ** 4, t ** 5
+    i = (a - 2.0 * z) / a
+    evs = a * (-16.95381) * (1.0 - (1.0 - t2 / 3.0) ** 2 * 1.4861166899947564 / r) * math.exp(-2.0575970828975905 * i * i)
+    ecoul = 0.85466 * z * z / 1.11078 / r * (1.0 - 0.8333333333333334 * t2 + 0.5 * t3 + 0.4444444444444444 * t4
+                                              - 0.35714285714285715 * t5)
+    eexc = -0.63264 * z ** (4.0 / 3.0) / 1.11078 / r * (1.0 - t + (4.0 / 3.0) * t2 - 0.8666666666666667 * t3
+                                                        + 1.1111111111111112 * t4 - 0.6 * t5)
+    return evs + (a - z) * 8.07131000000004 + z * 7.288989059999931 + ecoul + eexc
+
+
+def ms_macro(a, z):
+    """Formula 6 without its shell energy: all terms and the pairing."""
+    ia, iz = int(round(a)), int(round(z))
+    inn = int(round(a - z))
+    c = 0.863979103869841
+    cx = -1.25 * c * 0.477464829275686 ** (2.0 / 3.0)
+    r0 = 1.14938
+    r = a13(ia)
+    x = 0.59 / r
+    b1 = 1.0 - 3.0 * x * x + (1.0 + 1.0 / x) * (2.0 + 3.0 * x + 3.0 * x * x) * math.exp(-2.0 / x)
+    y = 0.6 / r
+    b3 = 1.0 - 5.0 * y * y * ((1.0 - 1.875 * y + 2.625 * y ** 3)
+                              - 0.75 * (1.0 + 4.5 * y + 7.0 * y * y + 3.5 * y ** 3) * math.exp(-2.0 / y))
+    d = min(abs(inn - iz) / ia, 0.5)
+    kf = r0 * (2.25 * z / a) ** (1.0 / 3.0)
+    q = (0.8 * kf) ** 2
+    e = (-15.97288 * (1.0 - 1.89429 * d * d) * a + 18.96362 * (1.0 - 2.5755 * d * d) * b1 * r * r
+         + 15.35912 * r - 13.7039758863 + c * z * z / (r0 * r) * b3 + cx * z ** (4.0 / 3.0) / r
+         - 0.07586667799944058 * z * z / a * (3.0208333333333335 - 0.11354166666666667 * q
+                                              + 0.0012624007936507936 * q * q)
+         - 1.433e-05 * float(iz) ** 2.39 - 10.83189 * math.exp(-3.877439671193116 * d))
+    zodd, nodd = iz % 2 == 1, inn % 2 == 1
+    if zodd and nodd:
+        p = 4.8 / a13(inn) + 4.8 / a13(iz) - 6.6 / (r * r)
+        if iz == inn:
+            p += 30.0 / a
+    elif zodd:
+        p = 4.8 / a13(iz)
+    elif nodd:
+        p = 4.8 / a13(inn)
+    else:
+        p = 0.0
+    return (a - z) * 8.07131000000004 + z * 7.288989059999931 + e + p
+
+
+def ms_shell_weights(a, z):
+    """Factors of szmysw(Z) and snmysw(N) in the shell energy of formula 6."""
+    ia, iz = int(round(a)), int(round(z))
+    inn = int(round(a - z))
+    h = a13(ia) ** 2 / 1.5874010519681996
+    return a13(iz) ** 2 / h, a13(inn) ** 2 / h
+
+
+def clamp_index(i, top):
+    """An index above the table's end keeps its parity at the end."""
+    if i <= top:
+        return i
+    return top if i % 2 == top % 2 else top - 1
+
+
+def enrgms(a, z, szm, snm):
+    iz, inn = int(round(z)), int(round(a - z))
+    if iz < 1:
+        return 8.07131000000004 * a
+    if inn < 1:
+        return z * 7.288989059999931
+    wz, wn = ms_shell_weights(a, z)
+    return ms_macro(a, z) + snm[clamp_index(inn, 200)] * wn + szm[clamp_index(iz, 130)] * wz
+
+
+# --------------------------------------------------------------------------
+# Fits of the shell and pairing terms
+# --------------------------------------------------------------------------
+
+def pairing_from_differences(ex, zmax, nmax):
+    """Even-Z and even-N pairing terms (MeV) from three-point odd-even
+    differences of the measured masses, averaged over the other number;
+    0 for odd numbers; 12/sqrt(A) systematics where no difference exists."""
+    def mass(z, n):
+        return ex.get((z + n, z))
+    sums_z, sums_n = {}, {}
+    for (a, z) in ex:
+        n = a - z
+        if a < 16 or z < 2 or n < 2:
+            continue
+        m0, mz1, mz2 = mass(z, n), mass(z - 1, n), mass(z + 1, n)
+        if mz1 is not None and mz2 is not None:
+            d = 0.5 * (-1) ** z * (mz2 - 2.0 * m0 + mz1)
+            sums_z.setdefault(z, []).append(d)
+        mn1, mn2 = mass(z, n - 1), mass(z, n + 1)
+        if mn1 is not None and mn2 is not None:
+            d = 0.5 * (-1) ** n * (mn2 - 2.0 * m0 + mn1)
+            sums_n.setdefault(n, []).append(d)
+
+    def table(sums, top, ratio):
+        p = [0.0] * (top + 1)
+        for k in range(2, top + 1, 2):
+            v = sums.get(k, []) + sums.get(k - 1, []) + sums.get(k + 1, [])
+            p[k] = float(np.mean(v)) if len(v) >= 3 else 12.0 / math.sqrt(ratio * k)
+            p[k] = max(p[k], 0.0)
+        return p
+    return table(sums_z, zmax, 2.45), table(sums_n, nmax, 1.6)
+
+
+def fit_shells(rows, nz, nn, parity_steps, smooth, ridge):
+    """Least squares for s_Z(1..nz), s_N(1..nn) from rows (wz, iz, wn, in, r)
+    with a penalty on second differences (step 2 keeps the odd-even
+    staggering, step 1 smooths it away) and a weak pull towards 0."""
+    nunk = nz + nn
+    mat, rhs = [], []
+    for wz, iz, wn, inn, r in rows:
+        row = np.zeros(nunk)
+        row[iz - 1] += wz
+        row[nz + inn - 1] += wn
+        mat.append(row)
+        rhs.append(r)
+    step = 2 if parity_steps else 1
+    for off, top in ((0, nz), (nz, nn)):
+        for k in range(1 + step, top - step + 1):
+            row = np.zeros(nunk)
+            row[off + k - 1 - step] = smooth
+            row[off + k - 1] = -2.0 * smooth
+            row[off + k - 1 + step] = smooth
+            mat.append(row)
+            rhs.append(0.0)
+        for k in range(1, top + 1):
+            row = np.zeros(nunk)
+            row[off + k - 1] = ridge
+            mat.append(row)
+            rhs.append(0.0)
+    sol, *_ = np.linalg.lstsq(np.array(mat), np.array(rhs), rcond=None)
+    return [0.0] + list(sol[:nz]), [0.0] + list(sol[nz:])
+
+
+def residual_rows(ex, amin, zmax, nmax, row):
+    """Rows (wz, Z, wn, N, residual) of the measured masses in range."""
+    rows = []
+    for (a, z), m in ex.items():
+        n = a - z
+        if a >= amin and 2 <= z <= zmax and 2 <= n <= nmax:
+            rows.append(row(float(a), float(z), z, n, m))
+    return rows
+
+
+def fit_cameron(ex):
+    def row(a, z, iz, n, m):
+        base, f = enrg_macro(a, z)
+        return (f, iz, f, n, m - (base * f - a * 931.5775473776818))
+    sz, sn = fit_shells(residual_rows(ex, 16, 130, 200, row), 130, 200, True, 0.5, 0.02)
+    # The rows of the published Cameron table that are given exactly.
+    sz[1], sz[2], sz[3], sz[130] = 26.97, 25.91, 23.92, -7.16
+    return sz, sn
+
+
+def fit_myers_swiatecki(ex):
+    def row(a, z, iz, n, m):
+        wz, wn = ms_shell_weights(a, z)
+        return (wz, iz, wn, n, m - ms_macro(a, z))
+    return fit_shells(residual_rows(ex, 8, 130, 200, row), 130, 200, False, 4.0, 0.02)
+
+
+def fit_droplet(ex, pz, pn):
+    def row(a, z, iz, n, m):
+        return (1.0, iz, 1.0, n, m - droplet_macro(a, z) + pz[iz] + pn[n])
+    return fit_shells(residual_rows(ex, 8, 98, 150, row), 98, 150, False, 4.0, 0.02)
+
+
+# --------------------------------------------------------------------------
+# Nuclide tables
+# --------------------------------------------------------------------------
+
+def bound_band(a, szm, snm):
+    """Charges of mass a bound against one-nucleon emission by formula 6."""
+    zs = []
+    for z in range(1, min(a - 1, 130) + 1):
+        m = enrgms(a, z, szm, snm)
+        sn_ = enrgms(a - 1, z, szm, snm) + EXNEU - m
+        sp_ = enrgms(a - 1, z - 1, szm, snm) + EXHYD - m
+        if sn_ > 0.0 and sp_ > 0.0:
+            zs.append(z)
+    if not zs:
+        zmin = min(range(1, min(a - 1, 130) + 1), key=lambda z: enrgms(a, z, szm, snm))
+        zs = [zmin]
+    return min(zs), max(zs)
+
+
+def nuclide_tables(ex, szm, snm):
+    inwaps = [0] * (NA + 1)
+    inwexp = [(0, -1)] * (NA + 1)
+    inwadm = [(0, -1)] * (NA + 1)
+    for a in range(1, NA + 1):
+        zm = sorted(z for (aa, z) in ex if aa == a)
+        lo_m, hi_m = (zm[0], zm[-1]) if zm else (None, None)
+        if a < 5:
+            inwaps[a] = lo_m
+            inwexp[a] = (lo_m, hi_m)
+            continue
+        f1, f2 = bound_band(a, szm, snm)
+        if a <= 12:
+            # The light columns are measured past the drip lines; beyond them
+            # the service's own light-nucleus rule applies.
+            f1, f2 = lo_m, hi_m
+        lo = min(f1, lo_m) if zm else f1
+        hi = max(f2, hi_m) if zm else f2
+        # Keep the measured range; cut the systematic band to 34 slots from
+        # the side farther from the measured range (or the formula's valley).
+        if zm:
+            clo, chi = lo_m, hi_m
+        else:
+            clo = chi = min(range(f1, f2 + 1), key=lambda z: enrgms(a, z, szm, snm))
+        while hi - lo + 1 > NS:
+            if hi - chi <= 0 and clo - lo <= 0:
+                raise SystemExit(f"mass {a}: measured range wider than {NS} slots")
+            if hi - chi >= clo - lo:
+                hi -= 1
+            else:
+                lo += 1
+        inwaps[a] = lo
+        inwadm[a] = (lo, hi)
+        if zm:
+            inwexp[a] = (lo_m, hi_m)
+    return inwaps, inwexp, inwadm
+
+
+def by_nuclide(default=0.0):
+    return [[default] * (NS + 1) for _ in range(NA + 1)]
+
+
+# --------------------------------------------------------------------------
+# Decay data
+# --------------------------------------------------------------------------
+
+# The 33 decay-mode codes: name, change of Z, change of A. 2 is alpha decay,
+# 14 decay to Z - 1 (beta+ or capture), 20 beta- decay; 13, 19 and 28 have
+# no tracked daughter (fission); 29 and above leave the daughter in its first
+# isomeric state.
+MODES = [
+    ("IT", 0, 0), ("A", -2, -4), ("P", -1, -1), ("2P", -2, -2), ("N", 0, -1),
+    ("2N", 0, -2), ("14C", -6, -14), ("24NE", -10, -24), ("EC", -1, 0), ("B+", -1, 0),
+    ("ECP", -2, -1), ("EC2P", -3, -2), ("SF", 0, 0), ("EC+B+", -1, 0), ("ECA", -3, -4),
+    ("B+P", -2, -1), ("B+A", -3, -4), ("2EC", -2, 0), ("ECSF", 0, 0), ("B-", 1, 0),
+    ("B-N", 1, -1), ("B-2N", 1, -2), ("B-3N", 1, -3), ("B-A", -1, -4), ("2B-", 2, 0),
+    ("B-P", 0, -1), ("B-NA", -1, -5), ("B-SF", 0, 0), ("B-M", 1, 0), ("ECM", -1, 0),
+    ("AM", -2, -4), ("ITM", 0, 0), ("B-NM", 1, -1),
+]
+M_IT, M_ALPHA, M_ZM1, M_BMINUS = 1, 2, 14, 20
+
+
+def activation_half_lives():
+    """Ground-state and isomer half-lives (s) of the activation table."""
+    activation.init(pt.core.default_table())
+    gs, iso = {}, {}
+    for el in pt.elements:
+        for a in el.isotopes:
+            for r in getattr(el[a], "neutron_activation", ()):
+                m = re.match(r"([A-Za-z]+)-(\d+)(m\d?)?", r.daughter)
+                z = pt.elements.symbol(m.group(1)).number
+                key = (int(m.group(2)), z)
+                target = iso if m.group(3) else gs
+                target.setdefault(key, r.Thalf_hrs * 3600.0)
+    return gs, iso
+
+
+def q_values(ex, a, z):
+    def e(aa, zz):
+        return ex.get((aa, zz))
+    e0 = e(a, z)
+    qbm = e0 - e(a, z + 1) if e(a, z + 1) is not None and z + 1 <= a else -1.0
+    qbp = e0 - e(a, z - 1) if z >= 1 and e(a, z - 1) is not None else -1.0
+    qa = -1.0
+    if z - 2 >= 0 and a - 4 > z - 2 and e(a - 4, z - 2) is not None:
+        qa = e0 - e(4, 2) - e(a - 4, z - 2)
+    return qbm, qbp, qa
+
+
+def main_mode(ex, a, z):
+    qbm, qbp, qa = q_values(ex, a, z)
+    if qbm > 5e-16 and qbm >= qbp:
+        return M_BMINUS
+    if qbp > 5e-16:
+        return M_ZM1
+    if qa > 5e-16:
+        return M_ALPHA
+    return -1
+
+
+# Standard spins (2J) and parities of ground states and levels; levels of the
+# telling nuclides of the lowest-level table: (A, Z): [(E MeV, 2J, parity)].
+LEVELS = {
+    (6, 2): [(0.0, 0, 1), (1.8, 4, 1)],
+    (6, 3): [(0.0, 2, 1), (2.185, 6, 1), (3.562, 0, 1)],
+    (7, 3): [(0.0, 3, -1), (0.47761, 1, -1), (4.63, 7, -1)],
+    (7, 4): [(0.0, 3, -1), (0.4292, 1, -1), (4.57, 7, -1)],
+    (8, 4): [(0.0, 0, 1), (2.94, 4, 1)],
+    (9, 4): [(0.0, 3, -1), (1.68, 1, 1), (2.429, 5, -1)],
+    (12, 6): [(0.0, 0, 1), (4.4391, 4, 1), (7.654, 0, 1)],
+    (16, 8): [(0.0, 0, 1), (6.049, 0, 1), (6.1304, 6, -1)],
+    (17, 8): [(0.0, 5, 1), (0.8708, 1, 1), (3.0552, 1, -1)],
+    (40, 20): [(0.0, 0, 1), (3.35262, 0, 1), (3.73669, 6, -1)],
+    (90, 40): [(0.0, 0, 1), (1.7607, 0, 1), (2.1863, 4, 1)],
+    (207, 82): [(0.0, 1, -1), (0.569703, 5, -1), (0.8978, 3, -1)],
+    (208, 82): [(0.0, 0, 1), (2.6146, 6, -1), (3.1977, 10, -1)],
+    (209, 83): [(0.0, 9, -1), (0.8966, 7, -1), (2.43, 1, 1)],
+    (228, 92): [(0.0, 0, 1), (0.059, 4, 1), (0.19, 8, 1)],
+}
+
+# Isomers: (A, Z, excitation MeV, half-life s, 2J, parity, [(code, branching)]).
+ISOMERS = [
+    (99, 43, 0.1426836, None, 1, -1, [(M_IT, 1.0)]),
+    (180, 73, 0.0771, 1.0e30, 18, -1, []),
+    (242, 95, 0.04860, 141.0 * YEAR, 10, -1, [(M_IT, 0.9955), (M_ALPHA, 0.0045)]),
+]
+
+
+def nsum(q):
+    return q * (q + 1) // 2 if q <= 50 else 50 * 51 // 2 + 51 * (q - 50)
+
+
+def level_block(levels):
+    """The two records (reals, integers) of a level block: energies and one
+    gamma of weight 1 from each excited level to the level below, widths 0;
+    flag words 0, transition codes, spin-parity codes."""
+    q = len(levels)
+    t = nsum(q)
+    reals = [0.0] * (t + q)
+    ints = [0] * (t + q)
+    pos = 0
+    for j, (e, jj, par) in enumerate(levels, start=1):
+        nwords = min(j, 51)
+        reals[pos] = e * 0.001
+        if j >= 2:
+            reals[pos + 1] = 1.0
+            ints[pos + 1] = j - 1
+        ints[t + j - 1] = jj + 100 * jj + 10000 * (par + 1)
+        pos += nwords
+    return reals, ints
+
+
+# --------------------------------------------------------------------------
+# Fermi break-up levels (A <= 16): ground states and well-known levels
+# --------------------------------------------------------------------------
+
+BREAKUP_LEVELS = {
+    (1, 0): [(0.0, 1, 1)], (1, 1): [(0.0, 1, 1)], (2, 1): [(0.0, 2, 1)],
+    (3, 1): [(0.0, 1, 1)], (3, 2): [(0.0, 1, 1)], (4, 2): [(0.0, 0, 1)],
+    (5, 2): [(0.0, 3, -1)], (5, 3): [(0.0, 3, -1)],
+    (6, 2): [(0.0, 0, 1)], (6, 3): [(0.0, 2, 1), (2.186, 6, 1), (3.563, 0, 1)], (6, 4): [(0.0, 0, 1)],
+    (7, 3): [(0.0, 3, -1), (0.4776, 1, -1), (4.630, 7, -1)],
+    (7, 4): [(0.0, 3, -1), (0.4291, 1, -1), (4.57, 7, -1)],
+    (8, 3): [(0.0, 4, 1), (0.981, 2, 1)], (8, 4): [(0.0, 0, 1), (3.03, 4, 1)], (8, 5): [(0.0, 4, 1)],
+    (9, 3): [(0.0, 3, -1)], (9, 4): [(0.0, 3, -1), (1.684, 1, 1), (2.429, 5, -1)],
+    (9, 5): [(0.0, 3, -1)], (9, 6): [(0.0, 3, -1)],
+    (10, 4): [(0.0, 0, 1), (3.368, 4, 1)],
+    (10, 5): [(0.0, 6, 1), (0.718, 2, 1), (1.740, 0, 1), (2.154, 2, 1)],
+    (10, 6): [(0.0, 0, 1), (3.354, 4, 1)],
+    (11, 4): [(0.0, 1, 1), (0.320, 1, -1)],
+    (11, 5): [(0.0, 3, -1), (2.125, 1, -1), (4.445, 5, -1)],
+    (11, 6): [(0.0, 3, -1), (2.000, 1, -1), (4.319, 5, -1)],
+    (12, 5): [(0.0, 2, 1), (0.953, 4, 1)],
+    (12, 6): [(0.0, 0, 1), (4.439, 4, 1), (7.654, 0, 1)], (12, 7): [(0.0, 2, 1)],
+    (13, 5): [(0.0, 3, -1)],
+    (13, 6): [(0.0, 1, -1), (3.089, 1, 1), (3.685, 3, -1), (3.854, 5, 1)],
+    (13, 7): [(0.0, 1, -1)], (13, 8): [(0.0, 3, -1)],
+    (14, 6): [(0.0, 0, 1), (6.094, 2, -1)],
+    (14, 7): [(0.0, 2, 1), (2.313, 0, 1), (3.948, 2, 1)], (14, 8): [(0.0, 0, 1)],
+    (15, 6): [(0.0, 1, 1), (0.740, 5, 1)],
+    (15, 7): [(0.0, 1, -1), (5.270, 5, 1), (5.299, 1, 1)],
+    (15, 8): [(0.0, 1, -1), (5.183, 1, 1), (5.241, 5, 1)],
+    (16, 7): [(0.0, 4, -1), (0.120, 0, -1), (0.298, 6, -1), (0.397, 2, -1)],
+    (16, 8): [(0.0, 0, 1), (6.049, 0, 1), (6.130, 6, -1), (6.917, 4, 1), (7.117, 2, -1)],
+}
+
+
+def breakup_levels(ex):
+    """Rows (N, Z, 2J, parity, stability, E*, weight, width, level index)."""
+    def emission_modes(a, z, e_star):
+        m = ex[(a, z)] + e_star
+        opened = 0
+        for da, dz, em in ((1, 0, EXNEU), (1, 1, EXHYD), (4, 2, ex[(4, 2)]), (2, 1, ex[(2, 1)])):
+            if (a - da, z - dz) in ex and a - da >= 1 and m > ex[(a - da, z - dz)] + em:
+                opened += 1
+        return opened
+
+    order = sorted(BREAKUP_LEVELS, key=lambda k: (k[0], k[1]))
+    rows = []
+    for (a, z) in order:
+        for idx, (e, jj, par) in enumerate(BREAKUP_LEVELS[(a, z)], start=1):
+            if a <= 4:
+                st = 0
+            else:
+                modes = emission_modes(a, z, e)
+                st = 0 if modes == 0 else (-1 if modes == 1 else -901)
+                if (a, z) == (8, 4) and e == 0.0:
+                    st = 1  # long-lived against its one break-up into two alphas
+            lvl = idx if (a, z) in LEVELS and idx <= len(LEVELS[(a, z)]) else 0
+            rows.append((a - z, z, jj, par, st, e, 1.0, 0.0, lvl))
+    return rows
+
+
+# --------------------------------------------------------------------------
+# Nuclear geometry, nucleon-nucleus coefficients, metals
+# --------------------------------------------------------------------------
+
+def geometry():
+    """rhotab, rhatab, awstab, radtab, skitab, haltab, ekatab, pfatab, pfrtab
+    for A = 2..260 from a Woods-Saxon density."""
+    mbar = 0.93891897
+    out = [[] for _ in range(9)]
+    for a in range(2, 261):
+        r = 1.12 * a13(a) - 0.86 / a13(a)
+        d = 0.54
+        rho0 = 3.0 * a / (4.0 * math.pi * r ** 3 * (1.0 + (math.pi * d / r) ** 2))
+        rr = np.linspace(0.0, r + 12.0 * d, 4001)
+        rho = rho0 / (1.0 + np.exp((rr - r) / d))
+        w = rho * rr * rr
+        norm = np.trapz(w, rr)
+        pf = (1.5 * math.pi ** 2 * rho) ** (1.0 / 3.0) * HBARC
+        ef = np.sqrt(pf * pf + mbar * mbar) - mbar
+        vals = [rho0, np.trapz(w * rho, rr) / norm, d, r, 4.0 * math.log(3.0) * d, math.log(11.0) * d,
+                np.trapz(w * ef, rr) / norm, np.trapz(w * pf, rr) / norm,
+                (1.5 * math.pi ** 2 * rho0) ** (1.0 / 3.0) * HBARC]
+        for i, v in enumerate(vals):
+            out[i].append(float(v))
+    return out
+
+
+TCOUBR = [0.36, 0.51, 0.6, 0.66, 0.68, 0.69, 0.69]
+
+
+def sipash(eke, a, iz):
+    e = 1000.0 * eke
+    lg = math.log(a)
+    s = (0.0426 * a ** 0.701 * (1.0 + 0.0144 * math.sin(3.63 - 2.82 * lg))
+         * (1.0 - 0.65 * math.exp(-(e - 10.0) / 160.0) * math.sin(12.0 / e ** 0.285))
+         / (1.0 + (0.018 * a * a - 1.15 * a - 7.5e-6 * a ** 3) / (e * e)))
+    if e > 600.0:
+        s *= 1.0 + 0.22 * math.exp(-e / 2000.0) * (0.7 * math.exp(-a / 30.0) + 0.6) * (e - 600.0) / (e - 200.0) \
+            * math.sin(0.83 * math.log(e / 600.0) ** 1.5)
+    f = {1: 0.75, 2: 0.8, 3: 1.0 - 0.2 / (1.0 + abs(a - 7.0)), 4: 1.07 - 0.27 * math.exp(-e / 300.0)}.get(iz, 1.0)
+    return 1000.0 * s * f
+
+
+def barrier_factor(iz):
+    if iz <= 10:
+        return TCOUBR[0]
+    if iz >= 70:
+        return TCOUBR[6]
+    zz = iz / 10.0
+    k = int(zz)
+    return TCOUBR[k - 1] + (zz - k) * (TCOUBR[k] - TCOUBR[k - 1])
+
+
+def sinash(eke, a, iz):
+    s = sipash(eke, a, iz)
+    g = max(s, 31.41592653589793 * (1.7 * a ** (1.0 / 3.0)) ** 2)
+    b = iz * barrier_factor(iz) * 0.00088235 / a ** (1.0 / 3.0)
+    x = (eke - b) * (eke - b + 2.0 * MN) / (eke * (eke + 2.0 * MN))
+    arg = 1.0 + 4.0 * (s / g) * (x - 1.0)
+    return s * max(2.0 / (1.0 + math.sqrt(max(arg, 0.0))), 0.0)
+
+
+def xsepar(amssst, long_lived):
+    """Neutron and proton coefficients per element, fitted to the
+    systematics between 10 (8 for protons) and 200 MeV."""
+    neu = [[0.0] * 100 for _ in range(8)]
+    pro = [[0.0] * 100 for _ in range(9)]
+    for z in range(1, 101):
+        a = amssst[z] if amssst[z] > 0 else float(long_lived[z][0])
+        c = (a / max(amssst[z], 2.0141017880388152)) ** (1.0 / 3.0)
+        # Neutrons: aa (1 + bb x + dd x^2), cc = ee = 0, no threshold.
+        xs = np.linspace(0.1, 2.0, 60)
+        ys = np.array([sinash(x / 10.0, a, z) / c ** 2 for x in xs])
+        wts = np.where((xs >= 0.5) & (xs <= 1.5), 4.0, 1.0)
+        basis = np.vstack([np.ones_like(xs), xs, xs * xs]).T
+        sol, *_ = np.linalg.lstsq(basis * wts[:, None], ys * wts, rcond=None)
+        aa = sol[0]
+        for i, v in enumerate([aa, sol[1] / aa, 0.0, sol[2] / aa, 0.0, 0.0, 0.01, 2.0]):
+            neu[i][z - 1] = float(v)
+        # Protons: threshold at the Coulomb barrier, fifth-degree polynomial.
+        b = z * barrier_factor(z) * 0.00088235 / a ** (1.0 / 3.0)
+        z0 = 10.0 * b
+        xs = np.linspace(max(1.02 * z0, 0.08), 2.0, 80)
+        ys = np.array([sipash(x / 10.0, a, z) / c ** 2 for x in xs])
+        wts = np.where((xs >= 0.5) & (xs <= 1.5), 4.0, 1.0)
+        basis = np.vstack([(xs - z0) / xs * xs ** k for k in range(6)]).T
+        sol, *_ = np.linalg.lstsq(basis * wts[:, None], ys * wts, rcond=None)
+        aa = sol[0]
+        coef = [aa] + [sol[k] / aa for k in range(1, 6)] + [z0 * c, 0.008, 2.0]
+        for i, v in enumerate(coef):
+            pro[i][z - 1] = float(v)
+    return neu, pro
+
+
+# Metals and their usual conduction electrons per atom.
+NONMETALS = {1, 2, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 32, 33, 34, 35, 36, 52, 53, 54, 85, 86}
+CONDUCTION = {
+    3: 1, 11: 1, 19: 1, 37: 1, 55: 1, 87: 1, 4: 2, 12: 2, 20: 2, 38: 2, 56: 2, 88: 2,
+    13: 3, 31: 3, 49: 3, 81: 3, 50: 4, 82: 4, 51: 5, 83: 5, 84: 2,
+    29: 1, 47: 1, 79: 1, 30: 2, 48: 2, 80: 2, 24: 1, 41: 1, 42: 1, 44: 1, 45: 1, 46: 1, 78: 1,
+}
+
+
+def conduction_electrons(z):
+    if z in NONMETALS:
+        return 0
+    if z in CONDUCTION:
+        return CONDUCTION[z]
+    if 57 <= z <= 71 or 89 <= z <= 100:
+        return 3  # lanthanides and actinides
+    return 2      # the other transition metals: their outer s electrons
+
+
+# --------------------------------------------------------------------------
+# Output
+# --------------------------------------------------------------------------
+
+class Writer:
+    def __init__(self):
+        self.out = bytearray()
+
+    def record(self, data):
+        self.out += struct.pack("<i", len(data)) + data + struct.pack("<i", len(data))
+
+    def ints(self, vals):
+        self.record(struct.pack("<%di" % len(vals), *[int(v) for v in vals]))
+
+    def reals(self, vals):
+        self.record(struct.pack("<%dd" % len(vals), *[float(v) for v in vals]))
+
+    def floats(self, vals):
+        return struct.pack("<%df" % len(vals), *[float(v) for v in vals])
+
+    def title(self, text, *extra):
+        data = struct.pack("<i", len(text)) + text.encode("ascii")
+        for v in extra:
+            data += struct.pack("<i", v)
+        self.record(data)
+
+
+def flat(table):
+    """A table by nuclide, A fastest, then slot."""
+    return [table[a][s] for s in range(1, NS + 1) for a in range(1, NA + 1)]
+
+
+def write_sets(path, sets):
+    with open(path, "w") as f:
+        f.write("// Preset shell and pairing terms of the mass formulae (MeV), written by\n")
+        f.write("// tools/nucdata/gennucdat.py from least-squares fits to the measured masses;\n")
+        f.write("// do not edit. Element i - 1 holds Z or N = i.\n")
+        f.write("#pragma once\n\nnamespace zqora::cmshpr_sets {\n")
+        for name, vals in sets:
+            f.write(f"\ninline constexpr double {name}[{len(vals)}] = {{\n")
+            for i in range(0, len(vals), 6):
+                f.write("    " + ", ".join("%.17g" % v for v in vals[i:i + 6]) + ",\n")
+            f.write("};\n")
+        f.write("\n}  // namespace zqora::cmshpr_sets\n")
+
+
+def rms(values):
+    return math.sqrt(sum(v * v for v in values) / len(values))
+
+
+def main():
+    out_bin, out_sets = sys.argv[1], sys.argv[2]
+    ex = measured_excesses()
+    nat = natural_isotopes()
+
+    # Shell and pairing terms.
+    pz, pn = pairing_from_differences(ex, 130, 200)
+    sz_cam, sn_cam = fit_cameron(ex)
+    szm, snm = fit_myers_swiatecki(ex)
+    sz_dr, sn_dr = fit_droplet(ex, pz, pn)
+    pz_cam, pn_cam = list(pz), list(pn)
+    pz_cam[2], pn_cam[2] = 5.44, 5.98
+    # Both formulae are used as the program evaluates them, capped and with
+    # the parity-kept shell index; the statistic is over A >= 16.
+    d1 = [enrg(a, z, sz_cam, sn_cam) - m for (a, z), m in ex.items() if a >= 16 and z >= 1 and a > z]
+    d6 = [enrgms(a, z, szm, snm) - m for (a, z), m in ex.items() if a >= 16 and z >= 1 and a > z]
+    print("rms of formula 1 over %d measured masses with A >= 16: %.3f MeV" % (len(d1), rms(d1)))
+    print("rms of formula 6 over %d measured masses with A >= 16: %.3f MeV" % (len(d6), rms(d6)))
+
+    inwaps, inwexp, inwadm = nuclide_tables(ex, szm, snm)
+
+    waps, tfexms, shll = by_nuclide(), by_nuclide(), by_nuclide()
+    for (a, z), m in ex.items():
+        waps[a][z - inwaps[a] + 1] = m
+    for a in range(5, NA + 1):
+        lo, hi = inwadm[a]
+        for z in range(lo, hi + 1):
+            s = z - inwaps[a] + 1
+            wz, wn = ms_shell_weights(float(a), float(z))
+            tfexms[a][s] = enrgms(float(a), float(z), szm, snm)
+            shll[a][s] = szm[clamp_index(z, 130)] * wz + snm[clamp_index(a - z, 200)] * wn
+            if abs(tfexms[a][s]) < 1e-30:
+                tfexms[a][s] = 1e-30  # a systematic value of 0 would read as none
+
+    def slot(a, z):
+        s = z - inwaps[a] + 1
+        return s if 1 <= s <= NS else None
+
+    # Natural and long-lived isotopes.
+    isondx, isomnm, isoznm, abuiso = [], [], [], []
+    for z in range(1, 101):
+        first = len(isomnm) + 1
+        for a, w in sorted(nat.get(z, [])):
+            isomnm.append(a)
+            isoznm.append(z)
+            abuiso.append(w)
+        isondx += [first, len(isomnm)]
+    isqndx, isqmnm = [], []
+    for z in range(1, 101):
+        first = len(isqmnm) + 1
+        if z in LONG_LIVED:
+            isqmnm.append(LONG_LIVED[z][0])
+        isqndx += [first, len(isqmnm)]
+    isqznm = [z for z in range(1, 101) if z in LONG_LIVED]
+    amssst = [0.0] * 101
+    for z, isos in nat.items():
+        amssst[z] = sum(w * (a * AMU + 0.001 * ex[(a, z)]) for a, w in isos) / AMU
+    worst = max(((abs(amssst[z] - pt.elements[z].mass), pt.elements[z].symbol) for z in nat))
+    print("largest difference from the standard atomic weight: %.4f u (%s)" % worst)
+
+    # Decay data, spins and parities.
+    gs_t12, iso_t12 = activation_half_lives()
+    t12nuc, jspnuc, jptnuc = by_nuclide(), by_nuclide(-1), by_nuclide(0)
+    idcnuc = [[[-1] * 5 for _ in range(NS + 1)] for _ in range(NA + 1)]
+    brdecy = [[[0.0] * 4 for _ in range(NS + 1)] for _ in range(NA + 1)]
+    for a in range(1, NA + 1):
+        for s in range(1, NS + 1):
+            z = inwaps[a] + s - 1
+            if (abs(waps[a][s]) > 0 or (a, z) == (12, 6) or abs(tfexms[a][s]) > 0) and z % 2 == 0 \
+                    and (a - z) % 2 == 0:
+                jspnuc[a][s], jptnuc[a][s] = 0, 1
+    for (a, z), lv in LEVELS.items():
+        jspnuc[a][slot(a, z)], jptnuc[a][slot(a, z)] = lv[0][1], lv[0][2]
+    natural = {(a, z) for z, isos in nat.items() for a, _ in isos}
+    timed = dict(gs_t12)
+    timed.update({(a, z): t for z, (a, t) in LONG_LIVED.items()})
+    timed.update(NATURAL_RADIOACTIVE)
+    timed[(1, 0)] = particle_table()[1][8] * math.log(2.0)  # the free neutron
+    ndecay = 0
+    for (a, z), t in sorted(timed.items()):
+        s = slot(a, z)
+        if (a, z) in natural and (a, z) not in NATURAL_RADIOACTIVE or s is None or (a, z) not in ex:
+            continue
+        t12nuc[a][s] = t
+        idcnuc[a][s][1] = main_mode(ex, a, z)
+        brdecy[a][s][1] = 1.0 if idcnuc[a][s][1] > 0 else 0.0
+        ndecay += 1
+    s40 = slot(40, 19)
+    idcnuc[40][s40][1:3], brdecy[40][s40][1:3] = [M_BMINUS, M_ZM1], [0.8928, 0.1072]
+    for (a, z) in natural - set(NATURAL_RADIOACTIVE):
+        s = slot(a, z)
+        t12nuc[a][s], idcnuc[a][s][1] = 1e30, 0
+    print("half-lives of %d radioactive ground states" % ndecay)
+
+    inwism = [0] * (NA + 1)
+    izwism, wapism, t12ism, jspism, jptism = [], [], [], [], []
+    idcism, brdism = [], []
+    for a in range(1, NA + 1):
+        for (ia, iz, e, t, jj, par, modes) in ISOMERS:
+            if ia == a:
+                izwism.append(iz)
+                wapism.append(ex[(ia, iz)] + e)
+                t12ism.append(t if t is not None else iso_t12[(ia, iz)])
+                jspism.append(jj)
+                jptism.append(par)
+                codes = [c for c, _ in modes] + [0] * (4 - len(modes))
+                idcism.append(codes)
+                brdism.append(([b for _, b in modes] + [0.0] * 3)[:3])
+        inwism[a] = len(izwism)
+
+    # Level blocks.
+    nexlev, nmxlv, kdxnuc = by_nuclide(0), by_nuclide(0), by_nuclide(-1)
+    blocks = []
+    words = 0
+    for a in range(1, NA + 1):
+        for s in range(1, NS + 1):
+            z = inwaps[a] + s - 1
+            if (a, z) in LEVELS:
+                lv = LEVELS[(a, z)]
+                reals, ints = level_block(lv)
+                nexlev[a][s] = nmxlv[a][s] = len(lv)
+                kdxnuc[a][s] = words
+                words += 2 * len(reals)
+                blocks.append((reals, ints))
+
+    w = Writer()
+    w.title("Zqora nuclear data: masses, isotopes, decay data, levels and break-up tables")
+    w.title("Written by tools/nucdata/gennucdat.py, version", VERSION, SUBVERSION)
+    w.title("Masses of the 1995 evaluation, abundances of 1997, fitted shell terms")
+    w.ints(isondx)
+    w.ints(isomnm + [0] * (NISO - len(isomnm)))
+    w.ints(isoznm + [0] * (NISO - len(isoznm)))
+    w.ints(isqndx)
+    w.ints(isqmnm + [0] * (NLONG - len(isqmnm)))
+    w.ints(isqznm + [0] * (NLONG - len(isqznm)))
+    w.reals(abuiso + [0.0] * (NISO - len(abuiso)))
+    w.reals(pz_cam[1:131])
+    w.reals(pn_cam[1:201])
+    w.reals(sz_cam[1:131])
+    w.reals(sn_cam[1:201])
+    w.ints([max(a for a, _ in ex), max(z for _, z in ex)])
+    w.ints(inwaps[1:])
+    w.ints([v for a in range(1, NA + 1) for v in inwexp[a]])
+    w.ints([v for a in range(1, NA + 1) for v in inwadm[a]])
+    w.reals(flat(waps))
+    w.reals(flat(tfexms))
+    w.reals(flat(shll))
+    w.reals(flat(shll))
+    w.reals([0.0] * (NA * NS))
+    w.reals([0.76 + 2.2 / a13(a) for a in range(1, 401)])
+    w.reals([(2.12 / a13(a) ** 2 - 0.05) / (0.76 + 2.2 / a13(a)) for a in range(1, 401)])
+    w.record(struct.pack("<2d3i", 0.1, 0.9, 259, 2, 260))
+    w.reals([v for col in geometry() for v in col])
+    neu, pro = xsepar(amssst, LONG_LIVED)
+    w.reals([v for col in neu for v in col])
+    w.reals([v for col in pro for v in col])
+    w.reals([0.0] * (9 * 28 * 102))
+    w.reals([0.0] * (28 * 102))
+    w.ints([0] * (28 * 102))
+    w.ints([0] * 102)
+    w.ints([0 if z in NONMETALS else 1 for z in range(1, 101)])
+    w.ints([conduction_electrons(z) for z in range(1, 101)])
+    # Mott tables: the kinematic factor 1 - beta^2 T/Tmax alone, expanded
+    # about beta = 0.7181287 (j = 0..4 fastest, then k = 1..6, then Z).
+    c = 0.7181287
+    bjk = []
+    for _ in range(1, 101):
+        blk = [0.0] * 30
+        blk[0] = 1.0
+        blk[2 + 0 * 5], blk[2 + 1 * 5], blk[2 + 2 * 5] = -c * c / 2.0, -c, -0.5
+        bjk += blk
+    w.reals(bjk)
+    w.reals([1.0] * 4000)
+    w.reals([0.0] * 16000)
+    w.reals([0.0] * 100)
+    rows = breakup_levels(ex)
+    w.ints([len(rows), 700, 16, 12, 10, 1])
+    for col in range(9):
+        vals = [r[col] for r in rows] + [0] * (700 - len(rows))
+        if col in (5, 6, 7):
+            w.reals(vals)
+        else:
+            w.ints(vals)
+    w.ints([words])
+    w.ints([50])
+    w.ints(flat(nexlev))
+    w.ints(flat(nmxlv))
+    w.ints(flat(nmxlv))
+    w.ints(flat(kdxnuc))
+    for reals, ints in blocks:
+        w.record(w.floats(reals))
+        w.ints(ints)
+    for _kind in ("ce", "alpha", "gamma", "beta"):
+        w.ints([0])
+        w.ints([0] * (NA * NS))
+        w.ints([0] * (NA * NS))
+        w.ints([0] * NISM)
+        w.ints([0] * NISM)
+        w.record(b"")
+    w.ints([0])
+    w.ints([0])
+    w.ints([0] * 350)
+    w.ints([0] * 350)
+    w.reals([0.0] * 350)
+    w.record(b"")
+    w.ints([0])
+    w.ints([0] * (NA * NS))
+    w.ints([0] * (NA * NS))
+    w.record(b"")
+    w.ints(flat(jspnuc))
+    w.ints(flat(jptnuc))
+    w.ints(inwism)
+    w.ints(izwism + [0] * (NISM - len(izwism)))
+    w.reals(wapism + [0.0] * (NISM - len(wapism)))
+    w.ints(jspism + [0] * (NISM - len(jspism)))
+    w.ints(jptism + [0] * (NISM - len(jptism)))
+    w.reals([a / 8.0 for a in range(1, 251)])
+    w.reals(flat(t12nuc))
+    w.reals([brdecy[a][s][d] for s in range(1, NS + 1) for a in range(1, NA + 1) for d in range(1, 4)])
+    w.ints([idcnuc[a][s][d] for s in range(1, NS + 1) for a in range(1, NA + 1) for d in range(1, 5)])
+    w.reals(t12ism + [0.0] * (NISM - len(t12ism)))
+    w.reals([b for row in brdism for b in row] + [0.0] * (3 * (NISM - len(brdism))))
+    w.ints([c for row in idcism for c in row] + [0] * (4 * (NISM - len(idcism))))
+    w.ints([dz for _, dz, _ in MODES])
+    w.ints([da for _, _, da in MODES])
+    w.record(b"".join(name.ljust(5).encode("ascii") for name, _, _ in MODES))
+    with open(out_bin, "wb") as f:
+        f.write(w.out)
+
+    write_sets(out_sets, [
+        ("szcamr", sz_cam[1:131]), ("sncamr", sn_cam[1:201]), ("pzcamr", pz_cam[1:131]), ("pncamr", pn_cam[1:201]),
+        ("szmysw", szm[1:131]), ("snmysw", snm[1:201]),
+        ("szdrop", sz_dr[1:99]), ("sndrop", sn_dr[1:151]), ("pzdrop", pz[1:99]), ("pndrop", pn[1:151]),
+    ])
+
+
+if __name__ == "__main__":
+    main()
