@@ -7,7 +7,7 @@
 set -eu
 zqora=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-export ZQOPRO="${ZQOPRO:-$here/../tools/fluodt/}"
+export ZQOPRO="${ZQOPRO:-$here/../data/}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -31,10 +31,10 @@ awk 'function card(kw, w1, w2, w3, w4, w5, w6, sd) {
        for (i = 1; i <= nslab; i++) printf "r%d 5 +s%d\n", i, i
        print "END"
        print "GEOEND"
-       # 50 elements that are solids at room temperature.
+       # 50 elements that are solids at room temperature and have natural isotopes.
        n = 0
-       for (z = 3; z <= 60; z++) {
-         if (z >= 7 && z <= 10 || z == 17 || z == 18 || z == 36 || z == 54) continue
+       for (z = 3; z <= 62; z++) {
+         if (z >= 7 && z <= 10 || z == 17 || z == 18 || z == 36 || z == 43 || z == 54 || z == 61) continue
          card("MATERIAL", sprintf("%d.", z), "", "2.0", "", "", "", sprintf("EL%02d", ++n))
        }
        card("ASSIGNMA", "BLCKHOLE", "blkhole")
