@@ -1,6 +1,7 @@
 // The dispatch table: one reader per keyword position of the keyword table.
 #include "input/cardreader.h"
 #include "biasing/biascards.h"
+#include "emf/emfset.h"
 #include "input/asgcards.h"
 #include "input/beamcards.h"
 #include "input/cmpcrd.h"
@@ -33,6 +34,8 @@ namespace {
 
 // Adapters from the card to the readers' own arguments.
 void randomiz_card(CardIo& io) { rndcrd(io.what, io.sdum(), io.lseedi); }
+void emfbias_card(CardIo& io) { emfbss(io.what, io.sdum()); }
+void emfcut_card(CardIo& io) { emfcts(io.what, io.sdum()); }
 // The plot reads its title and description from the lines after the card.
 void plotgeom_card(CardIo& io) { pgmini(io.what, io.sdum(), io.luinpt); }
 
@@ -77,10 +80,10 @@ const CardReader readers[MXCDWR + 1] = {
     /* 35 PHYSICS  */ phycrd,
     /* 36 SORLEN   */ not_supported_card,
     /* 37 EMF      */ emfcrd,
-    /* 38 EMF-BIAS */ not_supported_card,
+    /* 38 EMF-BIAS */ emfbias_card,
     /* 39 ZQORAFIX */ zqfxcd,
     /* 40 EMFFIX   */ efxcrd,
-    /* 41 EMFCUT   */ not_supported_card,
+    /* 41 EMFCUT   */ emfcut_card,
     /* 42 USRBIN   */ usrbin_reader,
     /* 43 USRBDX   */ usrbdx_reader,
     /* 44 USRTRACK */ usrtrack_reader,

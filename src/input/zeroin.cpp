@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "emf/emfset.h"
 #include "input/paprop.h"
 #include "records/lowneu.h"
 #include "records/blntmp.h"

@@ -26,8 +26,6 @@ double dfatwg(int mat);
 // Chain and fragmentation model defaults; hadron-nucleon models.
 void heegdf();
 double ampart(int kp, int iopt);
-// Electromagnetic shower records.
-void zeremf();
 
 
 }  // namespace zqora

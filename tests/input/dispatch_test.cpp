@@ -62,12 +62,12 @@ std::string without_global(const std::string& log) {
 const std::string fixed_deck =
     card("TITLE") + "the title\n" + card("GLOBAL") + card("BEAM", {"-0.2", "0.1"}, "PROTON") +
     card("BEAMPOS", {"0.0", "0.0", "-10.0"}) + card("DISCARD", {"TRITON", "-TRITON", "1.5E-3"}) +
-    card("SCORE", {"ENERGY", "DOSE"}) + card("EMFCUT", {"<-1.0", "1.0E-3", "", "", "", ""}, "PROD-CUT") +
+    card("SCORE", {"ENERGY", "DOSE"}) + card("EMFCUT", {"<-1.0", "1.0E-3", "-1.0", "", "", ""}, "PROD-CUT") +
     minimal_geometry() + card("START", {"100."}) + card("STOP");
 
 const std::string free_body =
     "TITLE\nthe title\nGLOBAL\nBEAM,-0.2,0.1,,,,,PROTON\nBEAMPOS 0.0 0.0 -10.0\nDISCARD TRITON -TRITON 1.5E-3\n"
-    "SCORE ENERGY , DOSE\nEMFCUT -1.0 1.0E-3 ; ; ; ; ; PROD-CUT\n" + minimal_geometry(true) + "START 100.\nSTOP\n";
+    "SCORE ENERGY , DOSE\nEMFCUT -1.0 1.0E-3 -1.0 ; ; ; ; PROD-CUT\n" + minimal_geometry(true) + "START 100.\nSTOP\n";
 
 TEST(Dispatch, FixedAndFreeFormatGiveTheSameCards) {
   int st = -1;

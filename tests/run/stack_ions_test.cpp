@@ -162,10 +162,15 @@ TEST(UserDefaults, Table) {
   step = 1.5;
   usimst(1, step);
   EXPECT_EQ(step, 0.75);
-  int ir = 1, imp = 123456, low = 1, emf = 10000, igc = 0, igl = 0, igd = 0, jws = 0, lpe = 0;
-  double rr = 1.0, pna = 0, fdw = 0, wl = 0, wh = 0, wm = 0, ex = 0, ec = 0, gc = 0, ep = 0, pp = 0;
-  ubsset(ir, rr, imp, low, emf, igc, igl, pna, igd, fdw, jws, wl, wh, wm, ex, ec, gc, lpe, ep, pp);
+  int imp = 123456, low = 1, emf = 10000, igcuto = 0, ignona = 0, igdwsc = 0, jwshpp = 0, lpemf = 6;
+  double rr = 1.0, pnonan = 0, fdowsc = 0, wwlow = 0, wwhig = 0, wwmul = 0, exptr = 0;
+  double elecut = -1e-4, gamcut = 2e-4, elpemf = 1e30, plpemf = 1e30;
+  int ir = 1;
+  ubsset(ir, rr, imp, low, emf, igcuto, ignona, pnonan, igdwsc, fdowsc, jwshpp, wwlow, wwhig, wwmul, exptr, elecut,
+         gamcut, lpemf, elpemf, plpemf);
   EXPECT_EQ(imp, 123456);
+  EXPECT_EQ(elecut, -1e-4);  // the shower settings are left as they are
+  EXPECT_EQ(lpemf, 6);
   double u, v, w;
   EXPECT_EQ(udcdrl(1, 0, 0, u, v, w), 0.25);
   EXPECT_EQ(w, 1.0);
