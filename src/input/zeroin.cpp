@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "events/hnmodels.h"
 #include "input/paprop.h"
 #include "input/pending_members.h"
 #include "records/lowneu.h"

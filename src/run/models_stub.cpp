@@ -5,7 +5,6 @@
 namespace zqora {
 
 void heegdf() {}
-double ampart(int, int) { return 0.0; }
 void shxini(int) {}
 
 }  // namespace zqora
