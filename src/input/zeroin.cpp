@@ -6,6 +6,7 @@
 #include <string>
 
 #include "emf/emfset.h"
+#include "events/hnmodels.h"
 #include "input/paprop.h"
 #include "records/lowneu.h"
 #include "records/blntmp.h"
