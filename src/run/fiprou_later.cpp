@@ -3,7 +3,6 @@
 
 namespace zqora {
 
-void blnpro() {}
 void rsnpro() {}
 void detpro() {}
 

@@ -5,7 +5,6 @@
 
 namespace zqora {
 
-void blnpro();  // biasing settings
 void rsnpro();  // RESNUCLE estimators
 void detpro();  // DETECT estimators
 
