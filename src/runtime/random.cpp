@@ -262,10 +262,10 @@ void zq64wr(int ioseed) {
   // is the previous whole state or the new whole state.
   const std::string temp = name + ".tmp";
   unit_close(ioseed);
-  OpenSpec spec;
-  spec.status = FileStatus::Replace;
+  OpenSpec how;
+  how.status = FileStatus::Replace;
   std::string why;
-  if (!unit_open(ioseed, temp, spec, &why)) zqabrt("ZQRM64", "CANNOT OPEN " + temp + ": " + why);
+  if (!unit_open(ioseed, temp, how, &why)) zqabrt("ZQRM64", "CANNOT OPEN " + temp + ": " + why);
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);  // the seed file's permissions
   write_state(ioseed);

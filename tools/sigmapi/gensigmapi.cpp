@@ -614,10 +614,10 @@ void put_ints(RecordWriter& w, const T& a) {
 
 void write_binary(const std::string& path) {
   constexpr int kUnit = 1;
-  OpenSpec spec;
-  spec.status = FileStatus::Replace;
-  spec.form = FileForm::Unformatted;
-  if (!unit_open(kUnit, path, spec)) {
+  OpenSpec how;
+  how.status = FileStatus::Replace;
+  how.form = FileForm::Unformatted;
+  if (!unit_open(kUnit, path, how)) {
     std::fprintf(stderr, "gensigmapi: cannot write %s\n", path.c_str());
     std::exit(1);
   }
