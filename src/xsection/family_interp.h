@@ -1,5 +1,6 @@
 // Shared steps of the tabulated hadron-nucleus families (pions, kaons,
-// antinucleons): the power law in the mass number between two reference
+// antinucleons): the entry kinds, the high-momentum part from the general
+// parametrisations, the power law in the mass number between two reference
 // nuclei and the warning of a negative momentum.
 #pragma once
 
@@ -7,6 +8,12 @@
 #include <string_view>
 
 namespace zqora::family {
+
+// The three entries of every family module.
+enum class Entry { Total, Inelastic, Elastic };
+
+// The high-momentum part: nizl (inelastic), sigelh (elastic), their sum.
+double high_momentum(Entry k, int ip, double eke, double pla, double z, double a);
 
 // v0 (v1 / v0)^y: the value at the target from the values at the two
 // reference nuclei. A zero value at a nucleus below its barrier leaves no

@@ -25,8 +25,6 @@ constexpr int kItt[71] = {-1, -1, -1, -1, -2, 0, 0,          // -6..0
                           0,  0,  0,  0,  0,  0, 0, 0, 0, 0,   // 51..60
                           0,  0,  0,  0};                      // 61..64
 
-int family_of(int it) { return it >= -6 && it <= 64 ? kItt[it + 6] : 0; }
-
 bool neutral_kaon_mix(int it) { return it == 12 || it == 19; }
 
 void result(double sigma, double aah, double& si, double& zl) {
@@ -53,10 +51,12 @@ double kaon(int it, double eke, double po, double zzh, double aah) {
 
 }  // namespace
 
+int nizlnw_family(int it) { return it >= -6 && it <= 64 ? kItt[it + 6] : 0; }
+
 void nizlnw(int it, double zzh, double aah, double eke, double po, double& si, double& zl) {
   si = 1e-30;
   zl = 1e30;
-  const int f = family_of(it);
+  const int f = nizlnw_family(it);
   if (f <= 0) return;
   if (aah <= 1.2) return result(free_nucleon(it, zzh, po), aah, si, zl);
   if (f == 1) return result(xsepro(eke, po, zzh, aah), aah, si, zl);

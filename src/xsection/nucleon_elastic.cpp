@@ -104,11 +104,16 @@ double neutron_total(double eke, double pla, double a, int iztar) {
   return t;
 }
 
+// Hydrogen isotopes lighter than 2.5: the hadron-deuteron total, the
+// elastic that total minus the reaction.
+double hydrogen(Entry k, int ip, double eke, double pla, double atar) {
+  const double t = shdtot(ip, pla);
+  if (k == Entry::Total) return t;
+  return t - (ip == 1 ? xsepro(eke, pla, 1.0, atar) : xseneu(eke, pla, 1.0, atar));
+}
+
 double neutron(Entry k, double eke, double pla, double atar, int iztar) {
-  if (iztar == 1 && atar < 2.5) {
-    const double t = shdtot(8, pla);
-    return k == Entry::Total ? t : t - xseneu(eke, pla, 1.0, atar);
-  }
+  if (iztar == 1 && atar < 2.5) return hydrogen(k, 8, eke, pla, atar);
   const double w = low_weight(pla);
   const double h = pla > 5.0 ? high_part(k, 8, eke, pla, atar, iztar) : 0.0;
   if (w <= 0.0) return h;
@@ -118,10 +123,7 @@ double neutron(Entry k, double eke, double pla, double atar, int iztar) {
 }
 
 double proton(Entry k, double eke, double pla, double atar, int iztar) {
-  if (iztar == 1 && atar < 2.5) {
-    const double t = shdtot(1, pla);
-    return k == Entry::Total ? t : t - xsepro(eke, pla, 1.0, atar);
-  }
+  if (iztar == 1 && atar < 2.5) return hydrogen(k, 1, eke, pla, atar);
   const double w = low_weight(pla);
   const double h = pla > 5.0 ? high_part(k, 1, eke, pla, atar, iztar) : 0.0;
   if (w <= 0.0) return h;

@@ -26,6 +26,10 @@ void sigel(int kproj, double zzz, double aaa, double ekin, double poo, double& s
 // Inelastic cross section of one hadron on one nucleus or free nucleon
 // (aah <= 1.2: a proton when zzh > 0, else a neutron).
 void nizlnw(int it, double zzh, double aah, double eke, double po, double& si, double& zl);
+// Its projectile family of code it (-6..64): 1 proton-like, 2 neutron-like,
+// 3 pi+ and pi0, 4 pi-, 5 K-, 6 K+, 7 antiproton-like, 8 antineutron-like,
+// 9 anti-K0, 10 neutral kaons; 0 none, -1 light ions, -2 the heavy ion.
+int nizlnw_family(int it);
 
 // --- Tabulated families: total, inelastic, elastic ------------------------------
 double spitnw(int ip, double eke, double pla, double z, double a);
@@ -65,6 +69,9 @@ double stnash(double eke, double atar, int iztar);
 void sigelh(int it, double zz, double aa, double ekin, double poo, double& sel, double& zl);
 // The elastic family of code it (1..10), 0 for none.
 int sigelh_family(int it);
+// Its high-momentum model at q: the elastic-to-inelastic ratio at the
+// effective hadron-proton cross section times nizl.
+double sigelh_high(int it, double aa, double q);
 
 // --- Nucleus-nucleus ----------------------------------------------------------------
 // Reaction cross section sine of (jzproj, japroj) on (jztarg, jatarg) at the

@@ -38,7 +38,7 @@ const Reference kNuclei[kNn] = {
     {"Gd", 64, 157.25, std::log(157.25)},   {"W", 74, 183.85, std::log(183.85)},    {"Pb", 82, 207.2, std::log(207.2)},
     {"U", 92, 238.03, std::log(238.03)}};
 
-enum class Entry { Total, Inelastic, Elastic };
+using family::Entry;
 
 // Reference nucleus before the first one (from He on) whose column exceeds
 // a (0-based, 1..20): at least 3H.

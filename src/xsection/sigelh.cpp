@@ -2,6 +2,7 @@
 // nucleon, pion and kaon families at low momentum (interpolated linearly in
 // momentum and by a power law in the mass number), an elastic-to-inelastic
 // ratio model at high momentum, joined between 10 and 20 GeV/c.
+#include <algorithm>
 #include <cmath>
 
 #include "xsection/nucleus.h"
@@ -71,20 +72,6 @@ double nizl_value(int it, double aa, double q) {
   return si;
 }
 
-// The high-momentum model: the elastic-to-inelastic ratio at the effective
-// hadron-proton cross section times nizl.
-double high(int it, double aa, double q) {
-  const double s = shptot(it == 2 || it == 9 ? 1 : it, q);
-  const double seff =
-      s * (4.0 / s + 1.1 + (0.02 / 7.0) * std::cbrt(aa) * (40.0 - s) + 0.02 * std::max(s - 30.0, 0.0));
-  const int j = lower(kA, 9, aa), m = lower(kStot, 9, seff);
-  const auto at = [&](int jj) {
-    return kRea[jj][m] + (kRea[jj][m + 1] - kRea[jj][m]) * (seff - kStot[m]) / (kStot[m + 1] - kStot[m]);
-  };
-  const double r = at(j) + (at(j + 1) - at(j)) * (aa - kA[j]) / (kA[j + 1] - kA[j]);
-  return r * nizl_value(it, aa, q);
-}
-
 // The tabulated families at q <= 10 GeV/c: table t[nucleus][point] on the
 // momenta p (n points), linear in momentum, power law in A.
 double tabulated(const double* t, int stride, const double* p, int n, double aa, double q) {
@@ -115,6 +102,20 @@ double low(int it, int f, double aa, double q) {
 
 }  // namespace
 
+// The high-momentum model: the elastic-to-inelastic ratio at the effective
+// hadron-proton cross section times nizl.
+double sigelh_high(int it, double aa, double q) {
+  const double s = shptot(it == 2 || it == 9 ? 1 : it, q);
+  const double seff =
+      s * (4.0 / s + 1.1 + (0.02 / 7.0) * std::cbrt(aa) * (40.0 - s) + 0.02 * std::max(s - 30.0, 0.0));
+  const int j = lower(kA, 9, aa), m = lower(kStot, 9, seff);
+  const auto at = [&](int jj) {
+    return kRea[jj][m] + (kRea[jj][m + 1] - kRea[jj][m]) * (seff - kStot[m]) / (kStot[m + 1] - kStot[m]);
+  };
+  const double r = at(j) + (at(j + 1) - at(j)) * (aa - kA[j]) / (kA[j + 1] - kA[j]);
+  return r * nizl_value(it, aa, q);
+}
+
 int sigelh_family(int it) { return it >= 1 && it <= 64 ? kItt[it] : 0; }
 
 void sigelh(int it, double, double aa, double ekin, double poo, double& sel, double& zl) {
@@ -129,10 +130,10 @@ void sigelh(int it, double, double aa, double ekin, double poo, double& sel, dou
   } else {
     if (ekin < 0.02) return;
     if (f == 7 || f == 8 || poo >= 20.0) {
-      s = high(it, aa, poo);
+      s = sigelh_high(it, aa, poo);
     } else {
       const double l = low(it, f, aa, std::min(poo, 10.0));
-      s = poo <= 10.0 ? l : l + (high(it, aa, 20.0) - l) * (poo - 10.0) / 10.0;
+      s = poo <= 10.0 ? l : l + (sigelh_high(it, aa, 20.0) - l) * (poo - 10.0) / 10.0;
     }
   }
   if (s < 5e-16) return;

@@ -11,7 +11,6 @@
 #include "runtime/abort.h"
 #include "xsection/family_interp.h"
 #include "xsection/nucleus.h"
-#include "xsection/xsection.h"
 
 namespace zqora {
 
@@ -72,14 +71,7 @@ void build() {
   t.built = true;
 }
 
-enum class Entry { Total, Inelastic, Elastic };
-
-double high(Entry k, int ip, double eke, double pla, double z, double a) {
-  double si = 0.0, se = 0.0, dummy = 0.0;
-  if (k != Entry::Elastic) nizl(ip, a, eke, pla, si, dummy);
-  if (k != Entry::Inelastic) sigelh(ip, z, a, eke, pla, se, dummy);
-  return si + se;
-}
+using family::Entry;
 
 // Log-log interpolation in momentum between grid points m and m+1.
 double log_log(double v0, double v1, double f) {
@@ -108,7 +100,7 @@ double kaon(Entry k, int ip, double eke, double pla, double z, double a) {
   if (b > 5e-16 && eke <= b) return 0.0;  // at or below the positive kaon's barrier
   double w = 1.0, h = 0.0;
   if (pla > 0.9) {
-    h = high(k, ip, eke, pla, z, a);
+    h = family::high_momentum(k, ip, eke, pla, z, a);
     w = pla >= 1.5 ? 0.0 : (kLn15 - std::log(pla)) / kLn15o09;
   }
   double s = 0.0;

@@ -4,24 +4,13 @@
 // the lowest energies, joined to nizl and sigelh between 2 and 50 GeV/c.
 #include <array>
 #include <cmath>
-#include <string>
 
 #include "records/paprop.h"
-#include "runtime/fortfmt.h"
 #include "xsection/family_interp.h"
 #include "xsection/nucleus.h"
 #include "xsection/nucleus_tables.h"
-#include "xsection/xsection.h"
 
 namespace zqora {
-
-namespace family {
-
-void note_negative_momentum(std::string_view routine, double pla, int i, int iz, std::string_view symbol) {
-  write_free(15, {" *** " + std::string(routine) + ": pla, ia, iz el", pla, i, iz, symbol});
-}
-
-}  // namespace family
 
 namespace {
 
@@ -104,14 +93,7 @@ class BarrierEdit {
   int i_ = 0;
 };
 
-enum class Entry { Total, Inelastic, Elastic };
-
-double high(Entry k, int ip, double eke, double pla, double z, double a) {
-  double si = 0.0, se = 0.0, dummy = 0.0;
-  if (k != Entry::Elastic) nizl(ip, a, eke, pla, si, dummy);
-  if (k != Entry::Inelastic) sigelh(ip, z, a, eke, pla, se, dummy);
-  return si + se;
-}
+using family::Entry;
 
 // Reference nucleus before the first one heavier than a (0-based, 0..18).
 int nucleus_bracket(double a) {
@@ -150,7 +132,7 @@ double at_nucleus(Entry k, int j, int n, int e, double u) {
 double pion(Entry k, int ip, double eke, double pla, double z, double a) {
   double w = 1.0, h = 0.0;
   if (pla > 2.0) {
-    h = high(k, ip, eke, pla, z, a);
+    h = family::high_momentum(k, ip, eke, pla, z, a);
     if (pla >= 50.0) return h;
     w = (kLn50 - std::log(pla)) / kLn25;
   }
