@@ -49,6 +49,7 @@ double nucleus(int kproj, int f, double z, double a, double ekin, double poo) {
 // An ion on hydrogen-1: a proton at the ion's velocity on the ion's nucleus.
 double ion_on_hydrogen(int kproj, double poo) {
   const Paprop& pp = PAPROP;
+  if (pp.am[kproj] <= 0.0 || pp.ibarch[kproj] < 1) return 0.0;  // a heavy ion not described
   const double p = poo * 0.93827231 / pp.am[kproj];
   const double mp = pp.am[1];
   const double t = std::sqrt(p * p + mp * mp) - mp;
