@@ -122,4 +122,54 @@ struct Array3 {
   void fill(const T& x) { std::fill(v, v + count, x); }
 };
 
+// Arrays of the particle stacks, tens of megabytes of static storage: the
+// same indexing as Array and Array2, but no initialiser of their own. The
+// program's instance of a stack is therefore not written at start-up
+// (static storage is zero already, so its pages are not touched until the
+// run uses them); a value-initialised one (`x{}`, and every member of
+// `Rec{}`) is zero as well. A local one declared without braces is not
+// initialised.
+template <class T, long Lo, long Hi>
+struct BulkArray {
+  static_assert(Hi >= Lo, "empty index range");
+  static constexpr std::size_t count = static_cast<std::size_t>(Hi - Lo + 1);
+
+  T v[count];
+
+  constexpr T& operator[](long i) {
+    ZQORA_BOUND(i, Lo, Hi);
+    return v[i - Lo];
+  }
+  constexpr const T& operator[](long i) const {
+    ZQORA_BOUND(i, Lo, Hi);
+    return v[i - Lo];
+  }
+  constexpr T* data() { return v; }
+  constexpr const T* data() const { return v; }
+  static constexpr std::size_t size() { return count; }
+  void fill(const T& x) { std::fill(v, v + count, x); }
+};
+
+template <class T, long Lo1, long Hi1, long Lo2, long Hi2>
+struct BulkArray2 {
+  static_assert(Hi1 >= Lo1 && Hi2 >= Lo2, "empty index range");
+  static constexpr long n1 = Hi1 - Lo1 + 1;
+  static constexpr std::size_t count = static_cast<std::size_t>(n1 * (Hi2 - Lo2 + 1));
+
+  T v[count];
+
+  constexpr T& operator()(long i, long j) {
+    ZQORA_BOUND(i, Lo1, Hi1);
+    ZQORA_BOUND(j, Lo2, Hi2);
+    return v[(i - Lo1) + (j - Lo2) * n1];
+  }
+  constexpr const T& operator()(long i, long j) const {
+    ZQORA_BOUND(i, Lo1, Hi1);
+    ZQORA_BOUND(j, Lo2, Hi2);
+    return v[(i - Lo1) + (j - Lo2) * n1];
+  }
+  constexpr T* data() { return v; }
+  static constexpr std::size_t size() { return count; }
+};
+
 }  // namespace zqora
