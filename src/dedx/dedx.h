@@ -12,6 +12,9 @@ namespace zqora {
 // GeV per g/cm2, negative.
 double dpdxio(int ij, double epo, int jmat, bool ldedx);
 double dpdxre(int ij, double epo, double tdmax, int jmat, bool ldedx);
+// dpdxre and, in `unrestricted`, dpdxio at the same point from one
+// evaluation of the formula (the table build asks for both).
+double dpdxre_and_io(int ij, double epo, double tdmax, int jmat, bool ldedx, double& unrestricted);
 double blchl2(double betsqr, double zproj);
 double brksl1(int ij, double ekin, int mmat, bool lincmp);
 double fczshl(int ij, int ijref, double etasq, int mmat);
