@@ -122,13 +122,14 @@ struct Array3 {
   void fill(const T& x) { std::fill(v, v + count, x); }
 };
 
-// Arrays of the particle stacks, tens of megabytes of static storage: the
-// same indexing as Array and Array2, but no initialiser of their own. The
-// program's instance of a stack is therefore not written at start-up
-// (static storage is zero already, so its pages are not touched until the
-// run uses them); a value-initialised one (`x{}`, and every member of
-// `Rec{}`) is zero as well. A local one declared without braces is not
-// initialised.
+// Large tables of the records (the particle stacks, the per-slot and
+// per-material tables): the same indexing as Array, Array2 and Array3, but
+// no initialiser of their own. A record member of these types that is zero
+// at load is declared without one, so that the program's instance (static
+// storage, zero already) is not written at start-up and its pages are not
+// touched until the run uses them; a value-initialised one (`x{}`, and
+// every member of `Rec{}`, the record having no constructor of its own) is
+// zero as well. A local one declared without braces is not initialised.
 template <class T, long Lo, long Hi>
 struct BulkArray {
   static_assert(Hi >= Lo, "empty index range");
@@ -167,6 +168,30 @@ struct BulkArray2 {
     ZQORA_BOUND(i, Lo1, Hi1);
     ZQORA_BOUND(j, Lo2, Hi2);
     return v[(i - Lo1) + (j - Lo2) * n1];
+  }
+  constexpr T* data() { return v; }
+  static constexpr std::size_t size() { return count; }
+};
+
+template <class T, long Lo1, long Hi1, long Lo2, long Hi2, long Lo3, long Hi3>
+struct BulkArray3 {
+  static constexpr long n1 = Hi1 - Lo1 + 1;
+  static constexpr long n2 = Hi2 - Lo2 + 1;
+  static constexpr std::size_t count = static_cast<std::size_t>(n1 * n2 * (Hi3 - Lo3 + 1));
+
+  T v[count];
+
+  constexpr T& operator()(long i, long j, long k) {
+    ZQORA_BOUND(i, Lo1, Hi1);
+    ZQORA_BOUND(j, Lo2, Hi2);
+    ZQORA_BOUND(k, Lo3, Hi3);
+    return v[(i - Lo1) + n1 * ((j - Lo2) + n2 * (k - Lo3))];
+  }
+  constexpr const T& operator()(long i, long j, long k) const {
+    ZQORA_BOUND(i, Lo1, Hi1);
+    ZQORA_BOUND(j, Lo2, Hi2);
+    ZQORA_BOUND(k, Lo3, Hi3);
+    return v[(i - Lo1) + n1 * ((j - Lo2) + n2 * (k - Lo3))];
   }
   constexpr T* data() { return v; }
   static constexpr std::size_t size() { return count; }
