@@ -42,6 +42,22 @@ struct Work {
 
 inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The answer of a body with a lean path of its own (sphere, RPP, RCC),
+// computed from the line x + t u (x, u: three components each) in the
+// body's frame. An empty answer is {pinf, -pinf}.
+struct Answer {
+  double rin, rout, bnnear;
+  int lri, lro;
+};
+
+inline void take(const Answer& a, Work& w) {
+  w.rin = a.rin;
+  w.rout = a.rout;
+  w.bnnear = a.bnnear;
+  w.lri = a.lri;
+  w.lro = a.lro;
+}
+
 // ---------------------------------------------------------------------------
 // PLA: the half-space n.X + d <= 0 with a unit normal n.
 void plane_general(const double* P, const Line& L, Work& w) {
@@ -153,21 +169,21 @@ void polyhedron(const double* P, const Line& L, Work& w, double epscg2) {
 }
 
 // SPH: centre P1..P3, radius P4, R^2 in P5.
-void sphere(const double* P, const Line& L, Work& w) {
-  const double d[3] = {L.x[1] - P[1], L.x[2] - P[2], L.x[3] - P[3]};
-  const double b = dot3(d, L.u + 1);
+[[gnu::always_inline]] inline Answer sphere_answer(const double* P, const double* x, const double* u, bool ldnear,
+                                                   double pinf) {
+  const double d[3] = {x[0] - P[1], x[1] - P[2], x[2] - P[3]};
+  const double b = dot3(d, u);
   double c = dot3(d, d);
-  if (w.ldnear) w.bnnear = std::fabs(std::sqrt(c) - P[4]);
+  const double bn = ldnear ? std::fabs(std::sqrt(c) - P[4]) : 0.0;
   c = c - P[5];
   const double D = b * b - c;
-  if (D < 0.0) { w.empty(); return; }
-  const double sD = std::sqrt(D);
-  if (sD < 2e-15 * std::fabs(b)) { w.empty(); return; }  // tangent line
-  w.rin = -b - sD;
-  w.rout = -b + sD;
-  w.lri = 1;
-  w.lro = 1;
+  double sD = 0.0;
+  // A miss, or a tangent line.
+  if (D < 0.0 || (sD = std::sqrt(D)) < 2e-15 * std::fabs(b)) return {pinf, -pinf, bn, 0, 0};
+  return {-b - sD, -b + sD, bn, 1, 1};
 }
+
+void sphere(const double* P, const Line& L, Work& w) { take(sphere_answer(P, L.x + 1, L.u + 1, w.ldnear, w.pinf), w); }
 
 // ELL: ellipsoid of revolution, foci P1..P3 and P4..P6, major axis P7.
 // On the surface |X - F2| = a t + b, which squared against |X - F2|^2 gives
@@ -523,8 +539,8 @@ void box(const double* P, const Line& L, Work& w) {
 
 // RPP: axis-parallel box, clipped axis by axis (z, y, x) with early exits.
 // The safety distance is always produced.
-void rpp(const double* P, const Line& L, Work& w, double csneps) {
-  const double pinf = w.pinf;
+[[gnu::always_inline]] inline Answer rpp_answer(const double* P, const double* x, const double* u, bool ldnear,
+                                                double pinf, double csneps, double dstps) {
   double te = -pinf, tx = pinf;
   int fe = 0, fx = 0;
   double bn = pinf;
@@ -565,28 +581,22 @@ void rpp(const double* P, const Line& L, Work& w, double csneps) {
     return true;
   };
   auto stop_early = [&](bool y_examined) {
-    if (w.ldnear) {
-      if (!y_examined) {
-        bn = std::min(bn, std::min(std::fabs(L.x[2] - P[3]), std::fabs(L.x[2] - P[4])));
-      }
-      bn = std::min(bn, std::min(std::fabs(L.x[1] - P[1]), std::fabs(L.x[1] - P[2])));
+    if (ldnear) {
+      if (!y_examined) bn = std::min(bn, std::min(std::fabs(x[1] - P[3]), std::fabs(x[1] - P[4])));
+      bn = std::min(bn, std::min(std::fabs(x[0] - P[1]), std::fabs(x[0] - P[2])));
     }
-    w.bnnear = bn;
-    w.empty();
+    return Answer{pinf, -pinf, bn, 0, 0};
   };
-  if (!axis(L.x[3], L.u[3], P[5], P[6], 5, 6, true)) { stop_early(false); return; }
-  if (!axis(L.x[2], L.u[2], P[3], P[4], 1, 2, false)) { stop_early(true); return; }
-  const bool met = axis(L.x[1], L.u[1], P[1], P[2], 3, 4, false);
-  w.bnnear = bn;
-  if (!met) { w.empty(); return; }
-  if (L.x[1] >= P[1] && L.x[1] <= P[2] && tx < w.dsmall) {
-    w.empty();  // leaving within dsmall: already out
-    return;
-  }
-  w.rin = te;
-  w.rout = tx;
-  w.lri = fe;
-  w.lro = fx;
+  if (!axis(x[2], u[2], P[5], P[6], 5, 6, true)) return stop_early(false);
+  if (!axis(x[1], u[1], P[3], P[4], 1, 2, false)) return stop_early(true);
+  if (!axis(x[0], u[0], P[1], P[2], 3, 4, false)) return {pinf, -pinf, bn, 0, 0};
+  // Leaving within dsmall: already out.
+  if (x[0] >= P[1] && x[0] <= P[2] && tx < std::max(dstps, COMEPS.epso10)) return {pinf, -pinf, bn, 0, 0};
+  return {te, tx, bn, fe, fx};
+}
+
+void rpp(const double* P, const Line& L, Work& w, double csneps, double dstps) {
+  take(rpp_answer(P, L.x + 1, L.u + 1, w.ldnear, w.pinf, csneps, dstps), w);
 }
 
 // WED: right-angled wedge, vertex V, legs H1, H2, height H3.
@@ -786,35 +796,77 @@ void quadric(const double* P, const Line& L, Work& w) {
   w.lro = fo;
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// A body's record, ma[locat + i] as rec[i] (rec[1] the loop mark of the
+// cached answer, rec[2] the type, rec[3] and rec[4] the cached faces,
+// rec[6] the parameter index k, rec[7] the transformation), and its cached
+// answer, fpd[k - 1 + i] as val[i] (the safety distance, rin, rout),
+// followed by the body's parameters (fpd[k + 1 + n] is parameter n).
+struct Cache {
+  std::int32_t* rec;
+  double* val;
+};
 
-void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
-  const std::int32_t loop = ma[locat + 1];
-  const std::int32_t itype = ma[locat + 2];
-  const std::int32_t k = ma[locat + 6];
-  PAREM.loop = loop;
-  PAREM.itype = itype;
-  const double dist = PAREM.dist;
+Cache cache_of(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
+  ZQORA_BOUND(locat + 7, 1, ma.n);
+  std::int32_t* rec = &ma[locat];
+  return {rec, &fpd[rec[6] - 1]};
+}
 
-  // 1. The answer of this line is cached.
-  if (loop == PAREM.kloop) {
-    PAREM.lri = ma[locat + 3];
-    PAREM.lro = ma[locat + 4];
-    CMNEAR.bnnear = fpd[k - 1];
-    double rin = fpd[k], rout = fpd[k + 1];
-    if (rin > rout && rout > -PAREM.pinfmn) {
-      if (itype != 15 && rin - rout > dist * COMEPS.epscgm) zqabrt("ZQXAGG", "CONCAVE-1!=QUA");
-      PAREM.nbo = -PAREM.nbo;
-      std::swap(rin, rout);
-    }
-    PAREM.rin = rin;
-    PAREM.rout = rout;
-    return;
+// The common end of a fresh computation: snap ends lying within dstps of
+// dist onto it, turn an inverted pair of a convex body into the empty
+// answer, widen a stretch of zero length, cache, and apply the complement
+// convention of the quadric (the only body whose answer can stay inverted:
+// a convex body's inverted pair has become empty by then).
+[[gnu::always_inline]] inline void finish(const Cache& c, std::int32_t itype, double dist, double dstps,
+                                          double rin, double rout, double bnnear, int lri, int lro) {
+  c.rec[3] = lri;
+  c.rec[4] = lro;
+  if (std::fabs(rin - dist) < dstps) rin = dist;
+  if (std::fabs(rout - dist) < dstps) rout = dist;
+  const bool quadric = itype == 15;
+  if (rin > rout && !quadric) {
+    rout = -PAREM.pinf;
+  } else if (rin == rout) {
+    // Widen towards larger distances whatever the sign, so that a stretch of
+    // zero length behind the origin (a line through an edge) stays a stretch.
+    rout = rout >= 0.0 ? rout * COMEPS.epsp1 : rout / COMEPS.epsp1;
   }
+  c.val[0] = bnnear;
+  c.val[1] = rin;
+  c.val[2] = rout;
+  if (quadric && rin > rout && rout > -PAREM.pinfmn) {
+    PAREM.nbo = -PAREM.nbo;
+    std::swap(rin, rout);
+  }
+  PAREM.rin = rin;
+  PAREM.rout = rout;
+  PAREM.lri = lri;
+  PAREM.lro = lro;
+  CMNEAR.bnnear = bnnear;
+}
 
-  // 2. Fresh computation.
+// The bodies with a lean path of their own, in the global frame: the line
+// read where the tracker keeps it, the answer straight to the common end.
+// Each is a function of its own, so that none pays for the registers of
+// another.
+[[gnu::always_inline]] inline void sphere_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  const Answer a = sphere_answer(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf);
+  finish({rec, val}, 2, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+}
+
+[[gnu::noinline]] void rpp_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  const Answer a = rpp_answer(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf,
+                              COMEPS.csneps, dstps);
+  finish({rec, val}, 9, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+}
+
+// Every other body, and every body with a transformation: the line brought
+// into the body's frame and the body's own intersection.
+[[gnu::noinline]] void fresh_general(std::int32_t* rec, double* val, double dist, double dstps) {
+  const Cache c{rec, val};
+  const std::int32_t itype = c.rec[2], ntr = c.rec[7];
   const double pinf = PAREM.pinf;
-  const double dstps = dist * COMEPS.epscgm;  // snapping distance
   Work w;
   w.pinf = pinf;
   w.dsmall = std::max(dstps, COMEPS.epso10);
@@ -826,15 +878,12 @@ void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fp
   w.lro = 0;
   w.itype = itype;
   w.ldnear = CMNEAR.ldnear;
-  ma[locat + 1] = PAREM.kloop;
 
-  // 3. Bring the line into the body's frame.
   Line L;
   for (int i = 1; i <= 3; ++i) {
     L.x[i] = COMLAT.sb[i];
     L.u[i] = COMLAT.ub[i];
   }
-  const std::int32_t ntr = ma[locat + 7];
   if (ntr != 0) {
     if (ntr > 0) {
       undotr(1, &L.x[1], &L.x[2], &L.x[3], ntr);
@@ -846,8 +895,8 @@ void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fp
     COMEPS.dxbabs = std::max(COMEPS.dxbabs, std::fabs(L.x[1]) + std::fabs(L.x[2]) + std::fabs(L.x[3]));
   }
 
-  // 4. The body's own intersection; P[n] is its n-th stored parameter.
-  const double* P = &fpd[k + 1];
+  // P[n] is the body's n-th stored parameter.
+  const double* P = c.val + 2;
   switch (itype) {
     case 1: polyhedron(P, L, w, COMEPS.epscg2); break;
     case 2: sphere(P, L, w); break;
@@ -857,7 +906,7 @@ void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fp
     case 6: ellipsoid(P, L, w); break;
     case 7: box(P, L, w); break;
     case 8: wedge(P, L, w); break;
-    case 9: rpp(P, L, w, COMEPS.csneps); break;
+    case 9: rpp(P, L, w, COMEPS.csneps, dstps); break;
     case 10: infinite_cylinder(P, L, w, 1, 2, 3); break;
     case 11: plane_axis(P, L, w); break;
     case 12: plane_general(P, L, w); break;
@@ -870,35 +919,49 @@ void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fp
   }
   CMNEAR.ldnear = w.ldnear;
   PAREM.itype = w.itype;
+  finish(c, itype, dist, dstps, w.rin, w.rout, w.bnnear, w.lri, w.lro);
+}
 
-  // 5. Common end: snap ends lying within dstps of dist onto it, turn an
-  // inverted pair of a convex body into the empty answer, widen a stretch of
-  // zero length, cache, and apply the complement convention.
-  ma[locat + 3] = w.lri;
-  ma[locat + 4] = w.lro;
-  double rin = w.rin, rout = w.rout;
-  if (std::fabs(rin - dist) < dstps) rin = dist;
-  if (std::fabs(rout - dist) < dstps) rout = dist;
-  if (rin > rout && itype != 15) {
-    rout = -pinf;
-  } else if (rin == rout) {
-    // Widen towards larger distances whatever the sign, so that a stretch of
-    // zero length behind the origin (a line through an edge) stays a stretch.
-    rout = rout >= 0.0 ? rout * COMEPS.epsp1 : rout / COMEPS.epsp1;
-  }
-  fpd[k - 1] = w.bnnear;
-  fpd[k] = rin;
-  fpd[k + 1] = rout;
-  if (rin > rout && rout > -PAREM.pinfmn) {
-    if (itype != 15 && rin - rout > dstps) zqabrt("ZQXAGG", "CONCAVE-2!=QUA");
-    PAREM.nbo = -PAREM.nbo;
-    std::swap(rin, rout);
-  }
+// The cached answer of this line.
+// An inverted cached pair: the complement of a quadric (of any other body
+// only within the snapping distance).
+[[gnu::noinline]] void cached_inverted(const std::int32_t* rec, double rin, double rout) {
+  if (rec[2] != 15 && rin - rout > PAREM.dist * COMEPS.epscgm) zqabrt("ZQXAGG", "CONCAVE-1!=QUA");
+  PAREM.nbo = -PAREM.nbo;
+  PAREM.rin = rout;
+  PAREM.rout = rin;
+}
+
+void cached_answer(const Cache& c) {
+  PAREM.lri = c.rec[3];
+  PAREM.lro = c.rec[4];
+  CMNEAR.bnnear = c.val[0];
+  const double rin = c.val[1], rout = c.val[2];
+  if (rin > rout && rout > -PAREM.pinfmn) return cached_inverted(c.rec, rin, rout);
   PAREM.rin = rin;
   PAREM.rout = rout;
-  PAREM.lri = w.lri;
-  PAREM.lro = w.lro;
-  CMNEAR.bnnear = w.bnnear;
+}
+
+}  // namespace
+
+void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
+  const Cache c = cache_of(locat, ma, fpd);
+  const std::int32_t loop = c.rec[1];
+  const std::int32_t itype = c.rec[2];
+  PAREM.loop = loop;
+  PAREM.itype = itype;
+  if (loop == PAREM.kloop) return cached_answer(c);
+
+  // A fresh computation, cached under this line. The bodies with a lean
+  // path of their own take it when they carry no transformation.
+  c.rec[1] = PAREM.kloop;
+  const double dist = PAREM.dist;
+  const double dstps = dist * COMEPS.epscgm;  // snapping distance
+  if (c.rec[7] == 0) {
+    if (itype == 2) return sphere_path(c.rec, c.val, dist, dstps);
+    if (itype == 9) return rpp_path(c.rec, c.val, dist, dstps);
+  }
+  fresh_general(c.rec, c.val, dist, dstps);
 }
 
 }  // namespace zqora
