@@ -8,7 +8,9 @@
 // may occupy the line outside an interval: it is computed as an inverted
 // pair, returned as the interval with the zone term's sign nbo negated.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "geometry/bodies.h"
 #include "geometry/transform.h"
@@ -500,6 +502,187 @@ void cone(const double* P, const Line& L, Work& w) {
   w.lro = lro;
 }
 
+// RCC: the cylinder of cone() with rt = rb, without the cone's terms. The
+// operations are cone()'s, so the answer is the same to the bit. With the
+// axis H along a coordinate axis (Along<a>: its other two components +0)
+// the products with H keep only the terms that are not exactly zero,
+// summed in the order of the general products: a term that is exactly zero
+// changes neither a non-zero sum nor any decision taken on a zero one, and
+// the one product whose zero sign reaches an answer, the origin's axial
+// offset vh (through the cap distance vh / wh), is taken in full when it
+// is zero. Along<3> is any orientation.
+template <int A>
+struct Along {
+  // The index of H's component and the other two, k1 first as the general
+  // sums take them.
+  static constexpr int k1 = A == 2 ? 1 : 2, k2 = A == 0 ? 1 : 0;
+  static double dot(const double* H, const double* v) { return A == 3 ? dot3(H, v) : H[A] * v[A]; }
+  static double axial_offset(const double* H, const double* d) {
+    if constexpr (A == 3) {
+      return dot3(H, d);
+    } else {
+      const double v = H[A] * d[A];
+      return v != 0.0 ? v : dot3(H, d);
+    }
+  }
+  // The dot products of H x u with H x d and with itself.
+  static void crosses(const double* H, const double* u, const double* d, double& l1l2, double& l1l1) {
+    if constexpr (A == 3) {
+      const double l1[3] = {H[1] * u[2] - H[2] * u[1], H[2] * u[0] - H[0] * u[2], H[0] * u[1] - H[1] * u[0]};
+      const double l2[3] = {H[1] * d[2] - H[2] * d[1], H[2] * d[0] - H[0] * d[2], H[0] * d[1] - H[1] * d[0]};
+      l1l2 = dot3(l1, l2);
+      l1l1 = dot3(l1, l1);
+    } else {
+      const double h = H[A];
+      const double a1 = h * u[k1], a2 = h * u[k2];
+      l1l2 = a1 * (h * d[k1]) + a2 * (h * d[k2]);
+      l1l1 = a1 * a1 + a2 * a2;
+    }
+  }
+  // H . (H - s u) with s = +-hm.
+  static double along_minus(const double* H, const double* u, double s) {
+    if constexpr (A == 3) {
+      const double g[3] = {H[0] - s * u[0], H[1] - s * u[1], H[2] - s * u[2]};
+      return dot3(H, g);
+    } else {
+      return H[A] * (H[A] - s * u[A]);
+    }
+  }
+  // |X - V - c|^2 for X = x + t u on a cap, c = H when `top`.
+  static double cap_distance2(const double* x, const double* u, const double* V, const double* H, double t,
+                              bool top) {
+    double X[3];
+    for (int i = 0; i < 3; ++i) {
+      X[i] = x[i] + t * u[i] - V[i];
+      if (top && (A == 3 || i == A)) X[i] -= H[i];
+    }
+    return dot3(X, X);
+  }
+};
+
+template <int A>
+[[gnu::always_inline]] inline Answer rcc_answer(const double* P, const double* x, const double* u, bool ldnear,
+                                                double pinf, double eps) {
+  using G = Along<A>;
+  const double* V = P + 1;
+  const double* H = P + 4;
+  // The cone's radius at the origin's height, rb - (rt - rb) vh / hh, is rb
+  // (up to the sign of a zero radius, which reaches no answer).
+  const double rb = P[7], rt = rb, rr = rb;
+  const double wh = G::dot(H, u), hh = G::dot(H, H);
+  // A body of zero height has no interior.
+  if (!(hh > 0.0)) return {0.0, -pinf, 0.0, 0, 0};
+  const double hm = std::sqrt(hh);
+  const double d[3] = {V[0] - x[0], V[1] - x[1], V[2] - x[2]};
+  const double vh = G::axial_offset(H, d);
+  const double dd = dot3(d, d);
+  const double tp0 = hh + vh;
+
+  double bnnear = 0.0;
+  if (ldnear) {
+    const double a = vh / hm;    // minus the origin's axial coordinate
+    const double at = tp0 / hm;  // axial distance to the top plane
+    const double rho = std::sqrt(std::max(0.0, dd - a * a));
+    double s;
+    if (a > 0.0) {
+      s = rho * rho > rb * rb ? std::sqrt(std::max(0.0, rb * rb + dd - 2.0 * rho * rb)) : a;  // below the base
+    } else if (at < 0.0) {
+      // above the top
+      s = rho * rho > rt * rt ? std::sqrt(std::max(0.0, rt * rt + at * at + rho * rho - 2.0 * rho * rt)) : -at;
+    } else {
+      const double e = rr - rho;
+      s = e >= 0.0 ? std::min(e, std::min(at, -a)) : -e;
+    }
+    bnnear = s - (rt + rb + hm) * 2e-14;
+  }
+
+  // hm - |wh| without cancellation, and the quadratic's leading coefficient.
+  const double hw = (wh >= 0.0 ? G::along_minus(H, u, hm) : G::along_minus(H, u, -hm)) / hm;
+  double den;
+  if (hw < 0.1 * hm) {
+    double l1l2;
+    G::crosses(H, u, d, l1l2, den);
+  } else {
+    den = (hm - wh) * (hm + wh);
+  }
+
+  double rin = pinf, rout = -pinf;
+  int lri = 0, lro = 0;
+  bool one_root = false;  // one of two lateral roots lies between the end planes
+  bool r_larger = false;
+  // A line along the axis inside the lateral surface, and a line parallel to
+  // the axis (the quadratic degenerate), meet no lateral surface.
+  const bool parallel_inside = std::fabs(hw) <= eps * hm && rb * rb > dd - dot3(d, u) * dot3(d, u);
+  if (!parallel_inside && !(eps * hh >= std::fabs(den))) {
+    double m, l1l1;  // the cone's term wh dr rr of m is zero
+    G::crosses(H, u, d, m, l1l1);
+    double um;
+    const double q = dd - rr * rr;
+    if (q > 0.0) {
+      const double sq = std::sqrt(q) * hm;
+      um = (sq - vh) * (sq + vh);
+    } else {
+      um = hh * q - vh * vh;
+    }
+    const double p = m / den;
+    const double D = p * p - um / den;
+    if (D < 0.0) {
+      // origin outside the lateral surface and the line misses it
+      if (rr * rr <= dd - vh * vh / hh) return {pinf, -pinf, bnnear, 0, 0};
+    } else if (D > 0.0) {
+      const double s = std::sqrt(D);
+      double r1, r2;
+      if (p > 0.0) {
+        r2 = p + s;
+        r1 = um / (den * r2);
+      } else {
+        r1 = p - s;
+        r2 = -um / (den * (s - p));
+      }
+      const double s1 = r1 * wh - vh, s2 = r2 * wh - vh;
+      const bool c1 = s1 >= 0.0 && s1 <= hh;
+      const bool c2 = s2 >= 0.0 && s2 <= hh;
+      if (c1 && c2) {
+        if (r1 == r2) return {pinf, -pinf, bnnear, 0, 0};
+        return {std::min(r1, r2), std::max(r1, r2), bnnear, 3, 3};
+      }
+      if (c1 || c2) {
+        one_root = true;
+        rin = rout = c1 ? r1 : r2;
+        r_larger = !c1;
+        lri = lro = 3;
+      }
+    }
+  }
+
+  // The end caps complete the stretch; the cap the line enters through comes first.
+  double t_in, t_out;
+  int f_in, f_out;
+  bool top_in;
+  if (wh < 0.0 && vh < 0.0) {
+    t_in = tp0 / wh; f_in = 2; top_in = true;
+    t_out = vh / wh; f_out = 1;
+  } else if (wh > 0.0 && tp0 >= 0.0) {
+    t_in = vh / wh; f_in = 1; top_in = false;
+    t_out = tp0 / wh; f_out = 2;
+  } else {
+    return {0.0, -pinf, bnnear, 0, 0};
+  }
+  if (one_root) {
+    if (r_larger) { rin = t_in; lri = f_in; }
+    else { rout = t_out; lro = f_out; }
+  } else {
+    if (G::cap_distance2(x, u, V, H, t_out, !top_in) <= rb * rb) {
+      rout = t_out;
+      lro = f_out;
+    }
+    if (!(G::cap_distance2(x, u, V, H, t_in, top_in) <= rb * rb)) return {pinf, -pinf, bnnear, 0, 0};
+    rin = t_in;
+    lri = f_in;
+  }
+  return {rin, rout, bnnear, lri, lro};
+}
+
 // ---------------------------------------------------------------------------
 // BOX: corner V and edge vectors H1, H2, H3; clipped slab by slab.
 void box(const double* P, const Line& L, Work& w) {
@@ -861,6 +1044,27 @@ Cache cache_of(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double>
   finish({rec, val}, 9, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
 }
 
+// RCC: along a coordinate axis, or in any orientation.
+template <int A>
+[[gnu::noinline]] void rcc_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  const Answer a =
+      rcc_answer<A>(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf, COMEPS.epscgm);
+  finish({rec, val}, 3, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+}
+
+// Whether both components are zero (of either sign), from their bits.
+inline bool both_zero(double a, double b) {
+  return ((std::bit_cast<std::uint64_t>(a) | std::bit_cast<std::uint64_t>(b)) << 1) == 0;
+}
+
+inline void rcc_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  const double* H = val + 2 + 4;
+  if (both_zero(H[0], H[1])) return rcc_path<2>(rec, val, dist, dstps);
+  if (both_zero(H[1], H[2])) return rcc_path<0>(rec, val, dist, dstps);
+  if (both_zero(H[0], H[2])) return rcc_path<1>(rec, val, dist, dstps);
+  rcc_path<3>(rec, val, dist, dstps);
+}
+
 // Every other body, and every body with a transformation: the line brought
 // into the body's frame and the body's own intersection.
 [[gnu::noinline]] void fresh_general(std::int32_t* rec, double* val, double dist, double dstps) {
@@ -900,7 +1104,7 @@ Cache cache_of(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double>
   switch (itype) {
     case 1: polyhedron(P, L, w, COMEPS.epscg2); break;
     case 2: sphere(P, L, w); break;
-    case 3:
+    case 3: take(rcc_answer<3>(P, L.x + 1, L.u + 1, w.ldnear, pinf, w.epscgm), w); break;
     case 5: cone(P, L, w); break;
     case 4: elliptic_cylinder(P, L, w); break;
     case 6: ellipsoid(P, L, w); break;
@@ -960,6 +1164,7 @@ void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fp
   if (c.rec[7] == 0) {
     if (itype == 2) return sphere_path(c.rec, c.val, dist, dstps);
     if (itype == 9) return rpp_path(c.rec, c.val, dist, dstps);
+    if (itype == 3) return rcc_path(c.rec, c.val, dist, dstps);
   }
   fresh_general(c.rec, c.val, dist, dstps);
 }
