@@ -17,6 +17,15 @@ double dpdxre(int ij, double epo, double tdmax, int jmat, bool ldedx);
 double dpdxre_and_io(int ij, double epo, double tdmax, int jmat, bool ldedx, double& unrestricted);
 double blchl2(double betsqr, double zproj);
 double brksl1(int ij, double ekin, int mmat, bool lincmp);
+// While an object of this type lives (the table build holds one) a Barkas
+// term asked again for the same mass, energy, material and compound flag is
+// answered without computing it again.
+struct BarkasBuildMemo {
+  BarkasBuildMemo();
+  ~BarkasBuildMemo();
+  BarkasBuildMemo(const BarkasBuildMemo&) = delete;
+  BarkasBuildMemo& operator=(const BarkasBuildMemo&) = delete;
+};
 double fczshl(int ij, int ijref, double etasq, int mmat);
 double tsdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm, bool lmttsu);
 double emottc(double betain, double sinth2, int izz, bool lrnorm, bool lmttsu);

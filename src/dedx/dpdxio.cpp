@@ -4,7 +4,10 @@
 // terms, Mott term of heavy ions, blending of the two mean excitation
 // energies, a velocity floor and the nuclear stopping at low energy. Also
 // the Bloch and Barkas functions and the Mott-correction operations.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "dedx/dedx.h"
 #include "records/dpdxcm.h"
@@ -471,8 +474,57 @@ double blchl2(double betsqr, double zproj) {
   return fcorr * l2 / (zproj * zproj);
 }
 
+namespace {
+
+// The Barkas terms asked for while the tables are built: the reference
+// particle's term is asked again at every grid point above the reference
+// velocity, at one energy. While a build is open (BarkasBuildMemo) a
+// repeated request (mass, energy, material, compound flag) is answered from
+// here: within one build nothing changes the compositions.
+struct BarkasEntry {
+  std::uint64_t mbits, ebits;
+  int mmat;
+  bool lincmp;
+  double value;
+};
+constexpr int kBarkasMemo = 8;  // a power of 2
+struct BarkasMemo {
+  int depth = 0;
+  int n = 0;
+  BarkasEntry e[kBarkasMemo];
+};
+BarkasMemo barkas_memo;
+
+double barkas_term(double mass, double ekin, int mmat, bool lincmp);
+
+}  // namespace
+
+BarkasBuildMemo::BarkasBuildMemo() {
+  if (barkas_memo.depth++ == 0) barkas_memo.n = 0;
+}
+
+BarkasBuildMemo::~BarkasBuildMemo() { --barkas_memo.depth; }
+
 double brksl1(int ij, double ekin, int mmat, bool lincmp) {
   const double mass = ij < -6 ? FHEAVY.amnhea[-ij] : PAPROP.am[ij];
+  const bool in_build = barkas_memo.depth > 0;
+  const std::uint64_t mbits = std::bit_cast<std::uint64_t>(mass), ebits = std::bit_cast<std::uint64_t>(ekin);
+  if (in_build) {
+    const int k = std::min(barkas_memo.n, kBarkasMemo);
+    for (int j = 0; j < k; ++j) {
+      const BarkasEntry& b = barkas_memo.e[j];
+      if (b.ebits == ebits && b.mbits == mbits && b.mmat == mmat && b.lincmp == lincmp) return b.value;
+    }
+  }
+  const double value = barkas_term(mass, ekin, mmat, lincmp);
+  if (in_build) barkas_memo.e[barkas_memo.n++ & (kBarkasMemo - 1)] = {mbits, ebits, mmat, lincmp, value};
+  return value;
+}
+
+namespace {
+
+// The Barkas term of brksl1.
+double barkas_term(double mass, double ekin, int mmat, bool lincmp) {
   const double ek = std::max(ekin, 0.0);
   const double beta = std::sqrt(ek * (ek + 2.0 * mass)) / (ek + mass);
   double betap, fcorr;
@@ -494,6 +546,8 @@ double brksl1(int ij, double ekin, int mmat, bool lincmp) {
   }
   return term * fcorr;
 }
+
+}  // namespace
 
 double fczshl(int /*ij*/, int /*ijref*/, double /*etasq*/, int /*mmat*/) { return 1.0; }
 

@@ -548,6 +548,7 @@ void rsiodp() {
 }
 
 void dpdx() {
+  const BarkasBuildMemo same_build;  // the reference particle's Barkas term recurs at every point
   Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
   const Thrscm& th = THRSCM;
