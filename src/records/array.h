@@ -148,7 +148,11 @@ struct BulkArray {
   constexpr T* data() { return v; }
   constexpr const T* data() const { return v; }
   static constexpr std::size_t size() { return count; }
-  void fill(const T& x) { std::fill(v, v + count, x); }
+  // Load values are written with this once at start-up, over megabytes.
+  void fill(const T& x) {
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < count; ++i) v[i] = x;
+  }
 };
 
 template <class T, long Lo1, long Hi1, long Lo2, long Hi2>
