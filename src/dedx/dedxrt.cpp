@@ -32,6 +32,29 @@ inline double table_at(int k, int i, double f) {
   if (k <= 0 || k >= kNoSide) return 0.0;
   return (1.0 - f) * BLNKCM.gmstor(k + i + 1) + f * BLNKCM.gmstor(k + i + 2);
 }
+
+// The point sigma of a table's grid (intervals in ln p): its interval i and
+// weight f, the dp/dx table value v there, divided by the low-velocity
+// factor fl at eta = p/m when that factor is on.
+struct TablePoint {
+  int i;
+  double f, v, fl;
+};
+
+[[gnu::always_inline]] inline TablePoint table_point(int slot, int mmat, double sigma, double eta) {
+  const Dpdxcm& d = DPDXCM;
+  int i = static_cast<int>(sigma);
+  i = std::max(0, std::min(i, d.nbdpdx[mmat] - 2));
+  const double f = sigma - i;
+  double v = table_at(d.kdpdxt(slot, mmat), i, f);
+  double fl = 1.0;
+  if (d.letfun) {
+    const double e3 = eta * eta * eta;
+    fl = (e3 + d.etdpdx[mmat]) / (e3 + 1.0);
+    v /= fl;
+  }
+  return {i, f, v, fl};
+}
 }  // namespace
 
 namespace {
@@ -100,17 +123,10 @@ namespace {
   } else {
     sigma = (std::log(pref) - d.p0dpdx(slot, mmat)) / d.p1dpdx(slot, mmat);
   }
-  int i = static_cast<int>(sigma);
-  i = std::max(0, std::min(i, d.nbdpdx[mmat] - 2));
-  const double f = sigma - i;
-  double v = table_at(d.kdpdxt(slot, mmat), i, f);
-  double fl = 1.0;
-  if (d.letfun) {
-    const double etar = pref / mref;
-    const double e3 = etar * etar * etar;
-    fl = (e3 + d.etdpdx[mmat]) / (e3 + 1.0);
-    v /= fl;
-  }
+  const TablePoint tp = table_point(slot, mmat, sigma, pref / mref);
+  const int i = tp.i;
+  const double f = tp.f, fl = tp.fl;
+  double v = tp.v;
   // 4. Nuclear and non-ionising parts.
   const double e = std::sqrt(mass * mass + p * p);
   const double beta = p / e;
@@ -224,17 +240,10 @@ std::uint64_t request_key(int ij, int mmat, bool luniel, bool lrniel, bool lredp
   const double mass = PAPROP.am[ij];
   // Interpolation in ln p.
   const double sigma = (std::log(p) - d.p0dpdx(slot, mmat)) / d.p1dpdx(slot, mmat);
-  int i = static_cast<int>(sigma);
-  i = std::max(0, std::min(i, d.nbdpdx[mmat] - 2));
-  const double f = sigma - i;
-  double v = table_at(d.kdpdxt(slot, mmat), i, f);
-  double fl = 1.0;
-  if (d.letfun) {
-    const double etar = p / mass;
-    const double e3 = etar * etar * etar;
-    fl = (e3 + d.etdpdx[mmat]) / (e3 + 1.0);
-    v /= fl;
-  }
+  const TablePoint tp = table_point(slot, mmat, sigma, p / mass);
+  const int i = tp.i;
+  const double f = tp.f, fl = tp.fl;
+  double v = tp.v;
   dedxnl = dedxnr = dedxdp = 0.0;
   // Non-ionising parts; above the floor the velocity is positive.
   double n = 0.0;

@@ -279,6 +279,40 @@ void elliptic_cylinder(const double* P, const Line& L, Work& w) {
   w.lro = lateral_out ? 3 : fp;
 }
 
+// The constant term um of the lateral quadratic: hh (dd - rr^2) - vh^2,
+// formed as a product of sums when the first term is positive.
+inline double lateral_constant(double dd, double rr, double vh, double hh, double hm) {
+  const double q = dd - rr * rr;
+  if (q > 0.0) {
+    const double sq = std::sqrt(q) * hm;
+    return (sq - vh) * (sq + vh);
+  }
+  return hh * q - vh * vh;
+}
+
+// The two lateral roots of den t^2 - 2 m t + um = 0 (p = m / den,
+// D > 0 the discriminant over den^2), formed without cancellation, and
+// whether each lies between the end planes (axial offset s = t wh - vh in
+// [0, hh]).
+struct LateralRoots {
+  double r1, r2;
+  bool c1, c2;
+};
+
+inline LateralRoots lateral_roots(double p, double D, double um, double den, double wh, double vh, double hh) {
+  const double s = std::sqrt(D);
+  double r1, r2;
+  if (p > 0.0) {
+    r2 = p + s;
+    r1 = um / (den * r2);
+  } else {
+    r1 = p - s;
+    r2 = -um / (den * (s - p));
+  }
+  const double s1 = r1 * wh - vh, s2 = r2 * wh - vh;
+  return {r1, r2, s1 >= 0.0 && s1 <= hh, s2 >= 0.0 && s2 <= hh};
+}
+
 // RCC and TRC: base centre V, height H, base radius rb, top radius rt. The
 // lateral crossings are the roots of den t^2 - 2 m t + um = 0, formed from
 // cross products and products of sums to avoid cancellation.
@@ -347,16 +381,7 @@ void cone(const double* P, const Line& L, Work& w) {
     w.bnnear = s - (rt + rb + hm) * 2e-14;
   }
 
-  double um;
-  {
-    const double q = dd - rr * rr;
-    if (q > 0.0) {
-      const double sq = std::sqrt(q) * hm;
-      um = (sq - vh) * (sq + vh);
-    } else {
-      um = hh * q - vh * vh;
-    }
-  }
+  const double um = lateral_constant(dd, rr, vh, hh, hm);
   const double l1[3] = {H[1] * u[2] - H[2] * u[1], H[2] * u[0] - H[0] * u[2], H[0] * u[1] - H[1] * u[0]};
   const double l2[3] = {H[1] * d[2] - H[2] * d[1], H[2] * d[0] - H[0] * d[2], H[0] * d[1] - H[1] * d[0]};
   const double m = wh * dr * rr + dot3(l1, l2);
@@ -404,18 +429,7 @@ void cone(const double* P, const Line& L, Work& w) {
           return;
         }
       } else if (D > 0.0) {
-        const double s = std::sqrt(D);
-        double r1, r2;
-        if (p > 0.0) {
-          r2 = p + s;
-          r1 = um / (den * r2);
-        } else {
-          r1 = p - s;
-          r2 = -um / (den * (s - p));
-        }
-        const double s1 = r1 * wh - vh, s2 = r2 * wh - vh;
-        const bool c1 = s1 >= 0.0 && s1 <= hh;
-        const bool c2 = s2 >= 0.0 && s2 <= hh;
+        const auto [r1, r2, c1, c2] = lateral_roots(p, D, um, den, wh, vh, hh);
         if (c1 && c2) {
           if (r1 == r2) {
             w.empty();
@@ -616,32 +630,14 @@ template <int A>
   if (!parallel_inside && !(eps * hh >= std::fabs(den))) {
     double m, l1l1;  // the cone's term wh dr rr of m is zero
     G::crosses(H, u, d, m, l1l1);
-    double um;
-    const double q = dd - rr * rr;
-    if (q > 0.0) {
-      const double sq = std::sqrt(q) * hm;
-      um = (sq - vh) * (sq + vh);
-    } else {
-      um = hh * q - vh * vh;
-    }
+    const double um = lateral_constant(dd, rr, vh, hh, hm);
     const double p = m / den;
     const double D = p * p - um / den;
     if (D < 0.0) {
       // origin outside the lateral surface and the line misses it
       if (rr * rr <= dd - vh * vh / hh) return {pinf, -pinf, bnnear, 0, 0};
     } else if (D > 0.0) {
-      const double s = std::sqrt(D);
-      double r1, r2;
-      if (p > 0.0) {
-        r2 = p + s;
-        r1 = um / (den * r2);
-      } else {
-        r1 = p - s;
-        r2 = -um / (den * (s - p));
-      }
-      const double s1 = r1 * wh - vh, s2 = r2 * wh - vh;
-      const bool c1 = s1 >= 0.0 && s1 <= hh;
-      const bool c2 = s2 >= 0.0 && s2 <= hh;
+      const auto [r1, r2, c1, c2] = lateral_roots(p, D, um, den, wh, vh, hh);
       if (c1 && c2) {
         if (r1 == r2) return {pinf, -pinf, bnnear, 0, 0};
         return {std::min(r1, r2), std::max(r1, r2), bnnear, 3, 3};

@@ -30,6 +30,27 @@ namespace zqora {
 #define ZQORA_BOUND(i, lo, hi) do { } while (0)
 #endif
 
+// The offset of element i (i, j; i, j, k) from the first element, first
+// index fastest, with the bound checks: the indexing of every array below.
+template <long Lo, long Hi>
+constexpr long offset_of(long i) {
+  ZQORA_BOUND(i, Lo, Hi);
+  return i - Lo;
+}
+template <long Lo1, long Hi1, long Lo2, long Hi2>
+constexpr long offset_of(long i, long j) {
+  ZQORA_BOUND(i, Lo1, Hi1);
+  ZQORA_BOUND(j, Lo2, Hi2);
+  return (i - Lo1) + (j - Lo2) * (Hi1 - Lo1 + 1);
+}
+template <long Lo1, long Hi1, long Lo2, long Hi2, long Lo3, long Hi3>
+constexpr long offset_of(long i, long j, long k) {
+  ZQORA_BOUND(i, Lo1, Hi1);
+  ZQORA_BOUND(j, Lo2, Hi2);
+  ZQORA_BOUND(k, Lo3, Hi3);
+  return (i - Lo1) + (Hi1 - Lo1 + 1) * ((j - Lo2) + (Hi2 - Lo2 + 1) * (k - Lo3));
+}
+
 // One-dimensional array with indices Lo..Hi inclusive.
 template <class T, long Lo, long Hi>
 struct Array {
@@ -40,14 +61,8 @@ struct Array {
 
   T v[count]{};
 
-  constexpr T& operator[](long i) {
-    ZQORA_BOUND(i, Lo, Hi);
-    return v[i - Lo];
-  }
-  constexpr const T& operator[](long i) const {
-    ZQORA_BOUND(i, Lo, Hi);
-    return v[i - Lo];
-  }
+  constexpr T& operator[](long i) { return v[offset_of<Lo, Hi>(i)]; }
+  constexpr const T& operator[](long i) const { return v[offset_of<Lo, Hi>(i)]; }
   constexpr T* data() { return v; }
   constexpr const T* data() const { return v; }
   constexpr T* begin() { return v; }
@@ -74,16 +89,8 @@ struct Array2 {
 
   T v[count]{};
 
-  constexpr T& operator()(long i, long j) {
-    ZQORA_BOUND(i, Lo1, Hi1);
-    ZQORA_BOUND(j, Lo2, Hi2);
-    return v[(i - Lo1) + (j - Lo2) * n1];
-  }
-  constexpr const T& operator()(long i, long j) const {
-    ZQORA_BOUND(i, Lo1, Hi1);
-    ZQORA_BOUND(j, Lo2, Hi2);
-    return v[(i - Lo1) + (j - Lo2) * n1];
-  }
+  constexpr T& operator()(long i, long j) { return v[offset_of<Lo1, Hi1, Lo2, Hi2>(i, j)]; }
+  constexpr const T& operator()(long i, long j) const { return v[offset_of<Lo1, Hi1, Lo2, Hi2>(i, j)]; }
   // Column j as a contiguous run of n1 elements starting at index Lo1.
   T* column(long j) {
     ZQORA_BOUND(j, Lo2, Hi2);
@@ -105,17 +112,9 @@ struct Array3 {
 
   T v[count]{};
 
-  constexpr T& operator()(long i, long j, long k) {
-    ZQORA_BOUND(i, Lo1, Hi1);
-    ZQORA_BOUND(j, Lo2, Hi2);
-    ZQORA_BOUND(k, Lo3, Hi3);
-    return v[(i - Lo1) + n1 * ((j - Lo2) + n2 * (k - Lo3))];
-  }
+  constexpr T& operator()(long i, long j, long k) { return v[offset_of<Lo1, Hi1, Lo2, Hi2, Lo3, Hi3>(i, j, k)]; }
   constexpr const T& operator()(long i, long j, long k) const {
-    ZQORA_BOUND(i, Lo1, Hi1);
-    ZQORA_BOUND(j, Lo2, Hi2);
-    ZQORA_BOUND(k, Lo3, Hi3);
-    return v[(i - Lo1) + n1 * ((j - Lo2) + n2 * (k - Lo3))];
+    return v[offset_of<Lo1, Hi1, Lo2, Hi2, Lo3, Hi3>(i, j, k)];
   }
   constexpr T* data() { return v; }
   static constexpr std::size_t size() { return count; }
@@ -137,14 +136,8 @@ struct BulkArray {
 
   T v[count];
 
-  constexpr T& operator[](long i) {
-    ZQORA_BOUND(i, Lo, Hi);
-    return v[i - Lo];
-  }
-  constexpr const T& operator[](long i) const {
-    ZQORA_BOUND(i, Lo, Hi);
-    return v[i - Lo];
-  }
+  constexpr T& operator[](long i) { return v[offset_of<Lo, Hi>(i)]; }
+  constexpr const T& operator[](long i) const { return v[offset_of<Lo, Hi>(i)]; }
   constexpr T* data() { return v; }
   constexpr const T* data() const { return v; }
   static constexpr std::size_t size() { return count; }
@@ -163,16 +156,8 @@ struct BulkArray2 {
 
   T v[count];
 
-  constexpr T& operator()(long i, long j) {
-    ZQORA_BOUND(i, Lo1, Hi1);
-    ZQORA_BOUND(j, Lo2, Hi2);
-    return v[(i - Lo1) + (j - Lo2) * n1];
-  }
-  constexpr const T& operator()(long i, long j) const {
-    ZQORA_BOUND(i, Lo1, Hi1);
-    ZQORA_BOUND(j, Lo2, Hi2);
-    return v[(i - Lo1) + (j - Lo2) * n1];
-  }
+  constexpr T& operator()(long i, long j) { return v[offset_of<Lo1, Hi1, Lo2, Hi2>(i, j)]; }
+  constexpr const T& operator()(long i, long j) const { return v[offset_of<Lo1, Hi1, Lo2, Hi2>(i, j)]; }
   constexpr T* data() { return v; }
   static constexpr std::size_t size() { return count; }
 };
@@ -185,17 +170,9 @@ struct BulkArray3 {
 
   T v[count];
 
-  constexpr T& operator()(long i, long j, long k) {
-    ZQORA_BOUND(i, Lo1, Hi1);
-    ZQORA_BOUND(j, Lo2, Hi2);
-    ZQORA_BOUND(k, Lo3, Hi3);
-    return v[(i - Lo1) + n1 * ((j - Lo2) + n2 * (k - Lo3))];
-  }
+  constexpr T& operator()(long i, long j, long k) { return v[offset_of<Lo1, Hi1, Lo2, Hi2, Lo3, Hi3>(i, j, k)]; }
   constexpr const T& operator()(long i, long j, long k) const {
-    ZQORA_BOUND(i, Lo1, Hi1);
-    ZQORA_BOUND(j, Lo2, Hi2);
-    ZQORA_BOUND(k, Lo3, Hi3);
-    return v[(i - Lo1) + n1 * ((j - Lo2) + n2 * (k - Lo3))];
+    return v[offset_of<Lo1, Hi1, Lo2, Hi2, Lo3, Hi3>(i, j, k)];
   }
   constexpr T* data() { return v; }
   static constexpr std::size_t size() { return count; }
