@@ -4,7 +4,5 @@
 namespace zqora {
 
 void blnpro() {}
-void rsnpro() {}
-void detpro() {}
 
 }  // namespace zqora

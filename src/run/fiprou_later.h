@@ -6,7 +6,5 @@
 namespace zqora {
 
 void blnpro();  // biasing settings
-void rsnpro();  // RESNUCLE estimators
-void detpro();  // DETECT estimators
 
 }  // namespace zqora

@@ -24,8 +24,6 @@ void rddcyi() { missing("RDDCYI", "radioactive-decay options"); }
 void blnset() { missing("BLNSET", "per-region biasing tables"); }
 void lowset() { missing("LOWSET", "low-energy neutron library"); }
 void emfini() { missing("EMFINI", "electromagnetic media tables"); }
-void rsnset() { missing("RSNSET", "RESNUCLE storage"); }
-void detset() { missing("DETSET", "DETECT storage"); }
 void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }
 void sidain() { missing("SIDAIN", "silicon-damage functions"); }
 
