@@ -40,6 +40,13 @@ int ndlast = 0, nrdlst = 0;
 int nslast = 0, ndslst = 0;
 int iovmsg = 0;  // histogram-overflow lines written
 
+// The detector slots of each region, made by detset: entries slot_first[r]
+// .. slot_first[r + 1] - 1 of slot_detector, in detector and slot order,
+// hold the detector of each slot (negative for a trigger slot). At most
+// 100 slots exist, so the offsets fit in a byte.
+std::uint8_t slot_first[MXDTRG + 2] = {};
+int slot_detector[MXDTDT * MXDTDT] = {};
+
 std::int64_t event_number(int units, int billions) { return units + kBillion * billions; }
 std::int64_t last_event() { return event_number(nclast, mclast); }
 
@@ -207,6 +214,19 @@ void close_event() {
   }
 }
 
+void map_region_slots() {
+  const Detct& t = DETCT;
+  int first = 0;
+  for (int r = 1; r <= MXDTRG; ++r) {
+    slot_first[r] = static_cast<std::uint8_t>(first);
+    if (t.idtreg[r] == 0) continue;
+    for (int d = 1; d <= t.ndtdet; ++d)
+      for (int k = 1; k <= MXDTDT && t.kdtreg(k, d) != 0; ++k)
+        if (std::abs(t.kdtreg(k, d)) == r) slot_detector[first++] = t.kdtreg(k, d) > 0 ? d : -d;
+  }
+  slot_first[MXDTRG + 1] = static_cast<std::uint8_t>(first);
+}
+
 void zero_sums() {
   for (int d = 1; d <= MXDTDT; ++d) DETLOC.accump[d] = DETLOC.accumn[d] = 0.0;
 }
@@ -285,8 +305,8 @@ void detini(const Array<double, 1, 6>& what, const FString<10>& card2) {
 
 void detect_reader(CardIo& io) { detini(io.what, io.sdum10); }
 
-void detect_reset() {
-  nclast = 1, mclast = 0;
+void detect_reset(int units, int billions) {
+  nclast = units, mclast = billions;
   ndlast = nrdlst = 0;
   nslast = ndslst = 0;
   iovmsg = 0;
@@ -309,6 +329,7 @@ void detset() {
       t.edtcut[d] = 0.0;
     }
   }
+  map_region_slots();
   zero_sums();
 }
 
@@ -339,7 +360,6 @@ void detpro() {
 }
 
 void detect(int mreg, double edep, int /*ij*/) {
-  const Detct& t = DETCT;
   if (mreg < 1 || mreg > MXDTRG) return;
   const Caslim& c = CASLIM;
   if (nclast != c.ncoinc || mclast != c.mcoinc) {
@@ -352,20 +372,15 @@ void detect(int mreg, double edep, int /*ij*/) {
       close_event();
     }
   }
-  const int wanted = t.idtreg[mreg];
-  int found = 0;
+  // Each slot of the region adds the deposit once (a region listed twice
+  // in a detector adds it twice), in detector and slot order.
   Detloc& s = DETLOC;
-  for (int d = 1; d <= t.ndtdet; ++d) {
-    for (int k = 1; k <= MXDTDT; ++k) {
-      const int r = t.kdtreg(k, d);
-      if (r == 0) break;
-      if (r != mreg && r != -mreg) continue;
-      if (r > 0)
-        s.accump[d] += edep;
-      else
-        s.accumn[d] += edep;
-      if (++found >= wanted) return;
-    }
+  for (int k = slot_first[mreg]; k < slot_first[mreg + 1]; ++k) {
+    const int d = slot_detector[k];
+    if (d > 0)
+      s.accump[d] += edep;
+    else
+      s.accumn[-d] += edep;
   }
 }
 
@@ -382,6 +397,9 @@ void detend() {
     advance();
     close_event();
   }
+  // Every event is closed: the sums wait for the next one.
+  zero_sums();
+  if (last_event() <= last) advance();
   bool header = false;
   if (!open_unit(header)) {
     cannot_open();

@@ -26,7 +26,8 @@ void detend();
 // Reader for the card dispatch table.
 void detect_reader(CardIo& io);
 
-// Test-only: forget the module's state between calls.
-void detect_reset();
+// Test-only: forget the module's state between calls; the first event to
+// be accumulated is (units, billions).
+void detect_reset(int units = 1, int billions = 0);
 
 }  // namespace zqora
