@@ -52,6 +52,9 @@ void define_estimator(const Array<double, 1, 6>& what, const FString<10>& sdum) 
     write_fmt(11, "(1X,'*** The maximum number of res. nuclei estimators is ',I4,', card ignored!!!')", {MXUSRN});
     return;
   }
+  // The volume divides the results with the primary weight: it must stay
+  // within the card values the program multiplies safely.
+  opt::check_what_range("RESNUCLE", what, 6, 6);
   const int n = ++r.nursnc;
   const int kind = opt::nint(what[1]);
   r.itursn[n] = std::max(kind, 1);

@@ -116,6 +116,17 @@ TEST_F(DetectTest, LimitsOfTheCards) {
   EXPECT_EQ(DETCT.kdtscd[1], 10);
 }
 
+TEST_F(DetectTest, EnergyLimitsBeyondTheCardRangeEndTheRun) {
+  try {
+    detini(W(0, -1e300, 1e300, 0, 0, 1), "vast");
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStopped& e) {
+    EXPECT_EQ(e.status(), 1);
+  }
+  EXPECT_NE(cap.out().find(" *** DETECT: WHAT(2) = -1.0000E+300 is beyond 1.0E+30 in magnitude ***"), std::string::npos)
+      << cap.out();
+}
+
 TEST_F(DetectTest, CombinationsAloneTakeTwoWords) {
   ADDRCM.kblnkl = 41;
   detini(W(1, 1, 2), "c1");

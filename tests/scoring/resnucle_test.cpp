@@ -105,9 +105,13 @@ TEST_F(ResnucleTest, CardValuesAndTheirDefaults) {
   EXPECT_EQ(cap.out(), " *** The maximum number of res. nuclei estimators is  400, card ignored!!!\n");
 }
 
-TEST_F(ResnucleTest, KindAboveThreeEndsTheRun) {
+TEST_F(ResnucleTest, CardsThatEndTheRun) {
   EXPECT_EQ(ending([] { rsncli(W(4), "bad"); }), "stop 1 RSNCLI-ITURSN");
   EXPECT_EQ(stop_line("RSNCLI-ITURSN"), "STOP RSNCLI-ITURSN statement executed");
+  // A volume the normalisation could not multiply by the primary weight.
+  EXPECT_EQ(ending([] { rsncli(W(1, 0, 0, 0, 1, 1e300), "vast"); }), "stop 1 ");
+  EXPECT_NE(cap.out().find(" *** RESNUCLE: WHAT(6) = 1.0000E+300 is beyond 1.0E+30 in magnitude ***"), std::string::npos)
+      << cap.out();
 }
 
 TEST_F(ResnucleTest, DefaultSizesFromTheMaterialsOfTheRegions) {
