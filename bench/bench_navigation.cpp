@@ -3,8 +3,13 @@
 // into seven layer zones, inside a black-hole sphere. Particles start at
 // random points with random directions and take exponential steps,
 // scattering now and then, as a transport drives geofar.
+//
+// The same walk through an N x N array of boxes, each holding a water ball,
+// built twice: as lattice cells of one prototype box (placed beside the
+// array) and as ordinary regions, two per box.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -51,46 +56,64 @@ void build() {
   MULBOU.lstnew = true;  // every line starts a new transport step
 }
 
-void BM_GeofarRandomWalk(benchmark::State& state) {
-  build();
-  std::mt19937_64 rng(7);
-  std::uniform_real_distribution<double> uni(0.0, 1.0);
-  auto direction = [&](double& u, double& v, double& w) {
+// A particle walk as a transport drives geofar: new particles at random
+// points of a box with random directions, exponential steps, a change of
+// direction now and then within a region, new particles once in the black
+// hole (region 1).
+struct Walker {
+  std::mt19937_64 rng;
+  std::uniform_real_distribution<double> uni{0.0, 1.0};
+  double lo[3], hi[3], mean_step;
+  double x = 0, y = 0, z = 0, u = 1, v = 0, w = 0;
+  int reg = 1, nsurf = 0;
+  long crossings = 0;
+
+  Walker(unsigned seed, std::array<double, 3> l, std::array<double, 3> h, double mean)
+      : rng(seed), lo{l[0], l[1], l[2]}, hi{h[0], h[1], h[2]}, mean_step(mean) {}
+  void direction() {
     const double c = 2 * uni(rng) - 1, phi = 2 * M_PI * uni(rng), s = std::sqrt(1 - c * c);
     u = s * std::cos(phi);
     v = s * std::sin(phi);
     w = c;
-  };
-  double x = 0, y = 0, z = 0, u = 1, v = 0, w = 0;
-  int reg = 1, nsurf = 0;
-  long crossings = 0;
-  for (auto _ : state) {
-    if (reg == 1) {
-      x = 12 * uni(rng) - 6;
-      y = 12 * uni(rng) - 6;
-      z = 12 * uni(rng) - 6;
-      direction(u, v, w);
-      georst();
-      geocrs(u, v, w);
-      int idisc;
-      georeg(x, y, z, reg, idisc);
-      nsurf = 0;
-    }
-    double ustep = -std::log(1 - uni(rng)) * 1.5;
+  }
+  void start() {
+    x = lo[0] + (hi[0] - lo[0]) * uni(rng);
+    y = lo[1] + (hi[1] - lo[1]) * uni(rng);
+    z = lo[2] + (hi[2] - lo[2]) * uni(rng);
+    direction();
+    georst();
+    geocrs(u, v, w);
+    int idisc;
+    georeg(x, y, z, reg, idisc);
+    nsurf = 0;
+  }
+  void step() {
+    if (reg == 1) start();
+    double ustep = -std::log(1 - uni(rng)) * mean_step;
     int nnreg = reg, idisc = 0, newreg = 0, nfrom = 3;
     geofar(x, y, z, u, v, w, nnreg, ustep, idisc, newreg, nsurf, nfrom);
     x += ustep * u;
     y += ustep * v;
     z += ustep * w;
     if (newreg != reg) ++crossings;
+    LTCLCM.mlattc = LTCLCM.newlat;
     reg = idisc == 1 ? 1 : newreg;
     if (reg != 1 && newreg == nnreg && uni(rng) < 0.2) {
-      direction(u, v, w);
+      direction();
       nsurf = 0;
     }
   }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["crossings/step"] = benchmark::Counter(static_cast<double>(crossings) / state.iterations());
+  void report(benchmark::State& state) const {
+    state.SetItemsProcessed(state.iterations());
+    state.counters["crossings/step"] = benchmark::Counter(static_cast<double>(crossings) / state.iterations());
+  }
+};
+
+void BM_GeofarRandomWalk(benchmark::State& state) {
+  build();
+  Walker walk(7, {-6, -6, -6}, {6, 6, 6}, 1.5);
+  for (auto _ : state) walk.step();
+  walk.report(state);
 }
 BENCHMARK(BM_GeofarRandomWalk);
 
@@ -108,6 +131,72 @@ void BM_GeoregRandomPoint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GeoregRandomPoint);
+
+// --- Lattice cells against ordinary regions -------------------------------
+
+constexpr int kCells = 6;                   // cells along x and along y
+constexpr double kHalf = kCells;            // the array spans [-kHalf, kHalf] in x and y, [-1, 1] in z
+constexpr double kBall = 0.7;               // radius of each box's ball
+const double kProto[3] = {kHalf + 3, 0, 0};  // centre of the prototype box
+
+// Bodies and regions common to both forms: the world, the air around the
+// array, and the prototype box with its ball and water (an ordinary part
+// of the geometry, reached also in the global frame).
+void common(Geometry& g) {
+  const int world = g.body("SPH", {0, 0, 0, 2 * kHalf + 6});
+  const int area = g.body("RPP", {-kHalf, kHalf, -kHalf, kHalf, -1, 1});
+  const int proto = g.body("RPP", {kProto[0] - 1, kProto[0] + 1, -1, 1, -1, 1});
+  const int ball = g.body("SPH", {kProto[0], kProto[1], kProto[2], kBall});
+  g.region("BLKHOLE", {{-world}}, 1);
+  g.region("AIR", {{world, -area, -proto}});
+  g.region("WATER", {{proto, -ball}});
+  g.region("BALL", {{ball}});
+}
+
+// The box of cell (i, j) and its centre.
+std::vector<double> cell_box(int i, int j) {
+  return {-kHalf + 2.0 * i, -kHalf + 2.0 * i + 2, -kHalf + 2.0 * j, -kHalf + 2.0 * j + 2, -1, 1};
+}
+
+void place_array(bool lattice) {
+  static Geometry cells, regions;
+  static bool built = false;
+  if (!built) {
+    common(cells);
+    common(regions);
+    for (int j = 0; j < kCells; ++j)
+      for (int i = 0; i < kCells; ++i) {
+        const auto b = cell_box(i, j);
+        const V3 centre = {b[0] + 1, b[2] + 1, 0};
+        const int k = 1 + i + kCells * j;
+        const int box = cells.body("RPP", b);
+        cells.cell(cells.region("CELL", {{box}}, 2), k, k);
+        const int rbox = regions.body("RPP", b);
+        const int rball = regions.body("SPH", {centre[0], centre[1], 0, kBall});
+        regions.region("WATER", {{rbox, -rball}});
+        regions.region("BALL", {{rball}});
+      }
+    built = true;
+  }
+  clear_transformations();
+  for (int j = 0; j < kCells && lattice; ++j)
+    for (int i = 0; i < kCells; ++i) {
+      const auto b = cell_box(i, j);
+      define_transformation(1 + i + kCells * j, 0.0, {b[0] + 1, b[2] + 1, 0}, {kProto[0], kProto[1], kProto[2]});
+    }
+  (lattice ? cells : regions).place();
+  GEODEB.ljomes = false;
+  MULBOU.lstnew = true;
+}
+
+void BM_GeofarArrayWalk(benchmark::State& state) {
+  place_array(state.range(0) == 1);
+  Walker walk(11, {-kHalf, -kHalf, -1}, {kHalf, kHalf, 1}, 0.5);
+  for (auto _ : state) walk.step();
+  walk.report(state);
+}
+// Argument 1: lattice cells of one prototype; 0: ordinary regions.
+BENCHMARK(BM_GeofarArrayWalk)->Arg(1)->Arg(0);
 
 }  // namespace
 

@@ -203,7 +203,7 @@ def main():
     for i, (o, wt, name, prods) in enumerate(chans):
         pp = (prods + [0] * 6)[:6]
         owner = P[o]["name"] if o is not None else "-"
-        w('    {%d, %.12g, "%s", {%s}},  // %s' % (i + first, wt, name, ", ".join(map(str, pp)), owner))
+        w('    {%d, %.15g, "%s", {%s}},  // %s' % (i + first, wt, name, ", ".join(map(str, pp)), owner))
     w("};")
     w("constexpr int kLastChannel = %d;" % last_used)
     w("")

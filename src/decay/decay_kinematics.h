@@ -8,6 +8,13 @@
 
 namespace zqora {
 
+// The momentum components of n products, kept in arrays of their owner
+// (index 0 is product 1).
+struct MomentumView {
+  int n;
+  double *px, *py, *pz;
+};
+
 // Rest-frame energies and momentum components of the products of one decay
 // (index 0 is product 1), as explod returns them.
 struct DecayProducts {
@@ -18,6 +25,7 @@ struct DecayProducts {
     n = nprod;
     explod(n, am, ama, et, px, py, pz);
   }
+  MomentumView momenta() { return {n, px, py, pz}; }
 };
 
 // The parent's motion: at rest (kinetic energy below 5e-16), or its Lorentz
@@ -48,11 +56,15 @@ PolarisationFrame polarisation_frame(const char* troubles, double& txxpol, doubl
 // Expresses the biasing axis of DCDRBS in the polarisation frame.
 void axis_into_polarisation_frame(const PolarisationFrame& f);
 // Turns the products from the polarisation frame into the laboratory axes.
-void turn_to_laboratory(const PolarisationFrame& f, DecayProducts& p);
+void turn_to_laboratory(const PolarisationFrame& f, MomentumView p);
+inline void turn_to_laboratory(const PolarisationFrame& f, DecayProducts& p) { turn_to_laboratory(f, p.momenta()); }
 
 // Turns the whole decay rigidly so that product k (1-based) points along the
 // unit direction (dx, dy, dz); the energies are unchanged.
-void reorient_products(DecayProducts& p, int k, double dx, double dy, double dz);
+void reorient_products(MomentumView p, int k, double dx, double dy, double dz);
+inline void reorient_products(DecayProducts& p, int k, double dx, double dy, double dz) {
+  reorient_products(p.momenta(), k, dx, dy, dz);
+}
 
 // Laboratory kinetic energy, momentum and direction of a product of mass m
 // with rest-frame energy e and momentum (x, y, z).

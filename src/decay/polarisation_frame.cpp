@@ -53,7 +53,7 @@ void axis_into_polarisation_frame(const PolarisationFrame& f) {
   }
 }
 
-void turn_to_laboratory(const PolarisationFrame& f, DecayProducts& p) {
+void turn_to_laboratory(const PolarisationFrame& f, MomentumView p) {
   for (int j = 0; j < p.n; ++j) {
     if (f.lsmpan)
       p.pz[j] *= f.tzzpol;

@@ -27,7 +27,7 @@ void rotate_back(double st, double ct, double sp, double cp, double& x, double& 
   z = st * c + ct * z0;
 }
 
-void reorient_products(DecayProducts& p, int k, double dx, double dy, double dz) {
+void reorient_products(MomentumView p, int k, double dx, double dy, double dz) {
   const int b = k - 1;
   const double pk = std::sqrt(p.px[b] * p.px[b] + p.py[b] * p.py[b] + p.pz[b] * p.pz[b]);
   const double s0 = pk > 0.0 ? (p.px[b] * p.px[b] + p.py[b] * p.py[b]) / (pk * pk) : 0.0;

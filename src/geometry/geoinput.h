@@ -32,6 +32,10 @@ void vxlcrr(std::string& card, int& nvxlcr);
 
 // --- the reader ----------------------------------------------------------------
 void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo);
+// The geometry block from word first to word last must stay below the
+// temporary area and inside the work area; otherwise the insufficient-space
+// message (naming `what`) and an error stop.
+void geometry_space_check(std::int64_t first, std::int64_t last, const char* what);
 // Look-ahead for a VOXELS card at the start of the geometry.
 void vxlinp(std::int32_t& naad, int& lingeo, int lougeo, bool& lsucc);
 
@@ -104,6 +108,9 @@ void latset();
 FString<8> lttcni(int irreg, const FString<8>& latnam);
 FString<8> lttcnm(int irreg);
 FString<8> wrltnm(int lt);
+// Name and transformation of cell irltgg ("DefaCell" below 1); the caller
+// guarantees irltgg is not below the lowest cell.
+void lat2nm(int irltgg, FString<8>& latnam, int& irtlat);
 void geol2n(int nlatt, FString<8>& latnam, int& irtlat, int& ierr);
 void geon2l(std::string_view latnam, int& nlatt, int& irtlat, int& ierr);
 int iltcll(int irreg);

@@ -13,6 +13,7 @@
 #include "records/gomloc.h"
 #include "records/mulbou.h"
 #include "records/trackr.h"
+#include "run/user.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 
@@ -168,7 +169,7 @@ std::int32_t find_body(IntTable ma, IntTable locreg, IntTable numbod, int z1, in
 }  // namespace
 
 void zqxnrm(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable ir1, IntTable ir2,
-            IntTable /*irlt*/) {
+            IntTable irlt) {
   Parem& P = PAREM;
   for (int i = 1; i <= 3; ++i) P.xp[i] = NORLAT.xn[i] + NORLAT.distn * NORLAT.wn[i];
   int z1, z2;
@@ -221,8 +222,9 @@ void zqxnrm(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTab
   const double wn[3] = {NORLAT.wn[1], NORLAT.wn[2], NORLAT.wn[3]};
   if (dot(n, wn) > 0.0)
     for (double& c : n) c = -c;
-  // A crossing inside a lattice cell would carry the normal into the
-  // cell's frame here.
+  // A crossing found in a lattice cell's prototype: the normal back into
+  // the cell's frame.
+  if (NORLAT.irltno > 0) latnor(n, NORLAT.irltno, irlt.p);
   for (int i = 1; i <= 3; ++i) NORMAL.un[i] = n[i - 1];
 }
 

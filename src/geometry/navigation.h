@@ -4,9 +4,12 @@
 // location and recovery, boundary normals, the field-step entries and the
 // consistency scan.
 //
-// Lattice cells and voxel geometries are not handled yet: the places where
-// their branches join are marked in the tracker and in point location, and
-// a geometry without them never reaches those places.
+// Inside a lattice cell the tracker, point location, the normals and the
+// consistency scan work in the frame of the cell's prototype (the user
+// routines lattic and latnor map into it and back). Voxel geometries are
+// not handled yet: the places where their branch joins are marked in the
+// tracker and in point location, and a geometry without them never
+// reaches those places.
 #pragma once
 
 #include <cstdint>

@@ -105,11 +105,6 @@ void itype_error(std::string_view type, int lougeo) {
   zqstop_error(" ZQXCGI:INSUFFICIENT-SPACE");
 }
 
-// The geometry block must stay below the temporary area and inside the work area.
-void check_space(std::int64_t first, std::int64_t last, const char* what) {
-  const std::int64_t limit = std::min<std::int64_t>(ADDRCM.ktmbgn, BLNKCM.words());
-  if (last > limit) no_space(what, last - first + 1, limit - first + 1);
-}
 
 struct HeldBody {
   bool held = false;
@@ -484,7 +479,7 @@ void build_body_tables(Reader& r, std::int32_t N) {
   g.kma = g.kfpd + 2 * g.lfpd;
   g.ldata = g.ltma = static_cast<std::int32_t>(r.nma);
   if (g.kfpd % 2 == 0) zqabrt("ZQXCGI", "INVALID FPD ARRAY ALIGNMENT");
-  check_space(N, static_cast<std::int64_t>(g.kma) + g.ltma, "(bodies)");
+  geometry_space_check(N, static_cast<std::int64_t>(g.kma) + g.ltma, "(bodies)");
   std::int32_t n = 0, lfpdck = 0;
   const std::int32_t ltmabd = g.ltma;
   bodygn(geometry_ma(), geometry_fpd(), n, r.icread, r.lin, r.lougeo, kScratch, lfpdck);
@@ -881,7 +876,7 @@ void build_region_tables(Reader& r, std::int32_t N) {
   g.krnm = g.kvol + 2 * irtru;
   if (g.krnm % 2 == 0) ++g.krnm;
   GLTLOC.klat = g.krnm + 4 * irtru + 2;
-  check_space(N, GLTLOC.klat + 1, "(regions)");
+  geometry_space_check(N, GLTLOC.klat + 1, "(regions)");
   for (int reg = 1; reg <= irtru; ++reg) {
     BLNKCM.nstor(g.kriz + reg - 1) = reg;
     BLNKCM.nstor(g.kmiz + reg - 1) = reg;
@@ -928,6 +923,11 @@ void read_lattices(Reader& r) {
 }
 
 }  // namespace
+
+void geometry_space_check(std::int64_t first, std::int64_t last, const char* what) {
+  const std::int64_t limit = std::min<std::int64_t>(ADDRCM.ktmbgn, BLNKCM.words());
+  if (last > limit) no_space(what, last - first + 1, limit - first + 1);
+}
 
 // The reader: title, bodies, regions, volumes and lattice cells in turn.
 // nadd comes in as the work-area word the geometry block is laid out after

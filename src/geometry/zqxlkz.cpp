@@ -7,14 +7,18 @@
 // A point is given a test line through it along PAREM wb; a zone holds it
 // when every required body contains it and no excluded body does, so a
 // point lying on a surface belongs to the side the direction points into.
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/bodies.h"
+#include "geometry/geoinput.h"
 #include "geometry/navigation.h"
 #include "records/blnkcm.h"
 #include "records/geowrk.h"
 #include "records/gomloc.h"
 #include "records/mulbou.h"
+#include "run/user.h"
+#include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 
 namespace zqora {
@@ -145,104 +149,91 @@ ZoneTables zone_tables() {
   return t;
 }
 
-void zqxlkz(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
-            IntTable iror, IntTable nsor, IntTable /*irlt*/) {
-  if (same_as_last(x, y, z, ma, locreg, numbod)) return;
+namespace {
+
+// The point enters lattice cell `cell`: the line is mapped into the cell's
+// prototype frame (the user routine may name a region to look in first)
+// and the line counter moves on, so that nothing of the global frame is
+// reused there.
+int enter_cell(int cell, IntTable irlt) {
+  COMLAT.irltgg = cell;
+  PAREM.ir = -1;
+  int iflag = -1;
+  lattic(&PAREM.xb[1], &PAREM.wb[1], PAREM.dist, &COMLAT.sb[1], &COMLAT.ub[1], PAREM.ir, cell, irlt.p, iflag);
   advance_line_counter();
-  set_line_at(x, y, z, 0.0);
-  COMLAT.irltgg = COMLAT.irlttc = 0;
-  // A voxel geometry would arm its look-up here.
-  CMNEAR.ldnear = true;
-  CMNEAR.dsnear = PAREM.pinf;
-  const int numr = GOMLOC.numr;
-  int found = 0, slot = 0;
-  for (int i = 1; i <= numr; ++i) {
-    const int zz = nsor[i];
-    if (zz == 0) {
-      slot = i;
-      break;
-    }
-    if (zz >= 1 && zz <= numr && zone_test(zz, ma, fpd, locreg, numbod, 0.0)) {
-      found = zz;
-      break;
-    }
-  }
-  if (!found) {
-    for (int zz = 1; zz <= numr; ++zz) {
-      if (zone_test(zz, ma, fpd, locreg, numbod, 0.0)) {
-        found = zz;
-        if (slot > 0) nsor[slot] = zz;
-        break;
-      }
-    }
-  }
-  // A zone of a lattice cell region would map the point into the cell's
-  // prototype and start a new pass here.
-  if (!found) {
-    last_location.valid = false;
-    failed_location("Zqxlkz", ma, fpd, "(I10,1P,5D22.14,0P,I10)");
-    return;
-  }
-  located(found, iror);
+  return iflag;
+}
+
+// In a prototype's frame the zones of lattice cells do not count.
+inline bool passed_over(int z, IntTable iror, bool prototype) { return prototype && iltcll(iror[z]) > 0; }
+
+void note_location(int z) {
   for (int i = 1; i <= 3; ++i) {
     NORLAT.xn[i] = COMLAT.sb[i];
     NORLAT.wn[i] = COMLAT.ub[i];
   }
   NORLAT.distn = 0.0;
   NORLAT.irltno = COMLAT.irltgg;
-  NORLAT.irrnor = found;
-  remember_location(found);
+  NORLAT.irrnor = z;
 }
 
-void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
-            IntTable iror, IntTable nsor, IntTable /*irlt*/) {
-  last_location.valid = false;
-  advance_line_counter();
-  set_line_at(x, y, z, 10.0);
-  const double t = MULBOU.dsmall;
-  const int excluded = PAREM.ir;
-  const bool exclude_frame = COMLAT.irlttc == 0;  // the excluded cell is the frame in use (global)
-  COMLAT.irltgg = 0;
+// One pass of the plain location in the frame in use: the learned order,
+// then every zone (a zone found by the scan is learned).
+int plain_pass(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror, IntTable nsor,
+               bool prototype) {
   CMNEAR.ldnear = true;
   CMNEAR.dsnear = PAREM.pinf;
   const int numr = GOMLOC.numr;
-  auto is_excluded = [&](int zz) { return exclude_frame && iror[zz] == excluded; };
-  int found = 0;
-  bool excluded_held = false;
+  int slot = 0;
+  for (int i = 1; i <= numr; ++i) {
+    const int zz = nsor[i];
+    if (zz == 0) {
+      slot = i;
+      break;
+    }
+    if (zz < 1 || zz > numr || passed_over(zz, iror, prototype)) continue;
+    if (zone_test(zz, ma, fpd, locreg, numbod, 0.0)) return zz;
+  }
+  for (int zz = 1; zz <= numr; ++zz) {
+    if (passed_over(zz, iror, prototype) || !zone_test(zz, ma, fpd, locreg, numbod, 0.0)) continue;
+    if (slot > 0) nsor[slot] = zz;
+    return zz;
+  }
+  return 0;
+}
+
+// One pass of the location after a failure: the region `excluded` is not
+// accepted while the frame is that of the excluded cell; held_excluded
+// tells whether it alone held the point.
+int recovery_pass(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror, IntTable nsor,
+                  double t, bool prototype, bool& held_excluded) {
+  CMNEAR.ldnear = true;
+  CMNEAR.dsnear = PAREM.pinf;
+  const int numr = GOMLOC.numr;
+  auto is_excluded = [&](int zz) { return COMLAT.irlttc == COMLAT.irltgg && iror[zz] == PAREM.ir; };
   for (int i = 1; i <= numr; ++i) {
     const int zz = nsor[i];
     if (zz == 0) break;
-    if (zz < 1 || zz > numr || is_excluded(zz)) continue;
-    if (zone_test(zz, ma, fpd, locreg, numbod, t)) {
-      found = zz;
-      break;
-    }
+    if (zz < 1 || zz > numr || is_excluded(zz) || passed_over(zz, iror, prototype)) continue;
+    if (zone_test(zz, ma, fpd, locreg, numbod, t)) return zz;
   }
-  if (!found) {
-    for (int zz = 1; zz <= numr; ++zz) {
-      if (!zone_test(zz, ma, fpd, locreg, numbod, t)) continue;
-      if (is_excluded(zz)) {
-        excluded_held = true;
-        continue;
-      }
-      found = zz;
-      break;
+  for (int zz = 1; zz <= numr; ++zz) {
+    if (passed_over(zz, iror, prototype) || !zone_test(zz, ma, fpd, locreg, numbod, t)) continue;
+    if (is_excluded(zz)) {
+      held_excluded = true;
+      continue;
     }
+    return zz;
   }
-  if (!found) {
-    if (excluded_held) {
-      PAREM.irnext = -3;
-      ORGI.nmedg = -1;
-    } else {
-      failed_location("Zqxlfx", ma, fpd, "(I8,1P,5D22.14,0P,I8)");
-    }
-    return;
-  }
-  // The body surface of the zone nearest to the point along the line.
+  return 0;
+}
+
+// The body surface of zone z nearest to the point along the test line.
+void nearest_surface(int z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod) {
   NORLAT.irrnor = 0;
   double nearest = PAREM.pinf;
-  for (int j = 0; j < numbod[found]; ++j) {
-    const std::int32_t loc = locreg[found] + 1 + 4 * j;
+  for (int j = 0; j < numbod[z]; ++j) {
+    const std::int32_t loc = locreg[z] + 1 + 4 * j;
     const std::int32_t ref = ma[loc];
     if (ref == 0) continue;
     PAREM.nbo = PAREM.mbo = ref;
@@ -251,21 +242,77 @@ void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
       nearest = std::fabs(PAREM.rin - PAREM.dist);
       PAREM.nasc = std::abs(ref);
       PAREM.lsurf = PAREM.lri;
-      NORLAT.irrnor = found;
+      NORLAT.irrnor = z;
     }
     if (PAREM.rout >= 0.0 && std::fabs(PAREM.rout - PAREM.dist) < nearest) {
       nearest = std::fabs(PAREM.rout - PAREM.dist);
       PAREM.nasc = std::abs(ref);
       PAREM.lsurf = PAREM.lro;
-      NORLAT.irrnor = found;
+      NORLAT.irrnor = z;
     }
   }
+}
+
+}  // namespace
+
+void zqxlkz(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable nsor, IntTable irlt) {
+  if (same_as_last(x, y, z, ma, locreg, numbod)) return;
+  advance_line_counter();
+  set_line_at(x, y, z, 0.0);
+  COMLAT.irltgg = COMLAT.irlttc = 0;
+  // A voxel geometry would arm its look-up here.
+  bool prototype = false;
+  int found = 0;
+  for (;;) {
+    found = plain_pass(ma, fpd, locreg, numbod, iror, nsor, prototype);
+    const int cell = found ? iltcll(iror[found]) : 0;
+    if (cell <= 0 || prototype) break;
+    enter_cell(cell, irlt);
+    prototype = true;
+  }
+  if (!found) {
+    last_location.valid = false;
+    failed_location("Zqxlkz", ma, fpd, "(I10,1P,5D22.14,0P,I10)");
+    return;
+  }
+  located(found, iror);
+  note_location(found);
+  remember_location(found);
+}
+
+void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable nsor, IntTable irlt) {
+  last_location.valid = false;
+  advance_line_counter();
+  set_line_at(x, y, z, 10.0);
+  const double t = MULBOU.dsmall;
+  COMLAT.irltgg = 0;
+  bool prototype = false, held_excluded = false;
+  int found = 0;
+  for (;;) {
+    found = recovery_pass(ma, fpd, locreg, numbod, iror, nsor, t, prototype, held_excluded);
+    const int cell = found ? iltcll(iror[found]) : 0;
+    if (cell <= 0 || prototype) break;
+    enter_cell(cell, irlt);
+    prototype = true;
+  }
+  if (!found) {
+    if (held_excluded) {
+      PAREM.irnext = -3;
+      ORGI.nmedg = -1;
+    } else {
+      failed_location("Zqxlfx", ma, fpd, "(I8,1P,5D22.14,0P,I8)");
+    }
+    return;
+  }
+  nearest_surface(found, ma, fpd, locreg, numbod);
   for (int i = 1; i <= 3; ++i) {
     NORLAT.xn[i] = COMLAT.sb[i];
     NORLAT.wn[i] = COMLAT.ub[i];
   }
   NORLAT.distn = PAREM.dist;
-  NORLAT.irltno = 0;
+  NORLAT.irltno = COMLAT.irltgg;
   PAREM.dist = 0.0;
   PAREM.xb[1] = x;
   PAREM.xb[2] = y;
@@ -274,65 +321,168 @@ void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
   located(found, iror);
 }
 
+namespace {
+
+// The location of the end of a curved step, from the region, zone and cell
+// at its start and their neighbours, before every zone.
+struct FieldStepLocation {
+  IntTable ma;
+  RealTable fpd;
+  IntTable locreg, numbod, iror, ir1, ir2, irlt;
+  const int numr = GOMLOC.numr;
+  bool prototype = false;
+
+  int run();
+
+ private:
+  bool test(int z) {
+    CMNEAR.dsnear = PAREM.pinf;
+    return zone_test(z, ma, fpd, locreg, numbod, 0.0);
+  }
+  bool usable(int z) const { return z >= 1 && z <= numr && !passed_over(z, iror, prototype); }
+  static bool valid_region(int r) { return r >= 1 && r <= GOMLOC.irtru; }
+  int start_zone();
+  int from_region(int r, int skip);
+  int region_zones(int r, int skip);
+  int neighbours(int z1, int z2);
+  int scan();
+  bool still_in_cell(int& cellreg);
+};
+
+// The start frame (that of the start cell), then the remembered zone when
+// it belongs to the start region and frame: the zone when it holds the
+// point, minus the zone when it was tested in vain, 0 when not tested.
+int FieldStepLocation::start_zone() {
+  const int ir = PAREM.ir, irp = PAREM.irp;
+  if (iltcll(ir) > 0) {
+    write_free(COMLIO.iout, {" *** Zqxlmg: Irltgg, Irlttc, Ir, Ilthlp", COMLAT.irltgg, COMLAT.irlttc, ir, iltcll(ir)});
+    zqstop_error("ZQXLMG");
+  }
+  if (COMLAT.irlttc >= 1) {
+    int iflag = 0;
+    lattic(&PAREM.xb[1], &PAREM.wb[1], PAREM.dist, &COMLAT.sb[1], &COMLAT.ub[1], PAREM.ir, COMLAT.irlttc, irlt.p,
+           iflag);
+  }
+  CMNEAR.ldnear = true;
+  if (valid_region(ir) && irp >= 1 && irp <= numr && iror[irp] == ir && COMLAT.irlttc == COMLAT.irltgg)
+    return test(irp) ? irp : -irp;
+  COMLAT.irltgg = COMLAT.irlttc;
+  return 0;
+}
+
+int FieldStepLocation::run() {
+  int found = start_zone();
+  int skip = 0;
+  if (found < 0) {
+    skip = -found;
+    found = 0;
+  }
+  if (!found) found = from_region(PAREM.ir, skip);
+  while (found) {
+    const int r = iror[found];
+    const int cell = iltcll(r);
+    if (cell <= 0 || prototype) return found;
+    // Into the cell's prototype: first the region the user routine may
+    // name, else the neighbours of the cell's zones, then every zone.
+    const int iflag = enter_cell(cell, irlt);
+    prototype = true;
+    if (valid_region(iflag)) {
+      PAREM.ir = iflag;
+      found = from_region(iflag, 0);
+    } else {
+      PAREM.ir = r;
+      found = neighbours(ir1[r], ir2[r]);
+      if (!found) found = scan();
+    }
+  }
+  return 0;
+}
+
+// The zones of region r, then the neighbours of the zones in reach (those
+// of r while the point is in the frame's cell or outside every cell, the
+// first zone of the cell's region when it has left the cell), then every
+// zone.
+int FieldStepLocation::from_region(int r, int skip) {
+  if (int z = region_zones(r, skip)) return z;
+  int z1 = valid_region(r) ? ir1[r] : 1, z2 = valid_region(r) ? ir2[r] : 0;
+  int cellreg = 0;
+  if (COMLAT.irltgg >= 1 && !still_in_cell(cellreg)) z1 = z2 = valid_region(cellreg) ? ir1[cellreg] : 0;
+  if (int z = neighbours(z1, z2)) return z;
+  return scan();
+}
+
+int FieldStepLocation::region_zones(int r, int skip) {
+  if (!valid_region(r)) return 0;
+  for (int zz = ir1[r]; zz <= ir2[r]; ++zz)
+    if (zz != skip && usable(zz) && test(zz)) return zz;
+  return 0;
+}
+
+// The zones learned beyond the surfaces of zones z1..z2.
+int FieldStepLocation::neighbours(int z1, int z2) {
+  for (int zz = std::max(z1, 1); zz <= std::min(z2, numr); ++zz) {
+    for (int j = 0; j < numbod[zz]; ++j) {
+      std::int32_t node = locreg[zz] + 1 + 4 * j + 2;
+      int guard = 0;
+      while (node > 0 && node + 1 <= ma.n && guard++ < GOMLOC.ltma) {
+        const int cand = ma[node];
+        if (cand == 0) break;
+        if (usable(cand) && test(cand)) return cand;
+        node = ma[node + 1];
+      }
+    }
+  }
+  return 0;
+}
+
+int FieldStepLocation::scan() {
+  for (int zz = 1; zz <= numr; ++zz)
+    if (usable(zz) && test(zz)) return zz;
+  return 0;
+}
+
+// The point left the start region while in a cell's frame: is it still
+// inside the cell (its region's zones, global frame)? If so the frame's
+// caches become valid again; if not the search goes on in the global frame.
+bool FieldStepLocation::still_in_cell(int& cellreg) {
+  const double sb[3] = {COMLAT.sb[1], COMLAT.sb[2], COMLAT.sb[3]};
+  const double ub[3] = {COMLAT.ub[1], COMLAT.ub[2], COMLAT.ub[3]};
+  for (int i = 1; i <= 3; ++i) {
+    COMLAT.sb[i] = PAREM.xb[i];
+    COMLAT.ub[i] = PAREM.wb[i];
+  }
+  const std::int32_t jump = GLTLOC.kljump;
+  advance_line_counter();
+  GLTLOC.kljump = jump;
+  const int entry = COMLAT.irltgg - GLTLOC.kltcl0 + 1;
+  cellreg = entry >= 1 && entry <= irlt.n ? irlt[entry] : 0;
+  bool inside = false;
+  if (valid_region(cellreg))
+    for (int zz = ir1[cellreg]; zz <= ir2[cellreg] && !inside; ++zz) inside = test(zz);
+  if (inside) {
+    PAREM.kloop -= GLTLOC.kljump;
+    ++GLTLOC.kljump;
+    for (int i = 1; i <= 3; ++i) {
+      COMLAT.sb[i] = sb[i - 1];
+      COMLAT.ub[i] = ub[i - 1];
+    }
+    prototype = true;
+    return true;
+  }
+  COMLAT.irltgg = 0;
+  prototype = false;
+  return false;
+}
+
+}  // namespace
+
 void zqxlmg(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
-            IntTable iror, IntTable ir1, IntTable ir2, IntTable /*irlt*/) {
+            IntTable iror, IntTable ir1, IntTable ir2, IntTable irlt) {
   if (same_as_last(x, y, z, ma, locreg, numbod)) return;
   advance_line_counter();
-  // A start region that is itself a lattice cell stops the run here; the
-  // start frame is the global one outside lattices.
   set_line_at(x, y, z, 0.0);
-  CMNEAR.ldnear = true;
-  const int numr = GOMLOC.numr;
-  const int ir = PAREM.ir;
-  int found = 0;
-  auto test = [&](int zz) {
-    CMNEAR.dsnear = PAREM.pinf;
-    return zone_test(zz, ma, fpd, locreg, numbod, 0.0);
-  };
-  const bool start_ok = ir >= 1 && ir <= GOMLOC.irtru;
-  const int irp = PAREM.irp;
-  bool irp_tested = false;
-  if (start_ok && irp >= 1 && irp <= numr && iror[irp] == ir && COMLAT.irlttc == COMLAT.irltgg) {
-    irp_tested = true;
-    if (test(irp)) found = irp;
-  } else {
-    COMLAT.irltgg = COMLAT.irlttc;
-  }
-  if (!found && start_ok) {
-    for (int zz = ir1[ir]; zz <= ir2[ir]; ++zz) {
-      if (irp_tested && zz == irp) continue;
-      if (test(zz)) {
-        found = zz;
-        break;
-      }
-    }
-  }
-  // The learned neighbours of the start region's zones.
-  if (!found && start_ok) {
-    for (int zz = ir1[ir]; zz <= ir2[ir] && !found; ++zz) {
-      for (int j = 0; j < numbod[zz] && !found; ++j) {
-        std::int32_t node = locreg[zz] + 1 + 4 * j + 2;
-        int guard = 0;
-        while (node > 0 && node + 1 <= ma.n && guard++ < GOMLOC.ltma) {
-          const int cand = ma[node];
-          if (cand == 0) break;
-          if (cand >= 1 && cand <= numr && test(cand)) {
-            found = cand;
-            break;
-          }
-          node = ma[node + 1];
-        }
-      }
-    }
-  }
-  if (!found) {
-    for (int zz = 1; zz <= numr; ++zz) {
-      if (test(zz)) {
-        found = zz;
-        break;
-      }
-    }
-  }
+  FieldStepLocation loc{ma, fpd, locreg, numbod, iror, ir1, ir2, irlt};
+  const int found = loc.run();
   if (!found) {
     last_location.valid = false;
     failed_location("Zqxlmg", ma, fpd, "(I10,1P,5D22.14,0P,I10)");

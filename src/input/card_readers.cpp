@@ -1,5 +1,7 @@
 // The dispatch table: one reader per keyword position of the keyword table.
 #include "input/cardreader.h"
+#include "biasing/biascards.h"
+#include "emf/emfset.h"
 #include "input/asgcards.h"
 #include "input/beamcards.h"
 #include "input/cmpcrd.h"
@@ -34,6 +36,8 @@ namespace {
 
 // Adapters from the card to the readers' own arguments.
 void randomiz_card(CardIo& io) { rndcrd(io.what, io.sdum(), io.lseedi); }
+void emfbias_card(CardIo& io) { emfbss(io.what, io.sdum()); }
+void emfcut_card(CardIo& io) { emfcts(io.what, io.sdum()); }
 // The plot reads its title and description from the lines after the card.
 void plotgeom_card(CardIo& io) { pgmini(io.what, io.sdum(), io.luinpt); }
 
@@ -78,10 +82,10 @@ const CardReader readers[MXCDWR + 1] = {
     /* 35 PHYSICS  */ phycrd,
     /* 36 SORLEN   */ not_supported_card,
     /* 37 EMF      */ emfcrd,
-    /* 38 EMF-BIAS */ not_supported_card,
+    /* 38 EMF-BIAS */ emfbias_card,
     /* 39 ZQORAFIX */ zqfxcd,
     /* 40 EMFFIX   */ efxcrd,
-    /* 41 EMFCUT   */ not_supported_card,
+    /* 41 EMFCUT   */ emfcut_card,
     /* 42 USRBIN   */ usrbin_reader,
     /* 43 USRBDX   */ usrbdx_reader,
     /* 44 USRTRACK */ usrtrack_reader,
@@ -89,25 +93,25 @@ const CardReader readers[MXCDWR + 1] = {
     /* 46 DETECT   */ detect_reader,
     /* 47 STEPSIZE */ stzcrd,
     /* 48 EMFRAY   */ erycrd,
-    /* 49 BIASING  */ not_supported_card,
+    /* 49 BIASING  */ biasing_card,
     /* 50 LOW-NEUT */ lwncrd,
-    /* 51 LOW-BIAS */ not_supported_card,
+    /* 51 LOW-BIAS */ lowbias_card,
     /* 52 LOW-MAT  */ lwmcrd,
     /* 53 PART-THR */ pthcrd,
     /* 54 MULSOPT  */ mlscrd,
     /* 55 EMFFLUO  */ eflcrd,
-    /* 56 LOW-DOWN */ not_supported_card,
+    /* 56 LOW-DOWN */ lowdown_card,
     /* 57 DELTARAY */ dltcrd,
     /* 58 EVENTBIN */ evtbin_reader,
     /* 59 TIME-CUT */ tctcrd,
     /* 60 EVENTDAT */ not_supported_card,
     /* 61 MAT-PROP */ mtpcrd,
-    /* 62 LAM-BIAS */ not_supported_card,
-    /* 63 WW-THRES */ not_supported_card,
-    /* 64 WW-FACTO */ not_supported_card,
-    /* 65 WW-PROFI */ not_supported_card,
+    /* 62 LAM-BIAS */ lambias_card,
+    /* 63 WW-THRES */ wwthres_card,
+    /* 64 WW-FACTO */ wwfacto_card,
+    /* 65 WW-PROFI */ wwprofi_card,
     /* 66 TCQUENCH */ tcquench_reader,
-    /* 67 EXPTRANS */ not_supported_card,
+    /* 67 EXPTRANS */ exptrans_card,
     /* 68 PHOTONUC */ phncrd,
     /* 69 RESNUCLE */ resnucle_reader,
     /* 70 USRICALL */ usricall_card,

@@ -421,4 +421,6 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
   if (GLOBAL.lnminp && isw == kw::STERNHEI) resolve_sternhei_sdum(sdum10);
 }
 
+void stop_overlong_what(int j, std::string_view text, std::string_view card) { stop_not_number(j, text, card); }
+
 }  // namespace zqora

@@ -40,6 +40,10 @@ void cncprs(std::string_view acard, int ipass, FString<8>& cntcrd, Array<double,
 // The TAB message on the main output and the error log, then the error stop.
 [[noreturn]] void stop_on_tab(std::string_view card);
 
+// The message of a WHAT text longer than a field can hold (field j of
+// card), then the error stop.
+[[noreturn]] void stop_overlong_what(int j, std::string_view text, std::string_view card);
+
 // Write a line on the main output and on the error log.
 void write_out_err(std::string_view line);
 

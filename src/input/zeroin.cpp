@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "emf/emfset.h"
+#include "events/hnmodels.h"
 #include "input/paprop.h"
 #include "records/lowneu.h"
 #include "records/blntmp.h"
@@ -26,6 +28,7 @@
 #include "records/paprop.h"
 #include "records/rrcoun.h"
 #include "records/thrscm.h"
+#include "records/wwindw.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "run/pending_services.h"
@@ -131,12 +134,20 @@ void zeroin() {
   for (int ip = -6; ip <= 64; ++ip) {
     THRSCM.pthrij[ip] = 0.0;
     RRCOUN.extext[ip] = RRCOUN.extimp[ip] = 1.0;
+    WWINDW.ethww1[ip] = WWINDW.ethww2[ip] = 0.0;
+    WWINDW.wwexwd[ip] = 10.0;
+    WWINDW.extwwn[ip] = 1.0;
     PAPROP.biasdc[ip] = PAPROP.biasin[ip] = 0.0;
+    PAPROP.lbsdcy[ip] = false;
     DCDRBS.ldcdrb[ip] = false;
     CMTIME.tctffp[ip] = 1.0e30;
     CMTIME.tdelap[ip] = 0.0;
   }
   THRSCM.ethstr = 0.0;
+  // Every group and weight profile of the low-energy neutrons unbiased.
+  LOWNEU.shpimp.fill(1.0);
+  LOWNEU.extetl.fill(1.0);
+  LOWNEU.wshpln.fill(1.0);
 
   compute_discard_energies();
   derive_paprop();

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "input/blnini_stub.h"
+#include "biasing/biasing.h"
 #include "input/cardtext.h"
 #include "input/ckexpr.h"
 #include "geometry/geoinput.h"
@@ -25,6 +25,7 @@
 #include "records/chrtdf.h"
 #include "records/cmphnu.h"
 #include "records/ctitle.h"
+#include "records/dcdrbs.h"
 #include "records/dpdxcm.h"
 #include "records/emfrgn.h"
 #include "records/emfswt.h"
@@ -36,12 +37,14 @@
 #include "records/mulhd.h"
 #include "records/nucflg.h"
 #include "records/parevt.h"
+#include "records/rrcoun.h"
 #include "records/thrscm.h"
 #include "records/usrbn.h"
 #include "records/usrbx.h"
 #include "records/usrsnc.h"
 #include "records/usrtc.h"
 #include "records/usryl.h"
+#include "records/wwindw.h"
 #include "records/zqxmat.h"
 #include "input/startstop.h"
 #include "input/zeroin.h"
@@ -171,6 +174,10 @@ void reset_input_state_for_tests() {
   GENFLG = Genflg{};
   CHGNFL = Chgnfl{};
   BLNTMP = Blntmp{};
+  RRCOUN = Rrcoun{};
+  WWINDW = Wwindw{};
+  DCDRBS = Dcdrbs{};
+  reset_biasing_for_tests();
   THRSCM = Thrscm{};
   EMFSWT = Emfswt{};
   EMFRGN = Emfrgn{};
@@ -189,8 +196,9 @@ void reset_input_state_for_tests() {
   USRYL = Usryl{};
   USRSNC = Usrsnc{};
   ZQXMAT = Zqxmat{};
-  ADDRCM.ktmbgn = ADDRCM.mblnmx;
-  ADDRCM.krfbgn = ADDRCM.krflst = 0;
+  // A fresh, zero-filled work area: every run places its tables from the
+  // bottom again, the density factors first.
+  blnk_reset(ADDRCM.mblnmx);
   reset_random_generator();
   preproc_reset();
   input_reset();
@@ -345,7 +353,7 @@ void zqoram(int kflgeo) {
       zqabrt("ZQORAM", "MAIN:GLOBAL OUT OF ORDER");
     }
     if (isw != kw::TITLE && isw != kw::DEFAULTS && isw != kw::COMMENT && isw != kw::GLOBAL) {
-      if (ADDRCM.krflst < 1) blnini(-999999999, s.what, s.sdum10.view().substr(0, 8));
+      if (ADDRCM.krflst < 1) blnini(kBlniniFirstCall, s.what, s.sdum10.view().substr(0, 8));
       if (!s.lnwdef) {
         s.lnwdef = true;
         deflts(whatdm, "NEW-DEFA");

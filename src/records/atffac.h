@@ -25,6 +25,9 @@ struct Atffac {
   PerZ ph10o4{}, ps10o4{};  // screening functions at zero transfer over 4
   Array2<double, 1, 6, 1, 100> xifqzt{};
   Array<int, 1, 100> kfqfzt{}, nfqfzt{};
+  // The start-up reset has squared and halved the incoherent-scattering fit
+  // coefficients (a second pass would corrupt them).
+  bool lsqzfd = false;
 };
 inline Atffac ATFFAC;
 

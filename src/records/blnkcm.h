@@ -71,7 +71,7 @@ struct Addrcm {
   // First and last word of each kind of table.
   std::int32_t kgmbgn = 0, kgmlst = 0;  // geometry bodies and regions
   std::int32_t kcmbgn = 0, kcmlst = 0;
-  std::int32_t krfbgn = 0, krflst = 0;  // per-region density scaling factors
+  std::int32_t krfbgn = 0, krflst = 0;  // per-region density scaling factors (word before the first, last word)
   std::int32_t kisbgn = 0, kislst = 0;  // isotope tables of the nuclear-interaction set-up
   std::int32_t kdtbgn = 0, kdtlst = 0;  // DETECT histograms
   std::int32_t kubbgn = 0, kublst = 0;  // USRBIN and EVENTBIN cells
@@ -80,20 +80,21 @@ struct Addrcm {
   std::int32_t krnbgn = 0, krnlst = 0;  // RESNUCLE accumulators
   std::int32_t kylbgn = 0, kyllst = 0;  // USRYIELD accumulators
   std::int32_t kxsbgn = 0, kxslst = 0;  // low-energy-neutron group cross sections
-  // Per-region biasing tables.
+  // Per-region biasing tables: the pair holds the word before the first
+  // entry and the last word.
   std::int32_t kihbgn = 0, kihlst = 0;  // importances of hadrons
   std::int32_t kinbgn = 0, kinlst = 0;  // importances of low-energy neutrons
   std::int32_t kiebgn = 0, kielst = 0;  // importances of electromagnetic particles
   std::int32_t krrbgn = 0, krrlst = 0;  // Russian-roulette factors
-  std::int32_t kglbgn = 0, kgllst = 0;  // neutron group limits
-  std::int32_t knabgn = 0, knalst = 0;  // non-analogue absorption
-  std::int32_t kgdbgn = 0, kgdlst = 0;  // biased down-scattering
-  std::int32_t kdwbgn = 0, kdwlst = 0;  // cut-off groups
-  std::int32_t kgcbgn = 0, kgclst = 0;
+  std::int32_t kglbgn = 0, kgllst = 0;  // non-analogue absorption group limits
+  std::int32_t knabgn = 0, knalst = 0;  // non-analogue survival probabilities
+  std::int32_t kgdbgn = 0, kgdlst = 0;  // biased down-scattering group limits
+  std::int32_t kdwbgn = 0, kdwlst = 0;  // biased down-scattering factors
+  std::int32_t kgcbgn = 0, kgclst = 0;  // cut-off groups
   std::int32_t kwlbgn = 0, kwllst = 0;  // lower weight-window limits
   std::int32_t kwhbgn = 0, kwhlst = 0;  // upper weight-window limits
   std::int32_t kwmbgn = 0, kwmlst = 0;  // weight-window factors
-  std::int32_t kwsbgn = 0, kwslst = 0;
+  std::int32_t kwsbgn = 0, kwslst = 0;  // weight-window profile indices
   std::int32_t ketbgn = 0, ketlst = 0;  // not used
   std::int32_t kndbgn = 0, kndlst = 0;  // not used
   std::int32_t kdpbgn = 0, kdplst = 0;  // stopping-power tables

@@ -16,7 +16,8 @@ struct Emfswt {
   double tmnemf = 0.00015, pmnemf = 0.0001;
   bool lemfon = false;  // the electromagnetic shower engine is on
   bool lemfph = false, lemfeh = false;
-  bool limpre = false;  // importance biasing of the electromagnetic shower on
+  bool limpre = false;  // the electromagnetic importance table exists
+  bool lexpte = false;  // electromagnetic exponential transform
 };
 inline Emfswt EMFSWT;
 

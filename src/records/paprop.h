@@ -41,11 +41,11 @@ struct Paprop {
                  true,  true,  true,  true,  true,  true,  true,  true,   // 48..55
                  true,  true,  true,  true,  true,  true,  true,  false,  // 56..63
                  false}};                                                 // 64
-  IpBool lbsdcy{};  // decay biasing requested
+  IpBool lbsdcy{};  // biasdc is a maximum decay length (cm), not a factor
   // quantities scored per region (SCORE card), as generalised-particle codes
   Array<int, 1, 12> iscore{{201, 210, 208, 211, 0, 0, 0, 0, 0, 0, 0, 0}};
-  bool lprbsd = false;  // some decay biasing requested
-  bool lprbsi = false;  // some interaction biasing requested
+  bool lprbsd = false;  // decay biasing only for primaries
+  bool lprbsi = false;  // interaction-length biasing only for primaries
   bool lsclwf = false;  // SCORE options
   bool lscnbl = false;
 };

@@ -47,6 +47,11 @@ struct Usplc {
     }
     return a;
   }();
+  // Moliere sampling of electrons and positrons: smallest Omega0 and its B,
+  // and the factor dividing chi_cc^2 in the validity limit.
+  double atmne = 2.98779271355871;
+  double btmne = 1.5;
+  double atmxe = 1.8;
 };
 inline Usplc USPLC;
 

@@ -24,6 +24,7 @@ struct Zqgsco {
   bool lclflx = false;  // collision estimators exist
   bool lfluxs = false;  // any fluence estimator exists
   bool lrnstp = false;  // residual-nuclei or decay scoring needs every step
+  bool lfluxe = false;  // the shower transport reports its steps to scoring
 };
 inline Zqgsco ZQGSCO;
 

@@ -1,16 +1,18 @@
 // Stand-in of the set-up of the built-in event generators. The generators
 // themselves belong to a later subsystem; what the run needs of their set-up
-// already is the nuclear data (read here if the compound set-up has not),
-// the de-excitation set-up with its summary, the pion-nucleon data file,
-// and the heavy-ion beam: the
-// HI-PROPE ion made the current generic heavy ion, and the beam momentum,
-// given per nucleon, turned into the momentum of the whole ion, with the
-// kinematics per nucleon kept for the printout.
+// already is the conversion of the decay-table weights, from which the decays
+// of taus and charmed hadrons draw their channels, the nuclear data (read
+// here if the compound set-up has not), the de-excitation set-up with its
+// summary, the pion-nucleon data file, and the heavy-ion beam: the HI-PROPE
+// ion made the current generic heavy ion, and the beam momentum, given per
+// nucleon, turned into the momentum of the whole ion, with the kinematics per
+// nucleon kept for the printout.
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
+#include "events/hnmodels.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "records/beamcm.h"
@@ -80,6 +82,7 @@ void whole_ion_beam(double m) {
 
 void evvini(const Array<double, 1, 6>&, std::string_view sdum) {
   unit_write(11, " *** EVVINI: set-up of the built-in event generators not available yet ***");
+  chanwt();
   ncdtrd();
   incini();
   pisgrd();

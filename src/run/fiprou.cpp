@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "biasing/biasing.h"
 #include "events/partbl.h"
 #include "geometry/geoinput.h"
 #include "records/beamcm.h"
@@ -15,8 +16,10 @@
 #include "records/caslim.h"
 #include "records/cmemfl.h"
 #include "records/comput.h"
+#include "records/dcdrbs.h"
 #include "records/emfswt.h"
 #include "records/global.h"
+#include "records/lowneu.h"
 #include "records/mulhd.h"
 #include "records/paprop.h"
 #include "records/parevt.h"
@@ -25,9 +28,9 @@
 #include "records/stepsz.h"
 #include "records/thrscm.h"
 #include "records/usplc.h"
+#include "records/wwindw.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
-#include "run/fiprou_later.h"
 #include "run/geo_services.h"
 #include "run/outside.h"
 #include "runtime/abort.h"
@@ -84,15 +87,26 @@ void thresholds() {
   out("(' Global cut-off kinetic energy for particle transport:',1P,G12.4,' GeV')", {THRSCM.glbthr});
   out("(' The cut-off kinetic energy is',' superseded by individual particle thresholds if set')");
   const bool importance = RRCOUN.limprh || EMFSWT.limpre;
+  const Wwindw& w = WWINDW;
   for (int j = -THRSCM.khvtrn; j <= 64; ++j) {
     if (j >= -2 && j <= 0) continue;
     if (EMFSWT.lemfon && (j == 3 || j == 4 || j == 7))
       out("('   Cut-off kinetic energy for ',A8,' transport ','defined in the Emfcut card')", {prname(j)});
     else
       threshold_line(j);
+    if (w.lwwndw)
+      out("('   Cut-off kinetic energy for ',A8,' RR/splitt:',1P,G12.4,' - ',G12.4,' GeV',', WW ext. width:',G12.4,"
+          "', Bot&Top X',G12.4)",
+          {prname(j), w.ethww1[j], w.ethww2[j], w.wwexwd[j], w.extwwn[j]});
     if (importance) out("('   Importance biasing for ',A8,' multiplied by:',1P,G12.4)", {prname(j), RRCOUN.extimp[j]});
   }
   for (int j = -6; j <= std::min(-THRSCM.khvtrn - 1, -3); ++j) threshold_line(j);
+  if (LOWNEU.llowww)
+    out("(/,'   Low energy neutron weight window group:',I6,' - ',I6,', WW extra width:',1P,G12.4,', Bot&Top X',"
+        "G12.4)",
+        {LOWNEU.iwwlwb, LOWNEU.iwwlwt, LOWNEU.wwamfl, LOWNEU.extwwl});
+  if (importance && !RRCOUN.limppr) out("(/,'  Importance    biasing inhibited for primary ','particles')");
+  if (w.lwwndw && !w.lwwprm) out("(/,'  Weight window biasing inhibited for primary ','particles')");
   if (PAREVT.lheavy) out("(/,'  \"Heavy\" residual transport activated')");
   if (THRSCM.ethstr > kTiny)
     out("('  Threshold kinetic energy for star scoring          :',1P,E10.3,'GeV')", {THRSCM.ethstr});
@@ -251,7 +265,7 @@ void prprpr() {
   }
   if (sumdc > 0.0 && p.lprbsd) out("(' Biased decay applied only to primaries')");
 
-  bool any_inelastic = false;
+  bool any_inelastic = false, any_direction_biasing = false;
   for (int j = -6; j <= 64; ++j) {
     if (j == 0 || j == -1) continue;
     const double b = p.biasin[j];
@@ -261,6 +275,11 @@ void prprpr() {
       out("(/,1X,A8,' Inelas. interac. length reduced ',' by a factor ',1P,E10.4)", {prname(j), std::abs(b)});
     }
     if (b < -kTiny) out("(' Biased int. length: russian roulette',' played for ',A8)", {prname(j)});
+    if (DCDRBS.ldcdrb[j]) {
+      any_direction_biasing = true;
+      GLOBAL.lgbana = false;
+      out("(' Biased decay neutrino direction ','activated for ',A8)", {prname(j)});
+    }
   }
   if (any_inelastic && ZQXMAT.nmtibs >= 1 && ZQXMAT.nmtibs <= 709) {
     for (int m = 3; m <= ZQXMAT.nmat; ++m)
@@ -271,6 +290,15 @@ void prprpr() {
   if (std::abs(p.biasin[24] - p.biasin[25]) > 1.0e-30 || std::abs(p.biasin[12]) > 1.0e-30 ||
       std::abs(p.biasin[19]) > 1.0e-30)
     zqabrt("PRPRPR", "INCONSISTENT NEUTRAL KAONS INEL. BIASING");
+  if (any_direction_biasing) {
+    const Dcdrbs& d = DCDRBS;
+    if (std::abs(d.aldcdr) <= kTiny) {
+      out("(/,' Biased decay neutrino direction: ','parameters defined by an user routine')");
+    } else {
+      out("(/,' Biased decay neutrino direction: ',3(1X,1P,E11.4))", {d.udcdrb, d.vdcdrb, d.wdcdrb});
+      out("(' Biased decay neutrino direction factor: ',1P,E11.4)", {d.aldcdr});
+    }
+  }
 }
 
 void prbmpr() {

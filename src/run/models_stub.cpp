@@ -5,6 +5,5 @@
 namespace zqora {
 
 void heegdf() {}
-double ampart(int, int) { return 0.0; }
 
 }  // namespace zqora

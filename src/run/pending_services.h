@@ -23,11 +23,8 @@ void genout();
 void zqxend();
 void ftelos();
 double dfatwg(int mat);
-// Chain and fragmentation model defaults; hadron-nucleon models.
+// Chain and fragmentation model defaults.
 void heegdf();
-double ampart(int kp, int iopt);
-// Electromagnetic shower records.
-void zeremf();
 
 
 }  // namespace zqora

@@ -1,6 +1,6 @@
 // Set-up routines of other subsystems that the run initialisation calls in
 // its fixed order. Stand-ins in setup_stubs.cpp (evvini in evvini_stub.cpp)
-// until each lands.
+// until each lands; the electromagnetic ones are in emf/emfset.h.
 #pragma once
 
 #include <string_view>
@@ -11,13 +11,11 @@ namespace zqora {
 
 void thrini();
 void mtprin();
-void emfmnb();
 void setitb();
 void rddcyi();
 void blnset();
 void lowset();
 void fuflin();
-void emfini();
 void usbset();
 void usxset();
 void utcset();

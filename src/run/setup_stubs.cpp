@@ -18,12 +18,9 @@ void missing(std::string_view name, std::string_view what) {
 
 }  // namespace
 
-void emfmnb() { missing("EMFMNB", "electromagnetic media of the materials"); }
 void setitb() { missing("SETITB", "nuclear-model tables of the isotopes"); }
 void rddcyi() { missing("RDDCYI", "radioactive-decay options"); }
-void blnset() { missing("BLNSET", "per-region biasing tables"); }
 void lowset() { missing("LOWSET", "low-energy neutron library"); }
-void emfini() { missing("EMFINI", "electromagnetic media tables"); }
 void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }
 void sidain() { missing("SIDAIN", "silicon-damage functions"); }
 

@@ -33,7 +33,13 @@ void usrrnc(int iz, int ia, int is, double x, double y, double z, int mreg, doub
 void usimbs(int mreg, int newreg, double& fimp);
 void usimst(int mreg, double& step);
 double udcdrl(int ij, int kpb, int ndcy, double& udcdrb, double& vdcdrb, double& wdcdrb);
-void ubsset(int ir, double& rrhadr, int& imphad, int& implow, int& impemf);
+// The biasing settings and shower cuts of region ir (a copy: changing it has
+// no effect), handed to the user for change in place at the first printout
+// (importances 10,000 times the importance; elecut, gamcut, elpemf and plpemf
+// in GeV, a negative elecut a kinetic energy).
+void ubsset(int& ir, double& rrhadr, int& imphad, int& implow, int& impemf, int& igcuto, int& ignona,
+            double& pnonan, int& igdwsc, double& fdowsc, int& jwshpp, double& wwlow, double& wwhig, double& wwmul,
+            double& exptr, double& elecut, double& gamcut, int& lpemf, double& elpemf, double& plpemf);
 // Transport hooks.
 void mdstck(int iflag, int& npsecn);
 // Stack profile of a new secondary: fills louse, sparek and ispark of the

@@ -3,9 +3,13 @@
 // program, takes their place.
 #include <cmath>
 
+#include "geometry/geoinput.h"
+#include "geometry/transform.h"
 #include "records/beamcm.h"
 #include "records/cmemfl.h"
+#include "records/geowrk.h"
 #include "records/global.h"
+#include "records/gomloc.h"
 #include "records/paprop.h"
 #include "records/sourcm.h"
 #include "records/sumcou.h"
@@ -146,7 +150,8 @@ ZQ_WEAK double udcdrl(int, int, int, double& udcdrb, double& vdcdrb, double& wdc
   return 0.25;
 }
 // The importances go to reals and back, so that they come back unchanged.
-ZQ_WEAK void ubsset(int, double&, int& imphad, int& implow, int& impemf) {
+ZQ_WEAK void ubsset(int&, double&, int& imphad, int& implow, int& impemf, int&, int&, double&, int&, double&, int&,
+                    double&, double&, double&, double&, double&, double&, int&, double&, double&) {
   const auto round_trip = [](int& imp) { imp = static_cast<int>(std::lround(imp * 1.0e-4 * 1.0e4)); };
   round_trip(imphad);
   round_trip(implow);
@@ -204,20 +209,48 @@ ZQ_WEAK void wvlnsh(double, double, int, int, int& nwvshp, double*, double*, int
 
 namespace {
 
-// The built-in cells without a LATTICE transformation (the geometry's
-// transformations are applied once the geometry exists).
+// The built-in cells of a lattice without transformations.
 [[noreturn]] void lattice_not_supported(int index) {
   write_free(11, {" *** Lattice geometry non supported !!! ***", index});
   zqstop("", 1);
 }
 
+// The transformation the LATTICE card gave cell `cell`: the region of the
+// cell from the cell-to-region table (entry cell - kltcl0 + 1), then its
+// transformation; 0 when the cell has no region or no transformation.
+int cell_transformation(int cell, const int* irlt) {
+  const int entry = cell - GLTLOC.kltcl0 + 1;
+  if (!irlt || entry < 1 || entry > GLTLOC.nltcll) return 0;
+  const int r = irlt[entry - 1];
+  return r >= 1 && r <= GOMLOC.irtru ? iltrtn(r) : 0;
+}
+
 }  // namespace
 
+// The point and direction in the frame of the cell's prototype: the cell's
+// transformation, or its inverse for a negative index; cells without one
+// are the built-in test cells 0 to 3.
 ZQ_WEAK void lattic(const double* xb, const double* wb, double, double* sb, double* ub, int, int irltgg,
-                    const int*, int&) {
+                    const int* irlt, int& iflag) {
+  if (irltgg == -1) {
+    if (iflag >= 0) return;
+    write_free(11, {" *** Lattic called with both Irltgg=Irlsav and Iflag < 0 ***"});
+    zqabrt("LATTIC", "LATTIC_2LATTIC");
+  }
   for (int i = 0; i < 3; ++i) {
     sb[i] = xb[i];
     ub[i] = wb[i];
+  }
+  const int t = cell_transformation(irltgg, irlt);
+  if (t > 0) {
+    dotrsf(1, &sb[0], &sb[1], &sb[2], t);
+    dortno(1, &ub[0], &ub[1], &ub[2], t);
+    return;
+  }
+  if (t < 0) {
+    undotr(1, &sb[0], &sb[1], &sb[2], -t);
+    undrto(1, &ub[0], &ub[1], &ub[2], -t);
+    return;
   }
   switch (irltgg) {
     case 0: break;
@@ -234,7 +267,17 @@ ZQ_WEAK void lattic(const double* xb, const double* wb, double, double* sb, doub
   }
 }
 
-ZQ_WEAK void latnor(double* un, int irltno, const int*) {
+// A normal found in the prototype, carried back into the cell's frame.
+ZQ_WEAK void latnor(double* un, int irltno, const int* irlt) {
+  const int t = cell_transformation(irltno, irlt);
+  if (t > 0) {
+    undrto(1, &un[0], &un[1], &un[2], t);
+    return;
+  }
+  if (t < 0) {
+    dortno(1, &un[0], &un[1], &un[2], -t);
+    return;
+  }
   switch (irltno) {
     case 0:
     case 2: break;

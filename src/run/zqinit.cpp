@@ -2,6 +2,7 @@
 // of every subsystem in a fixed order (later steps read the tables earlier
 // ones built, and the work-area allocations follow one another), and the
 // announcement of an analogue or a fully biased run.
+#include "emf/emfset.h"
 #include "records/emfswt.h"
 #include "records/genflg.h"
 #include "records/rdcycm.h"

@@ -33,10 +33,10 @@ bool lnbdrx = false;  // the ratio came from the table at a real crossing
 double fimp = 1.0;
 int ispltt = 0;
 
-int importance(int region) { return BLNKCM.nstor(ADDRCM.kihbgn + region - 1); }
+int importance(int region) { return BLNKCM.nstor(ADDRCM.kihbgn + region); }
 
-// Counter j (1..6) of region r.
-double& counter(int j, int r) { return BLNKCM.gmstor(RRCOUN.ichbgn + (j - 1) * ZQXMAT.nregs + r - 1); }
+// Counter j (1..6) of region r: block j - 1 of nregs doubles after the base.
+double& counter(int j, int r) { return BLNKCM.gmstor(RRCOUN.ichbgn + (j - 1) * ZQXMAT.nregs + r); }
 
 }  // namespace
 

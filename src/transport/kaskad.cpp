@@ -1015,12 +1015,14 @@ Go repair_step(KaskadState& s, const StepStart& b, double step, const char* what
   return Go::region_setup;
 }
 
-// Proper-time evolution of a neutral-kaon state over the step just made.
+// Proper-time evolution of a neutral-kaon state over the step just made:
+// the short-lived amplitude falls behind the long-lived one by
+// exp(-(tau / tau_S - tau / tau_L) / 2).
 void kaon_evolution(KaskadState& s) {
   Trackr& t = TRACKR;
   Sgtbcm& b = SGTBCM;
   const double tau = (t.atrack - b.ageka0) * s.mass / (s.ekin + s.mass);
-  const double x = (tau / mean_life(19) - tau / mean_life(12)) / 2.0;
+  const double x = (tau / mean_life(12) - tau / mean_life(19)) / 2.0;
   double sh = x < -69.07755278982137 ? 0.0 : std::exp(x) * t.akshrt;
   double lo = t.aklong;
   const double norm = std::sqrt(sh * sh + lo * lo);
@@ -1731,6 +1733,8 @@ void finish(KaskadState& s, int& ierr) {
 bool kaskad_weight_window(KaskadState& s, int k) { return weight_window_at_pop(s, k); }
 
 void kaskad_kaon_state(KaskadState& s, int k) { kaon_state_at_pop(s, k); }
+
+void kaskad_kaon_evolution(KaskadState& s) { kaon_evolution(s); }
 
 void kaskad_region_material(KaskadState& s) { region_material(s); }
 

@@ -162,6 +162,9 @@ KaskadNext kaskad_load(KaskadState& s);
 // life and code of the decay length (s.ttmnlf, s.ijdc).
 bool kaskad_weight_window(KaskadState& s, int k);
 void kaskad_kaon_state(KaskadState& s, int k);
+// The neutral-kaon state of s carried from SGTBCM.ageka0 to TRACKR.atrack,
+// and the code (24 or 25) drawn from it.
+void kaskad_kaon_evolution(KaskadState& s);
 
 // Material (s.mmat, 1 outside the geometry or without one), energy-loss
 // material, density factors, field flag and step limit of region s.mreg in

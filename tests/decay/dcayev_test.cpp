@@ -232,7 +232,9 @@ TEST_F(Dcayev, ParticlesPutBack) {
 }
 
 // Every other unstable code decays into products that carry its energy
-// and momentum, in flight, with the weight of the decay.
+// and momentum, in flight, with the weight of the decay; into two or three
+// of them unless it decays through the generator decay table (taus and
+// charmed hadrons).
 TEST_F(Dcayev, EveryUnstableCodeDecays) {
   std::vector<int> codes = {8, 9, 12, 14, 16, 17, 18, 19, 20, 21, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 41, 42};
   for (int ij = 45; ij <= 62; ++ij) codes.push_back(ij);  // the charmed hadrons
@@ -241,7 +243,9 @@ TEST_F(Dcayev, EveryUnstableCodeDecays) {
     for (int k = 0; k < 30; ++k) {
       in_flight(ij, 3.0, 0.5);
       ASSERT_GE(GENSTK.np, 2);
-      ASSERT_LE(GENSTK.np, 3);
+      if (ij < 41) {
+        ASSERT_LE(GENSTK.np, 3);
+      }
       for (int i = 1; i <= GENSTK.np; ++i) ASSERT_NE(GENSTK.kpart[i], ij);
       expect_consistent(1, 0.5);
       double e, px, py, pz;

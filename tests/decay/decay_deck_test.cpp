@@ -1,6 +1,6 @@
 // Whole runs of beams that decay at rest in a vacuum sphere: the energy the
 // neutrinos carry away from muon decays, the muon spectrum of pion decays,
-// and the decay table of kaon decays.
+// the decay table of kaon decays and the hadronic decays of taus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "../../tools/usrdump/usrdump_core.h"
 #include "../input/deck_helpers.h"
+#include "records/part.h"
 
 namespace {
 
@@ -34,6 +35,24 @@ double first_number(const cardtest::DeckRun& r, const std::string& label) {
   return -1.0;
 }
 
+// The value of row `name` of the summary table that starts with `title`.
+double table_row(const cardtest::DeckRun& r, const std::string& title, const std::string& name) {
+  const auto v = r.lines();
+  std::size_t at = 0;
+  while (at < v.size() && v[at].find(title) == std::string::npos) ++at;
+  for (std::size_t j = at + 1; j < v.size() && j < at + 80; ++j) {
+    if (v[j].size() < 8) continue;
+    std::string tail = v[j].substr(v[j].size() - 8);
+    if (tail == (name + "        ").substr(0, 8)) return std::stod(v[j].substr(0, 13));
+  }
+  ADD_FAILURE() << "no row " << name << " under " << title;
+  return -1.0;
+}
+
+bool balance_closes(const cardtest::DeckRun& r) {
+  return r.contains("(-0.0%)                      GeV missing") || r.contains("( 0.0%)                      GeV missing");
+}
+
 // Muons at rest: the neutrinos take M - <E_e> = 0.65 M = 0.06868 GeV per
 // decay (plain phase space would give 0.0704), discarded; the rest goes to
 // the positron, and the balance closes.
@@ -42,8 +61,7 @@ TEST(DecayDecks, MuonDecayAtRest) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NEAR(first_number(r, "GeV particles discarded"), 0.06868, 0.0004);
   EXPECT_NEAR(first_number(r, "GeV missing"), 0.0, 1e-9);
-  EXPECT_TRUE(r.contains("(-0.0%)                      GeV missing") ||
-              r.contains("( 0.0%)                      GeV missing"));
+  EXPECT_TRUE(balance_closes(r));
 }
 
 // Pions at rest: every muon has 4.119 MeV, so a USRTRACK spectrum of muons
@@ -77,37 +95,57 @@ TEST(DecayDecks, PionDecayGivesMonoenergeticMuons) {
 TEST(DecayDecks, KaonDecayTable) {
   const auto r = cardtest::run_deck(vacuum_deck("KAON+", 10000, "1.0E6"));
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto v = r.lines();
-  std::size_t at = 0;
-  while (at < v.size() && v[at].find("Number of particles decayed per beam particle:") == std::string::npos) ++at;
-  ASSERT_LT(at, v.size());
-  double pions = -1.0, kaons = -1.0;
-  for (std::size_t j = at + 1; j < v.size() && j < at + 80; ++j) {
-    if (v[j].size() < 8) continue;
-    const std::string name = v[j].substr(v[j].size() - 8);
-    if (name == "PION+   ") pions = std::stod(v[j].substr(0, 13));
-    if (name == "KAON+   ") kaons = std::stod(v[j].substr(0, 13));
-  }
-  EXPECT_NEAR(pions, 0.343, 0.015);
-  EXPECT_NEAR(kaons, 1.0, 1e-9);
+  const std::string decayed = "Number of particles decayed per beam particle:";
+  EXPECT_NEAR(table_row(r, decayed, "PION+"), 0.343, 0.015);
+  EXPECT_NEAR(table_row(r, decayed, "KAON+"), 1.0, 1e-9);
 }
 
-// The stand-ins of the hadronic tau and charmed-hadron decays say once on
-// the main output what they stand in for.
-TEST(DecayDecks, StandInsSayWhatTheyAre) {
-  struct Case {
-    const char* beam;
-    const char* line;
-  } cases[] = {{"TAU-", " *** Hadronic tau decays not available yet: the dominant hadronic channel by phase space,"
-                        " unpolarised ***"},
-               {"D+", " *** Charmed-hadron decays not available yet: the dominant channel by phase space ***"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.beam);
-    const auto r = cardtest::run_deck(vacuum_deck(c.beam, 20, "1000.0"));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto v = r.lines();
-    EXPECT_EQ(std::count(v.begin(), v.end(), std::string(c.line)), 1);
+// Kaons per hadronic decay of generator particle kp in the stable set of the
+// tau decays (every hadron down to the kaons and pions), from the weights
+// of the channels with no charged lepton that are open at table masses.
+double kaons_per_decay(int kp) {
+  using namespace zqora;
+  const Part& p = PART;
+  const Decayc raw;
+  const auto kaon = [](int c) { return c == 12 || c == 15 || c == 16 || c == 19 || c == 24 || c == 25; };
+  const auto lepton = [](int c) { return c == 3 || c == 4 || c == 10 || c == 11 || c == 131 || c == 132; };
+  const auto stable = [](int c) { return (c >= 1 && c <= 29) || (c >= 97 && c <= 103) || c == 109 || c == 115 ||
+                                         (c >= 133 && c <= 136); };
+  if (stable(kp)) return kaon(kp) ? 1.0 : 0.0;
+  double wsum = 0.0, ksum = 0.0;
+  for (int j = p.k1[kp]; j <= p.k2[kp]; ++j) {
+    double m = 0.0, k = 0.0;
+    bool vetoed = false;
+    for (int i = 1; i <= 6; ++i) {
+      const int c = decay_product(j, i);
+      if (c == 0) continue;
+      vetoed = vetoed || lepton(c);
+      m += p.am[c];
+      k += kaons_per_decay(c);
+    }
+    if (vetoed || m >= p.am[kp]) continue;
+    wsum += raw.wt[j];
+    ksum += raw.wt[j] * k;
   }
+  return ksum / wsum;
+}
+
+// Taus at rest decaying hadronically only (PHYSICS, DECAYS): every tau
+// decays, its kaons come at the share of the decay table (about 0.06 per
+// tau), and the energy balance closes.
+TEST(DecayDecks, HadronicTauDecays) {
+  const auto r = cardtest::run_deck(
+      vacuum_deck("TAU+", 5000, "1.0E6", card("PHYSICS", {"201.0", "", "", "TAU+", "TAU+"}, "DECAYS")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NEAR(table_row(r, "Number of particles decayed per beam particle:", "TAU+"), 1.0, 1e-9);
+  const std::string products = "Number of decay products produced per beam particle:";
+  double kaons = 0.0;
+  for (const char* name : {"KAON+", "KAON-", "KAONSHRT", "KAONLONG", "KAONZERO", "AKAONZER"})
+    kaons += table_row(r, products, name);
+  const double expected = kaons_per_decay(131);
+  EXPECT_NEAR(expected, 0.06, 0.01);
+  EXPECT_NEAR(kaons, expected, 0.012);
+  EXPECT_TRUE(balance_closes(r));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Set-up shared by the decay tests: the particle tables as the start-up
-// leaves them, the decay-direction biasing switched off, an empty secondary
+// Set-up shared by the decay tests: the particle and decay tables as the
+// start-up leaves them, the decay-direction biasing switched off, an empty secondary
 // list, a fixed seed; and the sums and looks at the products on GENSTK.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "decay/decay.h"
+#include "events/hnmodels.h"
 #include "input/paprop.h"
 #include "records/dcdrbs.h"
 #include "records/genstk.h"
@@ -36,6 +37,9 @@ struct DecayTest : ::testing::Test {
   zqtest::Capture cap;
   void SetUp() override {
     PART = Part{};
+    DECAYC = Decayc{};
+    chanwt();
+    ampart(1, 1);
     compute_discard_energies();
     derive_paprop();
     DCDRBS = Dcdrbs{};

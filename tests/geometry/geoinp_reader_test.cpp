@@ -382,8 +382,6 @@ TEST_F(Reader, InputErrors) {
        " *** Deprecated body! Execution terminated ***"},
       {"VOXELS card", "VOXELS         0.0       0.0       0.0                                   phantom\n0 0 t\n", true,
        "STOP  VOXELS NOT SUPPORTED YET", "VOXELS geometries are not supported yet"},
-      {"LATTICE card", "0 0 t\nSPH a 0 0 0 1\nEND\nr 5 +a\nEND\nLATTICE         1.\n", true,
-       "STOP  LATTICE NOT SUPPORTED YET", "LATTICE cards are not supported yet"},
       {"transformation by an unknown name", "0 0 t\n$Start_transform rot1\nSPH a 0 0 0 1\n$End_transform\nEND\n", true,
        "STOP ", "with ununderstandable name/numder"},
   };

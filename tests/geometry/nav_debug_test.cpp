@@ -93,3 +93,94 @@ TEST_F(Debug, GridScanStopsWhenTheAllowanceIsUsedUp) {
   EXPECT_NE(out.find(" *** Error limit reached: geometry debugging aborted ***"), std::string::npos);
   EXPECT_NE(cap.err().find(" *** Error limit reached: geometry debugging aborted ***"), std::string::npos);
 }
+
+namespace {
+
+// Lattice cells for the scan. Cell 1 is the box [0,2]^3 and cell 2 the box
+// [3,5] x [0,2] x [0,2], both translated onto the prototype box
+// [10,12] x [0,2] x [0,2]; an ordinary region OVERLAP ([-1,0.5] in x)
+// overlaps cell 1, and cell 5 ([1.5,2.5] x [1,2] x [0,2]) overlaps cell 1 too. In the
+// prototype, SIDE (a sphere at x = 10.5) overlaps BULK, and HOLE (a sphere
+// at x = 11.2) is in no region. Cells 3 and 4, two boxes over the
+// prototype's end x > 11.8, are met again inside it.
+struct DebugCells : ::testing::Test {
+  Geometry g;
+  Capture cap;
+  void SetUp() override {
+    const int world = g.body("SPH", {0, 0, 0, 100});
+    const int c1 = g.body("RPP", {0, 2, 0, 2, 0, 2});
+    const int c2 = g.body("RPP", {3, 5, 0, 2, 0, 2});
+    const int c3 = g.body("RPP", {11.8, 13, 0, 2, 0, 1});
+    const int c4 = g.body("RPP", {11.8, 13, 0, 1, 0, 2});
+    const int c5 = g.body("RPP", {1.5, 2.5, 1, 2, 0, 2});
+    const int over = g.body("RPP", {-1, 0.5, 0, 2, 0, 2});
+    const int proto = g.body("RPP", {10, 12, 0, 2, 0, 2});
+    const int side = g.body("SPH", {10.5, 1, 1, 0.3});
+    const int hole = g.body("SPH", {11.2, 1, 1, 0.2});
+    g.region("BLKHOLE", {{-world}}, 1);
+    g.region("AIR", {{world, -c1, -c2, -c3, -c4, -c5, -over, -proto}});
+    g.region("OVERLAP", {{over}});
+    g.region("BULK", {{proto, -hole}});
+    g.region("SIDE", {{proto, side}});
+    const double lo[] = {0, 3, 11.8, 11.8, 1.5};
+    const int boxes[] = {c1, c2, c3, c4, c5};
+    for (int k = 1; k <= 5; ++k) {
+      const int r = g.region("CELL" + std::to_string(k), {{boxes[k - 1]}}, 2);
+      g.cell(r, k, k);
+      define_transformation(k, 0.0, {lo[k - 1], 0, 0}, {10, 0, 0});
+    }
+    g.place();
+  }
+  void TearDown() override { clear_transformations(); }
+  static int point(double x, double y, double z) {
+    int allowance = 500;
+    const ZoneTables t = zone_tables();
+    const char* rgnm = BLNKCM.chblnk((GOMLOC.krnm + 1) / 2);
+    zqxldb(x, y, z, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.irlt, rgnm, rgnm + 8 * GOMLOC.irtru, allowance);
+    return 500 - allowance;
+  }
+};
+
+TEST_F(DebugCells, APointInOneCellAndOnePrototypeRegionIsFine) {
+  EXPECT_EQ(point(0.9, 1.0, 1.0), 0);  // cell 1, BULK
+  EXPECT_EQ(point(4.8, 1.0, 1.0), 0);  // cell 2, BULK at 11.8
+  EXPECT_EQ(cap.out(), "");
+}
+
+// Each point's report: the errors counted and the lines after the point's line.
+struct CellReport {
+  const char* why;
+  V3 p;
+  int errors;
+  std::vector<std::string> lines;
+};
+
+TEST_F(DebugCells, OverlapsGapsAndCellsMetTwiceAreReportedWithTheCurrentCell) {
+  const std::vector<CellReport> cases = {
+      {"overlap inside the prototype", {0.5 + 0.01, 1.0, 1.05}, 1,
+       {"  **** is contained in more than 1 region ****", "  **** (regions:  4 BULK      5 SIDE     ) ****",
+        "  **** ( Current cell:  1 Cell0001  ) ****"}},
+      {"gap inside the prototype", {1.2, 1.0, 1.05}, 1,
+       {"  **** is not contained in any region ****", "  **** ( Current cell:  1 Cell0001  ) ****"}},
+      {"a cell over an ordinary region", {0.25, 1.5, 1.5}, 1,
+       {"  **** is contained in cell 0 and other cells ****", "  **** (cells:  1 Cell0001 ) ****",
+        "  **** (regions:  3 OVERLAP  ) ****"}},
+      {"two cells", {1.9, 1.5, 1.5}, 1,
+       {"  **** is contained in more than 1 cell ****", "  **** (cells:  1 Cell0001  5 Cell0005 ) ****"}},
+      {"two cells met again in the prototype", {1.95, 0.5, 0.5}, 1,
+       {"  **** is again contained in cell(s) ****", "  **** (cells:  3 Cell0003  4 Cell0004 ) ****",
+        "  **** ( Current cell:  1 ) ****"}},
+  };
+  for (const CellReport& c : cases) {
+    Capture cap2;
+    EXPECT_EQ(point(c.p[0], c.p[1], c.p[2]), c.errors) << c.why;
+    for (const std::string& text : {cap2.out(), cap2.err()}) {
+      const auto lines = lines_of(text);
+      ASSERT_GE(lines.size(), 3 + c.lines.size()) << c.why << "\n" << text;
+      EXPECT_EQ(lines[1], "  **** Zqxldb: Geometry error found ****");
+      for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(lines[3 + i], c.lines[i]) << c.why << "\n" << text;
+    }
+  }
+}
+
+}  // namespace

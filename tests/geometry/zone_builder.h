@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/geoinput.h"
 #include "geometry/navigation.h"
+#include "records/chrtdf.h"
 #include "records/cmmdnr.h"
 #include "records/geowrk.h"
 #include "records/gomloc.h"
@@ -41,6 +43,9 @@ class Geometry {
     regions_.push_back({name, material, std::move(zones), naz, 0});
     return static_cast<int>(regions_.size());
   }
+  // Region `region` becomes lattice cell `cell` (named as the reader names
+  // it), placed through transformation `transform` (0: none).
+  void cell(int region, int cell, int transform = 0) { cells_.push_back({region, cell, transform}); }
 
   // Lay everything out from start word `start` and reset the navigation's
   // records to their start-of-run state.
@@ -155,6 +160,12 @@ class Geometry {
       ZQXMAT.medzqx(r, 1) = opts.material;
       ZQXMAT.medzqx(r, 2) = opts.material;
     }
+    for (const CellSpec& c : cells_) {
+      iltcli(c.region, c.cell);
+      lttcni(c.region, wrltnm(c.cell));
+      iltrti(c.region, c.transform);
+    }
+    latset();
     COMEPS.dsmamx = dsmamx;
     COMEPS.dsmstd = std::max(COMEPS.epsx10, dsmamx * 1e-6);
     COMEPS.dxbabs = dsmamx * 1e7;
@@ -176,8 +187,39 @@ class Geometry {
     std::vector<double> par;
     int transform;
   };
+  struct CellSpec {
+    int region, cell, transform;
+  };
   std::vector<BodySpec> bodies_;
   std::vector<RegionSpec> regions_;
+  std::vector<CellSpec> cells_;
 };
+
+// Transformation k of the table: the rotation by `degrees` about the z axis
+// and the offset that carry the point `from` onto `to`
+// (new = R (old + offset)).
+inline void define_transformation(int k, double degrees, const V3& from, const V3& to) {
+  using namespace zqora;
+  const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
+  const double R[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      RTDFCM.rtmtrx(i, j, k) = R[i - 1][j - 1];
+      RTDFCM.rimtrx(i, j, k) = R[j - 1][i - 1];
+    }
+  // offset = R^T to - from
+  for (int i = 1; i <= 3; ++i) {
+    double rt = 0.0;
+    for (int j = 1; j <= 3; ++j) rt += R[j - 1][i - 1] * to[j - 1];
+    RTDFCM.rtofst(i, k) = rt - from[i - 1];
+  }
+  RTDFCM.jaxrtn[k] = 3;
+}
+
+// Every transformation undefined again.
+inline void clear_transformations() {
+  static const zqora::Rtdfcm fresh{};
+  zqora::RTDFCM = fresh;
+}
 
 }  // namespace zqtest

@@ -62,12 +62,12 @@ std::string without_global(const std::string& log) {
 const std::string fixed_deck =
     card("TITLE") + "the title\n" + card("GLOBAL") + card("BEAM", {"-0.2", "0.1"}, "PROTON") +
     card("BEAMPOS", {"0.0", "0.0", "-10.0"}) + card("DISCARD", {"TRITON", "-TRITON", "1.5E-3"}) +
-    card("SCORE", {"ENERGY", "DOSE"}) + card("EMFCUT", {"<-1.0", "1.0E-3", "", "", "", ""}, "PROD-CUT") +
+    card("SCORE", {"ENERGY", "DOSE"}) + card("EMFCUT", {"<-1.0", "1.0E-3", "-1.0", "", "", ""}, "PROD-CUT") +
     minimal_geometry() + card("START", {"100."}) + card("STOP");
 
 const std::string free_body =
     "TITLE\nthe title\nGLOBAL\nBEAM,-0.2,0.1,,,,,PROTON\nBEAMPOS 0.0 0.0 -10.0\nDISCARD TRITON -TRITON 1.5E-3\n"
-    "SCORE ENERGY , DOSE\nEMFCUT -1.0 1.0E-3 ; ; ; ; ; PROD-CUT\n" + minimal_geometry(true) + "START 100.\nSTOP\n";
+    "SCORE ENERGY , DOSE\nEMFCUT -1.0 1.0E-3 -1.0 ; ; ; ; PROD-CUT\n" + minimal_geometry(true) + "START 100.\nSTOP\n";
 
 TEST(Dispatch, FixedAndFreeFormatGiveTheSameCards) {
   int st = -1;
@@ -143,12 +143,14 @@ TEST(Dispatch, RegionFactorTableBeforeTheFirstCard) {
     const auto& a = zqora::ADDRCM;
     long k = a.krfbgn / 2;
     char buf[200];
-    std::snprintf(buf, sizeof buf, "odd=%d words=%d first=%g last=%g", a.krfbgn % 2, a.krflst - a.krfbgn + 1,
-                  zqora::BLNKCM.gmstor(k + 1), zqora::BLNKCM.gmstor(k + 2 * 50));
+    // The pair holds the word before the table (even) and its last word.
+    std::snprintf(buf, sizeof buf, "even=%d words=%d first=%g last=%g kblnkl=%d", a.krfbgn % 2 == 0,
+                  a.krflst - a.krfbgn, zqora::BLNKCM.gmstor(k + 1), zqora::BLNKCM.gmstor(k + 2 * 50),
+                  a.kblnkl == a.krflst);
     zqtest::spit("records.txt", buf);
     return st;
   }, card("GLOBAL", {"50."}) + card("BEAM") + card("STOP"));
-  EXPECT_EQ(zqtest::slurp(dir / "records.txt"), "odd=1 words=200 first=1 last=1");
+  EXPECT_EQ(zqtest::slurp(dir / "records.txt"), "even=1 words=200 first=1 last=1 kblnkl=1");
 }
 
 }  // namespace

@@ -110,11 +110,12 @@ TEST(NuclearFile, ARunPrintsTheReaderLinesOnce) {
       "",
       "  *** Evaporation: using NNDC (1996) data ***",
       "",
-      " Starting location in blank common of LVL data:     269",
-      " Last location in blank common of LVL data:         522",
+      // After the density factors of the 1000 region slots (words 1 to 4000).
+      " Starting location in blank common of LVL data:    4269",
+      " Last location in blank common of LVL data:        4522",
       "",
-      " Starting location in blank common of  CE   data:     523",
-      " Last location in blank common of  CE   data:         522",
+      " Starting location in blank common of  CE   data:    4523",
+      " Last location in blank common of  CE   data:        4522",
   };
   std::size_t at = 0;
   while (at < lines.size() && lines[at] != expected[0]) ++at;

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "input/blnini_stub.h"
 #include "records/blnkcm.h"
 #include "records/blntmp.h"
 #include "records/cmemfl.h"
@@ -60,7 +59,10 @@ class Cnschk : public ::testing::Test {
     CMEMFL = Cmemfl{};
     GLOBAL = Global{};
     GOMLOC = Gomloc{};
-    blnini(-999999999, Array<double, 1, 6>{}, "");
+    // The density factors of the 10 slots, above the geometry words of the fixture.
+    ADDRCM.krfbgn = 1000;
+    ADDRCM.krflst = 1040;
+    for (int r = 1; r <= 10; ++r) strhsc(r, 1.0, 1.0);
     // Regions 1..4: TARGET (lead), AIR (nitrogen), HOLE (black hole), CELL (a lattice cell).
     ZQXMAT.nregs = ZQXMAT.nregcg = GOMLOC.irtru = 4;
     GOMLOC.kmiz = 1;

@@ -162,10 +162,15 @@ TEST(UserDefaults, Table) {
   step = 1.5;
   usimst(1, step);
   EXPECT_EQ(step, 0.75);
-  int imp = 123456, low = 1, emf = 10000;
-  double rr = 1.0;
-  ubsset(1, rr, imp, low, emf);
+  int imp = 123456, low = 1, emf = 10000, igcuto = 0, ignona = 0, igdwsc = 0, jwshpp = 0, lpemf = 6;
+  double rr = 1.0, pnonan = 0, fdowsc = 0, wwlow = 0, wwhig = 0, wwmul = 0, exptr = 0;
+  double elecut = -1e-4, gamcut = 2e-4, elpemf = 1e30, plpemf = 1e30;
+  int ir = 1;
+  ubsset(ir, rr, imp, low, emf, igcuto, ignona, pnonan, igdwsc, fdowsc, jwshpp, wwlow, wwhig, wwmul, exptr, elecut,
+         gamcut, lpemf, elpemf, plpemf);
   EXPECT_EQ(imp, 123456);
+  EXPECT_EQ(elecut, -1e-4);  // the shower settings are left as they are
+  EXPECT_EQ(lpemf, 6);
   double u, v, w;
   EXPECT_EQ(udcdrl(1, 0, 0, u, v, w), 0.25);
   EXPECT_EQ(w, 1.0);

@@ -17,6 +17,13 @@ namespace {
 
 using cardtest::card;
 
+// The echo of the card last read before line i.
+std::string echo_before(const std::vector<std::string>& lines, std::size_t i) {
+  while (i-- > 0)
+    if (lines[i].rfind(" ***** Next control card ***** ", 0) == 0) return lines[i];
+  return "";
+}
+
 std::size_t line_of(const std::vector<std::string>& lines, const std::string& start) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (lines[i].rfind(start, 0) == 0) return i;
@@ -46,9 +53,9 @@ TEST(UserCalls, EachCardCallsItsRoutineWithItsValues) {
   EXPECT_EQ(l[ini2], " usrini:" + none + none + "  3.25000E+00" + none + none + none + " |AGAIN   |");
   EXPECT_EQ(l[out1], " usrout:  7.00000E+00" + none + none + none + none + " -1.00000E+00 |FINISH  |");
   // Each call follows the echo of its own card, in the order of the passes.
-  EXPECT_NE(l[glo - 2].find("USRGCALL"), std::string::npos) << l[glo - 2];
-  EXPECT_NE(l[ini1 - 2].find("USRICALL"), std::string::npos) << l[ini1 - 2];
-  EXPECT_NE(l[out1 - 2].find("USROCALL"), std::string::npos) << l[out1 - 2];
+  EXPECT_NE(echo_before(l, glo).find("USRGCALL"), std::string::npos) << echo_before(l, glo);
+  EXPECT_NE(echo_before(l, ini1).find("USRICALL"), std::string::npos) << echo_before(l, ini1);
+  EXPECT_NE(echo_before(l, out1).find("USROCALL"), std::string::npos) << echo_before(l, out1);
   EXPECT_LT(glo, ini1);
   EXPECT_LT(ini1, ini2);
   EXPECT_LT(ini2, fed);

@@ -28,4 +28,11 @@ inline std::vector<std::string> records_of(const std::string& file) {
   return recs;
 }
 
+// The single-precision reals of one record.
+inline std::vector<float> reals_of(const std::string& record) {
+  std::vector<float> v(record.size() / 4);
+  std::memcpy(v.data(), record.data(), v.size() * 4);
+  return v;
+}
+
 }  // namespace zqtest

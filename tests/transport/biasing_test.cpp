@@ -59,8 +59,8 @@ struct Importance : ::testing::Test {
     reset_random_generator();
     zq64in(4321, 8765, 0, 0);
   }
-  static void set_importance(int r, double imp) { BLNKCM.nstor(ADDRCM.kihbgn + r - 1) = std::lround(imp * 10000); }
-  static double counter(int j, int r) { return BLNKCM.gmstor(RRCOUN.ichbgn + (j - 1) * ZQXMAT.nregs + r - 1); }
+  static void set_importance(int r, double imp) { BLNKCM.nstor(ADDRCM.kihbgn + r) = std::lround(imp * 10000); }
+  static double counter(int j, int r) { return BLNKCM.gmstor(RRCOUN.ichbgn + (j - 1) * ZQXMAT.nregs + r); }
   // One crossing from `from` into `to` of a particle of weight w.
   static double cross(int from, int to, double w = 1.0, int ij = 1) {
     dohimb(ij, 0.5, from, to, 1.0, 2.0, 3.0, 0.0, 0.6, 0.8, w);
@@ -133,7 +133,7 @@ TEST_F(Importance, NothingHappens) {
   // Almost equal importances (ratio 1.00005): no split, but the decision
   // is counted.
   set_importance(1, 2.0);
-  BLNKCM.nstor(ADDRCM.kihbgn + 1) = 20001;
+  BLNKCM.nstor(ADDRCM.kihbgn + 2) = 20001;  // region 2
   EXPECT_EQ(cross(1, 2), 1.0);
   EXPECT_EQ(counter(4, 2), 1.0);
   EXPECT_EQ(counter(5, 2), 1.0);

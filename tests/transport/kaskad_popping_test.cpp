@@ -33,6 +33,7 @@ class WeightWindow : public ::testing::Test {
     Wwindw& w = WWINDW;
     w = Wwindw{};
     w.lwwndw = true;
+    w.lwwprm = false;  // no windows for primaries
     w.iwlbgn = 10;
     w.iwhbgn = 20;
     w.iwmbgn = 30;
@@ -192,6 +193,30 @@ TEST_F(KaonState, NeutralKaonsWithoutAStoredStateStartPure) {
       }
     }
     EXPECT_NEAR(shorts, n / 2, 4 * std::sqrt(n / 4.0)) << code;
+  }
+}
+
+// The short-lived amplitude dies away with proper time: after 100 short
+// lifetimes the state is long-lived, after a long flight exactly so.
+TEST_F(KaonState, ShortAmplitudeDiesAway) {
+  struct Case {
+    double lifetimes, shrt;
+  } cases[] = {{1.0, 0.0}, {100.0, 0.0}, {1e5, 0.0}};
+  const double ts = PAPROP.tmnlf[19], tl = PAPROP.tmnlf[12];
+  cases[0].shrt = std::exp(-(1.0 - ts / tl) / 2.0) / std::hypot(std::exp(-(1.0 - ts / tl) / 2.0), 1.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lifetimes);
+    s.ij = 24;
+    s.mass = PAPROP.am[24];
+    s.ekin = 0.0;
+    TRACKR.akshrt = TRACKR.aklong = 0.7071067811865475;
+    SGTBCM.ageka0 = 1e-9;
+    TRACKR.atrack = 1e-9 + c.lifetimes * ts;
+    kaskad_kaon_evolution(s);
+    EXPECT_NEAR(TRACKR.akshrt, c.shrt, 1e-15);
+    EXPECT_NEAR(TRACKR.aklong, std::sqrt(1.0 - c.shrt * c.shrt), 1e-15);
+    EXPECT_NEAR(SGTBCM.akaon0 * SGTBCM.akaon0 + SGTBCM.ak0bar * SGTBCM.ak0bar, 1.0, 1e-15);
+    EXPECT_EQ(SGTBCM.ageka0, TRACKR.atrack);
   }
 }
 

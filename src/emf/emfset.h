@@ -1,0 +1,51 @@
+// The electromagnetic set-up: the start-up reset of the shower records, the
+// EMFCUT and EMF-BIAS readers, the work-area allocation of the shower
+// tables, and the initialisation at START that turns materials into media.
+#pragma once
+
+#include <string_view>
+
+#include "records/array.h"
+
+namespace zqora {
+
+// Start-up reset of every electromagnetic record (once, before the first card).
+void zeremf();
+
+// EMFCUT and EMF-BIAS: WHAT(4..6) are defaulted in place.
+void emfcts(Array<double, 1, 6>& what, std::string_view sdum);
+void emfbss(Array<double, 1, 6>& what, std::string_view sdum);
+
+// Work-area tables of the shower: a permanent table of mxtaba + 1 doubles
+// (result: its first index of the double view), a permanent table of
+// mxtaba + 1 four-byte words (result: its first word), a temporary table of
+// mxtaba doubles at the top (result p: the table is doubles p + 1 .. p + mxtaba).
+int maletb(int mxtaba);
+int malets(int mxtaba);
+int malett(int mxtaba);
+
+// Initialisation at START: materials to media and the Rayleigh option (every
+// run), then the constants, cuts, options and printouts of the media (when
+// the shower is on).
+void emfmnb();
+void emfini();
+// The stop for a request of the old medium-data files.
+[[noreturn]] void emfret();
+// Constants, limits and composition of every medium, and its tables.
+void emfstp();
+// Builds the pair-production screening tables during the set-up.
+void paistp();
+
+// Routines of the data readers, the per-medium tables and the shower
+// transport that the set-up calls (stand-ins in the *_stub.cpp files of
+// this directory until they are built).
+void bersel();                 // bremsstrahlung data
+void rdatff();                 // atomic form factors
+void rdgmxs();                 // photon cross-section library
+void zqlemf(int iflag);        // e+/e- (iflag != 0) and photon (iflag <= 0) tables of medium mdpmf
+double prsuex(double ephot, double ufrac, int iz, double uu);  // pair-production screening correction
+void fixtmx(double& estep1, int mmat, bool lprint);  // e+/e- step tables of a medium
+void hosuem(bool& lxflfi);     // atomic-shell oscillators of every medium
+void cmpdin(bool lrdzqo, int lout);  // atomic Compton profiles
+
+}  // namespace zqora

@@ -1,0 +1,283 @@
+// The start-up reset of the shower records, the numbering of the media, the
+// energy grids the stand-in of the per-medium tables lays, and the limits
+// and composition of the media.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "emf_setup_fixture.h"
+#include "runtime/abort.h"
+#include "runtime/chemsym.h"
+
+namespace {
+
+using namespace zqora;
+using emftest::EmfSetup;
+
+constexpr double kMass = 0.51099906;  // MeV
+
+using EmfReset = EmfSetup;
+using EmfMedia = EmfSetup;
+using EmfGrid = EmfSetup;
+using EmfLimits = EmfSetup;
+
+TEST_F(EmfReset, StartValuesOfTheRecords) {
+  EXPECT_EQ(EMFMAT.nmdemf, 1);
+  EXPECT_EQ(EMFMCH.cmdemf(1, 1), "C");
+  EXPECT_EQ(EMFMCH.cmdemf(2, 1), "U");
+  EXPECT_EQ(EMFRGN.medemf(1, 1), 0);
+  EXPECT_EQ(EMFSTK.upol[100], -2.0);
+  EXPECT_DOUBLE_EQ(EMFBCM.pthlpb[20000], 1e27);
+  EXPECT_EQ(EMFBCM.nlbemf(710, 2), 1);
+  EXPECT_TRUE(EMFMAT.ltmin[702]);
+  EXPECT_FALSE(MULTS.lmlrge[-1] || MULTS.lmlrge[0] || MULTS.lmlrge[1]);
+  EXPECT_EQ(EMFAUX.srhemi, 1.0);
+  EXPECT_TRUE(FLUOXR.lnwpex);
+}
+
+TEST_F(EmfReset, ScreeningConstantsOfTheElements) {
+  const double e05 = std::exp(0.5);
+  // Hydrogen from the built-in table, boron the first from the formulas.
+  EXPECT_DOUBLE_EQ(ATFFAC.alradz[1], 5.31);
+  EXPECT_NEAR(ATFFAC.ph10o4[1], std::log(122.8 * e05), 1e-13);
+  EXPECT_NEAR(ATFFAC.ps10o4[4], std::log(571.4 * e05), 1e-13);
+  EXPECT_DOUBLE_EQ(ATFFAC.alradz[5], std::log(184.15 / std::cbrt(5.0)));
+  for (int z : {5, 26, 100}) {
+    EXPECT_NEAR(ATFFAC.ph10o4[z], std::log(111.7 * e05), 1e-13) << z;
+    EXPECT_NEAR(ATFFAC.ps10o4[z], std::log(724.2 * e05), 1e-13) << z;
+  }
+  // Stored squared: (A / (Z^(1/3) m))^2.
+  EXPECT_DOUBLE_EQ(ATFFAC.aagelz[8], std::pow(111.7 / (2.0 * kMass), 2));
+  EXPECT_DOUBLE_EQ(ATFFAC.apginz[8], std::pow(724.2 / (4.0 * kMass), 2));
+}
+
+TEST_F(EmfReset, FitCoefficientsAreTransformedOnce) {
+  emftest::reset_record(ATFFAC);
+  ATFFAC.asqzft[10] = 3.0;
+  ATFFAC.bsqzft[10] = 4.0;
+  ATFFAC.csqzft[10] = 5.0;
+  ATFFAC.dsqzft[10] = 6.0;
+  ATFFAC.bsqzft[11] = 4.0;  // no fit: asqzft of Z = 11 is 0
+  zeremf();
+  zeremf();
+  EXPECT_EQ(ATFFAC.asqzft[10], 9.0);
+  EXPECT_EQ(ATFFAC.bsqzft[10], 2.0);
+  EXPECT_EQ(ATFFAC.csqzft[10], 25.0);
+  EXPECT_EQ(ATFFAC.dsqzft[10], 3.0);
+  EXPECT_EQ(ATFFAC.bsqzft[11], 4.0);
+}
+
+TEST(ChemicalSymbols, OneLetterSymbolsAreRightJustified) {
+  struct Case {
+    int z;
+    const char* sym;
+    int result;
+  } cases[] = {{1, " H", 1}, {8, " O", 8}, {82, "Pb", 82}, {110, "Ds", 110}, {0, "??", -1}, {111, "??", -1}};
+  for (const Case& c : cases) {
+    FString<2> s;
+    EXPECT_EQ(ichsyz(c.z, s), c.result) << c.z;
+    EXPECT_EQ(s.view(), c.sym) << c.z;
+  }
+}
+
+TEST_F(EmfMedia, RegionsNumberTheMediaInOrderOfFirstUse) {
+  // Regions: black hole, lead, water with a decay material of its own,
+  // vacuum, lead again with iron for decay, and iron (already a medium).
+  regions({{1, 1}, {17, 17}, {26, 11}, {2, 2}, {17, 11}, {11, 11}});
+  CHZQXM.matnam[26] = "WATER";
+  emfmnb();
+  EXPECT_EQ(EMFMAT.nmdemf, 3);
+  EXPECT_EQ(EMFCMP.metozq[0], 2);
+  EXPECT_EQ(EMFCMP.metozq[1], 17);
+  EXPECT_EQ(EMFCMP.metozq[2], 26);
+  EXPECT_EQ(EMFCMP.metozq[3], 11);
+  const int prompt[] = {0, 1, 2, 0, 1, 3}, decay[] = {0, 1, 3, 0, 3, 3};
+  for (int r = 1; r <= 6; ++r) {
+    EXPECT_EQ(EMFRGN.medemf(r, 1), prompt[r - 1]) << r;
+    EXPECT_EQ(EMFRGN.medemf(r, 2), decay[r - 1]) << r;
+  }
+  EXPECT_EQ(EMFRGN.nrgemf, 6);
+  std::string name;
+  for (int w = 1; w <= 24; ++w) name += EMFMCH.cmdemf(w, 2)(1);
+  EXPECT_EQ(name, "WATER" + std::string(19, ' '));
+  EXPECT_EQ(EMFMCH.cmdemf(2, 2).view(), "A   ");
+}
+
+TEST_F(EmfMedia, AlternateMaterialsComeRightAfterTheirMaterial) {
+  // Material 26 has 27 as alternate, 11 has 26 (already a medium).
+  DPDXCM.maltmt[26] = 27;
+  DPDXCM.maltmt[11] = 26;
+  regions({{26, 26}, {17, 17}, {11, 11}});
+  emfmnb();
+  EXPECT_EQ(EMFMAT.nmdemf, 4);
+  EXPECT_EQ(EMFCMP.metozq[1], 26);
+  EXPECT_EQ(EMFCMP.metozq[2], 27);
+  EXPECT_EQ(EMFMAT.malemf[1], 2);
+  EXPECT_EQ(EMFMAT.malemf[2], 0);
+  EXPECT_EQ(EMFCMP.metozq[3], 17);
+  EXPECT_EQ(EMFCMP.metozq[4], 11);
+  EXPECT_EQ(EMFMAT.malemf[4], 1);
+  EXPECT_EQ(EMFRGN.medemf(1, 1), 1);  // the region keeps its own medium
+}
+
+TEST_F(EmfMedia, SameNameAndAlternateShareAMediumInBothColumns) {
+  CHZQXM.matnam[26] = "WATER";
+  CHZQXM.matnam[27] = "WATER";
+  regions({{26, 26}, {27, 11}});
+  emfmnb();
+  EXPECT_EQ(EMFMAT.nmdemf, 2);
+  EXPECT_EQ(EMFRGN.medemf(2, 1), 1);
+  EXPECT_EQ(EMFRGN.medemf(2, 2), 2);  // the decay column is mapped as well
+  EXPECT_EQ(EMFCMP.metozq[2], 11);
+}
+
+TEST_F(EmfMedia, RayleighOptionByPromptMedium) {
+  regions({{17, 17}, {11, 17}, {26, 26}});
+  EMFRGN.iraylr[2] = 1;
+  EMFRGN.iraylr[3] = -1;  // binding only: no Rayleigh scattering
+  emfmnb();
+  EXPECT_EQ(EMFMAT.iraylm[1], 0);
+  EXPECT_EQ(EMFMAT.iraylm[2], 1);
+  EXPECT_EQ(EMFMAT.iraylm[3], 0);
+  EXPECT_EQ(out(), " Rayleigh option requested for medium number    2\n\n");
+}
+
+// The grids of a medium with the given kinetic (e+/e-) and photon ranges (MeV).
+void lay_grids(double tmin, double tmax, double emin, double emax) {
+  EMFTHR.eepmin[1] = tmin + kMass;
+  EMFTHR.eepmax[1] = tmax + kMass;
+  EMFTHR.ephmin[1] = emin;
+  EMFTHR.ephmax[1] = emax;
+  CMPEMF.mdpmf = 1;
+  zqlemf(-1);
+}
+
+double grid_energy(int i, double e0, double e1) { return std::exp((i - e0) / e1); }
+
+TEST_F(EmfGrid, WideRangeGrids) {
+  lay_grids(0.1, 1e5, 0.1, 1e5);
+  EXPECT_EQ(EMFMAT.mxtbek[1], 474);
+  const double e0 = ELEINP.eke0[1], e1 = ELEINP.eke1[1];
+  // Point mxtbek - nphelp = 474 - 445 is twice the lowest energy; the top
+  // point the highest.
+  EXPECT_NEAR(grid_energy(29, e0, e1), 0.2, 1e-12);
+  EXPECT_NEAR(grid_energy(474, e0, e1), 1e5, 1e-7);
+  EXPECT_NEAR(std::exp(1.0 / e1), 1.0299, 1e-4);
+  EXPECT_NEAR(grid_energy(0, e0, e1) / 0.1, 0.850, 1e-3);
+  EXPECT_EQ(EMFMAT.mxtbge[1], 702);
+  EXPECT_NEAR(grid_energy(0, PHOINP.ge0[1], PHOINP.ge1[1]), 0.1 / 1.061208, 1e-14);
+  EXPECT_NEAR(grid_energy(702, PHOINP.ge0[1], PHOINP.ge1[1]), 1e5, 1e-7);
+}
+
+TEST_F(EmfGrid, NarrowRangeGetsThreeHundredIntervals) {
+  lay_grids(1.0, 10.0, 1.0, 10.0);
+  EXPECT_EQ(EMFMAT.mxtbek[1], 300);
+  EXPECT_NEAR(std::exp(1.0 / ELEINP.eke1[1]), 1.0083, 1e-4);
+  EXPECT_NEAR(grid_energy(0, ELEINP.eke0[1], ELEINP.eke1[1]), 0.84, 0.01);
+  EXPECT_EQ(EMFMAT.mxtbge[1], 300);
+}
+
+// Media set up from hand-made materials: lead (17) and a second element (11).
+struct EmfLimitsRun : EmfSetup {
+  void SetUp() override {
+    EmfSetup::SetUp();
+    element(17, "LEAD", 82, 207.2, 11.35);
+    element(11, "IRON", 26, 55.845, 7.874);
+    BEAMCM.pbmmax = 100.0;
+  }
+};
+
+TEST_F(EmfLimitsRun, DefaultLimitsAndRegionCuts) {
+  regions({{17, 17}, {11, 11}, {11, 11}});
+  EMFRGN.elethr[1] = 0.0008;   // total: lowers the lead limit
+  EMFRGN.elethr[2] = -0.0001;  // a kinetic value here takes no part
+  EMFRGN.phothr[3] = 5e-5;     // lowers the iron photon limit
+  emfmnb();
+  emfstp();
+  EXPECT_NEAR(EMFTHR.eepmin[1] - kMass, 0.28900094, 1e-12);
+  EXPECT_NEAR(EMFTHR.eepmin[2], 1.01099906, 1e-12);
+  EXPECT_NEAR(EMFTHR.ephmin[1], 0.1, 1e-14);
+  EXPECT_NEAR(EMFTHR.ephmin[2], 0.05, 1e-14);
+  EXPECT_NEAR(EMFTHR.eepmax[1], kMass + 1e5, 1e-9);
+  EXPECT_NEAR(EMFTHR.ephmax[1], 1e5, 1e-9);
+  EXPECT_NEAR(EMFTHR.thmoll[2], 2.0 * 1.01099906 - kMass, 1e-12);
+  EXPECT_NEAR(DPDXCM.tedpdx[11], 0.0005, 1e-18);
+  EXPECT_NEAR(EMFBRM.thbrem[2], kMass + 0.05, 1e-14);
+  EXPECT_EQ(EMFCMP.ic0emf[2], 1);
+  EXPECT_EQ(EMFCMP.iclemf[2], 1);
+  EXPECT_EQ(EMFCMP.sumzme[2], 1.0);
+  EXPECT_NEAR(MULTS.ae1o3e[1], std::cbrt(207.2), 1e-14);
+  EXPECT_NE(out().find("    Chem. sym. : Pb, Z = 82., A =   207.200, PZ =  1.00000E+00 , RHOZ =  1.13500E+01\n"),
+            std::string::npos)
+      << out();
+  EXPECT_NE(out().find("\n ***** EMF   tabulations in blank common start at  location"), std::string::npos);
+}
+
+TEST_F(EmfLimitsRun, ThresholdsPresetLimitsAndTheMaterialThreshold) {
+  regions({{17, 17}, {11, 11}});
+  THRSCM.ethrij[3] = 0.002;
+  THRSCM.ethrij[7] = 0.003;
+  DPDXCM.t0dpdx[17] = 0.0015;      // smaller: taken; a third of it for photons
+  EMFSWT.t0emfp[11] = 1e-8;        // preset: only the global minima apply
+  EMFSWT.p0emfp[11] = 2e-8;
+  emfmnb();
+  emfstp();
+  EXPECT_NEAR(EMFTHR.eepmin[1] - kMass, 1.5, 1e-12);
+  EXPECT_NEAR(EMFTHR.ephmin[1], 0.5, 1e-12);
+  EXPECT_NEAR(EMFSWT.t0emfp[11], 1e-6, 1e-20);  // 1e-6 GeV floor (tmnemf is 1.5e-7 GeV)
+  EXPECT_NEAR(EMFSWT.p0emfp[11], 1e-7, 1e-20);  // pmnemf
+}
+
+TEST_F(EmfLimitsRun, AlternateMediumTakesTheLimitsOfItsMaster) {
+  DPDXCM.maltmt[17] = 11;
+  regions({{17, 17}});
+  EMFRGN.elethr[1] = 0.0008;
+  emfmnb();
+  emfstp();
+  ASSERT_EQ(EMFMAT.nmdemf, 2);
+  EXPECT_EQ(EMFTHR.eepmin[2], EMFTHR.eepmin[1]);
+  EXPECT_EQ(EMFSWT.t0emfp[11], EMFSWT.t0emfp[17]);
+  EXPECT_EQ(EMFMAT.mxtbek[2], EMFMAT.mxtbek[1]);
+  EXPECT_EQ(ELEINP.eke1[2], ELEINP.eke1[1]);
+  EXPECT_EQ(PHOINP.ge1[2], -1e30);
+  EXPECT_EQ(EMFMAT.mxtbge[2], -2140000000);
+  EXPECT_EQ(PHOINP.igsigt[2], -2140000000);
+}
+
+TEST_F(EmfLimitsRun, CompositionFaults) {
+  // Water whose partial densities do not add up to its density.
+  const int w = 26, s = 100;
+  element(3, "HYDROGEN", 1, 1.00794, 8.37e-5);
+  element(8, "OXYGEN", 8, 15.9994, 1.33e-3);
+  CHZQXM.matnam[w] = "WATER";
+  ZQXMAT.rho[w] = 1.0;
+  ZQXMAT.icomp[w] = s;
+  ZQXCMP.icompl[w] = 2;
+  ZQXCMP.matnum[s] = 3;
+  ZQXCMP.matnum[s + 1] = 8;
+  ZQXCMP.contnt[s] = 0.111898;
+  ZQXCMP.contnt[s + 1] = 0.888102 * (1.0 + 1e-14);
+  for (int k : {s, s + 1}) {
+    const int e = ZQXCMP.matnum[k];
+    ZQXCMP.aocmbc[k] = ZQXCMP.contnt[k] * 0.60221367 / ZQXMAT.amss[e];
+    ZQXMAT.aocmbm[w] += ZQXCMP.aocmbc[k];
+  }
+  regions({{w, w}});
+  emfmnb();
+  zqtest::expect_abort([] { emfstp(); }, "EMFSTP", "INVALID PARTIAL DENSITIES");
+  // Too many elements for one medium: nothing is written.
+  ZQXCMP.contnt[s + 1] = 0.888102;
+  ZQXCMP.icompl[w] = 91;
+  zqtest::expect_abort([] { emfstp(); }, "EMFSTP", "TOO MANY ELEMENTS IN MEDIUM");
+  EXPECT_EQ(EMFCMP.zetemf[1], 0.0);
+}
+
+TEST_F(EmfLimitsRun, MasterAfterItsAlternateIsRefused) {
+  regions({{17, 17}, {11, 11}});
+  emfmnb();
+  EMFMAT.malemf[2] = 1;  // medium 1 would be the alternate of medium 2
+  zqtest::expect_abort([] { emfstp(); }, "EMFSTP", "IMSTR>=I");
+}
+
+}  // namespace
