@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "decay/rntirr.h"
+#include "decay/raddecay.h"
 #include "nuclear/nuclear.h"
 #include "records/cmmdnr.h"
 #include "records/higfis.h"
@@ -222,7 +222,7 @@ void push_copy(int i, const Place& at, int ihist, int copies, int k, double t12,
   d.xrdprd[t] = at.x, d.yrdprd[t] = at.y, d.zrdprd[t] = at.z;
   d.wtrdpr[t] = l.wersdl[i] / copies;
   d.dnrdpr[t] = std::max(CMMDNR.ddnear, 0.0);
-  d.agrdpr[t] = tr.atrack + (RDCYCM.lardcy ? rntirr() : 0.0);
+  d.agrdpr[t] = tr.atrack + (RDCYCM.lardcy ? rntirr(0.0) : 0.0);
   for (int j = 1; j <= MXSPUS; ++j) {
     d.sprdpr(j, t) = tr.spausr[j];
     d.isprdp(j, t) = tr.ispusr[j];
