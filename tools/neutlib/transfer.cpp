@@ -225,17 +225,26 @@ void detailed_balance(const Groups& gr, const std::vector<double>& sigma_el, std
         down.mu = up.mu;
       }
     }
-  for (int g = kFirstThermal; g <= kGroups; ++g) {
+  // Derived entries of the lowest groups may exceed their row by the
+  // sampling noise (a few 1e-3 at most): such a row and the partners of its
+  // entries are scaled down together, which keeps the balance.
+  auto off_diagonal = [&](int g) {
     double off = 0;
     for (int h = kFirstThermal; h <= kGroups; ++h)
       if (h != g) off += tr[g].to[h].p;
-    // Derived entries of the lowest groups may exceed the row by the
-    // sampling noise (a few 1e-3 at most); the row is then scaled down.
+    return off;
+  };
+  for (int g = kFirstThermal; g <= kGroups; ++g) {
+    const double off = off_diagonal(g);
+    if (off <= 1.0) continue;
     if (off > 1.01) std::fprintf(stderr, "genneutlib: thermal row of group %d sums to %.6f without its within-group entry\n", g, off);
-    tr[g].to[g].p = std::max(0.0, 1.0 - off);
-    const double sum = off + tr[g].to[g].p;
-    for (int h = kFirstThermal; h <= kGroups; ++h) tr[g].to[h].p /= sum;
+    for (int h = kFirstThermal; h <= kGroups; ++h)
+      if (h != g) {
+        tr[g].to[h].p /= off;
+        tr[h].to[g].p /= off;
+      }
   }
+  for (int g = kFirstThermal; g <= kGroups; ++g) tr[g].to[g].p = std::max(0.0, 1.0 - off_diagonal(g));
 }
 
 }  // namespace
