@@ -35,19 +35,6 @@ bool material_of_medium(int m, std::initializer_list<std::string_view> names, co
   return false;
 }
 
-// Bound state of hydrogen for its point-wise data: 0 free, 1 and 2 two
-// bound forms.
-int hydrogen_bound_state(int id2, int id3) {
-  if (one_of(id2, {-5, 31}) && id3 == 296) return 0;
-  if (one_of(id2, {-2, 1}) && id3 == 87) return 0;
-  if (id2 == -2 && id3 == 296) return 1;
-  if (id2 == -3 && id3 == 296) return 2;
-  if (id2 == 1 && id3 == 296) return 1;
-  if (id2 == 11 && id3 == 296) return 2;
-  if (LOWNEU.nmgp == 72) return 0;
-  zqabrt("XSREAD", "UNKNOWN HYDR");
-}
-
 void hydrogen(XsReader& r, int m, int n) {
   Lowneu& l = LOWNEU;
   l.lrecpr[n] = false;
@@ -92,6 +79,17 @@ void nitrogen14(const XsReader& r, int m, int n) {
 }
 
 }  // namespace
+
+int hydrogen_bound_state(int id2, int id3) {
+  if (one_of(id2, {-5, 31}) && id3 == 296) return 0;
+  if (one_of(id2, {-2, 1}) && id3 == 87) return 0;
+  if (id2 == -2 && id3 == 296) return 1;
+  if (id2 == -3 && id3 == 296) return 2;
+  if (id2 == 1 && id3 == 296) return 1;
+  if (id2 == 11 && id3 == 296) return 2;
+  if (LOWNEU.nmgp == 72) return 0;
+  zqabrt("XSREAD", "UNKNOWN HYDR");
+}
 
 void special_targets(XsReader& r, int m, int n) {
   hydrogen(r, m, n);

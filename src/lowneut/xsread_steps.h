@@ -54,6 +54,9 @@ void relocate(XsReader& r);
 // After the data block is loaded: the downscatter counts and offsets of
 // every group, and the rows they describe, lie in the cross-section table.
 void check_downscatter_rows(const XsReader& r);
+// Bound state of hydrogen (0 free, 1 and 2 two bound forms) for its
+// point-wise data, from the medium's second and third identifiers.
+int hydrogen_bound_state(int id2, int id3);
 // Step 14: recoil protons, (n,p) on nitrogen, point-wise requests.
 void special_targets(XsReader& r, int m, int n);
 // Step 17: the point-wise requests handed to the point-wise readers.
