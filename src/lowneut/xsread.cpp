@@ -12,6 +12,7 @@
 // the file can make the reader or the transport touch words outside it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -65,11 +66,18 @@ float real(const XsReader& r, std::size_t i) {
   return f;
 }
 
-// The next record's first n words into work-area words first+1 .. first+n.
+// The next record's first n words into work-area words first+1 .. first+n
+// (the callers have checked that they lie below the capacity).
 void load_words(XsReader& r, std::int64_t first, std::int64_t n) {
   next_record(r);
   need_words(r, n);
-  for (std::int64_t i = 0; i < n; ++i) BLNKCM.nstor(first + 1 + i) = word(r, static_cast<std::size_t>(i));
+  if (n <= 0) return;
+  if (first < 0 || first + n > BLNKCM.words()) zqabrt("XSREAD", "XSEC TABLE OUTSIDE THE WORK AREA");
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(BLNKCM.word_ptr(first + 1), r.rec.data(), static_cast<std::size_t>(4 * n));
+  } else {
+    for (std::int64_t i = 0; i < n; ++i) BLNKCM.nstor(first + 1 + i) = word(r, static_cast<std::size_t>(i));
+  }
 }
 
 void skip_records(XsReader& r, int n) {
