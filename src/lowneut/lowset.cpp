@@ -212,8 +212,9 @@ void lowset() {
 void nthset() {
   Thrscm& t = THRSCM;
   t.ethrij[8] = std::max(t.ethrij[8], t.ennmax);
-  const double e = t.ethrij[8];
-  t.pthrij[8] = std::sqrt(e * (e + 2.0 * PAPROP.am[8]));
+  // Momentum at the threshold, split for huge thresholds so that nothing overflows.
+  const double e = t.ethrij[8], e2m = e + 2.0 * PAPROP.am[8];
+  t.pthrij[8] = e < 1e150 ? std::sqrt(e * e2m) : std::sqrt(e) * std::sqrt(e2m);
   t.pthneu = t.pthrij[8];
 }
 

@@ -5,6 +5,7 @@
 // of its data (the absorption scales with the inverse mean speed).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "lowneut/lowneut.h"
 #include "lowneut/lowset_steps.h"
@@ -58,10 +59,21 @@ double group_velocity(int g, double v0, double tedge) {
   return kLightSpeed * v0 * maxwell_mean_speed(r.xa, r.xb);
 }
 
+// Product and sum of temperature terms, held at the largest double rather
+// than overflowing (an absurd temperature of the input stays finite).
+double product(double a, double b) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  return std::fabs(b) > 1.0 && std::fabs(a) > kMax / std::fabs(b) ? kMax : a * b;
+}
+double sum(double a, double b) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  return a > 0 && b > kMax - a ? kMax : a + b;
+}
+
 // Temperature of the data set of material m (tmnmln) and the actual one.
 double actual_temperature(int m) {
   Lowneu& l = LOWNEU;
-  if (l.tmnmln[m] > 0) return l.tmnmln[m] * l.tmrtln[m];
+  if (l.tmnmln[m] > 0) return product(l.tmnmln[m], l.tmrtln[m]);
   if (ZQXMAT.icomp[m] > 0 && l.lcompn[m]) {
     // An element-wise compound: the mean of its elements, weighted by
     // their atom densities.
@@ -70,8 +82,8 @@ double actual_temperature(int m) {
     for (int i = first; i < first + ZQXCMP.icompl[m]; ++i) {
       const int e = ZQXCMP.matnum[i];
       const double te = l.tmnmln[e] >= 0 ? l.tmnmln[e] : l.id3med[std::max(l.neumed[e], 1)];
-      a += ZQXCMP.aocmbc[i] * te;
-      w += ZQXCMP.aocmbc[i];
+      a = sum(a, product(ZQXCMP.aocmbc[i], te));
+      w = sum(w, ZQXCMP.aocmbc[i]);
       if (w > 0 && std::fabs(te - a / w) > kCompoundTolerance * te)
         write_fmt(11, "(/,' **** Lowset Inconsistent T for constituents of ','ZQORA medium # ',I4,2X,A8,' ***')",
                   {m, CHZQXM.matnam[m].view()});
@@ -80,7 +92,7 @@ double actual_temperature(int m) {
   } else if (l.tmnmln[m] < 0) {
     l.tmnmln[m] = l.id3med[std::max(l.neumed[m], 1)];
   }
-  return l.tmnmln[m] * l.tmrtln[m];
+  return product(l.tmnmln[m], l.tmrtln[m]);
 }
 
 void no_rescaling_line(int m, int g, const char* why) {
@@ -98,7 +110,8 @@ void rescale_group(int m, int g, double v0scal, double v0nomi) {
   const Reduced r = reduced_edges(g, v0scal, l.tmnmln[m]);
   const Reduced r0 = reduced_edges(g, v0nomi, l.tmnmln[m]);
   if (maxwell_flux_share(r0.xa, r0.xb) < kEmptyShare / nth) return;
-  if (maxwell_density_share(r.xa, r.xb) <= 0) return no_rescaling_line(m, g, "empty at the actual temperature");
+  if (maxwell_density_share(r.xa, r.xb) <= 0 || maxwell_flux_share(r.xa, r.xb) <= 0)
+    return no_rescaling_line(m, g, "empty at the actual temperature");
   const double s0 = 1.0 / (v0nomi * maxwell_mean_speed(r0.xa, r0.xb));
   const double s1 = 1.0 / (v0scal * maxwell_mean_speed(r.xa, r.xb));
   const double a = s1 / s0;

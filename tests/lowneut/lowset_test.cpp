@@ -5,6 +5,8 @@
 // refusals of a damaged library.
 #include <gtest/gtest.h>
 
+#include <fenv.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -330,6 +332,34 @@ TEST_F(Lowset, AGroupWithoutCrossSectionIsNotRescaled) {
   EXPECT_NE(cap.out().find("   Group #  241 of ZQORA material #   11 (IRON    ) not rescaled: zero total cross section"),
             std::string::npos)
       << cap.out();
+}
+
+// The set-up with the traps of a run on: extreme temperatures and
+// thresholds of the input raise none.
+TEST_F(Lowset, ExtremeTemperaturesAndThresholdsRaiseNoTrap) {
+  struct Traps {
+    Traps() { feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+    ~Traps() { fedisableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+  };
+  struct Case {
+    double tmnmln, tmrtln;
+  } cases[] = {{1e300, 1e300}, {5e-16, 5e-16}, {296.0, 1e300}, {1e300, 5e-16}};
+  for (const Case& c : cases) {
+    SetUp();
+    regions({kIron});
+    LOWNEU.tmnmln[kIron] = c.tmnmln;
+    LOWNEU.tmrtln[kIron] = c.tmrtln;
+    LOWNEU.igtmrt[kIron] = 31;
+    THRSCM.ethrij[8] = 1e300;
+    {
+      Traps traps;
+      lowset();
+      nthset();
+    }
+    EXPECT_EQ(LOWNEU.ngctff, 1);
+    EXPECT_TRUE(std::isfinite(THRSCM.pthneu));
+    for (int j = 1; j <= 31; ++j) EXPECT_TRUE(std::isfinite(LOWNEU.ablnth(j, kIron))) << c.tmnmln << " " << j;
+  }
 }
 
 TEST_F(Lowset, MoreMediaThanTheTablesHoldStop) {
