@@ -7,71 +7,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "allocation_count.h"
+#include "lowneut/low_records.h"
 #include "lowneut/lowneut.h"
-#include "records/blnkcm.h"
-#include "records/comput.h"
-#include "records/lowneu.h"
-#include "records/lwnpwx.h"
-#include "records/paprop.h"
-#include "records/thrscm.h"
-#include "records/zqxcmp.h"
-#include "records/zqxmat.h"
 #include "run/setup_services.h"
 #include "runtime/units.h"
-#include "runtime/workarea.h"
 
 namespace {
 
 using namespace zqora;
-
-constexpr int kHydrogen = 3, kOxygen = 8, kIron = 11, kWater = 26;
-
-template <class R>
-void reset(R& r) {
-  static const R fresh{};
-  r = fresh;
-}
+using namespace lowtest;
 
 // A water and iron run at START, as the input leaves the records.
 void fresh_run() {
-  reset(LOWNEU);
-  reset(LOWNPT);
-  reset(CHLWNT);
-  reset(LWNPWX);
-  reset(ZQXMAT);
-  reset(CHZQXM);
-  reset(ZQXCMP);
-  reset(THRSCM);
-  blnk_reset(4000000);
-  static const char* dir = ZQORA_SOURCE_DIR "/data/";
-  CHCMPT.hfldir = dir;
-  COMPUT.kfldir = static_cast<int>(std::strlen(dir));
-  PAPROP.am[8] = 0.93956563;
-  THRSCM.llownt = true;
-  THRSCM.ennmax = 0.02;
-  THRSCM.ethrij[8] = 1e-14;
-  for (int m = 1; m <= 710; ++m) {
-    LOWNEU.tmrtln[m] = 1.0;
-    LOWNEU.tmnmln[m] = -1.0;
-  }
-  ZQXMAT.nmat = kWater;
-  CHZQXM.matnam[kWater] = "WATER";
-  ZQXMAT.icomp[kWater] = 100;
-  ZQXCMP.icompl[kWater] = 2;
-  ZQXCMP.matnum[100] = kHydrogen;
-  ZQXCMP.matnum[101] = kOxygen;
-  ZQXCMP.aocmbc[100] = 0.066856;
-  ZQXCMP.aocmbc[101] = 0.033428;
-  ZQXMAT.aocmbm[kIron] = 0.084911;
-  ZQXMAT.nregs = 4;
-  ZQXMAT.medzqx(1, 1) = 1;
-  ZQXMAT.medzqx(2, 1) = 2;
-  ZQXMAT.medzqx(3, 1) = kWater;
-  ZQXMAT.medzqx(4, 1) = kIron;
+  fresh_start();
+  define_water();
+  regions({kWater, kIron});
 }
 
 void scratch_main_output() {

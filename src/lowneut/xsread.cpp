@@ -309,6 +309,20 @@ void set_pointers(int m, const XsReader& r) {
   p.jxffst[m] = static_cast<int>(r.joflst - p.jxstlc[m]);
 }
 
+// A block of `words` words after the zero pointer `zero` (residual nuclei,
+// fission neutrons): within the capacity, loaded from the next record, and
+// the end of the medium's storage.
+void load_block(XsReader& r, std::int64_t zero, std::int32_t words, const char* what) {
+  const std::int64_t e = zero + words;
+  if (e >= ADDRCM.mblnmx) {
+    write_free(11);
+    write_free(11, {" **** Blank common dimension too small", what});
+    zqstop_error();
+  }
+  load_words(r, zero, words);
+  r.nfrbdn = r.nlast = e;
+}
+
 void residual_nuclei(XsReader& r, int m) {
   Lowneu& l = LOWNEU;
   next_record(r);
@@ -322,14 +336,7 @@ void residual_nuclei(XsReader& r, int m) {
   }
   l.klnrnc[m] = static_cast<int>(r.joflst + 1);
   if (r.nfrbdn >= l.klnrnc[m] + 1) zqabrt("XSREAD", " XSREAD-IA-NFRBDN");
-  const std::int64_t e = static_cast<std::int64_t>(l.klnrnc[m]) + nusdum;
-  if (e >= ADDRCM.mblnmx) {
-    write_free(11);
-    write_free(11, {" **** Blank common dimension too small", " for neutron residual nuclei infos !!! **** "});
-    zqstop_error();
-  }
-  load_words(r, l.klnrnc[m], nusdum);
-  r.nfrbdn = r.nlast = e;
+  load_block(r, l.klnrnc[m], nusdum, " for neutron residual nuclei infos !!! **** ");
 }
 
 void fission_neutrons(XsReader& r, int m) {
@@ -346,14 +353,7 @@ void fission_neutrons(XsReader& r, int m) {
   }
   if (nnuhlp != static_cast<std::int64_t>(l.nnuchi) * p.ngrpn) zqabrt("XSREAD", "NNUHLP !=NNUCHI*NGRPN");
   p.jnnuch[m] = static_cast<int>(r.nlast + 1);
-  const std::int64_t e = static_cast<std::int64_t>(p.jnnuch[m]) + nnuhlp;
-  if (e >= ADDRCM.mblnmx) {
-    write_free(11);
-    write_free(11, {" **** Blank common dimension too small", " for neutron fission nu/chi infos !!! **** "});
-    zqstop_error();
-  }
-  load_words(r, p.jnnuch[m], nnuhlp);
-  r.nfrbdn = r.nlast = e;
+  load_block(r, p.jnnuch[m], nnuhlp, " for neutron fission nu/chi infos !!! **** ");
 }
 
 // Step 13.f for one matching medium m of the list.
