@@ -378,6 +378,25 @@ TEST_F(Lowset, ACompoundWithoutDensityForItsOwnMediumStops) {
             std::string::npos);
 }
 
+TEST_F(Lowset, AnotherCountOfPartialProbabilitiesIsWarnedAbout) {
+  // Five partial probabilities per group in every header: the printout
+  // warns and still shows six.
+  patched_library([](std::vector<std::string>& recs) {
+    for (int m = 1; m <= 15; ++m) set_word(recs[header_record(m)], 19, 5);
+  });
+  regions({kIron});
+  LOWNEU.kprlow = 1;
+  lowset();
+  EXPECT_EQ(LOWNEU.npxsec, 5);
+  const std::string out = cap.out();
+  EXPECT_NE(out.find("\n\n  !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n  !!! Inconsistent number of partial Xsec  !!!\n"),
+            std::string::npos)
+      << out.substr(0, 2000);
+  EXPECT_NE(out.find("  !!!        cross section data file       !!!\n  !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n  260 "), std::string::npos) << "the table is printed";
+}
+
 TEST_F(Lowset, TheOutsideCodeLinkAborts) {
   regions({kIron});
   THRSCM.llmcnp = true;
