@@ -148,7 +148,7 @@ void take_card(const VoxelCard& c, int irtvxl, double shown, int lougeo) {
     if (lougeo == 11) break;
   }
   write_fmt(lougeo, "(/,' *****NEXT CONTROL CARD ***** ',A10,6(1X,G11.4),2X,A10,/)",
-            {"VOXELS", c.what[1], c.what[2], c.what[3], shown, c.what[5], c.what[6], c.sdum.view()});
+            {"VOXELS  ", c.what[1], c.what[2], c.what[3], shown, c.what[5], c.what[6], c.sdum.view()});
   Vxlgcm& v = VXLGCM;
   v.x0vxlg = c.what[1];
   v.y0vxlg = c.what[2];
