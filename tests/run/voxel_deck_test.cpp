@@ -120,6 +120,29 @@ TEST(VoxelDeck, CommittedVoxelFileIsTheGeneratorsOutput) {
   EXPECT_EQ(zqtest::slurp(out), example("phantom.vxl"));
 }
 
+TEST(VoxelDeck, StoredCardsAreReadInFixedFormatInAFreeFormatDeck) {
+  // The stored card has its fields side by side: read free-form it would
+  // name the material WATERVOXEL002.
+  zqtest::TempDir dir;
+  ASSERT_EQ(zqtest::make_voxel_file({"--grid", "5", "5", "20", "--size", "1", "1", "1", "--organs", "slabs:z:1*5,2*15",
+                                     "--regions", "0,1", "--card", "ASSIGNMA       WATERVOXEL002", "-o",
+                                     (dir / "phantom.vxl").string()}),
+            0);
+  const std::string deck =
+      "TITLE\nFree-format voxel deck\nGLOBAL                                   3.0\n"
+      "BEAM -0.1 0.0 0.0 0.0 0.0 0.0 PROTON\nBEAMPOS 0.0 0.0 -1.0\n"
+      "GEOBEGIN 0.0 0.0 0.0 0.0 0.0 0.0 COMBNAME\nVOXELS -2.5 -2.5 0.0 0 0 0 phantom\n  0 0 Phantom\n"
+      "SPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 100.0\nEND\nblkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -VOXEL\nEND\nGEOEND\nMATERIAL 0 0 1.0 0 0 0 WATER\n"
+      "COMPOUND 2.0 HYDROGEN 1.0 OXYGEN 0 0 WATER\nASSIGNMA BLCKHOLE blkhole\nASSIGNMA VACUUM vacuum\n"
+      "ASSIGNMA VACUUM VOXEL001\nSTART 10.0\nSTOP\n";
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << tail(out);
+  // Region 5, VOXEL002, is water.
+  EXPECT_NE(out.find(" ***** Next control card *****   ASSIGNMA   26.00       5.000 "), std::string::npos) << tail(out);
+}
+
 TEST(VoxelDeck, BadVoxelCardsEndTheRunWithStatusOne) {
   const std::string voxels = "VOXELS          -2.5      -2.5       0.0                              phantom";
   struct Case {
