@@ -24,30 +24,20 @@ namespace {
 constexpr std::int32_t kUnset = -1000000;
 const char* const kCage = "VOXEL   ";  // name of the cage body and region, as an 8-character text
 
-std::string name_of(const char* fmt, int k) { return format_fmt(fmt, {k})[0]; }
+// A generated name: the prefix for the number of digits of k, then k.
+std::string numbered_name(const char* const (&prefix)[5], int k) {
+  int digits = 1;
+  for (int p = 10; digits < 5 && k >= p; p *= 10) ++digits;
+  return std::string(prefix[digits - 1]) + std::to_string(k);
+}
 
-// Names of the boxes of voxel region k (at most five digits).
-std::string first_box_name(int k) {
-  if (k <= 9) return name_of("('VOXEL00',I1)", k);
-  if (k <= 99) return name_of("('VOXEL0',I2)", k);
-  if (k <= 999) return name_of("('VOXEL',I3)", k);
-  if (k <= 9999) return name_of("('VOXE',I4)", k);
-  return name_of("('VOX',I5)", k);
-}
-std::string second_box_name(int k) {
-  if (k <= 9) return name_of("('VOXELB0',I1)", k);
-  if (k <= 99) return name_of("('VOXELB',I2)", k);
-  if (k <= 999) return name_of("('VOXEB',I3)", k);
-  if (k <= 9999) return name_of("('VOXB',I4)", k);
-  return name_of("('VOB',I5)", k);
-}
-// Name of voxel region k (at most four digits).
-std::string region_name(int k) {
-  if (k <= 9) return name_of("('VOXEL00',I1)", k);
-  if (k <= 99) return name_of("('VOXEL0',I2)", k);
-  if (k <= 999) return name_of("('VOXEL',I3)", k);
-  return name_of("('VOXE',I4)", k);
-}
+// Names of the boxes of voxel region k (at most five digits) and of the
+// region itself (at most four).
+constexpr const char* kFirstBox[5] = {"VOXEL00", "VOXEL0", "VOXEL", "VOXE", "VOX"};
+constexpr const char* kSecondBox[5] = {"VOXELB0", "VOXELB", "VOXEB", "VOXB", "VOB"};
+std::string first_box_name(int k) { return numbered_name(kFirstBox, k); }
+std::string second_box_name(int k) { return numbered_name(kSecondBox, k); }
+std::string region_name(int k) { return numbered_name(kFirstBox, k); }
 
 // One generated RPP body in the scratch layout of the geometry's format.
 void write_box(int iout, int number, const std::string& name, const double* rpp) {

@@ -15,10 +15,15 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/depth_dose.h"
 #include "support/records.h"
 #include "support/voxel_file.h"
 
 namespace {
+
+using zqtest::distal_80;
+using zqtest::dose_integral;
+using zqtest::with_line;
 
 constexpr double kCsdaRange = 7.718;  // cm, 100 MeV protons in water
 constexpr double kVacuum = 5.0;       // cm of vacuum voxels before the water
@@ -27,53 +32,18 @@ const double kBinVolume = std::numbers::pi * 2.5 * 2.5 * kDz;
 
 std::string example(const char* name) { return zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/" + name); }
 
-std::string with_line(std::string deck, const std::string& start, const std::string& line) {
-  const std::size_t at = deck.find("\n" + start);
-  EXPECT_NE(at, std::string::npos) << start;
-  if (at == std::string::npos) return deck;
-  const std::size_t end = deck.find('\n', at + 1);
-  deck.replace(at + 1, end - at, line.empty() ? "" : line + "\n");
-  return deck;
-}
+using zqtest::DepthDose;
 
-struct DeckResult {
-  int status = -1;
-  std::string out;
-  std::vector<float> dose;  // GeV/cm3 per primary, 400 bins of 0.5 mm
-};
-
-DeckResult run(const std::string& deck, bool with_file = true) {
+DepthDose run(const std::string& deck, bool with_file = true) {
   zqtest::TempDir dir;
   if (with_file) zqtest::spit(dir / "phantom.vxl", example("phantom.vxl"));
-  const auto r = zqtest::run_zqora(dir.path(), deck);
-  DeckResult d;
-  d.status = r.status;
-  d.out = zqtest::slurp(dir / "fort.11");
-  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
-  if (recs.size() == 3) d.dose = zqtest::reals_of(recs[2]);
-  return d;
+  return zqtest::run_depth_dose(dir, deck);
 }
 
 std::string tail(const std::string& s) { return s.substr(s.size() > 4000 ? s.size() - 4000 : 0); }
 
-double distal_80(const std::vector<float>& dose) {
-  std::size_t imax = 0;
-  for (std::size_t i = 0; i < dose.size(); ++i)
-    if (dose[i] > dose[imax]) imax = i;
-  const double level = 0.8 * dose[imax];
-  for (std::size_t i = imax + 1; i < dose.size(); ++i)
-    if (dose[i] < level) return (i - 0.5 + (dose[i - 1] - level) / (dose[i - 1] - dose[i])) * kDz;
-  return -1.0;
-}
-
-double integral(const std::vector<float>& dose) {
-  double sum = 0.0;
-  for (float v : dose) sum += v * kBinVolume;
-  return sum;
-}
-
 TEST(VoxelDeck, DepthDoseThroughTheVoxelsLiesFiveCentimetresBeyondTheRange) {
-  const DeckResult v = run(example("voxel_phantom.inp"));
+  const DepthDose v = run(example("voxel_phantom.inp"));
   ASSERT_EQ(v.status, 0) << tail(v.out);
   ASSERT_EQ(v.dose.size(), 400u);
   for (const char* line :
@@ -82,21 +52,21 @@ TEST(VoxelDeck, DepthDoseThroughTheVoxelsLiesFiveCentimetresBeyondTheRange) {
         "  Voxel Z axis starting at    0.000000     cm, with       20 steps of dimension    1.000000     cm",
         " Starting location in blank common of voxel data:"})
     EXPECT_NE(v.out.find(line), std::string::npos) << line;
-  EXPECT_NEAR(integral(v.dose), 0.1, 1e-4);
+  EXPECT_NEAR(dose_integral(v.dose, kBinVolume), 0.1, 1e-4);
   for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(v.dose[i], 0.0f) << "vacuum voxel, depth bin " << i;
-  EXPECT_NEAR(distal_80(v.dose), kVacuum + kCsdaRange, 0.015 * kCsdaRange);
+  EXPECT_NEAR(distal_80(v.dose, kDz), kVacuum + kCsdaRange, 0.015 * kCsdaRange);
 
   // The same column as ordinary bodies: a water box behind the vacuum.
   std::string deck = with_line(example("voxel_phantom.inp"), "VOXELS ", "");
   deck = with_line(deck, "SPH void", "SPH void 0.0 0.0 0.0 100.0\nRPP column -2.5 2.5 -2.5 2.5 5.0 20.0");
   deck = with_line(deck, "vacuum 5", "vacuum 5 +void -column\ncolumn 5 +column");
   deck = with_line(deck, "ASSIGNMA      VACUUM  VOXEL001", "ASSIGNMA       WATER    column");
-  const DeckResult plain = run(deck, false);
+  const DepthDose plain = run(deck, false);
   ASSERT_EQ(plain.status, 0) << tail(plain.out);
   ASSERT_EQ(plain.dose.size(), 400u);
   EXPECT_EQ(plain.out.find("voxel capabilities"), std::string::npos);
-  EXPECT_NEAR(integral(plain.dose), integral(v.dose), 1e-4);
-  EXPECT_NEAR(distal_80(plain.dose), distal_80(v.dose), 0.003 * kCsdaRange);
+  EXPECT_NEAR(dose_integral(plain.dose, kBinVolume), dose_integral(v.dose, kBinVolume), 1e-4);
+  EXPECT_NEAR(distal_80(plain.dose, kDz), distal_80(v.dose, kDz), 0.003 * kCsdaRange);
 }
 
 TEST(VoxelDeck, GeometryDebuggingOverThePhantomFindsNoError) {
@@ -104,7 +74,7 @@ TEST(VoxelDeck, GeometryDebuggingOverThePhantomFindsNoError) {
                                "GEOEND           3.0       3.0      21.0      -3.0      -3.0      -1.0DEBUG\n"
                                "GEOEND          24.0      24.0      44.0                              &");
   deck = with_line(deck, "START ", "START          10.0");
-  const DeckResult d = run(deck);
+  const DepthDose d = run(deck);
   ASSERT_EQ(d.status, 0) << tail(d.out);
   EXPECT_NE(d.out.find(" **** Geometry debugging requested and activated ****"), std::string::npos);
   EXPECT_EQ(d.out.find("Geometry error found"), std::string::npos);
@@ -159,7 +129,7 @@ TEST(VoxelDeck, BadVoxelCardsEndTheRunWithStatusOne) {
        "Abort called from VXLINP reason UNKNOWN ROTATION"},
   };
   for (const Case& c : cases) {
-    const DeckResult r = run(with_line(example("voxel_phantom.inp"), "VOXELS ", c.card), c.file);
+    const DepthDose r = run(with_line(example("voxel_phantom.inp"), "VOXELS ", c.card), c.file);
     EXPECT_EQ(r.status, 1) << c.why;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.why << "\n" << tail(r.out);
   }
