@@ -179,6 +179,32 @@ TEST_F(VoxelGeo, LastDigitOfWhat6AsksForTheCheck) {
   }
 }
 
+TEST_F(VoxelGeo, CheckOfTheBoxTablesNamesTheWrongEntry) {
+  make_cube();
+  read(voxels_card(-1, -1, 0, "", 0, 1, "cube") + named_world(), true);
+  struct Wrong {
+    bool second;
+    std::int32_t voxel;
+    const char* reason;
+    const char* text;
+  };
+  const Wrong cases[] = {
+      {false, 0, "IMEM OUT OF RANGE", " !!!! 1st voxel address       0 corresponding to region       1\n out of range !!!!"},
+      {true, 9, "IMEMM OUT OF RANGE", " !!!! 2nd voxel address       9 corresponding to region       1\n out of range !!!!"},
+      {false, 3, " NR1ST", " !!!! Region       2 corresponding to 1st voxel address of region       1\n wrong !!!!"},
+      {true, 4, " NR2ND", " !!!! Region       2 corresponding to 2nd voxel address of region       1\n wrong !!!!"},
+  };
+  for (const Wrong& w : cases) {
+    Capture c;
+    std::int32_t& entry = w.second ? second_box_voxel(1) : first_box_voxel(1);
+    const std::int32_t kept = entry;
+    entry = w.voxel;
+    expect_abort([] { vxlchk(); }, "VXLCHK", w.reason);
+    entry = kept;
+    EXPECT_NE(c.out().find(w.text), std::string::npos) << w.reason << "\n" << c.out();
+  }
+}
+
 TEST_F(VoxelGeo, RegionWithOneVoxelPutsBothBoxesOnIt) {
   // Organ 0 in voxel 1 only (region 1), organ 1 in voxels 2 and 3 (region 2).
   ASSERT_EQ(make_voxel_file({"--grid", "3", "1", "1", "--size", "1", "1", "1", "--organs", "list:0,1,1",
