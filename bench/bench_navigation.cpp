@@ -234,7 +234,8 @@ void write_phantom(const std::string& name, bool checker) {
         }
         const double h = kVoxels * kVoxel / 2;
         const double x = (ix - 0.5) * kVoxel - h, y = (iy - 0.5) * kVoxel - h, z = (iz - 0.5) * kVoxel - h;
-        organs.push_back(static_cast<std::int16_t>(std::min(6, static_cast<int>(std::sqrt(x * x + y * y + z * z) / 2) + 1)));
+        const int shell = static_cast<int>(std::sqrt(x * x + y * y + z * z) / 2) + 1;
+        organs.push_back(static_cast<std::int16_t>(std::min(6, shell)));
       }
   RecordWriter().bytes(organs.data(), 2 * organs.size()).write(1);
   RecordWriter w;  // organ k in voxel region k

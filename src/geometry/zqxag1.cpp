@@ -564,7 +564,7 @@ int Tracker::next_region_search() {
     if (cursor >= GOMLOC.ltma) corrupt_list(ma, locreg, numbod, isave, prev_next, cursor);
     const int cand = ma[cursor];
     if (cand == 0) break;
-    if (!passed_over_in_prototype(cand) && voxel_candidate(ir)) return voxel_zone;
+    if (voxels && !voxel_tried && !passed_over_in_prototype(cand) && voxel_candidate(ir)) return voxel_zone;
     if (candidate(cand)) {
       accepted = cand;
       break;
@@ -578,7 +578,7 @@ int Tracker::next_region_search() {
     cursor = nx;
   }
   for (int z = 1; z <= numr && !accepted; ++z) {
-    if (!passed_over_in_prototype(z) && voxel_candidate(iror[z])) return voxel_zone;
+    if (voxels && !voxel_tried && !passed_over_in_prototype(z) && voxel_candidate(iror[z])) return voxel_zone;
     if (candidate(z)) accepted = z;
   }
   if (accepted) learn(accepted);

@@ -262,7 +262,8 @@ void finish_fixed_body(Reader& r, int it, const std::string& type, int number, d
       read_body_fields(r, r.card, p, got, n);
       got += n;
     }
-    for (int k = 6; k < npar; k += 6) scratch(body_parameter_line(p + k, std::min(6, npar - k), false, std::string(10, ' ')));
+    for (int k = 6; k < npar; k += 6)
+      scratch(body_parameter_line(p + k, std::min(6, npar - k), false, std::string(10, ' ')));
   }
   r.nfpd += 4;
 }
@@ -317,7 +318,8 @@ void write_held_body(Reader& r, HeldBody& hb) {
     zqstop_error(" INCONSISTENT BODY NUMERICAL INPUT");
   }
   write_fmt(kScratch, "(2X,A3,1X,A8,1X,I9)", {hb.type.view(), hb.name.view(), hb.number});
-  for (int k = 0; k < std::max(6, npar); k += 6) scratch(body_parameter_line(hb.p + k, std::min(6, npar - k), true, ""));
+  for (int k = 0; k < std::max(6, npar); k += 6)
+    scratch(body_parameter_line(hb.p + k, std::min(6, npar - k), true, ""));
   r.nma += 8;
   if (kBodyExtra[hb.it] > 0) r.nfpd += kBodyExtra[hb.it];
   r.nfpd += 4;

@@ -189,8 +189,10 @@ TEST_F(VoxelGeo, CheckOfTheBoxTablesNamesTheWrongEntry) {
     const char* text;
   };
   const Wrong cases[] = {
-      {false, 0, "IMEM OUT OF RANGE", " !!!! 1st voxel address       0 corresponding to region       1\n out of range !!!!"},
-      {true, 9, "IMEMM OUT OF RANGE", " !!!! 2nd voxel address       9 corresponding to region       1\n out of range !!!!"},
+      {false, 0, "IMEM OUT OF RANGE",
+       " !!!! 1st voxel address       0 corresponding to region       1\n out of range !!!!"},
+      {true, 9, "IMEMM OUT OF RANGE",
+       " !!!! 2nd voxel address       9 corresponding to region       1\n out of range !!!!"},
       {false, 3, " NR1ST", " !!!! Region       2 corresponding to 1st voxel address of region       1\n wrong !!!!"},
       {true, 4, " NR2ND", " !!!! Region       2 corresponding to 2nd voxel address of region       1\n wrong !!!!"},
   };
@@ -218,7 +220,8 @@ TEST_F(VoxelGeo, RegionWithOneVoxelPutsBothBoxesOnIt) {
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(parameter(4, n), parameter(6, n));
   const std::string out = cap.out();
   EXPECT_NE(out.find("          !!!!!!!!!!!!! WARNING !!!!!!!!!!!!!!!\n\n   Organ #       0 (voxel region #      1) in "
-                     "the voxel geometry has only one\n   corresponding voxel       1      1      1 are you sure ???\n"),
+                     "the voxel geometry has only one\n   corresponding voxel       1      1      1 are you sure ?"
+                     "??\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("(voxel region #      2)"), std::string::npos);
@@ -293,7 +296,8 @@ TEST_F(VoxelGeo, RefusedCardsAndFiles) {
   }
   const std::vector<Refusal> cases = {
       {"a voxel region without voxels",
-       file({"--grid", "2", "1", "1", "--size", "1", "1", "1", "--organs", "const:0", "--regions", "0,1", "-o", "cube.vxl"}),
+       file({"--grid", "2", "1", "1", "--size", "1", "1", "1", "--organs", "const:0", "--regions", "0,1", "-o",
+             "cube.vxl"}),
        cube, "ABORT VXLBDY:NO NR_TH VOXEL FOUND",
        "   Region #       2 in the voxel geometry has no\n   corresponding voxel/organ, no way to continue"},
       {"a second VOXELS card", [] { make_cube(); }, cube + cube, "ABORT VXLINP:MORE THAN 1 VOXEL GEOMETRY", ""},

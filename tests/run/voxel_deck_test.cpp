@@ -123,7 +123,8 @@ TEST(VoxelDeck, BadVoxelCardsEndTheRunWithStatusOne) {
   };
   const std::vector<Case> cases = {
       {"a missing file", voxels, false, "Abort called from VXLINP reason UNABLE TO OPEN VOXEL FILE"},
-      {"a second VOXELS card", voxels + "\n" + voxels, true, "Abort called from VXLINP reason MORE THAN 1 VOXEL GEOMETRY"},
+      {"a second VOXELS card", voxels + "\n" + voxels, true,
+       "Abort called from VXLINP reason MORE THAN 1 VOXEL GEOMETRY"},
       {"an unknown transformation name",
        "VOXELS          -2.5      -2.5       0.0nowhere                       phantom", true,
        "Abort called from VXLINP reason UNKNOWN ROTATION"},
