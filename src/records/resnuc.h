@@ -22,6 +22,8 @@ struct Resnuc {
   int npreqd = 0, npreqt = 0, npreq3 = 0, npreqa = 0;  // pre-equilibrium light fragments
   bool lrnfss = false;   // the residual fissioned
   double amntar = 0.0;   // nuclear mass of the target (GeV)
+  int ibtar = 0;         // mass number of the struck target nucleus
+  int ichtar = 0;        // its charge
 };
 inline Resnuc RESNUC;
 

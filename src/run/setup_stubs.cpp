@@ -24,6 +24,5 @@ void lowset() { missing("LOWSET", "low-energy neutron library"); }
 void rsnset() { missing("RSNSET", "RESNUCLE storage"); }
 void detset() { missing("DETSET", "DETECT storage"); }
 void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }
-void sidain() { missing("SIDAIN", "silicon-damage functions"); }
 
 }  // namespace zqora

@@ -3,6 +3,7 @@
 
 #include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
+#include "scoring/responses.h"
 #include "scoring/usrtrk.h"
 #include "scoring/usryld.h"
 
@@ -17,6 +18,7 @@ void newplo() {
   usyend();
   rsnend();
   detend();
+  qltend();
 }
 
 }  // namespace zqora
