@@ -57,11 +57,13 @@ double displacements_per_atom(int mreg, double damage) {
 }
 
 // The binning's quantity made from an energy deposit: false when the
-// binning has nothing to add.
+// binning has nothing to add (a LET-weighted dose where the material has no
+// density is not weighted either, so the quality factor never sees vacuum).
 bool deposit_quantity(int id, MeshItem& it) {
   const double w = TRACKR.wscrng;
   switch (id) {
-    case 228: case 241: case 243: it.rulll = per_unit_mass(it.mreg, it.rulll); return true;
+    case 228: case 241: it.rulll = per_unit_mass(it.mreg, it.rulll); return true;
+    case 243: it.rulll = per_unit_mass(it.mreg, it.rulll); return it.rulll != 0.0;
     case 238: it.rulll = TRACKR.tkniel * w; break;
     case 244: it.rulll = TRACKR.tkrnie * w; break;
     case 239: it.rulll = w * displacements_per_atom(it.mreg, TRACKR.tkedpa); break;
