@@ -47,67 +47,54 @@ void energies(double lo, double hi, double* e) {
   for (int k = 0; k < kEnergies; ++k) e[k] = lo * std::pow(hi / lo, (k * 37 % kEnergies + 0.5) / kEnergies);
 }
 
-void BM_fkbirk_stopping_power(benchmark::State& state) {
+// f(e) for kEnergies energies log-uniform from lo to hi, per iteration.
+template <class F>
+void cycle(benchmark::State& state, double lo, double hi, F f) {
   build_once();
-  double s[kEnergies];
-  energies(0.002, 0.8, s);  // GeV/cm
+  double e[kEnergies];
+  energies(lo, hi, e);
   for (auto _ : state)
-    for (double d : s) benchmark::DoNotOptimize(fkbirk(1, d, 1, 131, 12.6, 0.0));
+    for (double x : e) benchmark::DoNotOptimize(f(x));
   state.SetItemsProcessed(state.iterations() * kEnergies);
+}
+
+// Stopping powers of 0.002 to 0.8 GeV/cm.
+void BM_fkbirk_stopping_power(benchmark::State& state) {
+  cycle(state, 0.002, 0.8, [](double d) { return fkbirk(1, d, 1, 131, 12.6, 0.0); });
 }
 BENCHMARK(BM_fkbirk_stopping_power);
 
+// Alpha recoils of 0.1 to 10 MeV.
 void BM_fkbirk_recoil(benchmark::State& state) {
-  build_once();
   RESNUC.ibres = 4, RESNUC.icres = 2;
-  double e[kEnergies];
-  energies(1e-4, 0.01, e);
-  for (auto _ : state)
-    for (double t : e) benchmark::DoNotOptimize(fkbirk(8, -t, 1, 4030, 12.6, 0.0));
-  state.SetItemsProcessed(state.iterations() * kEnergies);
+  cycle(state, 1e-4, 0.01, [](double t) { return fkbirk(8, -t, 1, 4030, 12.6, 0.0); });
 }
 BENCHMARK(BM_fkbirk_recoil);
 
+// Proton steps ending at 0.5 to 200 MeV.
 void BM_qltwei_proton_track(benchmark::State& state) {
-  build_once();
-  double e[kEnergies];
-  energies(0.0005, 0.2, e);
   TRACKR.jtrack = 1;
   TRACKR.mtrack = TRACKR.ntrack = 1;
-  for (auto _ : state)
-    for (double t : e) {
-      TRACKR.etrack = PAPROP.am[1] + t;
-      benchmark::DoNotOptimize(qltwei(208, 0.1 * t, 1, 131));
-    }
-  state.SetItemsProcessed(state.iterations() * kEnergies);
+  cycle(state, 0.0005, 0.2, [](double t) {
+    TRACKR.etrack = PAPROP.am[1] + t;
+    return qltwei(208, 0.1 * t, 1, 131);
+  });
 }
 BENCHMARK(BM_qltwei_proton_track);
 
 void BM_fsidmw_neutron_grid(benchmark::State& state) {
-  build_once();
-  double e[kEnergies];
-  energies(0.02, 1.0, e);
-  for (auto _ : state)
-    for (double t : e) benchmark::DoNotOptimize(fsidmw(8, t, 0));
-  state.SetItemsProcessed(state.iterations() * kEnergies);
+  cycle(state, 0.02, 1.0, [](double t) { return fsidmw(8, t, 0); });
 }
 BENCHMARK(BM_fsidmw_neutron_grid);
 
+// Groups 1 to 190 (the energy is not read).
 void BM_fsidmw_neutron_group(benchmark::State& state) {
-  build_once();
-  for (auto _ : state)
-    for (int g = 1; g <= kEnergies; ++g) benchmark::DoNotOptimize(fsidmw(8, 0.0, 3 * g));
-  state.SetItemsProcessed(state.iterations() * kEnergies);
+  cycle(state, 1.0, 190.0, [](double g) { return fsidmw(8, 0.0, static_cast<int>(g)); });
 }
 BENCHMARK(BM_fsidmw_neutron_group);
 
 void BM_fsidmw_proton(benchmark::State& state) {
-  build_once();
-  double e[kEnergies];
-  energies(0.002, 5.0, e);
-  for (auto _ : state)
-    for (double t : e) benchmark::DoNotOptimize(fsidmw(1, t, 0));
-  state.SetItemsProcessed(state.iterations() * kEnergies);
+  cycle(state, 0.002, 5.0, [](double t) { return fsidmw(1, t, 0); });
 }
 BENCHMARK(BM_fsidmw_proton);
 

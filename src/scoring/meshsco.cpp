@@ -52,9 +52,11 @@ void BinSink::add(long element, double amount) {
     dropped_ = !deferred_factors(it_, caches_, factor_);
   }
   if (dropped_) return;
-  amount *= factor_;
-  const int nb = it_.nb;
-  ubchck(nb, static_cast<int>(element));
+  ubchck(it_.nb, static_cast<int>(element));
+  add_to_binning(it_.nb, element, amount * factor_);
+}
+
+void add_to_binning(int nb, long element, double amount) {
   if (USRBN.lrmabn[nb])
     ubrmsm(nb, static_cast<int>(element), amount);
   else if (USRBN.lsngbn[nb])

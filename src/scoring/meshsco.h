@@ -35,8 +35,11 @@ struct MeshItem {
 // to `factor`; false when one of them drops the contribution.
 bool deferred_factors(MeshItem& it, MeshCaches& caches, double& factor);
 
-// Adds each share of a binning to its storage (reduced memory, single or
-// double precision) after checking the element. The first share triggers
+// Adds amount to element `element` of binning nb in its storage (reduced
+// memory, single or double precision).
+void add_to_binning(int nb, long element, double amount);
+
+// Adds each share of a binning to its storage after checking the element. The first share triggers
 // the deferred factors, which then multiply every share, or drop them all.
 struct BinSink final : MeshSink {
   BinSink(MeshItem& it, MeshCaches& caches) : it_(it), caches_(caches) {}

@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "records/blnkcm.h"
 #include "records/scexfl.h"
 #include "records/scohlp.h"
 #include "records/trackr.h"
@@ -17,7 +16,6 @@
 #include "scoring/filters.h"
 #include "scoring/meshsco.h"
 #include "geometry/transform.h"
-#include "scoring/ubrmsm.h"
 
 namespace zqora {
 namespace {
@@ -129,13 +127,7 @@ void usrscs(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
       cell = region_cell(nb, mreg);
       if (cell < 0 || !accepted()) continue;
     }
-    const long ixyz = USRBN.kbusbn[nb] + cell;
-    if (USRBN.lrmabn[nb])
-      ubrmsm(nb, static_cast<int>(ixyz), rulll);
-    else if (USRBN.lsngbn[nb])
-      BLNKCM.siggtt(ixyz) = static_cast<float>(BLNKCM.siggtt(ixyz) + rulll);
-    else
-      BLNKCM.gmstor(ixyz) += rulll;
+    add_to_binning(nb, USRBN.kbusbn[nb] + cell, rulll);
   }
   SCOHLP.iscrng = 0;
   SCOHLP.jscrng = 0;

@@ -14,9 +14,9 @@ Two tables, both approximate:
   anchor rows below, which are kept as they stand (the point at 1.0 GeV/cm
   holds the value just below the step of the relation).
 * The mean quality factor of the local deposits of low-energy neutron
-  interactions by neutron group (1 the highest energy, 260 groups): a
-  monotone cubic (Fritsch-Carlson) in the group number through the anchor
-  groups below, 1 from group 200 on, rounded to three decimals.
+  interactions by neutron group (1 the highest energy, 260 groups): linear
+  in the group number between the anchor groups below (so monotone between
+  them), 1 from group 200 on, rounded to three decimals.
 
 The build does not run this script: its output is committed.
 """
@@ -60,34 +60,17 @@ def let_table():
     return out
 
 
-def pchip(xs, ys):
-    """Monotone cubic Hermite interpolant through (xs, ys)."""
-    n = len(xs)
-    h = [xs[i + 1] - xs[i] for i in range(n - 1)]
-    d = [(ys[i + 1] - ys[i]) / h[i] for i in range(n - 1)]
-    m = [0.0] * n
-    m[0], m[-1] = d[0], d[-1]
-    for i in range(1, n - 1):
-        if d[i - 1] * d[i] <= 0:
-            m[i] = 0.0
-        else:
-            w1, w2 = 2 * h[i] + h[i - 1], h[i] + 2 * h[i - 1]
-            m[i] = (w1 + w2) / (w1 / d[i - 1] + w2 / d[i])
-
-    def f(x):
-        for i in range(n - 1):
-            if xs[i] <= x <= xs[i + 1]:
-                t = (x - xs[i]) / h[i]
-                h00, h10 = 2 * t**3 - 3 * t**2 + 1, t**3 - 2 * t**2 + t
-                h01, h11 = -2 * t**3 + 3 * t**2, t**3 - t**2
-                return h00 * ys[i] + h10 * h[i] * m[i] + h01 * ys[i + 1] + h11 * h[i] * m[i + 1]
-        raise ValueError(x)
-    return f
+def linear(xs, ys, x):
+    """Linear interpolation through (xs, ys) at x."""
+    for (x0, y0), (x1, y1) in zip(zip(xs, ys), zip(xs[1:], ys[1:])):
+        if x0 <= x <= x1:
+            return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+    raise ValueError(x)
 
 
 def group_table():
     anchors = dict(GROUP_ANCHORS)
-    f = pchip([g for g, _ in GROUP_ANCHORS], [q for _, q in GROUP_ANCHORS])
+    xs, ys = [g for g, _ in GROUP_ANCHORS], [q for _, q in GROUP_ANCHORS]
     out = []
     for g in range(1, NGROUPS + 1):
         if g in anchors:
@@ -95,7 +78,7 @@ def group_table():
         elif g > 200:
             out.append(1.0)
         else:
-            out.append(round(f(g), 3))
+            out.append(round(linear(xs, ys, g), 3))
     return out
 
 
