@@ -67,16 +67,23 @@ void add_to_binning(int nb, long element, double amount) {
 
 long nearest(double v) { return static_cast<long>(v >= 0.0 ? v + 0.5 : v - 0.5); }
 
+namespace {
+
+// The index of v on an integer axis lo..hi in steps of `step` (each taken
+// to the nearest integer), or -1 when v lies off it.
+long set_index(long v, double lo, double hi, double step) {
+  const long l = nearest(lo), h = nearest(hi), s = nearest(step);
+  if (s == 0 || v < l || v > h || (v - l) % s != 0) return -1;
+  return (v - l) / s;
+}
+
+}  // namespace
+
 long region_cell(int nb, int mreg) {
-  const double lo[3] = {USRBN.xlow[nb], USRBN.ylow[nb], USRBN.zlow[nb]};
-  const double hi[3] = {USRBN.xhigh[nb], USRBN.yhigh[nb], USRBN.zhigh[nb]};
-  const double st[3] = {USRBN.dxusbn[nb], USRBN.dyusbn[nb], USRBN.dzusbn[nb]};
-  for (int r = 0; r < 3; ++r) {
-    const long l = nearest(lo[r]), h = nearest(hi[r]), s = nearest(st[r]);
-    if (s == 0 || mreg < l || mreg > h || (mreg - l) % s != 0) continue;
-    return (mreg - l) / s;
-  }
-  return -1;
+  long cell = set_index(mreg, USRBN.xlow[nb], USRBN.xhigh[nb], USRBN.dxusbn[nb]);
+  if (cell < 0) cell = set_index(mreg, USRBN.ylow[nb], USRBN.yhigh[nb], USRBN.dyusbn[nb]);
+  if (cell < 0) cell = set_index(mreg, USRBN.zlow[nb], USRBN.zhigh[nb], USRBN.dzusbn[nb]);
+  return cell;
 }
 
 double point_quench(const MeshItem& it) {
@@ -96,14 +103,6 @@ namespace {
 bool passes_filter(const MeshItem& it) {
   const int j = USRBN.jdusbn[it.nb];
   return j == 0 || lauxid(it.ij, it.llo, j);
-}
-
-// The index on a user-defined mesh's integer axis lo..hi in steps of
-// `step` of the value v, or -1 when v lies off it.
-long set_index(long v, double lo, double hi, double step) {
-  const long l = nearest(lo), h = nearest(hi), s = nearest(step);
-  if (s == 0 || v < l || v > h || (v - l) % s != 0) return -1;
-  return (v - l) / s;
 }
 
 }  // namespace
