@@ -54,7 +54,6 @@ double mean_quench() {
 }
 
 std::string water_deck() {
-  const std::string rz = "20.0";
   return card("TITLE") + "200 MeV protons stopping in water\n" + card("GLOBAL") +
          card("BEAM", {"-0.2"}, "PROTON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
          card("GEOBEGIN", {}, "COMBNAME") +
