@@ -15,6 +15,7 @@
 
 #include "emf/emflkp.h"
 #include "input/deck_helpers.h"
+#include "water_lead.h"
 #include "input/zqoram.h"
 #include "records/emfcmp.h"
 #include "records/emfmat.h"
@@ -26,31 +27,11 @@ namespace {
 using cardtest::card;
 using namespace zqora;
 
-const char* kGeometry = R"(GEOBEGIN                                                              COMBNAME
-  0 0 Water and lead
-SPH blkbody 0.0 0.0 0.0 1000.0
-SPH void 0.0 0.0 0.0 100.0
-RPP water -10.0 10.0 -10.0 10.0 0.0 10.0
-RPP lead -10.0 10.0 -10.0 10.0 10.0 12.0
-END
-blkhole 5 +blkbody -void
-vacuum 5 +void -water -lead
-water 5 +water
-lead 5 +lead
-END
-GEOEND
-)";
-
 // Water (medium 1) and lead (medium 2) slabs, a 20 GeV/c proton beam, the
 // shower on, its tables from 100 keV (e+/e- kinetic) and 10 keV (photons).
 std::string deck() {
-  return card("TITLE") + "Water and lead slabs\n" + card("BEAM", {"20.0"}, "PROTON") +
-         card("BEAMPOS", {"0.0", "0.0", "-10.0"}) + kGeometry + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
-         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "water"}) +
-         card("ASSIGNMA", {"LEAD", "lead"}) + card("EMF") +
-         card("EMFCUT", {"-0.0001", "0.00001", "1.0", "LEAD", "WATER"}, "PROD-CUT") + card("START", {"1.0"}) +
-         card("STOP");
+  return emftest::water_lead_deck("20.0", card("EMFCUT", {"-0.0001", "0.00001", "1.0", "LEAD", "WATER"}, "PROD-CUT"),
+                                  "", "1.0");
 }
 
 int count_of(const std::string& text, const std::string& what) {
