@@ -21,10 +21,11 @@ if [ "${2:-}" = callgrind ]; then
   sed 's/^START .*/START         200.0/' "$deck" > short.inp
   valgrind --tool=callgrind --compress-strings=no --compress-pos=no --callgrind-out-file=cg.out \
     "$zqora" < short.inp > /dev/null 2>&1
-  # Inclusive cost of the transport driver over all histories, and the
+  # Inclusive cost of the transport driver over all histories (its line in
+  # the table of functions, with or without debugging information), and the
   # number of charged steps (one energy-loss call each).
   total=$(callgrind_annotate --inclusive=yes cg.out 2>/dev/null |
-          awk '/=> .*zqora::kaskad\(int&\)/ { gsub(",", "", $1); print $1; exit }')
+          awk '$1 ~ /^[0-9,]+$/ && $2 != "=>" && /zqora::kaskad\(int&\)/ { gsub(",", "", $1); print $1; exit }')
   steps=$(awk '/^cfn=/ { c = ($0 ~ /zqora::enion\(/) } /^calls=/ && c { split($1, a, "="); s += a[2] } END { print s + 0 }' cg.out)
   echo "transport instructions: $total  charged steps (energy-loss calls): $steps"
   if [ "${steps:-0}" -gt 0 ] && [ -n "$total" ]; then

@@ -12,8 +12,20 @@ namespace zqora {
 // GeV per g/cm2, negative.
 double dpdxio(int ij, double epo, int jmat, bool ldedx);
 double dpdxre(int ij, double epo, double tdmax, int jmat, bool ldedx);
+// dpdxre and, in `unrestricted`, dpdxio at the same point from one
+// evaluation of the formula (the table build asks for both).
+double dpdxre_and_io(int ij, double epo, double tdmax, int jmat, bool ldedx, double& unrestricted);
 double blchl2(double betsqr, double zproj);
 double brksl1(int ij, double ekin, int mmat, bool lincmp);
+// While an object of this type lives (the table build holds one) a Barkas
+// term asked again for the same mass, energy, material and compound flag is
+// answered without computing it again.
+struct BarkasBuildMemo {
+  BarkasBuildMemo();
+  ~BarkasBuildMemo();
+  BarkasBuildMemo(const BarkasBuildMemo&) = delete;
+  BarkasBuildMemo& operator=(const BarkasBuildMemo&) = delete;
+};
 double fczshl(int ij, int ijref, double etasq, int mmat);
 double tsdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm, bool lmttsu);
 double emottc(double betain, double sinth2, int izz, bool lrnorm, bool lmttsu);

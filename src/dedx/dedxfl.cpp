@@ -6,6 +6,7 @@
 // explicit deposits.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
@@ -35,6 +36,19 @@ constexpr double exerml[7] = {0.0, 1.0, 2.718281828459045, 4.4816890703380645, 6
 constexpr double oneovn[7] = {0.0, 1.0, 0.5, 1.0 / 3.0, 0.25, 0.2, 1.0 / 6.0};
 
 double rvec[500];
+
+// The logarithm of the mean excitation energy, the same for every sub-step
+// in one material: taken again only when the value changes.
+double last_ai = std::numeric_limits<double>::quiet_NaN();
+double last_log_ai = 0.0;
+
+double log_ai(double ai) {
+  if (!(ai == last_ai)) {
+    last_ai = ai;
+    last_log_ai = std::log(ai);
+  }
+  return last_log_ai;
+}
 
 void add_deposit(double t) {
   Alldlt& a = ALLDLT;
@@ -459,7 +473,7 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
       add_excitation(sp * tstep / (n * ai), n * ai);
       rem -= sp;
     }
-    const double d0extr = rem - (ln2 - std::log(ai) - b2 - kEuler) * d0effc;
+    const double d0extr = rem - (ln2 - log_ai(ai) - b2 - kEuler) * d0effc;
     for (int k = 1; k <= nk; ++k) {
       const double sp = kshell_rate(k, d0extr, 1.0);
       const double ek = ZQXCMP.ehozqo[j0 + k];
@@ -542,7 +556,7 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
     rem -= sp;
   }
   if (nk > 0) {
-    const double d0extr = rem - (ln2 - std::log(ai) - b2 - kEuler) * d0effc;
+    const double d0extr = rem - (ln2 - log_ai(ai) - b2 - kEuler) * d0effc;
     for (int k = 1; k <= nk; ++k) {
       const double sp = kshell_rate(k, d0extr, reddst);
       const double ek = ZQXCMP.ehozqo[j0 + k];

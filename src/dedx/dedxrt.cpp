@@ -2,7 +2,10 @@
 // look-up per request, ions heavier than the tabulated one scaled from the
 // alpha table with their effective charge and the Barkas, Bloch and Mott
 // differences.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
@@ -29,10 +32,37 @@ inline double table_at(int k, int i, double f) {
   if (k <= 0 || k >= kNoSide) return 0.0;
   return (1.0 - f) * BLNKCM.gmstor(k + i + 1) + f * BLNKCM.gmstor(k + i + 2);
 }
+
+// The point sigma of a table's grid (intervals in ln p): its interval i and
+// weight f, the dp/dx table value v there, divided by the low-velocity
+// factor fl at eta = p/m when that factor is on.
+struct TablePoint {
+  int i;
+  double f, v, fl;
+};
+
+[[gnu::always_inline]] inline TablePoint table_point(int slot, int mmat, double sigma, double eta) {
+  const Dpdxcm& d = DPDXCM;
+  int i = static_cast<int>(sigma);
+  i = std::max(0, std::min(i, d.nbdpdx[mmat] - 2));
+  const double f = sigma - i;
+  double v = table_at(d.kdpdxt(slot, mmat), i, f);
+  double fl = 1.0;
+  if (d.letfun) {
+    const double e3 = eta * eta * eta;
+    fl = (e3 + d.etdpdx[mmat]) / (e3 + 1.0);
+    v /= fl;
+  }
+  return {i, f, v, fl};
+}
 }  // namespace
 
-double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl, double& dedxnr,
-            double& dedxdp) {
+namespace {
+
+// Every particle, every case: the ion scaled from the alpha table, the
+// messages of a neutral particle and of a momentum below the grid.
+[[gnu::noinline]] double dedx_general(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa,
+                                      double& dedxnl, double& dedxnr, double& dedxdp) {
   const Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
   dedxnl = dedxnr = dedxdp = 0.0;
@@ -93,17 +123,10 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   } else {
     sigma = (std::log(pref) - d.p0dpdx(slot, mmat)) / d.p1dpdx(slot, mmat);
   }
-  int i = static_cast<int>(sigma);
-  i = std::max(0, std::min(i, d.nbdpdx[mmat] - 2));
-  const double f = sigma - i;
-  double v = table_at(d.kdpdxt(slot, mmat), i, f);
-  double fl = 1.0;
-  if (d.letfun) {
-    const double etar = pref / mref;
-    const double e3 = etar * etar * etar;
-    fl = (e3 + d.etdpdx[mmat]) / (e3 + 1.0);
-    v /= fl;
-  }
+  const TablePoint tp = table_point(slot, mmat, sigma, pref / mref);
+  const int i = tp.i;
+  const double f = tp.f, fl = tp.fl;
+  double v = tp.v;
   // 4. Nuclear and non-ionising parts.
   const double e = std::sqrt(mass * mass + p * p);
   const double beta = p / e;
@@ -171,6 +194,106 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   // 6. Result.
   double r = v * q;
   if (d.lncddx && beta > 0.0) r += n / beta;
+  return r;
+}
+
+}  // namespace
+
+namespace {
+
+// The stopping powers asked for within one charged step, by momentum (its
+// bits) and request (particle, material and the three side-table
+// requests, packed). While a step is open (DedxStepMemo) a repeated request
+// is answered from here: within one step nothing changes the tables or the
+// switches of the formula. Only particles with a table of their own and
+// momenta on the grid's side of its floor are kept (the others write
+// messages or depend on the ion's charge).
+struct MemoEntry {
+  std::uint64_t pbits, key;
+  double r, nl, nr, dp;
+};
+constexpr int kMemoSize = 4;  // a power of 2
+struct StepMemo {
+  int depth = 0;  // open steps
+  int n = 0;      // entries filled; the next one is written at n % kMemoSize
+  MemoEntry e[kMemoSize];
+};
+StepMemo memo;
+
+std::uint64_t request_key(int ij, int mmat, bool luniel, bool lrniel, bool lredpa) {
+  return (std::uint64_t{static_cast<std::uint32_t>(ij)} << 32) | (std::uint64_t{static_cast<std::uint32_t>(mmat)} << 3) |
+         (luniel ? 4u : 0u) | (lrniel ? 2u : 0u) | (lredpa ? 1u : 0u);
+}
+
+// The common request: a particle with a table of its own (not an ion
+// scaled from the alpha table) at a momentum above the grid's floor, the
+// operations of dedx_general for that case. False, with nothing computed,
+// for any other request.
+[[gnu::always_inline]] inline bool dedx_unscaled(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa,
+                                                  double& r, double& dedxnl, double& dedxnr, double& dedxdp) {
+  if (ij == -2 || ij <= -7 || !(p >= 5e-16)) return false;
+  const Dpdxcm& d = DPDXCM;
+  const int slot = d.ijdpdx[ij];
+  if (slot <= 0) return false;
+  const int a = d.maltmt[mmat] >= 1 ? d.maltmt[mmat] : mmat;
+  if (d.t0dpdx[a] != d.t0dpdx[mmat]) zqabrt("DEDX", "T0(MIAT)!=T0(MMAT)");
+  const double mass = PAPROP.am[ij];
+  // Interpolation in ln p.
+  const double sigma = (std::log(p) - d.p0dpdx(slot, mmat)) / d.p1dpdx(slot, mmat);
+  const TablePoint tp = table_point(slot, mmat, sigma, p / mass);
+  const int i = tp.i;
+  const double f = tp.f, fl = tp.fl;
+  double v = tp.v;
+  dedxnl = dedxnr = dedxdp = 0.0;
+  // Non-ionising parts; above the floor the velocity is positive.
+  double n = 0.0;
+  if (luniel) {
+    const double beta = p / std::sqrt(mass * mass + p * p);
+    const double w = table_at(d.ndpdxt(1, slot, mmat), i, f) / fl;
+    n = w * beta;
+    dedxnl = std::min(table_at(d.ndpdxt(2, slot, mmat), i, f) / fl * beta, 0.0);
+    if (lrniel) dedxnr = std::min(table_at(d.ndpdxt(3, slot, mmat), i, f) / fl * beta, 0.0);
+    if (lredpa) dedxdp = std::min(table_at(d.ndpdxt(4, slot, mmat), i, f) / fl * beta, 0.0);
+    v -= w;
+    r = v * 1.0;
+    if (d.lncddx) r += n / beta;
+    return true;
+  }
+  r = v * 1.0;
+  if (d.lncddx) r += n;  // n / beta with n = 0
+  return true;
+}
+
+}  // namespace
+
+DedxStepMemo::DedxStepMemo() {
+  if (memo.depth++ == 0) memo.n = 0;
+}
+
+DedxStepMemo::~DedxStepMemo() { --memo.depth; }
+
+double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl, double& dedxnr,
+            double& dedxdp) {
+  // Within an open step: from the memo when asked before.
+  const std::uint64_t pbits = std::bit_cast<std::uint64_t>(p);
+  const std::uint64_t key = request_key(ij, mmat, luniel, lrniel, lredpa);
+  const bool in_step = memo.depth > 0;
+  if (in_step) {
+    const int k = std::min(memo.n, kMemoSize);
+    for (int j = 0; j < k; ++j) {
+      const MemoEntry& m = memo.e[j];
+      if (m.pbits == pbits && m.key == key) {
+        dedxnl = m.nl;
+        dedxnr = m.nr;
+        dedxdp = m.dp;
+        return m.r;
+      }
+    }
+  }
+  double r;
+  if (!dedx_unscaled(ij, p, mmat, luniel, lrniel, lredpa, r, dedxnl, dedxnr, dedxdp))
+    return dedx_general(ij, p, mmat, luniel, lrniel, lredpa, dedxnl, dedxnr, dedxdp);
+  if (in_step) memo.e[memo.n++ & (kMemoSize - 1)] = {pbits, key, r, dedxnl, dedxnr, dedxdp};
   return r;
 }
 

@@ -20,6 +20,16 @@ void rsiodp();
 // rates as dE/dx (GeV/cm, never positive), 0 when not asked for.
 double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl, double& dedxnr,
             double& dedxdp);
+// While an object of this type lives (the transport holds one over each
+// charged step) a request of dedx repeated at the same momentum, particle,
+// material and side tables is answered without computing it again: within
+// one step nothing changes the tables or the switches of the formula.
+struct DedxStepMemo {
+  DedxStepMemo();
+  ~DedxStepMemo();
+  DedxStepMemo(const DedxStepMemo&) = delete;
+  DedxStepMemo& operator=(const DedxStepMemo&) = delete;
+};
 // Linear energy transfer in keV/um at unit density, restricted below tdelta
 // (unrestricted for tdelta 0).
 double getlet(int ij, double ekin, double pla, double tdelta, int matlet);

@@ -4,7 +4,10 @@
 // terms, Mott term of heavy ions, blending of the two mean excitation
 // energies, a velocity floor and the nuclear stopping at low energy. Also
 // the Bloch and Barkas functions and the Mott-correction operations.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "dedx/dedx.h"
 #include "records/dpdxcm.h"
@@ -208,7 +211,18 @@ double shell_above_92(int ij, const Projectile& pr, double t, double m, double e
   return q;
 }
 
-double dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
+// The stopping power restricted to transfers below t0dlta, and the
+// unrestricted one, at the same point: both come out of one evaluation of
+// the formula. With the cut at or above the largest transfer they are
+// equal; with it just below (within the restriction's tolerance) the
+// restricted value is formed at the cut throughout, and the unrestricted
+// one must be evaluated on its own (`unrestricted_valid` false).
+struct Stopping {
+  double restricted = 0.0, unrestricted = 0.0;
+  bool unrestricted_valid = true;
+};
+
+Stopping dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
   const Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
   const int imat = d.maltmt[jmat] > 0 ? d.maltmt[jmat] : jmat;
@@ -227,7 +241,7 @@ double dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
     t = e - m;
   }
   // A particle at rest loses nothing.
-  if (p <= 0.0) return 0.0;
+  if (p <= 0.0) return {};
   const double p_true = p, e_true = e, t_true = t;
   // Velocity floor.
   const double poemin = std::abs(z) < 2 ? 0.001 : 0.0007071067811865475;
@@ -268,7 +282,7 @@ double dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
   const double tmax = pr.temax;
   // Cut and switches. A vanishing cut allows no transfer at all.
   const double t0max = t0dlta < tmax ? t0dlta : tmax;
-  if (t0max <= 0.0) return 0.0;
+  if (t0max <= 0.0) return {0.0, dpdx_common(ij, epo, 1e30, jmat, ldedx).unrestricted};
   const bool lrstrc = std::fabs(tmax - t0max) > 1e-10 * tmax;
   const double avionp = d.avionp[imat], aviont = d.aviont[imat];
   const bool ldfiev = std::fabs(avionp - aviont) > 1e-5 * avionp;
@@ -403,24 +417,43 @@ double dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
   }
   const double dpdxrs = -akk * (f + lm + corr);
   const double dpdxun = -akk * (fu + lm + corr);
-  double value = lrstrc ? dpdxrs : dpdxun;
+  Stopping r{lrstrc ? dpdxrs : dpdxun, dpdxun, lrstrc || t0max == tmax};
   // Below the velocity floor the stopping power falls with the momentum.
-  if (lvscln) value *= p_true / p;
+  if (lvscln) {
+    r.restricted *= p_true / p;
+    r.unrestricted *= p_true / p;
+  }
   p = p_true;
   e = e_true;
   t = t_true;
   // Nuclear stopping at low energy.
   const double amuprj = m / 0.93149432;
-  if (d.lncddx && 0.1 * std::abs(pr.izproj) > t / amuprj) value += denudx(amuprj, z, imat, t, 1);
-  return ldedx ? value : value * e / p;
+  if (d.lncddx && 0.1 * std::abs(pr.izproj) > t / amuprj) {
+    const double n = denudx(amuprj, z, imat, t, 1);
+    r.restricted += n;
+    r.unrestricted += n;
+  }
+  if (!ldedx) {
+    r.restricted = r.restricted * e / p;
+    r.unrestricted = r.unrestricted * e / p;
+  }
+  return r;
 }
 
 }  // namespace
 
-double dpdxio(int ij, double epo, int jmat, bool ldedx) { return dpdx_common(ij, epo, 1e30, jmat, ldedx); }
+double dpdxio(int ij, double epo, int jmat, bool ldedx) {
+  return dpdx_common(ij, epo, 1e30, jmat, ldedx).unrestricted;
+}
 
 double dpdxre(int ij, double epo, double tdmax, int jmat, bool ldedx) {
-  return dpdx_common(ij, epo, tdmax, jmat, ldedx);
+  return dpdx_common(ij, epo, tdmax, jmat, ldedx).restricted;
+}
+
+double dpdxre_and_io(int ij, double epo, double tdmax, int jmat, bool ldedx, double& unrestricted) {
+  const Stopping r = dpdx_common(ij, epo, tdmax, jmat, ldedx);
+  unrestricted = r.unrestricted_valid ? r.unrestricted : dpdxio(ij, epo, jmat, ldedx);
+  return r.restricted;
 }
 
 double blchl2(double betsqr, double zproj) {
@@ -441,8 +474,57 @@ double blchl2(double betsqr, double zproj) {
   return fcorr * l2 / (zproj * zproj);
 }
 
+namespace {
+
+// The Barkas terms asked for while the tables are built: the reference
+// particle's term is asked again at every grid point above the reference
+// velocity, at one energy. While a build is open (BarkasBuildMemo) a
+// repeated request (mass, energy, material, compound flag) is answered from
+// here: within one build nothing changes the compositions.
+struct BarkasEntry {
+  std::uint64_t mbits, ebits;
+  int mmat;
+  bool lincmp;
+  double value;
+};
+constexpr int kBarkasMemo = 8;  // a power of 2
+struct BarkasMemo {
+  int depth = 0;
+  int n = 0;
+  BarkasEntry e[kBarkasMemo];
+};
+BarkasMemo barkas_memo;
+
+double barkas_term(double mass, double ekin, int mmat, bool lincmp);
+
+}  // namespace
+
+BarkasBuildMemo::BarkasBuildMemo() {
+  if (barkas_memo.depth++ == 0) barkas_memo.n = 0;
+}
+
+BarkasBuildMemo::~BarkasBuildMemo() { --barkas_memo.depth; }
+
 double brksl1(int ij, double ekin, int mmat, bool lincmp) {
   const double mass = ij < -6 ? FHEAVY.amnhea[-ij] : PAPROP.am[ij];
+  const bool in_build = barkas_memo.depth > 0;
+  const std::uint64_t mbits = std::bit_cast<std::uint64_t>(mass), ebits = std::bit_cast<std::uint64_t>(ekin);
+  if (in_build) {
+    const int k = std::min(barkas_memo.n, kBarkasMemo);
+    for (int j = 0; j < k; ++j) {
+      const BarkasEntry& b = barkas_memo.e[j];
+      if (b.ebits == ebits && b.mbits == mbits && b.mmat == mmat && b.lincmp == lincmp) return b.value;
+    }
+  }
+  const double value = barkas_term(mass, ekin, mmat, lincmp);
+  if (in_build) barkas_memo.e[barkas_memo.n++ & (kBarkasMemo - 1)] = {mbits, ebits, mmat, lincmp, value};
+  return value;
+}
+
+namespace {
+
+// The Barkas term of brksl1.
+double barkas_term(double mass, double ekin, int mmat, bool lincmp) {
   const double ek = std::max(ekin, 0.0);
   const double beta = std::sqrt(ek * (ek + 2.0 * mass)) / (ek + mass);
   double betap, fcorr;
@@ -464,6 +546,8 @@ double brksl1(int ij, double ekin, int mmat, bool lincmp) {
   }
   return term * fcorr;
 }
+
+}  // namespace
 
 double fczshl(int /*ij*/, int /*ijref*/, double /*etasq*/, int /*mmat*/) { return 1.0; }
 

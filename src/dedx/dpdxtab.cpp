@@ -290,8 +290,9 @@ double point_value(int s, int m, int a, int i, PointLoss& pl) {
   // is added below from its own tables.
   const bool lnc = d.lncddx;
   d.lncddx = false;
-  const double el = rho * dpdxre(c, t, d.t0dpdx[a], a, true);
-  pl.unrestricted = -rho * dpdxio(c, t, a, true);
+  double unrestricted = 0.0;
+  const double el = rho * dpdxre_and_io(c, t, d.t0dpdx[a], a, true, unrestricted);
+  pl.unrestricted = -rho * unrestricted;
   d.lncddx = lnc;
   pl.restricted = -el;
   pl.eta = eta;
@@ -548,6 +549,7 @@ void rsiodp() {
 }
 
 void dpdx() {
+  const BarkasBuildMemo same_build;  // the reference particle's Barkas term recurs at every point
   Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
   const Thrscm& th = THRSCM;

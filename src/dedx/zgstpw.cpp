@@ -9,7 +9,8 @@
 // sets in the Ziegler form (A1..A9), eV per 1e15 atoms/cm2. Hydrogen, the
 // gas-phase alpha sets and water are the published values. Every other set
 // is built at first use from the element's (compound's) mean excitation
-// energy: A6 = K Z 1e24/N_A, A7 = 2 m_e c^2/I, A8..A12 = 0 (no shell term
+// energy (each set at the first use of its slot, so that a run computes
+// only the sets of its own materials): A6 = K Z 1e24/N_A, A7 = 2 m_e c^2/I, A8..A12 = 0 (no shell term
 // above 1 MeV/u), and the low-energy form joined to the velocity-
 // proportional (Lindhard-Scharff, scaled to hydrogen) stopping at 10 keV/u
 // and to the Bethe value at 1 MeV/u; the alpha sets follow from the proton
@@ -40,6 +41,7 @@ struct Tables {
   Array3<double, 1, 46, 1, 2, 1, 7> cmpzgl{};
   Array2<int, 1, 92, 1, 2> izicmp{};
   Array<double, 1, 92> rh1atm{};
+  Array<bool, -46, 108> built{};  // the computed sets of the slot are in place
 };
 
 int imessa = 0;  // prefactor warnings written so far
@@ -145,31 +147,59 @@ void alpha_set(const double* p, double* b) {
   }, at10);
 }
 
-Tables build_tables() {
-  Tables t;
-  const Isotop& iso = ISOTOP;  // atomic weights of the nuclear data
-  const Stnhcm st{};
-  const Knwncm kn{};
-  auto store = [&](int jz, int ic, const double* a, int nk) {
-    for (int k = 1; k <= nk; ++k) t.ziegl(jz, ic, k) = a[k];
-  };
-  double p[13], b[13];
-  // Hydrogen: published sets.
-  const double hp[13] = {0, 1.262, 1.44, 242.6, 12000, 0.1159, 0.0005099, 54360, -5.052, 2.049, -0.3044,
-                         0.01966, -0.0004659};
-  const double ha[13] = {0, 0.9661, 0.4126, 6.92, 8.831, 2.582, 2.371, 0.5462, -0.07932, -0.006853, 0, 0, 0};
-  store(1, 1, hp, 12);
-  store(1, 2, ha, 9);
-  // Other elements from their mean excitation energy.
-  for (int z = 2; z <= 92; ++z) {
-    proton_set(z, st.stionp[st.indste[z]], p);
-    alpha_set(p, b);
-    store(z, 1, p, 12);
-    store(z, 2, b, 9);
+// The sets computed from the mean excitation energy: an element 2..92
+// (with its gas-phase alpha slot), a known compound -2..-12, gaseous helium
+// (-22) and silicon (-24). Other slots are published (built with the
+// tables) or filled by callers.
+void build_slot(Tables& t, int jz);
+
+// The computed sets of slot jz, built at its first use.
+void ensure_slot(Tables& t, int jz) {
+  if (jz < -46 || jz > 108 || t.built[jz]) return;
+  t.built[jz] = true;
+  build_slot(t, jz);
+}
+
+void store_set(Tables& t, int jz, int ic, const double* a, int nk) {
+  for (int k = 1; k <= nk; ++k) t.ziegl(jz, ic, k) = a[k];
+}
+
+// Gas-phase alpha set of element z (slot 100 + z): its own low-energy
+// part, the high-energy part of the element's set just stored.
+void gas_set(Tables& t, int z) {
+  static constexpr double gas[4][6] = {{1, 0.39, 0.63, 4.17, 85.55, 19.55},
+                                       {2, 0.58, 0.59, 6.3, 130.0, 44.07},
+                                       {7, 2.0, 0.548, 29.82, 18.11, 4.37},
+                                       {8, 2.717, 0.4858, 32.88, 25.88, 4.336}};
+  for (const auto& g : gas) {
+    if (static_cast<int>(g[0]) != z) continue;
+    t.built[100 + z] = true;
+    for (int k = 1; k <= 5; ++k) t.ziegl(100 + z, 2, k) = g[k];
+    for (int k = 6; k <= 9; ++k) t.ziegl(100 + z, 2, k) = t.ziegl(z, 2, k);
   }
-  // Known compounds 2..12, gaseous helium (22) and silicon (24).
-  for (int kc = 2; kc <= 12; ++kc) {
-    // Electrons per atom from the composition (mass fractions converted).
+}
+
+// The proton and alpha sets of a target with zm electrons per atom and
+// mean excitation energy ai, into slot jz.
+void computed_sets(Tables& t, int jz, double zm, double ai) {
+  double p[13], b[13];
+  proton_set(zm, ai, p);
+  alpha_set(p, b);
+  store_set(t, jz, 1, p, 12);
+  store_set(t, jz, 2, b, 9);
+}
+
+void build_slot(Tables& t, int jz) {
+  const Isotop& iso = ISOTOP;  // atomic weights of the nuclear data
+  static const Stnhcm st{};
+  static const Knwncm kn{};
+  if (jz >= 2 && jz <= 92) {
+    computed_sets(t, jz, jz, st.stionp[st.indste[jz]]);
+    gas_set(t, jz);
+  } else if (jz >= -12 && jz <= -2) {
+    // Known compounds 2..12: electrons per atom from the composition (mass
+    // fractions converted).
+    const int kc = -jz;
     double sw = 0, sz = 0;
     for (int j = 1; j <= kn.neknwc[kc]; ++j) {
       const int z = kn.izknwc(j, kc);
@@ -178,21 +208,32 @@ Tables build_tables() {
       sw += f;
       sz += f * z;
     }
-    proton_set(sz / sw, st.stionp[-kc], p);
-    alpha_set(p, b);
-    store(-kc, 1, p, 12);
-    store(-kc, 2, b, 9);
-    t.cmpzgl(kc, 1, 7) = t.cmpzgl(kc, 2, 7) = kn.waknwc[kc];
+    computed_sets(t, jz, sz / sw, st.stionp[-kc]);
+  } else if (jz == -22 || jz == -24) {
+    const int z = jz == -22 ? 2 : 14;
+    computed_sets(t, jz, z, st.stionp[st.indste[z]]);
+  } else if (jz > 100) {
+    ensure_slot(t, jz - 100);  // a gas-phase slot comes with its element
   }
-  const int special[2] = {2, 14};
-  for (int z : special) {
-    const int slot = z == 2 ? 22 : 24;
-    proton_set(z, st.stionp[st.indste[z]], p);
-    alpha_set(p, b);
-    store(-slot, 1, p, 12);
-    store(-slot, 2, b, 9);
-    t.cmpzgl(slot, 1, 7) = t.cmpzgl(slot, 2, 7) = iso.amssst[z];
-  }
+}
+
+Tables build_tables() {
+  Tables t;
+  const Isotop& iso = ISOTOP;  // atomic weights of the nuclear data
+  static const Knwncm kn{};
+  // Hydrogen: published sets.
+  const double hp[13] = {0, 1.262, 1.44, 242.6, 12000, 0.1159, 0.0005099, 54360, -5.052, 2.049, -0.3044,
+                         0.01966, -0.0004659};
+  const double ha[13] = {0, 0.9661, 0.4126, 6.92, 8.831, 2.582, 2.371, 0.5462, -0.07932, -0.006853, 0, 0, 0};
+  store_set(t, 1, 1, hp, 12);
+  store_set(t, 1, 2, ha, 9);
+  t.built[1] = true;
+  gas_set(t, 1);
+  // Known compounds 2..12, gaseous helium (22) and silicon (24): their
+  // weights; the sets are computed at first use.
+  for (int kc = 2; kc <= 12; ++kc) t.cmpzgl(kc, 1, 7) = t.cmpzgl(kc, 2, 7) = kn.waknwc[kc];
+  t.cmpzgl(22, 1, 7) = t.cmpzgl(22, 2, 7) = iso.amssst[2];
+  t.cmpzgl(24, 1, 7) = t.cmpzgl(24, 2, 7) = iso.amssst[14];
   // Compound slots without an intermediate-energy fit: lowest energy 1e30.
   for (int nc = 2; nc <= 24; ++nc)
     for (int ic = 1; ic <= 2; ++ic)
@@ -202,23 +243,13 @@ Tables build_tables() {
                          4.35222, -0.707555, 0.0499071, -0.0012975};
   const double wa[13] = {0, 0.986357, 0.532524, 11.3346, 62.9785, 15.1943, 3.06475, 0.444728, -0.0855436,
                          -0.00664026, 0, 0, 0};
-  store(-1, 1, wp, 12);
-  store(-1, 2, wa, 9);
+  store_set(t, -1, 1, wp, 12);
+  store_set(t, -1, 2, wa, 9);
   const double cw1[8] = {0, 0.000170365, 0.000475092, 0.00172343, 0.00558128, 0.00164992, 0.00552657, 6.0051};
   const double cw2[8] = {0, 0.00115544, 0.00172292, 0.00824852, 0.0118632, 0.00681741, 0.0126417, 6.0051};
   for (int k = 1; k <= 7; ++k) {
     t.cmpzgl(1, 1, k) = cw1[k];
     t.cmpzgl(1, 2, k) = cw2[k];
-  }
-  // Gas-phase alpha sets: own low-energy part, high-energy part of the element.
-  const double gas[4][6] = {{1, 0.39, 0.63, 4.17, 85.55, 19.55},
-                            {2, 0.58, 0.59, 6.3, 130.0, 44.07},
-                            {7, 2.0, 0.548, 29.82, 18.11, 4.37},
-                            {8, 2.717, 0.4858, 32.88, 25.88, 4.336}};
-  for (const auto& g : gas) {
-    const int z = static_cast<int>(g[0]);
-    for (int k = 1; k <= 5; ++k) t.ziegl(100 + z, 2, k) = g[k];
-    for (int k = 6; k <= 9; ++k) t.ziegl(100 + z, 2, k) = t.ziegl(z, 2, k);
   }
   t.izicmp(2, 1) = 22;
   t.izicmp(14, 1) = 24;
@@ -240,18 +271,32 @@ Tables& tables() {
   return t;
 }
 
+// The tables with the computed sets of slot jz in place.
+Tables& tables(int jz) {
+  Tables& t = tables();
+  ensure_slot(t, jz);
+  return t;
+}
+
 struct Slot {
   int jz, jzz, ncomp;  // ncomp 0 for an element slot
 };
 
 // Slot of the coefficients for iz, charge ic and density rho.
+// The computed sets of both slots are in place.
 Slot select_slot(int iz, int ic, double rho) {
   Tables& t = tables();
-  if (iz < 0) return {iz, iz, -iz};
-  const int v = t.izicmp(iz, ic);
-  const bool low = rho < 50.0 * t.rh1atm[iz];
-  if (v > 0 && low) return {-v, -v, v};
-  return {v < 0 && low ? 100 - v : iz, iz, 0};
+  Slot s;
+  if (iz < 0) {
+    s = {iz, iz, -iz};
+  } else {
+    const int v = t.izicmp(iz, ic);
+    const bool low = rho < 50.0 * t.rh1atm[iz];
+    s = v > 0 && low ? Slot{-v, -v, v} : Slot{v < 0 && low ? 100 - v : iz, iz, 0};
+  }
+  ensure_slot(t, s.jz);
+  ensure_slot(t, s.jzz);
+  return s;
 }
 
 // Intermediate-energy compound fit; 0 when the slot has none at this energy.
@@ -297,7 +342,7 @@ double alpha_low(const Slot& s, double tk, double b2, bool lower_bound) {
 
 }  // namespace
 
-double ziegl_coefficient(int jz, int ic, int k) { return tables().ziegl(jz, ic, k); }
+double ziegl_coefficient(int jz, int ic, int k) { return tables(jz).ziegl(jz, ic, k); }
 
 double zgstpw(double ekpart, double ampart, int icharg, int iz, double amass, double rho, int iunit) {
   Tables& t = tables();
@@ -416,6 +461,7 @@ double zgipot(int iz) {
     const int v = t.izicmp(iz, 1);
     slot = v > 0 ? -v : (v < 0 ? 100 - v : iz);
   }
+  ensure_slot(t, slot);
   const double a7 = t.ziegl(slot, 1, 7);
   return a7 > 0.0 ? kTwoMe / a7 : 0.0;
 }
@@ -438,7 +484,9 @@ void zgprst(int& iz, int icharg) {
   }
   if (iz < -45 || iz > 92) zqabrt("ZGPRST", "INVALID IZ");
   if (icharg != 1 && icharg != 2) zqabrt("ZGPRST", "INVALID ICHARG");
-  Tables& t = tables();
+  // The slot's computed sets are put in place first, so that the set
+  // written here is never overwritten by them.
+  Tables& t = tables(iz);
   const int nk = icharg == 1 ? 12 : 9;
   for (int k = 1; k <= 12; ++k) t.ziegl(iz, icharg, k) = k <= nk ? KNWNCM.zigltm[k] : 0.0;
   if (iz < 0)

@@ -8,7 +8,7 @@
 
 #include "emf/emflkp.h"
 #include "emf/emfset.h"
-#include "lowneut/wrea8.h"
+#include "lowneut/lowneut.h"
 #include "records/atffac.h"
 #include "records/blnkcm.h"
 #include "records/emfswt.h"

@@ -10,7 +10,7 @@
 #include "dedx/dedx.h"
 #include "emf/emfset.h"
 #include "lowneut/intpwx.h"
-#include "lowneut/wrea8.h"
+#include "lowneut/lowneut.h"
 #include "records/blnkcm.h"
 #include "records/emfcmp.h"
 #include "records/emfmat.h"

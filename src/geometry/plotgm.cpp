@@ -83,10 +83,10 @@ void open_description() {
   const std::string unit = std::to_string(n);
   if (n == kScratch || n == kPlot || n == kListing || n > kMaxUnit || unit_is_open(n))
     refuse({" *** PLOTGEOM: unit " + unit + " cannot take the description file plg.gfxindat: it is in use ***"});
-  OpenSpec spec;
-  spec.status = FileStatus::Old;
-  spec.readonly = true;
-  if (!unit_open(n, "plg.gfxindat", spec))
+  OpenSpec how;
+  how.status = FileStatus::Old;
+  how.readonly = true;
+  if (!unit_open(n, "plg.gfxindat", how))
     refuse({" *** PLOTGEOM: the description file plg.gfxindat cannot be opened ***"});
 }
 
@@ -156,9 +156,9 @@ bool normalise(double& x, double& y, double& z) {
 }
 
 void open_listing() {
-  OpenSpec spec;
-  spec.status = FileStatus::Replace;
-  if (!unit_open(kListing, "plotgeom.out", spec))
+  OpenSpec how;
+  how.status = FileStatus::Replace;
+  if (!unit_open(kListing, "plotgeom.out", how))
     refuse({" *** PLOTGEOM: the listing plotgeom.out cannot be opened ***"});
 }
 

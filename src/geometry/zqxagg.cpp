@@ -8,7 +8,9 @@
 // may occupy the line outside an interval: it is computed as an inverted
 // pair, returned as the interval with the zone term's sign nbo negated.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "geometry/bodies.h"
 #include "geometry/transform.h"
@@ -41,6 +43,22 @@ struct Work {
 };
 
 inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The answer of a body with a lean path of its own (sphere, RPP, RCC),
+// computed from the line x + t u (x, u: three components each) in the
+// body's frame. An empty answer is {pinf, -pinf}.
+struct Answer {
+  double rin, rout, bnnear;
+  int lri, lro;
+};
+
+inline void take(const Answer& a, Work& w) {
+  w.rin = a.rin;
+  w.rout = a.rout;
+  w.bnnear = a.bnnear;
+  w.lri = a.lri;
+  w.lro = a.lro;
+}
 
 // ---------------------------------------------------------------------------
 // PLA: the half-space n.X + d <= 0 with a unit normal n.
@@ -153,21 +171,21 @@ void polyhedron(const double* P, const Line& L, Work& w, double epscg2) {
 }
 
 // SPH: centre P1..P3, radius P4, R^2 in P5.
-void sphere(const double* P, const Line& L, Work& w) {
-  const double d[3] = {L.x[1] - P[1], L.x[2] - P[2], L.x[3] - P[3]};
-  const double b = dot3(d, L.u + 1);
+[[gnu::always_inline]] inline Answer sphere_answer(const double* P, const double* x, const double* u, bool ldnear,
+                                                   double pinf) {
+  const double d[3] = {x[0] - P[1], x[1] - P[2], x[2] - P[3]};
+  const double b = dot3(d, u);
   double c = dot3(d, d);
-  if (w.ldnear) w.bnnear = std::fabs(std::sqrt(c) - P[4]);
+  const double bn = ldnear ? std::fabs(std::sqrt(c) - P[4]) : 0.0;
   c = c - P[5];
   const double D = b * b - c;
-  if (D < 0.0) { w.empty(); return; }
-  const double sD = std::sqrt(D);
-  if (sD < 2e-15 * std::fabs(b)) { w.empty(); return; }  // tangent line
-  w.rin = -b - sD;
-  w.rout = -b + sD;
-  w.lri = 1;
-  w.lro = 1;
+  double sD = 0.0;
+  // A miss, or a tangent line.
+  if (D < 0.0 || (sD = std::sqrt(D)) < 2e-15 * std::fabs(b)) return {pinf, -pinf, bn, 0, 0};
+  return {-b - sD, -b + sD, bn, 1, 1};
 }
+
+void sphere(const double* P, const Line& L, Work& w) { take(sphere_answer(P, L.x + 1, L.u + 1, w.ldnear, w.pinf), w); }
 
 // ELL: ellipsoid of revolution, foci P1..P3 and P4..P6, major axis P7.
 // On the surface |X - F2| = a t + b, which squared against |X - F2|^2 gives
@@ -261,6 +279,40 @@ void elliptic_cylinder(const double* P, const Line& L, Work& w) {
   w.lro = lateral_out ? 3 : fp;
 }
 
+// The constant term um of the lateral quadratic: hh (dd - rr^2) - vh^2,
+// formed as a product of sums when the first term is positive.
+inline double lateral_constant(double dd, double rr, double vh, double hh, double hm) {
+  const double q = dd - rr * rr;
+  if (q > 0.0) {
+    const double sq = std::sqrt(q) * hm;
+    return (sq - vh) * (sq + vh);
+  }
+  return hh * q - vh * vh;
+}
+
+// The two lateral roots of den t^2 - 2 m t + um = 0 (p = m / den,
+// D > 0 the discriminant over den^2), formed without cancellation, and
+// whether each lies between the end planes (axial offset s = t wh - vh in
+// [0, hh]).
+struct LateralRoots {
+  double r1, r2;
+  bool c1, c2;
+};
+
+inline LateralRoots lateral_roots(double p, double D, double um, double den, double wh, double vh, double hh) {
+  const double s = std::sqrt(D);
+  double r1, r2;
+  if (p > 0.0) {
+    r2 = p + s;
+    r1 = um / (den * r2);
+  } else {
+    r1 = p - s;
+    r2 = -um / (den * (s - p));
+  }
+  const double s1 = r1 * wh - vh, s2 = r2 * wh - vh;
+  return {r1, r2, s1 >= 0.0 && s1 <= hh, s2 >= 0.0 && s2 <= hh};
+}
+
 // RCC and TRC: base centre V, height H, base radius rb, top radius rt. The
 // lateral crossings are the roots of den t^2 - 2 m t + um = 0, formed from
 // cross products and products of sums to avoid cancellation.
@@ -329,16 +381,7 @@ void cone(const double* P, const Line& L, Work& w) {
     w.bnnear = s - (rt + rb + hm) * 2e-14;
   }
 
-  double um;
-  {
-    const double q = dd - rr * rr;
-    if (q > 0.0) {
-      const double sq = std::sqrt(q) * hm;
-      um = (sq - vh) * (sq + vh);
-    } else {
-      um = hh * q - vh * vh;
-    }
-  }
+  const double um = lateral_constant(dd, rr, vh, hh, hm);
   const double l1[3] = {H[1] * u[2] - H[2] * u[1], H[2] * u[0] - H[0] * u[2], H[0] * u[1] - H[1] * u[0]};
   const double l2[3] = {H[1] * d[2] - H[2] * d[1], H[2] * d[0] - H[0] * d[2], H[0] * d[1] - H[1] * d[0]};
   const double m = wh * dr * rr + dot3(l1, l2);
@@ -386,18 +429,7 @@ void cone(const double* P, const Line& L, Work& w) {
           return;
         }
       } else if (D > 0.0) {
-        const double s = std::sqrt(D);
-        double r1, r2;
-        if (p > 0.0) {
-          r2 = p + s;
-          r1 = um / (den * r2);
-        } else {
-          r1 = p - s;
-          r2 = -um / (den * (s - p));
-        }
-        const double s1 = r1 * wh - vh, s2 = r2 * wh - vh;
-        const bool c1 = s1 >= 0.0 && s1 <= hh;
-        const bool c2 = s2 >= 0.0 && s2 <= hh;
+        const auto [r1, r2, c1, c2] = lateral_roots(p, D, um, den, wh, vh, hh);
         if (c1 && c2) {
           if (r1 == r2) {
             w.empty();
@@ -484,6 +516,169 @@ void cone(const double* P, const Line& L, Work& w) {
   w.lro = lro;
 }
 
+// RCC: the cylinder of cone() with rt = rb, without the cone's terms. The
+// operations are cone()'s, so the answer is the same to the bit. With the
+// axis H along a coordinate axis (Along<a>: its other two components +0)
+// the products with H keep only the terms that are not exactly zero,
+// summed in the order of the general products: a term that is exactly zero
+// changes neither a non-zero sum nor any decision taken on a zero one, and
+// the one product whose zero sign reaches an answer, the origin's axial
+// offset vh (through the cap distance vh / wh), is taken in full when it
+// is zero. Along<3> is any orientation.
+template <int A>
+struct Along {
+  // The index of H's component and the other two, k1 first as the general
+  // sums take them.
+  static constexpr int k1 = A == 2 ? 1 : 2, k2 = A == 0 ? 1 : 0;
+  static double dot(const double* H, const double* v) { return A == 3 ? dot3(H, v) : H[A] * v[A]; }
+  static double axial_offset(const double* H, const double* d) {
+    if constexpr (A == 3) {
+      return dot3(H, d);
+    } else {
+      const double v = H[A] * d[A];
+      return v != 0.0 ? v : dot3(H, d);
+    }
+  }
+  // The dot products of H x u with H x d and with itself.
+  static void crosses(const double* H, const double* u, const double* d, double& l1l2, double& l1l1) {
+    if constexpr (A == 3) {
+      const double l1[3] = {H[1] * u[2] - H[2] * u[1], H[2] * u[0] - H[0] * u[2], H[0] * u[1] - H[1] * u[0]};
+      const double l2[3] = {H[1] * d[2] - H[2] * d[1], H[2] * d[0] - H[0] * d[2], H[0] * d[1] - H[1] * d[0]};
+      l1l2 = dot3(l1, l2);
+      l1l1 = dot3(l1, l1);
+    } else {
+      const double h = H[A];
+      const double a1 = h * u[k1], a2 = h * u[k2];
+      l1l2 = a1 * (h * d[k1]) + a2 * (h * d[k2]);
+      l1l1 = a1 * a1 + a2 * a2;
+    }
+  }
+  // H . (H - s u) with s = +-hm.
+  static double along_minus(const double* H, const double* u, double s) {
+    if constexpr (A == 3) {
+      const double g[3] = {H[0] - s * u[0], H[1] - s * u[1], H[2] - s * u[2]};
+      return dot3(H, g);
+    } else {
+      return H[A] * (H[A] - s * u[A]);
+    }
+  }
+  // |X - V - c|^2 for X = x + t u on a cap, c = H when `top`.
+  static double cap_distance2(const double* x, const double* u, const double* V, const double* H, double t,
+                              bool top) {
+    double X[3];
+    for (int i = 0; i < 3; ++i) {
+      X[i] = x[i] + t * u[i] - V[i];
+      if (top && (A == 3 || i == A)) X[i] -= H[i];
+    }
+    return dot3(X, X);
+  }
+};
+
+template <int A>
+[[gnu::always_inline]] inline Answer rcc_answer(const double* P, const double* x, const double* u, bool ldnear,
+                                                double pinf, double eps) {
+  using G = Along<A>;
+  const double* V = P + 1;
+  const double* H = P + 4;
+  // The cone's radius at the origin's height, rb - (rt - rb) vh / hh, is rb
+  // (up to the sign of a zero radius, which reaches no answer).
+  const double rb = P[7], rt = rb, rr = rb;
+  const double wh = G::dot(H, u), hh = G::dot(H, H);
+  // A body of zero height has no interior.
+  if (!(hh > 0.0)) return {0.0, -pinf, 0.0, 0, 0};
+  const double hm = std::sqrt(hh);
+  const double d[3] = {V[0] - x[0], V[1] - x[1], V[2] - x[2]};
+  const double vh = G::axial_offset(H, d);
+  const double dd = dot3(d, d);
+  const double tp0 = hh + vh;
+
+  double bnnear = 0.0;
+  if (ldnear) {
+    const double a = vh / hm;    // minus the origin's axial coordinate
+    const double at = tp0 / hm;  // axial distance to the top plane
+    const double rho = std::sqrt(std::max(0.0, dd - a * a));
+    double s;
+    if (a > 0.0) {
+      s = rho * rho > rb * rb ? std::sqrt(std::max(0.0, rb * rb + dd - 2.0 * rho * rb)) : a;  // below the base
+    } else if (at < 0.0) {
+      // above the top
+      s = rho * rho > rt * rt ? std::sqrt(std::max(0.0, rt * rt + at * at + rho * rho - 2.0 * rho * rt)) : -at;
+    } else {
+      const double e = rr - rho;
+      s = e >= 0.0 ? std::min(e, std::min(at, -a)) : -e;
+    }
+    bnnear = s - (rt + rb + hm) * 2e-14;
+  }
+
+  // hm - |wh| without cancellation, and the quadratic's leading coefficient.
+  const double hw = (wh >= 0.0 ? G::along_minus(H, u, hm) : G::along_minus(H, u, -hm)) / hm;
+  double den;
+  if (hw < 0.1 * hm) {
+    double l1l2;
+    G::crosses(H, u, d, l1l2, den);
+  } else {
+    den = (hm - wh) * (hm + wh);
+  }
+
+  double rin = pinf, rout = -pinf;
+  int lri = 0, lro = 0;
+  bool one_root = false;  // one of two lateral roots lies between the end planes
+  bool r_larger = false;
+  // A line along the axis inside the lateral surface, and a line parallel to
+  // the axis (the quadratic degenerate), meet no lateral surface.
+  const bool parallel_inside = std::fabs(hw) <= eps * hm && rb * rb > dd - dot3(d, u) * dot3(d, u);
+  if (!parallel_inside && !(eps * hh >= std::fabs(den))) {
+    double m, l1l1;  // the cone's term wh dr rr of m is zero
+    G::crosses(H, u, d, m, l1l1);
+    const double um = lateral_constant(dd, rr, vh, hh, hm);
+    const double p = m / den;
+    const double D = p * p - um / den;
+    if (D < 0.0) {
+      // origin outside the lateral surface and the line misses it
+      if (rr * rr <= dd - vh * vh / hh) return {pinf, -pinf, bnnear, 0, 0};
+    } else if (D > 0.0) {
+      const auto [r1, r2, c1, c2] = lateral_roots(p, D, um, den, wh, vh, hh);
+      if (c1 && c2) {
+        if (r1 == r2) return {pinf, -pinf, bnnear, 0, 0};
+        return {std::min(r1, r2), std::max(r1, r2), bnnear, 3, 3};
+      }
+      if (c1 || c2) {
+        one_root = true;
+        rin = rout = c1 ? r1 : r2;
+        r_larger = !c1;
+        lri = lro = 3;
+      }
+    }
+  }
+
+  // The end caps complete the stretch; the cap the line enters through comes first.
+  double t_in, t_out;
+  int f_in, f_out;
+  bool top_in;
+  if (wh < 0.0 && vh < 0.0) {
+    t_in = tp0 / wh; f_in = 2; top_in = true;
+    t_out = vh / wh; f_out = 1;
+  } else if (wh > 0.0 && tp0 >= 0.0) {
+    t_in = vh / wh; f_in = 1; top_in = false;
+    t_out = tp0 / wh; f_out = 2;
+  } else {
+    return {0.0, -pinf, bnnear, 0, 0};
+  }
+  if (one_root) {
+    if (r_larger) { rin = t_in; lri = f_in; }
+    else { rout = t_out; lro = f_out; }
+  } else {
+    if (G::cap_distance2(x, u, V, H, t_out, !top_in) <= rb * rb) {
+      rout = t_out;
+      lro = f_out;
+    }
+    if (!(G::cap_distance2(x, u, V, H, t_in, top_in) <= rb * rb)) return {pinf, -pinf, bnnear, 0, 0};
+    rin = t_in;
+    lri = f_in;
+  }
+  return {rin, rout, bnnear, lri, lro};
+}
+
 // ---------------------------------------------------------------------------
 // BOX: corner V and edge vectors H1, H2, H3; clipped slab by slab.
 void box(const double* P, const Line& L, Work& w) {
@@ -523,8 +718,8 @@ void box(const double* P, const Line& L, Work& w) {
 
 // RPP: axis-parallel box, clipped axis by axis (z, y, x) with early exits.
 // The safety distance is always produced.
-void rpp(const double* P, const Line& L, Work& w, double csneps) {
-  const double pinf = w.pinf;
+[[gnu::always_inline]] inline Answer rpp_answer(const double* P, const double* x, const double* u, bool ldnear,
+                                                double pinf, double csneps, double dstps) {
   double te = -pinf, tx = pinf;
   int fe = 0, fx = 0;
   double bn = pinf;
@@ -565,28 +760,22 @@ void rpp(const double* P, const Line& L, Work& w, double csneps) {
     return true;
   };
   auto stop_early = [&](bool y_examined) {
-    if (w.ldnear) {
-      if (!y_examined) {
-        bn = std::min(bn, std::min(std::fabs(L.x[2] - P[3]), std::fabs(L.x[2] - P[4])));
-      }
-      bn = std::min(bn, std::min(std::fabs(L.x[1] - P[1]), std::fabs(L.x[1] - P[2])));
+    if (ldnear) {
+      if (!y_examined) bn = std::min(bn, std::min(std::fabs(x[1] - P[3]), std::fabs(x[1] - P[4])));
+      bn = std::min(bn, std::min(std::fabs(x[0] - P[1]), std::fabs(x[0] - P[2])));
     }
-    w.bnnear = bn;
-    w.empty();
+    return Answer{pinf, -pinf, bn, 0, 0};
   };
-  if (!axis(L.x[3], L.u[3], P[5], P[6], 5, 6, true)) { stop_early(false); return; }
-  if (!axis(L.x[2], L.u[2], P[3], P[4], 1, 2, false)) { stop_early(true); return; }
-  const bool met = axis(L.x[1], L.u[1], P[1], P[2], 3, 4, false);
-  w.bnnear = bn;
-  if (!met) { w.empty(); return; }
-  if (L.x[1] >= P[1] && L.x[1] <= P[2] && tx < w.dsmall) {
-    w.empty();  // leaving within dsmall: already out
-    return;
-  }
-  w.rin = te;
-  w.rout = tx;
-  w.lri = fe;
-  w.lro = fx;
+  if (!axis(x[2], u[2], P[5], P[6], 5, 6, true)) return stop_early(false);
+  if (!axis(x[1], u[1], P[3], P[4], 1, 2, false)) return stop_early(true);
+  if (!axis(x[0], u[0], P[1], P[2], 3, 4, false)) return {pinf, -pinf, bn, 0, 0};
+  // Leaving within dsmall: already out.
+  if (x[0] >= P[1] && x[0] <= P[2] && tx < std::max(dstps, COMEPS.epso10)) return {pinf, -pinf, bn, 0, 0};
+  return {te, tx, bn, fe, fx};
+}
+
+void rpp(const double* P, const Line& L, Work& w, double csneps, double dstps) {
+  take(rpp_answer(P, L.x + 1, L.u + 1, w.ldnear, w.pinf, csneps, dstps), w);
 }
 
 // WED: right-angled wedge, vertex V, legs H1, H2, height H3.
@@ -786,35 +975,98 @@ void quadric(const double* P, const Line& L, Work& w) {
   w.lro = fo;
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// A body's record, ma[locat + i] as rec[i] (rec[1] the loop mark of the
+// cached answer, rec[2] the type, rec[3] and rec[4] the cached faces,
+// rec[6] the parameter index k, rec[7] the transformation), and its cached
+// answer, fpd[k - 1 + i] as val[i] (the safety distance, rin, rout),
+// followed by the body's parameters (fpd[k + 1 + n] is parameter n).
+struct Cache {
+  std::int32_t* rec;
+  double* val;
+};
 
-void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
-  const std::int32_t loop = ma[locat + 1];
-  const std::int32_t itype = ma[locat + 2];
-  const std::int32_t k = ma[locat + 6];
-  PAREM.loop = loop;
-  PAREM.itype = itype;
-  const double dist = PAREM.dist;
+Cache cache_of(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
+  ZQORA_BOUND(locat + 7, 1, ma.n);
+  std::int32_t* rec = &ma[locat];
+  return {rec, &fpd[rec[6] - 1]};
+}
 
-  // 1. The answer of this line is cached.
-  if (loop == PAREM.kloop) {
-    PAREM.lri = ma[locat + 3];
-    PAREM.lro = ma[locat + 4];
-    CMNEAR.bnnear = fpd[k - 1];
-    double rin = fpd[k], rout = fpd[k + 1];
-    if (rin > rout && rout > -PAREM.pinfmn) {
-      if (itype != 15 && rin - rout > dist * COMEPS.epscgm) zqabrt("ZQXAGG", "CONCAVE-1!=QUA");
-      PAREM.nbo = -PAREM.nbo;
-      std::swap(rin, rout);
-    }
-    PAREM.rin = rin;
-    PAREM.rout = rout;
-    return;
+// The common end of a fresh computation: snap ends lying within dstps of
+// dist onto it, turn an inverted pair of a convex body into the empty
+// answer, widen a stretch of zero length, cache, and apply the complement
+// convention of the quadric (the only body whose answer can stay inverted:
+// a convex body's inverted pair has become empty by then).
+[[gnu::always_inline]] inline void finish(const Cache& c, std::int32_t itype, double dist, double dstps,
+                                          double rin, double rout, double bnnear, int lri, int lro) {
+  c.rec[3] = lri;
+  c.rec[4] = lro;
+  if (std::fabs(rin - dist) < dstps) rin = dist;
+  if (std::fabs(rout - dist) < dstps) rout = dist;
+  const bool quadric = itype == 15;
+  if (rin > rout && !quadric) {
+    rout = -PAREM.pinf;
+  } else if (rin == rout) {
+    // Widen towards larger distances whatever the sign, so that a stretch of
+    // zero length behind the origin (a line through an edge) stays a stretch.
+    rout = rout >= 0.0 ? rout * COMEPS.epsp1 : rout / COMEPS.epsp1;
   }
+  c.val[0] = bnnear;
+  c.val[1] = rin;
+  c.val[2] = rout;
+  if (quadric && rin > rout && rout > -PAREM.pinfmn) {
+    PAREM.nbo = -PAREM.nbo;
+    std::swap(rin, rout);
+  }
+  PAREM.rin = rin;
+  PAREM.rout = rout;
+  PAREM.lri = lri;
+  PAREM.lro = lro;
+  CMNEAR.bnnear = bnnear;
+}
 
-  // 2. Fresh computation.
+// The bodies with a lean path of their own, in the global frame: the line
+// read where the tracker keeps it, the answer straight to the common end.
+// Each is a function of its own, so that none pays for the registers of
+// another.
+[[gnu::always_inline]] inline void sphere_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  const Answer a = sphere_answer(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf);
+  finish({rec, val}, 2, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+}
+
+[[gnu::noinline]] void rpp_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  const Answer a = rpp_answer(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf,
+                              COMEPS.csneps, dstps);
+  finish({rec, val}, 9, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+}
+
+// RCC: along a coordinate axis, or in any orientation.
+template <int A>
+[[gnu::noinline]] void rcc_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  const Answer a =
+      rcc_answer<A>(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf, COMEPS.epscgm);
+  finish({rec, val}, 3, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+}
+
+// Whether both components are zero (of either sign), from their bits.
+inline bool both_zero(double a, double b) {
+  return ((std::bit_cast<std::uint64_t>(a) | std::bit_cast<std::uint64_t>(b)) << 1) == 0;
+}
+
+inline void rcc_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  const double* H = val + 2 + 4;
+  if (both_zero(H[0], H[1])) return rcc_path<2>(rec, val, dist, dstps);
+  if (both_zero(H[1], H[2])) return rcc_path<0>(rec, val, dist, dstps);
+  if (both_zero(H[0], H[2])) return rcc_path<1>(rec, val, dist, dstps);
+  rcc_path<3>(rec, val, dist, dstps);
+}
+
+// Every other body, and every body with a transformation: the line brought
+// into the body's frame and the body's own intersection.
+[[gnu::noinline]] void fresh_general(std::int32_t* rec, double* val, double dist, double dstps) {
+  const Cache c{rec, val};
+  const std::int32_t itype = c.rec[2], ntr = c.rec[7];
   const double pinf = PAREM.pinf;
-  const double dstps = dist * COMEPS.epscgm;  // snapping distance
   Work w;
   w.pinf = pinf;
   w.dsmall = std::max(dstps, COMEPS.epso10);
@@ -826,15 +1078,12 @@ void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fp
   w.lro = 0;
   w.itype = itype;
   w.ldnear = CMNEAR.ldnear;
-  ma[locat + 1] = PAREM.kloop;
 
-  // 3. Bring the line into the body's frame.
   Line L;
   for (int i = 1; i <= 3; ++i) {
     L.x[i] = COMLAT.sb[i];
     L.u[i] = COMLAT.ub[i];
   }
-  const std::int32_t ntr = ma[locat + 7];
   if (ntr != 0) {
     if (ntr > 0) {
       undotr(1, &L.x[1], &L.x[2], &L.x[3], ntr);
@@ -846,18 +1095,18 @@ void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fp
     COMEPS.dxbabs = std::max(COMEPS.dxbabs, std::fabs(L.x[1]) + std::fabs(L.x[2]) + std::fabs(L.x[3]));
   }
 
-  // 4. The body's own intersection; P[n] is its n-th stored parameter.
-  const double* P = &fpd[k + 1];
+  // P[n] is the body's n-th stored parameter.
+  const double* P = c.val + 2;
   switch (itype) {
     case 1: polyhedron(P, L, w, COMEPS.epscg2); break;
     case 2: sphere(P, L, w); break;
-    case 3:
+    case 3: take(rcc_answer<3>(P, L.x + 1, L.u + 1, w.ldnear, pinf, w.epscgm), w); break;
     case 5: cone(P, L, w); break;
     case 4: elliptic_cylinder(P, L, w); break;
     case 6: ellipsoid(P, L, w); break;
     case 7: box(P, L, w); break;
     case 8: wedge(P, L, w); break;
-    case 9: rpp(P, L, w, COMEPS.csneps); break;
+    case 9: rpp(P, L, w, COMEPS.csneps, dstps); break;
     case 10: infinite_cylinder(P, L, w, 1, 2, 3); break;
     case 11: plane_axis(P, L, w); break;
     case 12: plane_general(P, L, w); break;
@@ -870,35 +1119,50 @@ void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fp
   }
   CMNEAR.ldnear = w.ldnear;
   PAREM.itype = w.itype;
+  finish(c, itype, dist, dstps, w.rin, w.rout, w.bnnear, w.lri, w.lro);
+}
 
-  // 5. Common end: snap ends lying within dstps of dist onto it, turn an
-  // inverted pair of a convex body into the empty answer, widen a stretch of
-  // zero length, cache, and apply the complement convention.
-  ma[locat + 3] = w.lri;
-  ma[locat + 4] = w.lro;
-  double rin = w.rin, rout = w.rout;
-  if (std::fabs(rin - dist) < dstps) rin = dist;
-  if (std::fabs(rout - dist) < dstps) rout = dist;
-  if (rin > rout && itype != 15) {
-    rout = -pinf;
-  } else if (rin == rout) {
-    // Widen towards larger distances whatever the sign, so that a stretch of
-    // zero length behind the origin (a line through an edge) stays a stretch.
-    rout = rout >= 0.0 ? rout * COMEPS.epsp1 : rout / COMEPS.epsp1;
-  }
-  fpd[k - 1] = w.bnnear;
-  fpd[k] = rin;
-  fpd[k + 1] = rout;
-  if (rin > rout && rout > -PAREM.pinfmn) {
-    if (itype != 15 && rin - rout > dstps) zqabrt("ZQXAGG", "CONCAVE-2!=QUA");
-    PAREM.nbo = -PAREM.nbo;
-    std::swap(rin, rout);
-  }
+// The cached answer of this line.
+// An inverted cached pair: the complement of a quadric (of any other body
+// only within the snapping distance).
+[[gnu::noinline]] void cached_inverted(const std::int32_t* rec, double rin, double rout) {
+  if (rec[2] != 15 && rin - rout > PAREM.dist * COMEPS.epscgm) zqabrt("ZQXAGG", "CONCAVE-1!=QUA");
+  PAREM.nbo = -PAREM.nbo;
+  PAREM.rin = rout;
+  PAREM.rout = rin;
+}
+
+void cached_answer(const Cache& c) {
+  PAREM.lri = c.rec[3];
+  PAREM.lro = c.rec[4];
+  CMNEAR.bnnear = c.val[0];
+  const double rin = c.val[1], rout = c.val[2];
+  if (rin > rout && rout > -PAREM.pinfmn) return cached_inverted(c.rec, rin, rout);
   PAREM.rin = rin;
   PAREM.rout = rout;
-  PAREM.lri = w.lri;
-  PAREM.lro = w.lro;
-  CMNEAR.bnnear = w.bnnear;
+}
+
+}  // namespace
+
+void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
+  const Cache c = cache_of(locat, ma, fpd);
+  const std::int32_t loop = c.rec[1];
+  const std::int32_t itype = c.rec[2];
+  PAREM.loop = loop;
+  PAREM.itype = itype;
+  if (loop == PAREM.kloop) return cached_answer(c);
+
+  // A fresh computation, cached under this line. The bodies with a lean
+  // path of their own take it when they carry no transformation.
+  c.rec[1] = PAREM.kloop;
+  const double dist = PAREM.dist;
+  const double dstps = dist * COMEPS.epscgm;  // snapping distance
+  if (c.rec[7] == 0) {
+    if (itype == 2) return sphere_path(c.rec, c.val, dist, dstps);
+    if (itype == 9) return rpp_path(c.rec, c.val, dist, dstps);
+    if (itype == 3) return rcc_path(c.rec, c.val, dist, dstps);
+  }
+  fresh_general(c.rec, c.val, dist, dstps);
 }
 
 }  // namespace zqora

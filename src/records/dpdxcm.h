@@ -14,23 +14,25 @@ namespace zqora {
 constexpr int MXPDPX = 33;   // stopping-power table slots
 constexpr double K2DPDX = 0.00015353745793752886;  // K/2, GeV cm2/g
 
+// The per-slot tables are zero at load and have no initialiser (see
+// BulkArray).
 struct Dpdxcm {
   using PerMat = Array<double, 1, MXXMDF>;
   using PerMatI = Array<int, 1, MXXMDF>;
   using PerMatL = Array<bool, 1, MXXMDF>;
-  using PerSlot = Array2<double, 1, MXPDPX, 1, MXXMDF>;
+  using PerSlot = BulkArray2<double, 1, MXPDPX, 1, MXXMDF>;
 
   // Delta-ray card: explicit production, threshold, grid points, largest
   // momentum ratio of the grid (slot 1 before the build), print request.
   PerMatL ldelta{};
   PerMat t0dpdx{};   // delta-ray threshold for hadrons, muons and ions (GeV)
   PerMatI nbdpdx{};  // grid points of every table of the material
-  PerSlot p1dpdx{};  // ratio (later its log) between neighbouring grid momenta
-  PerSlot p0dpdx{};  // first grid momentum (later its log)
+  PerSlot p1dpdx;  // ratio (later its log) between neighbouring grid momenta
+  PerSlot p0dpdx;  // first grid momentum (later its log)
   PerMat tedpdx{};   // delta-ray threshold for electrons and positrons (GeV)
   PerMatL lpdetb{};
-  Array2<int, 1, MXPDPX, 1, MXXMDF> kdpdxt{};  // work-area offset of each dp/dx table
-  Array3<int, 1, 4, 1, MXPDPX, 1, MXXMDF> ndpdxt{};  // offsets of the four side tables
+  BulkArray2<int, 1, MXPDPX, 1, MXXMDF> kdpdxt;  // work-area offset of each dp/dx table
+  BulkArray3<int, 1, 4, 1, MXPDPX, 1, MXXMDF> ndpdxt;  // offsets of the four side tables
   PerMat d0dpdx{};   // K/2 <Z/A>; <0 constants only, >0 tabulated
   // Material constants of the stopping formula.
   PerMat avionp{};   // mean excitation energy of the high-energy logarithm (eV)
@@ -52,8 +54,8 @@ struct Dpdxcm {
   PerMatI msdpdx{};
   PerMat frstip{}, anpicm{}, aenioc{}, ansicm{};
   PerMatL liopos{}, lsecio{};
-  Array2<double, -2, MXPDPX, 1, MXXMDF> dedxmp{};  // restricted loss at beta*gamma = 3 (GeV/cm)
-  Array2<double, -2, MXPDPX, 1, MXXMDF> tmxmip{};  // its cut (GeV)
+  BulkArray2<double, -2, MXPDPX, 1, MXXMDF> dedxmp;  // restricted loss at beta*gamma = 3 (GeV/cm)
+  BulkArray2<double, -2, MXPDPX, 1, MXXMDF> tmxmip;  // its cut (GeV)
   Array<double, 1, MXPDPX> almass{};  // ln of the mass of each slot's particle
   double pthrmx = 0;  // highest momentum of the tables
   int iazmdp = 0;     // ion loaded into the generic heavy-ion slot

@@ -10,20 +10,24 @@ namespace zqora {
 constexpr int MXP = 60000;  // capacity of the secondary list
 
 struct Genstk {
-  static Array<double, 1, MXP> filled(double v) {
-    Array<double, 1, MXP> a;
+  // Only the polarisation's load value is not zero; the other lists have
+  // no initialiser, so that the program's instance is not written at
+  // start-up beyond it (see BulkArray). Genstk{} is the load state as well.
+  using Real = BulkArray<double, 1, MXP>;
+  static Real filled(double v) {
+    Real a;
     a.fill(v);
     return a;
   }
-  Array<double, 1, MXP> cxr{}, cyr{}, czr{};         // direction
-  Array<double, 1, MXP> cxrpol = filled(-2.0);       // polarisation; x -2: none
-  Array<double, 1, MXP> cyrpol{}, czrpol{};
-  Array<double, 1, MXP> tki{};                       // kinetic energy (GeV)
-  Array<double, 1, MXP> plr{};                       // momentum (GeV/c)
-  Array<double, 1, MXP> wei{};                       // weight
-  Array<double, 1, MXP> agesec{};                    // age relative to the event (s); <0 none
-  Array<int, 1, MXP> kpart{};                        // particle code
-  Array<int, 1, MXP> infext{};                       // extra information of the generator
+  Real cxr, cyr, czr;                  // direction
+  Real cxrpol = filled(-2.0);          // polarisation; x -2: none
+  Real cyrpol, czrpol;
+  Real tki;                            // kinetic energy (GeV)
+  Real plr;                            // momentum (GeV/c)
+  Real wei;                            // weight
+  Real agesec;                         // age relative to the event (s); <0 none
+  BulkArray<int, 1, MXP> kpart;        // particle code
+  BulkArray<int, 1, MXP> infext;       // extra information of the generator
   double tv = 0.0;      // recoil energy of an elastic event (GeV)
   double tvcms = 0.0;   // excitation energy left in the centre-of-mass frame (GeV)
   double tvrecl = 0.0;  // recoil energy of the residual nucleus (GeV)

@@ -6,8 +6,15 @@
 
 namespace zqora {
 
+// The two per-particle tables are zero at load and have no initialiser (see
+// BulkArray).
 struct Mulhd {
-  Array<double, 1, 710> estepf;  // largest fractional energy loss per step, per material
+  // Largest fractional energy loss per step, per material.
+  Array<double, 1, 710> estepf = [] {
+    Array<double, 1, 710> a{};
+    a.fill(0.1);
+    return a;
+  }();
   double thmspr = 0.02;          // Moliere threshold for primaries (GeV)
   double thmssc = 1.0;           // Moliere threshold for secondaries (GeV)
   bool lmlrgh = true;              // variant of the hadron and muon scattering model
@@ -30,8 +37,8 @@ struct Mulhd {
   Array2<double, 1, 710, 0, 2> alpzt2{};  // alpztl squared
   Array<double, 1, 710> tfzqo0{};  // path (cm) with Omega0 = e^3/3 at beta = 1, unit charge
   Array<double, 1, 710> xr0zqo{};  // angular scale at that path
-  Array3<double, 1, 710, -6, 64, 1, 2> ecutm{};  // lowest scattering energy, prim./sec. (GeV)
-  Array2<double, 1, 710, -6, 64> hthnsz{};       // energy above which the form factor applies
+  BulkArray3<double, 1, 710, -6, 64, 1, 2> ecutm;  // lowest scattering energy, prim./sec. (GeV)
+  BulkArray2<double, 1, 710, -6, 64> hthnsz;       // energy above which the form factor applies
   Array<double, 1, 710> ae1o3{};   // A^(1/3) of the (heaviest abundant) element
   Array2<double, 1, 710, 1, 2> elmcsf{};  // electron share xi: hadrons (1), e+/e- (2)
   Array<bool, 1, 710> lsrcrh{};    // spin-relativistic correction on
@@ -43,7 +50,6 @@ struct Mulhd {
   double hmsamp = 0.0;  // multiple-scattering samplings
   double hmreje = 0.0;  // rejected samplings
   double hmsngl = 0.0;  // single scatterings
-  Mulhd() { estepf.fill(0.1); }
 };
 inline Mulhd MULHD;
 

@@ -22,6 +22,7 @@ struct Resnuc {
   int npreqd = 0, npreqt = 0, npreq3 = 0, npreqa = 0;  // pre-equilibrium light fragments
   bool lrnfss = false;   // the residual fissioned
   double amntar = 0.0;   // nuclear mass of the target (GeV)
+  bool lfragm = false;   // the residual broke up
 };
 inline Resnuc RESNUC;
 

@@ -15,9 +15,13 @@ constexpr int MKBMX1 = 11;     // user real variables per particle
 constexpr int MKBMX2 = 11;     // user integer variables per particle
 
 struct Zqxstk {
-  using Real = Array<double, 0, MFSTCK>;
-  using Int = Array<int, 0, MFSTCK>;
-  using Bool = Array<bool, 0, MFSTCK>;
+  // The load values that are not zero are the initialisers below; every
+  // other member is zero at load and has none, so that the program's
+  // instance (static storage, zero already) is not written at start-up
+  // beyond those (see BulkArray). Zqxstk{} is the load state as well.
+  using Real = BulkArray<double, 0, MFSTCK>;
+  using Int = BulkArray<int, 0, MFSTCK>;
+  using Bool = BulkArray<bool, 0, MFSTCK>;
   static Real filled(double v) {
     Real a;
     a.fill(v);
@@ -30,33 +34,33 @@ struct Zqxstk {
   }
 
   Real xzqx = filled(-1e30), yzqx = filled(-1e30), zzqx = filled(-1e30);  // position
-  Real txzqx = filled(-2.0), tyzqx{}, tzzqx{};                            // direction
-  Real txpol = filled(-2.0), typol{}, tzpol{};  // polarisation; txpol -2: none
-  Real txnor = filled(-2.0), tynor{}, tznor{};  // last boundary normal; txnor -2: unset
-  Real wtzqx = filled(-1e30);                   // weight
-  Real pmozqx = filled(-1e30);                  // momentum (GeV/c)
-  Real tkezqx = filled(-1e30);                  // kinetic energy (GeV)
-  Real dfnear{};                                // safe distance to the nearest boundary
-  Real agestk{};                                // age (s)
-  Real aknshr = filled(-2.0);                   // K0-short amplitude; -2 no neutral kaon
-  Real raddly{};                                // decay delay of a radioactive product (s)
-  Real cmpath{};                                // cumulative path length
-  Real frcphn{};                                // minus the forced photonuclear cross section
-  Real dchzqx{};                                // crystal-channelling length
-  Array2<double, 1, MKBMX1, 0, MFSTCK> sparek{};  // user reals
-  Array2<int, 1, MKBMX2, 0, MFSTCK> ispark{};     // user integers
-  Int ilozqx = filled_int(-2147483647);         // particle code or full ion code
-  Int igroup{};                                 // low-energy neutron group
-  Int lozqx = filled_int(2147483647);           // generation
-  Int louse{};                                  // user flag
-  Int nrgzqx{};                                 // region
-  Int nlattc{};                                 // lattice cell
-  Int nhspnt{};                                 // navigation-history slot
-  Int nevent{};                                 // serial number of the producing interaction
-  Int numpar{};                                 // serial number of the particle in the run
-  Bool lraddc{};                                // product of radioactive decay
-  Bool lfrphn{};                                // forced to interact
-  Bool lchzqx{};                                // in crystal channelling
+  Real txzqx = filled(-2.0), tyzqx, tzzqx;                                // direction
+  Real txpol = filled(-2.0), typol, tzpol;  // polarisation; txpol -2: none
+  Real txnor = filled(-2.0), tynor, tznor;  // last boundary normal; txnor -2: unset
+  Real wtzqx = filled(-1e30);               // weight
+  Real pmozqx = filled(-1e30);              // momentum (GeV/c)
+  Real tkezqx = filled(-1e30);              // kinetic energy (GeV)
+  Real dfnear;                              // safe distance to the nearest boundary
+  Real agestk;                              // age (s)
+  Real aknshr = filled(-2.0);               // K0-short amplitude; -2 no neutral kaon
+  Real raddly;                              // decay delay of a radioactive product (s)
+  Real cmpath;                              // cumulative path length
+  Real frcphn;                              // minus the forced photonuclear cross section
+  Real dchzqx;                              // crystal-channelling length
+  BulkArray2<double, 1, MKBMX1, 0, MFSTCK> sparek;  // user reals
+  BulkArray2<int, 1, MKBMX2, 0, MFSTCK> ispark;     // user integers
+  Int ilozqx = filled_int(-2147483647);     // particle code or full ion code
+  Int igroup;                               // low-energy neutron group
+  Int lozqx = filled_int(2147483647);       // generation
+  Int louse;                                // user flag
+  Int nrgzqx;                               // region
+  Int nlattc;                               // lattice cell
+  Int nhspnt;                               // navigation-history slot
+  Int nevent;                               // serial number of the producing interaction
+  Int numpar;                               // serial number of the particle in the run
+  Bool lraddc;                              // product of radioactive decay
+  Bool lfrphn;                              // forced to interact
+  Bool lchzqx;                              // in crystal channelling
 
   int nparma = 0;  // last serial number given out
   int nstmax = 0;  // highest occupancy of the run

@@ -27,8 +27,8 @@ namespace zqora {
 
 namespace {
 
-// Estimator switches (USRBDX, USRYIELD and RESNUCLE records carry only their
-// counts so far).
+// Estimator switches (the USRBDX, USRYIELD and RESNUCLE records carry no
+// switch of their own: their counts tell).
 bool usrbdx_defined() { return USRBX.nusrbx > 0; }
 bool usryield_defined() { return USRYL.nusryl > 0; }
 bool track_estimators_defined() { return USRTC.lustrk || USRBN.lustkb; }

@@ -9,6 +9,7 @@
 #include "runtime/fortfmt.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -417,8 +418,10 @@ void field_infnan(std::string& out, double x, int w) {
 constexpr int kMaxDigits = kMaxDecimals + 2;  // room for the digits of any real field
 
 int sig_digits(double ax, int nsig, char* digs) {
+  // The exact decimal expansion, correctly rounded, as printf's %.*e writes it.
   char buf[kMaxDigits + 16];
-  std::snprintf(buf, sizeof buf, "%.*e", nsig - 1, ax);
+  const auto r = std::to_chars(buf, buf + sizeof buf - 1, ax, std::chars_format::scientific, nsig - 1);
+  *r.ptr = '\0';
   int k = 0;
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)
@@ -515,11 +518,13 @@ void field_fixed(std::string& out, double x, int w, int d, int k) {
   // The digits with the point removed; `at` digits stand before the point.
   thread_local std::string buf;
   auto print = [](double v, int prec) {
+    // The exact decimal expansion, correctly rounded, as printf's %.*f writes it.
     char small[128];
-    int len = std::snprintf(small, sizeof small, "%.*f", prec, v);
-    if (len < static_cast<int>(sizeof small)) {
-      buf.assign(small, static_cast<std::size_t>(len));
+    const auto r = std::to_chars(small, small + sizeof small, v, std::chars_format::fixed, prec);
+    if (r.ec == std::errc()) {
+      buf.assign(small, r.ptr);
     } else {
+      const int len = std::snprintf(nullptr, 0, "%.*f", prec, v);
       buf.resize(static_cast<std::size_t>(len) + 1);
       std::snprintf(buf.data(), buf.size(), "%.*f", prec, v);
       buf.resize(static_cast<std::size_t>(len));

@@ -115,7 +115,7 @@ void build_table(Rm64& s) {
                            s.iseed1, s.iseed2, static_cast<long long>(s.isck)});
 }
 
-void initialise_default(Rm64& s) {
+[[gnu::noinline, gnu::cold]] void initialise_default(Rm64& s) {
   s.iseed1 = kDefaultSeed1;
   s.iseed2 = kDefaultSeed2;
   s.ntot = 0;
@@ -169,7 +169,7 @@ bool is_fraction53(double d, double limit) {
 
 void zqrm64(double* rvec, int lenv) {
   Rm64& s = S;
-  if (s.ntot < 0) initialise_default(s);
+  if (s.ntot < 0) [[unlikely]] initialise_default(s);
   if (lenv <= 0) return;
   // Locals, so that the stores into rvec (which could alias the state for
   // all the compiler knows) do not force the state back to memory.
@@ -262,10 +262,10 @@ void zq64wr(int ioseed) {
   // is the previous whole state or the new whole state.
   const std::string temp = name + ".tmp";
   unit_close(ioseed);
-  OpenSpec spec;
-  spec.status = FileStatus::Replace;
+  OpenSpec how;
+  how.status = FileStatus::Replace;
   std::string why;
-  if (!unit_open(ioseed, temp, spec, &why)) zqabrt("ZQRM64", "CANNOT OPEN " + temp + ": " + why);
+  if (!unit_open(ioseed, temp, how, &why)) zqabrt("ZQRM64", "CANNOT OPEN " + temp + ": " + why);
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);  // the seed file's permissions
   write_state(ioseed);
@@ -341,9 +341,17 @@ void zq64rd(int ioseed, int ijklin, bool& lseedi) {
 
 double zqrndm(double /*rdummy*/) {
   Rm64& s = S;
-  if (s.ntot < 0) initialise_default(s);
-  const double r = rm64_step(s);
-  if (++s.ntot > kBillion - 1) {
+  if (s.ntot < 0) [[unlikely]] initialise_default(s);
+  // Locals, so that the store into the table does not force the positions
+  // and the sequence to be read again.
+  int i = s.irn64;
+  int j = s.jrn64;
+  double c = s.c;
+  const double r = rm64_step(s.u, i, j, c);
+  s.irn64 = i;
+  s.jrn64 = j;
+  s.c = c;
+  if (++s.ntot > kBillion - 1) [[unlikely]] {
     s.ntot2 += 1;
     s.ntot -= kBillion;
   }

@@ -1,6 +1,8 @@
 // End-of-run writing of the estimators.
 #include "scoring/newplo.h"
 
+#include "scoring/detect.h"
+#include "scoring/rsncli.h"
 #include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"

@@ -8,14 +8,13 @@
 namespace zqora {
 
 bool response_missing(int code) {
-  static bool noted[4] = {false, false, false, false};
+  static bool noted[3] = {false, false, false};
   int i;
   const char* what;
   switch (code) {
     case 236: i = 0, what = "SI1MEVNE"; break;
-    case 240: i = 1, what = "DOSE-EQ"; break;
-    case 249: i = 2, what = "HEHAD-EQ"; break;
-    case 250: i = 3, what = "THNEU-EQ"; break;
+    case 249: i = 1, what = "HEHAD-EQ"; break;
+    case 250: i = 2, what = "THNEU-EQ"; break;
     default: return false;
   }
   if (!noted[i]) {

@@ -15,9 +15,9 @@
 #include "records/trackr.h"
 #include "records/usrtc.h"
 #include "records/zqgsco.h"
+#include "scoring/deq99c.h"
 #include "scoring/filters.h"
 #include "scoring/fluence_select.h"
-#include "scoring/responses.h"
 
 namespace zqora {
 namespace {
@@ -26,6 +26,7 @@ void score(bool collision, int ij, double xb, double yb, double zb, int kreg, do
            double ekcont) {
   const int nest = collision ? USRTC.nuscll : USRTC.nustrk;
   const bool per_nucleon = collision ? USRTC.lcllen : USRTC.ltrken;
+  DoseCache dose;
   for (int m = 1; m <= nest; ++m) {
     const int n = collision ? USRTC.iuscll[m] : USRTC.iustrk[m];
     SCOHLP.iscrng = collision ? 4 : 3;
@@ -50,7 +51,10 @@ void score(bool collision, int ij, double xb, double yb, double zb, int kreg, do
       rulll *= fluence_user_weight(ij, econtr, rull, xa, ya, za, mreg, llo, icall);
       if (SCOHLP.lsczer) continue;
     }
-    if (id == 240 && response_missing(id)) continue;
+    if (id == 240) {
+      rulll *= dose.get(ij, -econtr, llo, USTCH.dequtc[n]);
+      if (SCOHLP.lsczer || rulll < 1e-60) continue;
+    }
     if (id == 208 || id == 211) rulll *= econtr;
     long index;
     if (ktruck > 0) {

@@ -17,10 +17,10 @@
 #include "records/zqgsco.h"
 #include "run/user.h"
 #include "runtime/fortfmt.h"
+#include "scoring/deq99c.h"
 #include "scoring/estbins.h"
 #include "scoring/filters.h"
 #include "scoring/fluence_select.h"
-#include "scoring/responses.h"
 
 namespace zqora {
 namespace {
@@ -69,7 +69,7 @@ bool weighted(int n, const Crossing& c, double& rulll) {
   return true;
 }
 
-bool after_selection(int n, const Crossing& c, double& rulll) {
+bool after_selection(int n, const Crossing& c, DoseCache& dose, double& rulll) {
   const int id = USRBX.idusbx[n];
   if (!ldcyok(USRBX.kdcyux[n], rulll)) return false;
   if (USRBX.jdusbx[n] != 0 && !lauxid(c.ij, c.llo, USRBX.jdusbx[n])) return false;
@@ -77,7 +77,10 @@ bool after_selection(int n, const Crossing& c, double& rulll) {
     rulll *= user_weight(c);
     if (SCOHLP.lsczer) return false;
   }
-  if (id == 240 && response_missing(id)) return false;
+  if (id == 240) {
+    rulll *= dose.get(c.ij, -c.econtr, c.llo, USXCH.dequsx[n]);
+    if (SCOHLP.lsczer || rulll < 1e-60) return false;
+  }
   if (id == 208 || id == 211) rulll *= c.econtr;
   return true;
 }
@@ -142,6 +145,7 @@ void usrscx(int ij, double xb, double yb, double zb, double txi, double tyi, dou
             double rul0, int icall, int llo, double ekcont) {
   const Crossing c{ij, xb, yb, zb, txi, tyi, tzi, kreg, jreg, rul0, icall, llo, ekcont, TRACKR.ktrack};
   Normal nm;
+  DoseCache dose;
   for (int n = 1; n <= USRBX.nusrbx; ++n) {
     SCOHLP.iscrng = 1;
     SCOHLP.jscrng = n;
@@ -149,7 +153,7 @@ void usrscx(int ij, double xb, double yb, double zb, double txi, double tyi, dou
     if (!weighted(n, c, rulll)) continue;
     const int d = direction(n, c);
     if (d == 0) continue;
-    if (!after_selection(n, c, rulll)) continue;
+    if (!after_selection(n, c, dose, rulll)) continue;
     double x = 0.0;
     if (c.ktruck > 0) {
       if (!(USRBX.llnusx[n] && USRBX.igmusx[n] >= c.ktruck)) continue;

@@ -27,9 +27,9 @@
 #include "run/user.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "scoring/deq99c.h"
 #include "scoring/estbins.h"
 #include "scoring/filters.h"
-#include "scoring/responses.h"
 
 namespace zqora {
 namespace {
@@ -88,6 +88,7 @@ class Call {
   double pconcm_ = -1.0, econcm_ = 0.0, txxcms_ = 0.0, tyycms_ = 0.0, tzzcms_ = 1.0;
   bool lrstpc_ = false, cms_angle_ok_ = false;
   double cthc_ = 1.0, sthc_ = 0.0;
+  DoseCache dose_;
 
   void properties();
   bool user_weight(double& rulll);
@@ -543,7 +544,10 @@ bool Call::score(int n) {
   int iduabs = 0;
   if (!selected(n, rulll, iduabs)) return true;
   if (ZQGSCO.lufflo && !user_weight(rulll)) return true;
-  if (iduabs == 240 && response_missing(iduabs)) return true;
+  if (iduabs == 240) {
+    rulll *= dose_.get(arg_.ij, pcontr_, arg_.llo, USYCH.dequyl[n]);
+    if (SCOHLP.lsczer || rulll < 1e-60) return true;
+  }
   if (iduabs == 208 || iduabs == 211) rulll *= econtr_;
   const int ktruck = TRACKR.ktrack;
   const bool group = ktruck >= 1 && y.llnuyl[n];

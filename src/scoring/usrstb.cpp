@@ -24,6 +24,7 @@
 #include "run/user.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "scoring/deq99c.h"
 #include "scoring/filters.h"
 #include "scoring/fluence_select.h"
 #include "scoring/trkwalk.h"
@@ -44,11 +45,25 @@ void note_missing(int kind, const char* what) {
   write_fmt(11, "(/,' *** Mesh binnings ',A,' score nothing: not available yet ***')", {what});
 }
 
-// Adds a share to an element of binning iubn in the binning's storage.
+// Adds a share to an element of binning iubn in the binning's storage. A
+// dose-equivalent factor that is deferred to the first share inside the
+// mesh multiplies that share and every later one, or drops them all when
+// the binning's contribution comes out below 1e-60.
 struct BinSink final : MeshSink {
   int iubn;
   explicit BinSink(int nb) : iubn(nb) {}
+
+  // Defer the factor of particle ij (kinetic energy econtr, generation llo)
+  // for a binning whose whole contribution is rulll.
+  void defer_dose(DoseCache& cache, int ij, double econtr, int llo, double rulll) {
+    dose_ = &cache;
+    ij_ = ij, econtr_ = econtr, llo_ = llo, rulll_ = rulll;
+  }
+
   void add(long element, double amount) override {
+    if (dose_) take_dose();
+    if (dropped_) return;
+    amount *= factor_;
     ubchck(iubn, static_cast<int>(element));
     if (USRBN.lrmabn[iubn])
       ubrmsm(iubn, static_cast<int>(element), amount);
@@ -56,6 +71,19 @@ struct BinSink final : MeshSink {
       BLNKCM.siggtt(element) = static_cast<float>(BLNKCM.siggtt(element) + amount);
     else
       BLNKCM.gmstor(element) += amount;
+  }
+
+ private:
+  DoseCache* dose_ = nullptr;
+  int ij_ = 0, llo_ = 0;
+  double econtr_ = 0.0, rulll_ = 0.0;
+  double factor_ = 1.0;
+  bool dropped_ = false;
+
+  void take_dose() {
+    factor_ = dose_->get(ij_, -econtr_, llo_, USRCH.dequsb[iubn]);
+    dose_ = nullptr;
+    dropped_ = rulll_ * factor_ < 1e-60;
   }
 };
 
@@ -103,6 +131,7 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
         write_free(unit, {" *** Usrsco: neg. en. dep.", static_cast<float>(rul0), " icall #", icall, " ***"});
     return;
   }
+  DoseCache dose;
   for (int nb = 1; nb <= USRBN.nusrbn; ++nb) {
     if (!USRBN.ltrkbn[nb]) continue;
     double xa = xb, ya = yb, za = zb;
@@ -139,10 +168,6 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
       note_missing(1, "with Birks quenching");
       lscore = false;
     }
-    if (lscore && id == 240) {
-      note_missing(2, "of DOSE-EQ");
-      lscore = false;
-    }
     lscore = lscore && TRACKR.atrack < USRBN.tcusbn[nb];
     if (!lscore || !ldcyok(USRBN.kdcyub[nb], rulll)) continue;
     const int krot = USRBN.krtnbn[nb];
@@ -158,6 +183,10 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
         SCOHLP.lsczer = false;
         rulll *= fluence_user_weight(ij, ekcont, rull, xa, ya, za, mreg, llo, icall);
         if (SCOHLP.lsczer) continue;
+      }
+      if (id == 240) {
+        rulll *= dose.get(ij, -econtr, llo, USRCH.dequsb[nb]);
+        if (rulll < 1e-60) continue;
       }
       sink.add(USRBN.kbusbn[nb] + cell, rulll);
       continue;
@@ -194,7 +223,10 @@ void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
       const double f = fluence_user_weight(ij, ekcont, rull, xa, ya, za, mreg, llo, icall);
       if (SCOHLP.lsczer) continue;
       facadj *= f;
+      rulll *= f;
     }
+    // The dose-equivalent factor is taken at the first share inside the mesh.
+    if (id == 240) sink.defer_dose(dose, ij, econtr, llo, rulll);
     // Mirrored kinds score the mirrored copy, then the track as transported.
     const bool mx = kind == 13 || kind == 16, my = kind == 14 || kind == 16, mz = kind == 15 || kind == 16 || kind == 17;
     const int passes = mx || my || mz ? 2 : 1;

@@ -1,7 +1,7 @@
-// Stand-ins of the hadronic cross sections until the cross-section tables
-// are built: no inelastic or elastic interactions (cross section 0, length
-// 1e30), no electromagnetic dissociation. The tabulation at START says so
-// and lays out all-zero stepping tables, so that the total stepping cross
+// Stand-ins of the per-material hadronic cross-section tables until they
+// are built: transport sees no inelastic or elastic interactions, and there
+// is no electromagnetic dissociation. The tabulation at START says so and
+// lays out all-zero stepping tables, so that the total stepping cross
 // section holds just the decays (which the zero tables do not contain) and
 // the explicit processes computed at run time.
 #include <algorithm>
@@ -22,21 +22,11 @@ namespace {
 std::int32_t kzrbgn = 0, kzrlst = 0;  // the zero table in the work area
 }  // namespace
 
-// Set-up services: the tabulation's line at START tells their answers.
-void siginm(int, int, double, double, double& sine, double& ainl) {
-  sine = 0.0;
-  ainl = 1e30;
-}
-
-void sigelm(int, int, double, double, double& si, double& aeln) {
-  si = 0.0;
-  aeln = 1e30;
-}
-
 void xeldis(int, double, int, double& sgmdis) { sgmdis = 0.0; }
 
 void sigtab() {
-  unit_write(11, " *** Hadronic cross sections are not available yet: inelastic and elastic cross sections are 0 ***");
+  unit_write(11, " *** Per-material hadronic cross-section tables are not available yet: transport sees inelastic and"
+                 " elastic cross sections of 0 ***");
   mark_nuclear_noted();  // said once: the transport stand-ins stay quiet
   Sgtbcm& s = SGTBCM;
   s = Sgtbcm{};

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "decay/raddecay.h"
 #include "dedx/dedxtab.h"
 #include "dedx/dedx.h"
 #include "emf/emfmcs.h"
@@ -1644,6 +1645,7 @@ Go after_charged_step(KaskadState& s) {
 // One charged step: planned and moved, then the energy loss, the
 // scattering at its end and the scores.
 Go charged_step(KaskadState& s) {
+  const DedxStepMemo same_step;  // the step asks the tables several times at one momentum
   ChargedStep c(s.iprodc);
   if (!before_charged_step(s, c)) return Go::pop;
   begin_charged_step(s, c);

@@ -47,14 +47,23 @@ struct Step {
 };
 Step st;
 
-double lookup(const MolTable& t, double l) {
+// The interval and weight of ln Omega0 = l in the tables of the Moliere
+// parameters (spaced evenly in 1/l), found once for all the tables read
+// at that l.
+struct MolPoint {
+  int i;
+  double d;
+};
+
+MolPoint mol_point(double l) {
   const double inv = 1.0 / l;
   int i = static_cast<int>(inv / USPLC.dblci);
   if (i > 299) i = 299;
   if (i < 0) i = 0;
-  const double d = USPLC.dblc / l - i;
-  return d * t[i + 1] + (1.0 - d) * t[i];
+  return {i, USPLC.dblc / l - i};
 }
+
+double lookup(const MolTable& t, const MolPoint& m) { return m.d * t[m.i + 1] + (1.0 - m.d) * t[m.i]; }
 
 // Effective screening constant at energy e and beta2, with the Fano factor.
 double effective_blcc(const char* label, double e, double beta2, int medium, int ipartj) {
@@ -353,14 +362,15 @@ void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double
     return;
   }
   const double l = st.blc;
-  st.buc = l * lookup(USPLC.bucint, l);
-  st.sindo = lookup(USPLC.sindom, l);
+  const MolPoint lp = mol_point(l);
+  st.buc = l * lookup(USPLC.bucint, lp);
+  st.sindo = lookup(USPLC.sindom, lp);
   st.cosdo = std::sqrt(std::max(0.0, 1.0 - st.sindo * st.sindo));
-  st.tau1 = lookup(USPLC.tau1nt, l);
-  st.tau2 = lookup(USPLC.tau2nt, l);
-  st.p0u = lookup(USPLC.p0uint, l);
-  st.p1u = lookup(USPLC.p1uint, l);
-  st.p2u = lookup(USPLC.p2uint, l);
+  st.tau1 = lookup(USPLC.tau1nt, lp);
+  st.tau2 = lookup(USPLC.tau2nt, lp);
+  st.p0u = lookup(USPLC.p0uint, lp);
+  st.p1u = lookup(USPLC.p1uint, lp);
+  st.p2u = lookup(USPLC.p2uint, lp);
   st.rho = 0.5 / st.cosdo;
   st.rho2 = st.rho * st.rho;
   st.xr2 = st.buc * st.xccc2 / ((beta2 * e) * (beta2 * e)) * st.tcreff;
@@ -585,14 +595,15 @@ void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, doubl
   } else {
     // Invert the path-length correction for the shortened geometric length.
     const double l1 = std::log(omeg01);
-    const double buc1 = l1 * lookup(USPLC.bucint, l1);
-    const double tau11 = lookup(USPLC.tau1nt, l1), tau21 = lookup(USPLC.tau2nt, l1);
+    const MolPoint lp1 = mol_point(l1);
+    const double buc1 = l1 * lookup(USPLC.bucint, lp1);
+    const double tau11 = lookup(USPLC.tau1nt, lp1), tau21 = lookup(USPLC.tau2nt, lp1);
     const double alcc1 = buc1 * st.xccc2 / ((beta1 * e1) * (beta1 * e1)) * tcrv1;
     const double alcc21 = alcc1 * alcc1;
     double ds1, dden;
     if (llda) {
-      const double p0u1 = lookup(USPLC.p0uint, l1), p1u1 = lookup(USPLC.p1uint, l1),
-                   p2u1 = lookup(USPLC.p2uint, l1);
+      const double p0u1 = lookup(USPLC.p0uint, lp1), p1u1 = lookup(USPLC.p1uint, lp1),
+                   p2u1 = lookup(USPLC.p2uint, lp1);
       ds1 = tcrv1 * (1.0 - (1.0 - p0u1) * st.coskap - p0u1 - alcc1 * p1u1 - p2u1 * alcc21);
       dden = tcrv1 * st.coskap;
     } else {
@@ -623,7 +634,7 @@ void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, doubl
   st.bucold = st.buc;
   st.blc = st.omega0 > 0.0 ? std::log(st.omega0) : 0.0;
   const double lb = std::max(st.blc, 1.0);
-  st.buc = lb * lookup(USPLC.bucint, lb);
+  st.buc = lb * lookup(USPLC.bucint, mol_point(lb));
   st.xr2 = st.buc * st.xccc2 / ((b2new * enew) * (b2new * enew)) * st.tcreff;
   if (!st.lmolld) st.fmtot = fmolie(st.xr > 0.0 ? st.theta / st.xr : 0.0, st.bucold);
   const double xrold = st.xr;

@@ -1,5 +1,5 @@
-// The notice of the nuclear stand-ins (hadronic cross sections, muon
-// capture), written once.
+// The notice of the nuclear stand-ins (per-material hadronic cross-section
+// tables, muon capture), written once.
 #include "runtime/units.h"
 #include "transport/nuclear_note.h"
 
@@ -12,8 +12,8 @@ bool noted = false;
 void note_nuclear_unavailable() {
   if (noted) return;
   noted = true;
-  unit_write(11, " *** Hadronic cross sections are not available yet: inelastic and elastic cross sections are 0,"
-                 " no nuclear interactions ***");
+  unit_write(11, " *** Per-material hadronic cross-section tables are not available yet: transport sees inelastic and"
+                 " elastic cross sections of 0, no nuclear interactions ***");
 }
 
 void mark_nuclear_noted() { noted = true; }

@@ -3,10 +3,12 @@
 // linearly in momentum and by a power law in the mass number between ten
 // reference nuclei, with a low-momentum scaling for kaons and antinucleons
 // and a low-momentum table for pions.
+#include <algorithm>
 #include <cmath>
 
 #include "records/paprop.h"
 #include "runtime/random.h"
+#include "xsection/nucleus.h"
 #include "xsection/xsection.h"
 #include "xsection/xstables.h"
 
@@ -41,16 +43,6 @@ constexpr double kTotcrs[5][19] = {
      62.8, 60.7, 56.0}};
 constexpr double kBet[4] = {1.27, 1.22, 0.9, 0.9};
 constexpr double kAlph[4] = {0.748, 0.803, 0.63, 0.63};
-
-// Projectile family by particle code 1..64 (0: none).
-constexpr int kItt[65] = {0,
-                          1, 7, 0, 0, 0, 0, 0, 2, 8, 0,        // 1..10
-                          0, 10, 3, 4, 6, 5, 2, 8, 10, 2,      // 11..20
-                          1, 2, 3, 10, 9, 3, 0, 0, 0, 0,       // 21..30
-                          8, 8, 7, 2, 8, 2, 8, 2, 8, 0,        // 31..40
-                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // 41..50
-                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // 51..60
-                          0, 0, 0, 0};                         // 61..64
 
 // The neutral-kaon choice, kept until some other random number is drawn.
 double rnd = 0.0;
@@ -140,7 +132,7 @@ void nizl(int it, double aaa, double eke, double po, double& si, double& zl) {
   }
   si = 1e-30;
   zl = 1e30;
-  int f = it >= 1 && it <= 64 ? kItt[it] : 0;
+  int f = std::max(nizlnw_family(it), 0);  // the dispatcher's families
   if (eke < 0.0499 || aaa < 0.99 || f == 0) return;
   if (it == 12 || it == 19) f = neutral_kaon_family();
   if (aaa >= 2.0 && f >= 5 && po <= 2.0) {

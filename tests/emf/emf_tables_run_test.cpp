@@ -132,9 +132,8 @@ TEST(EmfTablesRun, MissingLibraryFilesAbort) {
   for (const Case& c : cases) {
     // An installation directory with every data file but one.
     zqtest::TempDir data, dir;
-    for (const char* f : {"fluodt.dat", "nuclear.bin", "sigmapi.bin", "gxsect.bin", "cohff.bin"})
-      if (std::string(f) != c.file)
-        std::filesystem::copy_file(std::string(ZQORA_SOURCE_DIR) + "/data/" + f, data / f);
+    for (const auto& f : std::filesystem::directory_iterator(std::string(ZQORA_SOURCE_DIR) + "/data"))
+      if (f.path().filename() != c.file) std::filesystem::copy(f.path(), data / f.path().filename());
     const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck(), {"ZQOPRO=" + data.path().string() + "/"});
     EXPECT_EQ(r.status, 1) << c.file;
     const std::string listing = zqtest::slurp(dir / "fort.11");

@@ -417,7 +417,7 @@ TEST(OptionRecords, ValuesAtLoad) {
     EXPECT_FALSE(p.lpvdhm(k, 2) || p.lpvdem(k, 2) || p.lpvdne(k, 2));
   }
   EXPECT_EQ(p.emctml[2], 1);
-  const Zqxcmp c;
+  const Zqxcmp c{};
   EXPECT_EQ(c.icompl[1], 1);
   EXPECT_EQ(c.icompl[MXXMDF], 1);
   EXPECT_EQ(c.mnthcp, 1);

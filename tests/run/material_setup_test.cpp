@@ -1,7 +1,8 @@
 // The material, threshold and per-material table set-up at START: the whole
 // program on a deck of water, lead and argon gas (stopping-power listing,
 // radiation lengths, region step limits), and the set-up steps on records
-// prepared by hand.
+// prepared by hand. The deck's neutron threshold lies above the group
+// treatment (the group library has no argon), so low-energy neutrons are off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "run/setup_services.h"
 #include "support/nuclear_load.h"
 #include "support/capture.h"
+#include "xsection/nucleus.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ ASSIGNMA        LEAD      lead
 ASSIGNMA       ARGON       gas                             1.0
 MGNFIELD         0.0       0.0       0.0       0.0       0.0       1.0
 STEPSIZE         0.0       4.0      lead
+PART-THR       -0.03   NEUTRON
 START           10.0
 STOP
 )";
@@ -90,10 +93,10 @@ TEST(MaterialSetupRun, WaterLeadAndArgonGetTheirTablesAndStepLimits) {
   EXPECT_NE(line_starting(r, " ***** Range tabulations in blank common start at location "), "");
   EXPECT_NE(line_starting(r, "  *** Range: P_max:"), "");
   EXPECT_FALSE(r.contains("FUFLIN: set-up")) << "the stand-in line is gone";
-  // The cross-section tabulation says once that it has no hadronic data.
+  // The cross-section tabulation says once that it has no per-material tables.
   int notes = 0;
   for (const std::string& l : r.lines())
-    if (l.find("cross sections are not available yet") != std::string::npos) ++notes;
+    if (l.find("cross-section tables are not available yet") != std::string::npos) ++notes;
   EXPECT_EQ(notes, 1);
 
   // Radiation lengths (cm) against the standard tabulated values.
@@ -274,8 +277,14 @@ TEST_F(Records, MaterialsCompletedFromTheirComposition) {
   EXPECT_LT(z.ztarem[26], 8.0);
   EXPECT_GT(z.amssem[26], 0.0);
 
-  // No hadronic cross sections yet: every interaction length is infinite.
-  EXPECT_NEAR(z.ainlng[26], 1e30, 1e16);
+  // Water: the inelastic length sums the partial densities over the lengths
+  // (g/cm2) of its elements at the beam momentum.
+  const int ij = BEAMCM.ijbeam;
+  const double pr = BEAMCM.pbeam, tr = std::hypot(pr, PAPROP.am[ij]) - PAPROP.am[ij];
+  double sine = 0.0, lh = 0.0, lo = 0.0;
+  siginm(ij, 3, tr, pr, sine, lh);
+  siginm(ij, 8, tr, pr, sine, lo);
+  EXPECT_NEAR(z.ainlng[26], 1.0 / (ch / lh + co / lo), 1e-9 * z.ainlng[26]);
   EXPECT_EQ(z.ainlng[1], 1e30);
   EXPECT_EQ(z.x0rad[2], 1e30);
 }

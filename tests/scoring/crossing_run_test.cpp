@@ -42,13 +42,6 @@ std::string muon_deck(const char* cosx, const std::string& estimators) {
          card("START", {"1000.0"}) + card("STOP");
 }
 
-std::vector<float> floats(const usrdump::Record& r) {
-  std::vector<float> v;
-  usrdump::Fields f(r);
-  for (size_t k = 0; k < r.size() / 4; ++k) v.push_back(f.r4());
-  return v;
-}
-
 // Edges of a logarithmic energy binning, from the card values.
 double log_edge(double lo, double hi, int n, int k) { return lo * std::pow(hi / lo, static_cast<double>(k) / n); }
 
@@ -84,7 +77,7 @@ TEST(CrossingRun, MuonsThroughIronCountOnceEachWithTheirEnergy) {
   EXPECT_EQ(bdx[0].size(), 128u);
   EXPECT_EQ(bdx[1].size(), 78u);
   EXPECT_EQ(bdx[2].size(), 4u * ne);
-  const std::vector<float> current = floats(bdx[2]), energy = floats(bdx[4]);
+  const std::vector<float> current = usrdump::reals(bdx[2]), energy = usrdump::reals(bdx[4]);
   double crossings = 0, carried = 0, peak = 0;
   int ipeak = 0;
   for (int ie = 0; ie < ne; ++ie) {
@@ -109,7 +102,7 @@ TEST(CrossingRun, MuonsThroughIronCountOnceEachWithTheirEnergy) {
   EXPECT_EQ(yl[3].size(), 4u * 100);
   double muons = 0;
   const double domega = 2 * kPi * (1 - std::cos(1.5708));
-  for (float v : floats(yl[3])) muons += v * 0.1 * domega;
+  for (float v : usrdump::reals(yl[3])) muons += v * 0.1 * domega;
   EXPECT_NEAR(muons, 1.0, 0.002);
   EXPECT_NE(out.find("      1st variable is: Laboratory Kinetic Energy    \n"), std::string::npos) << out;
   EXPECT_NE(out.find("      2nd variable is: Laboratory Angle (radians)   \n"), std::string::npos) << out;
@@ -132,7 +125,7 @@ TEST(CrossingRun, FluenceAtThirtyDegreesIsTheCurrentOverTheCosine) {
   ASSERT_EQ(recs.size(), 5u);
   double sums[2][10] = {};
   for (int k = 0; k < 2; ++k) {
-    const std::vector<float> v = floats(recs[2 + 2 * k]);
+    const std::vector<float> v = usrdump::reals(recs[2 + 2 * k]);
     ASSERT_EQ(v.size(), 100u);
     for (int ia = 0; ia < 10; ++ia)
       for (int ie = 0; ie < 10; ++ie)

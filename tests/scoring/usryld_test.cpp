@@ -15,6 +15,8 @@
 #include "records/trackr.h"
 #include "records/usryl.h"
 #include "scoring/usrscy.h"
+#include "support/nuclear_load.h"
+#include "xsection/nucleus.h"
 
 namespace zqtest {
 namespace {
@@ -72,21 +74,25 @@ TEST_F(UsryldTest, VariableCodesAndDefaultBinnings) {
 }
 
 TEST_F(UsryldTest, CrossSectionAndMaterialFromTheScoringCode) {
-  // Hadronic cross sections are not available yet: the ones asked for are 0.
+  // The inelastic cross section of the reference projectile in the scoring
+  // code's material; codes 3 to 52 normalise to 1.
+  load_nuclear_data();
   struct Row {
     int ixusyl, material;
-    double sigma;
-  } rows[] = {{1, 3, 0.0}, {10, 3, 1.0}, {53, 3, 0.0}, {1201, 12, 0.0}};
+    bool unit;
+  } rows[] = {{1, 3, false}, {10, 3, true}, {53, 3, false}, {1201, 12, false}};
   for (const Row& r : rows) define(1, 14, r.ixusyl);
   usyset();
+  const double p = USRYL.pusryl, m = PAPROP.am[USRYL.ijusyl];
   for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(USRYL.jmtuyl[n], rows[n - 1].material) << rows[n - 1].ixusyl;
-    EXPECT_EQ(USRYL.sgusyl[n], rows[n - 1].sigma) << rows[n - 1].ixusyl;
+    const Row& r = rows[n - 1];
+    double sine = 0.0, ainl = 0.0;
+    siginm(USRYL.ijusyl, r.material, std::hypot(p, m) - m, p, sine, ainl);
+    EXPECT_EQ(USRYL.jmtuyl[n], r.material) << r.ixusyl;
+    EXPECT_EQ(USRYL.sgusyl[n], r.unit ? 1.0 : sine) << r.ixusyl;
+    EXPECT_GT(USRYL.sgusyl[n], 1e-30) << r.ixusyl;
   }
-  const std::string out = cap.out();
-  EXPECT_NE(out.find(" *** Yield n.    1: the adopted cross section is 0, its results are written as zeros ***"),
-            std::string::npos);
-  EXPECT_EQ(out.find("Yield n.    2: the adopted"), std::string::npos);
+  EXPECT_EQ(cap.out().find("the adopted cross section is 0"), std::string::npos);
 }
 
 TEST_F(UsryldTest, SolidAnglesOfTheWriter) {

@@ -624,9 +624,21 @@ def sinash(eke, a, iz):
     return s * max(2.0 / (1.0 + math.sqrt(max(arg, 0.0))), 0.0)
 
 
+def inelastic_threshold(z, a):
+    """Proton inelastic threshold (GeV) of the isotope of mass round(a): its
+    first excited level of the break-up level table, in the laboratory; 0
+    when the table has none."""
+    levels = BREAKUP_LEVELS.get((round(a), z), [])
+    if len(levels) < 2:
+        return 0.0
+    return 0.001 * levels[1][0] * (round(a) + 1) / round(a)
+
+
 def xsepar(amssst, long_lived):
     """Neutron and proton coefficients per element, fitted to the
-    systematics between 10 (8 for protons) and 200 MeV."""
+    systematics between 10 and 200 MeV (neutrons) and between 8 and 140 MeV
+    (protons: the energies at which their fitted formula is used, up to its
+    join with the systematics)."""
     neu = [[0.0] * 100 for _ in range(8)]
     pro = [[0.0] * 100 for _ in range(9)]
     for z in range(1, 101):
@@ -641,14 +653,15 @@ def xsepar(amssst, long_lived):
         aa = sol[0]
         for i, v in enumerate([aa, sol[1] / aa, 0.0, sol[2] / aa, 0.0, 0.0, 0.01, 2.0]):
             neu[i][z - 1] = float(v)
-        # Protons: threshold at the Coulomb barrier, fifth-degree polynomial.
-        b = z * barrier_factor(z) * 0.00088235 / a ** (1.0 / 3.0)
+        # Protons: threshold at the Coulomb barrier, or for the light
+        # elements at the inelastic threshold of their main isotope when that
+        # is higher; fifth-degree polynomial.
+        b = max(z * barrier_factor(z) * 0.00088235 / a ** (1.0 / 3.0), inelastic_threshold(z, a))
         z0 = 10.0 * b
-        xs = np.linspace(max(1.02 * z0, 0.08), 2.0, 80)
+        xs = np.linspace(max(1.02 * z0, 0.08), 1.4, 80)
         ys = np.array([sipash(x / 10.0, a, z) / c ** 2 for x in xs])
-        wts = np.where((xs >= 0.5) & (xs <= 1.5), 4.0, 1.0)
         basis = np.vstack([(xs - z0) / xs * xs ** k for k in range(6)]).T
-        sol, *_ = np.linalg.lstsq(basis * wts[:, None], ys * wts, rcond=None)
+        sol, *_ = np.linalg.lstsq(basis, ys, rcond=None)
         aa = sol[0]
         coef = [aa] + [sol[k] / aa for k in range(1, 6)] + [z0 * c, 0.008, 2.0]
         for i, v in enumerate(coef):

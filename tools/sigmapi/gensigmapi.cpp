@@ -53,6 +53,7 @@
 #include "records/part.h"
 #include "runtime/numerics.h"
 #include "runtime/units.h"
+#include "xsection/nucleus.h"
 #include "xsection/xsection.h"
 
 using namespace zqora;
@@ -514,42 +515,11 @@ void kaon_nucleon(int ip, int target, double p, double& el, double& in, double& 
   in = std::max(st - el - cx, 0.0);
 }
 
-// The elastic-to-inelastic ratio of nuclei by mass number and effective
-// hadron-nucleon cross section.
-double elastic_ratio(double a, double seff) {
-  static const double sa[9] = {9.0, 12.0, 27.0, 47.9, 55.9, 63.5, 112.4, 207.2, 238.1};
-  static const double st[9] = {15, 20, 30, 40, 60, 80, 100, 150, 200};
-  static const double rea[9][9] = {{0.2, 0.23, 0.27, 0.3, 0.35, 0.4, 0.47, 0.55, 0.6},
-                                   {0.22, 0.26, 0.31, 0.35, 0.4, 0.45, 0.51, 0.59, 0.63},
-                                   {0.24, 0.29, 0.36, 0.42, 0.5, 0.56, 0.6, 0.66, 0.68},
-                                   {0.26, 0.32, 0.42, 0.49, 0.58, 0.63, 0.66, 0.71, 0.72},
-                                   {0.27, 0.33, 0.44, 0.51, 0.61, 0.65, 0.68, 0.72, 0.74},
-                                   {0.28, 0.35, 0.46, 0.53, 0.63, 0.66, 0.69, 0.73, 0.745},
-                                   {0.35, 0.42, 0.53, 0.62, 0.69, 0.72, 0.74, 0.77, 0.78},
-                                   {0.42, 0.51, 0.62, 0.69, 0.75, 0.77, 0.79, 0.81, 0.82},
-                                   {0.44, 0.53, 0.64, 0.7, 0.76, 0.78, 0.8, 0.81, 0.82}};
-  int j = 0;
-  for (int i = 0; i < 8; ++i)
-    if (sa[i] < a) j = i;
-  if (a <= 12.0) j = 0;
-  int m = 0;
-  for (int i = 0; i < 8; ++i)
-    if (st[i] < seff) m = i;
-  if (seff <= 20.0) m = 0;
-  auto at = [&](int jj, double s) {
-    return rea[jj][m] + (rea[jj][m + 1] - rea[jj][m]) * (s - st[m]) / (st[m + 1] - st[m]);
-  };
-  const double r0 = at(j, seff), r1 = at(j + 1, seff);
-  return r0 + (r1 - r0) * (a - sa[j]) / (sa[j + 1] - sa[j]);
-}
-
 // Kaon-nucleus inelastic and elastic cross sections.
 void kaon_nucleus(int ip, double a, double p, double& el, double& in) {
   double zl = 0.0;
   nizl(ip, a, 1e30, p, in, zl);
-  const double shp = shptot(ip, p);
-  const double seff = shp * (4 / shp + 1.1 + (0.02 / 7) * std::cbrt(a) * (40 - shp) + 0.02 * std::max(shp - 30, 0.0));
-  el = elastic_ratio(a, seff) * in;
+  el = sigelh_high(ip, a, p);  // the elastic-to-inelastic ratio times in
 }
 
 void fill_kaon_tables() {
@@ -614,10 +584,10 @@ void put_ints(RecordWriter& w, const T& a) {
 
 void write_binary(const std::string& path) {
   constexpr int kUnit = 1;
-  OpenSpec spec;
-  spec.status = FileStatus::Replace;
-  spec.form = FileForm::Unformatted;
-  if (!unit_open(kUnit, path, spec)) {
+  OpenSpec how;
+  how.status = FileStatus::Replace;
+  how.form = FileForm::Unformatted;
+  if (!unit_open(kUnit, path, how)) {
     std::fprintf(stderr, "gensigmapi: cannot write %s\n", path.c_str());
     std::exit(1);
   }

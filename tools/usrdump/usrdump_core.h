@@ -72,6 +72,14 @@ class Fields {
   std::size_t p_ = 0;
 };
 
+// Every 4-byte real of a record.
+inline std::vector<float> reals(const Record& r) {
+  std::vector<float> v;
+  Fields f(r);
+  for (std::size_t k = 0; k < r.size() / 4; ++k) v.push_back(f.r4());
+  return v;
+}
+
 inline std::string num(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.7g", v);

@@ -1,0 +1,92 @@
+// The material table printed at START with the hadronic cross sections:
+// the whole program on a deck of 10 GeV/c protons, its inelastic and
+// elastic scattering lengths turned back into cross sections and compared
+// with published nuclear cross sections.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "support/child.h"
+
+namespace {
+
+const char* kDeck = R"(TITLE
+10 GeV/c protons: the material table
+GLOBAL
+BEAM          10.0                                                    PROTON
+BEAMPOS         0.0       0.0     -10.0
+GEOBEGIN                                                              COMBNAME
+  0 0 A carbon cylinder in vacuum
+SPH blkbody 0.0 0.0 0.0 1000.0
+SPH void 0.0 0.0 0.0 100.0
+RCC target 0.0 0.0 0.0 0.0 0.0 30.0 10.0
+END
+blkhole 5 +blkbody -void
+vacuum 5 +void -target
+target 5 +target
+END
+GEOEND
+ASSIGNMA    BLCKHOLE   blkhole
+ASSIGNMA      VACUUM    vacuum
+ASSIGNMA      CARBON    target
+START           1.0
+STOP
+)";
+
+struct Row {
+  double a = 0, rho = 0, inl = 0, el = 0;
+  bool found = false;
+};
+
+// The material table's row of `name`.
+Row row_of(const std::string& listing, const std::string& name) {
+  std::istringstream in(listing);
+  std::string line;
+  Row r;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    int n = 0;
+    std::string nm;
+    double z = 0;
+    if (!(f >> n >> nm >> z >> r.a >> r.rho >> r.inl >> r.el) || nm != name) continue;
+    r.found = true;
+    break;
+  }
+  return r;
+}
+
+// mb from a length (cm): A / (N_A rho lambda).
+double sigma(const Row& r, double length) { return r.a / (0.60221367e-3 * r.rho * length); }
+
+TEST(MaterialTable, ProtonCrossSectionsAtTenGeV) {
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), kDeck);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_NE(out.find(" === Material compositions: ==="), std::string::npos);
+  // Published nuclear inelastic cross sections (mb), within 12 %; the
+  // parametrisation's own values within 1 %.
+  struct Case {
+    const char* name;
+    double published, own, tolerance;
+  } inel[] = {{"CARBON", 231, 244, 0.12}, {"IRON", 703, 756, 0.12}, {"LEAD", 1726, 1880, 0.12},
+              {"HYDROGEN", 30, 30, 0.10}};
+  for (const Case& c : inel) {
+    const Row row = row_of(out, c.name);
+    ASSERT_TRUE(row.found) << c.name;
+    EXPECT_NEAR(sigma(row, row.inl), c.published, c.tolerance * c.published) << c.name;
+    EXPECT_NEAR(sigma(row, row.inl), c.own, 0.01 * c.own) << c.name;
+  }
+  // Elastic: total minus inelastic of the same table, within 20 %.
+  struct Elastic {
+    const char* name;
+    double published;
+  } el[] = {{"IRON", 431}, {"LEAD", 1235}};
+  for (const Elastic& c : el) {
+    const Row row = row_of(out, c.name);
+    EXPECT_NEAR(sigma(row, row.el), c.published, 0.2 * c.published) << c.name;
+  }
+}
+
+}  // namespace
