@@ -35,6 +35,32 @@ MEDIA = [
     ("IRON", "Fe", 0, -2, 0),
     ("CADMIUM", "Cd", 0, -2, 0),
     ("LEAD", "Pb", 0, -2, 0),
+    # The other predefined materials and common elements of shielding,
+    # detectors and structures, after the first fifteen so that their
+    # medium numbers stay.
+    ("HELIUM", "He", 0, -2, 0),
+    ("LITHIUM", "Li", 0, -2, 0),
+    ("BERYLLIU", "Be", 0, -2, 0),
+    ("FLUORINE", "F", 0, -2, 0),
+    ("PHOSPHO", "P", 0, -2, 0),
+    ("SULFUR", "S", 0, -2, 0),
+    ("CHLORINE", "Cl", 0, -2, 0),
+    ("ARGON", "Ar", 0, -2, 0),
+    ("TITANIUM", "Ti", 0, -2, 0),
+    ("CHROMIUM", "Cr", 0, -2, 0),
+    ("MANGANES", "Mn", 0, -2, 0),
+    ("NICKEL", "Ni", 0, -2, 0),
+    ("COPPER", "Cu", 0, -2, 0),
+    ("ZINC", "Zn", 0, -2, 0),
+    ("ZIRCONIU", "Zr", 0, -2, 0),
+    ("SILVER", "Ag", 0, -2, 0),
+    ("TIN", "Sn", 0, -2, 0),
+    ("BARIUM", "Ba", 0, -2, 0),
+    ("TANTALUM", "Ta", 0, -2, 0),
+    ("TUNGSTEN", "W", 0, -2, 0),
+    ("GOLD", "Au", 0, -2, 0),
+    ("MERCURY", "Hg", 0, -2, 0),
+    ("BISMUTH", "Bi", 0, -2, 0),
 ]
 
 # Media that carry a residual-nuclei block.
