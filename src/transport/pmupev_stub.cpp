@@ -1,0 +1,15 @@
+// Stand-in of the muon-pair photoproduction event until the muon transport
+// provides it. The cross section stand-in gives 0, so it is never reached;
+// reaching it stops the run.
+#include "runtime/abort.h"
+#include "transport/kaskad_services.h"
+
+namespace zqora {
+
+void pmupev(double, double, double, double, double, double, double, double, double, double, int, int, double&,
+            double, double, int, int, double, int, int, double, bool& lpsurv) {
+  lpsurv = false;
+  zqabrt("PMUPEV", "MUON PAIRS FROM PHOTONS NOT AVAILABLE");
+}
+
+}  // namespace zqora
