@@ -91,26 +91,8 @@ struct Scatter {
 
 // Unpolarised photon: uniform azimuth, the shared rotation.
 void turn_unpolarised(Scatter& s) {
-  disk_azimuth(s.cphi, s.sphi);
+  sample_azimuth(s.cphi, s.sphi);
   s.u1 = emf_rotate(s.sth, s.cth, s.cphi, s.sphi, s.u0.x, s.u0.y, s.u0.z);
-}
-
-// Azimuth following sin^2 phi by rejection with recycled numbers; y in
-// [0, 1) on entry, the part of the accepting number left on exit.
-void sin2_azimuth(double& y, double& cphi, double& sphi, const char* routine) {
-  for (long trial = 1;; ++trial) {
-    disk_azimuth(cphi, sphi);
-    const double f = sphi * sphi;
-    if (y < f) {
-      y /= f;
-      return;
-    }
-    if (trial >= kMaxEmfTrials) {
-      emf_trial_warning(routine);
-      return;
-    }
-    y = (y - f) / (1.0 - f);
-  }
 }
 
 // Linearly polarised photon: the final polarisation state, the azimuth and
@@ -127,7 +109,7 @@ void turn_polarised(Scatter& s, int np) {
   if (r >= dpar) {
     iparal = 0;
     up = (r - dpar) / dperp;
-    disk_azimuth(cphi, sphi);
+    sample_azimuth(cphi, sphi);
     if (u.z < 0.0) sphi = -sphi;
     u1 = {c * u.x + sn * (cphi * e.x + sphi * n.x), c * u.y + sn * (cphi * e.y + sphi * n.y),
           c * u.z + sn * (cphi * e.z + sphi * n.z)};
@@ -138,10 +120,10 @@ void turn_polarised(Scatter& s, int np) {
     const double x = r / dpar, p = sn * sn / (2.0 * c * c + 0.5 * kk + sn * sn);
     if (x >= p) {
       up = (x - p) / (1.0 - p);
-      disk_azimuth(cphi, sphi);
+      sample_azimuth(cphi, sphi);
     } else {
       up = x / p;
-      sin2_azimuth(up, cphi, sphi, "COMPTN");
+      weighted_azimuth(up, false, cphi, sphi, "COMPTN");
     }
     if (u.z < 0.0) sphi = -sphi;
     u1 = {c * u.x + sn * (cphi * e.x + sphi * n.x), c * u.y + sn * (cphi * e.y + sphi * n.y),

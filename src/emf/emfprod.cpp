@@ -46,24 +46,20 @@ void emf_copy_parent(int from, int to) {
   s.rdlyem[to] = s.rdlyem[from];
 }
 
-void disk_azimuth(double& cphi, double& sphi) {
-  double a, b, r2;
-  do {
-    a = 2.0 * zqrndm() - 1.0;
-    b = 2.0 * zqrndm() - 1.0;
-    r2 = a * a + b * b;
-  } while (r2 > 1.0 || r2 <= 0.0);
-  cphi = (a * a - b * b) / r2;
-  sphi = 2.0 * a * b / r2;
-}
-
-Vec3 emf_rotate(double sinth, double costh, double cphi, double sphi, double u, double v, double w) {
-  const double s2 = u * u + v * v;
-  if (s2 < 2.5e-31) return {sinth * cphi, sinth * sphi, w * costh};
-  if (w < 0.0) cphi = -cphi;
-  const double s = std::sqrt(s2), c = u / s, d = v / s;
-  const double a = sinth * cphi, b = sinth * sphi;
-  return {w * c * a - d * b + s * c * costh, w * d * a + c * b + s * d * costh, w * costh - s * a};
+void weighted_azimuth(double& y, bool cosine, double& cphi, double& sphi, const char* routine) {
+  for (long trial = 1;; ++trial) {
+    sample_azimuth(cphi, sphi);
+    const double f = cosine ? cphi * cphi : sphi * sphi;
+    if (y < f) {
+      y /= f;
+      return;
+    }
+    if (trial >= kMaxEmfTrials) {
+      emf_trial_warning(routine);
+      return;
+    }
+    y = (y - f) / (1.0 - f);
+  }
 }
 
 void emf_unit_length(Vec3& v, std::string_view tag) {

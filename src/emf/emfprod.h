@@ -1,12 +1,14 @@
 // Steps shared by the interaction samplers of the shower: the stack test
-// and the copy of a product's inherited fields, the azimuth from the unit
-// disk, the rotation of a direction out of the frame of a reference
-// direction, and the renormalisation of direction and polarisation vectors.
+// and the copy of a product's inherited fields, the rotation of a
+// direction out of the frame of a reference direction, the azimuth by
+// rejection against sin^2 or cos^2, and the renormalisation of direction
+// and polarisation vectors.
 #pragma once
 
 #include <cmath>
 #include <string_view>
 
+#include "emf/emfmcs.h"
 #include "records/emfstk.h"
 
 namespace zqora {
@@ -35,12 +37,20 @@ void emf_stack_room(std::string_view who);
 // the radioactive-decay flag and the decay delay.
 void emf_copy_parent(int from, int to);
 
-// Azimuth uniform in [0, 2 pi) from a point drawn uniformly in the unit
-// disk (two uniform numbers per trial).
-void disk_azimuth(double& cphi, double& sphi);
 // The direction of polar angle theta and azimuth phi about the reference
-// direction (u, v, w), in the laboratory.
-Vec3 emf_rotate(double sinth, double costh, double cphi, double sphi, double u, double v, double w);
+// direction (u, v, w), in the laboratory (the shared rotation of
+// turn_direction; the unit-disk azimuth is sample_azimuth, emf/emfmcs.h).
+inline Vec3 emf_rotate(double sinth, double costh, double cphi, double sphi, double u, double v, double w) {
+  turn_direction(costh, sinth, cphi, sphi, u, v, w);
+  return {u, v, w};
+}
+
+// Azimuth distributed as sin^2 phi (cos^2 phi when cosine) by rejection
+// against uniform azimuths, reusing the part of y in [0, 1) that decided a
+// test; on return y holds the part below the accepting value, rescaled.
+// After kMaxEmfTrials trials the last azimuth is taken with a warning
+// naming routine.
+void weighted_azimuth(double& y, bool cosine, double& cphi, double& sphi, const char* routine);
 
 // Brings v back to unit length when |v|^2 - 1 exceeds 2e-15, writing first
 // on the error log, when it exceeds 1e-12, the line tag, " TXYZ:", |v|^2,

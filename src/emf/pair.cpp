@@ -379,7 +379,7 @@ void pair(int mmat, int iprflg, bool& lrejec) {
   double cd, sd;
   azimuth_difference(q, k0, l1, l2, cd, sd);
   double c1, s1;
-  disk_azimuth(c1, s1);
+  sample_azimuth(c1, s1);
   const double c2 = c1 * cd - s1 * sd, s2 = s1 * cd + c1 * sd;
   const Vec3 d1 = emf_rotate(l1.sth, l1.cth, c1, s1, k0dir.x, k0dir.y, k0dir.z);
   const Vec3 d2 = emf_rotate(l2.sth, l2.cth, c2, s2, k0dir.x, k0dir.y, k0dir.z);

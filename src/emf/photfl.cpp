@@ -80,24 +80,18 @@ void photoelectron_direction(int np, double winitl) {
     double r = zqrndm();
     const double h = 0.5 * (gam - 1.0) * (1.0 - beta * cth), phiuni = (gam - 1.0) * h, a = 1.0 / gam - h;
     const double phipol = a / (phiuni + a);
-    disk_azimuth(cphi, sphi);
     if (r < phipol) {
       r /= phipol;
-      for (long trial = 1; !(r < cphi * cphi); ++trial) {
-        if (trial >= kMaxEmfTrials) {
-          emf_trial_warning("PHOTFL");
-          break;
-        }
-        r = (r - cphi * cphi) / (1.0 - cphi * cphi);
-        disk_azimuth(cphi, sphi);
-      }
+      weighted_azimuth(r, true, cphi, sphi, "PHOTFL");
+    } else {
+      sample_azimuth(cphi, sphi);
     }
     if (winitl < 0.0) sphi = -sphi;
     d1 = {cth * d.x + sth * (cphi * p.x + sphi * eta.x), cth * d.y + sth * (cphi * p.y + sphi * eta.y),
           cth * d.z + sth * (cphi * p.z + sphi * eta.z)};
     emf_unit_length(d1, " Photfl_1:");
   } else {
-    disk_azimuth(cphi, sphi);
+    sample_azimuth(cphi, sphi);
     d1 = emf_rotate(sth, cth, cphi, sphi, d.x, d.y, d.z);
   }
   emf_unpolarise(np);
@@ -126,7 +120,7 @@ void place_products(int np, int nxray, int nauger, double winitl) {
     st.cmpemf[i] = st.cmpemf[np];
     emf_unpolarise(i);
     double cphi, sphi;
-    disk_azimuth(cphi, sphi);
+    sample_azimuth(cphi, sphi);
     double cth = 1.0 - 2.0 * zqrndm();
     if (winitl < 0.0) cth = -cth;
     const double sth = std::sqrt(std::max(0.0, (1.0 - cth) * (1.0 + cth)));

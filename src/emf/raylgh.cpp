@@ -120,22 +120,10 @@ void turn_polarised(int np, double cth, double sth, double p) {
   double cphi, sphi;
   if (p >= pw) {
     p = (p - pw) / (1.0 - pw);
-    disk_azimuth(cphi, sphi);
+    sample_azimuth(cphi, sphi);
   } else {
     p /= pw;
-    for (long trial = 1;; ++trial) {
-      disk_azimuth(cphi, sphi);
-      const double g = sphi * sphi;
-      if (p < g) {
-        p /= g;
-        break;
-      }
-      if (trial >= kMaxEmfTrials) {
-        emf_trial_warning("RAYLGH");
-        break;
-      }
-      p = (p - g) / (1.0 - g);
-    }
+    weighted_azimuth(p, false, cphi, sphi, "RAYLGH");
   }
   const double c = sth * cphi, b = sth * sphi;
   Vec3 k1{cth * k.x + c * e.x + b * eta.x, cth * k.y + c * e.y + b * eta.y, cth * k.z + c * e.z + b * eta.z};
@@ -184,7 +172,7 @@ void raylgh(int mmat) {
     turn_polarised(np, cth, sth, racc);
   } else {
     double cphi, sphi;
-    disk_azimuth(cphi, sphi);
+    sample_azimuth(cphi, sphi);
     const Vec3 d = emf_rotate(sth, cth, cphi, sphi, u0.x, u0.y, u0.z);
     st.uemf[np] = d.x;
     st.vemf[np] = d.y;
