@@ -38,7 +38,8 @@ void check_slot(const char* routine, int slot) {
   if (slot < 1 || slot > MXSFTB) abort_value(routine, "SLOT", slot);
 }
 void check_bins(const char* routine, int nr, int nv, int nc) {
-  if (nr < 1 || nr > nv || nv > nc || nc > MXSFBN) abort_value(routine, "BIN COUNT", nc > MXSFBN ? nc : nr);
+  if (nr >= 1 && nr <= nv && nv <= nc && nc <= MXSFBN) return;
+  zqabrt(routine, "BIN COUNTS " + std::to_string(nr) + " " + std::to_string(nv) + " " + std::to_string(nc));
 }
 
 // Stored levels of a kind of n nucleons: n, or (n + 1)/2 when paired.
