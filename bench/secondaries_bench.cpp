@@ -37,12 +37,6 @@ void set_up() {
   zq64in(1234567, 0, 0, 0);
 }
 
-void count_allocations(benchmark::State& state, long before) {
-  const long allocs = zqbench::allocations.load() - before;
-  if (allocs != 0) state.SkipWithError("the timed loop allocated");
-  state.counters["allocs"] = static_cast<double>(allocs);
-}
-
 // A polyurethane-like compound: hydrogen, carbon, nitrogen, oxygen.
 void BM_StcpprFourElementsWithHydrogen(benchmark::State& state) {
   set_up();
@@ -63,7 +57,7 @@ void BM_StcpprFourElementsWithHydrogen(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
     benchmark::ClobberMemory();
   }
-  count_allocations(state, before);
+  zqbench::count_allocations(state, before);
 }
 BENCHMARK(BM_StcpprFourElementsWithHydrogen);
 
@@ -94,7 +88,7 @@ void BM_RrinisThirtySecondaries(benchmark::State& state) {
     benchmark::DoNotOptimize(g.wei[n]);
     benchmark::ClobberMemory();
   }
-  count_allocations(state, before);
+  zqbench::count_allocations(state, before);
 }
 BENCHMARK(BM_RrinisThirtySecondaries);
 
@@ -113,7 +107,7 @@ void BM_DoiospAlpha(benchmark::State& state) {
     benchmark::DoNotOptimize(wee);
     benchmark::ClobberMemory();
   }
-  count_allocations(state, before);
+  zqbench::count_allocations(state, before);
 }
 BENCHMARK(BM_DoiospAlpha);
 

@@ -26,6 +26,7 @@
 #include "runtime/random.h"
 #include "runtime/units.h"
 #include "transport/secondaries.h"
+#include "transport/track_copy.h"
 
 namespace zqora {
 
@@ -94,8 +95,8 @@ void residual_to_stack(int i, int n) {
   for (int j = 1; j <= MKBMX2; ++j) z.ispark(j, n) = r.isprdp(j, i);
 }
 
-// Where the nucleons of a split start: position, region (negative inside a
-// region), lattice cell and safety distance.
+// Where the nucleons of a split start: position, safety distance, region
+// (negative inside a region) and lattice cell.
 struct SplitPlace {
   double x, y, z, dnear;
   int region, lattice;
@@ -104,41 +105,16 @@ struct SplitPlace {
 // One nucleon of a split ion pushed on the main stack.
 void push_nucleon(int code, double ekin, double p, const SplitPlace& at, double wee) {
   Zqxstk& z = ZQXSTK;
-  const Trackr& t = TRACKR;
-  const int n = ++z.npzqxa;
-  z.nstmax = std::max(z.nstmax, z.npzqxa);
+  const int n = push_track_copy(at.x, at.y, at.z, at.dnear, at.region, at.lattice);
   z.ilozqx[n] = code;
   z.igroup[n] = 0;
-  z.numpar[n] = z.nparma;
-  z.nevent[n] = SUMCOU.numdec + SUMCOU.ntstar + SUMCOU.neulow;
   z.pmozqx[n] = p;
   z.tkezqx[n] = ekin;
-  z.xzqx[n] = at.x;
-  z.yzqx[n] = at.y;
-  z.zzqx[n] = at.z;
-  z.dfnear[n] = at.dnear;
-  z.agestk[n] = t.atrack;
   z.aknshr[n] = 0.0;
-  z.raddly[n] = RDCYCM.dlrdcy;
   z.dchzqx[n] = 0.0;
   z.cmpath[n] = 0.0;
-  z.txzqx[n] = t.cxtrck;
-  z.tyzqx[n] = t.cytrck;
-  z.tzzqx[n] = t.cztrck;
-  z.txpol[n] = t.cxtrpl;
-  z.typol[n] = t.cytrpl;
-  z.tzpol[n] = t.cztrpl;
   z.wtzqx[n] = wee;
-  z.lozqx[n] = t.ltrack;
-  z.louse[n] = t.llouse;
-  z.lraddc[n] = RDCYCM.lrddcy;
-  z.lfrphn[n] = false;
   z.lchzqx[n] = false;
-  z.nrgzqx[n] = at.region;
-  z.nlattc[n] = at.lattice;
-  z.nhspnt[n] = t.ihspnt;
-  for (int j = 1; j <= MKBMX1; ++j) z.sparek(j, n) = t.spausr[j];
-  for (int j = 1; j <= MKBMX2; ++j) z.ispark(j, n) = t.ispusr[j];
 }
 
 // Depth law of the deuteron break-up: c (E^1.925 + 0.18 E^2.85) for
