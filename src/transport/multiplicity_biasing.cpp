@@ -163,10 +163,13 @@ void rrinis(double& redctn, int npsecn) {
 void spinis(double redctn, int& npsecn) {
   Genstk& g = GENSTK;
   nbssec = npsecn - g.np0;
-  int ispltt = static_cast<int>(redctn);
-  if (zqrndm() < redctn - ispltt) ++ispltt;
+  // A count beyond the list fails the room test below whatever it is; the
+  // factor is capped there so that the count stays an integer.
+  const double factor = std::min(redctn, kSplitRoom + 1.0);
+  int ispltt = static_cast<int>(factor);
+  if (zqrndm() < factor - ispltt) ++ispltt;
   if (ispltt <= 1) return;
-  if (g.np0 + ispltt * nbssec > kSplitRoom) {
+  if (g.np0 + static_cast<long long>(ispltt) * nbssec > kSplitRoom) {
     write_free(15, {"*** Spinis: splitting not performed", " for missing room in common Genstk ***"});
     return;
   }

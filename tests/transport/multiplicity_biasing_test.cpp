@@ -228,6 +228,11 @@ TEST_F(Multiplicity, SplittingNeedsRoomInTheList) {
                   std::string::npos,
               !accepted);
   }
+  // A factor far beyond the list is refused the same way.
+  int np = fill({{13, 1.0}, {1, 2.0}});
+  spinis(1e12, np);
+  EXPECT_EQ(np, 2);
+  EXPECT_EQ(GENSTK.wei[2], 1.0);
 }
 
 // Over many interactions the weighted number and the weighted total energy
