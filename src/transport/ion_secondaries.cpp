@@ -175,6 +175,9 @@ void doiosp(int ij, double ekin, int mreg, int newreg, double xx, double yy, dou
   if (!GENTHR.lionsp) zqabrt("DOIOSP", ".NOT.LIONSP");
   const bool labdrx = newreg != mreg;
   const int ia = PAPROP.ibarch[ij];
+  // The splitting window takes every code below 0, the optical photon
+  // (code -1) too: a particle without nucleons has nothing to split into.
+  if (ia < 1) return;
   if (ZQXSTK.npzqxa + ia > kSplitRoom) {
     write_free(15, {"*** Doiosp: ion splitting ", " not performed for missing room in Zqora stack ***"});
     return;

@@ -300,8 +300,13 @@ TEST_F(IonSplitting, RoomOnTheMainStackAndTheSwitch) {
                   std::string::npos,
               !split);
   }
-  GENTHR.lionsp = false;
+  // An optical photon inside the window has no nucleons: it goes on.
+  ZQXSTK.npzqxa = 0;
   double wee = 1.0;
+  doiosp(-1, 0.4, 3, 3, 0.0, 0.0, 0.0, wee);
+  EXPECT_EQ(wee, 1.0);
+  EXPECT_EQ(ZQXSTK.npzqxa, 0);
+  GENTHR.lionsp = false;
   zqtest::expect_abort([&] { doiosp(-6, 0.4, 3, 3, 0.0, 0.0, 0.0, wee); }, "DOIOSP", ".NOT.LIONSP");
 }
 
