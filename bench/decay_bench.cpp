@@ -18,8 +18,8 @@
 #include "records/part.h"
 #include "records/paprop.h"
 #include "runtime/random.h"
-#include "runtime/units.h"
 #include "allocation_count.h"
+#include "scratch_units.h"
 
 namespace {
 
@@ -30,10 +30,7 @@ void set_up() {
   static bool done = false;
   if (done) return;
   done = true;
-  OpenSpec opts;
-  opts.status = FileStatus::Scratch;
-  unit_open(11, "", opts);
-  unit_open(15, "", opts);
+  zqbench::scratch_main_output();
   compute_discard_energies();
   derive_paprop();
   chanwt();

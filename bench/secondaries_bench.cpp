@@ -16,10 +16,10 @@
 #include "records/zqxmat.h"
 #include "records/zqxstk.h"
 #include "runtime/random.h"
-#include "runtime/units.h"
 #include "transport/kaskad_services.h"
 #include "transport/secondaries.h"
 #include "allocation_count.h"
+#include "scratch_units.h"
 
 namespace {
 
@@ -29,10 +29,7 @@ void set_up() {
   static bool done = false;
   if (done) return;
   done = true;
-  OpenSpec opts;
-  opts.status = FileStatus::Scratch;
-  unit_open(11, "", opts);
-  unit_open(15, "", opts);
+  zqbench::scratch_main_output();
   derive_paprop();
   zq64in(1234567, 0, 0, 0);
 }
