@@ -123,6 +123,27 @@ TEST_F(Stcppr, MinorHeavierElementSharesTheRest) {
   EXPECT_NEAR(share(1), 0.0040625, 1e-15);
 }
 
+// Hydrogen with 22 heavier elements of equal shares: none reaches 5 % of
+// the heavier atoms, so there is no element to transfer to (the mean Z
+// would be 0/0) and the plain weights stay.
+TEST_F(Stcppr, NoSignificantHeavierElementKeepsThePlainWeights) {
+  ZQXMAT.icomp[kCompound] = 10;
+  ZQXCMP.icompl[kCompound] = 23;
+  ZQXCMP.matnum[10] = H;
+  ZQXCMP.contnt[10] = 0.22 * ZQXMAT.amss[H];
+  double sum = 0.0;
+  for (int j = 2; j <= 23; ++j) {
+    const int el = j + 2;  // materials 4 .. 25: 22 distinct elements
+    ZQXCMP.matnum[9 + j] = el;
+    ZQXCMP.contnt[9 + j] = 0.01 * ZQXMAT.amss[el];
+    sum += 0.01 * plain(ZQXMAT.ztar[el]);
+  }
+  run(14);
+  EXPECT_EQ(share(1), 0.0);
+  EXPECT_NEAR(total, sum, 1e-14 * sum);
+  EXPECT_EQ(total, cum[23]);
+}
+
 TEST_F(Stcppr, Refusals) {
   compound({{H, 2.0}, {O, 1.0}});
   zqtest::expect_abort([&] { stcppr(14, O, total, cum); }, "STCPPR", "NOT A COMPOUND");
@@ -133,6 +154,14 @@ TEST_F(Stcppr, Refusals) {
   // Helium with ten times as much hydrogen: the hydrogen share would be 2.7.
   compound({{H, 10.0}, {HE, 1.0}});
   zqtest::expect_abort([&] { run(2); }, "STCPPR", "INVALID WHYDR");
+  // The work lists hold 90 components.
+  ZQXMAT.icomp[kCompound] = 10;
+  ZQXCMP.icompl[kCompound] = 91;
+  for (int slot = 10; slot < 101; ++slot) {
+    ZQXCMP.matnum[slot] = O;
+    ZQXCMP.contnt[slot] = 0.01;
+  }
+  zqtest::expect_abort([&] { run(14); }, "STCPPR", "MORE THAN 90 COMPONENTS");
 }
 
 }  // namespace
