@@ -23,11 +23,12 @@ struct Resnuc {
   bool lrnfss = false;   // the residual fissioned
   double amntar = 0.0;   // nuclear mass of the target (GeV)
   bool lfragm = false;   // the residual broke up
-  // The target and the nucleus left by one nucleon, as the nuclear model
-  // set-up writes them for the isotope it computes.
-  int ibtar = 0, ichtar = 0;  // target mass number and charge
-  double ammtar = 0.0;        // atomic mass of the target (GeV)
-  double ammres = 0.0;        // atomic mass of the residual (GeV)
+  int ibtar = 0;         // mass number of the struck target nucleus
+  int ichtar = 0;        // its charge
+  // The atomic masses of the target and of the nucleus left by one nucleon,
+  // as the nuclear model set-up writes them for the isotope it computes.
+  double ammtar = 0.0;   // atomic mass of the target (GeV)
+  double ammres = 0.0;   // atomic mass of the residual (GeV)
 };
 inline Resnuc RESNUC;
 
