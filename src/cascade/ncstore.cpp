@@ -45,6 +45,11 @@ void check_bins(const char* routine, int nr, int nv, int nc) {
 // Stored levels of a kind of n nucleons: n, or (n + 1)/2 when paired.
 int stored_levels(int n, bool unpaired) { return unpaired ? n : (n + 1) / 2; }
 
+// At most MXNCLV levels of each kind, and a kind of no nucleons or more.
+void check_levels(const char* routine, int np, int nn) {
+  if (np > MXNCLV || nn > MXNCLV || np < 0 || nn < 0) abort_value(routine, "LEVELS", std::max(np, nn));
+}
+
 std::int32_t logical_word(bool b) { return b ? 1 : 0; }
 
 // The capacity message of a block that does not fit, then the stop.
@@ -277,7 +282,7 @@ int wstblk(const IsotopeBlock& b, const IsotopeTables& t) {
   check_bins("WSTBLK", b.mrsfbn, b.mvsfbn, b.mcsfbn);
   const int np = stored_levels(b.iz, NUCLEV.lunprl(1, b.ipt));
   const int nn = stored_levels(b.ia - b.iz, NUCLEV.lunprl(2, b.ipt));
-  if (np > MXNCLV || nn > MXNCLV || np < 0 || nn < 0) abort_value("WSTBLK", "LEVELS", std::max(np, nn));
+  check_levels("WSTBLK", np, nn);
   const long kb = ADDRCM.kblnkl;
   const SfStarts s = wstblk_layout(b, kb);
   check_room(b.lout, s.kb_after);
@@ -316,6 +321,8 @@ void rtwstp(int ibchck, int ichchk) {
   if (w.nstor(k0 + kHdA) != CURRPT.ibcur) zqabrt("RTWSTP", "IBCUR-NSTOR");
   if (w.nstor(k0 + kHdZ) != CURRPT.ichcur) zqabrt("RTWSTP", "ICHCUR-NSTOR");
   check_bins("RTWSTP", w.nstor(k0 + kHdMrsfbnAgain), w.nstor(k0 + kHdMvsfbn), w.nstor(k0 + kHdMcsfbn));
+  check_levels("RTWSTP", stored_levels(ichchk, w.lbstor(k0 + kHdLunprl) != 0),
+               stored_levels(ibchck - ichchk, w.lbstor(k0 + kHdLunprl + 1) != 0));
   load_header(ipt, k0);
   load_scalars(ipt);
   load_radii(ipt, ichchk);

@@ -193,8 +193,15 @@ TEST_F(Store, RtwstpChecksBeforeCopying) {
     EXPECT_EQ(abort_reason([&] { rtwstp(c.ibchck, c.ichchk); }), c.reason);
     EXPECT_EQ(table_set_values(2), before);
   }
+  // A header whose nucleus has more levels than a table set holds.
+  BLNKCM.nstor(NCSFTA.kasftb[1] + 1) = 400;
+  CURRPT.ibcur = 400;
+  CURRPT.ichcur = 8;
+  NCSFTA.icriso[2] = 1;
+  EXPECT_EQ(abort_reason([] { rtwstp(400, 8); }), "LEVELS 196");
+  EXPECT_EQ(table_set_values(2), before);
   CURRPT.iptcur = 3;
-  EXPECT_EQ(abort_reason([] { rtwstp(16, 8); }), "TABLE SET 3");
+  EXPECT_EQ(abort_reason([] { rtwstp(400, 8); }), "TABLE SET 3");
 }
 
 TEST_F(Store, WriterChecksItsCapacities) {
