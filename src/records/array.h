@@ -178,6 +178,11 @@ struct BulkArray {
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < count; ++i) v[i] = x;
   }
+  // Pointer to element i, for routines that take the tail of a table.
+  T* at(long i) {
+    ZQORA_BOUND(i, Lo, Hi);
+    return v + (i - Lo);
+  }
 };
 
 template <class T, long Lo1, long Hi1, long Lo2, long Hi2>
