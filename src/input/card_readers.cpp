@@ -6,7 +6,9 @@
 #include "input/beamcards.h"
 #include "input/cmpcrd.h"
 #include "input/driver_cards.h"
+#include "scoring/detect.h"
 #include "scoring/rotdefi.h"
+#include "scoring/rsncli.h"
 #include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
@@ -88,7 +90,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 43 USRBDX   */ usrbdx_reader,
     /* 44 USRTRACK */ usrtrack_reader,
     /* 45 USRCOLL  */ usrcoll_reader,
-    /* 46 DETECT   */ not_supported_card,
+    /* 46 DETECT   */ detect_reader,
     /* 47 STEPSIZE */ stzcrd,
     /* 48 EMFRAY   */ erycrd,
     /* 49 BIASING  */ biasing_card,
@@ -111,7 +113,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 66 TCQUENCH */ tcquench_reader,
     /* 67 EXPTRANS */ exptrans_card,
     /* 68 PHOTONUC */ phncrd,
-    /* 69 RESNUCLE */ not_supported_card,
+    /* 69 RESNUCLE */ resnucle_reader,
     /* 70 USRICALL */ usricall_card,
     /* 71 USROCALL */ usrocall_card,
     /* 72 STERNHEI */ strncr,

@@ -172,16 +172,20 @@ struct BulkArray {
   constexpr const T& operator[](long i) const { return v[offset_of<Lo, Hi>(i)]; }
   constexpr T* data() { return v; }
   constexpr const T* data() const { return v; }
+  constexpr T* begin() { return v; }
+  constexpr T* end() { return v + count; }
+  constexpr const T* begin() const { return v; }
+  constexpr const T* end() const { return v + count; }
   static constexpr std::size_t size() { return count; }
-  // Load values are written with this once at start-up, over megabytes.
-  void fill(const T& x) {
-#pragma GCC unroll 8
-    for (std::size_t i = 0; i < count; ++i) v[i] = x;
-  }
   // Pointer to element i, for routines that take the tail of a table.
   T* at(long i) {
     ZQORA_BOUND(i, Lo, Hi);
     return v + (i - Lo);
+  }
+  // Load values are written with this once at start-up, over megabytes.
+  void fill(const T& x) {
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < count; ++i) v[i] = x;
   }
 };
 

@@ -9,6 +9,7 @@ struct Parevt {
   bool ldeexg = true;   // de-excitation gammas are produced
   bool lchdcy = true;   // charmed hadrons of the event generators are decayed
   bool latmss = false;  // the models work with atomic masses
+  bool lismrs = false;  // residual nuclei in isomeric states are scored in isomer cells
 };
 inline Parevt PAREVT;
 

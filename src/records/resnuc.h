@@ -22,9 +22,10 @@ struct Resnuc {
   int npreqd = 0, npreqt = 0, npreq3 = 0, npreqa = 0;  // pre-equilibrium light fragments
   bool lrnfss = false;   // the residual fissioned
   double amntar = 0.0;   // nuclear mass of the target (GeV)
+  bool lfragm = false;   // the residual broke up
+  int ibtar = 0;         // mass number of the struck target nucleus
+  int ichtar = 0;        // its charge
   double ammtar = 0.0;   // atomic mass of the target (GeV)
-  int ibtar = 0;         // target mass number
-  int ichtar = 0;        // target charge
 };
 inline Resnuc RESNUC;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "decay/raddecay.h"
 #include "nuclear/nuclear.h"
 #include "records/beamcm.h"
 #include "records/caslim.h"
@@ -57,8 +58,6 @@ double fold_angle(double th) {
   const double n = std::floor((std::fabs(th) - kPi) * 0.999999999999999 / (2.0 * kPi)) + 1.0;
   return s * (std::fabs(th) - 2.0 * kPi * n);
 }
-
-bool production_time_told = false;
 
 }  // namespace
 
@@ -246,13 +245,9 @@ void stisbm(int iares, int izres, int iisres) {
   s.tkezqx[n] = -t12;
   s.pmozqx[n] = exm * 0.001;
   s.igroup[n] = -k;
-  if (RDCYCM.lardcy && !production_time_told) {
-    // The production time from the irradiation profile needs the
-    // radioactive-decay subsystem.
-    production_time_told = true;
-    unit_write(11, " *** Production times of isotope primaries from the irradiation profile not available yet:"
-                   " they start at age 0 ***");
-  }
+  // Semi-analogue decays: the nucleus was made at a time drawn from the
+  // irradiation profile.
+  if (RDCYCM.lardcy) s.agestk[n] += rntirr(0.0);
 }
 
 void zqdfsr() {

@@ -24,6 +24,8 @@ const EstimWords kUsrbdxWords{" formatted (unformatted) data for bdrx n. ", "out
                               "printout skipped for this bdrx"};
 const EstimWords kUsrylWords{" formatted (unformatted) data for yield n. ", "output unit for yield estimator n. ",
                              "printout skipped for this estimator"};
+const EstimWords kRsnWords{" formatted (unformatted) data for res. nuclei n. ",
+                           "output unit for res. nuc. estimator n. ", "printout skipped for this estimator"};
 
 namespace {
 
@@ -86,10 +88,11 @@ void UnitPass::close_all() {
   lio_.clear();
 }
 
-void write_unf_header(int unit) {
+void write_unf_header(int unit, bool cooling_time) {
+  const int sign = cooling_time ? -1 : 1;
   RecordWriter r;
   r.chars(CTITLE.runtit.view(), 80).chars(CTITLE.runtim.view(), 32);
-  r.r4(static_cast<float>(SUMCOU.weipri)).i4(CASLIM.ncase).i4(CASLIM.mcase).i4(1);
+  r.r4(static_cast<float>(SUMCOU.weipri)).i4(sign * CASLIM.ncase).i4(sign * CASLIM.mcase).i4(1);
   r.write(unit);
 }
 
@@ -103,6 +106,8 @@ void write_estimators(const EstimWords& words, int count, const EstimWriter& w) 
       if (!found) continue;
       if (found->header && formatted) {
         write_text_header(found->unit, false);
+      } else if (found->header && w.unformatted_header != nullptr) {
+        w.unformatted_header(found->unit, n);
       } else if (found->header) {
         write_unf_header(found->unit);
         if (w.after_unformatted_header != nullptr) w.after_unformatted_header(found->unit);

@@ -23,6 +23,7 @@ extern const EstimWords kUsrbinWords;  // USRBIN and EVENTBIN
 extern const EstimWords kUsrtcWords;   // USRTRACK and USRCOLL
 extern const EstimWords kUsrbdxWords;  // USRBDX
 extern const EstimWords kUsrylWords;   // USRYIELD
+extern const EstimWords kRsnWords;     // RESNUCLE
 
 // One pass of a writer over its estimators: the units it opened or took
 // over (`lio`), closed together at the end of the pass.
@@ -56,6 +57,9 @@ struct EstimWriter {
   void (*text_block)(int unit, int n);
   void (*records)(int unit, int n);
   void (*after_unformatted_header)(int unit) = nullptr;
+  // When given, the header of an unformatted file opened for estimator n,
+  // in place of the common header and what follows it.
+  void (*unformatted_header)(int unit, int n) = nullptr;
 };
 
 // The two passes of an end-of-run writer over its estimators 1..count:
@@ -66,8 +70,9 @@ struct EstimWriter {
 void write_estimators(const EstimWords& words, int count, const EstimWriter& w);
 
 // The 128-byte unformatted header: title, date, primary weight, primaries
-// done (units and billions), and the constant 1.
-void write_unf_header(int unit);
+// done (units and billions), and the constant 1. A file of results at a
+// cooling time carries the primaries negated.
+void write_unf_header(int unit, bool cooling_time = false);
 // The group record of an estimator scoring neutron groups 1..ng: ng, then
 // the ng + 1 group edges (GeV, falling) as reals.
 void write_group_record(int unit, int ng);

@@ -1,8 +1,11 @@
 // End-of-run writing of the estimators.
 #include "scoring/newplo.h"
 
+#include "scoring/detect.h"
+#include "scoring/rsncli.h"
 #include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
+#include "scoring/responses.h"
 #include "scoring/usrtrk.h"
 #include "scoring/usryld.h"
 
@@ -17,6 +20,7 @@ void newplo() {
   usyend();
   rsnend();
   detend();
+  qltend();
 }
 
 }  // namespace zqora

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "decay/raddecay.h"
 #include "dedx/dedxtab.h"
 #include "dedx/dedx.h"
 #include "emf/emfmcs.h"

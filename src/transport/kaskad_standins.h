@@ -33,9 +33,8 @@ void doiosp(int ij, double ekin, int mreg, int newreg, double x, double y, doubl
 // Multiplicity biasing: Russian roulette and splitting of the secondaries.
 void rrinis(double factor, int& npsecn);
 void spinis(double factor, int& npsecn);
-// Radioactive decay: weights of a decay at time index, and the decay of a
-// nucleus into GENSTK.
-void stdcyw(int itdcy, int mode);
+// Radioactive decay of a nucleus into GENSTK (the cooling-time weights of
+// its daughters, stdcyw, are in decay/raddecay.h).
 void rdcyev(int ia, int iz, int im, double t12, double exc, int kindx, double wee, bool ldordy, int imode);
 // Field stepping: a step known to stay inside the region, and a step with
 // boundary search.

@@ -84,8 +84,6 @@ void spinis(double, int&) {
   say_once(said_rrinis, "Multiplicity biasing not available yet: secondaries are loaded unbiased");
 }
 
-void stdcyw(int, int) {}
-
 void rdcyev(int, int, int, double, double, int, double, bool, int) {
   say_once(said_rdcyev, "Radioactive decay not available yet: radioactive nuclei produce no radiation");
 }

@@ -133,7 +133,8 @@ TEST(EmfSetupRun, CutsThresholdsRayleighAndBiasingReachTheListing) {
   EXPECT_EQ(media[10], "      dE/dx fluctuations activated for this medium, level  1");
   EXPECT_EQ(media[12], "     (up to  2I discrete levels, up to   2 K-edges)");
 
-  const auto table = section(r, "1 Correspondence of regions and EMF-ZQORA material numbers and names:", " *** RSNSET");
+  const auto table = section(r, "1 Correspondence of regions and EMF-ZQORA material numbers and names:",
+                             "1 === Output before the actual run");
   const std::vector<std::string> expected = {
       "1 Correspondence of regions and EMF-ZQORA material numbers and names:",
       "       Region          EMF                     ZQORA",

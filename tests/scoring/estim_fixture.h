@@ -15,12 +15,17 @@
 #include "records/caslim.h"
 #include "records/cexpck.h"
 #include "records/ctitle.h"
+#include "records/detct.h"
 #include "records/lowneu.h"
+#include "records/parevt.h"
 #include "records/sumcou.h"
 #include "records/thrscm.h"
 #include "records/usrbn.h"
+#include "records/usrsnc.h"
 #include "records/usrtc.h"
 #include "runtime/workarea.h"
+#include "scoring/detect.h"
+#include "scoring/rsncli.h"
 #include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
@@ -59,6 +64,16 @@ class EstimTest : public ::testing::Test {
     zqora::usrtrk(W(0), "INI-ONLY");
     zqora::usrbdx(W(0), "INI-ONLY");
     zqora::usryld(W(0), "INI-ONLY");
+    zqora::rsncli_reset();
+    zqora::rsncli(W(0), "INI-ONLY  ");
+    static const zqora::Detct fresh_detct{};
+    static const zqora::Detch fresh_detch{};
+    static const zqora::Detloc fresh_detloc{};
+    zqora::DETCT = fresh_detct;
+    zqora::DETCH = fresh_detch;
+    zqora::DETLOC = fresh_detloc;
+    zqora::detect_reset();
+    zqora::PAREVT.lismrs = false;
     zqora::CASLIM = zqora::Caslim{};
     zqora::SUMCOU = zqora::Sumcou{};
     zqora::CEXPCK = zqora::Cexpck{};

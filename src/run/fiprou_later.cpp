@@ -1,9 +1,0 @@
-// Printouts of subsystems not built yet: they print nothing.
-#include "run/fiprou_later.h"
-
-namespace zqora {
-
-void rsnpro() {}
-void detpro() {}
-
-}  // namespace zqora

@@ -1,0 +1,117 @@
+// Whole runs of the DETECT and RESNUCLE estimators: 200 MeV protons stop
+// in a water cylinder with the nuclear interactions off, so each event
+// leaves its whole 0.2 GeV there and no residual nucleus. The energy
+// histogram of the cylinder peaks at 0.2 GeV / (0.25 GeV / 1024) = 819.2;
+// a trigger region behind the stopping point receives nothing.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "../../tools/usrdump/usrdump_core.h"
+#include "input/deck_helpers.h"
+#include "support/child.h"
+
+namespace zqtest {
+namespace {
+
+using cardtest::card;
+
+constexpr int kPrimaries = 200;
+
+// The cylinder is two regions along the beam: "front" (0 to 40 cm), where
+// the protons stop, and "back" (40 to 50 cm).
+std::string water_deck(const std::string& estimators) {
+  return card("TITLE") + "200 MeV protons stopping in water\n" + card("GLOBAL") + card("BEAM", {"-0.2"}, "PROTON") +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 A water cylinder in vacuum\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 100.0\n"
+         "RCC front 0.0 0.0 0.0 0.0 0.0 40.0 10.0\n"
+         "RCC back 0.0 0.0 40.0 0.0 0.0 10.0 10.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -front -back\n"
+         "front 5 +front\n"
+         "back 5 +back\n"
+         "END\n" +
+         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "front", "back"}) +
+         card("THRESHOL", {"", "", "1.0", "1.0"}) + estimators + card("START", {std::to_string(kPrimaries) + ".0"}) +
+         card("STOP");
+}
+
+std::vector<int> channels(const usrdump::Record& r) {
+  std::vector<int> c;
+  usrdump::Fields f(r);
+  for (size_t k = 0; k < r.size() / 4; ++k) c.push_back(f.i4());
+  return c;
+}
+
+std::vector<size_t> sizes(const std::vector<usrdump::Record>& recs) {
+  std::vector<size_t> s;
+  for (const auto& r : recs) s.push_back(r.size());
+  return s;
+}
+
+TEST(DetectRun, EnergyOfEachEventAndResidualNucleiOfTheCylinder) {
+  const std::string estimators = card("DETECT", {"0.0", "0.0", "0.25", "", "", "front"}, "cylinder") +
+                                 card("DETECT", {"0.0", "", "", "", "", "back"}, "&") +
+                                 card("RESNUCLE", {"3.0", "-25.0", "", "", "front"}, "nuclei");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), water_deck(estimators));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  const auto det = usrdump::read_records((dir / "fort.17").string());
+  ASSERT_EQ(sizes(det), (std::vector<size_t>{128, 30, 4096}));
+  const std::vector<int> c = channels(det[2]);
+  EXPECT_EQ(std::accumulate(c.begin(), c.end(), 0), kPrimaries);
+  EXPECT_GE(c[818] + c[819], 0.95 * kPrimaries);
+
+  // Default sizes from hydrogen and oxygen: 12 Z rows, 11 N - Z columns;
+  // no nucleus is left by this transport.
+  const auto res = usrdump::read_records((dir / "fort.25").string());
+  ASSERT_EQ(sizes(res), (std::vector<size_t>{128, 38, 528}));
+  usrdump::Fields d(res[1]);
+  EXPECT_EQ(d.i4(), 1);
+  EXPECT_EQ(d.chars(10), "nuclei");
+  EXPECT_EQ(d.i4(), 3);
+  EXPECT_EQ(d.i4(), 3);  // region front
+  d.r4();
+  EXPECT_EQ(d.i4(), 11);
+  EXPECT_EQ(d.i4(), 12);
+  EXPECT_EQ(channels(res[2]), std::vector<int>(132, 0));
+
+  const std::string out = slurp(dir / "fort.11");
+  EXPECT_NE(out.find("   Res. nuclei n.   1  \"nuclei    \" ,  all         products, region n.     3\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("      energy deposition in   2 regions, (n.:   3,   4,\n"), std::string::npos) << out;
+}
+
+TEST(DetectRun, TriggerBehindTheStoppingPoint) {
+  // Both detectors sum the front and trigger on the back at 0.01 GeV:
+  // in coincidence no event counts, in anti-coincidence all do.
+  const std::string estimators = card("DETECT", {"0.0", "0.0", "0.25", "0.01", "1.0", "front"}, "coinc") +
+                                 card("DETECT", {"0.0", "-4.0"}, "&") +
+                                 card("DETECT", {"0.0", "0.0", "0.25", "0.01", "0.0", "front"}, "anti") +
+                                 card("DETECT", {"0.0", "-4.0"}, "&");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), water_deck(estimators));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto det = usrdump::read_records((dir / "fort.17").string());
+  ASSERT_EQ(sizes(det), (std::vector<size_t>{128, 30, 4096, 30, 4096}));
+  const std::vector<int> coinc = channels(det[2]), anti = channels(det[4]);
+  EXPECT_EQ(std::accumulate(coinc.begin(), coinc.end(), 0), 0);
+  EXPECT_EQ(std::accumulate(anti.begin(), anti.end(), 0), kPrimaries);
+  EXPECT_GE(anti[818] + anti[819], 0.95 * kPrimaries);
+  const std::string out = slurp(dir / "fort.11");
+  EXPECT_NE(out.find("          in anti-coincidence with\n      energy deposition in   1 regions, (n.:   4)\n"),
+            std::string::npos)
+      << out;
+}
+
+}  // namespace
+}  // namespace zqtest
