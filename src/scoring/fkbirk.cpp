@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "emf/emflkp.h"
 #include "dedx/dedxtab.h"
 #include "records/emfswt.h"
 #include "records/paprop.h"

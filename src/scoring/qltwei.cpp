@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "emf/emflkp.h"
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
 #include "records/dpdxcm.h"

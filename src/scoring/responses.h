@@ -53,9 +53,5 @@ double fsidmw(int ij, double eke, int ig);
 double fsidmn(double aloge);
 double fsithn(double ekin);
 
-// --- Service of the shower (defined with its stopping-power look-ups) ----------
-// Electron (iemf < 1) or positron stopping power per unit density of the
-// medium of region mreg at kinetic energy enkemf (MeV), in MeV cm2/g.
-double emdedx(int iemf, int mreg, double enkemf);
 
 }  // namespace zqora
