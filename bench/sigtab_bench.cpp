@@ -4,21 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <string>
 
-#include "input/paprop.h"
-#include "nuclear/nuclear.h"
 #include "records/beamcm.h"
-#include "records/comput.h"
-#include "records/paprop.h"
 #include "records/sgtbcm.h"
-#include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "run/setup_services.h"
-#include "runtime/units.h"
 #include "runtime/workarea.h"
 #include "transport/kaskad_services.h"
 #include "xsection/xsection.h"
+#include "xsection_setup.h"
 
 namespace {
 
@@ -28,28 +22,10 @@ void set_up_once() {
   static bool done = false;
   if (done) return;
   done = true;
-  OpenSpec opts;
-  unit_open(11, "/dev/null", opts);
-  unit_open(15, "/dev/null", opts);
-  compute_discard_energies();
-  derive_paprop();
-  shxini(1);
-  const std::string dir = ZQORA_SOURCE_DIR "/data/";
-  CHCMPT.hfldir = dir;
-  COMPUT.kfldir = static_cast<int>(dir.size());
-  pisgrd();
-  ncdtrd();
+  zqbench::cross_sections_with_water();
   evvini(Array<double, 1, 6>{}, "        ");
-  // Regions: black hole, vacuum, iron, water (hydrogen and oxygen), lead.
+  // Regions: black hole, vacuum, iron, water, lead.
   Zqxmat& zm = ZQXMAT;
-  zm.nmat = 26;
-  zm.rho[26] = 1.0;
-  zm.icomp[26] = 1;
-  ZQXCMP.icompl[26] = 2;
-  ZQXCMP.matnum[1] = 3;
-  ZQXCMP.matnum[2] = 8;
-  ZQXCMP.contnt[1] = 0.111894;
-  ZQXCMP.contnt[2] = 0.888106;
   zm.nregs = 5;
   const int mats[] = {1, 2, 11, 26, 17};
   for (int r = 1; r <= 5; ++r) zm.medzqx(r, 1) = mats[r - 1];

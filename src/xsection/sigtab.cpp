@@ -78,10 +78,10 @@ Particle particle_at(int ij, double e) {
   return {ij, eke, std::sqrt(eke * (eke + 2.0 * PAPROP.am[ij]))};
 }
 
-// The value of the last model call of a grid node, reused by the following
-// particles of the same stopping-power slot.
+// The value of the last model call at grid node ie, reused by the
+// following particles of the same stopping-power slot at that node.
 struct SlotMemory {
-  int slot = INT_MIN;
+  int ie = 0, slot = INT_MIN;
   double value = 0.0;
 };
 
@@ -330,9 +330,10 @@ double element_inelastic(const Particle& p, const Node& nd, int imat) {
 
 // Bremsstrahlung or pair production from the model, once per stopping-power slot.
 template <class Model>
-double radiative_value(const Particle& p, SlotMemory& memory, Model model) {
+double radiative_value(const Particle& p, int ie, SlotMemory& memory, Model model) {
   const int slot = DPDXCM.ijdpdx[p.ij];
-  if (slot == memory.slot) return memory.value;
+  if (ie == memory.ie && slot == memory.slot) return memory.value;
+  memory.ie = ie;
   memory.slot = slot;
   memory.value = model();
   return memory.value;
@@ -346,7 +347,7 @@ double element_brems(const Particle& p, int ib, const Node& nd, int imat, const 
   if (ib < 1 || nd.ie < kRadiativeFirst || !f.brems) return 0.0;
   double v = 0.0;
   if (nd.e > radiative_threshold(p, imat)) {
-    v = radiative_value(p, memory, [&] {
+    v = radiative_value(p, nd.ie, memory, [&] {
       double sigma = 0.0;
       heabre(p.ij >= 0 ? -p.ij : p.ij - 1000, imat, p.eke, sigma, BRPRHV.t0brem[imat]);
       return sigma;
@@ -362,7 +363,7 @@ double element_pair(const Particle& p, int ib, const Node& nd, int imat, const R
   const double threshold = p.ij == -2 ? (lhvipr ? kRadiativeFloor : 1e30) : radiative_threshold(p, imat);
   double v = 0.0;
   if (nd.e > threshold) {
-    v = radiative_value(p, memory, [&] {
+    v = radiative_value(p, nd.ie, memory, [&] {
       double sigma = 0.0;
       heapai(p.ij, imat, p.eke, sigma, BRPRHV.t0pair[imat], ZQXMAT.rho[imat], 0);
       return sigma;
@@ -398,22 +399,31 @@ bool has_columns(int ij) {
 
 // --- Elements and compounds ------------------------------------------------------
 
-void fill_element(int imat, const Radiative& f) {
+// Every grid node and every particle of the loop with a column: the
+// delta-ray bookkeeping of material mat, the partial values that
+// partial(p, ib, nd) stores and returns summed, and the total.
+template <class Partial>
+void fill_material(int mat, Partial partial) {
   for (int ie = 1; ie <= pass.nodes; ++ie) {
     const Node nd = grid_node(ie);
-    SlotMemory brems, pair;
     for (int ij = pass.first_code; ij <= 64; ++ij) {
       if (!has_columns(ij)) continue;
       const Particle p = particle_at(ij, nd.e);
       const int ib = SGTBCM.ijsigb[ij];
-      if (ib != 0) delta_rays(p, ib, nd, imat);
-      double v = element_elastic(p, nd, imat);
-      v += element_inelastic(p, nd, imat);
-      v += element_brems(p, ib, nd, imat, f, brems);
-      v += element_pair(p, ib, nd, imat, f, pair);
-      store_total(p, nd, imat, v);
+      if (ib != 0) delta_rays(p, ib, nd, mat);
+      store_total(p, nd, mat, partial(p, ib, nd));
     }
   }
+}
+
+void fill_element(int imat, const Radiative& f) {
+  SlotMemory brems, pair;
+  fill_material(imat, [&](const Particle& p, int ib, const Node& nd) {
+    double v = element_elastic(p, nd, imat);
+    v += element_inelastic(p, nd, imat);
+    v += element_brems(p, ib, nd, imat, f, brems);
+    return v + element_pair(p, ib, nd, imat, f, pair);
+  });
 }
 
 void tabulate_element(int imat, const Radiative& f, bool component, int region) {
@@ -496,20 +506,12 @@ double compound_pair(int ib, const Node& nd, int m, const Radiative& f) {
 
 void tabulate_compound(int m, const Radiative& f, int region) {
   allocate_material(m, f, false, region);
-  for (int ie = 1; ie <= pass.nodes; ++ie) {
-    const Node nd = grid_node(ie);
-    for (int ij = pass.first_code; ij <= 64; ++ij) {
-      if (!has_columns(ij)) continue;
-      const Particle p = particle_at(ij, nd.e);
-      const int ib = SGTBCM.ijsigb[ij];
-      if (ib != 0) delta_rays(p, ib, nd, m);
-      double v = compound_elastic(p, nd, m);
-      v += compound_inelastic(p, nd, m);
-      v += compound_brems(p, ib, nd, m, f);
-      v += compound_pair(ib, nd, m, f);
-      store_total(p, nd, m, v);
-    }
-  }
+  fill_material(m, [&](const Particle& p, int ib, const Node& nd) {
+    double v = compound_elastic(p, nd, m);
+    v += compound_inelastic(p, nd, m);
+    v += compound_brems(p, ib, nd, m, f);
+    return v + compound_pair(ib, nd, m, f);
+  });
 }
 
 bool tabulated(int m) { return SGTBCM.ktsigt(1, m) >= 1; }

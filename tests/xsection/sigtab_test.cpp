@@ -120,12 +120,15 @@ TEST_F(Sigtab, GridSizedOnTheBeam) {
 TEST_F(Sigtab, IonColumnsKeptAsTransported) {
   struct Case {
     bool lhvtrn, liontr;
-    int khvtrn, total, elastic, inelastic;
+    int khvtrn, total, elastic, inelastic, radiative;
     int first_ion;  // lightest ion code still tabulated (0: none)
   } cases[] = {
-      {false, false, 6, 31, 30, 34, 0}, {true, false, 3, 32, 31, 35, -3}, {true, false, 5, 34, 33, 37, -5},
-      {true, false, 6, 35, 34, 38, -6}, {true, true, 6, 36, 35, 39, -6},
+      {false, false, 6, 31, 30, 34, 9, 0},  {true, false, 3, 32, 31, 35, 10, -3}, {true, false, 5, 34, 33, 37, 12, -5},
+      {true, false, 6, 35, 34, 38, 13, -6}, {true, true, 6, 36, 35, 39, 14, -6},
   };
+  // Lead with bremsstrahlung and pair production: as many columns of each.
+  BRPRHV.lhbrem[kLead] = BRPRHV.lhpair[kLead] = true;
+  BRPRHV.t0brem[kLead] = BRPRHV.t0pair[kLead] = 0.001;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
     SGTBCM = Sgtbcm{};
@@ -149,6 +152,10 @@ TEST_F(Sigtab, IonColumnsKeptAsTransported) {
     for (int ij = -6; ij <= -3; ++ij) EXPECT_EQ(s.ijsigt[ij] != 0, c.first_ion != 0 && ij >= c.first_ion) << ij;
     EXPECT_EQ(s.ijsigi[-2] != 0, c.liontr);
     EXPECT_EQ(s.ijsigb[-2] != 0, c.liontr);
+    EXPECT_EQ(s.kbsigt(1, kLead) - s.kisigt(1, kLead), c.inelastic * n - 54);
+    EXPECT_EQ(s.kpsigt(1, kLead) - s.kbsigt(1, kLead), c.radiative * (s.npsig3 + 13));
+    // Lead is tabulated last: its pair columns end the area.
+    EXPECT_EQ(ADDRCM.ksglst, s.kpsigt(1, kLead) + 54 + c.radiative * (s.npsig3 + 13));
     // The generic heavy ion is back as it was.
     EXPECT_EQ(PAPROP.ibarch[-2], 0);
   }
