@@ -8,8 +8,8 @@
 #include "records/genstk.h"
 #include "records/paprop.h"
 #include "records/resnuc.h"
-#include "runtime/units.h"
 #include "transport/interaction_services.h"
+#include "transport/kaskad_standin_note.h"
 
 namespace zqora {
 
@@ -18,11 +18,8 @@ bool said = false;
 }  // namespace
 
 void eventv(int ij, double, double eke, double, double, double, double, int) {
-  if (!said) {
-    said = true;
-    unit_write(11, " *** Nuclear interactions not available yet: the kinetic energy of an inelastic interaction is"
-                   " deposited on the spot ***");
-  }
+  standin_note(said, " *** Nuclear interactions not available yet: the kinetic energy of an inelastic interaction is"
+                     " deposited on the spot ***");
   GENSTK.tvrecl = eke;
   Resnuc& r = RESNUC;
   r.ibres = r.icres = 0;

@@ -1,8 +1,8 @@
 // Stand-in of the photonuclear macroscopic cross section of a material until
 // the photonuclear interactions of photons exist: 0, said once on the main
 // output.
-#include "runtime/units.h"
 #include "transport/kaskad_services.h"
+#include "transport/kaskad_standin_note.h"
 
 namespace zqora {
 
@@ -12,9 +12,7 @@ bool said = false;
 
 void pphcho(double, int, double& pphnsg, bool) {
   pphnsg = 0.0;
-  if (said) return;
-  said = true;
-  unit_write(11, " *** PPHCHO: photonuclear cross sections of materials not available yet: photons get none ***");
+  standin_note(said, " *** PPHCHO: photonuclear cross sections of materials not available yet: photons get none ***");
 }
 
 }  // namespace zqora
