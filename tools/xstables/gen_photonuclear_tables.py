@@ -45,6 +45,8 @@ The other values are approximate:
 """
 import math
 
+from gen_xstables import pchip as pchip_at
+
 # Lorentzian sets: (Z, A, [(peak MeV, peak mb, width MeV), ...]); A = 0 is
 # the element set.
 ELEMENT_SETS = [
@@ -95,28 +97,8 @@ NEUTRON_RATIO = [(0.3206, 0.95), (0.50, 0.95), (0.72, 0.85), (1.02, 0.80), (1.50
 
 
 def pchip(xs, ys):
-    """Monotone piecewise cubic through (xs, ys) (Fritsch-Carlson slopes)."""
-    n = len(xs)
-    h = [xs[i + 1] - xs[i] for i in range(n - 1)]
-    d = [(ys[i + 1] - ys[i]) / h[i] for i in range(n - 1)]
-    m = [0.0] * n
-    m[0], m[-1] = d[0], d[-1]
-    for i in range(1, n - 1):
-        if d[i - 1] * d[i] <= 0:
-            m[i] = 0.0
-        else:
-            w1, w2 = 2 * h[i] + h[i - 1], h[i] + 2 * h[i - 1]
-            m[i] = (w1 + w2) / (w1 / d[i - 1] + w2 / d[i])
-
-    def f(x):
-        i = 0
-        while i < n - 2 and x > xs[i + 1]:
-            i += 1
-        t = (x - xs[i]) / h[i]
-        h00, h10 = (1 + 2 * t) * (1 - t) ** 2, t * (1 - t) ** 2
-        h01, h11 = t * t * (3 - 2 * t), t * t * (t - 1)
-        return h00 * ys[i] + h10 * h[i] * m[i] + h01 * ys[i + 1] + h11 * h[i] * m[i + 1]
-    return f
+    """Monotone piecewise cubic through (xs, ys), as a function of x."""
+    return lambda x: pchip_at(xs, ys, x)
 
 
 def smoothstep(t):
