@@ -13,7 +13,7 @@
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "transport/kaskad_services.h"
-#include "xsection/xsection.h"
+#include "xsection/photonuclear.h"
 
 namespace zqora {
 

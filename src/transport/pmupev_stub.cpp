@@ -1,6 +1,5 @@
 // Stand-in of the muon-pair photoproduction event until the muon transport
-// provides it. The cross section stand-in gives 0, so it is never reached;
-// reaching it stops the run.
+// provides it: reaching it stops the run.
 #include "runtime/abort.h"
 #include "transport/kaskad_services.h"
 

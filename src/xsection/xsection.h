@@ -84,9 +84,4 @@ void bslcrv(int kproj, int ktarg, double pproj, double& bslohn, double& curvhn, 
 // interaction length zl at unit density (g/cm2).
 void nizl(int it, double aaa, double eke, double po, double& si, double& zl);
 
-// --- Muon-pair photoproduction ----------------------------------------------
-// Cross section xsgmu (mb) of muon-pair production by a photon of engamm
-// GeV on the nucleus (iznum, ianum).
-void sigpmu(double engamm, int iznum, int ianum, double& xsgmu);
-
 }  // namespace zqora

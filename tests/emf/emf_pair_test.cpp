@@ -3,7 +3,7 @@
 // tables, the sampled positron fraction against d(sigma)/du (Bethe-Heitler
 // with screening) and against its LPM-suppressed form with the fraction of
 // suppressed events, the two leptons on the stack, the full-stack stop, and
-// muon pairs with the stand-in cross section.
+// muon pairs in a material without their cross section.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -234,7 +234,8 @@ TEST_F(Pair, FullStackStops) {
   EXPECT_NE(out().find("EMF stack too small! Stop in Pair\n"), std::string::npos) << out();
 }
 
-TEST_F(Pair, MuonPairsNotProducedYet) {
+// A material without muon-pair tables: the photon goes on unchanged.
+TEST_F(Pair, MuonPairsWithoutCrossSectionLeaveThePhoton) {
   EMFCMP.memfmt[1] = 3;
   photon(5e4);
   bool rej = true;
