@@ -1,6 +1,7 @@
 // The reference-system distributions of the pre-equilibrium ejectiles: the
 // choice of the reference system standing for the current pair, and the
 // angular distributions and spectrum parameters read from its files.
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -54,7 +55,10 @@ void read_values(const std::string& name, double* v, int n) {
       const std::string_view tok = std::string_view(line).substr(i, j == std::string::npos ? j : j - i);
       if (tok == "/") unreadable(name);
       double x = 0.0;
-      if (!read_free(tok, {x})) unreadable(name);
+      const auto [end, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), x);
+      // Forms plain decimal conversion does not take (a D exponent, an
+      // exponent without its letter) are read as list-directed input reads them.
+      if ((ec != std::errc() || end != tok.data() + tok.size()) && !read_free(tok, {x})) unreadable(name);
       v[got++] = x;
       if (j == std::string::npos) break;
       i = j;
