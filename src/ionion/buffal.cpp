@@ -242,9 +242,11 @@ void report_summary(const Tally& t) {
   write_fmt(c, "(///,3x,' **end of calculations** ')");
 }
 
+}  // namespace
+
 // Emission steps of a total multiplicity: ntot - 1 steps of 0.2 and a last
 // one of the rest.
-int emission_steps(double tomu) {
+int buffal_steps(double tomu) {
   Predee& d = PREDEE;
   if (tomu / d.dmulti > MXPRST) zqabrt("BUFFAL", "TOO MANY EMISSION STEPS");
   int ntot = static_cast<int>(tomu / d.dmulti);
@@ -257,8 +259,6 @@ int emission_steps(double tomu) {
   if (ntot > MXPRST) zqabrt("BUFFAL", "TOO MANY EMISSION STEPS");
   return ntot;
 }
-
-}  // namespace
 
 void comfus(double ajsm) {
   if (ajsm <= 0.0) {
@@ -312,7 +312,7 @@ void buffal() {
     write_free(6, {" total multiplicity negative !!!"});
     zqstop_error();
   }
-  const int ntot = emission_steps(tomu);
+  const int ntot = buffal_steps(tomu);
   int ialcn = 3;
   if (ntot >= 1) {
     const double before = exc;

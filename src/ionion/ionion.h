@@ -93,6 +93,9 @@ double fddspe(double x);
 
 // --- Composite-system de-excitation --------------------------------------------
 void buffal();
+// The emission steps of total multiplicity tomu: steps of PREDEE's dmulti
+// and a last one of the rest, whose share goes to rmulti.
+int buffal_steps(double tomu);
 void comfus(double ajsm);
 
 }  // namespace zqora
