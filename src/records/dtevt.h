@@ -23,7 +23,7 @@ struct Dtevt1 {
 inline Dtevt1 DTEVT1;
 
 struct Dtevt2 {
-  BulkArray<int, 1, NMXHKK> idres, idxres, nobam, idbam, idch;
+  BulkArray<int, 1, NMXHKK> idres, idxres, idbam, nobam, idch;
   Array<int, 1, 10> npoint;
   BulkArray2<int, 1, 2, 1, NMXHKK> ihist;
   BulkArray<int, 1, NMXHKK> idemnu;

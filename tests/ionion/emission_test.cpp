@@ -297,6 +297,28 @@ TEST_F(BmeTest, InverseKinematicsTurnsThePolarAngles) {
   EXPECT_GT(mean_emission_angle(), 0.6 * kPi);
 }
 
+// Carbon on neon (no reference system) with emission probabilities of 0,
+// or all negative: the unnormalised sums never pass a draw, nothing leaves.
+TEST_F(BmeTest, NoEmissionWhenNoProbabilityIsPositive) {
+  for (double value : {0.0, -0.5}) {
+    Mulpro& m = MULPRO;
+    for (Mulpro::Row* r : {&m.fnepr0, &m.propr0, &m.deupr0, &m.tripr0, &m.he3pr0, &m.alppr0, &m.fnepr1,
+                           &m.propr1, &m.deupr1, &m.tripr1, &m.he3pr1, &m.alppr1}) {
+      r->fill(value);
+    }
+    zqbme::describe_pair(12, 6, 20, 10, 50.0);
+    double l = 0.0;
+    zqbme::fusion_cross_section(l);
+    ASSERT_TRUE(zqbme::fusion_composite());
+    zrbmcm();
+    buffal();
+    EXPECT_GT(PREDEE.rmulti, 0.0);
+    EXPECT_EQ(DTEVT1.nhkk, 1) << value;
+    EXPECT_EQ(DTEVT1.jmohkk(1, 1), 32) << value;
+  }
+  MULPRO = Mulpro{};
+}
+
 // An emitter left with 3 protons emits only neutrons, and keeps 3 of them.
 TEST_F(BmeTest, EmitterWithThreeProtonsEmitsOnlyNeutrons) {
   fuse_oxygen(50.0);
