@@ -1,6 +1,7 @@
 // The reference-system distributions of the pre-equilibrium ejectiles: the
 // choice of the reference system standing for the current pair, and the
 // angular distributions and spectrum parameters read from its files.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -24,10 +25,30 @@ constexpr int kUnit = 1;
 constexpr int kLines = 45;  // energies 12, 14, ..., 100 MeV per nucleon
 constexpr const char* kTags[6] = {"neu", "pro", "deu", "alf", "he3", "tri"};
 
-std::string system_name() { return std::string(AESCH2.chosys.view().substr(0, ANENSA.isyste)); }
+// A short text (a file name of at most 25 characters, a message) built
+// without allocating.
+class ShortText {
+ public:
+  ShortText& operator<<(std::string_view part) {
+    const std::size_t k = std::min(part.size(), sizeof(c_) - n_);
+    part.copy(c_ + n_, k);
+    n_ += k;
+    return *this;
+  }
+  std::string_view view() const { return {c_, n_}; }
+
+ private:
+  char c_[48];
+  std::size_t n_ = 0;
+};
+
+std::string_view system_name() { return AESCH2.chosys.view().substr(0, ANENSA.isyste); }
+
+// The line buffer of the reads, kept between calls.
+std::string line_buffer;
 
 // Open a reference file on unit 1; a file that cannot be opened ends the run.
-void open_reference(const std::string& name) {
+void open_reference(std::string_view name) {
   int ierr = 0;
   oauxfi(name, kUnit, "OLD", ierr);
   if (ierr == 0) return;
@@ -35,16 +56,16 @@ void open_reference(const std::string& name) {
   zqstop_error();
 }
 
-[[noreturn]] void unreadable(const std::string& name) {
+[[noreturn]] void unreadable(std::string_view name) {
   write_free(6, {" error in reading ", name});
   zqstop_error();
 }
 
 // One list-directed read of n values from the next record on: the values
 // may run over several records, what is left of the last one is ignored.
-void read_values(const std::string& name, double* v, int n) {
+void read_values(std::string_view name, double* v, int n) {
   int got = 0;
-  std::string line;
+  std::string& line = line_buffer;
   while (got < n) {
     if (!unit_read(kUnit, line)) unreadable(name);
     std::size_t i = 0;
@@ -68,7 +89,7 @@ void read_values(const std::string& name, double* v, int n) {
 
 // Skip `lines` records (one value read from each), read the 89 values of
 // the next one, close the file.
-void read_line_of(const std::string& name, int lines, double* v) {
+void read_line_of(std::string_view name, int lines, double* v) {
   double skip = 0.0;
   for (int k = 0; k < lines; ++k) read_values(name, &skip, 1);
   read_values(name, v, MXRFAN);
@@ -76,7 +97,9 @@ void read_line_of(const std::string& name, int lines, double* v) {
 }
 
 [[noreturn]] void elabpn_outside(const char* routine, const char* side, bool with_energy) {
-  const std::string text = std::string(" ") + routine + " routine: elabpn too " + side;
+  ShortText message;
+  message << " " << routine << " routine: elabpn too " << side;
+  const std::string_view text = message.view();
   if (with_energy) {
     write_free(6, {text, IONPBM.elabpn});
   } else {
@@ -170,24 +193,27 @@ void angdis(int ip) {
     zqabrt("BME/ANGDIS", "no info on particle IP");
   }
   AESCH2.partty = kTags[ip - 1];
-  const std::string file = "Fad/F_" + std::string(kTags[ip - 1]) + "_" + system_name() + ".dat";
-  open_reference(file);
-  read_line_of(file, energy_line("ANGDIS", true), ANENSA.fthfth.data());
+  ShortText file;
+  file << "Fad/F_" << kTags[ip - 1] << "_" << system_name() << ".dat";
+  open_reference(file.view());
+  read_line_of(file.view(), energy_line("ANGDIS", true), ANENSA.fthfth.data());
 }
 
 void ddspec(double angle) {
-  const std::string stem = "DDS/" + system_name() + "_" + std::string(AESCH2.partty.view()) + "_P";
+  ShortText p0, p2;
+  p0 << "DDS/" << system_name() << "_" << AESCH2.partty.view() << "_P0.dat";
+  p2 << "DDS/" << system_name() << "_" << AESCH2.partty.view() << "_P2.dat";
   double v[MXRFAN];
-  open_reference(stem + "0.dat");
+  open_reference(p0.view());
   const int iskip = energy_line("DDSPEC", false);
-  read_line_of(stem + "0.dat", iskip, v);
+  read_line_of(p0.view(), iskip, v);
   const double h = angle / 2.0;
   int jskip = static_cast<int>(h);
   if (zqrndm() <= jskip + 1 - h) --jskip;
   jskip = jskip < 0 ? 0 : jskip > MXRFAN - 1 ? MXRFAN - 1 : jskip;
   ANENSA.p0p0p0 = v[jskip];
-  open_reference(stem + "2.dat");
-  read_line_of(stem + "2.dat", iskip, v);
+  open_reference(p2.view());
+  read_line_of(p2.view(), iskip, v);
   ANENSA.p2p2p2 = v[jskip];
 }
 
