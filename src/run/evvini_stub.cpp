@@ -12,11 +12,13 @@
 #include <limits>
 #include <string_view>
 
+#include "chain/chain.h"
 #include "events/hnmodels.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "records/beamcm.h"
 #include "records/paprop.h"
+#include "run/pending_services.h"
 #include "run/run.h"
 #include "run/setup_services.h"
 #include "runtime/abort.h"
@@ -82,10 +84,13 @@ void whole_ion_beam(double m) {
 
 void evvini(const Array<double, 1, 6>&, std::string_view sdum) {
   unit_write(11, " *** EVVINI: set-up of the built-in event generators not available yet ***");
+  heegdf();
+  hdrini();
   chanwt();
   ncdtrd();
   incini();
   pisgrd();
+  elsgrd();
   if (sdum == "HEAVYION" || BEAMCM.ijbeam == -2) whole_ion_beam(PAPROP.am[beam_ion_code()]);
 }
 
