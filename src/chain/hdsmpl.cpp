@@ -55,7 +55,7 @@ void hdsmpl(int i, int lt, int icrr, bool& lmnmss) {
   if (id == 0) id = h.jidsel[icrr];
   if (id < 1 || id > MXDSEL) return;
   const int k = h.kidsel(id, icrr);
-  if (lt != 0) write_fmt(11, "(1H0,I3,6H=INDEX)", {k});
+  if (lt != 0) write_fmt(11, "('0',I3,'=INDEX')", {k});
   h.jidsel[icrr] = id;
   Finpar& f = FINPAR;
   f.noqrk[i] = h.nqdsel[icrr];

@@ -43,7 +43,7 @@ void vertex(int it, int lt, int ll, int kfa, RankInt& iv, double ame, double pop
   if (previous == 2 || previous == 4 || previous == 5) kind = z < 1.0 - pophlp ? (z < prpkx1 ? 4 : 5) : 3;
   else kind = z >= ame ? 2 : 1;
   iv(it, ll) = kind + (ll == 1 ? 5 : 0);
-  if (lt == 1) write_fmt(11, "(1H0,'IV(J,LL),IV(I,LL),LL=',3I5)", {iv(it - 1, ll), iv(it, ll), ll});
+  if (lt == 1) write_fmt(11, "('0IV(J,LL),IV(I,LL),LL=',3I5)", {iv(it - 1, ll), iv(it, ll), ll});
 }
 
 namespace {
