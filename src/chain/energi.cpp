@@ -292,9 +292,14 @@ void energi(EnergiArgs& a) {
       a.lirsmp = true;
       return;
     }
-    if (o.weight_mode >= 1 && change_hadron(a, s)) {
-      new_limits = true;
-      continue;
+    if (o.weight_mode >= 1) {
+      if (change_hadron(a, s)) {
+        new_limits = true;
+        continue;
+      }
+      // The new hadron keeps the limits, but its energy follows from its
+      // own mass: with the old one it could fall below that mass.
+      take_hadron(a, o, s);
     }
     u = (u2 - f) / (1.0 - f);
   }
