@@ -1,9 +1,11 @@
 // Stand-in of the set-up of the built-in event generators. The generators
 // themselves belong to a later subsystem; what the run needs of their set-up
-// already is the conversion of the decay-table weights, from which the decays
+// already is the fragmentation defaults and tables, the conversion of the
+// decay-table weights, from which the decays
 // of taus and charmed hadrons draw their channels, the nuclear data (read
 // here if the compound set-up has not), the de-excitation set-up with its
-// summary, the pion-nucleon data file, and the heavy-ion beam: the HI-PROPE
+// summary, the pion-nucleon data file, the slope rescaling tables of
+// "elasct.bin", and the heavy-ion beam: the HI-PROPE
 // ion made the current generic heavy ion, and the beam momentum, given per
 // nucleon, turned into the momentum of the whole ion, with the kinematics per
 // nucleon kept for the printout.
