@@ -1,5 +1,7 @@
 // The hadron a quark forms with an antiquark, a diquark or an antidiquark,
 // and the numbering of the 21 unordered diquark flavour pairs.
+#include <cstdlib>
+
 #include "chain/chain.h"
 #include "records/inpdat.h"
 #include "runtime/abort.h"
@@ -9,61 +11,52 @@ namespace zqora {
 
 namespace {
 
-constexpr int kSigm0 = 22, kLam = 17, kAsig0 = 100, kAlam = 18;
 constexpr int kRho0 = 33, kOmega = 35, kPi0 = 23, kEta = 31, kEtaPrime = 95;
 
-void baryon(int i, int j, int k, int& i8, int& i10, int& i2nd8, bool lmnmss) {
-  int ind = 0;
-  index2(j, k, ind);
-  const Inpdat& d = INPDAT;
-  i8 = d.ib08(i, ind), i10 = d.ib10(i, ind);
-  const int q = i * i + j * j + k * k;
-  i2nd8 = q == 6 ? 208 : q == 9 ? 209 : i10;
-  if (i8 <= 0) {
-    i8 = i10;
-    return;
-  }
-  if (lmnmss) {
-    if (i8 == kSigm0) i8 = kLam;
-    return;
-  }
-  const double z = zqrndm();
-  if (i8 == kSigm0 && z <= d.p1sorl) i8 = kLam;
-  else if (z <= 1.0 - d.p1sorl) {
-    if (i8 == 137) i8 = 141;
-    else if (i8 == 138) i8 = 143;
-    else if (i8 == 139) i8 = 144;
-  }
-}
+// The states a baryon (or antibaryon) selection may replace: the uds octet
+// state and its isospin-0 partner, the charmed octet states and their
+// partners, and the second excited choices of the nucleons.
+struct BaryonCodes {
+  int sigma0, lambda;
+  int charm[3], charm_partner[3];
+  int nstar_q6, nstar_q9;
+};
+constexpr BaryonCodes kBaryon = {22, 17, {137, 138, 139}, {141, 143, 144}, 208, 209};
+constexpr BaryonCodes kAntibaryon = {100, 18, {149, 150, 151}, {153, 155, 156}, 184, 185};
 
-void antibaryon(int i, int j, int k, int& i8, int& i10, int& i2nd8, bool lmnmss) {
-  const int ai = i < 0 ? -i : i, aj = j < 0 ? -j : j, ak = k < 0 ? -k : k;
-  int ind = 0;
-  index2(aj, ak, ind);
+// Quark i with the diquark (j, k) (antiquarks: their absolute values).
+void baryon(int i, int j, int k, int& i8, int& i10, int& i2nd8, bool lmnmss) {
+  const bool anti = k < 0;
+  const BaryonCodes& c = anti ? kAntibaryon : kBaryon;
   const Inpdat& d = INPDAT;
-  i8 = d.ia08(ai, ind), i10 = d.ia10(ai, ind);
+  const int ti = anti ? std::abs(i) : i;
+  int ind = 0;
+  index2(anti ? std::abs(j) : j, anti ? std::abs(k) : k, ind);
+  i8 = anti ? d.ia08(ti, ind) : d.ib08(ti, ind);
+  i10 = anti ? d.ia10(ti, ind) : d.ib10(ti, ind);
   const int q = i * i + j * j + k * k;
-  i2nd8 = q == 6 ? 184 : q == 9 ? 185 : i10;
+  i2nd8 = q == 6 ? c.nstar_q6 : q == 9 ? c.nstar_q9 : i10;
   if (i8 <= 0) {
     i8 = i10;
     return;
   }
   if (lmnmss) {
-    if (i8 == kAsig0) i8 = kAlam;
+    if (i8 == c.sigma0) i8 = c.lambda;
     return;
   }
   const double z = zqrndm();
-  if (i8 == kAsig0 && z <= d.p1sorl) i8 = kAlam;
-  else if (z <= 1.0 - d.p1sorl) {
-    if (i8 == 149) i8 = 153;
-    else if (i8 == 150) i8 = 155;
-    else if (i8 == 151) i8 = 156;
+  if (i8 == c.sigma0) {
+    if (z <= d.p1sorl) i8 = c.lambda;
+    return;
   }
+  if (z > 1.0 - d.p1sorl) return;
+  for (int n = 0; n < 3; ++n)
+    if (i8 == c.charm[n]) i8 = c.charm_partner[n];
 }
 
 void meson(int i, int j, int& i8, int& i10, int& i2nd8, bool lmnmss) {
   const Inpdat& d = INPDAT;
-  const int ai = i < 0 ? -i : i, aj = j < 0 ? -j : j;
+  const int ai = std::abs(i), aj = std::abs(j);
   i8 = d.imps(ai, aj), i10 = d.imve(ai, aj);
   if (!lmnmss) {
     const double z = zqrndm();
@@ -117,8 +110,7 @@ void index2(int ka, int kb, int& ind) {
 }
 
 void hselec(int i, int j, int k, int& i8, int& i10, int& i2nd8, bool lmnmss) {
-  if (k > 0) baryon(i, j, k, i8, i10, i2nd8, lmnmss);
-  else if (k < 0) antibaryon(i, j, k, i8, i10, i2nd8, lmnmss);
+  if (k != 0) baryon(i, j, k, i8, i10, i2nd8, lmnmss);
   else meson(i, j, i8, i10, i2nd8, lmnmss);
 }
 
