@@ -121,6 +121,16 @@ TEST_F(Tables, EdgeCasesOfTheDraw) {
   EXPECT_NEAR(rnbptd(BPTECM.epsper(37, 12, 6), a, b), 0.37, 1e-15);
 }
 
+// Two equal neighbouring percentiles: the look-up takes the upper node
+// rather than dividing by their zero difference.
+TEST_F(Tables, EqualNeighbouringPercentilesTakeTheUpperNode) {
+  const double keep = BPTECM.epsper(1, 0, 0);
+  BPTECM.epsper(1, 0, 0) = 0.0;
+  EXPECT_EQ(rnbptd(0.0, 0.001, 0.01), 0.01);  // below both grids: node (0, 0) alone
+  BPTECM.epsper(1, 0, 0) = keep;
+  EXPECT_EQ(rnbptd(0.0, 0.001, 0.01), 0.0);
+}
+
 TEST(Azimuth, EdgeCases) {
   const double pi = std::acos(-1.0);
   // Correlated, no previous momentum: uniform over (-pi, pi).
