@@ -44,7 +44,7 @@ constexpr int kMaxNfrag = 12, kMaxZfrag = 10;  // largest N and Z of a fragment
 
 // A line naming the exhausted list and the compound, then the abort.
 [[noreturn]] void capacity(const char* list, int a, int z) {
-  for (int u : {11, 15}) write_free(u, {" *** Frbkin: capacity of the", list, "exceeded for A:", a, " Z:", z});
+  for (int u : {11, 15}) write_free(u, {" *** Frbkin: capacity of the ", list, " exceeded for A:", a, " Z:", z});
   fail("CAPACITY EXCEEDED");
 }
 

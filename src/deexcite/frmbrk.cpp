@@ -46,7 +46,7 @@ double prfbch[kMaxScan + 1];
 [[noreturn]] void fail(const char* reason) { zqabrt("FRMBRK", reason); }
 
 [[noreturn]] void capacity(const char* list, int a, int z) {
-  for (int u : {11, 15}) write_free(u, {" *** Frmbrk: capacity of the", list, "exceeded for A:", a, " Z:", z});
+  for (int u : {11, 15}) write_free(u, {" *** Frmbrk: capacity of the ", list, " exceeded for A:", a, " Z:", z});
   fail("CAPACITY EXCEEDED");
 }
 
