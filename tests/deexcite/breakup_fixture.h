@@ -146,13 +146,14 @@ struct BreakupTest : ::testing::Test {
     CMBLNC = Cmblnc{};
   }
 
-  // One break-up of (a, z) at rest with excitation u; the products left in
+  // One break-up of (a, z) at rest with excitation u (and the ground-state
+  // mass of the mass tables unless one is given); the products left in
   // EVAPRD and HIGFIS are read out (and cleared before when asked).
-  static Outcome break_up(int a, int z, double u, int istres = 0, bool clear = true) {
+  static Outcome break_up(int a, int z, double u, int istres = 0, bool clear = true, double amresd = -1.0) {
     if (clear) clear_products();
     Outcome o;
     o.ia = a, o.iz = z, o.ist = istres, o.u = u;
-    o.am = a >= 1 && z >= 0 && a >= z ? ground_mass(a, z) : 0.0;
+    o.am = amresd >= 0.0 ? amresd : a >= 1 && z >= 0 && a >= z ? ground_mass(a, z) : 0.0;
     frmbrk(o.ia, o.iz, o.am, o.u, o.ek, o.px, o.py, o.pz, o.pt, o.ist, o.ism, 0, Array<int, 1, 4>{},
            Array<double, 1, 4>{}, o.lok);
     const Evaprd& e = EVAPRD;
