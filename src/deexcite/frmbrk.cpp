@@ -50,6 +50,16 @@ double prfbch[kMaxScan + 1];
   fail("CAPACITY EXCEEDED");
 }
 
+// K^(1.5 n - 2.5) of a channel of n >= 2 fragments, as sqrt(K)^(3n - 5):
+// one square root and a few products in place of a general power, which
+// would be most of the cost of an event.
+double phase_space_power(double k, int n) {
+  const double s = std::sqrt(k);
+  double r = s;
+  for (int e = 3 * n - 5; e > 1; --e) r *= s;
+  return r;
+}
+
 // A four-vector (energy, momentum).
 struct Four {
   double e = 0.0, x = 0.0, y = 0.0, z = 0.0;
@@ -311,7 +321,7 @@ class BreakUp {
       const int nf = f_.ifbcha(5, ifb);
       double ekp;
       if ((nf == 2 && f_.ifbcha(4, ifb) == f_.ifbfrb) || ifb == f_.ifbnc1 || ifb == f_.ifbnc2) ekp = 0.0;
-      else ekp = std::pow(ek, 1.5 * nf - 2.5);
+      else ekp = phase_space_power(ek, nf);
       double w = ekp * f_.sdmfbk[ifb] * wlorbi[lorb];
       if (ekp <= 0.02 && a_res_ > 4 && !(a_res_ == 8 && z_res_ == 6) && iznmin_ > 1) w = 0.0;
       if (w > 0.0) open = true;
