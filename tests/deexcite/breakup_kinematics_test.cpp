@@ -5,6 +5,7 @@
 // (worked out by hand for each row), and the test whether a compound without
 // an open channel may still break up.
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "breakup_fixture.h"
@@ -17,6 +18,19 @@ using namespace zqora;
 struct Kinematics : zqtest::BreakupTest {};
 
 double norm(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+
+// A plain stop with this text and the status of an error stop, not an abort.
+void expect_stop(const std::function<void()>& f, const char* text) {
+  try {
+    f();
+    ADD_FAILURE() << "no stop";
+  } catch (const RunAborted&) {
+    ADD_FAILURE() << "an abort, not a stop";
+  } catch (const RunStopped& s) {
+    EXPECT_EQ(s.text(), text);
+    EXPECT_EQ(s.status(), 1);
+  }
+}
 
 TEST_F(Kinematics, EcmsexTwoParticles) {
   // Particle 1 along (0.6, 0, 0.8): the direction stays, the energies are
@@ -82,15 +96,7 @@ TEST_F(Kinematics, EcmsexSeveralParticlesOneNearlyAtRest) {
 TEST_F(Kinematics, EcmsexHeavierThanItsEnergyStops) {
   const double m[3] = {1000.0, 1000.0, 1000.0};
   double e[3] = {1000.0, 1000.0, 1000.0}, px[3] = {}, py[3] = {}, pz[3] = {};
-  try {
-    ecmsex(3, 2999.0, 5.0, m, e, px, py, pz);
-    ADD_FAILURE() << "no stop";
-  } catch (const RunAborted&) {
-    ADD_FAILURE() << "an abort, not a stop";
-  } catch (const RunStopped& s) {
-    EXPECT_EQ(s.text(), "STOP:ECMSEX-AMTOT-ETOTEX");
-    EXPECT_EQ(s.status(), 1);
-  }
+  expect_stop([&] { ecmsex(3, 2999.0, 5.0, m, e, px, py, pz); }, "STOP:ECMSEX-AMTOT-ETOTEX");
   EXPECT_NE(cap.out().find(" *** Ecmsex: total energy < mass!!"), std::string::npos);
 }
 
@@ -177,6 +183,9 @@ TEST_F(Orbital, FrbkjpBarrierAndRandomParity) {
   }
   EXPECT_GT(seen[0], 60);
   EXPECT_GT(seen[1], 60);
+  // A spin of the range without a way to reach it stops the run.
+  channel(1, 5, {1, 0, 1}, 1);
+  expect_stop([&] { frbkjp(0, 0, 3, -1, 1, 10.0, llmin, lorbmx, w); }, "STOP:FRBKJP-JJMULT(JJO,JJOLD)=0");
 }
 
 TEST_F(Kinematics, LckfbkFromTheNearestNucleiWithLevels) {
