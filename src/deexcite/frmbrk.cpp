@@ -50,13 +50,13 @@ double prfbch[kMaxScan + 1];
   fail("CAPACITY EXCEEDED");
 }
 
-// K^(1.5 n - 2.5) of a channel of n >= 2 fragments, as sqrt(K)^(3n - 5):
+// K^(1.5 n - 2.5) of a channel of n >= 2 fragments, as sqrt(K) K^(3(n - 2)/2):
 // one square root and a few products in place of a general power, which
 // would be most of the cost of an event.
 double phase_space_power(double k, int n) {
-  const double s = std::sqrt(k);
+  const double s = std::sqrt(k), c = k * s;
   double r = s;
-  for (int e = 3 * n - 5; e > 1; --e) r *= s;
+  for (int e = n - 2; e > 0; --e) r *= c;
   return r;
 }
 
