@@ -4,6 +4,7 @@
 #pragma once
 
 #include "records/array.h"
+#include "records/fstring.h"
 
 namespace zqora {
 
@@ -23,7 +24,14 @@ struct Fheavy {
   Array<double, 1, 100> wheavy{};    // weight
   Array<double, 1, 100> agheav{};    // age (s)
   Array<double, 1, 30> amheav{{0.93956542, 0.93878299, 1.87612384, 2.80943248, 2.80941353, 3.72840116}};  // atomic mass (GeV)
+  Array<int, 1, 100> infhea{};       // extra information of the producer, 0 none
 };
 inline Fheavy FHEAVY;
+
+// FHEAVC: the names of the fragment kinds (those a producer sets).
+struct Fheavc {
+  Array<FString<8>, 1, 30> anheav{};
+};
+inline Fheavc FHEAVC;
 
 }  // namespace zqora
