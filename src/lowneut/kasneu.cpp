@@ -183,8 +183,8 @@ double window_relaxation(double f, int igww) {
   return 1.0 + (f - 1.0) * (igww - l.iwwlwt) / static_cast<double>(l.iwwlwb - l.iwwlwt);
 }
 
-// Splitting above the window: halves put on the stack while the copy
-// stays far above the upper limit, three at most.
+}  // namespace
+
 void window_split(NeutronFlight& n, bool relaxed) {
   Trackr& t = TRACKR;
   if (ZQXSTK.npzqxa > (relaxed ? 69897 : 69900)) {
@@ -199,6 +199,18 @@ void window_split(NeutronFlight& n, bool relaxed) {
     ++splits;
   } while (ZQXSTK.wtzqx[ZQXSTK.npzqxa] > 50.0 * n.spfact && splits < 3);
 }
+
+bool survives_weight_floor(double& wate) {
+  if (wate >= kWeightFloor) return true;
+  if (zqrndm() * 5.0 * kWeightFloor / wate >= 1.0) {
+    wate = 0.0;
+    return false;
+  }
+  wate = 5.0 * kWeightFloor;
+  return true;
+}
+
+namespace {
 
 // Step 8 of a flight; false when the roulette killed the neutron.
 bool weight_window(NeutronFlight& n) {
@@ -241,13 +253,7 @@ bool start_flight(NeutronFlight& n) {
   Trackr& t = TRACKR;
   GENSTK.np = 0;
   n.nsurf = 0;
-  if (n.wate < kWeightFloor) {
-    if (zqrndm() * 5.0 * kWeightFloor / n.wate >= 1.0) {
-      n.wate = 0.0;
-      return false;
-    }
-    n.wate = 5.0 * kWeightFloor;
-  }
+  if (!survives_weight_floor(n.wate)) return false;
   t.ktrack = n.ig;
   t.jtrack = 8;
   t.j0trck = 0;

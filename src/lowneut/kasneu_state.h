@@ -47,6 +47,17 @@ struct NeutronFlight {
   LowCollision col;
 };
 
+// The weight floor at the start of a flight: a weight below 5e-16 survives
+// a Russian roulette with probability wate / 2.5e-15 and then weighs
+// 2.5e-15; false (wate = 0) when it is killed.
+bool survives_weight_floor(double& wate);
+
+// Splitting above the low-energy weight window (upper limit n.spfact):
+// halves of the weight put on the main stack while the copy stays above 50
+// times the limit, three at most; nothing when the stack is nearly full
+// (above 69,897 entries in the relaxed window, 69,900 otherwise).
+void window_split(NeutronFlight& n, bool relaxed);
+
 // The groups of the secondaries of the collision, one slot per GENSTK entry.
 int* neutron_secondary_groups();
 
