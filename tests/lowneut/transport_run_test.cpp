@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,70 @@ TEST(NeutronTransportRun, ThermalDiffusionLengthOfWater) {
   const double six_l2 = 6.0 * 2.85 * 2.85;
   EXPECT_NEAR(s2 / s0, six_l2, 0.15 * six_l2);
   EXPECT_NEAR(1.0 / s0, 0.0197, 0.15 * 0.0197);
+}
+
+
+// 2 MeV neutrons through 40 cm of concrete in four slabs (2 m wide): the
+// fluence in the last slab from ten fixed seeds, with and without the
+// low-energy neutron importances 1, 2, 4, 8 of the slabs. Splitting and
+// roulette leave the weighted mean unchanged. Seed 0: one primary and no
+// RANDOMIZ card.
+std::string slab_deck(int seed, bool biased) {
+  std::string d = card("TITLE") + "Neutrons through concrete slabs\n" + card("DEFAULTS", {}, "PRECISIO") +
+                  card("BEAM", {"-0.002"}, "NEUTRON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+                  card("GEOBEGIN", {}, "COMBNAME") + "  0 0 slabs\nSPH blkbody 0.0 0.0 0.0 10000.0\nSPH void 0.0 0.0 0.0 1000.0\n";
+  for (int k = 1; k <= 4; ++k)
+    d += "RPP s" + std::to_string(k) + " -100.0 100.0 -100.0 100.0 " + std::to_string(10 * (k - 1)) + ".0 " +
+         std::to_string(10 * k) + ".0\n";
+  d += "END\nblkhole 5 +blkbody -void\nvacuum 5 +void -s1 -s2 -s3 -s4\n";
+  for (int k = 1; k <= 4; ++k) d += "slab" + std::to_string(k) + " 5 +s" + std::to_string(k) + "\n";
+  d += "END\n" + card("GEOEND") + card("MATERIAL", {"", "", "2.3"}, "CONCRETE") +
+       card("COMPOUND", {"-0.01", "HYDROGEN", "-0.532", "OXYGEN", "-0.029", "SODIUM"}, "CONCRETE") +
+       card("COMPOUND", {"-0.034", "ALUMINUM", "-0.337", "SILICON", "-0.044", "CALCIUM"}, "CONCRETE") +
+       card("COMPOUND", {"-0.014", "IRON"}, "CONCRETE") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+       card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"CONCRETE", "slab1", "slab4"}) +
+       card("USRTRACK", {"-1.0", "NEUTRON", "-21.0", "slab4", "400000.0", "10.0"}, "last") +
+       card("USRTRACK", {"0.002", "1.0E-14"}, "&");
+  if (biased)
+    for (int k = 1; k <= 4; ++k)
+      d += card("BIASING", {"3.0", "1.0", std::to_string(1 << (k - 1)) + ".0", "slab" + std::to_string(k)});
+  if (seed > 0) d += card("RANDOMIZ", {"1.0", std::to_string(seed) + ".0"});
+  return d + card("START", {seed > 0 ? "2000.0" : "1.0"}) + card("STOP");
+}
+
+// The fluence of the groups in the result file of the slab estimator.
+double group_fluence(const std::vector<usrdump::Record>& recs) {
+  if (recs.size() < 4) return NAN;
+  const usrdump::Record& b = recs[2];
+  std::int32_t ng = 0;
+  std::memcpy(&ng, b.data(), 4);
+  std::vector<float> edges(ng + 1);
+  std::memcpy(edges.data(), b.data() + 4, 4 * edges.size());
+  const std::vector<float> v = usrdump::reals(recs[3]);
+  double s = 0;
+  for (int g = 0; g < ng; ++g) s += v[v.size() - ng + g] * (static_cast<double>(edges[g]) - edges[g + 1]);
+  return s;
+}
+
+TEST(NeutronTransportRun, LongRunningImportanceBiasingKeepsTheSlabFluence) {
+  double mean[2] = {}, var[2] = {};
+  for (int biased = 0; biased <= 1; ++biased) {
+    TempDir dir;
+    // A first run leaves the seed file the RANDOMIZ card opens.
+    ASSERT_EQ(run_zqora(dir.path(), slab_deck(0, false)).status, 0);
+    std::vector<double> f;
+    for (int seed = 11; seed <= 20; ++seed) {
+      // A result file already there is not overwritten.
+      std::filesystem::remove(dir / "fort.21");
+      const ChildResult r = run_zqora(dir.path(), slab_deck(seed, biased == 1));
+      ASSERT_EQ(r.status, 0) << r.err;
+      f.push_back(group_fluence(usrdump::read_records((dir / "fort.21").string())));
+    }
+    for (double x : f) mean[biased] += x / f.size();
+    for (double x : f) var[biased] += (x - mean[biased]) * (x - mean[biased]) / (f.size() - 1) / f.size();
+  }
+  EXPECT_GT(mean[0], 1e-6);
+  EXPECT_NEAR(mean[1], mean[0], 3.0 * std::sqrt(var[0] + var[1]));
 }
 
 }  // namespace
