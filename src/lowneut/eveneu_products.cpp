@@ -291,6 +291,22 @@ void GroupCollision::fission_neutrons() {
   }
 }
 
+// The damage energy and the charge balance after a two-body reaction made
+// with weight wout on a target of the given charge: cleared and lowered by
+// the target's charge when every collision makes the reaction, else the
+// damage of the reaction's products taken off and the charge lowered with
+// the reaction's share as probability.
+void GroupCollision::pair_bookkeeping(double wout, int charge) {
+  LowCollision& c = *c_;
+  if (mode_ == Mode::analogue || wout >= 0.999999999999999 * c.wate) {
+    c.tkniel = 0.0;
+    RESNUC.ichbln -= charge;
+    return;
+  }
+  if (LOWNEU.lexkrp) c.tkniel -= trsclf * pkerma(19);
+  if (zqrndm() < wout / c.wate) RESNUC.ichbln -= charge;
+}
+
 void GroupCollision::nitrogen_np() {
   if (!lnpn14) return;
   lnpnit = lnpn14 = false;
@@ -307,14 +323,7 @@ void GroupCollision::nitrogen_np() {
   const double pt = norm(p);
   push_secondary(1, light_ion_energy(pt, mp), pt, (1.0 / pt) * p, wpout, c.igsec);
   push_recoil(to_lab(b, -pcms * d, b.sqs - ep), m14c, 14, 6, "14-C", wpout);
-  Resnuc& r = RESNUC;
-  if (mode_ == Mode::analogue || wpout >= 0.999999999999999 * c.wate) {
-    c.tkniel = 0.0;
-    r.ichbln -= 7;
-  } else {
-    if (LOWNEU.lexkrp) c.tkniel -= trsclf * pkerma(19);
-    if (zqrndm() < wpout / c.wate) r.ichbln -= 7;
-  }
+  pair_bookkeeping(wpout, 7);
 }
 
 void GroupCollision::boron_nalpha() {
@@ -352,14 +361,7 @@ void GroupCollision::boron_nalpha() {
     pli = to_lab(bl, -estar * dg, mli - estar);
   }
   push_recoil(pli, m7li, 7, 3, "7-LI", waout);
-  Resnuc& r = RESNUC;
-  if (mode_ == Mode::analogue || waout >= 0.999999999999999 * c.wate) {
-    c.tkniel = 0.0;
-    r.ichbln -= 5;
-  } else {
-    if (LOWNEU.lexkrp) c.tkniel -= trsclf * pkerma(19);
-    if (zqrndm() < waout / c.wate) r.ichbln -= 5;
-  }
+  pair_bookkeeping(waout, 5);
   l1sli7 = false;
 }
 

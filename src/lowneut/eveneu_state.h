@@ -46,6 +46,7 @@ class GroupCollision {
   void fission_neutrons();
   void nitrogen_np();
   void boron_nalpha();
+  void pair_bookkeeping(double wout, int charge);
 
   // --- eveneu_neutron.cpp ---
   // False: the neutron was absorbed.

@@ -85,13 +85,7 @@ void exit_cutoff(NeutronFlight& n) {
   t.mtrack = t.ntrack = 0;
   t.lt1trk = LTCLCM.mlattc;
   momentum_deposit();
-  geoden(208, n.xx, n.yy, n.zz, n.mreg, energy, 1007, n.llo, energy, 0);
-  if (MGDDCM.ledraw) endraw(31, n.mreg, energy, n.xx, n.yy, n.zz);
-  if (ZQGSCO.lumomb)
-    for (int k = 1; k <= 3; ++k) {
-      const double p = n.wate * t.dptrck(k, 1);
-      geomom(230 + k, n.xx, n.yy, n.zz, n.mreg, p, 1007, n.llo, p, 0);
-    }
+  score_deposit(n, energy, n.wate, 1007, 31);
 }
 
 void exit_escape(NeutronFlight& n) {

@@ -167,13 +167,7 @@ void local_deposit(const NeutronFlight& n) {
   t.dptrck(1, 1) = r.pxres;
   t.dptrck(2, 1) = r.pyres;
   t.dptrck(3, 1) = r.pzres;
-  geoden(208, n.xx, n.yy, n.zz, n.mreg, e, 1004, n.llo, e, 0);
-  if (MGDDCM.ledraw) endraw(30, n.mreg, e, n.xx, n.yy, n.zz);
-  if (ZQGSCO.lumomb)
-    for (int k = 1; k <= 3; ++k) {
-      const double p = n.w0 * t.dptrck(k, 1);
-      geomom(230 + k, n.xx, n.yy, n.zz, n.mreg, p, 1004, n.llo, p, 0);
-    }
+  score_deposit(n, e, n.w0, 1004, 30);
   t.jtrack = t.j0trck;
   t.j0trck = 0;
 }
@@ -272,6 +266,16 @@ bool stack_secondaries(NeutronFlight& n, int npsecn) {
 }
 
 }  // namespace
+
+void score_deposit(const NeutronFlight& n, double energy, double weight, int icall, int idraw) {
+  geoden(208, n.xx, n.yy, n.zz, n.mreg, energy, icall, n.llo, energy, 0);
+  if (MGDDCM.ledraw) endraw(idraw, n.mreg, energy, n.xx, n.yy, n.zz);
+  if (!ZQGSCO.lumomb) return;
+  for (int k = 1; k <= 3; ++k) {
+    const double p = weight * TRACKR.dptrck(k, 1);
+    geomom(230 + k, n.xx, n.yy, n.zz, n.mreg, p, icall, n.llo, p, 0);
+  }
+}
 
 bool kasneu_after_collision(NeutronFlight& n) {
   Trackr& t = TRACKR;

@@ -61,6 +61,11 @@ void window_split(NeutronFlight& n, bool relaxed);
 // The groups of the secondaries of the collision, one slot per GENSTK entry.
 int* neutron_secondary_groups();
 
+// Energy left where the neutron is (the momentum per unit weight in
+// dptrck of TRACKR): the deposit estimators with caller code icall, the
+// user's end dump of kind idraw, and the momentum of the given weight.
+void score_deposit(const NeutronFlight& n, double energy, double weight, int icall, int idraw);
+
 // After a collision: damage energy, counters, user dump, star, residual,
 // charge and heavy-recoil scoring, the local deposit, the collision
 // estimator and the secondaries onto the main stack. False when the
