@@ -34,6 +34,7 @@
 #include "scoring/stprnc.h"
 #include "transport/kaskad_event_services.h"
 #include "transport/kaskad_standins.h"
+#include "transport/secondaries.h"
 
 namespace zqora {
 
@@ -110,7 +111,6 @@ void heavy_recoils(const NeutronFlight& n, int& npsecn) {
   const bool ltrnly = false;
   if (PAREVT.lheavy && f.npheav >= 1) {
     hv2stk(npsecn, ltrnly);
-    npsecn = GENSTK.np;
   }
   if (f.npheav <= 0 || PAREVT.lheavy) return;
   if (ZQGSCO.lniels) zqabrt("EVENEU", "LNIELS && !LHEAVY");

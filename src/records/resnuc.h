@@ -23,11 +23,12 @@ struct Resnuc {
   bool lrnfss = false;   // the residual fissioned
   double amntar = 0.0;   // nuclear mass of the target (GeV)
   bool lfragm = false;   // the residual broke up
+  int ibtar = 0;         // mass number of the struck target nucleus
+  int ichtar = 0;        // its charge
   // Members the low-energy neutron collisions fill.
-  int ibtar = 0, ichtar = 0;  // target mass number and charge
-  int ievneu = 0;             // emitted neutrons
-  int ievaph = 0;             // emitted deuterons, tritons, helium-3 and alphas
-  int istres = 0;             // strangeness of the residual
+  int ievneu = 0;        // emitted neutrons
+  int ievaph = 0;        // emitted deuterons, tritons, helium-3 and alphas
+  int istres = 0;        // strangeness of the residual
 };
 inline Resnuc RESNUC;
 

@@ -60,6 +60,7 @@
 #include "transport/kaskad_standins.h"
 #include "transport/kaskad_state.h"
 #include "transport/mulhad.h"
+#include "transport/secondaries.h"
 
 namespace zqora {
 
@@ -338,7 +339,8 @@ Go load_pass(KaskadState& s) {
   const int ph = s.iprodc;
   if (RRCOUN.lrroul && EVTFLG.linevt && PRVSDC.lpvdhm(2, ph) && (s.llo < 2 || !RRCOUN.lrrprm) &&
       RRCOUN.irrbgn > 0 && s.mreg >= 1) {
-    const double factor = BLNKCM.gmstor(RRCOUN.irrbgn + s.mreg);
+    // A copy: rrinis may raise the factor it uses.
+    double factor = BLNKCM.gmstor(RRCOUN.irrbgn + s.mreg);
     if (factor < 0.999999999999999) {
       rrinis(factor, s.npsecn);
     } else if (factor > 1.000000000000001) {
@@ -353,7 +355,7 @@ Go load_pass(KaskadState& s) {
   for (int n = 1; n <= s.nmxsec; ++n) {
     s.npsecn = n;
     bool keep = g.wei[n] > 5e-16;
-    if (keep && g.kpart[n] == -2) sthvio(n);
+    if (keep && g.kpart[n] == -2) sthvio(g.kpart[n]);
     if (keep) keep = repair_secondary(s, n);
     if (keep) {
       const int kprodc = n >= s.nrdcys ? 2 : 1;
@@ -1591,7 +1593,7 @@ void score_charged_step(KaskadState& s, const ChargedStep& c) {
   const double xm = 0.5 * (t.xtrack[0] + s.xx), ym = 0.5 * (t.ytrack[0] + s.yy), zm = 0.5 * (t.ztrack[0] + s.zz);
   t.lt2trk = LTCLCM.newlat;
   t.mtrack = 1;
-  t.dtrack[1] = dep;
+  t.dtrack[1] = s.dool;  // the step record holds the unweighted deposit
   const double dpx = s.plaold * c.oldu - s.pla * s.txx, dpy = s.plaold * c.oldv - s.pla * s.tyy,
                dpz = s.plaold * c.oldw - s.pla * s.tzz;
   t.dptrck(1, 1) = dpx;

@@ -1,8 +1,8 @@
 // Operations of other transports and subsystems that the hadron transport
 // driver calls: the electromagnetic shower engine, optical photons, heavy
-// fragments, ion secondaries and splitting, multiplicity biasing,
-// radioactive decay, field stepping and crystal channelling. Those not yet
-// written have stand-ins that say so on the main output at their first call.
+// fragments, radioactive decay, field stepping and crystal channelling.
+// Those not yet written have stand-ins that say so on the main output at
+// their first call.
 #pragma once
 
 namespace zqora {
@@ -22,17 +22,6 @@ void propph(int mreg, int newreg, double dnnear, bool lemagn, double& dedxck, do
             int istppn, double xpos, double ypos, double zpos);
 // Heavy-fragment transport of the fragments in FHEAVY.
 void kashea(int mreg, int llo, double& ageevt, double& dunear, double x, double y, double z, int lihcll);
-// Radioactive products waiting on RDPSTK are pushed on the main stack.
-void gtrdpr();
-// A generic heavy-ion secondary n of GENSTK gets its full ion code.
-void sthvio(int n);
-// Upper energy per nucleon of the deuteron splitting window in a material.
-double rndied(int ij, double ekin, int mmat);
-// Ion splitting at a region entrance (mreg < 0: at the set-up in a region).
-void doiosp(int ij, double ekin, int mreg, int newreg, double x, double y, double z, double& wee);
-// Multiplicity biasing: Russian roulette and splitting of the secondaries.
-void rrinis(double factor, int& npsecn);
-void spinis(double factor, int& npsecn);
 // Radioactive decay of a nucleus into GENSTK (the cooling-time weights of
 // its daughters, stdcyw, are in decay/raddecay.h).
 void rdcyev(int ia, int iz, int im, double t12, double exc, int kindx, double wee, bool ldordy, int imode);

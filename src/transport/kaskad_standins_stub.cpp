@@ -24,8 +24,7 @@ void say_once(bool& said, const char* text) {
   unit_write(11, std::string(" *** ") + text + " ***");
 }
 
-bool said_kasemf = false, said_kashea = false, said_sthvio = false, said_rdcyev = false, said_split = false,
-     said_rrinis = false;
+bool said_kasemf = false, said_kashea = false, said_rdcyev = false;
 
 }  // namespace
 
@@ -63,25 +62,6 @@ void kashea(int mreg, int llo, double&, double&, double x, double y, double z, i
     geoden(208, x, y, z, mreg, dep, 403, llo, dep, 0);
   }
   f.npheav = 0;
-}
-
-void gtrdpr() {}
-
-void sthvio(int) {
-  say_once(said_sthvio, "Heavy-ion secondaries not available yet: generic heavy ions keep their code");
-}
-
-double rndied(int, double ekin, int) { return ekin; }
-
-void doiosp(int, double, int, int, double, double, double, double&) {
-  say_once(said_split, "Ion splitting not available yet: ions are transported unsplit");
-}
-
-void rrinis(double, int&) {
-  say_once(said_rrinis, "Multiplicity biasing not available yet: secondaries are loaded unbiased");
-}
-void spinis(double, int&) {
-  say_once(said_rrinis, "Multiplicity biasing not available yet: secondaries are loaded unbiased");
 }
 
 void rdcyev(int, int, int, double, double, int, double, bool, int) {
