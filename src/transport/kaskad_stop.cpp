@@ -7,6 +7,7 @@
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
 #include "dedx/thniel.h"
+#include "lowneut/lowneut.h"
 #include "geometry/navigation.h"
 #include "records/cmmdnr.h"
 #include "records/dpdxcm.h"
@@ -467,12 +468,17 @@ KaskadNext kaskad_below_threshold(KaskadState& s) {
     if (THRSCM.llmcnp) zqabrt("KASKAD", "LLMCNP: NO OUTSIDE LOW-ENERGY NEUTRON TRANSPORT");
     bool ldcynt = false;
     int ierr = 0;
+    CMTIME.tcutof = s.tcutof;
     kasneu(s.ekin, s.pla, s.wee, s.txx, s.tyy, s.tzz, s.xx, s.yy, s.zz, s.llo, s.mreg, ldcynt, ierr);
     EVTFLG.llensc = false;
     GENSTK.np = 0;
     GENSTK.tv = 0.0;
     t.ktrack = 0;
-    if (ldcynt) return kaskad_decay(s, false);
+    if (ldcynt) {
+      // The neutron decays where and as it is now.
+      s.pla = t.ptrack;
+      return kaskad_decay(s, false);
+    }
     if (ierr >= 1) {
       s.ierr = ierr;
       return KaskadNext::return_history;
