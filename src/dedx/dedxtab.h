@@ -72,5 +72,13 @@ void psioin(int mm);
 // not yet available, 0.
 double heapai(int ij, int mmat, double ekin, double& dedxl, double t0, double rho, int iopt);
 double heabre(int ij, int mmat, double ekin, double& dedxl, double t0);
+// Delta-ray production by a heavy fragment of kind ij (1..30): the cross
+// section above the material's threshold (1/cm; 1e-30 when none can be
+// made), and one event, which changes the fragment and reports a delta
+// electron that found no room on the stacks (lovflw) or a rejected event.
+double delths(int ij, double eke, double pla, int imat);
+void delthr(int ij, double& eke, double& pla, double xx, double yy, double zz, double& txx, double& tyy, double& tzz,
+            double wee, double dunear, double ageevt, int mmat, int mreg, int mlattc, int llo, bool& lovflw,
+            bool& lrejec);
 
 }  // namespace zqora
