@@ -7,6 +7,9 @@
 // The same walk through an N x N array of boxes, each holding a water ball,
 // built twice: as lattice cells of one prototype box (placed beside the
 // array) and as ordinary regions, two per box.
+//
+// The same walk through a voxel phantom of 100 x 100 x 100 voxels read
+// through the VOXELS card, with its work-area words per voxel.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -14,6 +17,11 @@
 #include <random>
 
 #include "geometry/zone_builder.h"
+#include "input/inputfiles.h"
+#include "input/preproc.h"
+#include "records/ctitle.h"
+#include "records/global.h"
+#include "runtime/units.h"
 
 namespace {
 
@@ -197,6 +205,94 @@ void BM_GeofarArrayWalk(benchmark::State& state) {
 }
 // Argument 1: lattice cells of one prototype; 0: ordinary regions.
 BENCHMARK(BM_GeofarArrayWalk)->Arg(1)->Arg(0);
+
+// --- A voxel phantom ----------------------------------------------------
+
+// 100 x 100 x 100 voxels of 2 mm, a 20 cm cube centred on the origin, in a
+// vacuum sphere inside a black hole. The organs: six concentric spherical
+// shells of 2 cm (most voxel faces lie inside one voxel region), or a
+// checkerboard of two organs (every voxel face is a region boundary).
+constexpr int kVoxels = 100;
+constexpr double kVoxel = 0.2;
+
+void write_phantom(const std::string& name, bool checker) {
+  OpenSpec o;
+  o.status = FileStatus::Replace;
+  o.form = FileForm::Unformatted;
+  unit_open(1, name, o);
+  const int mo = checker ? 2 : 6;
+  RecordWriter().chars("Benchmark phantom", 80).write(1);
+  RecordWriter().i4(kVoxels).i4(kVoxels).i4(kVoxels).i4(mo - 1).i4(mo).write(1);
+  RecordWriter().r8(kVoxel).r8(kVoxel).r8(kVoxel).write(1);
+  std::vector<std::int16_t> organs;
+  for (int iz = 1; iz <= kVoxels; ++iz)
+    for (int iy = 1; iy <= kVoxels; ++iy)
+      for (int ix = 1; ix <= kVoxels; ++ix) {
+        if (checker) {
+          organs.push_back((ix + iy + iz) % 2 != 0 ? 1 : 2);
+          continue;
+        }
+        const double h = kVoxels * kVoxel / 2;
+        const double x = (ix - 0.5) * kVoxel - h, y = (iy - 0.5) * kVoxel - h, z = (iz - 0.5) * kVoxel - h;
+        const int shell = static_cast<int>(std::sqrt(x * x + y * y + z * z) / 2) + 1;
+        organs.push_back(static_cast<std::int16_t>(std::min(6, shell)));
+      }
+  RecordWriter().bytes(organs.data(), 2 * organs.size()).write(1);
+  RecordWriter w;  // organ k in voxel region k
+  for (int k = 1; k <= mo; ++k) w.bytes(std::array<std::int16_t, 1>{static_cast<std::int16_t>(k - 1)}.data(), 2);
+  w.write(1);
+  unit_close(1);
+}
+
+// The phantom read as a run reads it, with fresh records and work area;
+// the words per voxel of its tables.
+double place_phantom(bool checker) {
+  static bool written[2] = {false, false};
+  const std::string name = checker ? "checker" : "shells";
+  if (!written[checker]) write_phantom(name + ".vxl", checker);
+  written[checker] = true;
+  blnk_reset(1000000);
+  GOMLOC = Gomloc{};
+  COMEPS = Comeps{};
+  COMLIO = Comlio{};
+  PAREM = Parem{};
+  GLTLOC = Gltloc{};
+  CI7FRM = Ci7frm{};
+  GLOBAL = Global{};
+  ZQXMAT = Zqxmat{};
+  input_reset();
+  preproc_reset();
+  OpenSpec listing;
+  unit_open(11, "/dev/null", listing);
+  GLOBAL.lnmgeo = true;
+  COMEPS.dsmamx = 1e-4;
+  COMEPS.ipropt = 3;
+  input_set_stdin("VOXELS         -10.0     -10.0     -10.0                              " + name +
+                  "\n  0 0 phantom\nSPH blk 0 0 0 1000\nSPH void 0 0 0 18\nEND\n"
+                  "blkhole 5 +blk -void\nvacuum 5 +void -VOXEL\nEND\nGEOEND\n");
+  std::int32_t nadd = 3;
+  zqxcgi(nadd, 5, 11);
+  ZQXMAT.nregs = ZQXMAT.nregcg = GOMLOC.irtru;
+  for (int r = 1; r <= GOMLOC.irtru; ++r) ZQXMAT.medzqx(r, 1) = ZQXMAT.medzqx(r, 2) = r == 1 ? 1 : 3;
+  ORGI = Orgi{};
+  NORLAT = Norlat{};
+  MULBOU = Mulbou{};
+  LTCLCM = Ltclcm{};
+  TRACKR.iprodc = 1;
+  GEODEB.ljomes = false;
+  MULBOU.lstnew = true;
+  return static_cast<double>(ADDRCM.kvolst - ADDRCM.kvobgn) / (static_cast<double>(kVoxels) * kVoxels * kVoxels);
+}
+
+void BM_GeofarVoxelWalk(benchmark::State& state) {
+  const double words = place_phantom(state.range(0) == 1);
+  Walker walk(13, {-10, -10, -10}, {10, 10, 10}, 1.5);
+  for (auto _ : state) walk.step();
+  walk.report(state);
+  state.counters["words/voxel"] = words;
+}
+// Argument 0: concentric shells; 1: checkerboard.
+BENCHMARK(BM_GeofarVoxelWalk)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -36,13 +36,42 @@ void emfstp();
 // Builds the pair-production screening tables during the set-up.
 void paistp();
 
-// Routines of the data readers, the per-medium tables and the shower
-// transport that the set-up calls (stand-ins in the *_stub.cpp files of
-// this directory until they are built).
+// The data library: atomic form factors (permanent tables) and the photon
+// cross sections of the elements (temporary tables, with the permanent
+// photoelectric edge tables of the elements in use).
+void rdatff();
+void rdgmxs();
+// Macroscopic cross sections (per cm) of the medium mdpmf at photon energy
+// egam (MeV) from the element tables of rdgmxs: coherent scattering, pair
+// production in the nuclear and in the electron field, photoelectric
+// absorption. Valid until the temporary area is given back.
+double xsrayl(double egam);
+double xsprnc(double egam);
+double xsprel(double egam);
+double xsphel(double egam);
+
+// The e+/e- (iflag != 0) and photon (iflag <= 0) tables of medium mdpmf.
+void zqlemf(int iflag);
+// Analytic cross sections: Klein-Nishina per atom (mb) and the Compton mean
+// free path (g/cm2) of photons of e GeV in material mmat; Heitler
+// annihilation in flight per atom and its mean free path for positrons of
+// kinetic energy eke GeV; elastic and impact ionisation (0, recording the
+// charge in lposit); muon-pair production by photons of egam MeV in the
+// medium mdpmf (per cm).
+void xscmpt(double e, int mmat, double& sigmmb, double& cmpmfp);
+void xsifan(double eke, int mmat, double& sigmmb, double& annmfp);
+double xselst(int iq, double eke);
+double xsimpi(int iq, double eke);
+double xsprmu(double egam);
+
+// Routines of the bremsstrahlung data, the pair-production sampler and the
+// shower transport that the set-up calls (stand-ins in the *_stub.cpp files
+// of this directory until they are built).
 void bersel();                 // bremsstrahlung data
-void rdatff();                 // atomic form factors
-void rdgmxs();                 // photon cross-section library
-void zqlemf(int iflag);        // e+/e- (iflag != 0) and photon (iflag <= 0) tables of medium mdpmf
+void brmset();                 // bremsstrahlung sampling tables of medium mdpmf
+void brmmem();
+double brdedx(int iq, double e);  // radiative loss below the photon cut (per cm), e total energy
+double bremsg(int iq, double e);  // bremsstrahlung cross section above the photon cut (per cm)
 double prsuex(double ephot, double ufrac, int iz, double uu);  // pair-production screening correction
 void fixtmx(double& estep1, int mmat, bool lprint);  // e+/e- step tables of a medium
 void hosuem(bool& lxflfi);     // atomic-shell oscillators of every medium

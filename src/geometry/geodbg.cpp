@@ -190,6 +190,15 @@ void map_into_cell(int cell, IntTable irlt) {
   advance_line_counter();
 }
 
+// In a voxel geometry the boxes take the voxel holding the point (and its
+// neighbour across a face within the look-up's tolerance).
+void load_voxel() {
+  if (!VXLGCM.lvxlgm) return;
+  VXLGCM.dstvxl = PAREM.dist;
+  int nrnw = -1, nbdnw = -1;
+  setvxl(&COMLAT.sb[1], &COMLAT.ub[1], PAREM.ir, 0, nrnw, nbdnw);
+}
+
 }  // namespace
 
 void zqxldb(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
@@ -208,7 +217,7 @@ void zqxldb(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
   advance_line_counter();
   CMNEAR.ldnear = false;
   CMNEAR.dsnear = 0.0;
-  // A voxel geometry would load the voxel holding the point here.
+  load_voxel();
   PointLists p;
   test_zones(0, ma, fpd, locreg, numbod, iror, rgnm, p);
   if (p.cells.n > 0) {
@@ -223,6 +232,7 @@ void zqxldb(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
   for (int k = 0; k < p.cells.n; ++k) {
     p.irltgg = p.cells.num[k];
     map_into_cell(p.irltgg, irlt);
+    load_voxel();
     test_zones(k + 1, ma, fpd, locreg, numbod, iror, rgnm, p);
     check_regions(x, y, z, p, mxerlm);
   }

@@ -27,8 +27,6 @@ constexpr int MXTERM = 1000;    // terms of each sign in one zone
 // --- input section -----------------------------------------------------------
 void geoinp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt, int& nregs, int& nregcg);
 void geoskp(const Array<double, 1, 6>& what, std::string_view sdum, int& luinpt);
-// Next card stored in a voxel file; nvxlcr becomes -1 when none is left.
-void vxlcrr(std::string& card, int& nvxlcr);
 
 // --- the reader ----------------------------------------------------------------
 void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo);
@@ -36,8 +34,33 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo);
 // temporary area and inside the work area; otherwise the insufficient-space
 // message (naming `what`) and an error stop.
 void geometry_space_check(std::int64_t first, std::int64_t last, const char* what);
-// Look-ahead for a VOXELS card at the start of the geometry.
-void vxlinp(std::int32_t& naad, int& lingeo, int lougeo, bool& lsucc);
+// A body parameter line of the scratch unit: `lead`, then the first n of
+// p[0..5] (0 for the rest) in six fields of 20 columns (22 when wide), each
+// with the decimals its magnitude allows.
+std::string body_parameter_line(const double* p, int n, bool wide, std::string lead);
+
+// --- voxel geometries ----------------------------------------------------------
+// The optional VOXELS card before the title and its voxel file; ngeom moves
+// past the voxel tables taken from the work area.
+void vxlinp(std::int32_t& ngeom, int& lingeo, int lougeo, bool& lsucc);
+// At the END of the bodies: the cage and the two boxes of every voxel
+// region, written to the scratch unit iout; the reader's counters of ma
+// words (n), bodies (ll3) and fpd doubles (l2) advance.
+void vxlbdy(std::int64_t& n, int& ll3, std::int64_t& l2, int iout);
+// At the END of the regions: the cage region and the two-zone region of
+// every voxel region; the counters of zones, NAZ units, ma words and
+// regions advance.
+void vxlrgn(int& numr, std::int64_t& nazt, std::int64_t& n, int& irtru, int iout);
+// The check of the voxel tables the VOXELS card asked for.
+void vxlchk();
+// Next card stored in the voxel file; nvxlcr counts the cards returned and
+// becomes -1 when none is left.
+void vxlcrr(std::string& acard, int& nvxlcr);
+// Move the two boxes of the voxel regions onto the voxel holding the point
+// xstr + dstvxl ddir and onto the voxel it is about to enter; the box body
+// nbody is never moved. nrnw receives the region to take (-1 none, -1000
+// far outside the grid) and nbdnw its zone (1 first box, 2 second box).
+void setvxl(const double* xstr, const double* ddir, int nreg, int nbody, int& nrnw, int& nbdnw);
 
 // --- bodies and directives -----------------------------------------------------
 void bodygn(WorkTable<std::int32_t> ma, WorkTable<double> fpd, std::int32_t& n, int& icread, int i1, int iout,

@@ -6,10 +6,10 @@
 //
 // Inside a lattice cell the tracker, point location, the normals and the
 // consistency scan work in the frame of the cell's prototype (the user
-// routines lattic and latnor map into it and back). Voxel geometries are
-// not handled yet: the places where their branch joins are marked in the
-// tracker and in point location, and a geometry without them never
-// reaches those places.
+// routines lattic and latnor map into it and back). In a voxel geometry
+// the tracker, point location and the consistency scan move the boxes of
+// the voxel regions onto the voxels around the point (setvxl) before they
+// test the zones of the voxel cage.
 #pragma once
 
 #include <cstdint>

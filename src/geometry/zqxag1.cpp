@@ -19,6 +19,11 @@
 // make up the chain (COMLAT jrltgg, sltchn). Where rounding makes the two
 // boundaries disagree, the crossing point is moved onto the cell boundary
 // (with a message on the error log).
+//
+// In a voxel geometry the boxes of the voxel regions are moved onto the
+// voxel the line is in when a line starts in the voxel cage, and onto the
+// voxel it enters at every crossing: the zone beyond a voxel face is found
+// by that look-up (setvxl) before any list or scan.
 #include <algorithm>
 #include <cmath>
 
@@ -206,6 +211,9 @@ struct Tracker {
   std::int32_t search_start = 0;  // where the current search began
   std::int32_t prev_next = 0;     // the next-word of the last node walked
   std::int32_t recorded = 0;      // zone word this search wrote (0: none)
+  const bool voxels = VXLGCM.lvxlgm;
+  bool voxel_tried = false;  // the voxel look-up of this search was made
+  int voxel_zone = 0;        // the zone it named, when that was accepted
 
   // The lattice branch.
   int ircell = 0, jr1cll = 0, jr2cll = 0;  // region and zones of the cell being checked
@@ -231,6 +239,9 @@ struct Tracker {
   void crossing_tolerance(double e);
   bool cross();
   int next_region_search();
+  int voxel_lookup(int region);
+  bool voxel_candidate(int region);
+  bool passed_over_in_prototype(int z) const { return lnewlt && z >= 1 && z <= numr && iltcll(iror[z]) > 0; }
   bool candidate(int z);
   bool zone_holds(int z, bool collect);
   void learn(int accepted);
@@ -308,6 +319,12 @@ void Tracker::start_line() {
     dsnear_run = pinf;
     map_into_cell(L.irlttc, 0);
     xdsmlt = L.irlttc != 0 ? 3.0 : 1.0;
+    if (voxels && ir >= VXLGCM.nr0vxl) {
+      // The boxes of the line's starting voxel.
+      VXLGCM.dstvxl = 0.0;
+      int nrnw = -1, nbdnw = -1;
+      setvxl(&L.sb[1], &L.ub[1], ir, 0, nrnw, nbdnw);
+    }
     return;
   }
   CMNEAR.ldnear = false;
@@ -316,6 +333,7 @@ void Tracker::start_line() {
     map_into_cell(L.irlttc, 1);
     advance_line_counter();
   }
+  if (voxels) VXLGCM.dstvxl = P.dist;
 }
 
 void Tracker::call_tolerances() {
@@ -436,6 +454,7 @@ bool Tracker::exit_found(int z) {
   dsnear_run = dsnear_z;
   CMNEAR.dsnear = dsnear_z;
   const double v = smin - P.dist + sp;
+  if (voxels) VXLGCM.dstvxl = smin;
   crossing_list = cursor = isave + 2;
   if (L.jrltgg[L.nrltgg] != L.irltgg) {
     if (L.nrltgg >= kMaxChainLink) zqabrt("ZQXAG1", "NRLTGG > 2000");
@@ -538,11 +557,14 @@ int Tracker::next_region_search() {
   search_start = cursor;
   recorded = 0;
   prev_next = 0;
+  voxel_tried = false;
+  voxel_zone = 0;
   int accepted = 0;
   while (cursor > 0) {
     if (cursor >= GOMLOC.ltma) corrupt_list(ma, locreg, numbod, isave, prev_next, cursor);
     const int cand = ma[cursor];
     if (cand == 0) break;
+    if (voxels && !voxel_tried && !passed_over_in_prototype(cand) && voxel_candidate(ir)) return voxel_zone;
     if (candidate(cand)) {
       accepted = cand;
       break;
@@ -555,10 +577,34 @@ int Tracker::next_region_search() {
     }
     cursor = nx;
   }
-  for (int z = 1; z <= numr && !accepted; ++z)
+  for (int z = 1; z <= numr && !accepted; ++z) {
+    if (voxels && !voxel_tried && !passed_over_in_prototype(z) && voxel_candidate(iror[z])) return voxel_zone;
     if (candidate(z)) accepted = z;
+  }
   if (accepted) learn(accepted);
   return accepted;
+}
+
+// The voxel look-up at the crossing point, once per search: the zone of
+// the voxel region the line enters (the box it holds), or 0.
+int Tracker::voxel_lookup(int region) {
+  if (!voxels || voxel_tried) return 0;
+  voxel_tried = true;
+  int rv = -1, nz = -1;
+  setvxl(&L.sb[1], &L.ub[1], region, P.nasc, rv, nz);
+  if (rv < 1 || rv > GOMLOC.irtru || nz < 1) return 0;
+  const int z = ir1[rv] + nz - 1;
+  return z <= ir2[rv] ? z : 0;
+}
+
+// Does the zone of the voxel look-up hold the line beyond the crossing? It
+// is then accepted in place of the candidate it came before, and not
+// learned: the boxes move on.
+bool Tracker::voxel_candidate(int region) {
+  const int z = voxel_lookup(region);
+  if (z == 0 || !candidate(z)) return false;
+  voxel_zone = z;
+  return true;
 }
 
 // Rules of a candidate zone beyond a crossing: not the zone just left in

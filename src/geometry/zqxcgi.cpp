@@ -51,11 +51,6 @@ std::string param_field(double v, bool wide) {
   return format_fmt(f, {v})[0];
 }
 
-std::string param_line(const double* p, int n, bool wide, std::string lead) {
-  for (int i = 0; i < 6; ++i) lead += param_field(i < n ? p[i] : 0.0, wide);
-  return lead;
-}
-
 // The reader's card source: preprocessor lines, inactive cards and the end
 // of included files are handled here.
 struct Cards {
@@ -120,42 +115,9 @@ struct HeldBody {
 
 }  // namespace
 
-void vxlinp(std::int32_t&, int& lingeo, int, bool& lsucc) {
-  VXLGCM = Vxlgcm{};
-  CHVXLG = Chvxlg{};
-  lsucc = true;
-  // Look past comments and format switches for a VOXELS card; step back
-  // over everything read when there is none.
-  int nread = 0;
-  std::string line;
-  for (;;) {
-    if (!input_read(lingeo, line)) break;
-    ++nread;
-    line = pad(line, 80);
-    if (line[0] == '*' || line[0] == '!') continue;
-    if (line[0] == '#') break;
-    const std::string_view w = ftext_trim(line);
-    if (w == "FREE" || w == "FIXED") continue;
-    std::string kw = line.substr(0, 6);
-    if (GLOBAL.lfrfmt) {
-      ParseResult el;
-      parse(line, el, 80);
-      if (el.nelem >= 1) kw = std::string(el.txelem[1].view().substr(0, 6));
-    }
-    if (kw == "VOXELS") {
-      const char* f = "(' *** VOXELS geometries are not supported yet, execution terminated ***')";
-      write_fmt(11, f);
-      write_fmt(15, f);
-      zqstop_error(" VOXELS NOT SUPPORTED YET");
-    }
-    break;
-  }
-  for (int i = 0; i < nread; ++i) input_backspace(lingeo);
-}
-
-void vxlcrr(std::string& card, int& nvxlcr) {
-  card.clear();
-  nvxlcr = -1;
+std::string body_parameter_line(const double* p, int n, bool wide, std::string lead) {
+  for (int i = 0; i < 6; ++i) lead += param_field(i < n ? p[i] : 0.0, wide);
+  return lead;
 }
 
 namespace {
@@ -281,7 +243,7 @@ void finish_fixed_body(Reader& r, int it, const std::string& type, int number, d
     r.cards.read(r.card, "5200");
     read_body_fields(r, r.card, p, 3, 3);
   }
-  scratch(param_line(p, 6, false, "  " + type + format_fmt("(I5)", {number})[0]));
+  scratch(body_parameter_line(p, 6, false, "  " + type + format_fmt("(I5)", {number})[0]));
   r.nma += 8;
   if (kBodyExtra[it] > 0) {
     r.nfpd += kBodyExtra[it];
@@ -300,7 +262,8 @@ void finish_fixed_body(Reader& r, int it, const std::string& type, int number, d
       read_body_fields(r, r.card, p, got, n);
       got += n;
     }
-    for (int k = 6; k < npar; k += 6) scratch(param_line(p + k, std::min(6, npar - k), false, std::string(10, ' ')));
+    for (int k = 6; k < npar; k += 6)
+      scratch(body_parameter_line(p + k, std::min(6, npar - k), false, std::string(10, ' ')));
   }
   r.nfpd += 4;
 }
@@ -330,11 +293,13 @@ void read_fixed_bodies(Reader& r) {
     const int it = body_type_index(type);
     if (it == 0) itype_error(type, r.lougeo);
     read_body_fields(r, card, p, 0, r.high ? 3 : 6);
-    if (number < 1) number = r.nbody;
     if (it == 21) {
+      if (VXLGCM.lvxlgm) vxlbdy(r.nma, r.nbody, r.nfpd, kScratch);
+      if (number < 1) number = r.nbody;
       write_fmt(kScratch, "(2X,A3,I5,1P,6D20.13)", {"END", number, p[0], p[1], p[2], p[3], p[4], p[5]});
       return;
     }
+    if (number < 1) number = r.nbody;
     finish_fixed_body(r, it, type, number, p);
   }
 }
@@ -353,7 +318,8 @@ void write_held_body(Reader& r, HeldBody& hb) {
     zqstop_error(" INCONSISTENT BODY NUMERICAL INPUT");
   }
   write_fmt(kScratch, "(2X,A3,1X,A8,1X,I9)", {hb.type.view(), hb.name.view(), hb.number});
-  for (int k = 0; k < std::max(6, npar); k += 6) scratch(param_line(hb.p + k, std::min(6, npar - k), true, ""));
+  for (int k = 0; k < std::max(6, npar); k += 6)
+    scratch(body_parameter_line(hb.p + k, std::min(6, npar - k), true, ""));
   r.nma += 8;
   if (kBodyExtra[hb.it] > 0) r.nfpd += kBodyExtra[hb.it];
   r.nfpd += 4;
@@ -450,6 +416,7 @@ void read_named_bodies(Reader& r) {
     ++r.nbody;
     r.nfpd += 6;
     if (it == 21) {
+      if (VXLGCM.lvxlgm) vxlbdy(r.nma, r.nbody, r.nfpd, kScratch);
       write_fmt(kScratch, "(2X,A3,1X,A8,1X,I9,/,6D22.15)", {"END", "        ", r.nbody, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
       return;
     }
@@ -550,6 +517,7 @@ void read_fixed_regions(Reader& r) {
       items.emplace_back(fld[k]);
       items.emplace_back(body[k]);
     }
+    if (label == "END" && VXLGCM.lvxlgm) vxlrgn(r.numr, r.nazt, r.nma, r.irtru, kScratch);
     write_fmt(kScratch, wide ? "(2X,A3,I5,7(A2,I7))" : "(2X,A3,I5,9(A2,I5))", items);
     if (label == "END") return;
     count_fixed_region_card(r, label, naz, fld, body, npair);
@@ -828,6 +796,7 @@ void read_named_regions(Reader& r) {
     if (el[0] == "END") {
       finish_region(nr);
       write_held_comments(nr);
+      if (VXLGCM.lvxlgm) vxlrgn(r.numr, r.nazt, r.nma, r.irtru, kScratch);
       scratch("  END");
       return;
     }
@@ -854,6 +823,7 @@ void read_regions(Reader& r) {
 // it holds doubles), then the lattice tables; filled by regngn from the
 // scratch copy.
 void build_region_tables(Reader& r, std::int32_t N) {
+  vxlchk();
   Gomloc& g = GOMLOC;
   const int numr = r.numr, irtru = r.irtru;
   g.ldata = static_cast<std::int32_t>(r.nma);
@@ -886,6 +856,7 @@ void build_region_tables(Reader& r, std::int32_t N) {
   std::int32_t nz = 8 * g.numb + 1;
   regngn(r.tables, 8 * g.numb + 1 - 1, nz, r.icread, r.lin, r.lougeo, kScratch);
   if (g.ltma != ltmasv) zqabrt("ZQXCGI", " LTMA.NE.LTMASV");
+  vxlchk();
 }
 
 // --- volumes and lattice cells -------------------------------------------------------------
@@ -936,10 +907,14 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
   COMLIO.iout = lougeo;
   GOMLOC.naad = nadd;
   Reader r(lingeo, lougeo);
+  // The scratch unit is open before the voxel input, whose messages it
+  // receives too.
+  open_scratch();
   bool voxels_ok = false;
   vxlinp(GOMLOC.naad, r.lin, lougeo, voxels_ok);
+  // A voxel geometry takes its tables first: the block starts after them
+  // and its length counts them.
   const std::int32_t N = GOMLOC.naad;
-  open_scratch();
   r.cards.active = lflprs("", r.lin);
   r.named = GLOBAL.lnmgeo;
   read_title(r);
@@ -950,9 +925,10 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
   read_volumes(r);
   read_lattices(r);
   dnrset(r.tables, lougeo);
-  nadd = GLTLOC.klat + GLTLOC.nltcll - N;
+  nadd = GLTLOC.klat + GLTLOC.nltcll - nadd;
   GOMLOC.naad = nadd;
   cmgchk();
+  vxlchk();
   COMLIO.iout = 11;
 }
 

@@ -7,6 +7,10 @@
 // A point is given a test line through it along PAREM wb; a zone holds it
 // when every required body contains it and no excluded body does, so a
 // point lying on a surface belongs to the side the direction points into.
+//
+// In a voxel geometry the boxes of the voxel regions hold only the voxels
+// last looked up: before the first zone of the voxel cage or of a voxel
+// region is tested, the voxel holding the point is loaded (setvxl).
 #include <algorithm>
 #include <cmath>
 
@@ -120,6 +124,27 @@ void failed_location(const char* who, IntTable ma, RealTable fpd, const char* fp
   ORGI.nmedg = -1;
 }
 
+// The voxel look-up of a location: armed when the location starts and in
+// every new frame, it loads the voxel holding the point (at dstvxl along
+// the test line) before the first zone at or beyond the voxel cage region
+// is tested.
+struct VoxelLookup {
+  bool armed = false;
+  void arm() { armed = VXLGCM.lvxlgm; }
+  void start(double dstvxl) {
+    arm();
+    if (armed) VXLGCM.dstvxl = dstvxl;
+  }
+  // True when the look-up was made for a zone of `region`.
+  bool load(int region) {
+    if (!armed || region < VXLGCM.nr0vxl) return false;
+    armed = false;
+    int nrnw = -1, nbdnw = -1;
+    setvxl(&COMLAT.sb[1], &COMLAT.ub[1], region, 0, nrnw, nbdnw);
+    return true;
+  }
+};
+
 // Result of a successful location of zone z.
 void located(int z, IntTable iror) {
   const int r = iror[z];
@@ -179,11 +204,16 @@ void note_location(int z) {
 
 // One pass of the plain location in the frame in use: the learned order,
 // then every zone (a zone found by the scan is learned).
+// The zone whose region made the voxel look-up is not tested when that
+// region is the cage: the point is in one of the boxes just loaded.
 int plain_pass(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror, IntTable nsor,
-               bool prototype) {
+               bool prototype, VoxelLookup& voxel) {
   CMNEAR.ldnear = true;
   CMNEAR.dsnear = PAREM.pinf;
   const int numr = GOMLOC.numr;
+  auto skipped = [&](int zz) {
+    return passed_over(zz, iror, prototype) || (voxel.load(iror[zz]) && iror[zz] == VXLGCM.nr0vxl);
+  };
   int slot = 0;
   for (int i = 1; i <= numr; ++i) {
     const int zz = nsor[i];
@@ -191,11 +221,11 @@ int plain_pass(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, Int
       slot = i;
       break;
     }
-    if (zz < 1 || zz > numr || passed_over(zz, iror, prototype)) continue;
+    if (zz < 1 || zz > numr || skipped(zz)) continue;
     if (zone_test(zz, ma, fpd, locreg, numbod, 0.0)) return zz;
   }
   for (int zz = 1; zz <= numr; ++zz) {
-    if (passed_over(zz, iror, prototype) || !zone_test(zz, ma, fpd, locreg, numbod, 0.0)) continue;
+    if (skipped(zz) || !zone_test(zz, ma, fpd, locreg, numbod, 0.0)) continue;
     if (slot > 0) nsor[slot] = zz;
     return zz;
   }
@@ -206,7 +236,7 @@ int plain_pass(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, Int
 // accepted while the frame is that of the excluded cell; held_excluded
 // tells whether it alone held the point.
 int recovery_pass(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror, IntTable nsor,
-                  double t, bool prototype, bool& held_excluded) {
+                  double t, bool prototype, bool& held_excluded, VoxelLookup& voxel) {
   CMNEAR.ldnear = true;
   CMNEAR.dsnear = PAREM.pinf;
   const int numr = GOMLOC.numr;
@@ -215,10 +245,13 @@ int recovery_pass(IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, 
     const int zz = nsor[i];
     if (zz == 0) break;
     if (zz < 1 || zz > numr || is_excluded(zz) || passed_over(zz, iror, prototype)) continue;
+    voxel.load(iror[zz]);
     if (zone_test(zz, ma, fpd, locreg, numbod, t)) return zz;
   }
   for (int zz = 1; zz <= numr; ++zz) {
-    if (passed_over(zz, iror, prototype) || !zone_test(zz, ma, fpd, locreg, numbod, t)) continue;
+    if (passed_over(zz, iror, prototype)) continue;
+    voxel.load(iror[zz]);
+    if (!zone_test(zz, ma, fpd, locreg, numbod, t)) continue;
     if (is_excluded(zz)) {
       held_excluded = true;
       continue;
@@ -261,14 +294,16 @@ void zqxlkz(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
   advance_line_counter();
   set_line_at(x, y, z, 0.0);
   COMLAT.irltgg = COMLAT.irlttc = 0;
-  // A voxel geometry would arm its look-up here.
+  VoxelLookup voxel;
+  voxel.start(0.0);
   bool prototype = false;
   int found = 0;
   for (;;) {
-    found = plain_pass(ma, fpd, locreg, numbod, iror, nsor, prototype);
+    found = plain_pass(ma, fpd, locreg, numbod, iror, nsor, prototype, voxel);
     const int cell = found ? iltcll(iror[found]) : 0;
     if (cell <= 0 || prototype) break;
     enter_cell(cell, irlt);
+    voxel.arm();
     prototype = true;
   }
   if (!found) {
@@ -288,13 +323,16 @@ void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
   set_line_at(x, y, z, 10.0);
   const double t = MULBOU.dsmall;
   COMLAT.irltgg = 0;
+  VoxelLookup voxel;
+  voxel.start(10.0);
   bool prototype = false, held_excluded = false;
   int found = 0;
   for (;;) {
-    found = recovery_pass(ma, fpd, locreg, numbod, iror, nsor, t, prototype, held_excluded);
+    found = recovery_pass(ma, fpd, locreg, numbod, iror, nsor, t, prototype, held_excluded, voxel);
     const int cell = found ? iltcll(iror[found]) : 0;
     if (cell <= 0 || prototype) break;
     enter_cell(cell, irlt);
+    voxel.arm();
     prototype = true;
   }
   if (!found) {
@@ -306,6 +344,7 @@ void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
     }
     return;
   }
+  voxel.load(iror[found]);
   nearest_surface(found, ma, fpd, locreg, numbod);
   for (int i = 1; i <= 3; ++i) {
     NORLAT.xn[i] = COMLAT.sb[i];
@@ -331,10 +370,15 @@ struct FieldStepLocation {
   IntTable locreg, numbod, iror, ir1, ir2, irlt;
   const int numr = GOMLOC.numr;
   bool prototype = false;
+  // The voxel holding the point is loaded once the search meets the voxel
+  // cage; the look-up that also names its zone is made once per frame.
+  bool voxel_loaded = false, voxel_armed = VXLGCM.lvxlgm;
 
   int run();
 
  private:
+  void load_voxel(int region);
+  int voxel_zone(int cand);
   bool test(int z) {
     CMNEAR.dsnear = PAREM.pinf;
     return zone_test(z, ma, fpd, locreg, numbod, 0.0);
@@ -352,6 +396,27 @@ struct FieldStepLocation {
 // The start frame (that of the start cell), then the remembered zone when
 // it belongs to the start region and frame: the zone when it holds the
 // point, minus the zone when it was tested in vain, 0 when not tested.
+void FieldStepLocation::load_voxel(int region) {
+  if (!VXLGCM.lvxlgm || voxel_loaded || region < VXLGCM.nr0vxl) return;
+  voxel_loaded = true;
+  int nrnw = -1, nbdnw = -1;
+  setvxl(&COMLAT.sb[1], &COMLAT.ub[1], region, 0, nrnw, nbdnw);
+}
+
+// The voxel short cut before candidate `cand` (once per frame, when the
+// candidate or the start region lies at or beyond the cage region): the
+// zone of the voxel region holding the point when it holds it, else 0.
+int FieldStepLocation::voxel_zone(int cand) {
+  if (!voxel_armed || (iror[cand] < VXLGCM.nr0vxl && PAREM.ir < VXLGCM.nr0vxl)) return 0;
+  voxel_armed = false;
+  voxel_loaded = true;
+  int rv = -1, nz = -1;
+  setvxl(&COMLAT.sb[1], &COMLAT.ub[1], iror[cand], 0, rv, nz);
+  if (!valid_region(rv) || nz < 1) return 0;
+  const int z = ir1[rv] + nz - 1;
+  return z <= ir2[rv] && usable(z) && test(z) ? z : 0;
+}
+
 int FieldStepLocation::start_zone() {
   const int ir = PAREM.ir, irp = PAREM.irp;
   if (iltcll(ir) > 0) {
@@ -364,8 +429,11 @@ int FieldStepLocation::start_zone() {
            iflag);
   }
   CMNEAR.ldnear = true;
-  if (valid_region(ir) && irp >= 1 && irp <= numr && iror[irp] == ir && COMLAT.irlttc == COMLAT.irltgg)
+  if (VXLGCM.lvxlgm) VXLGCM.dstvxl = 0.0;
+  if (valid_region(ir) && irp >= 1 && irp <= numr && iror[irp] == ir && COMLAT.irlttc == COMLAT.irltgg) {
+    load_voxel(ir);
     return test(irp) ? irp : -irp;
+  }
   COMLAT.irltgg = COMLAT.irlttc;
   return 0;
 }
@@ -386,6 +454,8 @@ int FieldStepLocation::run() {
     // name, else the neighbours of the cell's zones, then every zone.
     const int iflag = enter_cell(cell, irlt);
     prototype = true;
+    voxel_armed = VXLGCM.lvxlgm;
+    voxel_loaded = false;
     if (valid_region(iflag)) {
       PAREM.ir = iflag;
       found = from_region(iflag, 0);
@@ -413,6 +483,7 @@ int FieldStepLocation::from_region(int r, int skip) {
 
 int FieldStepLocation::region_zones(int r, int skip) {
   if (!valid_region(r)) return 0;
+  load_voxel(r);
   for (int zz = ir1[r]; zz <= ir2[r]; ++zz)
     if (zz != skip && usable(zz) && test(zz)) return zz;
   return 0;
@@ -427,7 +498,12 @@ int FieldStepLocation::neighbours(int z1, int z2) {
       while (node > 0 && node + 1 <= ma.n && guard++ < GOMLOC.ltma) {
         const int cand = ma[node];
         if (cand == 0) break;
-        if (usable(cand) && test(cand)) return cand;
+        if (!usable(cand)) {
+          node = ma[node + 1];
+          continue;
+        }
+        if (int vz = voxel_zone(cand)) return vz;
+        if (test(cand)) return cand;
         node = ma[node + 1];
       }
     }
@@ -436,8 +512,11 @@ int FieldStepLocation::neighbours(int z1, int z2) {
 }
 
 int FieldStepLocation::scan() {
-  for (int zz = 1; zz <= numr; ++zz)
-    if (usable(zz) && test(zz)) return zz;
+  for (int zz = 1; zz <= numr; ++zz) {
+    if (!usable(zz)) continue;
+    if (int vz = voxel_zone(zz)) return vz;
+    if (test(zz)) return zz;
+  }
   return 0;
 }
 
@@ -471,6 +550,8 @@ bool FieldStepLocation::still_in_cell(int& cellreg) {
   }
   COMLAT.irltgg = 0;
   prototype = false;
+  voxel_armed = VXLGCM.lvxlgm;
+  voxel_loaded = false;
   return false;
 }
 

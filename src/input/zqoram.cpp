@@ -164,6 +164,18 @@ void prologue(int kflgeo, LoopState& s) {
 
 }  // namespace
 
+// The low-energy neutron records as loaded. They are large (the thermal
+// tables), so they are copied from one static copy rather than from
+// temporaries, which unoptimised builds keep on the stack.
+void reset_low_energy_neutron_records() {
+  static const Lowneu lowneu{};
+  static const Chlwnt chlwnt{};
+  static const Lownpt lownpt{};
+  LOWNEU = lowneu;
+  CHLWNT = chlwnt;
+  LOWNPT = lownpt;
+}
+
 void set_dispatch_hook(DispatchHook hook) { dispatch_hook = hook; }
 void set_start_hook(StartHook hook) { start_hook = hook; }
 
@@ -189,7 +201,7 @@ void reset_input_state_for_tests() {
   PAREVT = Parevt{};
   NUCFLG = Nucflg{};
   FRBKCM = Frbkcm{};
-  LOWNEU = Lowneu{};
+  reset_low_energy_neutron_records();
   USRBN = Usrbn{};
   USRBX = Usrbx{};
   USRTC = Usrtc{};

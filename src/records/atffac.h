@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "records/array.h"
+#include "records/atffac_fits.h"
 
 namespace zqora {
 
@@ -18,10 +19,12 @@ struct Atffac {
   PerZ aagelz{};  // squared nuclear screening parameter (1/MeV2)
   PerZ apginz{};  // squared atomic-electron screening parameter (1/MeV2)
   PerZ alradz{};  // radiation logarithm
-  PerZ asqzft{}, bsqzft{}, csqzft{}, dsqzft{}, esqzft{};  // incoherent-scattering fit
+  // Fit of the incoherent scattering function (built in; squared and
+  // halved at start-up).
+  PerZ asqzft = kAsqzft, bsqzft = kBsqzft, csqzft = kCsqzft, dsqzft = kDsqzft, esqzft = kEsqzft;
   PerZ afqzft{}, bfqzft{}, cfqzft{};  // not used
   PerZ x0fqzt{}, xrfqzt{};  // F grid: ln of its start, ln of its step
-  PerZ a0fqzt{}, a1fqzt{};  // majorants of F^2 (1/MeV2)
+  PerZ a0fqzt = kA0fqzt, a1fqzt = kA1fqzt;  // majorants of F^2 (1/MeV2), built in
   PerZ ph10o4{}, ps10o4{};  // screening functions at zero transfer over 4
   Array2<double, 1, 6, 1, 100> xifqzt{};
   Array<int, 1, 100> kfqfzt{}, nfqfzt{};

@@ -23,6 +23,8 @@ struct Resnuc {
   bool lrnfss = false;   // the residual fissioned
   double amntar = 0.0;   // nuclear mass of the target (GeV)
   bool lfragm = false;   // the residual broke up
+  int ibtar = 0;         // mass number of the struck target nucleus
+  int ichtar = 0;        // its charge
 };
 inline Resnuc RESNUC;
 

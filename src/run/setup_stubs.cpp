@@ -19,8 +19,5 @@ void missing(std::string_view name, std::string_view what) {
 }  // namespace
 
 void setitb() { missing("SETITB", "nuclear-model tables of the isotopes"); }
-void lowset() { missing("LOWSET", "low-energy neutron library"); }
-void nthset() { missing("NTHSET", "low-energy neutron energy limit"); }
-void sidain() { missing("SIDAIN", "silicon-damage functions"); }
 
 }  // namespace zqora

@@ -6,6 +6,7 @@
 #include "records/emfswt.h"
 #include "records/genflg.h"
 #include "records/rdcycm.h"
+#include "records/sidmcm.h"
 #include "records/global.h"
 #include "records/usrbn.h"
 #include "records/usrbx.h"
@@ -74,8 +75,9 @@ void zqinit(bool lgbare) {
   detset();
   fiprou();
   nthset();
-  // The silicon-damage functions (sidain) need both silicon-damage switches,
-  // which no card sets yet.
+  // A load of the silicon-damage functions asked for before the neutron
+  // library was read is done now that it may be there.
+  if (SIDMCM.lclsdi) sidain();
 
   if (lgbare) {
     GLOBAL.lgbias = false;

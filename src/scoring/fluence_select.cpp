@@ -1,5 +1,6 @@
 // Which particles a fluence estimator counts: its own code, a heavy
-// fragment for HEAVYION, or a member of its generalised particle.
+// fragment for HEAVYION, or a member of its generalised particle, weighted
+// by the response factor of the response quantities.
 #include "scoring/fluence_select.h"
 
 #include "records/paprop.h"
@@ -10,7 +11,17 @@
 
 namespace zqora {
 
-bool fluence_particle(int ij, int id, int llo, double econtr, double& /*rulll*/) {
+double ResponseCache::get(int id, int ij, double econtr, int ktruck) {
+  double& f = id == 236 ? w1meve : id == 249 ? hehdeq : thneeq;
+  if (f < -5e-16) {
+    if (id == 236) f = fsidmw(ij, econtr, ktruck);
+    else if (id == 249) f = fheheq(ij, econtr, ktruck);
+    else f = fthneq(ij, econtr, ktruck);
+  }
+  return f;
+}
+
+bool fluence_particle(int ij, int id, int llo, double econtr, int ktruck, ResponseCache& responses, double& rulll) {
   if (ij == id || (ij < -6 && id == -2)) return true;
   if (id <= 200) return false;
   if (ij == 211) return id == 208;
@@ -20,10 +31,15 @@ bool fluence_particle(int ij, int id, int llo, double econtr, double& /*rulll*/)
     case 208: return true;
     case 211: return lemtru(ij);
     case 237: return ltrue(ij, 37) ? econtr > 0.02 : (ij >= -6 && PAPROP.lhadro[ij]);
-    // Response quantities: their factor would multiply the contribution.
-    case 236: return !response_missing(id);
+    case 236:
     case 249:
-    case 250: return ltrue(ij, id - 200) && !response_missing(id);
+    case 250: {
+      if (id != 236 && !ltrue(ij, id - 200)) return false;
+      const double f = responses.get(id, ij, econtr, ktruck);
+      if (!(f > 1e-30)) return false;
+      rulll *= f;
+      return true;
+    }
     default: return ltrue(ij, id - 200);
   }
 }

@@ -1,13 +1,26 @@
 // Particle selection shared by the fluence estimators (track length,
-// collision and boundary crossing).
+// collision and boundary crossing) and the track-length mesh binnings.
 #pragma once
 
 namespace zqora {
 
-// True when particle ij (generation llo, kinetic energy econtr in GeV)
-// counts for an estimator of particle or generalised particle `id`. The
-// response factor of a response quantity multiplies rulll.
-bool fluence_particle(int ij, int id, int llo, double econtr, double& rulll);
+// The response factors of one scoring call (silicon damage, high-energy
+// hadron and thermal-neutron equivalents), each computed at most once and
+// shared by every estimator of the call that asks for it.
+struct ResponseCache {
+  double w1meve = -1e30;  // below -5e-16: not yet computed
+  double hehdeq = -1e30;
+  double thneeq = -1e30;
+
+  // The factor of response quantity id (236, 249, 250) for particle ij of
+  // kinetic energy econtr in neutron group ktruck (0 for other particles).
+  double get(int id, int ij, double econtr, int ktruck);
+};
+
+// True when particle ij (generation llo, kinetic energy econtr in GeV,
+// neutron group ktruck) counts for an estimator of particle or generalised
+// particle `id`. The factor of a response quantity multiplies rulll.
+bool fluence_particle(int ij, int id, int llo, double econtr, int ktruck, ResponseCache& responses, double& rulll);
 
 }  // namespace zqora
 

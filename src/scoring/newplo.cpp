@@ -5,6 +5,7 @@
 #include "scoring/rsncli.h"
 #include "scoring/usrbdx.h"
 #include "scoring/usrbin.h"
+#include "scoring/responses.h"
 #include "scoring/usrtrk.h"
 #include "scoring/usryld.h"
 
@@ -19,6 +20,7 @@ void newplo() {
   usyend();
   rsnend();
   detend();
+  qltend();
 }
 
 }  // namespace zqora

@@ -1,12 +1,12 @@
 // Star density in the mesh binnings. Stars carry no calibration factor,
 // time cut, quenching or response function: a selected star adds its weight
 // (or, for the neutron balance, the interaction's neutron weight) to the
-// cell of the interaction point.
+// cell of the interaction point, or of the user's hooks in a user-defined
+// mesh.
 #include "scoring/usrscs.h"
 
 #include <cmath>
 
-#include "records/blnkcm.h"
 #include "records/scexfl.h"
 #include "records/scohlp.h"
 #include "records/trackr.h"
@@ -14,13 +14,11 @@
 #include "run/user.h"
 #include "runtime/fortfmt.h"
 #include "scoring/filters.h"
+#include "scoring/meshsco.h"
 #include "geometry/transform.h"
-#include "scoring/ubrmsm.h"
 
 namespace zqora {
 namespace {
-
-long nearest(double v) { return static_cast<long>(v >= 0.0 ? v + 0.5 : v - 0.5); }
 
 // Index of v in cells of width w from lo; an index at or beyond the count
 // (rounding at the upper face) is logged and clamped to the last cell.
@@ -49,18 +47,9 @@ bool star_selected(int nb, int ij, int llo, int ktruck) {
   }
 }
 
-// One line on the main output the first time a star reaches a user-defined
-// mesh, whose axes have no meaning for a star.
-void note_user_mesh() {
-  static bool noted = false;
-  if (noted) return;
-  noted = true;
-  write_fmt(11, "(/,' *** Star binnings of user-defined meshes score nothing ***')");
-}
-
 }  // namespace
 
-void usrscs(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double /*ekcont*/) {
+void usrscs(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo, double ekcont) {
   for (int nb = 1; nb <= USRBN.nusrbn; ++nb) {
     if (USRBN.ltrkbn[nb]) continue;
     double xa = xb, ya = yb, za = zb;
@@ -83,10 +72,18 @@ void usrscs(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
     if (krot < 0) undotr(1, &xa, &ya, &za, -krot);
 
     const int kind = USRBN.itusbn[nb];
-    if (kind < 0 || kind > 7) {
-      if (kind == 8) note_user_mesh();
+    if (kind == 8) {
+      // A user-defined mesh bins the star by the user's hooks.
+      MeshItem it;
+      it.nb = nb, it.ij = ij, it.mreg = mreg, it.icall = icall, it.llo = llo;
+      it.xa = xa, it.ya = ya, it.za = za;
+      it.rull = rull, it.econtr = ekcont, it.rulll = rulll;
+      it.ldlyuw = SCEXFL.lufdeo;
+      MeshCaches caches;
+      score_user_mesh(it, caches, false);
       continue;
     }
+    if (kind < 0 || kind > 7) continue;
     if (kind == 3 || kind == 6) xa = std::fabs(xa);
     if (kind == 4 || kind == 6) ya = std::fabs(ya);
     if (kind == 5 || kind == 6 || kind == 7) za = std::fabs(za);
@@ -127,23 +124,10 @@ void usrscs(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
     } else {
       // Region mesh: the first of the three region ranges that holds mreg on
       // one of its steps gives the cell.
-      const double lo[3] = {USRBN.xlow[nb], USRBN.ylow[nb], USRBN.zlow[nb]};
-      const double hi[3] = {USRBN.xhigh[nb], USRBN.yhigh[nb], USRBN.zhigh[nb]};
-      const double st[3] = {USRBN.dxusbn[nb], USRBN.dyusbn[nb], USRBN.dzusbn[nb]};
-      cell = -1;
-      for (int k = 0; k < 3 && cell < 0; ++k) {
-        const long l = nearest(lo[k]), h = nearest(hi[k]), s = nearest(st[k]);
-        if (s != 0 && mreg >= l && mreg <= h && (mreg - l) % s == 0) cell = (mreg - l) / s;
-      }
+      cell = region_cell(nb, mreg);
       if (cell < 0 || !accepted()) continue;
     }
-    const long ixyz = USRBN.kbusbn[nb] + cell;
-    if (USRBN.lrmabn[nb])
-      ubrmsm(nb, static_cast<int>(ixyz), rulll);
-    else if (USRBN.lsngbn[nb])
-      BLNKCM.siggtt(ixyz) = static_cast<float>(BLNKCM.siggtt(ixyz) + rulll);
-    else
-      BLNKCM.gmstor(ixyz) += rulll;
+    add_to_binning(nb, USRBN.kbusbn[nb] + cell, rulll);
   }
   SCOHLP.iscrng = 0;
   SCOHLP.jscrng = 0;

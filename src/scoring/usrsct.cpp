@@ -27,6 +27,7 @@ void score(bool collision, int ij, double xb, double yb, double zb, int kreg, do
   const int nest = collision ? USRTC.nuscll : USRTC.nustrk;
   const bool per_nucleon = collision ? USRTC.lcllen : USRTC.ltrken;
   DoseCache dose;
+  ResponseCache responses;
   for (int m = 1; m <= nest; ++m) {
     const int n = collision ? USRTC.iuscll[m] : USRTC.iustrk[m];
     SCOHLP.iscrng = collision ? 4 : 3;
@@ -43,7 +44,7 @@ void score(bool collision, int ij, double xb, double yb, double zb, int kreg, do
     }
     if (!(USRTC.nrustc[n] == mreg || USRTC.nrustc[n] < 0)) continue;
     const int id = USRTC.idustc[n];
-    const bool lscore = fluence_particle(ij, id, llo, econtr, rulll);
+    const bool lscore = fluence_particle(ij, id, llo, econtr, ktruck, responses, rulll);
     if (!lscore) continue;
     if (!ldcyok(USRTC.kdcyut[n], rulll)) continue;
     if (USRTC.jdustc[n] != 0 && !lauxid(ij, llo, USRTC.jdustc[n])) continue;

@@ -58,14 +58,14 @@ int direction(int n, const Crossing& c) {
 
 // Selection and weighting up to the value to add; false when estimator n
 // does not count the crossing.
-bool weighted(int n, const Crossing& c, double& rulll) {
+bool weighted(int n, const Crossing& c, ResponseCache& responses, double& rulll) {
   rulll = c.rull;
   if (ZQGSCO.lufzqo) {
     rulll = c.rull * user_weight(c);
     if (SCOHLP.lsczer) return false;
   }
   const int id = USRBX.idusbx[n];
-  if (!fluence_particle(c.ij, id, c.llo, c.econtr, rulll)) return false;
+  if (!fluence_particle(c.ij, id, c.llo, c.econtr, c.ktruck, responses, rulll)) return false;
   return true;
 }
 
@@ -146,11 +146,12 @@ void usrscx(int ij, double xb, double yb, double zb, double txi, double tyi, dou
   const Crossing c{ij, xb, yb, zb, txi, tyi, tzi, kreg, jreg, rul0, icall, llo, ekcont, TRACKR.ktrack};
   Normal nm;
   DoseCache dose;
+  ResponseCache responses;
   for (int n = 1; n <= USRBX.nusrbx; ++n) {
     SCOHLP.iscrng = 1;
     SCOHLP.jscrng = n;
     double rulll = 0.0;
-    if (!weighted(n, c, rulll)) continue;
+    if (!weighted(n, c, responses, rulll)) continue;
     const int d = direction(n, c);
     if (d == 0) continue;
     if (!after_selection(n, c, dose, rulll)) continue;

@@ -1583,7 +1583,7 @@ void score_charged_step(KaskadState& s, const ChargedStep& c) {
   const double xm = 0.5 * (t.xtrack[0] + s.xx), ym = 0.5 * (t.ytrack[0] + s.yy), zm = 0.5 * (t.ztrack[0] + s.zz);
   t.lt2trk = LTCLCM.newlat;
   t.mtrack = 1;
-  t.dtrack[1] = dep;
+  t.dtrack[1] = s.dool;  // the step record holds the unweighted deposit
   const double dpx = s.plaold * c.oldu - s.pla * s.txx, dpy = s.plaold * c.oldv - s.pla * s.tyy,
                dpz = s.plaold * c.oldw - s.pla * s.tzz;
   t.dptrck(1, 1) = dpx;

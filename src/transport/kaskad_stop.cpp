@@ -494,7 +494,7 @@ KaskadNext range_out(KaskadState& s) {
     SUMCOU.edpsco(1, s.iprodc) += dep;
     Trackr& t = TRACKR;
     t.mtrack = 1;
-    t.dtrack[1] = dep;
+    t.dtrack[1] = an;  // the step record holds the unweighted deposit
     t.ctrack = step;
     const double dp = p0 - s.pla;
     t.dptrck(1, 1) = dp * s.txx;

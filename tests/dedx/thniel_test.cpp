@@ -1,7 +1,7 @@
 // Non-ionising energy loss at run time: table values against the direct
 // integration and against the stopping-power look-up, the sign of the
 // results, the aborts, neutral particles, a momentum below the floor,
-// ions without tables and the electromagnetic medium.
+// ions without tables and the shower tables of an electromagnetic medium.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,9 @@
 
 #include "dedx/thniel.h"
 #include "dpdxtab_setup.h"
+#include "records/blnkcm.h"
+#include "records/emfcmp.h"
+#include "records/emfmat.h"
 #include "records/emfswt.h"
 #include "records/fheavy.h"
 #include "records/resnuc.h"
@@ -186,14 +189,26 @@ TEST_F(Thniel, FragmentOfTheTabulatedIonUsesTheHeavyIonTables) {
 }
 
 TEST_F(Thniel, ElectromagneticMediumUsesTheShowerTables) {
-  // The shower engine's tables are not available yet: zeros, and a line
-  // on the main output the first time.
-  double p = 0.01, nl = 1, nr = 1, dp = 1;
-  thniel(3, p, -1, nl, nr, dp);
-  EXPECT_EQ(nl, 0.0);
-  EXPECT_EQ(nr, 0.0);
-  EXPECT_EQ(dp, 0.0);
-  EXPECT_NE(cap.out().find("Electromagnetic NIEL is not available yet"), std::string::npos);
+  // Medium 1 with a grid of 300 intervals of 3 % from 0.01 MeV and three
+  // non-ionising tables whose value j is j, 2j and 3j (MeV per cm); the
+  // kinetic energy comes as -p, in GeV.
+  const int m = 1, n = 300;
+  EMFMAT.mxtbek[m] = n;
+  ELEINP.eke1[m] = 1.0 / std::log(1.03);
+  ELEINP.eke0[m] = -std::log(0.01) * ELEINP.eke1[m];
+  ELEINP.ekrat[m] = 1.03;
+  EMFTHR.eepmin[m] = EMFSWT.ameemf + 0.02;
+  int* ptr[3] = {&ELEINP.iednxt[m], &ELEINP.iedrxt[m], &ELEINP.iedpxt[m]};
+  for (int t = 0; t < 3; ++t) {
+    *ptr[t] = 1900000 + 400 * t;  // above the stopping-power tables
+    for (int j = 0; j <= n; ++j) BLNKCM.gmstor(*ptr[t] + j) = (t + 1.0) * j;
+  }
+  ELEINP.ieddxt[m] = 1901500;
+  double p = -0.01 * std::pow(1.03, 100) * 1e-3, nl = 1, nr = 1, dp = 1;
+  thniel(3, p, -m, nl, nr, dp);
+  EXPECT_NEAR(nl, -100e-3, 1e-12);
+  EXPECT_NEAR(nr, -200e-3, 1e-12);
+  EXPECT_NEAR(dp, -300e-3, 1e-12);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The start-up reset of the shower records, the numbering of the media, the
-// energy grids the stand-in of the per-medium tables lays, and the limits
-// and composition of the media.
+// energy grids of the per-medium tables, and the limits and composition of
+// the media.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +19,6 @@ constexpr double kMass = 0.51099906;  // MeV
 
 using EmfReset = EmfSetup;
 using EmfMedia = EmfSetup;
-using EmfGrid = EmfSetup;
 using EmfLimits = EmfSetup;
 
 TEST_F(EmfReset, StartValuesOfTheRecords) {
@@ -58,7 +57,8 @@ TEST_F(EmfReset, FitCoefficientsAreTransformedOnce) {
   ATFFAC.bsqzft[10] = 4.0;
   ATFFAC.csqzft[10] = 5.0;
   ATFFAC.dsqzft[10] = 6.0;
-  ATFFAC.bsqzft[11] = 4.0;  // no fit: asqzft of Z = 11 is 0
+  ATFFAC.asqzft[11] = 0.0;  // no fit: left as it is
+  ATFFAC.bsqzft[11] = 4.0;
   zeremf();
   zeremf();
   EXPECT_EQ(ATFFAC.asqzft[10], 9.0);
@@ -143,20 +143,33 @@ TEST_F(EmfMedia, RayleighOptionByPromptMedium) {
   EXPECT_EQ(out(), " Rayleigh option requested for medium number    2\n\n");
 }
 
-// The grids of a medium with the given kinetic (e+/e-) and photon ranges (MeV).
-void lay_grids(double tmin, double tmax, double emin, double emax) {
-  EMFTHR.eepmin[1] = tmin + kMass;
-  EMFTHR.eepmax[1] = tmax + kMass;
-  EMFTHR.ephmin[1] = emin;
-  EMFTHR.ephmax[1] = emax;
-  CMPEMF.mdpmf = 1;
-  zqlemf(-1);
-}
+// Media set up from hand-made materials with real stopping powers: lead
+// (17) and a second element (11).
+struct EmfLimitsRun : emftest::EmfTables {
+  void SetUp() override {
+    EmfTables::SetUp();
+    element(17, "LEAD", 82, 207.2, 11.35);
+    element(11, "IRON", 26, 55.845, 7.874);
+    BEAMCM.pbmmax = 100.0;
+  }
+};
+using EmfGrid = EmfLimitsRun;
 
 double grid_energy(int i, double e0, double e1) { return std::exp((i - e0) / e1); }
 
+// The grids of lead with the given lowest kinetic and photon energies and
+// the highest momentum (GeV).
+void lay_grids(double t0, double p0, double pmax) {
+  EmfLimitsRun::regions_with_stopping({{17, 17}});
+  EMFSWT.t0emfp[17] = t0;
+  EMFSWT.p0emfp[17] = p0;
+  BEAMCM.pbmmax = pmax;
+  emfmnb();
+  emfstp();
+}
+
 TEST_F(EmfGrid, WideRangeGrids) {
-  lay_grids(0.1, 1e5, 0.1, 1e5);
+  lay_grids(1e-4, 1e-4, 100.0);
   EXPECT_EQ(EMFMAT.mxtbek[1], 474);
   const double e0 = ELEINP.eke0[1], e1 = ELEINP.eke1[1];
   // Point mxtbek - nphelp = 474 - 445 is twice the lowest energy; the top
@@ -171,25 +184,16 @@ TEST_F(EmfGrid, WideRangeGrids) {
 }
 
 TEST_F(EmfGrid, NarrowRangeGetsThreeHundredIntervals) {
-  lay_grids(1.0, 10.0, 1.0, 10.0);
+  lay_grids(1e-3, 1e-3, 0.01);
+  EXPECT_NEAR(EMFTHR.eepmax[1] - kMass, 10.0, 1e-9);
   EXPECT_EQ(EMFMAT.mxtbek[1], 300);
   EXPECT_NEAR(std::exp(1.0 / ELEINP.eke1[1]), 1.0083, 1e-4);
   EXPECT_NEAR(grid_energy(0, ELEINP.eke0[1], ELEINP.eke1[1]), 0.84, 0.01);
   EXPECT_EQ(EMFMAT.mxtbge[1], 300);
 }
 
-// Media set up from hand-made materials: lead (17) and a second element (11).
-struct EmfLimitsRun : EmfSetup {
-  void SetUp() override {
-    EmfSetup::SetUp();
-    element(17, "LEAD", 82, 207.2, 11.35);
-    element(11, "IRON", 26, 55.845, 7.874);
-    BEAMCM.pbmmax = 100.0;
-  }
-};
-
 TEST_F(EmfLimitsRun, DefaultLimitsAndRegionCuts) {
-  regions({{17, 17}, {11, 11}, {11, 11}});
+  regions_with_stopping({{17, 17}, {11, 11}, {11, 11}});
   EMFRGN.elethr[1] = 0.0008;   // total: lowers the lead limit
   EMFRGN.elethr[2] = -0.0001;  // a kinetic value here takes no part
   EMFRGN.phothr[3] = 5e-5;     // lowers the iron photon limit
@@ -215,7 +219,7 @@ TEST_F(EmfLimitsRun, DefaultLimitsAndRegionCuts) {
 }
 
 TEST_F(EmfLimitsRun, ThresholdsPresetLimitsAndTheMaterialThreshold) {
-  regions({{17, 17}, {11, 11}});
+  regions_with_stopping({{17, 17}, {11, 11}});
   THRSCM.ethrij[3] = 0.002;
   THRSCM.ethrij[7] = 0.003;
   DPDXCM.t0dpdx[17] = 0.0015;      // smaller: taken; a third of it for photons
@@ -230,8 +234,9 @@ TEST_F(EmfLimitsRun, ThresholdsPresetLimitsAndTheMaterialThreshold) {
 }
 
 TEST_F(EmfLimitsRun, AlternateMediumTakesTheLimitsOfItsMaster) {
-  DPDXCM.maltmt[17] = 11;
+  regions_with_stopping({{17, 17}, {11, 11}});
   regions({{17, 17}});
+  DPDXCM.maltmt[17] = 11;
   EMFRGN.elethr[1] = 0.0008;
   emfmnb();
   emfstp();

@@ -1,6 +1,7 @@
 // Fixture of the electromagnetic set-up tests: the main output and the
 // error log on files of their own, every record the set-up reads or writes
-// at its load value followed by the start-up reset, a small work area, and
+// at its load value followed by the start-up reset, the data files of
+// data/, a work area of 3,000,000 words, and
 // helpers to lay out materials and regions by hand.
 #pragma once
 
@@ -8,6 +9,8 @@
 
 #include <string>
 
+#include "dedx/dedxtab.h"
+#include "dedx/dpdxtab_setup.h"
 #include "emf/emfset.h"
 #include "records/atffac.h"
 #include "records/beamcm.h"
@@ -32,6 +35,7 @@
 #include "records/zqxmat.h"
 #include "runtime/workarea.h"
 #include "support/capture.h"
+#include "support/datadir.h"
 
 namespace emftest {
 
@@ -82,7 +86,10 @@ struct EmfSetup : ::testing::Test {
   zqtest::Capture cap;
   void SetUp() override {
     reset_em_records();
-    zqora::blnk_reset(200000);
+    zqtest::use_data_directory();
+    // Room for the form factors, the element tables of the photon library
+    // and the tables of a few media.
+    zqora::blnk_reset(3000000);
     zqora::zeremf();
   }
   void TearDown() override { zqora::blnk_reset(zqora::kBlnkWords); }
@@ -112,6 +119,23 @@ struct EmfSetup : ::testing::Test {
     MULHD.elmcsf(m, 2) = 1.0;
   }
   std::string out() { return cap.out(); }
+};
+
+// The set-up with real stopping powers: the materials, particle tables and
+// thresholds of the stopping-power tests, whose tables dpdx builds for the
+// materials of the regions; the transport thresholds are then cleared, so
+// that the shower limits take their defaults.
+struct EmfTables : EmfSetup {
+  void SetUp() override {
+    EmfSetup::SetUp();
+    zqora::dpdxtab_setup::set_up(3000000);
+  }
+  // Regions of the given materials and their stopping powers.
+  static void regions_with_stopping(std::initializer_list<std::pair<int, int>> mats) {
+    regions(mats);
+    zqora::dpdx();
+    reset_record(zqora::THRSCM);
+  }
 };
 
 }  // namespace emftest

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
+#include "water_lead.h"
 
 namespace {
 
@@ -19,31 +20,10 @@ using cardtest::DeckRun;
 
 constexpr double kMass = 0.51099906;  // MeV
 
-const char* kGeometry = R"(GEOBEGIN                                                              COMBNAME
-  0 0 Water and lead
-SPH blkbody 0.0 0.0 0.0 1000.0
-SPH void 0.0 0.0 0.0 100.0
-RPP water -10.0 10.0 -10.0 10.0 0.0 10.0
-RPP lead -10.0 10.0 -10.0 10.0 10.0 12.0
-END
-blkhole 5 +blkbody -void
-vacuum 5 +void -water -lead
-water 5 +water
-lead 5 +lead
-END
-GEOEND
-)";
-
 // Water (a compound) and lead slabs in vacuum, a 0.2 GeV proton beam, the
 // shower on; `cards` go before START.
 std::string deck(const std::string& cards, const std::string& defaults = "") {
-  std::string d = card("TITLE") + "Water and lead slabs\n" + defaults + card("BEAM", {"-0.2"}, "PROTON") +
-                  card("BEAMPOS", {"0.0", "0.0", "-10.0"}) + kGeometry +
-                  card("MATERIAL", {"", "", "1.0"}, "WATER") +
-                  card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
-                  card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-                  card("ASSIGNMA", {"WATER", "water"}) + card("ASSIGNMA", {"LEAD", "lead"}) + card("EMF");
-  return d + cards + card("START", {"10.0"}) + card("STOP");
+  return emftest::water_lead_deck("-0.2", cards, defaults);
 }
 
 // The lines of the listing from the one starting with `first` up to the one
@@ -153,7 +133,7 @@ TEST(EmfSetupRun, CutsThresholdsRayleighAndBiasingReachTheListing) {
 
   EXPECT_EQ(count_of(r, "***** EMF   tabulations in blank common start at  location"), 1);
   // Each stand-in says once what it does not do.
-  for (const char* s : {"ZQLEMF:", "FIXTMX:", "BERSEL:", "HOSUEM:"}) EXPECT_EQ(count_of(r, s), 1) << s;
+  for (const char* s : {"BRMSET:", "BRDEDX:", "FIXTMX:", "BERSEL:", "HOSUEM:"}) EXPECT_EQ(count_of(r, s), 1) << s;
   EXPECT_EQ(count_of(r, "EMFMNB:"), 0);
   EXPECT_EQ(count_of(r, "media not mapped yet"), 0);
 }

@@ -380,8 +380,6 @@ TEST_F(Reader, InputErrors) {
       {"huge parameter", "0 0 t\nQUA q 1 1 1 0 0 0 0 0 0 1e308\nEND\n", true, "ABORT BODYGN:BODY PARAMETER OUT OF RANGE", "(QUA)"},
       {"deprecated body", "0 0 t\nBOX b 0 0 0 1 0 0 0 1 0 0 0 1\nEND\n", true, "STOP ",
        " *** Deprecated body! Execution terminated ***"},
-      {"VOXELS card", "VOXELS         0.0       0.0       0.0                                   phantom\n0 0 t\n", true,
-       "STOP  VOXELS NOT SUPPORTED YET", "VOXELS geometries are not supported yet"},
       {"transformation by an unknown name", "0 0 t\n$Start_transform rot1\nSPH a 0 0 0 1\n$End_transform\nEND\n", true,
        "STOP ", "with ununderstandable name/numder"},
   };

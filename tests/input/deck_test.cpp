@@ -250,12 +250,16 @@ namespace {
 
 TEST(CardLoop, ExampleAndTestDecksRunCleanly) {
   namespace fs = std::filesystem;
+  // The voxel files of the example decks lie beside them.
+  cardtest::Files voxel_files;
+  for (const auto& e : fs::directory_iterator(fs::path(ZQORA_SOURCE_DIR) / "examples"))
+    if (e.path().extension() == ".vxl") voxel_files.emplace_back(e.path().filename().string(), zqtest::slurp(e.path()));
   int decks = 0;
   for (const auto& dir : {fs::path(ZQORA_SOURCE_DIR) / "examples", fs::path(ZQORA_TEST_INPUTS)})
     for (const auto& e : fs::directory_iterator(dir)) {
       if (e.path().extension() != ".inp") continue;
       ++decks;
-      auto r = run_deck(zqtest::slurp(e.path()));
+      auto r = run_deck(zqtest::slurp(e.path()), voxel_files);
       if (e.path().filename() == "extremes.inp") {
         // Its extreme values pass every reader untrapped; START refuses 1E300
         // primaries with its own message, an error stop.

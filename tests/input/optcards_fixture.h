@@ -102,7 +102,8 @@ class OptCards : public ::testing::Test {
 
   static void reset_records() {
     using namespace zqora;
-    LOWNEU = Lowneu{};
+    static const Lowneu lowneu{};
+    LOWNEU = lowneu;
     CHLWNT.titlow.fill(FString<10>());
     LWNPWX = Lwnpwx{};
     THRSCM = Thrscm{};

@@ -61,7 +61,8 @@ class RunctlTest : public ::testing::Test {
     PAPROP = Paprop{};
     PAREVT = Parevt{};
     GENFLG = Genflg{};
-    LOWNEU = Lowneu{};
+    static const Lowneu lowneu{};
+    LOWNEU = lowneu;
     DPDXCM = Dpdxcm{};
     RRCOUN = Rrcoun{};
     CMEMFL = Cmemfl{};

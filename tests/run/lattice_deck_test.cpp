@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/depth_dose.h"
 #include "support/records.h"
 
 namespace {
+
+using zqtest::distal_80;
+using zqtest::dose_integral;
+using zqtest::with_line;
 
 constexpr double kCsdaRange = 7.718;  // cm, 100 MeV protons in water
 constexpr double kDz = 0.05;          // depth bins of the deck, cm
@@ -22,49 +27,11 @@ const double kBinVolume = std::numbers::pi * 25.0 * kDz;
 
 std::string example_deck() { return zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/lattice_cell.inp"); }
 
-// The deck with one line replaced (or removed, for an empty replacement).
-std::string with_line(std::string deck, const std::string& start, const std::string& line) {
-  const std::size_t at = deck.find("\n" + start);
-  EXPECT_NE(at, std::string::npos) << start;
-  if (at == std::string::npos) return deck;
-  const std::size_t end = deck.find('\n', at + 1);
-  deck.replace(at + 1, end - at, line.empty() ? "" : line + "\n");
-  return deck;
-}
-
-struct DepthDose {
-  int status = -1;
-  std::string out;
-  std::vector<float> dose;  // GeV/cm3 per primary, 240 bins of 0.5 mm
-};
+using zqtest::DepthDose;
 
 DepthDose run(const std::string& deck) {
   zqtest::TempDir dir;
-  const auto r = zqtest::run_zqora(dir.path(), deck);
-  DepthDose d;
-  d.status = r.status;
-  d.out = zqtest::slurp(dir / "fort.11");
-  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
-  if (recs.size() == 3) d.dose = zqtest::reals_of(recs[2]);
-  return d;
-}
-
-double integral(const std::vector<float>& dose) {
-  double sum = 0.0;
-  for (float v : dose) sum += v * kBinVolume;
-  return sum;
-}
-
-// The depth where the dose has fallen to 80 % of its maximum beyond it,
-// interpolated between bin centres.
-double distal_80(const std::vector<float>& dose) {
-  std::size_t imax = 0;
-  for (std::size_t i = 0; i < dose.size(); ++i)
-    if (dose[i] > dose[imax]) imax = i;
-  const double level = 0.8 * dose[imax];
-  for (std::size_t i = imax + 1; i < dose.size(); ++i)
-    if (dose[i] < level) return (i - 0.5 + (dose[i - 1] - level) / (dose[i - 1] - dose[i])) * kDz;
-  return -1.0;
+  return zqtest::run_depth_dose(dir, deck);
 }
 
 TEST(LatticeDeck, DepthDoseThroughTheCellMatchesTheRangeAndAPlainWaterRegion) {
@@ -72,8 +39,8 @@ TEST(LatticeDeck, DepthDoseThroughTheCellMatchesTheRangeAndAPlainWaterRegion) {
   ASSERT_EQ(cell.status, 0) << cell.out.substr(cell.out.size() > 4000 ? cell.out.size() - 4000 : 0);
   ASSERT_EQ(cell.dose.size(), 240u);
   EXPECT_NE(cell.out.find("  *** Geometry lattice capabilities activated ***"), std::string::npos);
-  EXPECT_NEAR(integral(cell.dose), 0.1, 1e-4);
-  EXPECT_NEAR(distal_80(cell.dose), kCsdaRange, 0.015 * kCsdaRange);
+  EXPECT_NEAR(dose_integral(cell.dose, kBinVolume), 0.1, 1e-4);
+  EXPECT_NEAR(distal_80(cell.dose, kDz), kCsdaRange, 0.015 * kCsdaRange);
 
   std::string deck = with_line(example_deck(), "LATTICE ", "");
   deck = with_line(deck, "ASSIGNMA      VACUUM      cell", "ASSIGNMA       WATER      cell");
@@ -81,8 +48,8 @@ TEST(LatticeDeck, DepthDoseThroughTheCellMatchesTheRangeAndAPlainWaterRegion) {
   ASSERT_EQ(plain.status, 0) << plain.out.substr(plain.out.size() > 4000 ? plain.out.size() - 4000 : 0);
   ASSERT_EQ(plain.dose.size(), 240u);
   EXPECT_EQ(plain.out.find("lattice capabilities"), std::string::npos);
-  EXPECT_NEAR(integral(plain.dose), integral(cell.dose), 1e-4);
-  EXPECT_NEAR(distal_80(plain.dose), distal_80(cell.dose), 0.003 * kCsdaRange);
+  EXPECT_NEAR(dose_integral(plain.dose, kBinVolume), dose_integral(cell.dose, kBinVolume), 1e-4);
+  EXPECT_NEAR(distal_80(plain.dose, kDz), distal_80(cell.dose, kDz), 0.003 * kCsdaRange);
   // Bin by bin up to the peak, within the statistics of 500 primaries.
   for (std::size_t i = 0; i < 150; ++i)
     EXPECT_NEAR(cell.dose[i], plain.dose[i], 0.05 * plain.dose[i]) << "depth bin " << i;

@@ -1,7 +1,8 @@
 // The material, threshold and per-material table set-up at START: the whole
 // program on a deck of water, lead and argon gas (stopping-power listing,
 // radiation lengths, region step limits), and the set-up steps on records
-// prepared by hand.
+// prepared by hand. The deck's neutron threshold lies above the group
+// treatment (the group library has no argon), so low-energy neutrons are off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,7 @@ ASSIGNMA        LEAD      lead
 ASSIGNMA       ARGON       gas                             1.0
 MGNFIELD         0.0       0.0       0.0       0.0       0.0       1.0
 STEPSIZE         0.0       4.0      lead
+PART-THR       -0.03   NEUTRON
 START           10.0
 STOP
 )";

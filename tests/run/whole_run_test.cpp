@@ -160,3 +160,32 @@ TEST(WholeRun, DoseTimesMassIsTheDepositedEnergy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Protons split in two on entering the water (importance 2 against 1 in the
+// vacuum) carry weight 1/2 each: an R-Z energy binning along their tracks
+// still sums to the deposited energy of the summary, once weighted.
+TEST(WholeRun, SplitTracksScoreTheirDepositsOnceWeighted) {
+  const std::string deck = example_deck_with(
+      card("USRBIN", {"11.", "ENERGY", "-21.", "10.", "0.", "30."}, "cyl") +
+      card("USRBIN", {"0.", "0.", "0.", "10.", "1.", "30."}, "&") + card("BIASING", {"1.0", "0.0", "1.0", "vacuum"}) +
+      card("BIASING", {"1.0", "0.0", "2.0", "target"}));
+  zqtest::TempDir dir;
+  auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out;
+  const double deposited =
+      balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV particles below threshold");
+  EXPECT_GT(deposited, 0.19);
+  auto recs = records_of(zqtest::slurp(dir / "fort.21"));
+  ASSERT_EQ(recs.size(), 3u);
+  ASSERT_EQ(recs[2].size(), 4u * 300u);
+  const double pi = 3.14159265358979324;
+  double energy = 0.0;
+  for (int iz = 0; iz < 30; ++iz)
+    for (int ir = 0; ir < 10; ++ir) energy += real_at(recs[2], 4 * (10 * iz + ir)) * pi * (2 * ir + 1);
+  EXPECT_NEAR(energy, deposited, 1e-3 * deposited);
+}
+
+}  // namespace

@@ -39,9 +39,10 @@ struct Row {
   bool found = false;
 };
 
-// The material table's row of `name`.
+// The row of `name` in the material table (other set-up tables list materials too).
 Row row_of(const std::string& listing, const std::string& name) {
-  std::istringstream in(listing);
+  const auto table = listing.find(" === Material compositions: ===");
+  std::istringstream in(table == std::string::npos ? std::string() : listing.substr(table));
   std::string line;
   Row r;
   while (std::getline(in, line)) {

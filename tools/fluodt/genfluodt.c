@@ -14,6 +14,11 @@
  * fluorescence yields above Z = 98: fermium takes einsteinium's
  * occupancies with one more 5f electron (O7), and einsteinium and fermium
  * take californium's yields (they vary by 0.03 % per element there).
+ * The library gives no edge for 76 occupied outer subshells (N1 of K to
+ * Zn, O1 of Rb to Ag, P1 of Cs to Hg, Q1 of Fr to Fm, some 4f, 5d, 5f and
+ * 6p subshells): such a subshell takes the first ionisation energy of its
+ * element (standard table, six significant digits), so that every
+ * occupied subshell has a positive binding energy.
  */
 #include <math.h>
 #include <stdint.h>
@@ -60,7 +65,25 @@ static double occupancy(int z, int k) {
   return raw_occupancy(z, k);
 }
 
-static double edge_kev(int z, int k) { return EdgeEnergy(z, kShell[k], NULL); }
+/* First ionisation energies of the neutral atoms (eV), Z = 1..100. */
+static const double kIonisation[NZ] = {
+    13.5984, 24.5874, 5.39171, 9.32270, 8.29802, 11.2603, 14.5341, 13.6181, 17.4228, 21.5645,
+    5.13908, 7.64624, 5.98577, 8.15168, 10.4867, 10.3600, 12.9676, 15.7596, 4.34066, 6.11316,
+    6.56149, 6.82812, 6.74619, 6.76651, 7.43404, 7.90247, 7.88101, 7.63988, 7.72638, 9.39420,
+    5.99930, 7.89944, 9.78855, 9.75239, 11.8138, 13.9996, 4.17713, 5.69487, 6.21726, 6.63413,
+    6.75885, 7.09243, 7.11938, 7.36050, 7.45890, 8.33684, 7.57623, 8.99382, 5.78636, 7.34392,
+    8.60839, 9.00981, 10.4513, 12.1298, 3.89391, 5.21166, 5.57690, 5.53860, 5.47020, 5.52500,
+    5.57700, 5.64371, 5.67039, 6.14980, 5.86380, 5.93905, 6.02150, 6.10770, 6.18440, 6.25416,
+    5.42587, 6.82507, 7.54957, 7.86403, 7.83352, 8.43823, 8.96702, 8.95883, 9.22555, 10.4375,
+    6.10829, 7.41668, 7.28552, 8.41807, 9.31751, 10.7485, 4.07274, 5.27842, 5.38023, 6.30670,
+    5.89000, 6.19405, 6.26554, 6.02576, 5.97381, 5.99141, 6.19785, 6.28166, 6.36758, 6.50000};
+
+/* Edge energy of an occupied subshell (keV): the library's, else the first
+ * ionisation energy. */
+static double edge_kev(int z, int k) {
+  const double e = EdgeEnergy(z, kShell[k], NULL);
+  return e > 0.0 ? e : kIonisation[z - 1] * 1e-3;
+}
 static double yield(int z, int shell) { return FluorYield(z > 98 ? 98 : z, shell, NULL); }
 static double rate(int z, int line) { return RadRate(z, line, NULL); }
 
@@ -110,7 +133,7 @@ int main(int argc, char** argv) {
       if (occupancy(z, k) <= 5e-16) continue;
       if (nsh >= 1612) { fprintf(stderr, "too many shells\n"); return 1; }
       const double e = edge_kev(z, k);
-      ziedge[nsh] = ziedft[nsh] = e > 0.0 ? sqrt(e / ehydro_kev) : 0.0;
+      ziedge[nsh] = ziedft[nsh] = sqrt(e / ehydro_kev);
       ++nsh;
     }
     /* Photoelectric edges K, L1, L2, L3 where occupied (MeV), K first. */

@@ -1,0 +1,51 @@
+// Look-ups of the shower tables during transport: the one interpolation of
+// every per-medium table, the e+/e- stopping powers, the atomic form factor
+// and the photoelectric cross section per shell.
+#pragma once
+
+#include "dedx/thniel.h"  // epdedx
+#include "records/blnkcm.h"
+#include "records/emfcmp.h"
+#include "records/emfmat.h"
+
+namespace zqora {
+
+// Value at ln E = aloge of the table ftabvl(0..mxtb) on the grid
+// i = etab0 + etab1 ln E: linear in ln E between the two nodes around it,
+// never below 0. Aborts above the last node, and more than one grid step
+// below node 0 unless lblthr of EMFSPC is set (then the first interval is
+// extrapolated).
+double gtemff(double aloge, const double* ftabvl, double etab1, double etab0, int mxtb);
+
+// Stopping power per g/cm2 (shower unit) of an electron (iemf <= 0) or
+// positron in the medium of region mreg at kinetic energy enkemf.
+double emdedx(int iemf, int mreg, double enkemf);
+
+// The e+/e- table whose pointer is p of medium m at ln T = aloge.
+inline double ele_table(int p, int m, double aloge) {
+  return gtemff(aloge, BLNKCM.double_ptr(p), ELEINP.eke1[m], ELEINP.eke0[m], EMFMAT.mxtbek[m]);
+}
+// The photon table whose pointer is p of medium m at ln E = aloge.
+inline double pho_table(int p, int m, double aloge) {
+  return gtemff(aloge, BLNKCM.double_ptr(p), PHOINP.ge1[m], PHOINP.ge0[m], EMFMAT.mxtbge[m]);
+}
+
+// The e+/e- tables by name (SFELIN): restricted stopping powers, totals,
+// Moller and Bhabha cross sections of medium m at ln T = aloge.
+inline double ededxt(double aloge, int m) { return ele_table(ELEINP.ieddxt[m], m, aloge); }
+inline double pdedxt(double aloge, int m) { return ele_table(ELEINP.ipddxt[m], m, aloge); }
+inline double esigtb(double aloge, int m) { return ele_table(ELEINP.iesigt[m], m, aloge); }
+inline double psigtb(double aloge, int m) { return ele_table(ELEINP.ipsigt[m], m, aloge); }
+inline double einstb(double aloge, int m) { return ele_table(ELEINP.ieinst[m], m, aloge); }
+inline double pinstb(double aloge, int m) { return ele_table(ELEINP.ipinst[m], m, aloge); }
+
+// Coherent form factor F(q, Z) (electrons) at momentum transfer qq (MeV/c).
+double atelff(double qq, int iz);
+
+// Photoelectric cross section (barn) of shell id (edge eio) of element iz,
+// and of the whole atom (recording each shell's share in sgphpa and the
+// lowest evaluated shell in idmin of FLUOXR), at photon energy energ (MeV).
+double sphoto(double energ, double eio, int iz, int id);
+double sigpho(double energ, int izeta);
+
+}  // namespace zqora

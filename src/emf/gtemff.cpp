@@ -1,0 +1,62 @@
+// The look-up of every per-medium shower table and the two stopping-power
+// queries built on it.
+#include <algorithm>
+#include <cmath>
+
+#include "emf/emflkp.h"
+#include "records/emfrgn.h"
+#include "records/emfspc.h"
+#include "records/emfswt.h"
+#include "records/trackr.h"
+#include "runtime/abort.h"
+
+namespace zqora {
+
+double gtemff(double aloge, const double* ftabvl, double etab1, double etab0, int mxtb) {
+  const double g = aloge * etab1 + etab0;
+  const double x = g * 0.999999999999999;
+  // Truncation toward zero: every x in (-1, 1) falls into the first interval.
+  if (!(x < mxtb)) zqabrt("GTEMFF", "I > MXTB");
+  int i = 1;
+  if (x > -1.0) {
+    i = static_cast<int>(x) + 1;
+  } else if (!EMFSPC.lblthr) {
+    zqabrt("GTEMFF", "I =< 0");
+  }
+  // Linear in ln E from node i - 1 (extrapolated below node 0).
+  const double f0 = ftabvl[i - 1];
+  const double v = f0 + (g - (i - 1)) * (ftabvl[i] - f0);
+  return v > 0.0 ? v : 0.0;
+}
+
+double epdedx(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa, bool& lcutff,
+              double& dedxnc, double& dedxnr, double& dedxdp) {
+  const Eleinp& e = ELEINP;
+  const double r = e.ekrat[medcur];
+  const double tlow = (EMFTHR.eepmin[medcur] - EMFSWT.ameemf) / (r * r);
+  lcutff = !(enkemf > tlow);
+  const double aloge = std::log(lcutff ? tlow : enkemf);
+  const bool pos = iemf > 0;
+  dedxnc = luniel ? ele_table(pos ? e.ipdnxt[medcur] : e.iednxt[medcur], medcur, aloge) : 0.0;
+  dedxnr = lrniel ? ele_table(pos ? e.ipdrxt[medcur] : e.iedrxt[medcur], medcur, aloge) : 0.0;
+  dedxdp = lredpa ? ele_table(pos ? e.ipdpxt[medcur] : e.iedpxt[medcur], medcur, aloge) : 0.0;
+  return ele_table(pos ? e.ipddxt[medcur] : e.ieddxt[medcur], medcur, aloge);
+}
+
+double emdedx(int iemf, int mreg, double enkemf) {
+  const int m = EMFRGN.medemf(mreg, TRACKR.iprodc);
+  const double tlim = EMFTHR.eepmin[m] - EMFSWT.ameemf;
+  double aloge;
+  if (enkemf > 0.95 * tlim) {
+    EMFSPC.lblthr = false;
+    aloge = std::log(enkemf);
+  } else {
+    EMFSPC.lblthr = true;
+    aloge = std::log(std::max(enkemf, 0.6 * tlim));
+  }
+  const double v = ele_table(iemf > 0 ? ELEINP.ipddxt[m] : ELEINP.ieddxt[m], m, aloge);
+  EMFSPC.lblthr = false;
+  return v / EMFMAT.rhoemf[m];
+}
+
+}  // namespace zqora

@@ -1,0 +1,179 @@
+// Reader of the atomic form factors "cohff.bin" and their look-up: per
+// element, ln F on a geometric grid of ratio 1.06 in x = sin(theta/2)/lambda
+// from the end of the file's initial constant range, followed by the file's
+// last five points, in the permanent work area.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "emf/emflkp.h"
+#include "emf/emfset.h"
+#include "lowneut/lowneut.h"
+#include "records/atffac.h"
+#include "records/blnkcm.h"
+#include "records/emfswt.h"
+#include "runtime/abort.h"
+#include "runtime/fortfmt.h"
+#include "runtime/numerics.h"
+#include "runtime/recread.h"
+#include "runtime/system.h"
+#include "runtime/units.h"
+
+namespace zqora {
+
+namespace {
+
+constexpr int kUnit = 1;
+constexpr int kMaxPoints = 700, kMaxRanges = 7;
+constexpr double kStep = 1.06;
+
+double xx2qq() { return 2.479684880237295e-05 * EMFSWT.gv2emf; }
+
+// One table group of the file: its ranges and points.
+struct Group {
+  std::vector<int> ends, laws;
+  std::vector<double> x, f;
+};
+
+Group read_group(DataFileReader& in) {
+  Group g;
+  in.next();
+  (void)in.i4();  // identifier, not examined
+  const int n = in.i4(), nr = in.i4();
+  if (n > kMaxPoints) zqabrt("RDATFF", "TOO MANY POINTS");
+  if (nr > kMaxRanges) zqabrt("RDATFF", "TOO MANY RANGES");
+  for (int r = 0; r < nr; ++r) {
+    g.ends.push_back(in.i4());
+    g.laws.push_back(in.i4());
+  }
+  in.next();
+  for (int i = 0; i < n; ++i) {
+    g.x.push_back(in.r4());
+    g.f.push_back(in.r8());
+  }
+  return g;
+}
+
+// The end of the initial constant range (index from 1) of the first group.
+int constant_range_end(const Group& g) {
+  const int nr = static_cast<int>(g.ends.size());
+  if (nr > 2) zqabrt("RDATFF", "NRFF>2");
+  if (nr < 1) zqabrt("RDATFF", "NO INTERPOLATION RANGE");
+  const int i0 = g.ends[0];
+  const int n = static_cast<int>(g.x.size());
+  if (i0 < 1 || i0 > n) zqabrt("RDATFF", "INVALID FORM FACTOR");
+  if (g.laws[0] == 2 && std::fabs(g.f[i0 - 1] - g.f[0]) > 2e-6 * g.f[0]) zqabrt("RDATFF", "NO INI.CONST.RANGE");
+  if (g.laws[0] != 1 && g.laws[0] != 2) zqabrt("RDATFF", "NO INI.CONST.LAW");
+  return i0;
+}
+
+// A table the grid can be built on: x ascending, F positive (it is taken
+// in logarithms), at least one grid step between x0 and point npff - 5.
+void check_table(const Group& g, int i0) {
+  const int n = static_cast<int>(g.x.size());
+  if (n < 6 || i0 > n - 5) zqabrt("RDATFF", "INVALID FORM FACTOR");
+  for (int i = 0; i < n; ++i) {
+    if (!(g.f[i] > 0.0)) zqabrt("RDATFF", "INVALID FORM FACTOR");
+    if (i > 0 && !(g.x[i] > g.x[i - 1])) zqabrt("RDATFF", "INVALID FORM FACTOR");
+  }
+  if (g.x[n - 6] < kStep * g.x[i0 - 1]) zqabrt("RDATFF", "INVALID FORM FACTOR");
+}
+
+[[noreturn]] void out_of_storage(int iz, std::int64_t limit, std::int64_t needed) {
+  write_fmt(11, "(/,1X,A,/,1X,A,I3,A,/,1X,A,I8,A,I8,A)",
+            {"***** Insufficient residual storage in blank common for Form Fact. tabulations  *****",
+             "***** Zqora stopped in Rdatff for Z: ", iz, " *****", "*****", static_cast<long long>(limit),
+             " I*4 locations available,", static_cast<long long>(needed), " locations needed  *****"});
+  zqstop_error();
+}
+
+// The table of element iz: GMSTOR(k + 1) the constant value, k + 2 .. k + n
+// the grid, k + n + 1 .. k + n + 5 the file's last five points.
+void tabulate(int iz, const Group& g, int i0) {
+  Atffac& a = ATFFAC;
+  const int npff = static_cast<int>(g.x.size());
+  const double x0 = g.x[i0 - 1], x1 = g.x[npff - 6];
+  const int n = static_cast<int>(std::log(x1 / x0) / std::log(kStep)) + 1;
+  const std::int64_t k = (static_cast<std::int64_t>(ADDRCM.kblnkl) + 1) / 2;
+  const std::int64_t last = 2 * k + 2 * static_cast<std::int64_t>(n) + 10;
+  // Temporary tables may sit at the top: the table must stay below them.
+  if (last >= ADDRCM.ktmbgn) out_of_storage(iz, ADDRCM.ktmbgn, last);
+  ADDRCM.kblnkl = static_cast<std::int32_t>(last);
+  ADDRCM.kfflst = ADDRCM.kblnkl;
+  const int law = g.laws.back();
+  double* t = BLNKCM.double_ptr(k + 1);  // t[i - 1] is GMSTOR(k + i)
+  t[0] = std::log(g.f[0]);
+  double x = x0;
+  for (int i = 2; i <= n; ++i) {
+    x *= kStep;
+    double f = 0.0;
+    inpwxs(x, g.f.data(), g.x.data(), 1, npff, law, &f);
+    t[i - 1] = std::log(f);
+    if (i == n) a.xifqzt(1, iz) = std::log(x);
+  }
+  a.x0fqzt[iz] = std::log(x0);
+  a.xrfqzt[iz] = std::log(kStep);
+  for (int j = 1; j <= 5; ++j) {
+    a.xifqzt(j + 1, iz) = std::log(g.x[npff - 6 + j]);
+    t[n + j - 1] = std::log(g.f[npff - 6 + j]);
+  }
+  a.kfqfzt[iz] = static_cast<int>(k);
+  a.nfqfzt[iz] = n;
+}
+
+void read_element(DataFileReader& in, int iz) {
+  in.next();
+  if (in.i4() != iz) zqabrt("RDATFF", "JZ!=IZ");
+  Group g = read_group(in);
+  for (double& x : g.x) x = wrea8(static_cast<float>(x));
+  const int i0 = constant_range_end(g);
+  check_table(g, i0);
+  tabulate(iz, g, i0);
+  (void)read_group(in);
+  (void)read_group(in);
+}
+
+}  // namespace
+
+void rdatff() {
+  unit_close(kUnit);
+  int ierr = 0;
+  oauxfi("cohff.bin", kUnit, "UNFORMATTED", ierr);
+  if (ierr != 0) zqabrt("RDATFF", "NO COHFF FILE");
+  ADDRCM.kffbgn = ADDRCM.kblnkl + 1;
+  ADDRCM.kfflst = ADDRCM.kblnkl;
+  DataFileReader in(kUnit, "cohff.bin");
+  for (int iz = 1; iz <= 100; ++iz) read_element(in, iz);
+  unit_close(kUnit);
+  write_fmt(11, "(/,1X,A,I8,A,/,1X,A,I8,A)",
+            {"***** Form Fact. tabulations in blank common start at location", static_cast<long long>(ADDRCM.kffbgn),
+             " *****", "***** end at location", static_cast<long long>(ADDRCM.kfflst), " (I*4 addresses) *****"});
+}
+
+double atelff(double qq, int iz) {
+  const Atffac& a = ATFFAC;
+  const double x = qq / xx2qq();
+  if (x <= 1e-30) return iz;
+  const double t = std::log(x);
+  const double* g = BLNKCM.double_ptr(a.kfqfzt[iz] + 1);  // g[i - 1] is GMSTOR(k + i)
+  if (t <= a.x0fqzt[iz]) return std::exp(g[0]);
+  if (t > a.xifqzt(6, iz)) return 0.0;
+  const int n = a.nfqfzt[iz];
+  if (t >= a.xifqzt(1, iz)) {
+    // The tail: node 0 is the last grid point, nodes 1..5 the file's last points.
+    for (int kk = 0; kk <= 4; ++kk) {
+      if (t > a.xifqzt(kk + 2, iz)) continue;
+      const double w = (t - a.xifqzt(kk + 1, iz)) / (a.xifqzt(kk + 2, iz) - a.xifqzt(kk + 1, iz));
+      return std::exp((1.0 - w) * g[n + kk - 1] + w * g[n + kk]);
+    }
+    zqabrt("ATELFF", "K > NFQLST");
+  }
+  const double s = (t - a.x0fqzt[iz]) / a.xrfqzt[iz];
+  int i = static_cast<int>(s);
+  const double w = s - i;
+  ++i;
+  if (i >= n) zqabrt("ATELFF", "I >= N");
+  return std::exp((1.0 - w) * g[i - 1] + w * g[i]);
+}
+
+}  // namespace zqora

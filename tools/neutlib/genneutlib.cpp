@@ -1,0 +1,497 @@
+// Generator of the multigroup neutron library "neuxsc.bin":
+//
+//     genneutlib <directory>
+//
+// writes <directory>/neuxsc.bin and a short report on standard output. The
+// file is sequential unformatted (records framed by their length as a
+// 4-byte little-endian integer before and after): the tag record ("Indep",
+// "pKermas"), the packed group counts, the group limits, average energies
+// and velocities, the title, and per medium its header, data block,
+// identification, cross-section table, kerma, partial probabilities,
+// residual nuclei and partial kermas.
+//
+// The thermal data (2200 m/s cross sections, masses, capture Q values) are
+// those of tools/neutlib/thermal_data.h; everything else is approximate
+// (see the README): 1/v absorption, smooth elastic scattering without
+// resonances, no inelastic or (n,xn) channels, free-gas thermal scattering
+// (hydrogen in water with an effective mass fitted to the diffusion
+// coefficient of water), capture photons shared out of the Q value.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "neutlib.h"
+
+namespace neutlib {
+
+namespace {
+
+constexpr double kMeV = 1e-3;              // GeV
+constexpr double k2200 = 2.53e-11;         // GeV
+constexpr double kWaterDiffusion = 0.16;   // cm, thermal diffusion coefficient of water
+constexpr int kMaxResiduals = 8;
+
+// ---------------------------------------------------------------- output --
+class Writer {
+ public:
+  explicit Writer(const std::string& path) : f_(std::fopen(path.c_str(), "wb")) {}
+  ~Writer() {
+    if (f_) std::fclose(f_);
+  }
+  bool ok() const { return f_ != nullptr && !failed_; }
+  bool close() {
+    const bool good = ok() && std::fclose(f_) == 0;
+    f_ = nullptr;
+    return good;
+  }
+  void record(const std::vector<unsigned char>& b) {
+    const std::uint32_t n = static_cast<std::uint32_t>(b.size());
+    put(&n, 4);
+    put(b.data(), b.size());
+    put(&n, 4);
+  }
+
+ private:
+  void put(const void* p, std::size_t n) {
+    if (f_ && n > 0 && std::fwrite(p, 1, n, f_) != n) failed_ = true;
+  }
+  std::FILE* f_;
+  bool failed_ = false;
+};
+
+class Record {
+ public:
+  Record& i4(std::int32_t v) { return raw(&v, 4); }
+  Record& r4(double v) {
+    const float f = static_cast<float>(v);
+    return raw(&f, 4);
+  }
+  Record& chars(const std::string& s, std::size_t n) {
+    std::string t = s;
+    t.resize(n, ' ');
+    return raw(t.data(), n);
+  }
+  Record& ints(const std::vector<std::int32_t>& v) {
+    for (std::int32_t x : v) i4(x);
+    return *this;
+  }
+  Record& reals(const std::vector<double>& v) {
+    for (double x : v) r4(x);
+    return *this;
+  }
+  const std::vector<unsigned char>& bytes() const { return b_; }
+
+ private:
+  Record& raw(const void* p, std::size_t n) {
+    const auto* c = static_cast<const unsigned char*>(p);
+    b_.insert(b_.end(), c, c + n);
+    return *this;
+  }
+  std::vector<unsigned char> b_;
+};
+
+// ---------------------------------------------------------------- groups --
+struct GroupTable {
+  Groups gr;
+  std::vector<double> energy, velocity;  // by group 1..kGroups
+};
+
+double speed(double e) { return kLightSpeed * std::sqrt(e * (e + 2.0 * kNeutronMassGeV)) / (e + kNeutronMassGeV); }
+
+GroupTable make_group_table() {
+  GroupTable t;
+  t.gr = make_groups();
+  t.energy.assign(kGroups + 1, 0.0);
+  t.velocity.assign(kGroups + 1, 0.0);
+  for (int g = 1; g <= kGroups; ++g) {
+    const GroupNodes nd = group_nodes(t.gr, g);
+    double f = 0, fe = 0, fv = 0;
+    for (std::size_t i = 0; i < nd.e.size(); ++i) {
+      f += nd.f[i];
+      fe += nd.f[i] * nd.e[i];
+      fv += nd.f[i] / speed(nd.e[i]);
+    }
+    t.energy[g] = fe / f;
+    t.velocity[g] = f / fv;  // mean speed of the neutrons of the group
+  }
+  return t;
+}
+
+// ---------------------------------------------------------- medium data --
+// Capture photons: one for hydrogen, two below 6 MeV, three above, sharing
+// the reaction energy.
+std::vector<double> photon_shares(const ThermalData& d) {
+  if (d.z == 1) return {1.0};
+  if (d.qcap < 6.0) return {0.6, 0.4};
+  return {0.5, 0.3, 0.2};
+}
+
+struct Point {
+  double el, cap, np, na;
+  double total() const { return el + cap + np + na; }
+};
+
+struct GroupData {
+  double sigt = 0, sigel = 0;                 // b
+  double pel = 0, pcap = 0, pnp = 0, pna = 0;  // per collision
+  double gamgen = 0, kcap = 0, knp = 0, kna = 0, dabs = 0;
+  std::vector<double> gammas = std::vector<double>(kGammaGroups + 1, 0.0);
+};
+
+// Recoil of the compound nucleus after capture: the neutron's momentum and
+// the photons' recoils (GeV).
+double capture_recoil(const Medium& m, double e, const std::vector<double>& photons) {
+  const double mc = (m.a + 1.0) * kNeutronMassGeV;
+  double r = e * kNeutronMassGeV / mc;
+  for (double eg : photons) r += eg * eg / (2.0 * mc);
+  return r;
+}
+
+// Damage of the two charged products of a reaction with energy q (GeV)
+// shared in inverse proportion to their masses.
+double pair_damage(double q, double z1, double a1, double z2, double a2, const ThermalData& d) {
+  const double zl = d.z, al = std::round(d.mass);
+  return Lindhard(z1, a1, zl, al).exact(q * a2 / (a1 + a2)) + Lindhard(z2, a2, zl, al).exact(q * a1 / (a1 + a2));
+}
+
+GroupData group_data(const Medium& m, const Groups& gr, int g) {
+  const ThermalData& d = *m.d;
+  const bool thermal = g >= kFirstThermal;
+  const std::vector<double> shares = photon_shares(d);
+  const double li_line = kLi7Level * kMeV;
+  const double qna = d.qna * kMeV - kLi7Branch * li_line;  // charged-particle energy of 10B(n,alpha)
+  const Lindhard compound(d.z, std::round(d.mass) + 1.0, d.z, std::round(d.mass));
+  GroupData x;
+  double f = 0, ft = 0;
+  const GroupNodes nd = group_nodes(gr, g);
+  for (std::size_t i = 0; i < nd.e.size(); ++i) {
+    const double e = nd.e[i], w = nd.f[i];
+    const Point p{thermal ? m.el_thermal(e) : m.el(e), m.capture(e), m.np(e), m.na(e)};
+    f += w;
+    ft += w * p.total();
+    x.sigel += w * p.el;
+    x.pcap += w * p.cap;
+    x.pnp += w * p.np;
+    x.pna += w * p.na;
+    const double ecm = e * m.a / (m.a + 1.0);
+    std::vector<double> photons;
+    for (double s : shares) photons.push_back(s * (d.qcap * kMeV + ecm));
+    for (double eg : photons) x.gammas[gr.gamma_group(eg)] += w * p.cap;
+    x.gammas[gr.gamma_group(li_line)] += w * p.na * kLi7Branch;
+    x.gamgen += w * (p.cap * photons.size() + p.na * kLi7Branch);
+    const double recoil = capture_recoil(m, e, photons);
+    x.kcap += w * p.cap * recoil;
+    x.knp += w * p.np * (e + d.qnp * kMeV);
+    x.kna += w * p.na * (e + qna);
+    x.dabs += w * p.cap * compound.exact(recoil);
+    if (p.np > 0) x.dabs += w * p.np * pair_damage(d.qnp * kMeV + ecm, 1, 1, 6, 14, d);
+    if (p.na > 0) x.dabs += w * p.na * pair_damage(qna + ecm, 2, 4, 3, 7, d);
+  }
+  x.sigt = ft / f;
+  x.pel = x.sigel / ft;
+  x.sigel /= f;
+  for (double* v : {&x.pcap, &x.pnp, &x.pna, &x.gamgen, &x.kcap, &x.knp, &x.kna, &x.dabs}) *v /= ft;
+  double gsum = 0;
+  for (double v : x.gammas) gsum += v;
+  for (double& v : x.gammas) v = gsum > 0 ? v / gsum : 0.0;
+  return x;
+}
+
+// ------------------------------------------------------------- one medium --
+struct MediumOut {
+  std::vector<std::int32_t> header, block, residuals;
+  std::vector<double> table, kerma, partials, pkermas;
+  std::string name;
+  int id1 = 0, id2 = 0, id3 = 296;
+  int npdwsc = 0;
+  // For the report.
+  std::vector<double> sigt, pel, mubar;
+};
+
+// Downscatter rows: entry d of group g leads to g - kUpscatters + d - 1, up
+// to the last positive entry.
+struct Rows {
+  std::vector<std::int32_t> count, offset;  // by group
+  std::vector<double> p, prob, cosines;
+  int npdwsc = 0;
+};
+
+Rows make_rows(const std::vector<Transfer>& tr) {
+  Rows r;
+  r.count.assign(kGroups + 1, 0);
+  r.offset.assign(kGroups + 1, 0);
+  for (int g = 1; g <= kGroups; ++g) {
+    int last = g;
+    for (int h = kGroups; h > g; --h)
+      if (static_cast<float>(tr[g].to[h].p) > 0.0f) {
+        last = h;
+        break;
+      }
+    r.npdwsc = std::max(r.npdwsc, last - g);
+    r.offset[g] = static_cast<std::int32_t>(r.p.size());
+    r.count[g] = kUpscatters + 1 + (last - g);
+    for (int h = g - kUpscatters; h <= last; ++h) {
+      const Entry e = h >= 1 ? tr[g].to[h] : Entry{};
+      r.p.push_back(e.p);
+      for (int a = 0; a < kAngles; ++a) {
+        r.prob.push_back(static_cast<double>(a + 1) / kAngles);
+        r.cosines.push_back(e.mu[a]);
+      }
+    }
+  }
+  return r;
+}
+
+MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, double hmass, std::int32_t irsg) {
+  const Medium m = make_medium(d, hmass);
+  MediumOut o;
+  o.name = d.name;
+  o.id1 = d.z;
+  o.id2 = d.id2;
+  std::vector<GroupData> gd(kGroups + 1);
+  std::vector<double> sigel(kGroups + 1, 0.0);
+  for (int g = 1; g <= kGroups; ++g) {
+    gd[g] = group_data(m, gt.gr, g);
+    sigel[g] = gd[g].sigel;
+  }
+  const std::vector<Transfer> tr = elastic_transfers(m, gt.gr, sigel);
+  const Rows rows = make_rows(tr);
+  o.npdwsc = rows.npdwsc;
+  const int ne = static_cast<int>(rows.p.size());
+
+  // Cross-section table: SIGT, SIGST, PNUP, PNABS, GAMGEN, NU*FIS, then the
+  // downscatter probabilities, the angle probabilities and cosines, and the
+  // neutron-to-gamma transfers.
+  std::vector<double> sigt, sigst, pnup, pnabs, gamgen, nufis(kGroups, 0.0), tpn2g;
+  o.sigt.assign(kGroups + 1, 0);
+  o.pel.assign(kGroups + 1, 0);
+  o.mubar.assign(kGroups + 1, 0);
+  for (int g = 1; g <= kGroups; ++g) {
+    const GroupData& x = gd[g];
+    double up = 0, eout = 0, mubar = 0;
+    for (int h = 1; h <= kGroups; ++h) {
+      if (h < g) up += tr[g].to[h].p;
+      eout += tr[g].to[h].p * gt.energy[h];
+      mubar += tr[g].to[h].p * (tr[g].to[h].mu[0] + tr[g].to[h].mu[1] + tr[g].to[h].mu[2]) / kAngles;
+    }
+    sigt.push_back(x.sigt);
+    sigst.push_back(x.sigel);
+    pnup.push_back(x.pel * up);
+    pnabs.push_back(x.pel);
+    gamgen.push_back(x.gamgen);
+    for (int k = 1; k <= kGammaGroups; ++k) tpn2g.push_back(x.gammas[k]);
+    const double kel = x.pel * std::max(gt.energy[g] - eout, 0.0);
+    const double del = std::min(x.pel * tr[g].damage, kel);
+    const double knon = x.kcap + x.knp + x.kna;
+    const double dabs = std::min(x.dabs, knon);
+    o.kerma.push_back(kel + knon);
+    for (double v : {x.pcap + x.pnp + x.pna, 0.0, 0.0, x.pcap, x.pnp, x.pna}) o.partials.push_back(v);
+    std::vector<double> pk(kPartialKermas + 1, 0.0);
+    pk[2] = kel;
+    pk[3] = knon;
+    pk[11] = knon;
+    pk[13] = x.knp;
+    pk[14] = x.kna;
+    pk[16] = del + dabs;
+    pk[17] = del;
+    pk[19] = dabs;
+    o.pkermas.insert(o.pkermas.end(), pk.begin() + 1, pk.end());
+    o.sigt[g] = x.sigt;
+    o.pel[g] = x.pel;
+    o.mubar[g] = mubar;
+  }
+  for (const auto* v : {&sigt, &sigst, &pnup, &pnabs, &gamgen, &nufis}) o.table.insert(o.table.end(), v->begin(), v->end());
+  o.table.insert(o.table.end(), rows.p.begin(), rows.p.end());
+  o.table.insert(o.table.end(), rows.prob.begin(), rows.prob.end());
+  o.table.insert(o.table.end(), rows.cosines.begin(), rows.cosines.end());
+  o.table.insert(o.table.end(), tpn2g.begin(), tpn2g.end());
+
+  // Data block: downscatter counts and offsets of the neutron groups, and
+  // (empty) the same for the gamma groups.
+  o.block.insert(o.block.end(), rows.count.begin() + 1, rows.count.end());
+  o.block.insert(o.block.end(), rows.offset.begin() + 1, rows.offset.end());
+  o.block.resize(o.block.size() + 2 * kGammaGroups, 0);
+  const std::int32_t dsize = static_cast<std::int32_t>(o.block.size());
+
+  // Residual nuclei of capture: cumulative probabilities per collision.
+  if (d.nres > 0) {
+    std::vector<std::int32_t>& r = o.residuals;
+    r.push_back(1000 * d.z);
+    r.push_back(d.nres);
+    for (int i = 0; i < d.nres && i < kMaxResiduals; ++i) {
+      r.push_back(d.res[i].a);
+      r.push_back(d.res[i].z);
+    }
+    const std::size_t ends = r.size();
+    r.resize(ends + kGroups, 0);
+    std::vector<std::int32_t> entries;
+    for (int g = 1; g <= kGroups; ++g) {
+      double cum = 0;
+      for (int i = 0; i < d.nres; ++i) {
+        cum += d.res[i].share * gd[g].pcap;
+        const float v = static_cast<float>(cum);
+        std::int32_t bits;
+        std::memcpy(&bits, &v, 4);
+        entries.push_back(i + 1);
+        entries.push_back(bits);
+      }
+      r[ends + g - 1] = static_cast<std::int32_t>(entries.size());
+    }
+    r.insert(r.end(), entries.begin(), entries.end());
+  }
+
+  const std::int32_t ixstlc = irsg + dsize;
+  const std::int32_t off_pdw = 6 * kGroups, off_angpr = off_pdw + ne, off_anmtx = off_angpr + kAngles * ne;
+  const std::int32_t off_tpn2g = off_anmtx + kAngles * ne;
+  const std::int32_t istrsz = static_cast<std::int32_t>(o.table.size());
+  o.header = {ixstlc,          ixstlc + 4 * kGroups, ixstlc + 5 * kGroups, ixstlc + off_tpn2g,
+              ixstlc + off_pdw, ixstlc + off_anmtx,  istrsz,               ixstlc + off_angpr,
+              irsg + kGroups,  irsg,                 kGroups,              o.npdwsc,
+              kGammaGroups,    0,                    kGroups + kGammaGroups, o.npdwsc + 1,
+              0,               0,                    kAngles,              kPartials,
+              1,               0,                    ixstlc + kGroups,     ixstlc + 3 * kGroups,
+              kUpscatters,     3,                    ixstlc + 2 * kGroups, irsg,
+              kPartialKermas};
+  return o;
+}
+
+std::int32_t medium_words(const MediumOut& o) {
+  const std::int32_t res = o.residuals.empty() ? 0 : 1 + static_cast<std::int32_t>(o.residuals.size());
+  return static_cast<std::int32_t>(o.block.size() + o.table.size()) + res;
+}
+
+void write_medium(Writer& w, const MediumOut& o) {
+  w.record(Record().ints(o.header).bytes());
+  w.record(Record().ints(o.block).bytes());
+  w.record(Record().chars(o.name, 10).i4(o.id1).i4(o.id2).i4(o.id3).bytes());
+  w.record(Record().reals(o.table).bytes());
+  w.record(Record().reals(o.kerma).bytes());
+  w.record(Record().reals(o.partials).bytes());
+  w.record(Record().i4(static_cast<std::int32_t>(o.residuals.size())).bytes());
+  w.record(Record().ints(o.residuals).bytes());
+  w.record(Record().reals(o.pkermas).bytes());
+}
+
+// ------------------------------------------------------------ water fit --
+const ThermalData& find_medium(const char* name, int kind) {
+  for (const ThermalData& d : kMedia)
+    if (std::strcmp(d.name, name) == 0 && (kind < 0 || d.kind == kind)) return d;
+  return kMedia[0];
+}
+
+double water_molecules() {
+  const double mh2o = 2.0 * find_medium("HYDROGEN", 1).mass + find_medium("OXYGEN", -1).mass;
+  return 0.602214076 / mh2o;  // per barn cm at 1 g/cm3
+}
+
+// Transport cross section (b) of one atom at energy e in the thermal
+// groups, from the free-gas formulas.
+double transport_point(const Medium& m, double e) {
+  const double s = m.el_thermal(e);
+  return s * (1.0 - free_gas_mean_cosine(e, m.a_thermal)) + m.capture(e);
+}
+
+// Thermal diffusion coefficient of water: the Maxwellian average of
+// 1/(3 Sigma_tr) over the thermal groups, with group transport cross
+// sections from `group_tr`(g) (per molecule, b).
+template <class F>
+double water_diffusion(const Groups& gr, F group_tr) {
+  const double n = water_molecules();
+  double num = 0, den = 0;
+  for (int g = kFirstThermal; g <= kGroups; ++g) {
+    const GroupNodes nd = group_nodes(gr, g);
+    double phi = 0;
+    for (std::size_t i = 0; i < nd.e.size(); ++i) phi += nd.f[i] / weight_flux(nd.e[i]) * maxwell_flux(nd.e[i]);
+    num += phi / (3.0 * n * group_tr(g));
+    den += phi;
+  }
+  return num / den;
+}
+
+double group_average(const Groups& gr, int g, const Medium& m) {
+  const GroupNodes nd = group_nodes(gr, g, 8);
+  double f = 0, s = 0;
+  for (std::size_t i = 0; i < nd.e.size(); ++i) {
+    f += nd.f[i];
+    s += nd.f[i] * transport_point(m, nd.e[i]);
+  }
+  return s / f;
+}
+
+// Effective mass of hydrogen bound in water, so that the water of the
+// library has the diffusion coefficient kWaterDiffusion.
+double fit_water_mass(const Groups& gr) {
+  const Medium oxygen = make_medium(find_medium("OXYGEN", -1), 1.0);
+  std::vector<double> otr(kGroups + 1, 0.0);
+  for (int g = kFirstThermal; g <= kGroups; ++g) otr[g] = group_average(gr, g, oxygen);
+  auto diffusion = [&](double mass) {
+    const Medium h = make_medium(find_medium("HYDROGEN", 1), mass);
+    return water_diffusion(gr, [&](int g) { return 2.0 * group_average(gr, g, h) + otr[g]; });
+  };
+  double lo = 1.0, hi = 10.0;  // D falls as the mass grows
+  for (int it = 0; it < 40; ++it) {
+    const double mid = 0.5 * (lo + hi);
+    if (diffusion(mid) > kWaterDiffusion) lo = mid;
+    else hi = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// ---------------------------------------------------------------- report --
+void report(const GroupTable& gt, double hmass, const std::vector<MediumOut>& media) {
+  const Medium h = make_medium(find_medium("HYDROGEN", 1), hmass);
+  const Medium o = make_medium(find_medium("OXYGEN", -1), 1.0);
+  const double water = 2.0 * (h.el_thermal(k2200) + h.capture(k2200)) + o.el_thermal(k2200) + o.capture(k2200);
+  const MediumOut* mh = &media[0];
+  const MediumOut* mo = nullptr;
+  for (const MediumOut& x : media)
+    if (x.name == "OXYGEN") mo = &x;
+  auto tr = [&](const MediumOut& x, int g) { return x.sigt[g] * (1.0 - x.pel[g] * x.mubar[g]); };
+  const double dlib = water_diffusion(gt.gr, [&](int g) { return 2.0 * tr(*mh, g) + tr(*mo, g); });
+  std::printf("hydrogen in water: effective free-gas mass %.4f neutron masses\n", hmass);
+  std::printf("water: diffusion coefficient %.4f cm (library tables), total %.2f b per molecule at 0.0253 eV\n", dlib,
+              water);
+}
+
+int run(const std::string& dir) {
+  const GroupTable gt = make_group_table();
+  const double hmass = fit_water_mass(gt.gr);
+  std::vector<MediumOut> media;
+  std::int32_t irsg = 0;
+  for (const ThermalData& d : kMedia) {
+    media.push_back(make_medium_out(d, gt, hmass, irsg));
+    irsg += medium_words(media.back());
+  }
+  Writer w(dir + "/neuxsc.bin");
+  const int nmed = static_cast<int>(media.size());
+  w.record(Record().chars("Indep pKermas: multigroup neutron library, 260 neutron and 42 gamma groups", 80).bytes());
+  w.record(Record().i4(nmed * 977 * 977 + kGroups * 977 + kGroups + kGammaGroups).bytes());
+  w.record(Record().reals(std::vector<double>(gt.gr.n.begin(), gt.gr.n.end())).bytes());
+  w.record(Record().reals(std::vector<double>(gt.gr.g.begin(), gt.gr.g.end())).bytes());
+  w.record(Record().reals(std::vector<double>(gt.energy.begin() + 1, gt.energy.end())).bytes());
+  w.record(Record().reals(std::vector<double>(gt.velocity.begin() + 1, gt.velocity.end())).bytes());
+  w.record(Record().chars("Generated group library at 296 K from thermal data and approximate models", 80).bytes());
+  for (const MediumOut& o : media) write_medium(w, o);
+  if (!w.close()) {
+    std::fprintf(stderr, "genneutlib: cannot write %s/neuxsc.bin\n", dir.c_str());
+    return 1;
+  }
+  report(gt, hmass, media);
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace neutlib
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: genneutlib <directory>\n");
+    return 2;
+  }
+  return neutlib::run(argv[1]);
+}

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Thermal neutron data of the media of the generated multigroup library,
+taken from the neutron tables of the periodictable package (2200 m/s
+values) and its isotope masses and abundances:
+
+    python3 tools/neutlib/thermal_data.py > tools/neutlib/thermal_data.h
+
+Per medium: the atomic mass, the bound scattering cross section, the
+capture cross section (the element's absorption), the capture-weighted
+Q value of (n,gamma) over the natural isotopes (from the atomic masses),
+and the residual nuclei of capture with their shares. Two values are not
+in the package and are taken from the standard thermal tables: the split
+of nitrogen's absorption into 14N(n,p) 1.83 b and 14N(n,gamma) 0.075 b, and
+the 94 % branch of 10B(n,alpha) to the 0.4776 MeV level of lithium-7.
+"""
+import periodictable as pt
+
+AMU_MEV = 931.49410242  # MeV per atomic mass unit
+
+# name, symbol, mass number (0: natural element), second identifier, kind
+# (0 ordinary, 1 hydrogen bound in water, 2 free hydrogen)
+MEDIA = [
+    ("HYDROGEN", "H", 0, 1, 1),
+    ("HYDROGEN", "H", 0, -5, 2),
+    ("CARBON", "C", 0, -2, 0),
+    ("NITROGEN", "N", 0, -2, 0),
+    ("OXYGEN", "O", 0, -2, 0),
+    ("BORON-10", "B", 10, 10, 0),
+    ("SODIUM", "Na", 0, -2, 0),
+    ("MAGNESIU", "Mg", 0, -2, 0),
+    ("ALUMINUM", "Al", 0, -2, 0),
+    ("SILICON", "Si", 0, -2, 0),
+    ("POTASSIU", "K", 0, -2, 0),
+    ("CALCIUM", "Ca", 0, -2, 0),
+    ("IRON", "Fe", 0, -2, 0),
+    ("CADMIUM", "Cd", 0, -2, 0),
+    ("LEAD", "Pb", 0, -2, 0),
+    # The other predefined materials and common elements of shielding,
+    # detectors and structures, after the first fifteen so that their
+    # medium numbers stay.
+    ("HELIUM", "He", 0, -2, 0),
+    ("LITHIUM", "Li", 0, -2, 0),
+    ("BERYLLIU", "Be", 0, -2, 0),
+    ("FLUORINE", "F", 0, -2, 0),
+    ("PHOSPHO", "P", 0, -2, 0),
+    ("SULFUR", "S", 0, -2, 0),
+    ("CHLORINE", "Cl", 0, -2, 0),
+    ("ARGON", "Ar", 0, -2, 0),
+    ("TITANIUM", "Ti", 0, -2, 0),
+    ("CHROMIUM", "Cr", 0, -2, 0),
+    ("MANGANES", "Mn", 0, -2, 0),
+    ("NICKEL", "Ni", 0, -2, 0),
+    ("COPPER", "Cu", 0, -2, 0),
+    ("ZINC", "Zn", 0, -2, 0),
+    ("ZIRCONIU", "Zr", 0, -2, 0),
+    ("SILVER", "Ag", 0, -2, 0),
+    ("TIN", "Sn", 0, -2, 0),
+    ("BARIUM", "Ba", 0, -2, 0),
+    ("TANTALUM", "Ta", 0, -2, 0),
+    ("TUNGSTEN", "W", 0, -2, 0),
+    ("GOLD", "Au", 0, -2, 0),
+    ("MERCURY", "Hg", 0, -2, 0),
+    ("BISMUTH", "Bi", 0, -2, 0),
+]
+
+# Media that carry a residual-nuclei block.
+RESIDUALS = {"OXYGEN", "IRON"}
+
+N14_NP, N14_NG = 1.83, 0.075  # b, standard thermal values
+LI7_LEVEL, LI7_BRANCH = 0.4776, 0.94  # MeV, share of 10B(n,alpha) to the level
+
+
+def q_capture(el, a):
+    """Q value (MeV) of (n,gamma) on isotope a of element el."""
+    return (el[a].mass + pt.n.mass - el[a + 1].mass) * AMU_MEV
+
+
+def capture_isotopes(el, a0):
+    """(A, share, Q) of the capturing isotopes: one isotope, or the natural
+    ones weighted by abundance times absorption."""
+    if a0:
+        return [(a0, 1.0, q_capture(el, a0))]
+    rows = []
+    for iso in el:
+        if iso.abundance > 0 and iso.neutron.absorption:
+            rows.append((iso.isotope, iso.abundance * iso.neutron.absorption, q_capture(el, iso.isotope)))
+    total = sum(r[1] for r in rows)
+    return [(a, w / total, q) for a, w, q in rows]
+
+
+def medium_row(name, sym, a0, id2, kind):
+    el = getattr(pt, sym)
+    src = el[a0] if a0 else el
+    mass = src.mass
+    scatter = src.neutron.total
+    absorption = src.neutron.absorption
+    capture, np_, na = absorption, 0.0, 0.0
+    q_np = q_na = 0.0
+    if sym == "N":
+        capture, np_ = N14_NG, N14_NP
+        q_np = (pt.N[14].mass + pt.n.mass - pt.C[14].mass - pt.H[1].mass) * AMU_MEV
+    if sym == "B":
+        capture, na = 0.0, absorption
+        q_na = (pt.B[10].mass + pt.n.mass - pt.Li[7].mass - pt.He[4].mass) * AMU_MEV
+    isos = capture_isotopes(el, a0)
+    q_cap = sum(s * q for _, s, q in isos)
+    residuals = [(a + 1, el.number, s) for a, s, _ in isos] if name in RESIDUALS else []
+    return (name, el.number, id2, kind, mass, scatter, capture, np_, na, q_cap, q_np, q_na, residuals)
+
+
+def main():
+    rows = [medium_row(*m) for m in MEDIA]
+    out = []
+    out.append("// Written by tools/neutlib/thermal_data.py from the neutron tables of the")
+    out.append("// periodictable package (%s): do not edit." % pt.__version__)
+    out.append("#pragma once")
+    out.append("")
+    out.append("namespace neutlib {")
+    out.append("")
+    out.append("struct Residual {")
+    out.append("  int a, z;")
+    out.append("  double share;  // of the captures")
+    out.append("};")
+    out.append("")
+    out.append("struct ThermalData {")
+    out.append("  const char* name;")
+    out.append("  int z, id2;")
+    out.append("  int kind;           // 0 ordinary, 1 hydrogen bound in water, 2 free hydrogen")
+    out.append("  double mass;        // atomic mass, u")
+    out.append("  double scatter;     // bound scattering cross section, b")
+    out.append("  double capture;     // (n,gamma) at 2200 m/s, b")
+    out.append("  double np, na;      // (n,p) and (n,alpha) at 2200 m/s, b")
+    out.append("  double qcap;        // (n,gamma) Q value, MeV (capture-weighted)")
+    out.append("  double qnp, qna;    // Q values of (n,p) and (n,alpha), MeV")
+    out.append("  int nres;           // residual nuclei of capture listed")
+    out.append("  Residual res[8];")
+    out.append("};")
+    out.append("")
+    out.append("constexpr double kNeutronMass = %.11f;  // u" % pt.n.mass)
+    out.append("constexpr double kLi7Level = %.4f;  // MeV" % LI7_LEVEL)
+    out.append("constexpr double kLi7Branch = %.2f;" % LI7_BRANCH)
+    out.append("")
+    out.append("constexpr ThermalData kMedia[] = {")
+    for (name, z, id2, kind, mass, sc, cap, np_, na, qc, qnp, qna, res) in rows:
+        r = ", ".join("{%d, %d, %.6e}" % (a, zz, s) for a, zz, s in res)
+        out.append('    {"%s", %d, %d, %d, %.10g, %.6g, %.6g, %.6g, %.6g, %.6f, %.6f, %.6f, %d, {%s}},'
+                   % (name, z, id2, kind, mass, sc, cap, np_, na, qc, qnp, qna, len(res), r))
+    out.append("};")
+    out.append("")
+    out.append("}  // namespace neutlib")
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()
