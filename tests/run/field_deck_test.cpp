@@ -115,4 +115,42 @@ TEST(FieldDeck, RangeOutAtTheFieldRegionsBoundary) {
   EXPECT_GT(balance_value(zqtest::slurp(dir2 / "fort.11"), "GeV particles escaping the system"), 1e-5);
 }
 
+// 100 MeV protons cross 100 cm of vacuum in a uniform electric field of
+// 1 MV/cm (1e-3 GV/cm) along their motion (ELCFIELD, ASSIGNMA WHAT(5) = 2):
+// they leave the geometry with q E L = 0.1 GeV more kinetic energy, which
+// the energy balance shows as escaping beyond what the beam brought.
+TEST(FieldDeck, ElectricFieldAlongTheMotionGivesQEL) {
+  const std::string deck =
+      "TITLE\n"
+      "Protons accelerated by a uniform electric field\n"
+      "GLOBAL\n"
+      "BEAM          -0.1                                                    PROTON\n"
+      "BEAMPOS         0.0       0.0      -1.0\n"
+      "GEOBEGIN                                                              COMBNAME\n"
+      "  0 0 gap\n"
+      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+      "SPH void 0.0 0.0 0.0 500.0\n"
+      "RPP gap -50.0 50.0 -50.0 50.0 0.0 100.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -gap\n"
+      "gap 5 +gap\n"
+      "END\n"
+      "GEOEND\n"
+      "ASSIGNMA    BLCKHOLE   blkhole\n"
+      "ASSIGNMA      VACUUM    vacuum\n"
+      "ASSIGNMA      VACUUM       gap                           2.0\n"
+      "ELCFIELD         0.0       0.0       0.0       0.0       0.0     0.001\n"
+      "START          20.0\n"
+      "STOP\n";
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  const double beam = balance_value(out, "GeV available per beam particle divided into");
+  const double escaping = balance_value(out, "GeV particles escaping the system");
+  EXPECT_NEAR(beam, 0.1, 1e-9);
+  EXPECT_NEAR(escaping - beam, 0.1, 1e-7);
+}
+
 }  // namespace
