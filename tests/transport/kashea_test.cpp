@@ -27,6 +27,8 @@
 #include "records/trackr.h"
 #include "records/zqgsco.h"
 #include "records/zqxmat.h"
+#include "records/zqxstk.h"
+#include "run/run.h"
 #include "runtime/abort.h"
 #include "support/child.h"
 #include "support/datadir.h"
@@ -193,6 +195,30 @@ void print_values() {
   out("empty_change", accounted() - all_before);
   std::fflush(stdout);
 
+  // The driver hands a carbon fragment popped from the main stack over to
+  // the heavy-fragment transport, which ranges it out in the water.
+  const double handover_before = deposited();
+  Zqxstk& st = ZQXSTK;
+  st.npzqxa = 1;
+  st.ilozqx[1] = -7;
+  st.tkezqx[1] = 2.4;
+  st.pmozqx[1] = std::sqrt(2.4 * (2.4 + 2.0 * kMassC12));
+  st.txzqx[1] = st.tyzqx[1] = 0.0;
+  st.tzzqx[1] = 1.0;
+  st.wtzqx[1] = 1.0;
+  st.nrgzqx[1] = kWater;
+  st.xzqx[1] = st.yzqx[1] = 0.0;
+  st.zzqx[1] = 10.0;
+  st.agestk[1] = 0.0;
+  st.dfnear[1] = 0.0;
+  st.lozqx[1] = 2;
+  int ierr = 0;
+  kaskad(ierr);
+  out("handover_deposit", deposited() - handover_before);
+  out("handover_end_z", TRACKR.ztrack[TRACKR.ntrack]);
+  out("handover_stack", st.npzqxa);
+  out("handover_heavy", FHEAVY.npheav);
+
   // A caller that may not hand fragments over is refused.
   one_fragment(6, 0.1);
   kashea(kWater, 1, 0.0, 0.0, 0.0, 0.0, 10.0, true);
@@ -294,6 +320,13 @@ TEST(Kashea, EndsAtBirthAndInVacuum) {
   EXPECT_GT(value("into_vacuum_hole"), 0.01);
   EXPECT_NEAR(value("into_vacuum_hole") + value("into_vacuum_deposit"), 0.1, 1e-12);
   EXPECT_LT(value("into_vacuum_end_z"), -400.0);
+}
+
+TEST(Kashea, DriverHandsAFragmentOver) {
+  EXPECT_NEAR(value("handover_deposit"), 2.4, 1e-12);
+  EXPECT_NEAR(value("handover_end_z"), 10.0 + value("carbon_end_z"), 1e-9);
+  EXPECT_EQ(value("handover_stack"), 0.0);
+  EXPECT_EQ(value("handover_heavy"), 0.0);
 }
 
 TEST(Kashea, CallersStateComesBackAndRefusal) {
