@@ -970,11 +970,7 @@ void open_step_record(KaskadState& s) {
   m.wold = s.tzz;
 }
 
-// Saved start of a step, for repairs of negative steps and restarts.
-struct StepStart {
-  double x, y, z, u, v, w, pu, pv, pw;
-  int lat;
-};
+using StepStart = KaskadStepStart;
 
 StepStart remember_start(const KaskadState& s) {
   return {s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, LTCLCM.mlattc};
@@ -1751,6 +1747,10 @@ void kaskad_field_move(KaskadState& s, double& step, double p0, double dpdx, dou
   s.tzzpol = t.cztrpl;
   s.nsurf = 0;
 }
+
+KaskadStepStart kaskad_remember_start(const KaskadState& s) { return remember_start(s); }
+
+void kaskad_back_to_start(KaskadState& s, const KaskadStepStart& b) { back_to_start(s, b); }
 
 int kaskad_material_of(int reg, int phase) { return region_mat(reg, phase); }
 

@@ -180,6 +180,17 @@ void kaskad_field_move(KaskadState& s, double& step, double p0, double dpdx, dou
 // CMEMFL) added to the particle's kinetic energy and momentum.
 void kaskad_field_energy(KaskadState& s);
 
+// Saved start of a step (point, direction, polarisation, lattice cell),
+// for repairs of negative steps and restarts.
+struct KaskadStepStart {
+  double x, y, z, u, v, w, pu, pv, pw;
+  int lat;
+};
+KaskadStepStart kaskad_remember_start(const KaskadState& s);
+// The particle put back at the saved start (the tracker's line memory is
+// given up when it had moved).
+void kaskad_back_to_start(KaskadState& s, const KaskadStepStart& b);
+
 // Material of region reg in phase `phase`; 1 (black hole) outside the
 // regions or without a material.
 int kaskad_material_of(int reg, int phase);

@@ -316,35 +316,14 @@ void niel_of_step(KaskadState& s, double ek0, double ek1) {
   TRACKR.tkedpa = dnl * std::min(std::fabs(dp) / den, 1.0);
 }
 
-// The start of a range-out step, to come back to.
-struct RangeStart {
-  double x, y, z, u, v, w, ddnear;
-  int lat;
-};
-
-RangeStart range_start(const KaskadState& s) {
-  return {s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, CMMDNR.ddnear, LTCLCM.mlattc};
-}
-
-void back_to(KaskadState& s, const RangeStart& b) {
-  s.xx = b.x;
-  s.yy = b.y;
-  s.zz = b.z;
-  s.txx = b.u;
-  s.tyy = b.v;
-  s.tzz = b.w;
-  CMMDNR.ddnear = b.ddnear;
-  LTCLCM.mlattc = LTCLCM.newlat = b.lat;
-  s.nsurf = 0;
-}
-
 // One move of the range-out over `step` and the energy `an` it takes. In a
 // field, a step that crossed into another region and would take everything
 // is tried again from its start with half the range, or, when short
 // already, taken as 0.999 of the range. False when the particle leaves the
 // step (idisc > 0: it escaped; otherwise the step came back non-positive).
 bool range_out_move(KaskadState& s, double& step, double& an) {
-  const RangeStart b = range_start(s);
+  const KaskadStepStart b = kaskad_remember_start(s);
+  const double ddnear = CMMDNR.ddnear;
   for (int attempt = 0;; ++attempt) {
     kaskad_fill_trackr(s, s.wee);
     s.newreg = s.mreg;
@@ -375,7 +354,10 @@ bool range_out_move(KaskadState& s, double& step, double& an) {
     if (!s.lemagn || s.newreg == s.mreg || !everything) return true;
     if (step > CMEMFL.del000 && attempt < MAX_RANGE_RETRIES) {
       TRACKR.cmtrck -= step;
-      back_to(s, b);
+      kaskad_back_to_start(s, b);
+      CMMDNR.ddnear = ddnear;
+      LTCLCM.newlat = b.lat;
+      s.nsurf = 0;
       step = s.rang / 2.0;
       continue;
     }
