@@ -77,6 +77,14 @@ TEST_F(FieldSearch, EarlyReturns) {
     MULBOU.llda = false;
     MULBOU.lartef = false;
   }
+
+  // After an artefact a repeated step is cut to a fifth and goes ahead.
+  MULBOU.lartef = MULBOU.lagain = true;
+  r = search(10.0);
+  EXPECT_FALSE(MULBOU.lartef);
+  EXPECT_DOUBLE_EQ(r.step, 2.0);
+  EXPECT_NEAR(std::hypot(r.x.y, r.x.z), 2.0, 1e-4);
+  EXPECT_EQ(r.newreg, 2);
 }
 
 // The crossing of z = 50 by a proton (bent towards +y) and by a negative

@@ -171,6 +171,24 @@ TEST_F(FieldStep, FullTrackBufferMergesIntoTheLastPoint) {
   EXPECT_NE(cap.err().find(" the Trackr include module!! ****"), std::string::npos);
 }
 
+// A call is bounded at 1,000,000 sub-steps: 2,000,000 sub-steps of 1e-5 cm
+// asked for (the largest turn made tiny) follow the circle for 10 cm and go
+// straight along the tangent for the rest, with one warning on unit 15.
+TEST_F(FieldStep, SubStepBoundGoesStraight) {
+  GLOBAL.kfldnr = 1;
+  magnetic(1.0, {1.0, 0.0, 0.0});
+  CMEMFL.anglmg = 1e-12;
+  CMEMFL.dstpmg = 1e-5;
+  const double R = radius(1.0, 1.0);
+  const Walk w = walk(20.0);
+  const V bend = on_circle(R, 10.0);
+  const double a = 10.0 / R;
+  EXPECT_NEAR(w.u.y, std::sin(a), 1e-9);
+  EXPECT_NEAR(w.x.y, bend.y + 10.0 * std::sin(a), 1e-6);
+  EXPECT_NEAR(w.x.z, bend.z + 10.0 * std::cos(a), 1e-6);
+  EXPECT_EQ(count(cap.err(), "sub-steps in one step, the rest goes straight"), 1);
+}
+
 // A sense point at half the step: its direction and track point are kept,
 // and the multiple-scattering direction turned with the particle keeps the
 // value it had there.
