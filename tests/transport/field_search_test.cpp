@@ -129,6 +129,29 @@ TEST_F(FieldSearch, StepInsideTheRegion) {
   EXPECT_LT(CMMDNR.ddnear - 30.0, kPlane);
 }
 
+// A sense point on the way: the direction and the track point there are
+// kept, with the safety distance known at that point.
+TEST_F(FieldSearch, SensePointOnTheWay) {
+  const double R = radius(1.0, 1.0);
+  MULBOU.lsense = true;
+  MULBOU.tsense = 10.0;
+  const Result r = search(30.0);
+  EXPECT_EQ(r.newreg, 2);
+  EXPECT_DOUBLE_EQ(r.step, 30.0);
+  const Mulbou& mb = MULBOU;
+  ASSERT_GE(mb.nssens, 1);
+  EXPECT_NEAR(mb.vsense, std::sin(10.0 / R), 1e-12);
+  EXPECT_NEAR(mb.wsense, std::cos(10.0 / R), 1e-12);
+  const Trackr& t = TRACKR;
+  EXPECT_LT(dist({t.xtrack[mb.nssens], t.ytrack[mb.nssens], t.ztrack[mb.nssens]}, on_circle(R, 10.0)), 1e-9);
+  EXPECT_GE(mb.ddsens, 10.0 * (1.0 - 1e-12));
+  // The sense point beyond a crossing is not reached.
+  MULBOU.tsense = 80.0;
+  const Result c = search(100.0);
+  EXPECT_EQ(c.newreg, 3);
+  EXPECT_LT(MULBOU.nssens, 0);
+}
+
 // Entering the black hole directly: the region entered is reported with
 // idisc -1.
 TEST_F(FieldSearch, CrossingIntoTheBlackHole) {
