@@ -4,12 +4,22 @@
 // benchmark executable only.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace zqbench {
 inline std::atomic<long> allocations{0};
+
+// Reports the allocations made since `before` as a counter of the
+// benchmark, and any as an error.
+inline void count_allocations(benchmark::State& state, long before) {
+  const long allocs = allocations.load() - before;
+  if (allocs != 0) state.SkipWithError("the timed loop allocated");
+  state.counters["allocs"] = static_cast<double>(allocs);
+}
 }  // namespace zqbench
 
 #pragma GCC diagnostic push

@@ -18,8 +18,8 @@
 #include "records/part.h"
 #include "records/paprop.h"
 #include "runtime/random.h"
-#include "runtime/units.h"
 #include "allocation_count.h"
+#include "scratch_units.h"
 
 namespace {
 
@@ -30,21 +30,12 @@ void set_up() {
   static bool done = false;
   if (done) return;
   done = true;
-  OpenSpec opts;
-  opts.status = FileStatus::Scratch;
-  unit_open(11, "", opts);
-  unit_open(15, "", opts);
+  zqbench::scratch_main_output();
   compute_discard_energies();
   derive_paprop();
   chanwt();
   ampart(1, 1);
   zq64in(1234567, 0, 0, 0);
-}
-
-void count_allocations(benchmark::State& state, long before) {
-  const long allocs = zqbench::allocations.load() - before;
-  if (allocs != 0) state.SkipWithError("the timed loop allocated");
-  state.counters["allocs"] = static_cast<double>(allocs);
 }
 
 void decay(benchmark::State& state, int ij, double p, double polz) {
@@ -57,7 +48,7 @@ void decay(benchmark::State& state, int ij, double p, double polz) {
     benchmark::DoNotOptimize(GENSTK.tki[1]);
     benchmark::ClobberMemory();
   }
-  count_allocations(state, before);
+  zqbench::count_allocations(state, before);
 }
 
 // decay of generator particle kp alone at rest in the final-state list.
@@ -74,7 +65,7 @@ void list_decay(benchmark::State& state, int kp, int istab) {
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
   }
-  count_allocations(state, before);
+  zqbench::count_allocations(state, before);
 }
 
 void BM_pion_in_flight(benchmark::State& state) { decay(state, 13, 1.0, 2.0); }
@@ -98,7 +89,7 @@ void BM_tahdcy_at_rest(benchmark::State& state) {
     benchmark::DoNotOptimize(GENSTK.tki[1]);
     benchmark::ClobberMemory();
   }
-  count_allocations(state, before);
+  zqbench::count_allocations(state, before);
 }
 BENCHMARK(BM_decay_d_plus_at_rest);
 BENCHMARK(BM_decay_tau_minus_at_rest);

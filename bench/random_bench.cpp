@@ -32,9 +32,7 @@ void timed(benchmark::State& state, long numbers_per_iteration, F&& body) {
   start_generator();
   const long before = zqbench::allocations.load();
   for (auto _ : state) body();
-  const long allocs = zqbench::allocations.load() - before;
-  if (allocs != 0) state.SkipWithError("the timed loop allocated");
-  state.counters["allocs"] = static_cast<double>(allocs);
+  zqbench::count_allocations(state, before);
   state.SetItemsProcessed(state.iterations() * numbers_per_iteration);
 }
 

@@ -23,7 +23,7 @@ struct Fheavy {
   Array<double, 1, 100> wheavy{};    // weight
   Array<double, 1, 100> agheav{};    // age (s)
   Array<double, 1, 30> amheav{{0.93956542, 0.93878299, 1.87612384, 2.80943248, 2.80941353, 3.72840116}};  // atomic mass (GeV)
-  Array<int, 1, 100> infhea{};  // extra information of each entry
+  Array<int, 1, 100> infhea{};       // extra information of the generator
 };
 inline Fheavy FHEAVY;
 

@@ -20,6 +20,13 @@ struct Frbkcm {
   Array<double, 1, MXFBLV> gamfbk{};         // width
   Array<int, 1, MXFBLV> ifbklv{};            // the level's number in the level tables
   bool lncmss = true;   // break-up tables in nuclear (true) or atomic masses
+  // Constants of the break-up model, as the nuclear records start.
+  double exmxfb = 80.0;
+  double r0frbk = 1.18, r0cfbk = 2.173;
+  double c1cfbk = 0.006103, c2cfbk = 0.009443;
+  double frbkls = 100.0;
+  int ifbpsf = -1, ifbfrb = -1;
+  int nbufbk = 500;
 };
 inline Frbkcm FRBKCM;
 

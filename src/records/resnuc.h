@@ -25,6 +25,10 @@ struct Resnuc {
   bool lfragm = false;   // the residual broke up
   int ibtar = 0;         // mass number of the struck target nucleus
   int ichtar = 0;        // its charge
+  // The atomic masses of the target and of the nucleus left by one nucleon,
+  // as the nuclear model set-up writes them for the isotope it computes.
+  double ammtar = 0.0;   // atomic mass of the target (GeV)
+  double ammres = 0.0;   // atomic mass of the residual (GeV)
 };
 inline Resnuc RESNUC;
 

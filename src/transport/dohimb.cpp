@@ -20,6 +20,7 @@
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
 #include "transport/kaskad_services.h"
+#include "transport/track_copy.h"
 
 namespace zqora {
 
@@ -133,39 +134,14 @@ void zqnwst(int ispltt, int irclon, int ltclon, bool lrsign, double ekin, double
   Zqxstk& s = ZQXSTK;
   if (tk.ihspnt > 0) geohsm(tk.ihspnt, ispltt, 0, 0);
   else geohsm(tk.ihspnt, ispltt, -11, ltclon);
-  const int nevent = SUMCOU.numdec + SUMCOU.ntstar + SUMCOU.neulow;
   for (int k = 0; k < ispltt; ++k) {
-    const int n = ++s.npzqxa;
-    s.nstmax = std::max(s.nstmax, s.npzqxa);
+    const int n = push_track_copy(xxx, yyy, zzz, dhnear, lrsign ? -irclon : irclon, ltclon);
     s.ilozqx[n] = tk.jtrack == -2 ? PAPROP.iparid[-2] : tk.jtrack;
     s.igroup[n] = tk.ktrack;
-    s.numpar[n] = s.nparma;
-    s.nevent[n] = nevent;
     s.pmozqx[n] = tk.ptrack;
     s.tkezqx[n] = ekin;
-    s.xzqx[n] = xxx;
-    s.yzqx[n] = yyy;
-    s.zzqx[n] = zzz;
-    s.dfnear[n] = dhnear;
-    s.agestk[n] = tk.atrack;
     s.aknshr[n] = tk.akshrt;
-    s.raddly[n] = RDCYCM.dlrdcy;
-    s.txzqx[n] = tk.cxtrck;
-    s.tyzqx[n] = tk.cytrck;
-    s.tzzqx[n] = tk.cztrck;
-    s.txpol[n] = tk.cxtrpl;
-    s.typol[n] = tk.cytrpl;
-    s.tzpol[n] = tk.cztrpl;
     s.wtzqx[n] = tk.wtrack;
-    s.lozqx[n] = tk.ltrack;
-    s.louse[n] = tk.llouse;
-    s.lraddc[n] = RDCYCM.lrddcy;
-    s.lfrphn[n] = false;
-    s.nrgzqx[n] = lrsign ? -irclon : irclon;
-    s.nlattc[n] = ltclon;
-    s.nhspnt[n] = tk.ihspnt;
-    for (int j = 1; j <= MKBMX1; ++j) s.sparek(j, n) = tk.spausr[j];
-    for (int j = 1; j <= MKBMX2; ++j) s.ispark(j, n) = tk.ispusr[j];
   }
 }
 

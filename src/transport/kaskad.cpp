@@ -61,6 +61,7 @@
 #include "transport/field.h"
 #include "transport/kaskad_state.h"
 #include "transport/mulhad.h"
+#include "transport/secondaries.h"
 
 namespace zqora {
 
@@ -339,7 +340,8 @@ Go load_pass(KaskadState& s) {
   const int ph = s.iprodc;
   if (RRCOUN.lrroul && EVTFLG.linevt && PRVSDC.lpvdhm(2, ph) && (s.llo < 2 || !RRCOUN.lrrprm) &&
       RRCOUN.irrbgn > 0 && s.mreg >= 1) {
-    const double factor = BLNKCM.gmstor(RRCOUN.irrbgn + s.mreg);
+    // A copy: rrinis may raise the factor it uses.
+    double factor = BLNKCM.gmstor(RRCOUN.irrbgn + s.mreg);
     if (factor < 0.999999999999999) {
       rrinis(factor, s.npsecn);
     } else if (factor > 1.000000000000001) {
@@ -354,7 +356,7 @@ Go load_pass(KaskadState& s) {
   for (int n = 1; n <= s.nmxsec; ++n) {
     s.npsecn = n;
     bool keep = g.wei[n] > 5e-16;
-    if (keep && g.kpart[n] == -2) sthvio(n);
+    if (keep && g.kpart[n] == -2) sthvio(g.kpart[n]);
     if (keep) keep = repair_secondary(s, n);
     if (keep) {
       const int kprodc = n >= s.nrdcys ? 2 : 1;

@@ -42,8 +42,6 @@ void nutrev(int ij, double pla, double ekin, double txx, double tyy, double tzz,
             double tzzpol, double wee);
 // Residual nucleus of the last event to FHEAVY (mode 1 elastic, 2 inelastic).
 void stckrs(int mode, double wee);
-// Heavy fragments of FHEAVY appended to GENSTK after `npsecn` entries.
-void hv2stk(int npsecn, bool lflag);
 // Residual nucleus of the last event to the residual-nuclei estimators.
 void stprnc(double xx, double yy, double zz, int mreg, double wee, int icall);
 // Transport of a neutron below the low-energy limit to its end; ldcynt asks

@@ -42,6 +42,7 @@
 #include "transport/kaskad_services.h"
 #include "transport/kaskad_standins.h"
 #include "transport/kaskad_state.h"
+#include "transport/secondaries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -681,7 +682,6 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
       georsn(s.ij, s.xx, s.yy, s.zz, s.mreg, weight, 1100, s.llo, s.ekin);
     }
     hv2stk(s.npsecn, false);
-    s.npsecn = g.np;
     g.tvheav = 0.0;
   } else if (ZQGSCO.lrnstp) {
     const int ievpro = RESNUC.ievpro;

@@ -1,9 +1,8 @@
 // Operations of other transports and subsystems that the hadron transport
 // driver calls: the electromagnetic shower engine, optical photons, heavy
-// fragments, ion secondaries and splitting, multiplicity biasing,
-// radioactive decay and crystal channelling (the field movers are in
-// field.h). Those not yet written have stand-ins that say so on the main
-// output at their first call.
+// fragments, radioactive decay and crystal channelling (the field movers
+// are in field.h). Those not yet written have stand-ins that say so on the
+// main output at their first call.
 #pragma once
 
 namespace zqora {
@@ -28,17 +27,6 @@ void kashea(int mreg0, int lloevt, double ageevt, double dunear, double xevent, 
             bool lihcll);
 // Test access: forget the run's message counts of kashea.
 void reset_kashea_counts();
-// Radioactive products waiting on RDPSTK are pushed on the main stack.
-void gtrdpr();
-// A generic heavy-ion secondary n of GENSTK gets its full ion code.
-void sthvio(int n);
-// Upper energy per nucleon of the deuteron splitting window in a material.
-double rndied(int ij, double ekin, int mmat);
-// Ion splitting at a region entrance (mreg < 0: at the set-up in a region).
-void doiosp(int ij, double ekin, int mreg, int newreg, double x, double y, double z, double& wee);
-// Multiplicity biasing: Russian roulette and splitting of the secondaries.
-void rrinis(double factor, int& npsecn);
-void spinis(double factor, int& npsecn);
 // Radioactive decay of a nucleus into GENSTK (the cooling-time weights of
 // its daughters, stdcyw, are in decay/raddecay.h).
 void rdcyev(int ia, int iz, int im, double t12, double exc, int kindx, double wee, bool ldordy, int imode);

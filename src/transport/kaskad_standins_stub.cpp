@@ -22,8 +22,7 @@ void say_once(bool& said, const char* text) {
   unit_write(11, std::string(" *** ") + text + " ***");
 }
 
-bool said_kasemf = false, said_sthvio = false, said_rdcyev = false, said_split = false,
-     said_rrinis = false;
+bool said_kasemf = false, said_rdcyev = false;
 
 }  // namespace
 
@@ -49,25 +48,6 @@ void kasoph(int) {}
 void propph(int, int, double, bool, double& dedxck, double& dedxsc, double& avddsc, int, double, double,
             double) {
   dedxck = dedxsc = avddsc = 0.0;
-}
-
-void gtrdpr() {}
-
-void sthvio(int) {
-  say_once(said_sthvio, "Heavy-ion secondaries not available yet: generic heavy ions keep their code");
-}
-
-double rndied(int, double ekin, int) { return ekin; }
-
-void doiosp(int, double, int, int, double, double, double, double&) {
-  say_once(said_split, "Ion splitting not available yet: ions are transported unsplit");
-}
-
-void rrinis(double, int&) {
-  say_once(said_rrinis, "Multiplicity biasing not available yet: secondaries are loaded unbiased");
-}
-void spinis(double, int&) {
-  say_once(said_rrinis, "Multiplicity biasing not available yet: secondaries are loaded unbiased");
 }
 
 void rdcyev(int, int, int, double, double, int, double, bool, int) {

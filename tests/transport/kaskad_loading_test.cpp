@@ -8,10 +8,15 @@
 
 #include "events/partbl.h"
 #include "input/paprop.h"
+#include "records/blnkcm.h"
 #include "records/genstk.h"
 #include "records/paprop.h"
+#include "records/prvsdc.h"
+#include "records/rrcoun.h"
 #include "records/sumcou.h"
 #include "records/zqxstk.h"
+#include "runtime/random.h"
+#include "runtime/workarea.h"
 #include "support/capture.h"
 #include "transport/kaskad_state.h"
 
@@ -173,6 +178,68 @@ TEST_F(Loading, AFullStackEndsTheHistoryWithCodeFour) {
   EXPECT_EQ(s.ierr, 4);
   EXPECT_EQ(ZQXSTK.npzqxa, MFSTCK);  // the 70,000th push went through
   ZQXSTK.npzqxa = 0;
+}
+
+// The multiplicity factor of the region where the interaction happened
+// acts on the secondaries of inelastic interactions, for the phase whose
+// biasing is on, and with RRPRONLY only at interactions of primaries.
+TEST_F(Loading, MultiplicityBiasingOfTheRegion) {
+  struct Case {
+    const char* what;
+    double factor;
+    bool inelastic, phase_on;
+    int llo;
+    bool primaries_only;
+    int loaded;  // -1: fewer than 5
+  } cases[] = {
+      {"splitting", 3.0, true, true, 1, false, 15},
+      {"not inelastic", 3.0, false, true, 1, false, 5},
+      {"biasing off for the phase", 3.0, true, false, 1, false, 5},
+      {"secondary generation with RRPRONLY", 3.0, true, true, 2, true, 5},
+      {"secondary generation", 3.0, true, true, 2, false, 15},
+      {"factor 1", 1.0, true, true, 1, false, 5},
+      {"roulette", 0.1, true, true, 1, false, -1},
+  };
+  zq64in(1, 2, 0, 0);
+  for (const Case& c : cases) {
+    SetUp();
+    blnk_reset(20000);
+    RRCOUN = Rrcoun{};
+    RRCOUN.lrroul = true;
+    RRCOUN.irrbgn = 100;
+    RRCOUN.lrrprm = c.primaries_only;
+    BLNKCM.gmstor(100 + s.mreg) = c.factor;
+    PRVSDC.lpvdhm(2, 1) = c.phase_on;
+    EVTFLG.linevt = c.inelastic;
+    s.llo = c.llo;
+    for (int n = 1; n <= 5; ++n) secondary(n, 13, 0.1 * n, 1.0);
+    s.npsecn = 5;
+    ASSERT_EQ(kaskad_load(s), KaskadNext::pop) << c.what;
+    if (c.loaded > 0) {
+      EXPECT_EQ(ZQXSTK.npzqxa, c.loaded) << c.what;
+      EXPECT_DOUBLE_EQ(ZQXSTK.wtzqx[1], 5.0 / c.loaded) << c.what;
+    } else {
+      EXPECT_LT(ZQXSTK.npzqxa, 5) << c.what;
+      EXPECT_GE(ZQXSTK.npzqxa, 2) << c.what;  // the leader and one survivor at least
+      EXPECT_EQ(BLNKCM.gmstor(100 + s.mreg), c.factor) << c.what;  // raised in a copy only
+    }
+  }
+  PRVSDC = Prvsdc{};
+  blnk_reset(170000000);
+}
+
+// A generic heavy-ion secondary is loaded with the full code of the
+// current heavy ion.
+TEST_F(Loading, GenericHeavyIonGetsItsFullCode) {
+  PAPROP.ichrge[-2] = 6;
+  PAPROP.ibarch[-2] = 12;
+  PAPROP.am[-2] = 11.1748;
+  secondary(1, 13, 0.1, 1.0);
+  GENSTK.kpart[1] = -2;
+  s.npsecn = 1;
+  ASSERT_EQ(kaskad_load(s), KaskadNext::pop);
+  ASSERT_EQ(ZQXSTK.npzqxa, 1);
+  EXPECT_EQ(ZQXSTK.ilozqx[1], -601230);
 }
 
 }  // namespace

@@ -198,4 +198,47 @@ TEST(KaskadRun, ChargedStepsInWaterStayWithinTheStepLimit) {
   EXPECT_GT(in_water, 26 / 0.75);
 }
 
+// The example deck of ion splitting: 800 MeV alphas become two protons and
+// two neutrons of 200 MeV at the water entrance, so the ionisation loss in
+// 1 cm of water is that of two 200 MeV protons (twice 4.49 MeV cm2/g, a
+// little more as they slow), not the about 18 MeV of an alpha.
+TEST(KaskadRun, AlphasSplitIntoNucleonsAtTheWaterEntrance) {
+  std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/ion_split.inp");
+  const std::size_t at = deck.find("\nSTART ") + 1;
+  ASSERT_GT(at, 0u);
+  std::vector<Step> steps;
+  DeckRun r = run_with_dump(deck.substr(0, at) + card("USERDUMP", {"100.0", "49.0", "2.0"}, "steps") + deck.substr(at),
+                            steps);
+  ASSERT_EQ(r.status, 0) << r.main_out.substr(r.main_out.size() > 3000 ? r.main_out.size() - 3000 : 0);
+  const double dedx = balance(r, "GeV hadron and muon dE/dx");
+  EXPECT_NEAR(dedx, 9.05e-3, 0.05 * 9.05e-3);
+  EXPECT_GT(dedx, 2 * 4.49e-3);
+  EXPECT_NEAR(balance(r, "GeV particles escaping the system"), 0.8 - dedx, 1e-5);
+  EXPECT_NEAR(balance(r, "GeV particles escaping the system"), 0.791, 0.001);
+  EXPECT_LT(std::fabs(balance(r, "GeV missing")), 1e-6);
+  // Protons and neutrons step, from 200 MeV down; the alpha only in vacuum.
+  int protons = 0, neutrons = 0;
+  for (const Step& s : steps) {
+    if (s.jtrack == 1) {
+      ++protons;
+      EXPECT_LE(s.etrack, 0.2 + 0.93827231 + 1e-6);
+      EXPECT_GT(s.etrack, 0.18 + 0.93827231);
+    }
+    if (s.jtrack == 8) {
+      ++neutrons;
+      EXPECT_NEAR(s.etrack, 0.2 + 0.93956563, 1e-6);
+    }
+  }
+  EXPECT_GE(protons, 2 * 1000);
+  EXPECT_GE(neutrons, 2 * 1000);
+
+  // Unsplit, the alpha loses about twice as much.
+  const std::size_t phys = deck.find("\nPHYSICS ") + 1;
+  ASSERT_GT(phys, 0u);
+  deck.erase(phys, deck.find('\n', phys) - phys + 1);
+  DeckRun whole = run_with_dump(deck, steps);
+  ASSERT_EQ(whole.status, 0);
+  EXPECT_NEAR(balance(whole, "GeV hadron and muon dE/dx"), 18e-3, 1e-3);
+}
+
 }  // namespace

@@ -1,0 +1,13 @@
+// PNTRSN: particle-table slots lent to resonances of the cascade.
+#pragma once
+
+#include "records/array.h"
+
+namespace zqora {
+
+struct Pntrsn {
+  Array<int, 1, 2> kpprsv{{-10000, -10000}};  // both slots free
+};
+inline Pntrsn PNTRSN;
+
+}  // namespace zqora
