@@ -52,7 +52,6 @@ constexpr int kMaxZeroSteps = 1000;       // consecutive zero or negative steps 
 constexpr int kMaxBlackHoleMessages = 11;  // of the run
 
 int black_hole_messages = 0;
-int zero_step_warnings = 0;
 
 // Where a fragment's transport goes next.
 enum class Go {
@@ -295,10 +294,8 @@ Go zero_step(Fragment& f, const StepStart& b, double step, int& nzero, int& nsur
   if (target != f.mreg) LTCLCM.mlattc = LTCLCM.newlat;
   enter_region(f, target);
   if (++nzero <= kMaxZeroSteps) return Go::sampled_leg;
-  if (zero_step_warnings++ < 10) {
-    write_free(15, {" *** Kashea: more than", kMaxZeroSteps, "steps of zero length, the fragment ends here: kind,",
-                    "region, position", f.k, f.mreg, f.x, f.y, f.z, "***"});
-  }
+  write_free(15, {" *** Kashea: more than", kMaxZeroSteps, "steps of zero length, the fragment ends here: kind,",
+                  "region, position", f.k, f.mreg, f.x, f.y, f.z, "***"});
   return Go::on_spot;
 }
 
@@ -564,6 +561,6 @@ void kashea(int mreg0, int lloevt, double ageevt, double dunear, double xevent, 
   h.npheav = 0;
 }
 
-void reset_kashea_counts() { black_hole_messages = zero_step_warnings = 0; }
+void reset_kashea_counts() { black_hole_messages = 0; }
 
 }  // namespace zqora

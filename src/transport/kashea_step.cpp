@@ -33,8 +33,6 @@ constexpr double kMaxLoss = 0.075;               // largest fraction of the mome
 constexpr double kAmu = 0.93149432;              // atomic mass unit (GeV)
 constexpr int kMaxShortenings = 1000;            // 0.9 shortenings of one trial step
 
-int shortening_warnings = 0;
-
 // Momentum loss rate (per cm, positive for a loss) at momentum pm and its
 // three non-ionising parts.
 struct Rate {
@@ -93,9 +91,8 @@ double trial_step(Fragment& f) {
   double t = f.d0 > 0.0 ? std::min(f.rcmres, kMaxLoss * f.pla / f.d0) : f.rcmres;
   for (int n = 0; f.pla - f.d0 * t <= 0.0; ++n) {
     if (n >= kMaxShortenings) {
-      if (shortening_warnings++ < 10)
-        write_free(15, {" *** Kashea: trial step shortened", kMaxShortenings, "times: kind, momentum, step", f.k,
-                        f.pla, t, "***"});
+      write_free(15, {" *** Kashea: trial step shortened", kMaxShortenings, "times: kind, momentum, step", f.k,
+                      f.pla, t, "***"});
       break;
     }
     t *= 0.9;
