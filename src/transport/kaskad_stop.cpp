@@ -347,10 +347,7 @@ bool range_out_move(KaskadState& s, double& step, double& an) {
       prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
     }
     an = s.rang > 0.0 ? s.ekin * std::min(step / s.rang, 1.0) : s.ekin;
-    // A crossing step comes back as 0.999999999999999 of the request at
-    // most, so a step of the whole range gives just that fraction of the
-    // energy: the test leaves room for its rounding.
-    const bool everything = an >= std::max(0.999999999999998 * s.ekin, 1e-9);
+    const bool everything = an > std::max(0.999999999999999 * s.ekin, 1e-9);
     if (!s.lemagn || s.newreg == s.mreg || !everything) return true;
     if (step > CMEMFL.del000 && attempt < MAX_RANGE_RETRIES) {
       TRACKR.cmtrck -= step;

@@ -73,8 +73,10 @@ TEST(FieldDeck, BendingMatchesTheHelixRadius) {
 // 8 MeV protons (below the 10 MeV threshold: they range out at once) enter
 // a water slab with a 1 T field whose far side lies short of their range
 // (0.0828 cm) by less than the boundary precision of the field step. The
-// crossing step that would take all the energy is tried again from its
-// start with half the range, and the protons stop inside: nothing leaves.
+// range-out step crosses into the vacuum with almost nothing left: its end
+// point is pulled back into the water and the protons stop there, so all
+// their energy is deposited in the slab and nothing leaves. A binning of
+// two 0.082 cm depth bins (the slab, and the vacuum beyond it) shows it.
 TEST(FieldDeck, RangeOutAtTheFieldRegionsBoundary) {
   const std::string deck =
       "TITLE\n"
@@ -99,6 +101,8 @@ TEST(FieldDeck, RangeOutAtTheFieldRegionsBoundary) {
       "ASSIGNMA      VACUUM    vacuum\n"
       "ASSIGNMA       WATER     water                           1.0\n"
       "MGNFIELD         0.0       0.0       0.0       1.0       0.0       0.0\n"
+      "USRBIN          10.0    ENERGY     -21.0      50.0      50.0     0.164depth\n"
+      "USRBIN         -50.0     -50.0       0.0       1.0       1.0       2.0&\n"
       "START         100.0\n"
       "STOP\n";
   zqtest::TempDir dir;
@@ -108,6 +112,12 @@ TEST(FieldDeck, RangeOutAtTheFieldRegionsBoundary) {
   EXPECT_NEAR(balance_value(out, "GeV hadron and muon dE/dx"), 0.008, 1e-9);
   EXPECT_EQ(balance_value(out, "GeV particles escaping the system"), 0.0);
   EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-9);
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
+  ASSERT_EQ(recs.size(), 3u);
+  const std::vector<float> depth = zqtest::reals_of(recs[2]);
+  ASSERT_EQ(depth.size(), 2u);
+  EXPECT_NEAR(depth[0] * 100.0 * 100.0 * 0.082, 0.008, 1e-6);
+  EXPECT_EQ(depth[1], 0.0f);
   // Without the field the slab is simply too thin and the protons leave it.
   const std::string plain = zqtest::with_line(deck, "ASSIGNMA       WATER", "ASSIGNMA       WATER     water");
   zqtest::TempDir dir2;
