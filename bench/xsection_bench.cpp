@@ -17,6 +17,7 @@
 #include "runtime/units.h"
 #include "xsection/nucleus.h"
 #include "xsection/xsection.h"
+#include "xsection_setup.h"
 
 namespace {
 
@@ -26,26 +27,7 @@ void set_up_once() {
   static bool done = false;
   if (done) return;
   done = true;
-  OpenSpec opts;
-  unit_open(11, "/dev/null", opts);
-  unit_open(15, "/dev/null", opts);
-  compute_discard_energies();
-  derive_paprop();
-  shxini(1);
-  const std::string dir = ZQORA_SOURCE_DIR "/data/";
-  CHCMPT.hfldir = dir;
-  COMPUT.kfldir = static_cast<int>(dir.size());
-  pisgrd();
-  ncdtrd();
-  // Material 26 water: hydrogen (3) and oxygen (8) by partial density.
-  ZQXMAT.nmat = 26;
-  ZQXMAT.rho[26] = 1.0;
-  ZQXMAT.icomp[26] = 1;
-  ZQXCMP.icompl[26] = 2;
-  ZQXCMP.matnum[1] = 3;
-  ZQXCMP.matnum[2] = 8;
-  ZQXCMP.contnt[1] = 0.111894;
-  ZQXCMP.contnt[2] = 0.888106;
+  zqbench::cross_sections_with_water();
 }
 
 struct Call {

@@ -72,6 +72,13 @@ void psioin(int mm);
 // not yet available, 0.
 double heapai(int ij, int mmat, double ekin, double& dedxl, double t0, double rho, int iopt);
 double heabre(int ij, int mmat, double ekin, double& dedxl, double t0);
+// Largest delta-ray production cross section of particle ij in material
+// mmat above the threshold tdelta (0: the material's), the energy where it
+// is reached and the energy at which production starts (1e30: none).
+void mxsgdl(int ij, double& tdelta, int mmat, double& eksdmx, double& sgdlmx, double& eksdth);
+// Photonuclear macroscopic cross section (kode <= 0, 1/cm) or energy loss
+// (kode > 0, GeV/cm) of the muon or charged hadron |kode| in element mmat.
+void phncvr(int kode, int mmat, double ekin, double pla, double& sigma);
 // Delta-ray production by a heavy fragment of kind ij (1..30): the cross
 // section above the material's threshold (1/cm; 1e-30 when none can be
 // made), and one event, which changes the fragment and reports a delta

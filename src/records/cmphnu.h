@@ -13,6 +13,7 @@ struct Cmphnu {
   double fr2phn = 0.0;
   double yess1t = 0.0, yess2t = 0.0, yess1l = 0.0, yess2l = 0.0;  // weighting factors (start-up: 1)
   double phnord = 0.0, phnexo = 0.0, phnstr = 0.0, phnexs = 0.0;  // contribution factors (start-up: 1)
+  double sgphub = 0.0;  // unshadowed nucleus cross section of the last virtual-photon evaluation (ub)
 };
 inline Cmphnu CMPHNU;
 

@@ -19,6 +19,9 @@ struct Genthr {
   // Momentum above which hadron-nucleus events use the chain models, and its smearing.
   double phaswt = 5.0, phasmr = 0.3, phnsmr = 0.3;
   bool lhasmr = true, lhnsmr = true;
+  // Lowest kinetic energy per nucleon (GeV) at which every ion interacts
+  // through one of the ion models (1e30: none is linked).
+  double emnhio = 1e30;
 };
 inline Genthr GENTHR;
 

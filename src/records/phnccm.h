@@ -10,6 +10,12 @@ struct Phnccm {
   // Photonuclear code: thousands giant resonance, hundreds quasi-deuteron,
   // tens Delta region, units high energy (a digit of 1 or more: on).
   Array<int, 1, 710> ifphnc{};
+  Array<double, 1, 710> rhphnc{};  // density of the material (set with the cross-section tables)
+  // Weights (0 or 1) of the quasi-deuteron, giant-resonance, Delta and
+  // high-energy components of the photoabsorption cross section, and the
+  // weighted components of the last evaluation with their sum (mb).
+  double wquade = 1.0, wgdrtt = 1.0, wgdelt = 1.0, wgamhg = 1.0;
+  double squade = 0.0, sgdrtt = 0.0, sgdelt = 0.0, sgamhg = 0.0, sgamtt = 0.0;
 };
 inline Phnccm PHNCCM;
 
@@ -28,6 +34,14 @@ struct Phmpcm {
   Array<int, 1, 710> ifphmp{};     // muon pairs from photons: 0 off, 1 on
   Array<double, 1, 710> biphmp{};  // biasing factor, 0 none
   bool lprbmp = false;             // later generations biased by a survival test
+  // The muon grid of the last cross-section evaluation: the cumulative
+  // cross section (mb) over 200 muon-energy times 50 angle cells, cell
+  // (i, j) ending at 50 (i - 1) + j, the last entry the total; per energy
+  // interval the step of the reduced angle; the muon total-energy range
+  // (GeV) and its step.
+  Array<double, 0, 10000> cmphmp{};
+  Array<double, 1, 200> delsql{};
+  double emupmn = 0.0, emupmx = 0.0, dltmup = 0.0;
 };
 inline Phmpcm PHMPCM;
 

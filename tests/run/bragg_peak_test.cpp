@@ -6,7 +6,9 @@
 // published), its maximum just short of it, and its integral must equal
 // the energy the run summary says was deposited. The fluence spectrum
 // integrated over energy, times the volume, is the proton track length per
-// primary: the same range, lengthened a little by the scattering detour.
+// primary: the same range, lengthened a little by the scattering detour,
+// and shortened by the protons that end at a star on the way (about a fifth
+// of them over 26 cm of water).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,24 +94,36 @@ TEST(BraggPeak, DepthDoseRangeAndEnergyIntegral) {
   }
   EXPECT_NEAR(z80, kCsdaRange, 0.01 * kCsdaRange);
 
+  // Fraction of the primaries that interact: published about 20 % for
+  // 200 MeV protons in water.
+  const std::string tag = "Total number of inelastic interactions (stars):";
+  ASSERT_NE(out.find(tag), std::string::npos);
+  const double f = std::stod(out.substr(out.find(tag) + tag.size())) / 1000.0;
+  EXPECT_GT(f, 0.15);
+  EXPECT_LT(f, 0.27);
+
   // Fluence spectrum: 200 linear bins of 1 MeV, per GeV per cm2 per primary.
+  // With a removal rate nearly constant along the track, the mean track
+  // length is the range times f / -ln(1 - f) (within 3 %).
   const auto trk = records_of(zqtest::slurp(dir / "fort.22"));
   ASSERT_GE(trk.size(), 3u);
   const std::vector<float> fluence = reals_of(trk[2]);
   ASSERT_EQ(fluence.size(), 200u);
   double track_length = 0.0;
-  for (float f : fluence) track_length += f * 0.001 * 9424.778;
-  EXPECT_GT(track_length, 0.99 * kCsdaRange);
-  EXPECT_LT(track_length, 1.02 * kCsdaRange);
+  for (float v : fluence) track_length += v * 0.001 * 9424.778;
+  const double survival = f / -std::log(1.0 - f);
+  EXPECT_GT(track_length, 0.97 * 0.99 * kCsdaRange * survival);
+  EXPECT_LT(track_length, 1.03 * 1.02 * kCsdaRange * survival);
 }
 
 }  // namespace
 
 namespace {
 
-// A beam that neither interacts nor loses energy: 1 GeV neutrons (no
-// nuclear cross sections yet, a decay length of some 10^13 cm) along the
-// axis of the water cylinder. Every neutron crosses the 30 cm of water, so
+// A beam that neither interacts nor loses energy: 1 GeV neutrons (elastic
+// and inelastic interactions switched off below 2 GeV by THRESHOL, a decay
+// length of some 10^13 cm) along the axis of the water cylinder. Every
+// neutron crosses the 30 cm of water, so
 // the USRTRACK spectrum, integrated over energy, is 30 cm over the volume
 // per unit primary weight, and all of it lies in the bin of 1 GeV.
 TEST(FluenceSpectrum, UnscatteredBeamFillsItsOwnBin) {
@@ -124,7 +138,7 @@ TEST(FluenceSpectrum, UnscatteredBeamFillsItsOwnBin) {
   replace_line("USRTRACK         1.0    PROTON",
                "USRTRACK         1.0   NEUTRON     -22.0    target  9424.778      20.0nfluence");
   replace_line("USRTRACK         0.2", "USRTRACK         2.0       0.0                                        &");
-  replace_line("START ", "START         200.0");
+  replace_line("START ", "THRESHOL         0.0       0.0       2.0       2.0\nSTART         200.0");
 
   zqtest::TempDir dir;
   const auto r = zqtest::run_zqora(dir.path(), deck);
@@ -153,7 +167,9 @@ namespace {
 // Protons that stop in the water hand all their momentum to it: a Z-MOMENT
 // binning over the whole cylinder holds the beam momentum over the volume
 // per primary, and an X-MOMENT binning (the beam has no x component) holds
-// almost nothing.
+// almost nothing. Nuclear interactions are switched off (THRESHOL): while
+// the nuclear models are missing, the momentum of an interacting proton
+// goes nowhere.
 TEST(MomentumDeposits, StoppedBeamLeavesItsMomentum) {
   std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/bragg_peak.inp");
   const std::string binnings =
@@ -163,7 +179,7 @@ TEST(MomentumDeposits, StoppedBeamLeavesItsMomentum) {
       "USRBIN           0.0       0.0       0.0       1.0       1.0       1.0&\n";
   const std::size_t at = deck.find("\nSTART ");
   ASSERT_NE(at, std::string::npos);
-  deck.insert(at + 1, binnings);
+  deck.insert(at + 1, binnings + "THRESHOL         0.0       0.0       1.0       1.0\n");
   deck.replace(deck.find("START        1000.0"), 18, "START         100.0");
 
   zqtest::TempDir dir;

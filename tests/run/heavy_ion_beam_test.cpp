@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,10 +26,11 @@ std::string water_deck(const std::string& beam) {
   return deck;
 }
 
-// 100 carbon ions of 0.1 GeV per nucleon (1.2 GeV each) stop in the water:
-// the whole energy goes to dE/dx, along a range of about 2.6 cm (the
-// proton range at the same energy per nucleon, 7.72 g/cm2, times A/Z^2 =
-// 1/3).
+// 100 carbon ions of 0.1 GeV per nucleon (1.2 GeV each) stop in the water,
+// along a range of about 2.6 cm (the proton range at the same energy per
+// nucleon, 7.72 g/cm2, times A/Z^2 = 1/3), or interact on the way (about
+// one in ten) and leave their energy at the star: the whole energy goes to
+// dE/dx and the stars' local deposits.
 TEST(HeavyIonBeam, CarbonIonsStopInWater) {
   const std::string depth = card("USRBIN", {"10.", "ENERGY", "-21.", "10.", "10.", "4."}, "depth") +
                             card("USRBIN", {"-10.", "-10.", "0.", "1.", "1.", "40."}, "&");
@@ -43,9 +45,20 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
   EXPECT_NE(out.find(" Total number of primaries run:            100 for a weight of: 1.000000E+02"),
             std::string::npos);
   EXPECT_NE(out.find("\n   1.2000E+00  (100.%) GeV available per beam particle divided into\n"), std::string::npos);
-  EXPECT_NE(out.find("\n   1.2000E+00  (100.%)   0.0000E+00 ( 0.0%) GeV hadron and muon dE/dx\n"),
-            std::string::npos);
-  EXPECT_NE(out.find("\n   1.0000E+00 (100.%)   0.0000E+00 ( 0.0%) HEAVYION\n"), std::string::npos);
+  const auto line_value = [&](const std::string& label) {
+    const std::size_t at = out.find(label);
+    return at == std::string::npos ? -1.0 : std::stod(out.substr(out.rfind('\n', at) + 1, 13));
+  };
+  EXPECT_NEAR(line_value(" GeV hadron and muon dE/dx") + line_value(" GeV nuclear recoils and heavy fragments"), 1.2,
+              1e-4);
+  const std::string tag = "Total number of inelastic interactions (stars):";
+  ASSERT_NE(out.find(tag), std::string::npos);
+  const int stars = std::stoi(out.substr(out.find(tag) + tag.size()));
+  EXPECT_GT(stars, 2);
+  EXPECT_LT(stars, 30);
+  char stopped[64];
+  std::snprintf(stopped, sizeof stopped, "\n   %.4E (100.%%)   0.0000E+00 ( 0.0%%) HEAVYION\n", (100 - stars) / 100.0);
+  EXPECT_NE(out.find(stopped), std::string::npos) << stopped;
 
   const auto recs = usrdump::read_records((dir / "fort.21").string());
   ASSERT_EQ(recs.size(), 3u);

@@ -93,11 +93,11 @@ TEST(MaterialSetupRun, WaterLeadAndArgonGetTheirTablesAndStepLimits) {
   EXPECT_NE(line_starting(r, " ***** Range tabulations in blank common start at location "), "");
   EXPECT_NE(line_starting(r, "  *** Range: P_max:"), "");
   EXPECT_FALSE(r.contains("FUFLIN: set-up")) << "the stand-in line is gone";
-  // The cross-section tabulation says once that it has no per-material tables.
-  int notes = 0;
-  for (const std::string& l : r.lines())
-    if (l.find("cross-section tables are not available yet") != std::string::npos) ++notes;
-  EXPECT_EQ(notes, 1);
+  // The cross-section tables: water after its elements, lead, argon.
+  EXPECT_TRUE(r.has_line(" *****  Sigtab : material number  26 \"WATER   \"    *****"));
+  EXPECT_TRUE(r.has_line(
+      " ***** Total,elastic,inelastic,pair,bremss. macroscopic cross sections tabulated in     70 intervals *****"));
+  EXPECT_FALSE(r.contains("cross-section tables are not available yet"));
 
   // Radiation lengths (cm) against the standard tabulated values.
   struct X0 {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ float real_at(const std::string& r, std::size_t off) {
   float v = 0;
   std::memcpy(&v, r.data() + off, 4);
   return v;
+}
+
+// The summary's energy of one balance line, per beam particle.
+double balance(const std::string& out, const std::string& label) {
+  const std::size_t p = out.find(label);
+  if (p == std::string::npos) return -1.0;
+  const std::size_t b = out.rfind('\n', p) + 1;
+  return std::stod(out.substr(b, 13));
 }
 
 // The README's example deck with `cards` before its START card.
@@ -58,12 +67,21 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   EXPECT_NE(out.find(" Total number of primaries run:            100 for a weight of: 1.000000E+02"),
             std::string::npos)
       << out;
-  // Every proton stops and all of the beam's energy goes to dE/dx: both are
-  // 100 % of their summary tables, in the four columns of the percentage.
-  EXPECT_NE(out.find("\n   1.0000E+00 (100.%)   0.0000E+00 ( 0.0%) PROTON  \n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\n   2.0000E-01  (100.%)   0.0000E+00 ( 0.0%) GeV hadron and muon dE/dx\n"),
-            std::string::npos)
-      << out;
+  // Every proton either stops, the whole of its table of stopped particles
+  // (100 % in the four columns of the percentage), or interacts on the way
+  // and leaves its energy at the star: stops and stars make the 100
+  // primaries, dE/dx and the local deposits the beam's energy.
+  const std::string tag = "Total number of inelastic interactions (stars):";
+  const std::size_t at = out.find(tag);
+  ASSERT_NE(at, std::string::npos) << out;
+  const int stars = std::stoi(out.substr(at + tag.size()));
+  EXPECT_GT(stars, 5);
+  EXPECT_LT(stars, 40);
+  char stopped[64];
+  std::snprintf(stopped, sizeof stopped, "\n   %.4E (100.%%)   0.0000E+00 ( 0.0%%) PROTON  \n", (100 - stars) / 100.0);
+  EXPECT_NE(out.find(stopped), std::string::npos) << stopped << out;
+  EXPECT_NEAR(balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV nuclear recoils and heavy fragments"),
+              0.2, 1e-4);
   EXPECT_EQ(out.find("****%"), std::string::npos);
   // The initialisation printout describes the binning.
   EXPECT_NE(out.find(" ******* \"usrbin\" option:"), std::string::npos) << out;
@@ -110,13 +128,6 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
 
 namespace {
 
-// The summary's energy of one balance line, per beam particle.
-double balance(const std::string& out, const std::string& label) {
-  const std::size_t p = out.find(label);
-  if (p == std::string::npos) return -1.0;
-  const std::size_t b = out.rfind('\n', p) + 1;
-  return std::stod(out.substr(b, 13));
-}
 
 // A dose map of the example's water cylinder, made 1.25 times denser by a
 // CORRFACT card (so the protons stop inside): each cell of an R-Z binning
@@ -136,8 +147,8 @@ TEST(WholeRun, DoseTimesMassIsTheDepositedEnergy) {
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out;
   EXPECT_EQ(out.find(" *** Mesh binnings"), std::string::npos) << "a binning scored nothing";
-  const double deposited =
-      balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV particles below threshold");
+  const double deposited = balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV particles below threshold") +
+                           balance(out, " GeV nuclear recoils and heavy fragments");
   EXPECT_NEAR(balance(out, " GeV particles escaping the system"), 0.0, 1e-12);
   EXPECT_GT(deposited, 0.19);
 
@@ -175,8 +186,8 @@ TEST(WholeRun, SplitTracksScoreTheirDepositsOnceWeighted) {
   auto r = zqtest::run_zqora(dir.path(), deck);
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out;
-  const double deposited =
-      balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV particles below threshold");
+  const double deposited = balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV particles below threshold") +
+                           balance(out, " GeV nuclear recoils and heavy fragments");
   EXPECT_GT(deposited, 0.19);
   auto recs = records_of(zqtest::slurp(dir / "fort.21"));
   ASSERT_EQ(recs.size(), 3u);

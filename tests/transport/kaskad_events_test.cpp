@@ -63,25 +63,30 @@ struct BalanceCase {
   std::string beam;
   std::string extra;  // cards before START
   const char* line;   // the balance line that takes the whole beam energy
+  const char* also;   // a second line that shares it, or nullptr
 };
 
 // Wherever the protons end, the balance closes on one line: in the water
-// (no nuclear events yet), below a threshold raised above 0.1 GeV per
-// nucleon (deposited on the spot, no range-out), out of time (a 0.1 ns cut
-// kills them in the 10 cm of vacuum, which takes them 0.59 ns). Neutrons
-// with a high threshold cross the vacuum first and are deposited in the
-// water, the first 21 of the run with a message.
+// (the stopped ones by dE/dx, and those that interact on the way at their
+// star, deposited on the spot while the nuclear models are missing), below
+// a threshold raised above 0.1 GeV per nucleon (deposited on the spot, no
+// range-out), out of time (a 0.1 ns cut kills them in the 10 cm of vacuum,
+// which takes them 0.59 ns). Neutrons with a high threshold cross the
+// vacuum first and are deposited in the water, the first 21 of the run with
+// a message.
 TEST(KaskadEnds, EnergyBalanceClosesOnOneLine) {
+  const char* stars = "GeV nuclear recoils and heavy fragments";
   const BalanceCase cases[] = {
-      {"stopping in water", "PROTON", "", "GeV hadron and muon dE/dx"},
-      {"threshold of 1 GeV", "PROTON", card("PART-THR", {"-1.0", "PROTON"}), "GeV particles below threshold"},
+      {"stopping in water", "PROTON", "", "GeV hadron and muon dE/dx", stars},
+      {"threshold of 1 GeV", "PROTON", card("PART-THR", {"-1.0", "PROTON"}), "GeV particles below threshold",
+       nullptr},
       {"time cut of 0.1 ns", "PROTON", card("TIME-CUT", {"0.1", "", "", "PROTON"}),
-       "GeV particles out of time limit"},
+       "GeV particles out of time limit", nullptr},
       {"neutrons, threshold of 1 GeV", "NEUTRON", card("PART-THR", {"-1.0", "NEUTRON"}),
-       "GeV particles below threshold"},
+       "GeV particles below threshold", nullptr},
   };
   const char* all[] = {"GeV hadron and muon dE/dx", "GeV particles below threshold",
-                       "GeV particles escaping the system", "GeV particles out of time limit"};
+                       "GeV particles escaping the system", "GeV particles out of time limit", stars};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto r = cardtest::run_deck(water_deck(c.extra, c.beam, 25));
@@ -91,9 +96,13 @@ TEST(KaskadEnds, EnergyBalanceClosesOnOneLine) {
     for (std::string l; std::getline(in, l);)
       if (l.find("Neutron stopped because of high threshold") != std::string::npos) ++messages;
     EXPECT_EQ(messages, c.beam == "NEUTRON" ? 21 : 0);
-    EXPECT_NEAR(balance(r, c.line), 0.2, 1e-6);
+    const double shared = c.also ? balance(r, c.also) : 0.0;
+    if (c.also) {
+      EXPECT_GT(shared, 0.0) << "some of the 25 protons interact in 26 cm of water";
+    }
+    EXPECT_NEAR(balance(r, c.line) + shared, 0.2, c.also ? 2e-6 : 1e-6);  // two rounded lines
     for (const char* l : all)
-      if (std::string(l) != c.line) {
+      if (std::string(l) != c.line && (!c.also || std::string(l) != c.also)) {
         EXPECT_NEAR(balance(r, l), 0.0, 1e-9) << l;
       }
     EXPECT_LT(std::fabs(balance(r, "GeV missing")), 1e-9);

@@ -111,8 +111,9 @@ TEST(KaskadRun, ProtonsInWaterCloseTheEnergyBalance) {
   const double late = balance(r, "GeV particles out of time limit");
   const double local = balance(r, "GeV nuclear recoils and heavy fragments");
   EXPECT_NEAR(dedx + below + esc + late + local, 0.2, 2e-5);
-  // The range of 200 MeV protons (about 26 cm) is inside the 30 cm of water.
-  EXPECT_GT(dedx + below, 0.19);
+  // The range of 200 MeV protons (about 26 cm) is inside the 30 cm of water:
+  // what is not lost by dE/dx was deposited at a star on the way.
+  EXPECT_GT(dedx + below + local, 0.19);
   EXPECT_LT(std::fabs(balance(r, "GeV missing")), 1e-6);
   EXPECT_TRUE(std::regex_search(r.main_out, std::regex(R"(\([- ]0\.0%\) +GeV missing)"))) << r.main_out;
 }

@@ -29,7 +29,10 @@ struct Sgttot : ::testing::Test {
     compute_discard_energies();
     derive_paprop();
     DPDXCM = Dpdxcm{};
+    // No column maps and decays inside the tables, unless a test says otherwise.
     SGTBCM = Sgtbcm{};
+    for (auto* map : {&SGTBCM.ijsigt, &SGTBCM.ijsige, &SGTBCM.ijsigi, &SGTBCM.ijsigb}) map->fill(0);
+    SGTBCM.lexdcy = false;
     SGTBCM.npsig3 = 20;
     blnk_reset(20000);
   }

@@ -48,6 +48,17 @@ TEST(DataFiles, BuiltInNucleusTablesAreReproduced) {
   EXPECT_TRUE(r.out == zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/src/xsection/nucleus_tables_data.cpp"));
 }
 
+TEST(DataFiles, BuiltInPhotonuclearTablesAreReproduced) {
+  zqtest::TempDir dir;
+  const std::string script = std::string(ZQORA_SOURCE_DIR) + "/tools/xstables/gen_photonuclear_tables.py";
+  auto r = zqtest::run_child(dir.path(), [&] {
+    execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+    return 127;
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/src/xsection/photonuclear_tables_data.cpp"));
+}
+
 const std::string example() { return zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp"); }
 
 TEST(DataFiles, RunReadsThePionDataFileAtStart) {
