@@ -73,12 +73,20 @@ double clamp_to_vmin(double v) {
   return 0.0020439962400000023 / e;
 }
 
+// ln(1 - rhomax) at v, formed without the cancellation of 1 - rhomax at
+// very high energies (where rhomax rounds to 1).
+double log_one_minus_rhomax(double v) {
+  const double e = CMPAIR.eproj, me = CMPAIR.amproj / e;
+  const double second = (1.0 - 6.0 * me * me / (1.0 - v)) * std::sqrt(1.0 - kFourMe / (v * e));
+  return std::log(std::max(kTwoMe / (v * e), 1.0 - second));
+}
+
 // The rho integral in ln(1 - rho) at v by the 16-point rule, times 2v.
 double rho_integral_fixed(double v) {
   CMPAIR.vv = v;
   const double rm = pair_rhomax(v, CMPAIR.eproj, CMPAIR.amproj);
   if (rm < 0.0) return 0.0;
-  return std::max(dgauf2(dsdvzz, std::log(1.0 - rm), 0.0) * 2.0 * v, 0.0);
+  return std::max(dgauf2(dsdvzz, log_one_minus_rhomax(v), 0.0) * 2.0 * v, 0.0);
 }
 
 void fill_vv_table(double a, double b, int n, double eps, bool energy) {
@@ -91,7 +99,7 @@ void fill_vv_table(double a, double b, int n, double eps, bool energy) {
     CMPAIR.vv = v;
     const double rm = pair_rhomax(v, CMPAIR.eproj, CMPAIR.amproj);
     double s = 0.0;
-    if (rm >= 0.0) s = dgausf(dsdvzz, std::log(1.0 - rm), 0.0, eps) * 2.0 * v * (energy ? v * CMPAIR.eproj : 1.0);
+    if (rm >= 0.0) s = dgausf(dsdvzz, log_one_minus_rhomax(v), 0.0, eps) * 2.0 * v * (energy ? v * CMPAIR.eproj : 1.0);
     t.tab[i] = std::max(s, 0.0);
   }
 }
@@ -168,18 +176,23 @@ double phppai() {
   return std::max(f * lm, 0.0);
 }
 
+// At rho = 1 (or where 1 - rho^2 underflows) xi is 0 and the screening
+// logarithms diverge while the phase space closes: the density is 0 there.
 double dsdvdr(double vvv, double rrr) {
   set_point(vvv, rrr);
+  if (CMPAIR.xxsi <= 0.0) return 0.0;
   return prefactor() * (phepai() + CMPAIR.amsqrt * phppai());
 }
 
 double ds2vre(double vvv, double rrr) {
   set_point(vvv, rrr);
+  if (CMPAIR.xxsi <= 0.0) return 0.0;
   return prefactor() * phepai();
 }
 
 double ds2vrp(double vvv, double rrr) {
   set_point(vvv, rrr);
+  if (CMPAIR.xxsi <= 0.0) return 0.0;
   return prefactor() * CMPAIR.amsqrt * phppai();
 }
 
