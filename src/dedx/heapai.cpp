@@ -325,7 +325,7 @@ void build_ion_table() {
 double heavy_ion_heapai(int mmat, double ekin, double ekthre, double ddens, bool lpdedx) {
   if (ZQXMAT.icomp[mmat] > 0) zqabrt("HEAPAI", "MMAT IS A COMPOUND");
   const double gamma = ekin / PAPROP.am[-2] + 1.0;
-  if (gamma < 2.0) return 0.0;
+  if (!(gamma >= 2.0)) return 0.0;
   Cmpair& c = CMPAIR;
   const double ar = PAPROP.ichrge[-2] * 0.00729735307917286 * 2.8179409183694874e-13;
   const double f =
