@@ -36,17 +36,6 @@ struct BremEvent {
   }
 };
 
-void record_ratio(double ratio, double v) {
-  Hvtemp& h = HVTEMP;
-  if (ratio > 1.0) ++h.iwrngr;
-  h.fwrngm = std::max(h.fwrngm, ratio);
-  if (ratio < h.frejmx) {
-    h.frejmx = ratio;
-    h.vvrjmx = v;
-    h.rrrjmx = 0.0;
-  }
-}
-
 // The photon fraction v, or a value <= 0 when no photon is made.
 double sample_fraction(const BremEvent& ev) {
   const double alrd = BRPRHV.alrdcs(ev.ip, ev.mmat);
@@ -66,7 +55,7 @@ double sample_fraction(const BremEvent& ev) {
       continue;
     }
     const double ratio = s / (1.0 + (ev.vcimat / v) * (ev.vcimat / v));
-    record_ratio(ratio, v);
+    radiative_record_ratio(ratio, v, 0.0);
     if (r < ratio) return v;
   }
   radiative_trials_exhausted("HVBREM");

@@ -211,17 +211,6 @@ double majorant_rho(const Majorant& mj, double v, double& g) {
   return 1.0 - 0.4 * zeta;
 }
 
-void record_ratio(double ratio, double v, double rho) {
-  Hvtemp& h = HVTEMP;
-  if (ratio > 1.0) ++h.iwrngr;
-  h.fwrngm = std::max(h.fwrngm, ratio);
-  if (ratio < h.frejmx) {
-    h.frejmx = ratio;
-    h.vvrjmx = v;
-    h.rrrjmx = rho;
-  }
-}
-
 // Lepton total energies of one muon or hadron event; false when the trial
 // loop ran out.
 bool sample_muon_pair(int ij, double ekin, int mmat, double sigpai, double fcsfty, double& eminus, double& eplus) {
@@ -248,7 +237,7 @@ bool sample_muon_pair(int ij, double ekin, int mmat, double sigpai, double fcsft
     if (rho > pair_rhomax(v, e, c.amproj)) continue;
     g = 0.5 * mj.fextra * g;
     const double ratio = dsdvdr(v, rho) / g;
-    record_ratio(ratio, v, rho);
+    radiative_record_ratio(ratio, v, rho);
     if (zqrndm() >= ratio) continue;
     const double ep = v * e, major = 0.5 * ep * (1.0 + rho);
     if (zqrndm() >= 0.5) {

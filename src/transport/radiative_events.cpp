@@ -1,10 +1,12 @@
 // Shared steps of the pair-production and bremsstrahlung events.
 #include "transport/radiative_events.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "records/genstk.h"
+#include "records/hvtemp.h"
 #include "records/paprop.h"
 #include "records/resnuc.h"
 #include "runtime/fortfmt.h"
@@ -99,6 +101,17 @@ void radiative_rotate(int slot, double a, double b, double c, double u, double v
   g.cxr[slot] = x;
   g.cyr[slot] = y;
   g.czr[slot] = z;
+}
+
+void radiative_record_ratio(double ratio, double v, double rho) {
+  Hvtemp& h = HVTEMP;
+  if (ratio > 1.0) ++h.iwrngr;
+  h.fwrngm = std::max(h.fwrngm, ratio);
+  if (ratio < h.frejmx) {
+    h.frejmx = ratio;
+    h.vvrjmx = v;
+    h.rrrjmx = rho;
+  }
 }
 
 void radiative_trials_exhausted(std::string_view routine) {

@@ -26,6 +26,8 @@ void radiative_azimuth(double& cphi, double& sphi);
 // writes `label` with the norm and the projectile direction on unit 15.
 void radiative_rotate(int slot, double a, double b, double c, double u, double v, double w, double report,
                       std::string_view label);
+// The acceptance ratio of a trial at (v, rho) into the counters of HVTEMP.
+void radiative_record_ratio(double ratio, double v, double rho);
 // The trial loops of the samplers end after this many trials; the first
 // such end of the run writes one warning on unit 15.
 inline constexpr long kRadiativeTrialLimit = 1000000;
