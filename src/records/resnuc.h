@@ -31,6 +31,10 @@ struct Resnuc {
   // as the nuclear model set-up writes them for the isotope it computes.
   double ammtar = 0.0;   // atomic mass of the target (GeV)
   double ammres = 0.0;   // atomic mass of the residual (GeV)
+  // Members the low-energy neutron collisions fill.
+  int ievneu = 0;        // emitted neutrons
+  int ievaph = 0;        // emitted deuterons, tritons, helium-3 and alphas
+  int istres = 0;        // strangeness of the residual
 };
 inline Resnuc RESNUC;
 
