@@ -174,11 +174,7 @@ double oepsmp(int iz, int ishell, bool lpdist) {
   const double pmax = 10.7 * iz;
   long trials = 0;
   double g = zqrndm();
-  for (;; ++trials) {
-    if (trials >= kMaxEmfTrials) {
-      emf_trial_warning("OEPSMP");
-      return pmax;
-    }
+  for (; trials < kMaxEmfTrials; ++trials) {
     int comp;
     if (g < s.w[0]) {
       comp = 1;
@@ -195,6 +191,7 @@ double oepsmp(int iz, int ishell, bool lpdist) {
     if (!lpdist) zqabrt("OEPSMP", "LPDIST=FALSE");
     const double p = comp == 1 ? sample_fermi(s.c, g, trials)
                                : sample_second(s.c[3 * comp - 2], s.c[3 * comp - 1], g, trials);
+    if (trials >= kMaxEmfTrials) break;
     if (s.negative) {
       const double f = negative_acceptance(s, p), r = zqrndm();
       if (r >= f) {
@@ -210,6 +207,9 @@ double oepsmp(int iz, int ishell, bool lpdist) {
     if (p < 0.0) zqabrt("OEPSMP", "OEPSMP<0");
     return p;
   }
+  // A shell whose fit the sampler cannot satisfy: the highest momentum.
+  emf_trial_warning("OEPSMP");
+  return pmax;
 }
 
 }  // namespace zqora
