@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "photon_media.h"
+#include "support/child.h"
+#include "water_lead.h"
 #include "records/cmdpcm.h"
 #include "records/comput.h"
 #include "records/resnuc.h"
@@ -340,6 +342,28 @@ TEST_F(Bound, FullStackStops) {
   }
   EXPECT_TRUE(stopped);
   EXPECT_NE(cap.out().find(" EMF stack too small! Stop in Compton"), std::string::npos);
+}
+
+// A region with the Doppler-broadening option has the profiles read at the
+// set-up; without their file the run stops with the abort and status 1.
+TEST(BoundComptonRun, ProfilesAreReadAtSetUpAndAbortWithoutTheirFile) {
+  const std::string deck =
+      emftest::water_lead_deck("20.0", cardtest::card("EMFRAY", {"4.0", "water"}), "", "1.0");
+  {
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck, {std::string("ZQOPRO=") + zqtest::kDataDir});
+    const std::string listing = zqtest::slurp(dir / "fort.11");
+    EXPECT_EQ(r.status, 0) << listing.substr(listing.size() > 3000 ? listing.size() - 3000 : 0);
+    EXPECT_NE(listing.find("Pz(q,Z) = T"), std::string::npos);
+    EXPECT_EQ(listing.find("CMPDIN"), std::string::npos);
+  }
+  zqtest::TempDir data, dir;
+  for (const auto& f : std::filesystem::directory_iterator(std::string(ZQORA_SOURCE_DIR) + "/data"))
+    if (f.path().filename() != "cmpdop.dat") std::filesystem::copy(f.path(), data / f.path().filename());
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck, {"ZQOPRO=" + data.path().string() + "/"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(zqtest::slurp(dir / "fort.11").find(" Abort called from CMPDIN reason DATA FILE NOT FOUND"),
+            std::string::npos);
 }
 
 // The committed profile file holds what the generator writes (hydrogen,
