@@ -95,15 +95,10 @@ Vec3 polarisation_to_lab(const Boost& b, const Vec3& er, double nnorm, const Fou
   return e;
 }
 
+// An entry that starts a new path.
 void set_entry(int i, int charge, double e, double p, const Vec3& d) {
-  Emfstk& st = EMFSTK;
-  st.ichemf[i] = charge;
-  st.etemf[i] = e;
-  st.pmemf[i] = p;
-  st.cmpemf[i] = 0.0;
-  st.uemf[i] = d.x;
-  st.vemf[i] = d.y;
-  st.wemf[i] = d.z;
+  compton_place(i, charge, e, p, d);
+  EMFSTK.cmpemf[i] = 0.0;
 }
 
 // The relaxation products whose energies zqdeex left above the top entry:

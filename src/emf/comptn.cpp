@@ -61,7 +61,9 @@ double composition_eta(double k) {
   return 1.0 + 2.0 * k * (r - w1 - w2 - w3) / w4;
 }
 
-void place(int i, int charge, double e, double p, const Vec3& d) {
+}  // namespace
+
+void compton_place(int i, int charge, double e, double p, const Vec3& d) {
   Emfstk& st = EMFSTK;
   st.ichemf[i] = charge;
   st.etemf[i] = e;
@@ -70,8 +72,6 @@ void place(int i, int charge, double e, double p, const Vec3& d) {
   st.vemf[i] = d.y;
   st.wemf[i] = d.z;
 }
-
-}  // namespace
 
 int compton_slot(int mmat) {
   const Emfcmp& c = EMFCMP;
@@ -211,10 +211,10 @@ void comptn(bool lsqzif, bool& lrejec, int mmat) {
   const Vec3 de = compton_electron_direction(s, ee, pe2);
   const int ie = ee - m <= s.e1 ? nt : np, ig = ie == nt ? np : nt;
   const double cmp = st.cmpemf[np];
-  place(ie, -1, ee, pe, de);
+  compton_place(ie, -1, ee, pe, de);
   st.cmpemf[ie] = 0.0;
   emf_unpolarise(ie);
-  place(ig, 0, s.e1, s.e1, s.u1);
+  compton_place(ig, 0, s.e1, s.e1, s.u1);
   st.cmpemf[ig] = cmp;
   st.upol[ig] = s.pol.x;
   st.vpol[ig] = s.pol.y;

@@ -39,4 +39,7 @@ void compton_turn_polarised(ComptonScatter& s, const Vec3& e, bool quiet);
 // pe2 (momentum balance when polarised, else opposite azimuth).
 Vec3 compton_electron_direction(const ComptonScatter& s, double ee, double pe2);
 
+// Charge, energy, momentum and direction of stack entry i.
+void compton_place(int i, int charge, double e, double p, const Vec3& d);
+
 }  // namespace zqora
