@@ -41,7 +41,10 @@ double rotation(int jj, int jjr, double rgbd, double u) {
 // Level density left after the rotational energy, relative to all of it.
 double density_ratio(double a, double u, double erot) {
   const double s_rot = 2.0 * std::sqrt(a * (u - erot)), s_exc = 2.0 * std::sqrt(a * u);
-  if (s_rot >= kSmallS) return std::exp(s_rot - s_exc) * std::pow(s_exc / s_rot, 2.5);
+  if (s_rot >= kSmallS) {
+    const double q = s_exc / s_rot;
+    return std::exp(s_rot - s_exc) * q * q * std::sqrt(q);
+  }
   if (s_exc < kSmallS) return 1.0;
   return std::exp(-s_exc) * std::pow(s_exc, 2.5) * kContinuity;
 }
@@ -93,11 +96,14 @@ int jspcho(double rgbdin, double asmall, double excres, int jspmin, int jspmax, 
   const double sigma8 = 8.0 * cut_off(rgbdin, asmall, excres);
   double cumul[kMaxSpins + 1];
   cumul[0] = 0.0;
+  // The upper edge of one interval is the lower edge of the next.
+  double lower = std::exp(-double(jspmin) * jspmin / sigma8);
   for (int i = 1; i <= n; ++i) {
     const int jj = jspmin + 2 * (i - 1);
     const double h = density_ratio(asmall, excres, rotation(jj, jsgrnd, rgbdin, excres));
-    const double w = std::exp(-double(jj) * jj / sigma8) - std::exp(-(jj + 2.0) * (jj + 2.0) / sigma8);
-    cumul[i] = cumul[i - 1] + w * h;
+    const double upper = std::exp(-(jj + 2.0) * (jj + 2.0) / sigma8);
+    cumul[i] = cumul[i - 1] + (lower - upper) * h;
+    lower = upper;
   }
   const double pick = zqrndm() * (n > 0 ? cumul[n] : 0.0);
   for (int i = 1; i <= n; ++i)
