@@ -9,6 +9,7 @@
 #include "runtime/random.h"
 #include "runtime/units.h"
 #include "support/nuclear_load.h"
+#include "support/evaporation_start.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ void set_up() {
     unit_open(11, "/dev/null", OpenSpec{});
     unit_open(15, "/dev/null", OpenSpec{});
     load_nuclear_data();
-    int ia = -1, iz = -1, ist = 0, ism = 0, ihy = 0;
-    double am = 0, u = 0, ek = 0, p = 0, px = 0, py = 0, pz = 0, an = 0, ax = 0, ay = 0, az = 0;
-    Array<int, 1, 5> khy{};
-    Array<double, 1, 5> bhy{};
-    evprtn(ia, iz, am, u, ek, p, px, py, pz, an, ax, ay, az, ist, ism, ihy, khy, bhy, 0, 0, 0, 0, 0, 0);
+    start_evaporation();
     zq64in(1234567, 0, 0, 0);
     return true;
   }();

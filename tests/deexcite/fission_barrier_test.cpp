@@ -14,6 +14,7 @@
 #include "records/evaflg.h"
 #include "records/higfis.h"
 #include "records/isotop.h"
+#include "support/evaporation_start.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ struct Fission : zqtest::BreakupTest {
     BreakupTest::SetUp();
     EVAFLG = loaded();
     reset_evprtn_state();
-    int ia = -1, iz = -1, ist = 0, ism = 0, ihy = 0;
-    double am = 0, u = 0, ek = 0, p = 0, px = 0, py = 0, pz = 0, an = 0, ax = 0, ay = 0, az = 0;
-    Array<int, 1, 5> khy{};
-    Array<double, 1, 5> bhy{};
-    evprtn(ia, iz, am, u, ek, p, px, py, pz, an, ax, ay, az, ist, ism, ihy, khy, bhy, 0, 0, 0, 0, 0, 0);
+    start_evaporation();
     ilvflg = evprtn_state().ilvflg;
     HIGFIS = Higfis{};
   }
