@@ -4,6 +4,7 @@
 // increments compared with the run summary and the SCORE results.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -138,7 +139,7 @@ double balance(const std::string& out, const std::string& label) {
 // The SCORE result of column k (1..4) in region r, per cm3 and primary.
 double score_result(const std::string& out, int r, int k) {
   for (const std::string& line : zqtest::lines_of(out)) {
-    if (line.size() < 100 || line.substr(0, 8) != std::string(7 - std::to_string(r).size(), ' ') + " " + std::to_string(r))
+    if (line.size() < 100 || line.substr(0, 8) != std::string(7 - std::to_string(r).size(), ' ') + std::to_string(r) + " ")
       continue;
     if (line.find("D") == std::string::npos) continue;
     std::string f = line.substr(32 + 24 * (k - 1) + 8, 16);

@@ -55,11 +55,6 @@ std::string slab_deck(const std::string& cards, const std::string& beam = card("
 std::string open_unit10() { return card("OPEN", {"-10.0"}, "NEW") + "rays.dat\n"; }
 std::string emf_off() { return card("EMF", {}, "EMF-OFF"); }
 
-// The R6 record: last step, the eight products of the path in the region left.
-struct Crossing {
-  std::string r4, r5, r6, r7;
-};
-
 TEST(Ray, RecordsThroughAWaterSlab) {
   zqtest::TempDir dir;
   const auto r = zqtest::run_zqora(dir.path(), slab_deck(emf_off() + open_unit10() + card("START", {"2.0"})) + "STOP\n");
@@ -110,8 +105,9 @@ TEST(Ray, RecordsThroughAWaterSlab) {
     total += path[k];
     EXPECT_NEAR(real_at(r7, 0), total, 1e-4);
     EXPECT_NEAR(real_at(r7, 8), total / kC, 1e-16);
-    if (left[k] == 2)
+    if (left[k] == 2) {
       for (int c = 1; c <= 7; ++c) EXPECT_EQ(real_at(r6, c), 0.0f) << "vacuum column " << c;
+    }
   }
   // The water: 10 g/cm2, X0 = 36.08 g/cm2, minimum ionisation 1.992 MeV cm2/g.
   const std::string& w6 = recs[9];
