@@ -45,10 +45,16 @@ struct EventOutput {
   double weipr0 = 0.0, tkesu0 = 0.0, enepre = 0.0;
   Array2<double, 1, 11, 1, 2> edppre{};
   std::vector<float> gains;   // one distribution's gains, reused every event
+  RecordWriter rec;           // the record being built; keeps its buffer between events
 };
 EventOutput E;
 
 bool unformatted() { return E.idtout < 0; }
+
+RecordWriter& fresh_record() {
+  E.rec.clear();
+  return E.rec;
+}
 
 int score_count() {
   int n = 0;
@@ -140,7 +146,7 @@ void write_header() {
 // A line (or record) of single-precision values.
 void write_reals(const float* v, int n) {
   if (unformatted()) {
-    RecordWriter w;
+    RecordWriter& w = fresh_record();
     for (int i = 0; i < n; ++i) w.r4(v[i]);
     w.write(E.lout);
     return;
@@ -153,7 +159,7 @@ void write_reals(const float* v, int n) {
 
 void write_event_head(float w, float e) {
   if (unformatted()) {
-    RecordWriter r;
+    RecordWriter& r = fresh_record();
     r.i4(CASLIM.ncase).r4(w).r4(e);
     r.write(E.lout);
     return;
@@ -194,7 +200,7 @@ void write_distributions() {
       saved = now;
     }
     if (unformatted()) {
-      RecordWriter w;
+      RecordWriter& w = fresh_record();
       w.i4(i).i4(PAPROP.iscore[i]);
       w.write(E.lout);
     } else {

@@ -126,6 +126,20 @@ TEST(Ray, RecordsThroughAWaterSlab) {
   for (int c = 1; c <= 7; ++c) EXPECT_FLOAT_EQ(real_at(last7, c), real_at(w6, c)) << "total " << c;
 }
 
+// With the shower on, the photon column is the smallest attenuation of
+// 5-200 MeV photons (about 0.0172 cm2/g for water at 100-200 MeV) and the
+// radiation length that of the shower medium.
+TEST(Ray, PhotonColumnWithTheShowerOn) {
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), slab_deck(open_unit10() + card("START", {"1.0"})) + "STOP\n");
+  ASSERT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
+  const auto recs = records_of(zqtest::slurp(dir / "rays.dat"));
+  ASSERT_EQ(recs.size(), 15u);
+  const std::string& w6 = recs[9];
+  EXPECT_NEAR(real_at(w6, 4), 0.172, 0.004);
+  EXPECT_NEAR(real_at(w6, 5), 10.0 / 36.08, 0.015 * 10.0 / 36.08);
+}
+
 // Without an OPEN card the records go to fort.10; unit 10 opened
 // formatted is refused at the first ray.
 TEST(Ray, UnitTenDefaultAndFormattedRefusal) {
