@@ -13,6 +13,7 @@
 
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/water_cylinder.h"
 #include "support/records.h"
 
 namespace {
@@ -20,33 +21,13 @@ namespace {
 using cardtest::card;
 using zqtest::records_of;
 
-std::int32_t int_at(const std::string& r, std::size_t word) {
-  std::int32_t v = 0;
-  std::memcpy(&v, r.data() + 4 * word, 4);
-  return v;
-}
-float real_at(const std::string& r, std::size_t word) {
-  float v = 0;
-  std::memcpy(&v, r.data() + 4 * word, 4);
-  return v;
-}
+using zqtest::int_word;
+using zqtest::real_word;
 
 // Geometry: black-hole sphere, vacuum, a water cylinder (r 10, z 0..30).
 std::string water_deck(const std::string& beam, const std::string& cards) {
   return "TITLE\nDump with quenching\nGLOBAL\n" + beam + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 water cylinder\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n"
-         "RCC target 0.0 0.0 0.0 0.0 0.0 30.0 10.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -target\n"
-         "target 5 +target\n"
-         "END\n" +
-         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
-         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "target"}) +
+         zqtest::water_cylinder_cards() +
          card("USERDUMP", {"100.0", "", "0.0"}, "dump") +
          // Set 1: kB = 0.0126 g/cm2/MeV; set 2: a coefficient too small to quench.
          card("USERDUMP", {"0.0126", "0.0", "1e-15", "0.0"}, "UDQUENCH") + cards + "STOP\n";
@@ -61,18 +42,18 @@ TEST(DumpQuench, RayTracksHaveNoQuenchRecord) {
   // The source pair, then one track pair per straight step: vacuum to the
   // water, through it, vacuum to the black hole.
   ASSERT_EQ(recs.size(), 8u);
-  EXPECT_EQ(int_at(recs[0], 0), -1);
+  EXPECT_EQ(int_word(recs[0], 0), -1);
   const float z[4] = {-1.0f, 0.0f, 30.0f, 100.0f};
   for (int k = 0; k < 3; ++k) {
     const std::string& h = recs[2 + 2 * k];
     const std::string& p = recs[3 + 2 * k];
-    EXPECT_EQ(int_at(h, 0), 1);  // ntrack
-    EXPECT_EQ(int_at(h, 1), 0);  // mtrack
-    EXPECT_EQ(int_at(h, 2), 0);  // the RAY's code
+    EXPECT_EQ(int_word(h, 0), 1);  // ntrack
+    EXPECT_EQ(int_word(h, 1), 0);  // mtrack
+    EXPECT_EQ(int_word(h, 2), 0);  // the RAY's code
     ASSERT_EQ(p.size(), 28u);    // two points and the step length
-    EXPECT_NEAR(real_at(p, 2), z[k], 1e-4);
-    EXPECT_NEAR(real_at(p, 5), z[k + 1], 1e-4);
-    EXPECT_NEAR(real_at(p, 6), z[k + 1] - z[k], 1e-4);
+    EXPECT_NEAR(real_word(p, 2), z[k], 1e-4);
+    EXPECT_NEAR(real_word(p, 5), z[k + 1], 1e-4);
+    EXPECT_NEAR(real_word(p, 6), z[k + 1] - z[k], 1e-4);
   }
 }
 
@@ -87,7 +68,7 @@ TEST(DumpQuench, QuenchRecordsFollowTracksAndDeposits) {
   while (i < recs.size()) {
     const std::string& h = recs[i];
     ASSERT_EQ(h.size(), 20u) << "record " << i;
-    const int first = int_at(h, 0);
+    const int first = int_word(h, 0);
     ASSERT_LT(i + 1, recs.size());
     const std::string& body = recs[i + 1];
     if (first < 0) {  // source
@@ -99,13 +80,13 @@ TEST(DumpQuench, QuenchRecordsFollowTracksAndDeposits) {
       ASSERT_LT(i + 2, recs.size());
       const std::string& q = recs[i + 2];
       ASSERT_EQ(q.size(), 8u) << "record " << i + 2;
-      const float d = real_at(body, 3);
-      EXPECT_NEAR(real_at(q, 1), d, 1e-6 * std::fabs(d) + 1e-12);
-      EXPECT_LE(std::fabs(real_at(q, 0)), std::fabs(d) * 1.000001 + 1e-12);
+      const float d = real_word(body, 3);
+      EXPECT_NEAR(real_word(q, 1), d, 1e-6 * std::fabs(d) + 1e-12);
+      EXPECT_LE(std::fabs(real_word(q, 0)), std::fabs(d) * 1.000001 + 1e-12);
       i += 3;
       continue;
     }
-    const int n = first, m = int_at(h, 1);
+    const int n = first, m = int_word(h, 1);
     ASSERT_EQ(body.size(), 12u * (n + 1) + 4u * m + 4u);
     ++tracks;
     if (m < 1) {
@@ -116,17 +97,17 @@ TEST(DumpQuench, QuenchRecordsFollowTracksAndDeposits) {
     const std::string& q = recs[i + 2];
     ASSERT_EQ(q.size(), 8u * m) << "record " << i + 2;
     for (int k = 1; k <= m; ++k) {
-      const float d = real_at(body, 3 * (n + 1) + k - 1);
-      EXPECT_NEAR(real_at(q, m + k - 1), d, 1e-6 * d + 1e-12);  // set 2 does not quench
+      const float d = real_word(body, 3 * (n + 1) + k - 1);
+      EXPECT_NEAR(real_word(q, m + k - 1), d, 1e-6 * d + 1e-12);  // set 2 does not quench
       if (m == n && d > 0.0f) {
         // Set 1: 1 / (1 + kB S), S the deposit per g/cm2 of the segment.
         const std::size_t a = 3 * (k - 1), b = 3 * k;
-        const double dx = real_at(body, b) - real_at(body, a), dy = real_at(body, b + 1) - real_at(body, a + 1),
-                     dz = real_at(body, b + 2) - real_at(body, a + 2);
+        const double dx = real_word(body, b) - real_word(body, a), dy = real_word(body, b + 1) - real_word(body, a + 1),
+                     dz = real_word(body, b + 2) - real_word(body, a + 2);
         const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
         if (len < 1e-3) continue;
         const double f = 1.0 / (1.0 + 12.6 * d / len);
-        EXPECT_NEAR(real_at(q, k - 1) / d, f, 0.01 * f);
+        EXPECT_NEAR(real_word(q, k - 1) / d, f, 0.01 * f);
         ++checked;
       }
     }

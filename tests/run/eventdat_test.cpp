@@ -18,7 +18,9 @@
 #include "runtime/abort.h"
 #include "runtime/units.h"
 #include "runtime/workarea.h"
+#include "support/balance.h"
 #include "support/child.h"
+#include "support/water_cylinder.h"
 
 namespace {
 
@@ -78,19 +80,7 @@ for (d, reg), g in sorted(gains.items()):
 // hole, 2 vacuum, 3 water.
 std::string proton_deck(const std::string& cards) {
   return "TITLE\nTwenty protons stopping in water\nGLOBAL\n" + card("BEAM", {"-0.2"}, "PROTON") +
-         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 water cylinder\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n"
-         "RCC target 0.0 0.0 0.0 0.0 0.0 30.0 10.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -target\n"
-         "target 5 +target\n"
-         "END\n" +
-         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
-         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "target"}) +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + zqtest::water_cylinder_cards() +
          card("THRESHOL", {"", "", "10.0", "10.0"}) + cards + card("START", {"20.0"}) + "STOP\n";
 }
 
@@ -128,14 +118,6 @@ ReadBack read_back(const zqtest::TempDir& dir, const std::string& file) {
   return rb;
 }
 
-// The summary's energy of one balance line, per beam particle.
-double balance(const std::string& out, const std::string& label) {
-  const std::size_t p = out.find(label);
-  if (p == std::string::npos) return -1.0;
-  const std::size_t b = out.rfind('\n', p) + 1;
-  return std::stod(out.substr(b, 13));
-}
-
 // The SCORE result of column k (1..4) in region r, per cm3 and primary.
 double score_result(const std::string& out, int r, int k) {
   for (const std::string& line : zqtest::lines_of(out)) {
@@ -170,7 +152,7 @@ TEST(EventData, UnformattedFileReadBackAgreesWithTheSummary) {
     EXPECT_NEAR(e[3], e[2], 1e-4) << "event " << i + 1;
     EXPECT_LT(std::fabs(e[4]), 1e-4) << "event " << i + 1;
   }
-  const double dedx = balance(out, " GeV hadron and muon dE/dx");
+  const double dedx = zqtest::balance_value(out, " GeV hadron and muon dE/dx");
   ASSERT_GT(dedx, 0.0) << out;
   EXPECT_NEAR(std::stod(rb.scalar.at("c1")), 20.0 * dedx, 0.001 * 20.0 * dedx);
   EXPECT_EQ(out.find("Event-by-event output (EVENTDAT) not available"), std::string::npos);

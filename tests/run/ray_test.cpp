@@ -20,17 +20,8 @@ using zqtest::records_of;
 
 constexpr double kC = 2.99792458e10;
 
-std::int32_t int_at(const std::string& r, std::size_t word) {
-  std::int32_t v = 0;
-  std::memcpy(&v, r.data() + 4 * word, 4);
-  return v;
-}
-
-float real_at(const std::string& r, std::size_t word) {
-  float v = 0;
-  std::memcpy(&v, r.data() + 4 * word, 4);
-  return v;
-}
+using zqtest::int_word;
+using zqtest::real_word;
 
 // A vacuum gap from z = -5 to 0 (the ray's start), a water slab from z = 0
 // to 10 cm, vacuum again to the black-hole sphere of radius 100 cm.
@@ -69,20 +60,20 @@ TEST(Ray, RecordsThroughAWaterSlab) {
     const std::size_t b = 15 * ray;
     const std::string& r1 = recs[b];
     ASSERT_EQ(r1.size(), 20u);
-    EXPECT_EQ(int_at(r1, 0), ray + 1);
-    EXPECT_EQ(int_at(r1, 1), 2);  // starts in the vacuum region
-    EXPECT_EQ(int_at(r1, 3), 2);  // material VACUUM
-    EXPECT_EQ(real_at(r1, 4), 1.0f);
+    EXPECT_EQ(int_word(r1, 0), ray + 1);
+    EXPECT_EQ(int_word(r1, 1), 2);  // starts in the vacuum region
+    EXPECT_EQ(int_word(r1, 3), 2);  // material VACUUM
+    EXPECT_EQ(real_word(r1, 4), 1.0f);
     const std::string& r2 = recs[b + 1];
     ASSERT_EQ(r2.size(), 28u);
-    EXPECT_EQ(real_at(r2, 2), -5.0f);
-    EXPECT_EQ(real_at(r2, 4), 5.0f);
-    EXPECT_NEAR(real_at(r2, 5), M_PI, 1e-6);  // position straight behind the origin
+    EXPECT_EQ(real_word(r2, 2), -5.0f);
+    EXPECT_EQ(real_word(r2, 4), 5.0f);
+    EXPECT_NEAR(real_word(r2, 5), M_PI, 1e-6);  // position straight behind the origin
     const std::string& r3 = recs[b + 2];
     ASSERT_EQ(r3.size(), 24u);
-    EXPECT_EQ(real_at(r3, 2), 1.0f);
-    EXPECT_EQ(real_at(r3, 3), 0.0f);
-    EXPECT_EQ(real_at(r3, 5), 1e30f);  // along the beam axis
+    EXPECT_EQ(real_word(r3, 2), 1.0f);
+    EXPECT_EQ(real_word(r3, 3), 0.0f);
+    EXPECT_EQ(real_word(r3, 5), 1e30f);  // along the beam axis
   }
   const double path[3] = {5.0, 10.0, 80.0};
   const int left[3] = {2, 3, 2};
@@ -96,34 +87,34 @@ TEST(Ray, RecordsThroughAWaterSlab) {
     ASSERT_EQ(r4.size(), 24u);
     ASSERT_EQ(r6.size(), 36u);
     ASSERT_EQ(r7.size(), 36u);
-    EXPECT_EQ(int_at(r4, 0), left[k]);
+    EXPECT_EQ(int_word(r4, 0), left[k]);
     EXPECT_EQ(r4.substr(12, 8), left[k] == 3 ? "WATER   " : "VACUUM  ");
-    EXPECT_EQ(int_at(r4, 5), k == 2 ? -1 : 0);  // the last crossing enters the black hole
-    EXPECT_NEAR(real_at(r5, 2), zx[k], 1e-4);
-    EXPECT_NEAR(real_at(r6, 0), path[k], 1e-4);
-    EXPECT_NEAR(real_at(r6, 8), path[k] / kC, 1e-16);
+    EXPECT_EQ(int_word(r4, 5), k == 2 ? -1 : 0);  // the last crossing enters the black hole
+    EXPECT_NEAR(real_word(r5, 2), zx[k], 1e-4);
+    EXPECT_NEAR(real_word(r6, 0), path[k], 1e-4);
+    EXPECT_NEAR(real_word(r6, 8), path[k] / kC, 1e-16);
     total += path[k];
-    EXPECT_NEAR(real_at(r7, 0), total, 1e-4);
-    EXPECT_NEAR(real_at(r7, 8), total / kC, 1e-16);
+    EXPECT_NEAR(real_word(r7, 0), total, 1e-4);
+    EXPECT_NEAR(real_word(r7, 8), total / kC, 1e-16);
     if (left[k] == 2) {
-      for (int c = 1; c <= 7; ++c) EXPECT_EQ(real_at(r6, c), 0.0f) << "vacuum column " << c;
+      for (int c = 1; c <= 7; ++c) EXPECT_EQ(real_word(r6, c), 0.0f) << "vacuum column " << c;
     }
   }
   // The water: 10 g/cm2, X0 = 36.08 g/cm2, minimum ionisation 1.992 MeV cm2/g.
   const std::string& w6 = recs[9];
-  EXPECT_NEAR(real_at(w6, 7), 10.0, 1e-5);
-  EXPECT_NEAR(real_at(w6, 5), 10.0 / 36.08, 0.015 * 10.0 / 36.08);
-  EXPECT_NEAR(real_at(w6, 6), 0.01992, 0.02 * 0.01992);
-  EXPECT_EQ(real_at(w6, 4), 0.0f);  // no photon column with the shower off
+  EXPECT_NEAR(real_word(w6, 7), 10.0, 1e-5);
+  EXPECT_NEAR(real_word(w6, 5), 10.0 / 36.08, 0.015 * 10.0 / 36.08);
+  EXPECT_NEAR(real_word(w6, 6), 0.01992, 0.02 * 0.01992);
+  EXPECT_EQ(real_word(w6, 4), 0.0f);  // no photon column with the shower off
   // Interaction lengths of 1 GeV neutrons and pions, and of 0.2 GeV
   // neutrons, in 10 cm of water: of the order of a tenth.
   for (int c = 1; c <= 3; ++c) {
-    EXPECT_GT(real_at(w6, c), 0.05) << "column " << c;
-    EXPECT_LT(real_at(w6, c), 0.2) << "column " << c;
+    EXPECT_GT(real_word(w6, c), 0.05) << "column " << c;
+    EXPECT_LT(real_word(w6, c), 0.2) << "column " << c;
   }
   // The running totals carry the water's products to the end.
   const std::string& last7 = recs[14];
-  for (int c = 1; c <= 7; ++c) EXPECT_FLOAT_EQ(real_at(last7, c), real_at(w6, c)) << "total " << c;
+  for (int c = 1; c <= 7; ++c) EXPECT_FLOAT_EQ(real_word(last7, c), real_word(w6, c)) << "total " << c;
 }
 
 // With the shower on, the photon column is the smallest attenuation of
@@ -136,8 +127,8 @@ TEST(Ray, PhotonColumnWithTheShowerOn) {
   const auto recs = records_of(zqtest::slurp(dir / "rays.dat"));
   ASSERT_EQ(recs.size(), 15u);
   const std::string& w6 = recs[9];
-  EXPECT_NEAR(real_at(w6, 4), 0.172, 0.004);
-  EXPECT_NEAR(real_at(w6, 5), 10.0 / 36.08, 0.015 * 10.0 / 36.08);
+  EXPECT_NEAR(real_word(w6, 4), 0.172, 0.004);
+  EXPECT_NEAR(real_word(w6, 5), 10.0 / 36.08, 0.015 * 10.0 / 36.08);
 }
 
 // Without an OPEN card the records go to fort.10; unit 10 opened
@@ -176,9 +167,9 @@ TEST(Ray, SidewaysAndBlackHoleStarts) {
     ASSERT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
     const auto recs = records_of(zqtest::slurp(dir / "rays.dat"));
     ASSERT_GE(recs.size(), 3u);
-    EXPECT_EQ(int_at(recs[0], 1), 3);  // starts in the water
-    EXPECT_NEAR(std::fabs(real_at(recs[2], 0)), 1.0, 1e-6);
-    EXPECT_NEAR(real_at(recs[2], 5), 0.0, 1e-6);
+    EXPECT_EQ(int_word(recs[0], 1), 3);  // starts in the water
+    EXPECT_NEAR(std::fabs(real_word(recs[2], 0)), 1.0, 1e-6);
+    EXPECT_NEAR(real_word(recs[2], 5), 0.0, 1e-6);
   }
   {
     zqtest::TempDir dir;
