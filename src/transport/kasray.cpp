@@ -43,6 +43,11 @@ constexpr int kBlackHoleMessages = 11;            // black-hole starts reported 
 constexpr int kMaxRestarts = 1000;                // zero steps in a row before a ray is given up
 
 int nrayrn = 0;          // rays traced in the run
+// Smallest muon mass stopping power of each material (GeV cm2/g), found at
+// its first ray: the stopping-power set-up is fixed for the run, and the
+// eleven evaluations would otherwise cost more than the navigation.
+Array<double, 1, MXXMDF> mip_of_material{};
+Array<bool, 1, MXXMDF> mip_known{};
 int nblack = 0;          // rays that started in a black hole
 bool unit_checked = false;
 
@@ -187,13 +192,17 @@ void black_hole_start(const Ray& r) {
 // The smallest stopping power of a positive muon over kinetic energies of
 // 2 to 3 muon masses, linear (GeV/cm).
 double minimum_ionisation(const Ray& r) {
-  const double am = PAPROP.am[10];
-  double smin = 1e30;
-  for (int k = 0; k <= 10; ++k) {
-    const double t = (2.0 / 3.0 + k / 30.0) * 3.0 * am;
-    smin = std::min(smin, -dpdxio(10, t, r.mmat, true));
+  if (!mip_known[r.mmat]) {
+    const double am = PAPROP.am[10];
+    double smin = 1e30;
+    for (int k = 0; k <= 10; ++k) {
+      const double t = (2.0 / 3.0 + k / 30.0) * 3.0 * am;
+      smin = std::min(smin, -dpdxio(10, t, r.mmat, true));
+    }
+    mip_of_material[r.mmat] = smin;
+    mip_known[r.mmat] = true;
   }
-  return smin * ZQXMAT.rho[r.miat] * r.sfrhio;
+  return mip_of_material[r.mmat] * ZQXMAT.rho[r.miat] * r.sfrhio;
 }
 
 // The smallest photon cross section over 15 energies from 5 MeV up by
