@@ -131,6 +131,26 @@ TEST(Ray, PhotonColumnWithTheShowerOn) {
   EXPECT_NEAR(real_word(w6, 5), 10.0 / 36.08, 0.015 * 10.0 / 36.08);
 }
 
+// Two rays above a proton on the stack: one call takes both and leaves the
+// proton where it was.
+TEST(Ray, TwoRaysAboveAProtonInOneCall) {
+  zqtest::TempDir dir;
+  const std::string deck = slab_deck(emf_off() + open_unit10() + card("SOURCE") + card("START", {"1.0"})) + "STOP\n";
+  const auto r = zqtest::run_zqora(dir.path(), deck, {}, ZQORA_RAYSTACK_BIN);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out;
+  EXPECT_NE(out.find(" usreou: stack  1 top  1"), std::string::npos) << out;
+  const auto recs = records_of(zqtest::slurp(dir / "rays.dat"));
+  // The first ray (along -z) crosses only into the black hole; the second
+  // crosses the slab as the beam ray does.
+  ASSERT_EQ(recs.size(), 3u + 4u + 15u);
+  EXPECT_EQ(int_word(recs[0], 0), 1);
+  EXPECT_EQ(real_word(recs[2], 2), -1.0f);
+  EXPECT_EQ(int_word(recs[3], 5), -1);
+  EXPECT_EQ(int_word(recs[7], 0), 2);
+  EXPECT_EQ(real_word(recs[9], 2), 1.0f);
+}
+
 // Without an OPEN card the records go to fort.10; unit 10 opened
 // formatted is refused at the first ray.
 TEST(Ray, UnitTenDefaultAndFormattedRefusal) {
