@@ -221,6 +221,13 @@ std::uint32_t word_of(double d, int half) {
 
 void evtdat(const Array<double, 1, 6>& what, const FString<10>& sdum) {
   E.idtout = opt::nint(what[1]);
+  const int unit = std::abs(E.idtout);
+  // The seed files, the input and the run's own listings cannot take the
+  // event data (the main output only in its formatted form).
+  const bool reserved = unit == 1 || unit == 2 || unit == 5 || unit == 9 || (unit >= 12 && unit <= 16) ||
+                        E.idtout == -kMainOutput;
+  if (unit > kMaxUnit || reserved)
+    opt::refuse("EVENTDAT", "unit " + std::to_string(E.idtout) + " cannot take the event data");
   E.filedt = std::string(sdum.trimmed());
   CASLIM.levtdt = true;
 }

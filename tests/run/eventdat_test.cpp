@@ -217,6 +217,16 @@ TEST(EventData, OpenRetriedThenRefused) {
   EXPECT_EQ(zqtest::slurp(dir / "ev"), "taken\n");
 }
 
+// Units the run itself uses are refused at the card.
+TEST(EventData, ReservedUnitsRefused) {
+  for (const char* unit : {"-2.0", "15.0", "-11.0", "120.0"}) {
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), proton_deck(card("EVENTDAT", {unit}, "ev")));
+    EXPECT_EQ(r.status, 1) << unit;
+    EXPECT_NE(zqtest::slurp(dir / "fort.11").find("cannot take the event data ***"), std::string::npos) << unit;
+  }
+}
+
 // Copies for four distributions over many regions do not fit a small work
 // area: the allocation message and a stop with status 1.
 TEST(EventData, WorkAreaRefusal) {
