@@ -137,8 +137,8 @@ void write_header() {
   }
   write_free(E.lout, {" **** Event-Data ****"});
   if (E.lopen) {
-    write_free(E.lout, {CTITLE.runtit.view()});
-    write_free(E.lout, {CTITLE.runtim.view()});
+    write_free(E.lout, {CTITLE.runtit.trimmed()});
+    write_free(E.lout, {CTITLE.runtim.trimmed()});
   }
   write_free(E.lout, {"  No. of regions.", nregs, "  No. of distr. scored", E.nsco});
 }
