@@ -29,6 +29,9 @@ struct Resnuc {
   // as the nuclear model set-up writes them for the isotope it computes.
   double ammtar = 0.0;   // atomic mass of the target (GeV)
   double ammres = 0.0;   // atomic mass of the residual (GeV)
+  // What the elastic and dissociation events write besides.
+  int istres = 0;        // excited state of the residual (0 ground state)
+  double ptres2 = 0.0;   // square of the recoil momentum (GeV/c)^2
 };
 inline Resnuc RESNUC;
 

@@ -3,10 +3,10 @@
 // already is the conversion of the decay-table weights, from which the decays
 // of taus and charmed hadrons draw their channels, the nuclear data (read
 // here if the compound set-up has not), the de-excitation set-up with its
-// summary, the pion-nucleon data file, and the heavy-ion beam: the HI-PROPE
-// ion made the current generic heavy ion, and the beam momentum, given per
-// nucleon, turned into the momentum of the whole ion, with the kinematics per
-// nucleon kept for the printout.
+// summary, the pion-nucleon and elastic amplitude data files, and the
+// heavy-ion beam: the HI-PROPE ion made the current generic heavy ion, and
+// the beam momentum, given per nucleon, turned into the momentum of the
+// whole ion, with the kinematics per nucleon kept for the printout.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,6 +22,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/units.h"
+#include "xsection/elastic.h"
 #include "xsection/xsection.h"
 
 namespace zqora {
@@ -86,6 +87,7 @@ void evvini(const Array<double, 1, 6>&, std::string_view sdum) {
   ncdtrd();
   incini();
   pisgrd();
+  elsgrd();
   if (sdum == "HEAVYION" || BEAMCM.ijbeam == -2) whole_ion_beam(PAPROP.am[beam_ion_code()]);
 }
 

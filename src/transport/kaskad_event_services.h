@@ -15,10 +15,6 @@
 
 namespace zqora {
 
-// Elastic scattering of the projectile on the target material `mat`: the
-// scattered projectile and any recoil go to GENSTK (recoil energy in tv).
-void nucrel(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol,
-            double tzzpol, int mat, double wee);
 // Explicit delta ray above the material's threshold; lrejec true: none.
 void deltar(int ij, double ekin, double pla, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double wee, int mmat, bool& lrejec);
