@@ -598,7 +598,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
     }
     if (s.leldsi) {
       bool lrejec = false;
-      eldsev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine, 0,
+      eldsev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine, false,
              lrejec);
       s.leldsi = false;
       if (lrejec) {

@@ -12,6 +12,14 @@ double xeldis(int kproj, double pproj, int mmat, double& sgmdis);
 // the field of nucleus iemit (one of them 0, the projectile); etxeld the
 // same weighted with the photon energy (mb GeV). Builds the case's segments.
 double xedbzr(int idiss, int iemit, double& etxeld);
+// One dissociation event of particle jproj in material mmat (CMELDS as
+// xeldis left it for this momentum): the emitter, an optional surviving
+// copy of the projectile (biasing by biaine, a negative value returned as
+// its absolute value) and the photonuclear products go to GENSTK and
+// FHEAVY; lrejec true when no event was produced. lcheck asks for the
+// rejection against the cross section at the present momentum.
+void eldsev(int jproj, double pproj, double ekproj, double tix, double tiy, double tiz, double txxpol, double tyypol,
+            double tzzpol, double wee, int mmat, double& biaine, bool lcheck, bool& lrejec);
 // Correction factor of the equivalent-photon flux at eta = beta gamma.
 double flux_correction(double eta);
 // Test-only: forget the cached call of xeldis.
