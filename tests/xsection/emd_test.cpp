@@ -10,8 +10,12 @@
 #include "nucleus_fixture.h"
 #include "records/blnkcm.h"
 #include "records/cmelds.h"
+#include "records/fheavy.h"
+#include "records/genstk.h"
 #include "records/isotop.h"
-#include "runtime/workarea.h"
+#include "records/part.h"
+#include "records/phnccm.h"
+#include "records/resnuc.h"
 #include "xsection/emd.h"
 #include "xsection/photonuclear.h"
 
@@ -61,10 +65,11 @@ struct Emd : xstest::NucleusTest {
     int at = 1000;
     const Isotop& t = ISOTOP;
     for (int s = t.isondx(1, 82); s <= t.isondx(2, 82); ++s) at = write_table(t.isomnm[s], 82, t.is2zwa[s], at);
-    // The heavy-ion slot as lead-208.
-    PAPROP.am[-2] = 208 * 0.9312389069362119 - 0.001 * 21.749;
-    PAPROP.ichrge[-2] = 82;
-    PAPROP.ibarch[-2] = 208;
+    // The heavy-ion slot as lead-208, in both particle tables.
+    const int k = PART.iptokp[-2];
+    PAPROP.am[-2] = PART.am[k] = 208 * 0.9312389069362119 - 0.001 * 21.749;
+    PAPROP.ichrge[-2] = PART.ich[k] = 82;
+    PAPROP.ibarch[-2] = PART.ibar[k] = 208;
   }
   void switches(int w) {
     CMELDS.leldss = w > 1;
@@ -170,6 +175,119 @@ TEST_F(Emd, CaseWithDissociationOffAborts) {
   CMELDS.leldss = false;
   double et = 0.0;
   zqtest::expect_abort([&] { xedbzr(1, 0, et); }, "XEDBZR", ".NOT.LELDSS");
+}
+
+// Dissociation events: draws until one is kept (the impact-parameter
+// corrections reject some).
+struct EmdEvent : Emd {
+  bool draw(int ip, double p, double& biaine, bool& lrejec) {
+    const double m = PAPROP.am[ip];
+    for (int i = 0; i < 200; ++i) {
+      double sg = 0.0;
+      xeldis(ip, p, kLead, sg);
+      double b = biaine;
+      eldsev(ip, p, std::hypot(p, m) - m, 0.0, 0.6, 0.8, -2.0, 0.0, 0.0, 2.0, kLead, b, false, lrejec);
+      if (!lrejec) {
+        biaine = b;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// A proton dissociating lead: the laboratory frame; the proton goes on with
+// its kinetic energy less the photon's, in its own direction; the copy of
+// the projectile follows the biasing parameter.
+TEST_F(EmdEvent, ProtonDissociatingLead) {
+  switches(2);
+  const double p = 10.0, t0 = std::hypot(p, PAPROP.am[1]) - PAPROP.am[1];
+  struct Case {
+    double biaine;
+    int np0;            // copies
+    double wcopy, wem;  // weights of the copy and of the emitter (wee = 2)
+  } cases[] = {{0.0, 0, 0.0, 2.0}, {0.3, 1, 1.4, 0.6}, {-1e-300, 0, 0.0, 2.0}};
+  for (const Case& k : cases) {
+    double biaine = k.biaine;
+    bool lrejec = true;
+    ASSERT_TRUE(draw(1, p, biaine, lrejec)) << k.biaine;
+    const Genstk& g = GENSTK;
+    ASSERT_EQ(g.np0, k.np0);
+    ASSERT_EQ(g.np, k.np0 + 1);
+    const int e = g.np;
+    EXPECT_EQ(g.kpart[e], 1);
+    const double w = CMELDS.epheld;
+    EXPECT_GT(w, CMELDS.omedmn[CMELDS.jdelds]);
+    EXPECT_LT(w, CMELDS.omedmx[0]);
+    EXPECT_NEAR(g.tki[e], t0 - w, 1e-12);
+    EXPECT_NEAR(g.tki[e] + g.tv, t0, 1e-12);  // the photon's energy stays at the event
+    EXPECT_NEAR(g.cyr[e], 0.6, 1e-14);
+    EXPECT_NEAR(g.czr[e], 0.8, 1e-14);
+    EXPECT_EQ(g.wei[e], k.wem);
+    if (k.np0 == 1) {
+      EXPECT_EQ(g.kpart[1], 1);
+      EXPECT_EQ(g.tki[1], t0);
+      EXPECT_EQ(g.wei[1], k.wcopy);
+    }
+    EXPECT_EQ(RESNUC.ibtar, ISOTOP.isomnm[CMELDS.iselds[CMELDS.jdelds]]);
+    EXPECT_EQ(RESNUC.ichtar, 82);
+    EXPECT_EQ(RESNUC.ichbln, -1 - 82);
+  }
+  // A negative parameter comes back as its absolute value.
+  double biaine = -0.25;
+  bool lrejec = true;
+  ASSERT_TRUE(draw(1, p, biaine, lrejec));
+  EXPECT_EQ(biaine, 0.25);
+}
+
+TEST_F(EmdEvent, ClosedCaseLeavesTheStackAlone) {
+  switches(2);
+  double sg = 0.0;
+  xeldis(1, 0.1, kLead, sg);
+  // Force the target case although it is closed: the cross sections are 0.
+  CMELDS.xsteld[2] = 1.0;
+  CMELDS.xselds(1, 0) = 1.0;
+  GENSTK.np = 77;
+  double biaine = 0.0;
+  bool lrejec = false;
+  eldsev(1, 0.1, std::hypot(0.1, PAPROP.am[1]) - PAPROP.am[1], 0, 0, 1, -2, 0, 0, 1.0, kLead, biaine, false, lrejec);
+  EXPECT_TRUE(lrejec);
+  EXPECT_EQ(GENSTK.np, 77);
+}
+
+// Lead on lead, projectile dissociation only: the event is made in the
+// projectile's frame; the target nucleus comes back to the laboratory
+// nearly at rest, recoiling against the photon, and the ion slot is
+// given back.
+TEST_F(EmdEvent, LeadDissociatingInTheFieldOfLead) {
+  switches(3);
+  const double p = 208 * 10.0, am2 = PAPROP.am[-2];
+  const int ich2 = PAPROP.ichrge[-2];
+  double biaine = 0.0;
+  bool lrejec = true;
+  ASSERT_TRUE(draw(-2, p, biaine, lrejec));
+  const Genstk& g = GENSTK;
+  ASSERT_EQ(g.np0, 0);
+  ASSERT_EQ(g.np, 1);
+  const int k = -g.kpart[1] % 100;
+  EXPECT_EQ(k, 27);
+  EXPECT_EQ(-g.kpart[1] / 100000, 82);
+  EXPECT_EQ(FHEAVY.ibheav[27], ISOTOP.isomnm[CMELDS.iselds[CMELDS.jeelds]]);
+  EXPECT_LT(g.tki[1], 0.05);  // a recoil, not a fast nucleus
+  EXPECT_GE(g.tki[1], 0.0);
+  EXPECT_NEAR(std::hypot(g.cxr[1], g.cyr[1], g.czr[1]), 1.0, 1e-14);
+  EXPECT_EQ(CMELDS.jdelds, 0);
+  EXPECT_EQ(PAPROP.am[-2], am2);
+  EXPECT_EQ(PAPROP.ichrge[-2], ich2);
+  EXPECT_EQ(PHNCCM.wgdrtt, 1.0);
+}
+
+TEST_F(EmdEvent, DissociationOffAborts) {
+  CMELDS.leldss = false;
+  double biaine = 0.0;
+  bool lrejec = false;
+  zqtest::expect_abort([&] { eldsev(1, 10, 9, 0, 0, 1, -2, 0, 0, 1, kLead, biaine, false, lrejec); }, "ELDSEV",
+                       ".NOT.LELDSS");
 }
 
 }  // namespace
