@@ -59,4 +59,48 @@ TEST(ElasticRun, ProtonsInLiquidHydrogen) {
   EXPECT_GT(summary_value(out, " GeV particles escaping the system"), 0.0);
 }
 
+// A lead target with electromagnetic dissociation: protons (target
+// dissociation only) and lead ions of 1 GeV per nucleon with target
+// dissociation, whose cross section dwarfs the nuclear one; the photon's
+// energy stays at the event and the balance closes.
+std::string lead_deck(const std::string& beam, const std::string& emd, const std::string& primaries) {
+  return card("TITLE") + "electromagnetic dissociation in lead\n" + beam + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+         card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 lead slab in vacuum\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 500.0\n"
+         "RCC target 0.0 0.0 0.0 0.0 0.0 2.0 50.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -target\n"
+         "target 5 +target\n"
+         "END\n"
+         "GEOEND\n" +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"LEAD", "target"}) + card("PHYSICS", {emd}, "EM-DISSO") + card("START", {primaries}) +
+         card("STOP");
+}
+
+TEST(ElasticRun, ElectromagneticDissociationInLead) {
+  struct Case {
+    const char* what;
+    std::string beam;
+    bool events;  // dissociations certain to happen
+  } cases[] = {
+      {"protons", card("BEAM", {"-10.0"}, "PROTON"), false},
+      {"lead ions", card("BEAM", {"-1.0"}, "HEAVYION") + card("HI-PROPE", {"82.0", "208.0"}), true},
+  };
+  for (const Case& c : cases) {
+    zqtest::TempDir dir;
+    auto r = zqtest::run_zqora(dir.path(), lead_deck(c.beam, c.events ? "4.0" : "2.0", c.events ? "10.0" : "50.0"));
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    ASSERT_EQ(r.status, 0) << c.what << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    EXPECT_LT(std::fabs(summary_value(out, " GeV missing")), 1e-5 * summary_value(out, " GeV available per beam"))
+        << c.what;
+    if (c.events) {
+      EXPECT_NE(out.find(" *** PHNCEV: photonuclear interactions not available yet"), std::string::npos) << c.what;
+    }
+  }
+}
+
 }  // namespace

@@ -290,4 +290,27 @@ TEST_F(EmdEvent, DissociationOffAborts) {
                        ".NOT.LELDSS");
 }
 
+// The tables of the committed nuclear data file give the same size.
+struct EmdCommitted : xstest::NucleusTest {};
+
+TEST_F(EmdCommitted, ProtonOnLeadFromTheNuclearDataFile) {
+  static const Cmelds fresh{};
+  CMELDS = fresh;
+  reset_xeldis_cache();
+  CMELDS.leldss = CMELDS.lpelds = CMELDS.ltelds = true;
+  const Isotop& t = ISOTOP;
+  for (int s = t.isondx(1, 82); s <= t.isondx(2, 82); ++s) {
+    ASSERT_EQ(t.ngxbzr(t.isomnm[s], t.is2zwa[s]), 40);
+    const double e0 = BLNKCM.siggtt(t.kgxbzr(t.isomnm[s], t.is2zwa[s]) + 1);  // the neutron separation energy
+    EXPECT_GT(e0, 0.0063);
+    EXPECT_LT(e0, 0.0085);
+  }
+  double macro = 0.0;
+  const double mb = xeldis(1, 10.0, kLead, macro);
+  EXPECT_GT(mb, 4.0);
+  EXPECT_LT(mb, 12.0);
+  RecordProperty("proton_on_lead_mb", std::to_string(mb));
+  reset_xeldis_cache();
+}
+
 }  // namespace

@@ -94,8 +94,11 @@ TEST_F(Nucrel, EveryBranchBalancesEnergyAndMomentum) {
       nucrel(b.ip, p, t, cx, cy, cz, px, py, pz, b.mat, 0.5);
       const Genstk& g = GENSTK;
       ASSERT_EQ(g.np, b.np) << b.name;
-      if (b.code2 != 0) EXPECT_EQ(g.kpart[2], b.code2) << b.name;
-      if (b.code2 == 0 && b.np == 2) EXPECT_EQ(g.kpart[2], -(8200000 + 100 * RESNUC.ibtar)) << b.name;
+      if (b.code2 != 0) {
+        EXPECT_EQ(g.kpart[2], b.code2) << b.name;
+      } else if (b.np == 2) {
+        EXPECT_EQ(g.kpart[2], -(8200000 + 100 * RESNUC.ibtar)) << b.name;
+      }
       EXPECT_EQ(g.kpart[1], b.ip) << b.name;
       EXPECT_EQ(g.wei[1], 0.5);
       const double mt = b.mat == kHydrogen ? PAPROP.am[1] : RESNUC.amntar;
