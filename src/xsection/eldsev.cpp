@@ -470,32 +470,26 @@ void to_laboratory(const Event& ev, const double* pg, int jproj) {
   }
 }
 
-// Step 17: every entry and fragment of unit direction.
+// Step 17: every entry and fragment of unit direction; `what` names the
+// code and energy of the line written for a large error.
+void unit_direction(double& x, double& y, double& z, const char* what, int code, double energy) {
+  double d[3] = {x, y, z};
+  const double t = length_error(d);
+  if (std::fabs(t) <= 2e-15) return;
+  if (std::fabs(t) > 1e-13) {
+    write_free(15, {" ELDSEV, TXYZ:", t + 1.0, d[0], d[1], d[2]});
+    write_free(15, {what, code, energy});
+  }
+  renormalise(d, t);
+  x = d[0], y = d[1], z = d[2];
+}
+
 void check_directions() {
   Genstk& g = GENSTK;
-  for (int n = 1; n <= g.np; ++n) {
-    double d[3] = {g.cxr[n], g.cyr[n], g.czr[n]};
-    const double t = length_error(d);
-    if (std::fabs(t) <= 2e-15) continue;
-    if (std::fabs(t) > 1e-13) {
-      write_free(15, {" ELDSEV, TXYZ:", t + 1.0, d[0], d[1], d[2]});
-      write_free(15, {" Kpart, Tki", g.kpart[n], g.tki[n]});
-    }
-    renormalise(d, t);
-    g.cxr[n] = d[0], g.cyr[n] = d[1], g.czr[n] = d[2];
-  }
+  for (int n = 1; n <= g.np; ++n) unit_direction(g.cxr[n], g.cyr[n], g.czr[n], " Kpart, Tki", g.kpart[n], g.tki[n]);
   Fheavy& f = FHEAVY;
-  for (int n = 1; n <= f.npheav; ++n) {
-    double d[3] = {f.cxheav[n], f.cyheav[n], f.czheav[n]};
-    const double t = length_error(d);
-    if (std::fabs(t) <= 2e-15) continue;
-    if (std::fabs(t) > 1e-13) {
-      write_free(15, {" ELDSEV, TXYZ:", t + 1.0, d[0], d[1], d[2]});
-      write_free(15, {" Kheavy, Tkheav", f.kheavy[n], f.tkheav[n]});
-    }
-    renormalise(d, t);
-    f.cxheav[n] = d[0], f.cyheav[n] = d[1], f.czheav[n] = d[2];
-  }
+  for (int n = 1; n <= f.npheav; ++n)
+    unit_direction(f.cxheav[n], f.cyheav[n], f.czheav[n], " Kheavy, Tkheav", f.kheavy[n], f.tkheav[n]);
 }
 
 // Step 15: no event.

@@ -25,22 +25,28 @@ int count_after(const std::string& out, const std::string& tag) {
   return at == std::string::npos ? -1 : std::stoi(out.substr(at + tag.size()));
 }
 
+// A cylinder of material `mat` (radius r, length l from z = 0) in vacuum,
+// inside a black-hole sphere.
+std::string cylinder_geometry(const std::string& mat, const std::string& r, const std::string& l) {
+  return card("GEOBEGIN", {}, "COMBNAME") + "  0 0 target cylinder in vacuum\n" +
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 500.0\n"
+         "RCC target 0.0 0.0 0.0 0.0 0.0 " + l + " " + r + "\n" +
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -target\n"
+         "target 5 +target\n"
+         "END\n"
+         "GEOEND\n" +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {mat, "target"});
+}
+
 TEST(ElasticRun, ProtonsInLiquidHydrogen) {
   const std::string deck =
       card("TITLE") + "1 GeV protons in 100 cm of liquid hydrogen\n" + card("BEAM", {"-1.0"}, "PROTON") +
-      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
-      "  0 0 liquid hydrogen cylinder in vacuum\n"
-      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-      "SPH void 0.0 0.0 0.0 500.0\n"
-      "RCC target 0.0 0.0 0.0 0.0 0.0 100.0 50.0\n"
-      "END\n"
-      "blkhole 5 +blkbody -void\n"
-      "vacuum 5 +void -target\n"
-      "target 5 +target\n"
-      "END\n"
-      "GEOEND\n" +
-      card("MATERIAL", {"1.0", "1.00794", "0.0708", "3.0"}, "HYDROGEN") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
-      card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"HYDROGEN", "target"}) + card("START", {"1000.0"}) +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("MATERIAL", {"1.0", "1.00794", "0.0708", "3.0"}, "HYDROGEN") +
+      cylinder_geometry("HYDROGEN", "50.0", "100.0") + card("START", {"1000.0"}) +
       card("STOP");
   zqtest::TempDir dir;
   auto r = zqtest::run_zqora(dir.path(), deck);
@@ -65,19 +71,7 @@ TEST(ElasticRun, ProtonsInLiquidHydrogen) {
 // energy stays at the event and the balance closes.
 std::string lead_deck(const std::string& beam, const std::string& emd, const std::string& primaries) {
   return card("TITLE") + "electromagnetic dissociation in lead\n" + beam + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 lead slab in vacuum\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 500.0\n"
-         "RCC target 0.0 0.0 0.0 0.0 0.0 2.0 50.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -target\n"
-         "target 5 +target\n"
-         "END\n"
-         "GEOEND\n" +
-         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"LEAD", "target"}) + card("PHYSICS", {emd}, "EM-DISSO") + card("START", {primaries}) +
+         cylinder_geometry("LEAD", "50.0", "2.0") + card("PHYSICS", {emd}, "EM-DISSO") + card("START", {primaries}) +
          card("STOP");
 }
 
