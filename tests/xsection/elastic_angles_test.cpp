@@ -208,6 +208,17 @@ TEST_F(ElasticAngles, AntinucleonNucleonIsFlat) {
   }
 }
 
+// Absurd energies: at most ten warnings for too high ones in a run, every
+// negative one; the sampling goes on.
+TEST_F(ElasticAngles, NucleonEnergyWarnings) {
+  double c = 0, omc = 0;
+  for (int i = 0; i < 12; ++i) ssncnc(1, 1, 5e9, 5e9, c, omc);
+  for (int i = 0; i < 3; ++i) ssncnc(8, 1, -0.01, 0.1, c, omc);
+  EXPECT_EQ(count(cap.out(), " *** Ssncnc: ekin, kproj, ktarg"), 13);
+  EXPECT_EQ(count(cap.err(), " *** Ssncnc: ekin, kproj, ktarg"), 13);
+  EXPECT_LE(std::fabs(c), 1.0);
+}
+
 TEST_F(ElasticAngles, ChargeExchangeOfTheWrongPairAborts) {
   double omc = 0;
   zqtest::expect_abort([&] { cskanc(15, -1, 1.0, 0.5, omc); }, "CSKANC", "STOP:CSKANC-IP-IT-CX");
