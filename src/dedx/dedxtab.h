@@ -79,5 +79,13 @@ void mxsgdl(int ij, double& tdelta, int mmat, double& eksdmx, double& sgdlmx, do
 // Photonuclear macroscopic cross section (kode <= 0, 1/cm) or energy loss
 // (kode > 0, GeV/cm) of the muon or charged hadron |kode| in element mmat.
 void phncvr(int kode, int mmat, double ekin, double pla, double& sigma);
+// Delta-ray production by a heavy fragment of kind ij (1..30): the cross
+// section above the material's threshold (1/cm; 1e-30 when none can be
+// made), and one event, which changes the fragment and reports a delta
+// electron that found no room on the stacks (lovflw) or a rejected event.
+double delths(int ij, double eke, double pla, int imat);
+void delthr(int ij, double& eke, double& pla, double xx, double yy, double zz, double& txx, double& tyy, double& tzz,
+            double wee, double dunear, double ageevt, int mmat, int mreg, int mlattc, int llo, bool& lovflw,
+            bool& lrejec);
 
 }  // namespace zqora

@@ -22,8 +22,4 @@ double ampart(int kp, int iopt);
 void trafo(double gam, double bgam, double cx, double cy, double cz, double cod, double cof, double sif, double pcm,
            double ecm, double& pl, double& px, double& py, double& pz, double& el);
 
-// Reads the transverse-momentum slope-rescaling block that follows the
-// elastic amplitude tables of "elasct.bin" on unit 1 (already open).
-void bptdrd();
-
 }  // namespace zqora

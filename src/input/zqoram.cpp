@@ -7,6 +7,7 @@
 #include "input/zqoram.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "biasing/biasing.h"
@@ -200,7 +201,7 @@ void reset_input_state_for_tests() {
   CMPHNU = Cmphnu{};
   PAREVT = Parevt{};
   NUCFLG = Nucflg{};
-  FRBKCM = Frbkcm{};
+  std::construct_at(&FRBKCM);  // in place: its channel tables are megabytes
   reset_low_energy_neutron_records();
   USRBN = Usrbn{};
   USRBX = Usrbx{};

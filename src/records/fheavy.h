@@ -4,6 +4,7 @@
 #pragma once
 
 #include "records/array.h"
+#include "records/fstring.h"
 
 namespace zqora {
 
@@ -26,5 +27,11 @@ struct Fheavy {
   Array<int, 1, 100> infhea{};       // extra information of the generator
 };
 inline Fheavy FHEAVY;
+
+// FHEAVC: the names of the fragment kinds (those a producer sets).
+struct Fheavc {
+  Array<FString<8>, 1, 30> anheav{};
+};
+inline Fheavc FHEAVC;
 
 }  // namespace zqora

@@ -37,6 +37,12 @@ struct Mulbou {
   double umiddl = 0, vmiddl = 0, wmiddl = 1;  // direction of the second leg
   bool lplgnl = false;  // the step is polygonal
   bool lbndrx = false;  // the last step crossed into another region
+  // Results of a field step at the sense point (path length tsense).
+  double usense = 0.0, vsense = 0.0, wsense = 0.0;  // direction there
+  double ddsens = 0.0;  // safety distance there
+  int nssens = -1;      // its track point (-1 until it is passed)
+  bool lmagea = false;  // the last field step was the in-region mover (false: the boundary search)
+  int iplgnl = 0;       // 1: the field movers turn the second-leg direction with the particle
 };
 inline Mulbou MULBOU;
 

@@ -15,7 +15,9 @@ struct Resnuc {
   // What the transport driver reads back after an inelastic interaction.
   double ekres = 0.0;    // residual kinetic energy (GeV)
   double ptres = 0.0;    // residual recoil momentum (GeV/c)
-  double pxres = 0.0, pyres = 0.0, pzres = 0.0;  // its direction cosines
+  // Its direction cosines; the shower's samplers store the recoil
+  // momentum components here instead, in the shower unit.
+  double pxres = 0.0, pyres = 0.0, pzres = 0.0;
   int ichbln = 0;        // charge balance of the event (charge not on GENSTK or the residual)
   int ievpro = 0;        // evaporated protons
   int ievdeu = 0, ievtri = 0, ievhe3 = 0, ievalp = 0;  // evaporated light fragments
@@ -29,8 +31,11 @@ struct Resnuc {
   // as the nuclear model set-up writes them for the isotope it computes.
   double ammtar = 0.0;   // atomic mass of the target (GeV)
   double ammres = 0.0;   // atomic mass of the residual (GeV)
-  // What the elastic and dissociation events write besides.
-  int istres = 0;        // excited state of the residual (0 ground state)
+  // Members the low-energy neutron collisions fill.
+  int ievneu = 0;        // emitted neutrons
+  int ievaph = 0;        // emitted deuterons, tritons, helium-3 and alphas
+  int istres = 0;        // strangeness of the residual
+  // What the elastic events write besides.
   double ptres2 = 0.0;   // square of the recoil momentum (GeV/c)^2
 };
 inline Resnuc RESNUC;

@@ -48,6 +48,10 @@ void stuprf(int ij, int mreg, double xx, double yy, double zz, int npsecn, int n
 void usrmed(int ij, double eksco, double pla, double& wee, int mreg, int newreg, double xx, double yy, double zz,
             double& txx, double& tyy, double& tzz);
 void magfld(double x, double y, double z, double& btx, double& bty, double& btz, double& b, int nreg, int& idisc);
+// The electric field at a point (direction cosines, strength in GV/cm),
+// asked at every field sub-step when ELCFIELD gave no uniform field; a
+// negative strength switches the field off for the rest of the step.
+void elefld(double x, double y, double z, double& etx, double& ety, double& etz, double& e, int nreg, int& idisc);
 double formfu(int ij, double qu2, double zmediu, double amediu);
 // Optical-photon hooks.
 double rfrndx(double wvlngt, double omgpho, int mmat);

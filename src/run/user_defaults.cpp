@@ -187,6 +187,15 @@ ZQ_WEAK void magfld(double, double, double, double& btx, double& bty, double& bt
   b = CMEMFL.bifuni;
 }
 
+// Without a user routine the electric field points along z with a
+// strength of 1 GV/cm wherever it is asked for.
+ZQ_WEAK void elefld(double, double, double, double& etx, double& ety, double& etz, double& e, int, int&) {
+  etx = 0.0;
+  ety = 0.0;
+  etz = 1.0;
+  e = 1.0;
+}
+
 ZQ_WEAK double formfu(int, double, double, double) { return -1.0; }
 
 ZQ_WEAK double rfrndx(double, double, int) { return 1.0; }

@@ -58,6 +58,7 @@
 #include "scoring/hooks.h"
 #include "transport/kaskad_services.h"
 #include "transport/kaskad_standins.h"
+#include "transport/field.h"
 #include "transport/kaskad_state.h"
 #include "transport/mulhad.h"
 #include "transport/secondaries.h"
@@ -587,8 +588,7 @@ Go hand_to_kashea(KaskadState& s, int k) {
   s.tyypol = s.tzzpol = 0.0;
   s.ihspnt = -1;
   EMGTRN.lmcsmg = false;
-  const int lihcll = LTCLCM.mlattc;
-  kashea(s.mreg, s.llo, s.ageevt, s.dunear, s.xx, s.yy, s.zz, lihcll);
+  kashea(s.mreg, s.llo, s.ageevt, s.dunear, s.xx, s.yy, s.zz, false);
   return Go::load;
 }
 
@@ -972,11 +972,7 @@ void open_step_record(KaskadState& s) {
   m.wold = s.tzz;
 }
 
-// Saved start of a step, for repairs of negative steps and restarts.
-struct StepStart {
-  double x, y, z, u, v, w, pu, pv, pw;
-  int lat;
-};
+using StepStart = KaskadStepStart;
 
 StepStart remember_start(const KaskadState& s) {
   return {s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, LTCLCM.mlattc};
@@ -1051,14 +1047,10 @@ Go straight_step(KaskadState& s) {
   s.newreg = s.mreg;
   LTCLCM.newlat = LTCLCM.mlattc;
   if (s.lemagn && s.izproj != 0) {
-    double step = s.rcm;
-    if (CMMDNR.ddnear > s.rcm) {
-      mageas(step, s.newreg, s.idisc, 0.0);
-    } else {
-      magnew(step, s.newreg, s.idisc, 0.0);
-    }
-    s.rcm = step;
-    CMMDNR.ddnear -= step;
+    kaskad_field_move(s, s.rcm, s.pla, 0.0, s.izproj, 3);
+    CMMDNR.ddnear -= s.rcm;
+    t.cmtrck += s.rcm;
+    kaskad_field_energy(s);
   } else {
     if (CMMDNR.ddnear > s.rcm) {
       // A move the tracker does not see: its next line starts afresh.
@@ -1315,12 +1307,7 @@ bool track_geometric_step(KaskadState& s, const ChargedStep& c, Go& go) {
   s.newreg = s.mreg;
   LTCLCM.newlat = LTCLCM.mlattc;
   if (s.lemagn) {
-    const double dpdx = (s.dpdx0 + s.dpdx1) / 2.0;
-    if (CMMDNR.ddnear > s.ustep) {
-      mageas(s.ustep, s.newreg, s.idisc, dpdx);
-    } else {
-      magnew(s.ustep, s.newreg, s.idisc, dpdx);
-    }
+    kaskad_field_move(s, s.ustep, s.pla, (s.dpdx0 + s.dpdx1) / 2.0, TRACKR.zfftrk, 21);
   } else if (CMMDNR.ddnear > s.ustep) {
     s.nsurf = 0;
     MULBOU.tslttc[MULBOU.nulttc] += s.ustep;
@@ -1531,6 +1518,7 @@ void advance_over_step(KaskadState& s, ChargedStep& c) {
   c.loss = s.dool + s.dedxck + s.dedxsc;
   s.ekin = std::max(0.0, c.ekold - c.loss);
   if (s.avddsc + s.dedxck + s.dedxsc > 1e-30) s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
+  if (s.lemagn) kaskad_field_energy(s);
   if (c.loss > 1e-30) {
     t.atrack += (s.plaold - s.pla) * s.tustep / c.loss / KASKAD_CLIGHT;
   } else if (s.pla > 0.0) {
@@ -1744,6 +1732,37 @@ void kaskad_region_material(KaskadState& s) { region_material(s); }
 
 KaskadNext kaskad_load(KaskadState& s) {
   return load_pass(s) == Go::ret ? KaskadNext::return_history : KaskadNext::pop;
+}
+
+void kaskad_field_move(KaskadState& s, double& step, double p0, double dpdx, double charge, int nfrom) {
+  Trackr& t = TRACKR;
+  t.cxtrpl = s.txxpol;
+  t.cytrpl = s.tyypol;
+  t.cztrpl = s.tzzpol;
+  if (CMMDNR.ddnear > step) {
+    mageas(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, s.mreg, p0, dpdx, charge);
+  } else {
+    magnew(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, s.mreg, s.idisc, s.newreg, p0, dpdx, charge, nfrom);
+  }
+  s.txxpol = t.cxtrpl;
+  s.tyypol = t.cytrpl;
+  s.tzzpol = t.cztrpl;
+  s.nsurf = 0;
+}
+
+KaskadStepStart kaskad_remember_start(const KaskadState& s) { return remember_start(s); }
+
+void kaskad_back_to_start(KaskadState& s, const KaskadStepStart& b) { back_to_start(s, b); }
+
+int kaskad_material_of(int reg, int phase) { return region_mat(reg, phase); }
+
+double kaskad_step_limit(int mreg) { return step_limit(mreg); }
+
+void kaskad_field_energy(KaskadState& s) {
+  const double de = CMEMFL.denelf;
+  if (de == 0.0) return;
+  s.ekin = std::max(0.0, s.ekin + de);
+  s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
 }
 
 double kaskad_decay_length(const KaskadState& s) {

@@ -37,10 +37,6 @@ void nutrev(int ij, double pla, double ekin, double txx, double tyy, double tzz,
 void stckrs(int mode, double wee);
 // Residual nucleus of the last event to the residual-nuclei estimators.
 void stprnc(double xx, double yy, double zz, int mreg, double wee, int icall);
-// Transport of a neutron below the low-energy limit to its end; ldcynt asks
-// for a decay, ierr >= 1 ends the history.
-void kasneu(double ekin, double pla, double wee, double txx, double tyy, double tzz, double xx, double yy, double zz,
-            int llo, int mreg, bool& ldcynt, int& ierr);
 
 // Particle code as an index of the per-code counters (ions share -6).
 inline int kaskad_code_slot(int ij) { return std::clamp(ij, -6, 64); }

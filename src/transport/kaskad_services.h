@@ -59,4 +59,12 @@ void mumrat(int mmat, int& iacap, int& izcap, double& ratdec, double& ratcap);
 // Optical-photon set-up at START.
 void stopph();
 
+// Muon-pair photoproduction by a shower photon of engamm GeV (direction,
+// polarisation, position, region, lattice cell, weight, safety distance,
+// age, shower counters, user spares, nhpemf, cross section sgphnc): the
+// muons go on the main stack; lpsurv true when a biased production keeps
+// the photon, whose weight wee it then lowers.
+void pmupev(double engamm, double txx, double tyy, double tzz, double txxpol, double tyypol, double tzzpol,
+            double xx, double yy, double zz, int mreg, int mmlatt, double& wee, double dunear, double agehlp,
+            int llo, int llouhl, double spauhl, int ispuhl, int ihsptr, double sgphnc, bool& lpsurv);
 }  // namespace zqora

@@ -1,8 +1,8 @@
 // Operations of other transports and subsystems that the hadron transport
 // driver calls: the electromagnetic shower engine, optical photons, heavy
-// fragments, radioactive decay, field stepping and crystal channelling.
-// Those not yet written have stand-ins that say so on the main output at
-// their first call.
+// fragments, radioactive decay and crystal channelling (the field movers
+// are in field.h). Those not yet written have stand-ins that say so on the
+// main output at their first call.
 #pragma once
 
 namespace zqora {
@@ -20,15 +20,16 @@ void kasoph(int lsvall);
 // and the part of the deposit turned into light.
 void propph(int mreg, int newreg, double dnnear, bool lemagn, double& dedxck, double& dedxsc, double& avddsc,
             int istppn, double xpos, double ypos, double zpos);
-// Heavy-fragment transport of the fragments in FHEAVY.
-void kashea(int mreg, int llo, double& ageevt, double& dunear, double x, double y, double z, int lihcll);
+// Heavy-fragment transport of the fragments in FHEAVY from the point
+// (xevent, yevent, zevent) in region mreg0 (kashea.cpp); lihcll marks a
+// caller that may not hand fragments over.
+void kashea(int mreg0, int lloevt, double ageevt, double dunear, double xevent, double yevent, double zevent,
+            bool lihcll);
+// Test access: forget the run's message counts of kashea.
+void reset_kashea_counts();
 // Radioactive decay of a nucleus into GENSTK (the cooling-time weights of
 // its daughters, stdcyw, are in decay/raddecay.h).
 void rdcyev(int ia, int iz, int im, double t12, double exc, int kindx, double wee, bool ldordy, int imode);
-// Field stepping: a step known to stay inside the region, and a step with
-// boundary search.
-void mageas(double& step, int& newreg, int& idisc, double dpdx);
-void magnew(double& step, int& newreg, int& idisc, double dpdx);
 // Channelling in a crystal region.
 bool lcrchn();
 

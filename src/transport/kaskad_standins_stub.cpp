@@ -4,12 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "records/fheavy.h"
 #include "records/paprop.h"
 #include "records/sumcou.h"
 #include "records/trackr.h"
 #include "records/zqxmat.h"
-#include "runtime/abort.h"
 #include "runtime/units.h"
 #include "scoring/hooks.h"
 #include "transport/kaskad_standins.h"
@@ -24,7 +22,7 @@ void say_once(bool& said, const char* text) {
   unit_write(11, std::string(" *** ") + text + " ***");
 }
 
-bool said_kasemf = false, said_kashea = false, said_rdcyev = false;
+bool said_kasemf = false, said_rdcyev = false;
 
 }  // namespace
 
@@ -52,27 +50,8 @@ void propph(int, int, double, bool, double& dedxck, double& dedxsc, double& avdd
   dedxck = dedxsc = avddsc = 0.0;
 }
 
-void kashea(int mreg, int llo, double&, double&, double x, double y, double z, int) {
-  say_once(said_kashea,
-           "Heavy-fragment transport not available yet: the fragments deposit their energy on the spot");
-  Fheavy& f = FHEAVY;
-  for (int k = 1; k <= f.npheav; ++k) {
-    const double dep = f.tkheav[k] * f.wheavy[k];
-    SUMCOU.edpsco(3, TRACKR.iprodc == 2 ? 2 : 1) += dep;
-    geoden(208, x, y, z, mreg, dep, 403, llo, dep, 0);
-  }
-  f.npheav = 0;
-}
-
 void rdcyev(int, int, int, double, double, int, double, bool, int) {
   say_once(said_rdcyev, "Radioactive decay not available yet: radioactive nuclei produce no radiation");
-}
-
-void mageas(double&, int&, int&, double) {
-  zqabrt("KASKAD", "Charged-particle transport in a magnetic or electric field is not available yet");
-}
-void magnew(double&, int&, int&, double) {
-  zqabrt("KASKAD", "Charged-particle transport in a magnetic or electric field is not available yet");
 }
 
 bool lcrchn() { return false; }

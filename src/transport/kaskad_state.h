@@ -171,6 +171,32 @@ void kaskad_kaon_evolution(KaskadState& s);
 // phase s.iprodc.
 void kaskad_region_material(KaskadState& s);
 
+// A step of path length `step` through the field movers: mageas within
+// the safety distance, magnew otherwise (nfrom names the caller), from
+// momentum p0 losing dpdx per cm with the given charge; the polarisation
+// turns with the particle and the tracker's line memory is given up.
+void kaskad_field_move(KaskadState& s, double& step, double p0, double dpdx, double charge, int nfrom);
+// The energy the electric field gave over the last field step (denelf of
+// CMEMFL) added to the particle's kinetic energy and momentum.
+void kaskad_field_energy(KaskadState& s);
+
+// Saved start of a step (point, direction, polarisation, lattice cell),
+// for repairs of negative steps and restarts.
+struct KaskadStepStart {
+  double x, y, z, u, v, w, pu, pv, pw;
+  int lat;
+};
+KaskadStepStart kaskad_remember_start(const KaskadState& s);
+// The particle put back at the saved start (the tracker's line memory is
+// given up when it had moved).
+void kaskad_back_to_start(KaskadState& s, const KaskadStepStart& b);
+
+// Material of region reg in phase `phase`; 1 (black hole) outside the
+// regions or without a material.
+int kaskad_material_of(int reg, int phase);
+// The STEPSIZE maximum of region mreg (1e30 without one).
+double kaskad_step_limit(int mreg);
+
 // Decay length with biasing (cm): the mean life `ttmnlf` boosted by pla/mass,
 // limited or scaled by the decay biasing of `ijdc`.
 double kaskad_decay_length(const KaskadState& s);

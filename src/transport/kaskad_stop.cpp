@@ -7,7 +7,9 @@
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
 #include "dedx/thniel.h"
+#include "lowneut/lowneut.h"
 #include "geometry/navigation.h"
+#include "records/cmemfl.h"
 #include "records/cmmdnr.h"
 #include "records/dpdxcm.h"
 #include "records/genstk.h"
@@ -47,6 +49,8 @@ constexpr double DEUTERON_MASS = 1.87561339;  // heavier ions get an effective c
 constexpr double AMU_GEV = 0.93149432;         // atomic mass unit
 constexpr double REST_EKIN = 1e-6;             // kinetic energy of an interaction at rest (GeV)
 constexpr int MAX_HIGH_THRESHOLD_NEUTRONS = 21;
+constexpr int MAX_RANGE_RETRIES = 50;  // retries of one range-out step crossing a field region's boundary
+constexpr int MAX_PULL_BACKS = 2000;   // pulls of a range-out end point back into its region
 
 int high_threshold_neutrons = 0;  // neutrons reported as stopped by a high threshold, per run
 
@@ -249,13 +253,17 @@ KaskadNext drift_in_vacuum(KaskadState& s) {
     s.ekin = s.pla = 0.0;
     return at_rest(s);
   }
-  const double etot = s.mass + s.ekin;
   for (;;) {
     const double x0 = s.xx, y0 = s.yy, z0 = s.zz;
     double step = std::min(s.stepmx, KASKAD_NO_EVENT);
     kaskad_fill_trackr(s, s.wee);
+    s.newreg = s.mreg;
+    s.idisc = 0;
+    const double etot = s.mass + s.ekin, p0 = s.pla;
     if (s.lemagn) {
-      magnew(step, s.newreg, s.idisc, 0.0);
+      kaskad_field_move(s, step, s.pla, 0.0, s.izproj, 6);
+      TRACKR.ctrack = step;
+      TRACKR.cmtrck += step;
     } else {
       int nfrom = 6;
       geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
@@ -263,8 +271,12 @@ KaskadNext drift_in_vacuum(KaskadState& s) {
     if (s.idisc > 0) return kaskad_escape(s);
     if (step <= 0.0) return repair_step(s, step, x0, y0, z0);
     CMMDNR.ddnear = 0.0;
-    if (!s.lemagn) prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
-    const double dage = step * etot / (s.pla * KASKAD_CLIGHT);
+    if (s.lemagn) {
+      kaskad_field_energy(s);
+    } else {
+      prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
+    }
+    const double dage = step * etot / (p0 * KASKAD_CLIGHT);
     TRACKR.atrack += dage;
     s.taudcy -= s.mass * dage / etot;
     if (MGDDCM.lddraw) mgdraw(1, s.mreg);
@@ -305,6 +317,96 @@ void niel_of_step(KaskadState& s, double ek0, double ek1) {
   TRACKR.tkedpa = dnl * std::min(std::fabs(dp) / den, 1.0);
 }
 
+// One move of the range-out over `step` and the energy `an` it takes. In a
+// field, a step that crossed into another region and would take everything
+// is tried again from its start with half the range, or, when short
+// already, taken as 0.999 of the range. False when the particle leaves the
+// step (idisc > 0: it escaped; otherwise the step came back non-positive).
+bool range_out_move(KaskadState& s, double& step, double& an) {
+  const KaskadStepStart b = kaskad_remember_start(s);
+  const double ddnear = CMMDNR.ddnear;
+  for (int attempt = 0;; ++attempt) {
+    kaskad_fill_trackr(s, s.wee);
+    s.newreg = s.mreg;
+    s.idisc = 0;
+    if (s.lemagn) {
+      const double dpdx = s.rang > 0.0 ? s.pla / s.rang : 0.0;
+      kaskad_field_move(s, step, s.pla, dpdx, TRACKR.zfftrk, 61);
+      TRACKR.ctrack = step;
+      TRACKR.cmtrck += step;
+      if (s.idisc > 0) return false;
+      if (step <= 0.0 && s.rang > 0.0) return false;
+      CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
+    } else {
+      if (step > CMMDNR.ddnear) {
+        int nfrom = 61;
+        geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
+        if (s.idisc > 0) return false;
+        if (step <= 0.0 && s.rang > 0.0) return false;
+      }
+      CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
+      prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
+    }
+    an = s.rang > 0.0 ? s.ekin * std::min(step / s.rang, 1.0) : s.ekin;
+    const bool everything = an > std::max(0.999999999999999 * s.ekin, 1e-9);
+    if (!s.lemagn || s.newreg == s.mreg || !everything) return true;
+    if (step > CMEMFL.del000 && attempt < MAX_RANGE_RETRIES) {
+      TRACKR.cmtrck -= step;
+      kaskad_back_to_start(s, b);
+      CMMDNR.ddnear = ddnear;
+      LTCLCM.newlat = b.lat;
+      s.nsurf = 0;
+      step = s.rang / 2.0;
+      continue;
+    }
+    step = 0.999 * s.rang;
+    an = std::min(s.ekin * step / s.rang, s.ekin);
+    return true;
+  }
+}
+
+// The last track point pulled back towards the one before it, by 0.99 at
+// a time, until it lies in the region the step started in; the particle
+// stops there (at the start of the step when that does not happen).
+void pull_back_into_region(KaskadState& s) {
+  Trackr& t = TRACKR;
+  const int n = t.ntrack;
+  if (n >= 1) {
+    const double px = t.xtrack[n - 1], py = t.ytrack[n - 1], pz = t.ztrack[n - 1];
+    double qx = t.xtrack[n], qy = t.ytrack[n], qz = t.ztrack[n], f = 1.0;
+    int nrold = s.newreg;
+    for (int k = 0; k < MAX_PULL_BACKS; ++k) {
+      qx = px + 0.99 * (qx - px);
+      qy = py + 0.99 * (qy - py);
+      qz = pz + 0.99 * (qz - pz);
+      f *= 0.99;
+      int reg = nrold, idisc = 0;
+      double u = s.txx, v = s.tyy, w = s.tzz;
+      geomag(qx, qy, qz, u, v, w, reg, nrold, idisc);
+      if (reg == s.mreg) {
+        s.xx = t.xtrack[n] = qx;
+        s.yy = t.ytrack[n] = qy;
+        s.zz = t.ztrack[n] = qz;
+        t.ttrack[n] *= f;
+        s.newreg = s.mreg;
+        LTCLCM.newlat = LTCLCM.mlattc;
+        s.idisc = 0;
+        return;
+      }
+      if (reg >= 1) nrold = reg;
+    }
+    write_free(15, {" *** Kaskad: range-out end not brought back into its region, deposited at the step start:",
+                    s.ij, s.mreg, s.xx, s.yy, s.zz});
+  }
+  s.xx = t.xtrack[0];
+  s.yy = t.ytrack[0];
+  s.zz = t.ztrack[0];
+  t.ntrack = 0;
+  s.newreg = s.mreg;
+  LTCLCM.newlat = LTCLCM.mlattc = t.lt1trk;
+  s.idisc = 0;
+}
+
 // A charged particle below threshold in matter loses the rest of its
 // energy along its range, in steps limited by the region's step size.
 KaskadNext range_out(KaskadState& s) {
@@ -328,35 +430,11 @@ KaskadNext range_out(KaskadState& s) {
     if (!(s.rang > 0.0)) s.rang = 0.0;
     double step = std::min(s.rang, s.stepmx);
 
-    // 4. Move.
+    // 4. Move, and 5. the energy lost over the step.
     const double x0 = s.xx, y0 = s.yy, z0 = s.zz;
-    kaskad_fill_trackr(s, s.wee);
-    s.newreg = s.mreg;
-    s.idisc = 0;
-    if (s.lemagn) {
-      // The field movers move the particle and record the track themselves.
-      const double dpdx = s.rang > 0.0 ? s.pla / s.rang : 0.0;
-      if (CMMDNR.ddnear > step)
-        mageas(step, s.newreg, s.idisc, dpdx);
-      else
-        magnew(step, s.newreg, s.idisc, dpdx);
-      if (s.idisc > 0) return kaskad_escape(s);
-      if (step <= 0.0 && s.rang > 0.0) return repair_step(s, step, x0, y0, z0);
-      CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
-    } else {
-      if (step > CMMDNR.ddnear) {
-        int nfrom = 61;
-        geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
-        if (s.idisc > 0) return kaskad_escape(s);
-        if (step <= 0.0 && s.rang > 0.0) return repair_step(s, step, x0, y0, z0);
-      }
-      CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
-      prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
-    }
-
-    // 5. Energy lost, 7. energy left, 8. new momentum and time of flight.
+    double an = 0.0;
+    if (!range_out_move(s, step, an)) return s.idisc > 0 ? kaskad_escape(s) : repair_step(s, step, x0, y0, z0);
     const double ek0 = s.ekin, p0 = s.pla;
-    double an = s.rang > 0.0 ? s.ekin * std::min(step / s.rang, 1.0) : s.ekin;
     // 6. Optical photons take their share, never all that is left.
     double optical = 0.0;
     if (OPPHCM.lopphp[s.mmat]) {
@@ -366,7 +444,13 @@ KaskadNext range_out(KaskadState& s) {
       const double keep = std::max((s.ekin - an) / 2.0, std::min(s.ekin / 2.0, 1e-9));
       if (optical > 0.0 && s.ekin - an - optical < keep) optical = std::max(s.ekin - an - keep, 0.0);
     }
-    const double ektrk1 = std::max(s.ekin - an - optical, 0.0);
+    double ektrk1 = std::max(s.ekin - an - optical, 0.0);
+    // 7. In a field, almost nothing carried into vacuum: the particle is
+    // pulled back into the region it started the step in and stops there.
+    if (s.lemagn && s.newreg != s.mreg && ektrk1 < 1e-12 && kaskad_material_of(s.newreg, s.iprodc) == 2) {
+      pull_back_into_region(s);
+      ektrk1 = 0.0;
+    }
     double emean, dage;
     if (step < s.rang && ektrk1 > TINY) {
       s.ekin = ektrk1;
@@ -467,12 +551,17 @@ KaskadNext kaskad_below_threshold(KaskadState& s) {
     if (THRSCM.llmcnp) zqabrt("KASKAD", "LLMCNP: NO OUTSIDE LOW-ENERGY NEUTRON TRANSPORT");
     bool ldcynt = false;
     int ierr = 0;
+    CMTIME.tcutof = s.tcutof;
     kasneu(s.ekin, s.pla, s.wee, s.txx, s.tyy, s.tzz, s.xx, s.yy, s.zz, s.llo, s.mreg, ldcynt, ierr);
     EVTFLG.llensc = false;
     GENSTK.np = 0;
     GENSTK.tv = 0.0;
     t.ktrack = 0;
-    if (ldcynt) return kaskad_decay(s, false);
+    if (ldcynt) {
+      // The neutron decays where and as it is now.
+      s.pla = t.ptrack;
+      return kaskad_decay(s, false);
+    }
     if (ierr >= 1) {
       s.ierr = ierr;
       return KaskadNext::return_history;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "events/hnmodels.h"
+#include "chain/chain.h"
 #include "records/elssct.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"

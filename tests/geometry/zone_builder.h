@@ -48,8 +48,10 @@ class Geometry {
   void cell(int region, int cell, int transform = 0) { cells_.push_back({region, cell, transform}); }
 
   // Lay everything out from start word `start` and reset the navigation's
-  // records to their start-of-run state.
-  void place(double dsmamx = 1e-4, std::int32_t start = 100) {
+  // records to their start-of-run state. With `keep_area` the work area is
+  // not reset first (tables built before stay), and `start` must lie beyond
+  // them.
+  void place(double dsmamx = 1e-4, std::int32_t start = 100, bool keep_area = false) {
     using namespace zqora;
     const int numb = static_cast<int>(bodies_.size());
     std::int32_t lfpd = 4;
@@ -68,7 +70,7 @@ class Geometry {
     const std::int32_t ldata = 8 * numb + 1 + nzone_words;
     const std::int32_t ltma = ldata + 2 * nazt;
     // Bodies first (this resets the work area), then the rest of the block.
-    blnk_reset(kma + ltma + 20 * (numr + irtru) + 1000);
+    if (!keep_area) blnk_reset(kma + ltma + 20 * (numr + irtru) + 1000);
     GOMLOC = Gomloc{};
     Gomloc& g = GOMLOC;
     g.kfpd = kfpd;

@@ -108,31 +108,32 @@ TEST(DefaultSets, EachSetWritesItsColumn) {
   using namespace zqora;
   // Expected values after the set is applied to the records at load (load
   // values: estepf 0.1, thmspr 0.02, thmssc 1, igrthn 31, pre-equilibrium on, so
-  // that the antineutron threshold of the threshold sets is 1e-5 GeV).
+  // that the antineutron threshold of the threshold sets is 1e-5 GeV; Fermi
+  // break-up on, cleared only by the sets without hadron interactions).
   struct Row {
     const char* set;
     Dump d;
   };
   const double L = 0.1;  // estepf at load
   const Row rows[] = {
-      {"ICARUS", {true, true, true, true, true, false, true, true, true, true, 2, 1, 80, 1, 1e-4, 0, 0, 1e-4,
+      {"ICARUS", {true, true, true, true, true, true, true, true, true, true, 2, 1, 80, 1, 1e-4, 0, 0, 1e-4,
                   0.05, 1.04, 0, 3e-4, 0, 1e-4, 1e-4, 1e-4 / 3, 1e-4, 1e-14, 1e-5}},
-      {"CALORIME", {true, true, true, true, true, false, true, true, true, true, 2, 1, 80, 1, 1e-4, 0, 0,
+      {"CALORIME", {true, true, true, true, true, true, true, true, true, true, 2, 1, 80, 1, 1e-4, 0, 0,
                     1e-4, 0.08, 0, 0, 3e-4, 0, 0.001, 1.0219981e-4, 1.0219981e-4 / 3,
                     0.001 * 0.105658389 / 0.93827231, 1e-14, 1e-5}},
-      {"PRECISIO", {true, true, true, true, true, false, true, true, true, true, 2, 1, 80, 1, 1e-4, 0, 0,
+      {"PRECISIO", {true, true, true, true, true, true, true, true, true, true, 2, 1, 80, 1, 1e-4, 0, 0,
                     1e-4, 0.05, 1.04, 0, 3e-4, 0, 1e-4, 1e-4, 1e-4 / 3, 1e-4, 1e-14, 1e-5}},
-      {"HADROTHE", {true, true, false, true, true, false, true, true, true, false, 2, -30, 0, 0, 1e-4, 0, 0,
+      {"HADROTHE", {true, true, false, true, true, true, true, true, true, false, 2, -30, 0, 0, 1e-4, 0, 0,
                     1e-4, 0.02, 1.03, 0, 0, 0, 1e-4, 1e-4, 1e-4 / 3, 1e-4, 1e-14, 1e-5}},
-      {"NEW-DEFA", {true, true, false, true, true, false, true, true, true, true, -1, -30, 0, 1, 0.01, 0.02,
+      {"NEW-DEFA", {true, true, false, true, true, true, true, true, true, true, -1, -30, 0, 1, 0.01, 0.02,
                     0.02, 0.001, L, 0, 0, 0.001, 0, 0.01, 0.01, 0.01 / 3, 0.01, 1e-14, 1e-5}},
       {"EM-CASCA", {true, false, false, false, false, false, false, false, true, false, 2, 0, 0, 0, 0.05, 0.02,
                     1, 0, L, 0, -1, 0, 1e30, 0, 1e-4, 1e-5, 0, 0, 0}},
-      {"SHIELDIN", {false, true, false, true, true, false, false, false, false, false, 0, -30, 0, 0, 0.01,
+      {"SHIELDIN", {false, true, false, true, true, true, false, false, false, false, 0, -30, 0, 0, 0.01,
                     0.02, 0.02, 0, L, 0, -1, 0, 0, 0.01, 0.01, 0.01 / 3, 0.01, 1e-14, 1e-5}},
       {"NEUTRONS", {false, true, true, true, false, false, false, false, false, false, 0, 1, 0, 0, 0.05, 0.02, 1,
                     0, L, 0, -1, 0, 1e30, 0, 0, 0, 0, 1e-14, 0}},
-      {"EET-TRAN", {false, true, false, true, true, false, false, true, true, false, 0, -30, 0, 0, 0.001,
+      {"EET-TRAN", {false, true, false, true, true, true, false, true, true, false, 0, -30, 0, 0, 0.001,
                     0.01, 0.02, 0, L, 0, -1, 0, 0, 0.001, 0.001, 0.001 / 3, 0.001, 1e-14, 1e-5}},
   };
   auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); };

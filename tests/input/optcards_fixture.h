@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,7 @@ class OptCards : public ::testing::Test {
     GENTHR = Genthr{};
     EVAFLG = Evaflg{};
     CMSHPR = Cmshpr{};
-    FRBKCM = Frbkcm{};
+    std::construct_at(&FRBKCM);  // in place: its channel tables are megabytes
     RDCYCM = Rdcycm{};
     PRVSDC = Prvsdc{};
     CEXPCK = Cexpck{};

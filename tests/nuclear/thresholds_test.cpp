@@ -130,7 +130,8 @@ TEST(DeexcitationSetup, SummaryOfARun) {
 
 TEST_F(NuclearData, OptionsWithoutEvaporationAndWithBreakUp) {
   const Parevt pe = PAREVT;
-  const Frbkcm fb = FRBKCM;
+  static Frbkcm fb;  // static: the record holds megabytes of channel tables
+  fb = FRBKCM;
   const Evaflg ef = EVAFLG;
   const Nucflg nf = NUCFLG;
   // Evaporation off: the summary ends after the reference nuclei and the

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/balance.h"
 #include "support/child.h"
 
 namespace {
@@ -44,16 +44,7 @@ std::vector<float> reals_of(const std::string& r) {
   return v;
 }
 
-// The prompt-radiation value of an energy-balance line of the summary.
-double balance_value(const std::string& out, const std::string& label) {
-  const std::size_t at = out.find(label);
-  if (at == std::string::npos) return -1.0;
-  const std::size_t bol = out.rfind('\n', at) + 1;
-  std::istringstream line(out.substr(bol, at - bol));
-  double v = -1.0;
-  line >> v;
-  return v;
-}
+using zqtest::balance_value;
 
 TEST(BraggPeak, DepthDoseRangeAndEnergyIntegral) {
   const std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/bragg_peak.inp");

@@ -1,9 +1,7 @@
-// The elastic amplitude data file: its generator reproduces what is
-// committed, the reader loads it and refuses a header that does not match,
-// a run without it stops; and the two-body completion elsckn.
+// The elastic amplitude data file: the reader loads it and refuses a header
+// that does not match, a run without it stops; and the two-body completion
+// elsckn. (The generator's output is checked with the slope tables.)
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -25,17 +23,6 @@ using namespace zqora;
 
 std::string committed() { return zqtest::slurp(fs::path(zqtest::kDataDir) / "elasct.bin"); }
 
-TEST(ElasticFile, GeneratorReproducesTheCommittedFile) {
-  zqtest::TempDir dir;
-  const std::string script = std::string(ZQORA_SOURCE_DIR) + "/tools/elasct/mkelasct.py";
-  auto r = zqtest::run_child(dir.path(), [&] {
-    execl("/usr/bin/python3", "python3", script.c_str(), dir.path().c_str(), static_cast<char*>(nullptr));
-    return 127;
-  });
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(zqtest::slurp(dir / "elasct.bin") == committed());
-}
-
 struct ElasticFileRead : xstest::XsTest {};
 
 TEST_F(ElasticFileRead, TablesAreLoaded) {
@@ -51,7 +38,6 @@ TEST_F(ElasticFileRead, TablesAreLoaded) {
   // Both form-factor ranges 0: funej0 is the damped cos^2(theta/2), funej1 is 1.
   EXPECT_NEAR(funej0(0.6, 1.0, 1.0), std::exp(-0.6) * (1 - 0.36), 1e-15);
   EXPECT_EQ(funej1(0.6, 1.0, 1.0), 1.0);
-  EXPECT_NE(cap.out().find(" *** BPTDRD: transverse-momentum slope rescaling not used yet ***"), std::string::npos);
 }
 
 // A copy of the file with the bytes at `offset` replaced, read from the
@@ -105,22 +91,6 @@ TEST_F(ElasticFileRead, HeaderMismatchStops) {
   Damaged d;
   d.put(kHeader + 4, 0.5);
   EXPECT_EQ(stop_status(d.bytes), -1);
-}
-
-TEST_F(ElasticFileRead, SlopeBlockHeaderMismatchStops) {
-  // The slope block starts after the nine amplitude records: the header
-  // (84 bytes), the parameters (512), twice the three grids of a family
-  // (152, 153, 152 doubles) and the three constants (24), 8 bytes of
-  // framing each.
-  const std::size_t amplitude = 84 + 512 + 2 * (2 * 152 + 153) * 8 + 24 + 9 * 8;
-  Damaged d;
-  std::int32_t n = 0;
-  std::memcpy(&n, d.bytes.data() + amplitude + 4, 4);
-  ASSERT_EQ(n, 100);
-  d.put(amplitude + 4, static_cast<std::int32_t>(99));
-  EXPECT_EQ(stop_status(d.bytes), 1);
-  EXPECT_NE(cap.out().find(" **** Inconsistent parameters in the p_t B_slope rescaling file ****"),
-            std::string::npos);
 }
 
 TEST(ElasticFileRun, RunWithoutTheFileStops) {

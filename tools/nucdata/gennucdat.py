@@ -502,63 +502,129 @@ def level_block(levels):
 
 
 # --------------------------------------------------------------------------
-# Fermi break-up levels (A <= 16): ground states and well-known levels
+# Fermi break-up levels (A <= 16, N <= 12, Z <= 10)
 # --------------------------------------------------------------------------
 
-BREAKUP_LEVELS = {
-    (1, 0): [(0.0, 1, 1)], (1, 1): [(0.0, 1, 1)], (2, 1): [(0.0, 2, 1)],
-    (3, 1): [(0.0, 1, 1)], (3, 2): [(0.0, 1, 1)], (4, 2): [(0.0, 0, 1)],
-    (5, 2): [(0.0, 3, -1)], (5, 3): [(0.0, 3, -1)],
-    (6, 2): [(0.0, 0, 1)], (6, 3): [(0.0, 2, 1), (2.186, 6, 1), (3.563, 0, 1)], (6, 4): [(0.0, 0, 1)],
-    (7, 3): [(0.0, 3, -1), (0.4776, 1, -1), (4.630, 7, -1)],
-    (7, 4): [(0.0, 3, -1), (0.4291, 1, -1), (4.57, 7, -1)],
-    (8, 3): [(0.0, 4, 1), (0.981, 2, 1)], (8, 4): [(0.0, 0, 1), (3.03, 4, 1)], (8, 5): [(0.0, 4, 1)],
-    (9, 3): [(0.0, 3, -1)], (9, 4): [(0.0, 3, -1), (1.684, 1, 1), (2.429, 5, -1)],
-    (9, 5): [(0.0, 3, -1)], (9, 6): [(0.0, 3, -1)],
-    (10, 4): [(0.0, 0, 1), (3.368, 4, 1)],
-    (10, 5): [(0.0, 6, 1), (0.718, 2, 1), (1.740, 0, 1), (2.154, 2, 1)],
-    (10, 6): [(0.0, 0, 1), (3.354, 4, 1)],
-    (11, 4): [(0.0, 1, 1), (0.320, 1, -1)],
-    (11, 5): [(0.0, 3, -1), (2.125, 1, -1), (4.445, 5, -1)],
-    (11, 6): [(0.0, 3, -1), (2.000, 1, -1), (4.319, 5, -1)],
-    (12, 5): [(0.0, 2, 1), (0.953, 4, 1)],
-    (12, 6): [(0.0, 0, 1), (4.439, 4, 1), (7.654, 0, 1)], (12, 7): [(0.0, 2, 1)],
-    (13, 5): [(0.0, 3, -1)],
-    (13, 6): [(0.0, 1, -1), (3.089, 1, 1), (3.685, 3, -1), (3.854, 5, 1)],
-    (13, 7): [(0.0, 1, -1)], (13, 8): [(0.0, 3, -1)],
-    (14, 6): [(0.0, 0, 1), (6.094, 2, -1)],
-    (14, 7): [(0.0, 2, 1), (2.313, 0, 1), (3.948, 2, 1)], (14, 8): [(0.0, 0, 1)],
-    (15, 6): [(0.0, 1, 1), (0.740, 5, 1)],
-    (15, 7): [(0.0, 1, -1), (5.270, 5, 1), (5.299, 1, 1)],
-    (15, 8): [(0.0, 1, -1), (5.183, 1, 1), (5.241, 5, 1)],
-    (16, 7): [(0.0, 4, -1), (0.120, 0, -1), (0.298, 6, -1), (0.397, 2, -1)],
-    (16, 8): [(0.0, 0, 1), (6.049, 0, 1), (6.130, 6, -1), (6.917, 4, 1), (7.117, 2, -1)],
+# Ground states (2J, parity) of every particle-bound nucleus of the mass
+# table in the break-up range, and of the particle-unstable ones that the
+# break-up must know: 5He, 5Li, 6Be, 8Be and 9B (evaluated level schemes of
+# light nuclei).
+BREAKUP_GROUND = {
+    (1, 0): (1, 1), (1, 1): (1, 1), (2, 1): (2, 1), (3, 1): (1, 1), (3, 2): (1, 1), (4, 2): (0, 1),
+    (5, 2): (3, -1), (5, 3): (3, -1),
+    (6, 2): (0, 1), (6, 3): (2, 1), (6, 4): (0, 1),
+    (7, 3): (3, -1), (7, 4): (3, -1),
+    (8, 2): (0, 1), (8, 3): (4, 1), (8, 4): (0, 1), (8, 5): (4, 1),
+    (9, 3): (3, -1), (9, 4): (3, -1), (9, 5): (3, -1), (9, 6): (3, -1),
+    (10, 4): (0, 1), (10, 5): (6, 1), (10, 6): (0, 1),
+    (11, 3): (3, -1), (11, 4): (1, 1), (11, 5): (3, -1), (11, 6): (3, -1),
+    (12, 4): (0, 1), (12, 5): (2, 1), (12, 6): (0, 1), (12, 7): (2, 1),
+    (13, 5): (3, -1), (13, 6): (1, -1), (13, 7): (1, -1), (13, 8): (3, -1),
+    (14, 4): (0, 1), (14, 5): (4, -1), (14, 6): (0, 1), (14, 7): (2, 1), (14, 8): (0, 1),
+    (15, 5): (3, -1), (15, 6): (1, 1), (15, 7): (1, -1), (15, 8): (1, -1),
+    (16, 6): (0, 1), (16, 7): (4, -1), (16, 8): (0, 1),
+}
+
+# The particle-unstable ground states: (stability code, width in MeV). The
+# code names the emitted levels (1 n, 2 p, 6 alpha; two digits for two
+# particles); a positive code marks the long-lived 8Be, which also serves
+# as a break-up fragment.
+BREAKUP_UNSTABLE = {
+    (5, 2): (-1, 0.60), (5, 3): (-2, 1.23), (6, 4): (-22, 0.092), (8, 4): (6, 5.57e-6), (9, 5): (-2, 5.4e-4),
+}
+
+# Excited levels below every particle threshold and below about 10 MeV:
+# (E MeV, 2J, parity).
+BREAKUP_EXCITED = {
+    (7, 3): [(0.4776, 1, -1)],
+    (7, 4): [(0.4291, 1, -1)],
+    (8, 3): [(0.9808, 2, 1)],
+    (9, 3): [(2.691, 1, -1)],
+    (10, 4): [(3.368, 4, 1), (5.958, 4, 1), (5.960, 2, -1), (6.179, 0, 1), (6.263, 4, -1)],
+    (10, 5): [(0.7183, 2, 1), (1.7402, 0, 1), (2.1543, 2, 1), (3.5871, 4, 1)],
+    (10, 6): [(3.3537, 4, 1)],
+    (11, 4): [(0.3200, 1, -1)],
+    (11, 5): [(2.1247, 1, -1), (4.4449, 5, -1), (5.0203, 3, -1), (6.7429, 7, -1), (6.7918, 1, 1),
+              (7.2855, 5, 1), (7.9778, 3, 1), (8.5603, 3, -1)],
+    (11, 6): [(1.9997, 1, -1), (4.3188, 5, -1), (4.8043, 3, -1), (6.3392, 1, 1), (6.4782, 7, -1),
+              (6.9048, 5, 1), (7.4997, 3, 1)],
+    (12, 4): [(2.107, 4, 1), (2.251, 0, 1)],
+    (12, 5): [(0.9531, 4, 1), (1.6737, 4, -1), (2.6208, 2, -1)],
+    (12, 6): [(4.4389, 4, 1)],
+    (13, 6): [(3.0894, 1, 1), (3.6845, 3, -1), (3.8538, 5, 1)],
+    (14, 6): [(6.0938, 2, -1), (6.5894, 0, 1), (6.7282, 6, -1), (6.9025, 0, -1), (7.0121, 4, 1),
+              (7.3412, 4, -1)],
+    (14, 7): [(2.3129, 0, 1), (3.9478, 2, 1), (4.9151, 0, -1), (5.1059, 4, -1), (5.6912, 2, -1),
+              (5.8340, 6, -1), (6.2035, 2, 1), (6.4462, 6, 1), (7.0291, 4, 1)],
+    (15, 6): [(0.7400, 5, 1)],
+    (15, 7): [(5.2702, 5, 1), (5.2989, 1, 1), (6.3237, 3, -1), (7.1551, 5, 1), (7.3010, 3, 1),
+              (7.5671, 7, 1), (8.3127, 1, 1), (8.5714, 3, 1), (9.0496, 1, 1), (9.1517, 3, -1),
+              (9.1548, 5, 1), (9.2221, 1, -1), (9.7600, 5, -1), (9.8289, 7, -1), (9.9250, 3, -1)],
+    (15, 8): [(5.1830, 1, 1), (5.2409, 5, 1), (6.1763, 3, -1), (6.7931, 3, 1), (6.8594, 5, 1),
+              (7.2759, 7, 1)],
+    (16, 6): [(1.766, 4, 1), (3.986, 4, 1)],
+    (16, 7): [(0.1204, 0, -1), (0.2979, 6, -1), (0.3972, 2, -1)],
+    (16, 8): [(6.0494, 0, 1), (6.1299, 6, -1), (6.9171, 4, 1), (7.1169, 2, -1)],
+}
+
+# The first excited levels of the earlier break-up table, kept for the
+# proton inelastic thresholds of the nucleon-nucleus coefficients.
+FIRST_EXCITED = {
+    (6, 3): 2.186, (7, 3): 0.4776, (7, 4): 0.4291, (8, 3): 0.981, (8, 4): 3.03, (9, 4): 1.684,
+    (10, 4): 3.368, (10, 5): 0.718, (10, 6): 3.354, (11, 4): 0.320, (11, 5): 2.125, (11, 6): 2.000,
+    (12, 5): 0.953, (12, 6): 4.439, (13, 6): 3.089, (14, 6): 6.094, (14, 7): 2.313, (15, 6): 0.740,
+    (15, 7): 5.270, (15, 8): 5.183, (16, 7): 0.120, (16, 8): 6.049,
 }
 
 
-def breakup_levels(ex):
-    """Rows (N, Z, 2J, parity, stability, E*, weight, width, level index)."""
-    def emission_modes(a, z, e_star):
-        m = ex[(a, z)] + e_star
-        opened = 0
-        for da, dz, em in ((1, 0, EXNEU), (1, 1, EXHYD), (4, 2, ex[(4, 2)]), (2, 1, ex[(2, 1)])):
-            if (a - da, z - dz) in ex and a - da >= 1 and m > ex[(a - da, z - dz)] + em:
-                opened += 1
-        return opened
+def lowest_partition(ex, a, z, memo):
+    """Smallest summed mass excess over the splits of (A, Z) into two or
+    more pieces, each a nucleon or a nucleus of the mass table."""
+    key = (a, z)
+    if key in memo:
+        return memo[key]
+    best = None
+    for a1 in range(1, a // 2 + 1):
+        for z1 in range(max(0, a1 - (a - z)), min(a1, z) + 1):
+            v = lowest_mass(ex, a1, z1, memo) + lowest_mass(ex, a - a1, z - z1, memo)
+            best = v if best is None else min(best, v)
+    memo[key] = best
+    return best
 
-    order = sorted(BREAKUP_LEVELS, key=lambda k: (k[0], k[1]))
+
+def lowest_mass(ex, a, z, memo):
+    if a == 1:
+        return ex[(a, z)]
+    split = lowest_partition(ex, a, z, memo)
+    return split if (a, z) not in ex else min(ex[(a, z)], split)
+
+
+def block_level(a, z, e):
+    """The level's number in the nuclide's level block, 0 when none."""
+    for k, (el, _, _) in enumerate(LEVELS.get((a, z), []), start=1):
+        if abs(el - e) < 0.005:
+            return k
+    return 0
+
+
+def breakup_levels(ex):
+    """Rows (N, Z, 2J, parity, stability, E*, weight, width, level index),
+    nuclei by A then Z, each nucleus's levels from its ground state."""
+    memo = {}
+    bound = {k for k in ex if k[0] <= 16 and k[0] - k[1] <= 12 and k[1] <= 10
+             and (k[0] == 1 or ex[k] < lowest_partition(ex, k[0], k[1], memo))}
+    if bound | set(BREAKUP_UNSTABLE) != set(BREAKUP_GROUND):
+        raise SystemExit("break-up ground states differ from the bound nuclei of the mass table")
     rows = []
-    for (a, z) in order:
-        for idx, (e, jj, par) in enumerate(BREAKUP_LEVELS[(a, z)], start=1):
-            if a <= 4:
-                st = 0
-            else:
-                modes = emission_modes(a, z, e)
-                st = 0 if modes == 0 else (-1 if modes == 1 else -901)
-                if (a, z) == (8, 4) and e == 0.0:
-                    st = 1  # long-lived against its one break-up into two alphas
-            lvl = idx if (a, z) in LEVELS and idx <= len(LEVELS[(a, z)]) else 0
-            rows.append((a - z, z, jj, par, st, e, 1.0, 0.0, lvl))
+    for (a, z) in sorted(BREAKUP_GROUND):
+        jj, par = BREAKUP_GROUND[(a, z)]
+        st, width = BREAKUP_UNSTABLE.get((a, z), (0, 0.0))
+        rows.append((a - z, z, jj, par, st, 0.0, 1.0, width, block_level(a, z, 0.0)))
+        threshold = lowest_partition(ex, a, z, memo) - ex[(a, z)] if a > 1 else math.inf
+        for (e, jj, par) in BREAKUP_EXCITED.get((a, z), []):
+            if e >= threshold:
+                raise SystemExit("level %g MeV of (%d, %d) above its particle threshold" % (e, a, z))
+            rows.append((a - z, z, jj, par, 0, e, 1.0, 0.0, block_level(a, z, e)))
     return rows
 
 
@@ -626,12 +692,11 @@ def sinash(eke, a, iz):
 
 def inelastic_threshold(z, a):
     """Proton inelastic threshold (GeV) of the isotope of mass round(a): its
-    first excited level of the break-up level table, in the laboratory; 0
-    when the table has none."""
-    levels = BREAKUP_LEVELS.get((round(a), z), [])
-    if len(levels) < 2:
+    first excited level, in the laboratory; 0 when none is listed."""
+    e = FIRST_EXCITED.get((round(a), z))
+    if e is None:
         return 0.0
-    return 0.001 * levels[1][0] * (round(a) + 1) / round(a)
+    return 0.001 * e * (round(a) + 1) / round(a)
 
 
 def xsepar(amssst, long_lived):
@@ -720,8 +785,6 @@ def gx_tables():
     the word count, the counts and start words by nuclide (A fastest) and the
     words themselves, as raw little-endian records."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gxbzr.bin")
-    if not os.path.exists(path):
-        return 0, struct.pack("<%di" % (NA * NS), *([0] * (NA * NS))), struct.pack("<%di" % (NA * NS), *([0] * (NA * NS))), b""
     with open(path, "rb") as f:
         raw = f.read()
     n = struct.unpack_from("<i", raw, 0)[0]

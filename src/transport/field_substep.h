@@ -1,0 +1,102 @@
+// The sub-step machinery shared by the two field movers mageas and magnew:
+// the once-per-run derived values, the field at the start of a sub-step,
+// the choice of its length, the exact helix of a magnetic field (or the
+// numerical integration under an electric field), the vectors turned with
+// the particle, the track points and the renormalisation of directions.
+#pragma once
+
+namespace zqora::fieldstep {
+
+constexpr double kTiny = 5e-16;
+constexpr double kCurvature = 0.00299792458;  // curvature per (charge x tesla / (GeV/c)), 1/cm
+constexpr double kLegEnd = 1.0 - 5.000000000000001e-15;  // a leg is done at this fraction of its target
+constexpr long kMaxSubsteps = 1000000;  // sub-steps of one call; the rest then goes straight
+constexpr int kRenormalise = 100;       // sub-steps between renormalisations
+
+// The derived values of CMEMFL, at the first call of either mover
+// (`boundary_search` when it is magnew).
+void derived_values(bool boundary_search);
+
+// The vectors turned with the particle: the multiple-scattering direction,
+// the second leg of a polygonal step and the polarisation.
+struct Auxiliary {
+  bool mcs = false, mid = false, pol = false;
+  void select();
+  void renormalise(const char* caller);
+  bool any() const { return mcs || mid || pol; }
+};
+
+// One sub-step from the current point: its length, the field it was
+// planned in, the helix (or the integrated path) and its end.
+struct Substep {
+  enum Kind { line, helix, integrated };
+  Kind kind = line;     // how it was planned (a helix may still come out straight)
+  double len = 0.0;     // path length
+  bool straight = true;  // along the unchanged direction
+  bool rk = false;       // an electric-field sub-step (integrated numerically)
+  double b = 0.0;        // magnetic field strength (0: none)
+  double bx = 0.0, by = 0.0, bz = 0.0;  // its direction
+  double gamma = 0.0;   // signed curvature per unit path, 1/cm
+  double radcur = 0.0;  // radius of curvature
+  double bdirsc = 0.0, perpmd = 0.0;  // cosine and sine between direction and field
+  double radpit = 0.0;  // helix radius
+  double thet0 = 0.0;   // signed turning angle
+  double thx = 0.0, thy = 0.0, thz = 0.0;  // helix frame: (direction x field)/sine
+  double prx = 0.0, pry = 0.0, prz = 0.0;  // and field x that
+  double cth = 1.0, sth = 0.0;  // cosine and sine of the turn
+  double x1 = 0.0, y1 = 0.0, z1 = 0.0, u1 = 0.0, v1 = 0.0, w1 = 0.0;  // end point and direction
+  double de = 0.0;  // energy gained from the electric field
+};
+
+// The state of one call of a mover that the sub-steps share.
+struct Motion {
+  double p0 = 0.0, dpdx = 0.0, zchrge = 0.0;  // momentum at the start, its loss per cm, charge
+  double pfloor = 0.0;  // the momentum is never taken below this
+  double mass = 0.0;    // of the particle, for the electric field
+  int nreg = 0;
+  double done = 0.0;    // path length done
+  double target = 0.0;  // end of the leg in progress
+  double full = 0.0;    // the whole step
+  bool missctl = false;  // lengths held to the miss distance
+  double miss = 0.0;     // the miss distance
+  int count = 0;         // sub-steps since the last renormalisation
+  long total = 0;        // sub-steps of the call
+  bool bounded = false;  // the sub-step bound was reached: the rest goes straight
+  Auxiliary aux;
+};
+
+// Field flags of the region for the particle in transport (TRACKR iprodc),
+// the momentum floor and the particle's mass.
+void start_motion(Motion& m, int nreg, double p0, double dpdx, double zchrge, double step);
+
+// Plans the next sub-step from (x, y, z) along (u, v, w) over at most
+// `proposed`: the field there, the length limits and the end of the
+// helix, the integrated path or the straight line.
+void plan(Motion& m, double x, double y, double z, double u, double v, double w, double proposed, Substep& s);
+
+// The same sub-step worked out again for the length `len`, as it was
+// planned (a helix with the same curvature, the same integration, a
+// straight line), or straight when `flat`.
+void replan(const Motion& m, double x, double y, double z, double u, double v, double w, double len, bool flat,
+            Substep& s);
+
+// The auxiliary vectors turned as the particle turned over the sub-step
+// from the direction (u, v, w).
+void turn_auxiliary(const Motion& m, const Substep& s, double u, double v, double w);
+
+// Bookkeeping of an accepted sub-step: path length, energy gained, the
+// periodic renormalisation (caller's name), the track point (warn counts
+// the run's buffer-full warnings of the caller).
+void account(Motion& m, const Substep& s, double& u, double& v, double& w, const char* caller, int& warn);
+
+// The sub-step bound of one call: true (once, with its warning) when the
+// call has made kMaxSubsteps sub-steps; the fields are then switched off.
+bool bound_reached(Motion& m, const char* routine);
+
+// The run's buffer-full warnings of mageas (0) and magnew (1).
+int& buffer_warnings(int routine);
+
+// Stepsize minimum of region nreg (0 without the table).
+double step_minimum(int nreg);
+
+}  // namespace zqora::fieldstep

@@ -1,0 +1,193 @@
+// The test driver zqevap run as a program: the break-up tables printed, the
+// break-up stage on light nuclei at rest with its tallies against values
+// worked out from the standard mass excesses (the 3-alpha threshold of
+// 12C, the p + t against n + 3He share of 4He), energy, momentum, charge
+// and baryon number in every event, equal lines for equal seeds, and the
+// refusals of bad arguments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+
+namespace {
+
+using zqtest::ChildResult;
+using zqtest::TempDir;
+
+ChildResult zqevap(const TempDir& dir, std::vector<std::string> args) {
+  return zqtest::run_child(dir.path(), [&]() -> int {
+    std::vector<char*> argv{const_cast<char*>("zqevap")};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(ZQORA_ZQEVAP, argv.data());
+    return 127;
+  });
+}
+
+using Tallies = std::map<std::string, double>;
+
+// The "name value" lines, in order, with the names checked.
+Tallies tallies(const std::string& out) {
+  static const std::vector<std::string> kNames = {
+      "events",    "neutrons",         "protons",           "deuterons",          "tritons",
+      "helium3",   "alphas",           "heavy_per_event",   "unbroken_fraction",  "kinetic_MeV",
+      "resamplings", "max_energy_error", "max_momentum_error", "charge_violations", "baryon_violations",
+      "events_per_second"};
+  Tallies t;
+  const std::vector<std::string> lines = zqtest::lines_of(out);
+  EXPECT_EQ(lines.size(), kNames.size()) << out;
+  for (std::size_t i = 0; i < lines.size() && i < kNames.size(); ++i) {
+    const std::size_t blank = lines[i].find(' ');
+    EXPECT_EQ(lines[i].substr(0, blank), kNames[i]);
+    t[kNames[i]] = std::stod(lines[i].substr(blank + 1));
+  }
+  return t;
+}
+
+Tallies stage(const TempDir& dir, int a, int z, double u, int events, int seed = 1) {
+  const ChildResult r = zqevap(dir, {"--stage", "breakup", "--A", std::to_string(a), "--Z", std::to_string(z),
+                                     "--U", std::to_string(u), "--events", std::to_string(events), "--seed",
+                                     std::to_string(seed)});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  return tallies(r.out);
+}
+
+void expect_balanced(const Tallies& t) {
+  EXPECT_LE(t.at("max_energy_error"), 1e-8);
+  EXPECT_LE(t.at("max_momentum_error"), 1e-8);
+  EXPECT_EQ(t.at("charge_violations"), 0);
+  EXPECT_EQ(t.at("baryon_violations"), 0);
+  EXPECT_EQ(t.at("resamplings"), 0);
+}
+
+TEST(Zqevap, PrintTables) {
+  TempDir dir;
+  const ChildResult r = zqevap(dir, {"--print-tables"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const std::string listing = zqtest::slurp(dir / "fort.11");
+  EXPECT_NE(listing.find("\n   ***   Level List  ***  \n"), std::string::npos);
+  EXPECT_NE(listing.find("\n     6    2    4    0    0    1   0.00000     0\n"), std::string::npos);
+  EXPECT_NE(listing.find("\n     5 Break-up combinations found for A: 4 Z: 2\n"), std::string::npos);
+  EXPECT_EQ(listing.find("Abort"), std::string::npos);
+  const std::size_t at = listing.find("\n  Iposfb: ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GT(std::stoi(listing.substr(at + 10)), 11);
+}
+
+TEST(Zqevap, CarbonIntoThreeAlphas) {
+  TempDir dir;
+  const Tallies t = stage(dir, 12, 6, 10.0, 2000);
+  EXPECT_EQ(t.at("events"), 2000);
+  EXPECT_EQ(t.at("alphas"), 3.0);
+  for (const char* k : {"neutrons", "protons", "deuterons", "tritons", "helium3", "heavy_per_event",
+                        "unbroken_fraction"})
+    EXPECT_EQ(t.at(k), 0.0) << k;
+  // 10 MeV less the 3-alpha threshold 3 (2.42491) - 0 = 7.27473 MeV.
+  EXPECT_NEAR(t.at("kinetic_MeV"), 10.0 - 7.27473, 0.01);
+  expect_balanced(t);
+  EXPECT_GT(t.at("events_per_second"), 0.0);
+}
+
+TEST(Zqevap, ConservationOnLightNuclei) {
+  struct Case {
+    int a, z;
+    double u;
+  };
+  for (const Case& c : {Case{16, 8, 30.0}, Case{10, 5, 20.0}, Case{7, 3, 15.0}, Case{4, 0, 1.0}}) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.z));
+    TempDir dir;
+    const Tallies t = stage(dir, c.a, c.z, c.u, 2000);
+    expect_balanced(t);
+    EXPECT_EQ(t.at("unbroken_fraction"), 0.0);
+    const double baryons = t.at("neutrons") + t.at("protons") + 2 * t.at("deuterons") +
+                           3 * (t.at("tritons") + t.at("helium3")) + 4 * t.at("alphas");
+    if (c.a == 4) {
+      EXPECT_EQ(t.at("neutrons"), 4.0);  // four free neutrons share the whole MeV
+      EXPECT_NEAR(t.at("kinetic_MeV"), 1.0, 1e-9);
+    } else {
+      EXPECT_LT(baryons, c.a);  // heavier fragments too
+      EXPECT_GT(t.at("heavy_per_event"), 0.0);
+    }
+  }
+}
+
+TEST(Zqevap, HeliumFourChannelShares) {
+  // At 22 MeV only p + t and n + 3He are open. Their weights go as
+  // K^(1/2) (m1 m2 / (m1 + m2))^(3/2), the spin and volume factors being
+  // equal; p + t keeps K = Q - B above its barrier B.
+  const double q_pt = 22.0 + 2.42491 - 7.28897 - 14.94981, q_n3 = 22.0 + 2.42491 - 8.07132 - 14.93121;
+  const double rc = 2.173 * (1 + 0.006103) / (1 + 0.009443);
+  const double k_pt = q_pt - 1.4399651731164018 / (rc * (1 + std::cbrt(3.0)));
+  const double mp = 938.272, mt = 2808.921, mn = 939.565, m3 = 2808.391;
+  const double ratio = std::sqrt(k_pt / q_n3) * std::pow(mp * mt / (mp + mt) / (mn * m3 / (mn + m3)), 1.5);
+  const double share = ratio / (1 + ratio);
+  TempDir dir;
+  const Tallies t = stage(dir, 4, 2, 22.0, 10000);
+  expect_balanced(t);
+  EXPECT_NEAR(t.at("protons"), share, 0.02);
+  EXPECT_NEAR(t.at("tritons"), share, 0.02);
+  EXPECT_NEAR(t.at("neutrons") + t.at("protons"), 1.0, 1e-12);
+  EXPECT_NEAR(t.at("helium3"), 1 - t.at("tritons"), 1e-12);
+  EXPECT_EQ(t.at("alphas"), 0.0);
+  // Mean kinetic energy from the two shares.
+  EXPECT_NEAR(t.at("kinetic_MeV"), t.at("protons") * q_pt + t.at("neutrons") * q_n3, 1e-3);
+}
+
+TEST(Zqevap, NineNeutronsStayTogether) {
+  TempDir dir;
+  const Tallies t = stage(dir, 9, 0, 1.0, 20);
+  EXPECT_EQ(t.at("unbroken_fraction"), 1.0);
+  EXPECT_EQ(t.at("neutrons"), 0.0);
+  EXPECT_NE(zqtest::slurp(dir / "fort.11").find(" *** Frmbrk: a bag of  9 identical nucleons, cannot be managed ***"),
+            std::string::npos);
+}
+
+TEST(Zqevap, EqualSeedsEqualLines) {
+  TempDir d1, d2, d3;
+  const std::vector<std::string> args{"--stage", "breakup", "--A", "16", "--Z", "8", "--U", "30", "--events", "500",
+                                      "--seed", "7"};
+  const ChildResult a = zqevap(d1, args), b = zqevap(d2, args);
+  std::vector<std::string> other = args;
+  other.back() = "8";
+  const ChildResult c = zqevap(d3, other);
+  std::vector<std::string> la = zqtest::lines_of(a.out), lb = zqtest::lines_of(b.out), lc = zqtest::lines_of(c.out);
+  ASSERT_EQ(la.size(), 16u);
+  ASSERT_EQ(lb.size(), 16u);
+  ASSERT_EQ(lc.size(), 16u);
+  la.pop_back(), lb.pop_back(), lc.pop_back();
+  EXPECT_EQ(la, lb);
+  EXPECT_NE(la, lc);
+}
+
+TEST(Zqevap, RefusedArgumentsAndAborts) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--stage", "evaporation", "--A", "12", "--Z", "6", "--U", "10"},
+      {"--stage", "breakup", "--A", "12", "--Z", "6"},
+      {"--stage", "breakup", "--A", "twelve", "--Z", "6", "--U", "10"},
+      {"--stage", "breakup", "--A", "12", "--Z", "6", "--U", "10", "--events", "0"},
+      {"--stage", "breakup", "--A", "12", "--Z", "6", "--U", "10", "--seed"},
+      {"--print-tables", "--A", "12"},
+  };
+  for (const auto& args : bad) {
+    TempDir dir;
+    const ChildResult r = zqevap(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(zqtest::lines_of(r.err).size(), 1u);
+    EXPECT_EQ(r.err.rfind("usage: zqevap ", 0), 0u) << r.err;
+  }
+  // A nucleus the break-up refuses: its abort, status 1.
+  TempDir dir;
+  const ChildResult r = zqevap(dir, {"--stage", "breakup", "--A", "3", "--Z", "4", "--U", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(zqtest::slurp(dir / "fort.11").find("STOP:FRMBRK-IARES-IZRES-INRES"), std::string::npos);
+}
+
+}  // namespace

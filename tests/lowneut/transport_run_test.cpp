@@ -1,0 +1,236 @@
+// Whole runs of the multigroup neutron transport against values worked out
+// apart from it: the number of collisions that slow a neutron down in free
+// hydrogen, the energy balance of the run summary, the thermal peak of the
+// track-length spectrum in water and the thermal diffusion length of water
+// from a fluence mesh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../tools/usrdump/usrdump_core.h"
+#include "input/deck_helpers.h"
+#include "support/child.h"
+
+namespace zqtest {
+namespace {
+
+using cardtest::card;
+
+constexpr double kPi = 3.14159265358979324;
+
+// Neutrons of energy e (GeV) from the centre of a sphere of radius r (cm)
+// of `material` (with its own definition cards) in a black hole, with the
+// extra cards before START.
+std::string sphere_deck(const std::string& e, const std::string& r, const std::string& material,
+                        const std::string& definition, const std::string& extra, const std::string& primaries) {
+  return card("TITLE") + "Neutrons from the centre of a sphere\n" + card("DEFAULTS", {}, "PRECISIO") +
+         card("BEAM", {e}, "NEUTRON") + card("BEAMPOS", {"0.0", "0.0", "0.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 sphere\n"
+         "SPH blkbody 0.0 0.0 0.0 100000.0\n"
+         "SPH target 0.0 0.0 0.0 " +
+         r +
+         "\n"
+         "END\n"
+         "blkhole 5 +blkbody -target\n"
+         "target 5 +target\n"
+         "END\n" +
+         card("GEOEND") + definition + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+         card("ASSIGNMA", {material, "target"}) + extra + card("START", {primaries}) + card("STOP");
+}
+
+std::string water() {
+  return card("MATERIAL", {"", "", "1.0"}, "WATER") +
+         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER");
+}
+
+// The number after `label` on the first line of the listing holding it.
+double listed(const std::string& out, const std::string& label) {
+  const std::size_t p = out.find(label);
+  if (p == std::string::npos) return NAN;
+  return std::stod(out.substr(p + label.size()));
+}
+
+// The first number of the summary line that ends with `tail`.
+double summary_value(const std::string& out, const std::string& tail) {
+  for (const std::string& l : lines_of(out))
+    if (l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0) return std::stod(l);
+  return NAN;
+}
+
+struct DeckResult {
+  ChildResult r;
+  std::string out;
+  std::vector<usrdump::Record> recs;
+};
+
+DeckResult run(const std::string& deck, const char* result = nullptr) {
+  TempDir dir;
+  DeckResult x{run_zqora(dir.path(), deck), "", {}};
+  x.out = slurp(dir / "fort.11");
+  if (result) x.recs = usrdump::read_records((dir / result).string());
+  return x;
+}
+
+// In free hydrogen every elastic collision leaves the neutron a fraction of
+// its energy uniform in [0, 1], so ln E falls by 1 on average per collision
+// (xi = 1) and a neutron of E0 needs 1 + ln(E0/Ec) collisions on average to
+// fall below Ec.
+TEST(NeutronTransportRun, SlowingDownInFreeHydrogenTakesOnePlusTheLogOfTheEnergyRatioCollisions) {
+  const std::string h = card("MATERIAL", {"1.0", "1.0079", "0.0708"}, "LH2") +
+                        card("LOW-MAT", {"LH2", "1.0", "-5.0", "296.0"}, "HYDROGEN");
+  const DeckResult x = run(sphere_deck("-0.002", "5000.0", "LH2", h, card("PART-THR", {"-1.0E-8", "NEUTRON"}), "2000.0"));
+  ASSERT_EQ(x.r.status, 0) << x.r.err;
+  const double ec = listed(x.out, "corresponding to an energy threshold of:");
+  const double n = listed(x.out, "Total number of low energy neutron interactions:") / 2000.0;
+  const double expected = 1.0 + std::log(0.002 / ec);
+  EXPECT_NEAR(ec, 1e-8, 0.05e-8);
+  EXPECT_NEAR(n, expected, 0.05 * expected) << x.out;
+  // Nothing leaves the sphere: the slowed-down neutrons stop at the cut-off.
+  EXPECT_NEAR(summary_value(x.out, "GeV particles escaping the system"), 0.0, 1e-12);
+}
+
+// Without thermal captures (the neutrons stop at 1 keV) the energy given to
+// the recoil protons, the local kerma and the stopped neutrons adds up to
+// the beam energy: the library conserves energy on average per group only.
+TEST(NeutronTransportRun, EnergyBalanceInWaterClosesAboveOneKeV) {
+  const DeckResult x = run(sphere_deck("-0.002", "100.0", "WATER", water(), card("PART-THR", {"-1.0E-6", "NEUTRON"}), "1000.0"));
+  ASSERT_EQ(x.r.status, 0) << x.r.err;
+  const double missing = summary_value(x.out, "GeV missing");
+  EXPECT_LT(std::fabs(missing), 0.02 * 0.002) << x.out;
+  EXPECT_GT(summary_value(x.out, "GeV hadron and muon dE/dx"), 0.8 * 0.002);
+  EXPECT_GT(summary_value(x.out, "GeV low energy neutrons"), 0.0);
+}
+
+// Values of a data record of n reals, and the groups' edges from the
+// group record (its count, then the edges from the top).
+std::vector<float> record_of(const std::vector<usrdump::Record>& recs, std::size_t n) {
+  for (const auto& r : recs)
+    if (r.size() == 4 * n) return usrdump::reals(r);
+  return {};
+}
+
+// The slowed-down neutrons come to equilibrium with the water at 296 K:
+// the track-length spectrum dPhi/dE of a Maxwellian flux peaks at E = kT.
+TEST(NeutronTransportRun, WaterSpectrumPeaksInTheGroupOfKT) {
+  const std::string track = card("USRTRACK", {"-1.0", "NEUTRON", "-21.0", "target", "4188790.2", "10.0"}, "spectrum") +
+                            card("USRTRACK", {"0.002", "1.0E-14"}, "&");
+  const DeckResult x = run(sphere_deck("-0.002", "100.0", "WATER", water(), track, "200.0"), "fort.21");
+  ASSERT_EQ(x.r.status, 0) << x.r.err;
+  ASSERT_GE(x.recs.size(), 4u);
+  // Record B: the number of groups, then their edges; record C: the bins
+  // above the groups (none here), then the groups.
+  const usrdump::Record& b = x.recs[2];
+  std::int32_t ng = 0;
+  std::memcpy(&ng, b.data(), 4);
+  ASSERT_EQ(ng, 260);
+  std::vector<float> edges(ng + 1);
+  std::memcpy(edges.data(), b.data() + 4, 4 * edges.size());
+  const std::vector<float> v = usrdump::reals(x.recs[3]);
+  ASSERT_EQ(v.size(), static_cast<std::size_t>(ng));
+  int best = 0;
+  for (int g = 1; g < ng; ++g)
+    if (v[g] > v[best]) best = g;
+  const double centre = std::sqrt(static_cast<double>(edges[best]) * edges[best + 1]);
+  EXPECT_GT(centre, 0.015e-9);
+  EXPECT_LT(centre, 0.05e-9);
+}
+
+// A point source of thermal neutrons in water: in diffusion theory the
+// fluence is exp(-r/L)/r and its r^2-weighted mean is 6 L^2, with the
+// published L = 2.85 cm of water at 20 C. An R-Z mesh of the fluence gives
+// the mean; the track length in the whole mesh is 1/Sigma_a.
+TEST(NeutronTransportRun, ThermalDiffusionLengthOfWater) {
+  const std::string mesh = card("USRBIN", {"11.0", "NEUTRON", "-31.0", "40.0", "0.0", "40.0"}, "radial") +
+                           card("USRBIN", {"0.0", "0.0", "-40.0", "80.0", "1.0", "80.0"}, "&");
+  const DeckResult x = run(sphere_deck("-2.53E-11", "200.0", "WATER", water(), mesh, "1000.0"), "fort.31");
+  ASSERT_EQ(x.r.status, 0) << x.r.err;
+  const int nr = 80, nz = 80;
+  const std::vector<float> v = record_of(x.recs, nr * nz);
+  ASSERT_EQ(v.size(), static_cast<std::size_t>(nr * nz));
+  double s0 = 0, s2 = 0;
+  for (int iz = 0; iz < nz; ++iz) {
+    const double c = -40.0 + iz, d = c + 1.0;
+    for (int ir = 0; ir < nr; ++ir) {
+      const double a = 0.5 * ir, b = a + 0.5;
+      const double track = v[ir + nr * iz] * kPi * (b * b - a * a);
+      s0 += track;
+      // Mean of rho^2 over the annulus and of z^2 over the slice.
+      s2 += track * ((a * a + b * b) / 2.0 + (c * c + c * d + d * d) / 3.0);
+    }
+  }
+  const double six_l2 = 6.0 * 2.85 * 2.85;
+  EXPECT_NEAR(s2 / s0, six_l2, 0.15 * six_l2);
+  EXPECT_NEAR(1.0 / s0, 0.0197, 0.15 * 0.0197);
+}
+
+
+// 2 MeV neutrons through 40 cm of concrete in four slabs (2 m wide): the
+// fluence in the last slab from ten fixed seeds, with and without the
+// low-energy neutron importances 1, 2, 4, 8 of the slabs. Splitting and
+// roulette leave the weighted mean unchanged. Seed 0: one primary and no
+// RANDOMIZ card.
+std::string slab_deck(int seed, bool biased) {
+  std::string d = card("TITLE") + "Neutrons through concrete slabs\n" + card("DEFAULTS", {}, "PRECISIO") +
+                  card("BEAM", {"-0.002"}, "NEUTRON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+                  card("GEOBEGIN", {}, "COMBNAME") + "  0 0 slabs\nSPH blkbody 0.0 0.0 0.0 10000.0\nSPH void 0.0 0.0 0.0 1000.0\n";
+  for (int k = 1; k <= 4; ++k)
+    d += "RPP s" + std::to_string(k) + " -100.0 100.0 -100.0 100.0 " + std::to_string(10 * (k - 1)) + ".0 " +
+         std::to_string(10 * k) + ".0\n";
+  d += "END\nblkhole 5 +blkbody -void\nvacuum 5 +void -s1 -s2 -s3 -s4\n";
+  for (int k = 1; k <= 4; ++k) d += "slab" + std::to_string(k) + " 5 +s" + std::to_string(k) + "\n";
+  d += "END\n" + card("GEOEND") + card("MATERIAL", {"", "", "2.3"}, "CONCRETE") +
+       card("COMPOUND", {"-0.01", "HYDROGEN", "-0.532", "OXYGEN", "-0.029", "SODIUM"}, "CONCRETE") +
+       card("COMPOUND", {"-0.034", "ALUMINUM", "-0.337", "SILICON", "-0.044", "CALCIUM"}, "CONCRETE") +
+       card("COMPOUND", {"-0.014", "IRON"}, "CONCRETE") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+       card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"CONCRETE", "slab1", "slab4"}) +
+       card("USRTRACK", {"-1.0", "NEUTRON", "-21.0", "slab4", "400000.0", "10.0"}, "last") +
+       card("USRTRACK", {"0.002", "1.0E-14"}, "&");
+  if (biased)
+    for (int k = 1; k <= 4; ++k)
+      d += card("BIASING", {"3.0", "1.0", std::to_string(1 << (k - 1)) + ".0", "slab" + std::to_string(k)});
+  if (seed > 0) d += card("RANDOMIZ", {"1.0", std::to_string(seed) + ".0"});
+  return d + card("START", {seed > 0 ? "2000.0" : "1.0"}) + card("STOP");
+}
+
+// The fluence of the groups in the result file of the slab estimator.
+double group_fluence(const std::vector<usrdump::Record>& recs) {
+  if (recs.size() < 4) return NAN;
+  const usrdump::Record& b = recs[2];
+  std::int32_t ng = 0;
+  std::memcpy(&ng, b.data(), 4);
+  std::vector<float> edges(ng + 1);
+  std::memcpy(edges.data(), b.data() + 4, 4 * edges.size());
+  const std::vector<float> v = usrdump::reals(recs[3]);
+  double s = 0;
+  for (int g = 0; g < ng; ++g) s += v[v.size() - ng + g] * (static_cast<double>(edges[g]) - edges[g + 1]);
+  return s;
+}
+
+TEST(NeutronTransportRun, LongRunningImportanceBiasingKeepsTheSlabFluence) {
+  double mean[2] = {}, var[2] = {};
+  for (int biased = 0; biased <= 1; ++biased) {
+    TempDir dir;
+    // A first run leaves the seed file the RANDOMIZ card opens.
+    ASSERT_EQ(run_zqora(dir.path(), slab_deck(0, false)).status, 0);
+    std::vector<double> f;
+    for (int seed = 11; seed <= 20; ++seed) {
+      // A result file already there is not overwritten.
+      std::filesystem::remove(dir / "fort.21");
+      const ChildResult r = run_zqora(dir.path(), slab_deck(seed, biased == 1));
+      ASSERT_EQ(r.status, 0) << r.err;
+      f.push_back(group_fluence(usrdump::read_records((dir / "fort.21").string())));
+    }
+    for (double x : f) mean[biased] += x / f.size();
+    for (double x : f) var[biased] += (x - mean[biased]) * (x - mean[biased]) / (f.size() - 1) / f.size();
+  }
+  EXPECT_GT(mean[0], 1e-6);
+  EXPECT_NEAR(mean[1], mean[0], 3.0 * std::sqrt(var[0] + var[1]));
+}
+
+}  // namespace
+}  // namespace zqtest

@@ -1,0 +1,177 @@
+// Whole runs through uniform magnetic fields given on MGNFIELD and switched
+// on region by region with ASSIGNMA WHAT(5): the bundled deck of 1 GeV/c
+// protons bent over 100 cm of vacuum by 1 T before a water slab, whose
+// deposition must be centred where the analytic circle puts it, and a
+// proton ranging out at the boundary of a water region with a field.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/balance.h"
+#include "support/child.h"
+#include "support/depth_dose.h"
+#include "support/records.h"
+
+namespace {
+
+using zqtest::balance_value;
+
+// The circle of a 1 GeV/c proton in 1 T: R = p / (0.299792458 B) m; after
+// L = 100 cm along z it is at y = R - sqrt(R^2 - L^2) with the slope
+// L / sqrt(R^2 - L^2); straight on through the 1 cm slab, the deposit is
+// centred half a centimetre further.
+TEST(FieldDeck, BendingMatchesTheHelixRadius) {
+  const double R = 1.0 / 0.00299792458, L = 100.0;
+  const double h = std::sqrt(R * R - L * L);
+  const double y_slab = R - h, slope = L / h;
+  ASSERT_NEAR(R, 333.56, 0.005);
+  ASSERT_NEAR(y_slab, 15.34, 0.005);
+  ASSERT_NEAR(slope, 0.314, 0.0005);
+  const double y_centre = y_slab + 0.5 * slope;
+
+  const std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/magnetic_bend.inp");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  EXPECT_EQ(out.find("magnetic or electric field is not available"), std::string::npos);
+
+  // 200 y bins of 0.005 cm from 15 to 16 cm, 10 cm wide in x, 1 cm deep.
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
+  ASSERT_EQ(recs.size(), 3u);
+  const std::vector<float> dose = zqtest::reals_of(recs[2]);
+  ASSERT_EQ(dose.size(), 200u);
+  const double dy = 0.005, volume = 10.0 * dy * 1.0;
+  double sum = 0.0, moment = 0.0, lo = 99.0, hi = 0.0;
+  for (std::size_t i = 0; i < dose.size(); ++i) {
+    const double y = 15.0 + (i + 0.5) * dy, e = dose[i] * volume;
+    sum += e;
+    moment += e * y;
+    if (e > 0.0) {
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+  }
+  ASSERT_GT(sum, 0.0);
+  EXPECT_NEAR(moment / sum, y_centre, 0.06);
+  EXPECT_NEAR(moment / sum, 15.50, 0.06);
+  // The tracks enter the slab at y_slab and leave it a slope further on:
+  // the edges of the deposit, leaving out the last half per cent on either
+  // side (a proton scattered elastically in the slab strays beyond them).
+  double below = 0.0, edge_lo = 99.0, edge_hi = 0.0;
+  for (std::size_t i = 0; i < dose.size(); ++i) {
+    const double y = 15.0 + (i + 0.5) * dy;
+    below += dose[i] * volume;
+    if (below > 0.005 * sum) edge_lo = std::min(edge_lo, y);
+    if (below < 0.995 * sum) edge_hi = y;
+  }
+  EXPECT_LE(lo, edge_lo);
+  EXPECT_GE(hi, edge_hi);
+  EXPECT_NEAR(edge_lo, y_slab, 0.03);
+  EXPECT_NEAR(edge_hi, y_slab + slope, 0.03);
+
+  // The energy balance closes and the binning holds all that was deposited.
+  const double deposited = balance_value(out, "GeV hadron and muon dE/dx") +
+                           balance_value(out, "GeV electro-magnetic showers") +
+                           balance_value(out, "GeV nuclear recoils and heavy fragments") +
+                           balance_value(out, "GeV particles below threshold");
+  EXPECT_NEAR(sum, deposited, 2e-3 * deposited);
+  EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-6);
+}
+
+// 8 MeV protons (below the 10 MeV threshold: they range out at once) enter
+// a water slab with a 1 T field whose far side lies short of their range
+// (0.0828 cm) by less than the boundary precision of the field step. The
+// range-out step crosses into the vacuum with almost nothing left: its end
+// point is pulled back into the water and the protons stop there, so all
+// their energy is deposited in the slab and nothing leaves. A binning of
+// two 0.082 cm depth bins (the slab, and the vacuum beyond it) shows it.
+TEST(FieldDeck, RangeOutAtTheFieldRegionsBoundary) {
+  const std::string deck =
+      "TITLE\n"
+      "Range-out at a field region's boundary\n"
+      "GLOBAL\n"
+      "BEAM        -0.008                                                    PROTON\n"
+      "BEAMPOS         0.0       0.0      -1.0\n"
+      "GEOBEGIN                                                              COMBNAME\n"
+      "  0 0 slab\n"
+      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+      "SPH void 0.0 0.0 0.0 500.0\n"
+      "RPP slab -50.0 50.0 -50.0 50.0 0.0 0.082\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -slab\n"
+      "water 5 +slab\n"
+      "END\n"
+      "GEOEND\n"
+      "MATERIAL                             1.0                              WATER\n"
+      "COMPOUND         2.0  HYDROGEN       1.0    OXYGEN                    WATER\n"
+      "ASSIGNMA    BLCKHOLE   blkhole\n"
+      "ASSIGNMA      VACUUM    vacuum\n"
+      "ASSIGNMA       WATER     water                           1.0\n"
+      "MGNFIELD         0.0       0.0       0.0       1.0       0.0       0.0\n"
+      "USRBIN          10.0    ENERGY     -21.0      50.0      50.0     0.164depth\n"
+      "USRBIN         -50.0     -50.0       0.0       1.0       1.0       2.0&\n"
+      "START         100.0\n"
+      "STOP\n";
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  EXPECT_NEAR(balance_value(out, "GeV hadron and muon dE/dx"), 0.008, 1e-9);
+  EXPECT_EQ(balance_value(out, "GeV particles escaping the system"), 0.0);
+  EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-9);
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
+  ASSERT_EQ(recs.size(), 3u);
+  const std::vector<float> depth = zqtest::reals_of(recs[2]);
+  ASSERT_EQ(depth.size(), 2u);
+  EXPECT_NEAR(depth[0] * 100.0 * 100.0 * 0.082, 0.008, 1e-6);
+  EXPECT_EQ(depth[1], 0.0f);
+  // Without the field the slab is simply too thin and the protons leave it.
+  const std::string plain = zqtest::with_line(deck, "ASSIGNMA       WATER", "ASSIGNMA       WATER     water");
+  zqtest::TempDir dir2;
+  ASSERT_EQ(zqtest::run_zqora(dir2.path(), plain).status, 0);
+  EXPECT_GT(balance_value(zqtest::slurp(dir2 / "fort.11"), "GeV particles escaping the system"), 1e-5);
+}
+
+// 100 MeV protons cross 100 cm of vacuum in a uniform electric field of
+// 1 MV/cm (1e-3 GV/cm) along their motion (ELCFIELD, ASSIGNMA WHAT(5) = 2):
+// they leave the geometry with q E L = 0.1 GeV more kinetic energy, which
+// the energy balance shows as escaping beyond what the beam brought.
+TEST(FieldDeck, ElectricFieldAlongTheMotionGivesQEL) {
+  const std::string deck =
+      "TITLE\n"
+      "Protons accelerated by a uniform electric field\n"
+      "GLOBAL\n"
+      "BEAM          -0.1                                                    PROTON\n"
+      "BEAMPOS         0.0       0.0      -1.0\n"
+      "GEOBEGIN                                                              COMBNAME\n"
+      "  0 0 gap\n"
+      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+      "SPH void 0.0 0.0 0.0 500.0\n"
+      "RPP gap -50.0 50.0 -50.0 50.0 0.0 100.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -gap\n"
+      "gap 5 +gap\n"
+      "END\n"
+      "GEOEND\n"
+      "ASSIGNMA    BLCKHOLE   blkhole\n"
+      "ASSIGNMA      VACUUM    vacuum\n"
+      "ASSIGNMA      VACUUM       gap                           2.0\n"
+      "ELCFIELD         0.0       0.0       0.0       0.0       0.0     0.001\n"
+      "START          20.0\n"
+      "STOP\n";
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  const double beam = balance_value(out, "GeV available per beam particle divided into");
+  const double escaping = balance_value(out, "GeV particles escaping the system");
+  EXPECT_NEAR(beam, 0.1, 1e-9);
+  EXPECT_NEAR(escaping - beam, 0.1, 1e-7);
+}
+
+}  // namespace

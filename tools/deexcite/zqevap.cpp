@@ -1,0 +1,213 @@
+// Test driver of the de-excitation stages, for checks of what no deck can
+// show yet. It sets up as a run does (data files found as the program
+// finds them, the de-excitation set-up, the generator seeded as the
+// RANDOMIZ card seeds it; the main output goes to fort.11 here), runs one
+// stage on a nucleus at rest event after event and writes its tallies on
+// standard output as "name value" lines. Equal arguments give equal lines,
+// the last (the speed) excepted.
+//
+//   zqevap --stage breakup --A A --Z Z --U U [--events N] [--seed S]
+//   zqevap --print-tables
+//
+// Built with the test suites only; not installed.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "deexcite/breakup.h"
+#include "deexcite/evaporation.h"
+#include "nuclear/nuclear.h"
+#include "nuclear/structure.h"
+#include "records/cmblnc.h"
+#include "records/evaprd.h"
+#include "records/frbkcm.h"
+#include "records/higfis.h"
+#include "runtime/abort.h"
+#include "runtime/random.h"
+#include "runtime/system.h"
+#include "runtime/units.h"
+
+namespace {
+
+using namespace zqora;
+
+constexpr const char* kUsage =
+    "usage: zqevap --stage breakup --A A --Z Z --U U [--events N] [--seed S] | zqevap --print-tables";
+
+struct Options {
+  bool tables = false;
+  int a = 0, z = 0, events = 10000, seed = 1;
+  double u = 0.0;
+};
+Options opt;
+
+bool parse_int(const char* s, int& v) {
+  char* end = nullptr;
+  const long x = std::strtol(s, &end, 10);
+  if (end == s || *end != '\0' || x < -1000000000L || x > 1000000000L) return false;
+  v = static_cast<int>(x);
+  return true;
+}
+
+bool parse_real(const char* s, double& v) {
+  char* end = nullptr;
+  v = std::strtod(s, &end);
+  return end != s && *end == '\0' && std::isfinite(v);
+}
+
+bool parse(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--print-tables") return opt.tables = true;
+  bool stage = false, a = false, z = false, u = false;
+  for (int i = 1; i < argc; i += 2) {
+    if (i + 1 >= argc) return false;
+    const std::string_view key = argv[i];
+    const char* val = argv[i + 1];
+    bool ok;
+    if (key == "--stage") ok = stage = std::string_view(val) == "breakup";
+    else if (key == "--A") ok = a = parse_int(val, opt.a);
+    else if (key == "--Z") ok = z = parse_int(val, opt.z);
+    else if (key == "--U") ok = u = parse_real(val, opt.u);
+    else if (key == "--events") ok = parse_int(val, opt.events) && opt.events >= 1;
+    else if (key == "--seed") ok = parse_int(val, opt.seed);
+    else ok = false;
+    if (!ok) return false;
+  }
+  return stage && a && z && u;
+}
+
+void print_tables() {
+  ncdtrd();
+  frbkin(FRBKCM.lncmss, true);
+}
+
+// Tallies of the break-up stage.
+struct Tally {
+  long events = 0, resamplings = 0, unbroken = 0, heavy = 0, charge = 0, baryon = 0;
+  long kinds[7] = {};
+  double kinetic = 0.0, energy_error = 0.0, momentum_error = 0.0;
+};
+
+// The products of one event against the nucleus that broke up.
+void check_event(Tally& t, double e_in, int ia, int iz, double amresd, double excres, double ekres, double px,
+                 double py, double pz, bool lokfbk) {
+  static constexpr int kA[7] = {0, 1, 1, 2, 3, 3, 4}, kZ[7] = {0, 0, 1, 1, 1, 2, 2};
+  const Evaprd& ev = EVAPRD;
+  const Higfis& h = HIGFIS;
+  const Frbkcm& f = FRBKCM;
+  double e = 0.0, sx = 0.0, sy = 0.0, sz = 0.0, kin = 0.0;
+  long a = 0, z = 0;
+  for (int k = 1; k <= 6; ++k) {
+    t.kinds[k] += ev.nprtev[k];
+    for (int j = 1; j <= ev.nprtev[k]; ++j) {
+      const double p = ev.pprtev(j, k);
+      e += f.amfrbk[k] + ev.eprtev(j, k);
+      kin += ev.eprtev(j, k);
+      sx += p * ev.cosevp(1, j, k), sy += p * ev.cosevp(2, j, k), sz += p * ev.cosevp(3, j, k);
+      a += kA[k], z += kZ[k];
+    }
+  }
+  for (int j = 1; j <= h.nfiss; ++j) {
+    e += h.amfis[j] + h.ufiss[j] + h.ekfis[j];
+    kin += h.ekfis[j];
+    sx += h.ppfis[j] * h.coslff(1, j), sy += h.ppfis[j] * h.coslff(2, j), sz += h.ppfis[j] * h.coslff(3, j);
+    a += std::lround(h.afiss[j]), z += std::lround(h.zfiss[j]);
+  }
+  const bool broken = lokfbk && (ev.npevap > 0 || h.nfiss > 0);
+  if (ia >= 1) {
+    e += amresd + excres + ekres;
+    kin += ekres;
+    sx += px, sy += py, sz += pz;
+    a += ia, z += iz;
+  }
+  t.heavy += h.nfiss + (broken && ia >= 1 ? 1 : 0);
+  t.unbroken += broken ? 0 : 1;
+  t.kinetic += broken ? kin : 0.0;
+  const double scale = opt.u > 0.0 ? opt.u : 1.0;
+  t.energy_error = std::max(t.energy_error, std::fabs(e - e_in) / scale);
+  t.momentum_error = std::max(t.momentum_error, std::sqrt(sx * sx + sy * sy + sz * sz) / scale);
+  t.charge += z != opt.z;
+  t.baryon += a != opt.a;
+}
+
+void clear_event() {
+  Evaprd& ev = EVAPRD;
+  ev.npevap = 0;
+  ev.nprtev.fill(0);
+  ev.smevpe.fill(0.0);
+  ev.hevsum = 0.0;
+  HIGFIS.nfiss = 0;
+  HIGFIS.lfrgmn = false;
+  CMBLNC.lresmp = false;
+}
+
+void line(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
+void line(const char* name, long v) { std::printf("%s %ld\n", name, v); }
+
+void breakup_stage() {
+  ncdtrd();
+  incini();
+  int inseed = 1;
+  rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
+  const Frbkcm& f = FRBKCM;
+  double m0 = 0.0;
+  if (opt.a >= 1 && opt.z >= 0 && opt.a >= opt.z) {
+    int izz0 = 0;
+    m0 = exmsaz(opt.a, opt.z, f.lncmss, izz0) + opt.a * f.amufbk;
+  }
+  Tally t;
+  const auto start = std::chrono::steady_clock::now();
+  for (int ev = 1; ev <= opt.events; ++ev) {
+    for (;;) {
+      clear_event();
+      int ia = opt.a, iz = opt.z, ist = 0, ism = 0;
+      double am = m0, u = opt.u, ek = 0.0, px = 0.0, py = 0.0, pz = 0.0, pt = 0.0;
+      bool lok = false;
+      frmbrk(ia, iz, am, u, ek, px, py, pz, pt, ist, ism, 0, Array<int, 1, 4>{}, Array<double, 1, 4>{}, lok);
+      if (CMBLNC.lresmp) {
+        ++t.resamplings;
+        continue;
+      }
+      check_event(t, m0 + opt.u, ia, iz, am, u, ek, px, py, pz, lok);
+      break;
+    }
+    ++t.events;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double n = static_cast<double>(t.events);
+  static constexpr const char* kNames[7] = {nullptr, "neutrons", "protons", "deuterons", "tritons", "helium3", "alphas"};
+  line("events", t.events);
+  for (int k = 1; k <= 6; ++k) line(kNames[k], t.kinds[k] / n);
+  line("heavy_per_event", t.heavy / n);
+  line("unbroken_fraction", t.unbroken / n);
+  line("kinetic_MeV", t.kinetic / n);
+  line("resamplings", t.resamplings);
+  line("max_energy_error", t.energy_error);
+  line("max_momentum_error", t.momentum_error);
+  line("charge_violations", t.charge);
+  line("baryon_violations", t.baryon);
+  line("events_per_second", seconds > 0.0 ? n / seconds : 0.0);
+}
+
+void body() {
+  cmsppr();
+  if (opt.tables) print_tables();
+  else breakup_stage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!parse(argc, argv)) {
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 1;
+  }
+  trapfpe();
+  f_setsig();
+  int status = run_program(body);
+  std::fflush(stdout);
+  if (!zqora::close_all_units()) status = 1;
+  return status;
+}
