@@ -69,9 +69,10 @@ TEST(ElasticRun, ProtonsInLiquidHydrogen) {
 // dissociation only) and lead ions of 1 GeV per nucleon with target
 // dissociation, whose cross section dwarfs the nuclear one; the photon's
 // energy stays at the event and the balance closes.
-std::string lead_deck(const std::string& beam, const std::string& emd, const std::string& primaries) {
+std::string lead_deck(const std::string& beam, const std::string& emd, const std::string& primaries,
+                      const std::string& thickness) {
   return card("TITLE") + "electromagnetic dissociation in lead\n" + beam + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-         cylinder_geometry("LEAD", "50.0", "2.0") + card("PHYSICS", {emd}, "EM-DISSO") + card("START", {primaries}) +
+         cylinder_geometry("LEAD", "50.0", thickness) + card("PHYSICS", {emd}, "EM-DISSO") + card("START", {primaries}) +
          card("STOP");
 }
 
@@ -86,10 +87,12 @@ TEST(ElasticRun, ElectromagneticDissociationInLead) {
   };
   for (const Case& c : cases) {
     zqtest::TempDir dir;
-    auto r = zqtest::run_zqora(dir.path(), lead_deck(c.beam, c.events ? "4.0" : "2.0", c.events ? "10.0" : "50.0"));
+    // About two dissociations for each nuclear interaction of the ions.
+    auto r = zqtest::run_zqora(dir.path(), c.events ? lead_deck(c.beam, "4.0", "30.0", "5.0")
+                                                    : lead_deck(c.beam, "2.0", "50.0", "2.0"));
     const std::string out = zqtest::slurp(dir / "fort.11");
     ASSERT_EQ(r.status, 0) << c.what << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-    EXPECT_LT(std::fabs(summary_value(out, " GeV missing")), 1e-5 * summary_value(out, " GeV available per beam"))
+    EXPECT_LT(std::fabs(summary_value(out, " GeV missing")), 1e-9 * summary_value(out, " GeV available per beam"))
         << c.what;
     if (c.events) {
       EXPECT_NE(out.find(" *** PHNCEV: photonuclear interactions not available yet"), std::string::npos) << c.what;

@@ -96,7 +96,7 @@ TEST_F(ElasticFileRead, HeaderMismatchStops) {
 TEST(ElasticFileRun, RunWithoutTheFileStops) {
   zqtest::TempDir dir, inst;
   for (const auto& e : fs::directory_iterator(zqtest::kDataDir))
-    if (e.path().filename() != "elasct.bin") fs::copy_file(e.path(), inst / e.path().filename().string());
+    if (e.path().filename() != "elasct.bin") fs::copy(e.path(), inst / e.path().filename(), fs::copy_options::recursive);
   const std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp");
   auto r = zqtest::run_zqora(dir.path(), deck, {"ZQOPRO=" + inst.path().string() + "/"});
   EXPECT_EQ(r.status, 1);

@@ -220,7 +220,7 @@ TEST_F(EmdEvent, ProtonDissociatingLead) {
     EXPECT_GT(w, CMELDS.omedmn[CMELDS.jdelds]);
     EXPECT_LT(w, CMELDS.omedmx[0]);
     EXPECT_NEAR(g.tki[e], t0 - w, 1e-12);
-    EXPECT_NEAR(g.tki[e] + g.tv, t0, 1e-12);  // the photon's energy stays at the event
+    EXPECT_NEAR(g.tki[e] + g.tvrecl, t0, 1e-12);  // the photon's energy stays at the event
     EXPECT_NEAR(g.cyr[e], 0.6, 1e-14);
     EXPECT_NEAR(g.czr[e], 0.8, 1e-14);
     EXPECT_EQ(g.wei[e], k.wem);
