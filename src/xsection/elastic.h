@@ -56,6 +56,10 @@ double funej1(double x, double xtosin, double almdbr);
 void elsckn(double& ekproj, double& pproj, double& u, double& v, double& w, double amproj, double& ektarg,
             double& ptarg, double& utarg, double& vtarg, double& wtarg, double amtarg, double omcost, bool llabfr);
 
+// An azimuth uniform in [0, 2 pi) from a point drawn in the unit disc; after
+// a thousand draws outside it, azimuth 0 with the warning line on units 11
+// and 15.
+void disc_azimuth(double& cfe, double& sfe, const char* warning);
 // ln of a uniform random number, guarded against 0.
 double log_uniform(double u);
 

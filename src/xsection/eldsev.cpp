@@ -30,6 +30,7 @@
 #include "runtime/variates.h"
 #include "transport/interaction_services.h"
 #include "transport/kaskad_event_services.h"
+#include "xsection/elastic.h"
 #include "xsection/emd.h"
 #include "xsection/nucleus.h"
 #include "xsection/photonuclear.h"
@@ -296,21 +297,6 @@ bool corrections(Event& e, int n, double flux) {
   return true;
 }
 
-// An azimuth uniform in [0, 2 pi) from a point in the unit disc.
-void disc_azimuth(double& cfe, double& sfe) {
-  for (int n = 0; n < kMaxTries; ++n) {
-    const double a = 2.0 * zqrndm() - 1.0, b = 2.0 * zqrndm() - 1.0, s = a * a + b * b;
-    if (s <= 1.0 && s > 0.0) {
-      cfe = (a * a - b * b) / s;
-      sfe = 2.0 * a * b / s;
-      return;
-    }
-  }
-  for (int u : {11, 15}) write_free(u, {" *** Eldsev: no azimuth drawn, azimuth 0 taken ***"});
-  cfe = 1.0;
-  sfe = 0.0;
-}
-
 void set_entry(int n, int code, double t, double p, const double* d, double w) {
   Genstk& g = GENSTK;
   g.kpart[n] = code, g.tki[n] = t, g.plr[n] = p, g.wei[n] = w, g.agesec[n] = 0.0;
@@ -331,7 +317,7 @@ void emitter_and_photon(Event& e, double* pg) {
   if (q2min > q2max) write_free(15, {" *** Eldsev:Qqsq,Qqmxx", q2min, q2max});
   const double cth = (1.0 - t2) / (1.0 + t2), sth = 2.0 * std::sqrt(t2) / (1.0 + t2);
   double cfe = 1.0, sfe = 0.0, d[3];
-  disc_azimuth(cfe, sfe);
+  disc_azimuth(cfe, sfe, " *** Eldsev: no azimuth drawn, azimuth 0 taken ***");
   ttrans(e.edir[0], e.edir[1], e.edir[2], cth, sth, sfe, cfe, d[0], d[1], d[2]);
   const double t = length_error(d);
   if (std::fabs(t) > 1e-13) {

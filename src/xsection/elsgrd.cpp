@@ -46,8 +46,9 @@ void read_table(DataFileReader& f, A& a) {
   f.record_r8(&a[1], A::count);
 }
 
-// An azimuth uniform in [0, 2 pi) from a point in the unit disc.
-void disc_azimuth(double& cfe, double& sfe) {
+}  // namespace
+
+void disc_azimuth(double& cfe, double& sfe, const char* warning) {
   for (int n = 0; n < kMaxTries; ++n) {
     const double r1 = 2.0 * zqrndm() - 1.0, r2 = 2.0 * zqrndm() - 1.0;
     const double s = r1 * r1 + r2 * r2;
@@ -57,12 +58,10 @@ void disc_azimuth(double& cfe, double& sfe) {
       return;
     }
   }
-  for (int u : {11, 15}) write_free(u, {" *** Elsckn: no azimuth drawn, azimuth 0 taken ***"});
+  for (int u : {11, 15}) write_free(u, {warning});
   cfe = 1.0;
   sfe = 0.0;
 }
-
-}  // namespace
 
 void elsgrd() {
   unit_close(kUnit);
@@ -144,7 +143,7 @@ void elsckn(double& ekproj, double& pproj, double& u, double& v, double& w, doub
     sth = std::sqrt(std::fmax((2.0 - omcost) * omcost, 0.0));
   }
   double cfe = 1.0, sfe = 0.0;
-  disc_azimuth(cfe, sfe);
+  disc_azimuth(cfe, sfe, " *** Elsckn: no azimuth drawn, azimuth 0 taken ***");
   const double u0 = u, v0 = v, w0 = w, st2 = u0 * u0 + v0 * v0;
   double d[3];
   ttrans(u0, v0, w0, cth, sth, sfe, cfe, d[0], d[1], d[2]);
