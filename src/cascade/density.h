@@ -96,3 +96,15 @@ double frdpft(double ekcjnc, int inc, const double* radsft, const double* vposft
               const double* vpesft);
 
 }  // namespace zqora
+
+namespace zqora {
+
+// The Coulomb table of the current nucleus (RESNUC ichtar protons, proton
+// density of definition 1); returns the potential energy of a unit
+// positive charge at the centre (GeV).
+double fvcini(double dummy);
+// That potential at r (fm), from the table of the last fvcini.
+double fvcoul(double r);
+double fvvcou(double r);
+
+}  // namespace zqora

@@ -13,7 +13,7 @@
 //       the density profiles of the nucleus (Z, N) as the per-isotope
 //       set-up computes them with the load values of the options, the
 //       report on unit U (16 by default); radii, central densities,
-//       volume integrals and warnings.
+//       volume integrals, the Coulomb table and the warnings.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +33,7 @@
 #include "records/nucflg.h"
 #include "records/nucge.h"
 #include "records/nucgeo.h"
+#include "records/resnuc.h"
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
 #include "runtime/units.h"
@@ -193,6 +194,10 @@ void density() {
   }
   NCDNVP.jnrhvp = 1;
   NCDNVP.jrhodn = 1;
+  RESNUC.ichtar = g_z;
+  put("coulomb_centre_GeV", fvcini(0.0));
+  const double rfar = 2.0 * (n.rhcpsf(1, 1) + 30.0 * n.rhapsf(1, 1));
+  put("coulomb_ratio_far", fvcoul(rfar) * rfar / (g_z * 0.0014399651731164017));
   put("aitest_warnings", count_warnings(g_unit));
 }
 
