@@ -108,3 +108,23 @@ double fvcoul(double r);
 double fvvcou(double r);
 
 }  // namespace zqora
+
+namespace zqora {
+
+// The saturation function (1 - e^-x)/x.
+double fsatpn(double x);
+// The symmetrised Fermi potential shape of kind i of slot NCDNVP jbouvp.
+double fscsws(double r, int i);
+// The potential (GeV) of kind i at r of slot 1 and slot 2.
+double fvposf(double r, int i);
+double fvpesf(double r, int i);
+// Ratio of the slot-2 to the slot-1 potential of kind ip.
+double ftmrad(double r, int ip);
+double fttmrd(double r);
+// Integrands of the potentials of kind NUCGE3 ipwell.
+double fvvpsf(double r);
+double fvvesf(double r);
+double fvqpsf(double r);
+double fvqesf(double r);
+
+}  // namespace zqora
