@@ -128,3 +128,16 @@ double fvqpsf(double r);
 double fvqesf(double r);
 
 }  // namespace zqora
+
+namespace zqora {
+
+void setipw(int kind, bool flag);
+void shoipw(int& kind, bool& flag);
+double fincvp(double c);
+double finvpc(double c);
+// The folded potential of slot NCDNVP jbouvp from the central depths vp,
+// vn (GeV, positive attracts), the nucleon-nucleon rms range rnn and the
+// base definition (1, or 5 when ibase is non-zero).
+void setflv(const int jnz[2], double vp, double vn, double rnn, int ibase, int lout);
+
+}  // namespace zqora

@@ -12,6 +12,7 @@
 #include "cascade/medium_fixture.h"
 #include "records/resnuc.h"
 #include "runtime/numerics.h"
+#include "runtime/units.h"
 #include "support/child.h"
 
 namespace zqtest {
@@ -281,6 +282,51 @@ TEST(DensityDriver, RefusesNucleiWithoutOneKind) {
     EXPECT_EQ(r.status, 1) << args;
     EXPECT_EQ(r.out, "");
   }
+}
+
+}  // namespace
+}  // namespace zqtest
+
+namespace zqtest {
+namespace {
+
+// After setflv the slot potentials at the centre are minus the two depths;
+// with equal proton and neutron densities the equations are singular and
+// both kinds get the mean depth.
+TEST_F(Density, FoldedPotentialMeetsTheCentralDepths) {
+  struct Case {
+    int z, n;
+    int slot;
+    bool singular;
+    double dp, dn;
+  } cases[] = {{20, 20, 1, false, 0.05, 0.0502},
+               {20, 28, 2, false, 0.052, 0.05},
+               {6, 6, 1, true, 0.046, 0.052}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z * 100 + c.n);
+    SetUp();
+    run(c.z, c.n, true);
+    INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = INCPOT.kflgnp[1] = INCPOT.kflgnp[2] = 732;
+    NCDNVP.jbouvp = c.slot;
+    const int jnz[2] = {c.z, c.n};
+    const double dp = c.dp, dn = c.dn;
+    setflv(jnz, dp, dn, 1.0, 1, -78);
+    EXPECT_EQ(NCDNVP.jnrhvp, 1);
+    EXPECT_EQ(NCDNVP.jrhodn, 1);
+    const auto v = [&](int i) { return c.slot == 1 ? fvposf(0.0, i) : fvpesf(0.0, i); };
+    const double wp = c.singular ? (dp + dn) / 2 : dp, wn = c.singular ? (dp + dn) / 2 : dn;
+    EXPECT_NEAR(v(1), -wp, 1e-10 * wp);
+    EXPECT_NEAR(v(2), -wn, 1e-10 * wn);
+    EXPECT_NEAR(NCDNVP.rrmssf(1, c.slot + 6), NCDNVP.rrmssf(1, 5) + 1.0, NCDNVP.lshmdu ? 1e-12 : 1e-3);
+  }
+  const std::string log = [] {
+    unit_close(78);
+    std::ifstream f("fort.78");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }();
+  EXPECT_NE(log.find(" **** SETFLV: singular strength equations, exchange term set to 0"), std::string::npos);
 }
 
 }  // namespace
