@@ -141,3 +141,14 @@ double finvpc(double c);
 void setflv(const int jnz[2], double vp, double vn, double rnn, int ibase, int lout);
 
 }  // namespace zqora
+
+namespace zqora {
+
+// The shape-consistent potential of slot NCDNVP jbouvp (base definition
+// jrhodn) from the central depths, the edge depths at the edge radii and
+// r_NN (mode > 0: given; mode <= 0: searched and returned).
+void sscncp(double dp, double dn, double ep, double en, double rp, double rn, double& rnn, int mode, int lout);
+void setvrm(int mode, double rnn);
+double finvrm(double rnn);
+
+}  // namespace zqora

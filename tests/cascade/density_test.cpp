@@ -331,3 +331,43 @@ TEST_F(Density, FoldedPotentialMeetsTheCentralDepths) {
 
 }  // namespace
 }  // namespace zqtest
+
+namespace zqtest {
+namespace {
+
+// Fixed r_NN: each kind's potential reaches its central depth at the
+// centre and its edge depth at its edge radius.
+TEST_F(Density, ShapeConsistentPotentialMeetsItsDepths) {
+  run(20, 20, true);
+  INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = 632;
+  NCDNVP.jbouvp = 1;
+  NCDNVP.jrhodn = 1;
+  double rnn = 1.0;
+  sscncp(0.055, 0.052, 0.009, 0.016, NCDNVP.rhrdsf(1, 1), NCDNVP.rhrdsf(2, 1), rnn, 1, -78);
+  EXPECT_EQ(NCDNVP.jrhodn, 1);
+  EXPECT_NEAR(fvposf(0.0, 1), -0.055, 1e-10 * 0.055);
+  EXPECT_NEAR(fvposf(0.0, 2), -0.052, 1e-10 * 0.052);
+  EXPECT_NEAR(fvposf(NCDNVP.rhrdsf(1, 1), 1), -0.009 * 1.000001, 1e-9);
+  EXPECT_NEAR(fvposf(NCDNVP.rhrdsf(2, 1), 2), -0.016 * 1.000001, 1e-9);
+}
+
+// The r_NN search on calcium-48 with these depths: every acceptable trial
+// from 0.1 to 10 fm leaves the two strengths on one side, so there is no
+// upper end and the run stops.
+TEST_F(Density, SearchedRangeWithoutSignChangeStops) {
+  run(20, 28, true);
+  INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = 632;
+  NCDNVP.jbouvp = 1;
+  NCDNVP.jrhodn = 1;
+  double rnn = 0.0;
+  std::string stop;
+  try {
+    sscncp(0.055, 0.048, 0.009, 0.016, NCDNVP.rhrdsf(1, 1), NCDNVP.rhrdsf(2, 1), rnn, 0, -78);
+  } catch (const RunStopped& s) {
+    stop = s.text();
+  }
+  EXPECT_EQ(stop, "FINVRM-RB");
+}
+
+}  // namespace
+}  // namespace zqtest
