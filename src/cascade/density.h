@@ -149,6 +149,12 @@ namespace zqora {
 // r_NN (mode > 0: given; mode <= 0: searched and returned).
 void sscncp(double dp, double dn, double ep, double en, double rp, double rn, double& rnn, int mode, int lout);
 void setvrm(int mode, double rnn);
+// The symmetrised Fermi shape (vpcpsf, vpapsf, vp0psf, vrmssf, vreqsf of
+// kind i, slot j) of the base definition d folded with the Yukawa range
+// rnn, and the folded central density into definition j + 6. Under a
+// search (nested, with dzero2) a shape equation without a sign change in
+// its interval gives false; otherwise the zero finder's abort ends the run.
+bool fit_folded_shape(int i, int j, int d, double rnn, bool nested);
 double finvrm(double rnn);
 
 }  // namespace zqora

@@ -18,7 +18,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kPim32 = 0.17958712212516656;
 constexpr double kP23 = 0.11972474808344435;
 constexpr double kFourPi3 = 4.1887902047863905;
-constexpr double kRange = 69.07755278982137;
 constexpr double kTiny = 5e-16;
 
 float sp(double x) { return static_cast<float>(x); }
@@ -29,12 +28,9 @@ double equivalent_radius(double c, double a, double factor) {
   return std::cbrt((1.0 + x * x) * c * c * c * factor);
 }
 
-double root(NumFunc f, double lo, double hi, double eps, bool nested = false) {
+double root(NumFunc f, double lo, double hi, double eps) {
   double x = 0.0, resid = 0.0;
-  if (nested)
-    dzero2(lo, hi, x, resid, eps, 10000, f);
-  else
-    dzerof(lo, hi, x, resid, eps, 10000, f);
+  dzerof(lo, hi, x, resid, eps, 10000, f);
   return x;
 }
 
@@ -76,31 +72,9 @@ void sm_fold(const Flv& s, int i) {
                       sp(n.vreqsf(i, s.j))});
 }
 
-// The symmetrised Fermi shape of the base density of kind i folded with
-// the Yukawa range rnn: targets, fit by fincvp, moments (first stage of
-// setflv, setvrm and finvrm).
-void fit_folded_shape(int i, int j, int d, int f, double rnn, bool nested) {
-  Ncdnvp& n = NCDNVP;
-  n.jnrhvp = i;
-  n.jrhofl = f;
-  n.jrhodn = d;
-  const double rrmsts = rnn * rnn + n.rrmssf(i, d);
-  n.rrmssf(i, f) = rrmsts;
-  n.rhcesf(i, f) = 1e-5 * dgausf(frhfly, 0.0, kRange * n.rhapsf(i, d), 1e-12);
-  const double omega = n.rhcesf(i, f) / n.rhcesf(i, d);
-  n.vrmssf(i, j) = rrmsts;
-  n.vreqsf(i, j) = n.rreqsf(i, d) / std::cbrt(omega);
-  const double c = root(fincvp, 0.1 * n.rhapsf(i, d), 0.999999 * std::sqrt(5.0 / 3.0 * rrmsts), 1e-12, nested);
-  n.vpcpsf(i, j) = c;
-  fincvp(c);
-  const double a = n.vpapsf(i, j);
-  n.vrmssf(i, j) = sf_msr(c, a);
-  n.vreqsf(i, j) = equivalent_radius(c, a, n.vp0psf(i, j));
-}
-
 void sf_fold(const Flv& s, int i) {
   Ncdnvp& n = NCDNVP;
-  fit_folded_shape(i, s.j, s.d, s.f, s.rnn, false);
+  fit_folded_shape(i, s.j, s.d, s.rnn, false);
   n.jrhodn = s.d;
   const double c = n.vpcpsf(i, s.j), a = n.vpapsf(i, s.j), x = kPi * a / c;
   n.vp0psf(i, s.j) = s.n[i] / kFourPi3 / (c * c * c) / (1.0 + x * x);

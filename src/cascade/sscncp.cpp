@@ -20,10 +20,9 @@ constexpr double kRange = 69.07755278982137;
 
 float sp(double x) { return static_cast<float>(x); }
 
-// First stage: the fitted shape of the folded base density of kind i.
-// Under the r_NN search (nested) a trial whose shape equation has no sign
-// change in its interval has no shape: false, and the search skips it.
-bool first_stage(int i, int j, int d, double rnn, bool nested) {
+}  // namespace
+
+bool fit_folded_shape(int i, int j, int d, double rnn, bool nested) {
   Ncdnvp& n = NCDNVP;
   const int f = j + 6;
   n.jnrhvp = i;
@@ -50,6 +49,8 @@ bool first_stage(int i, int j, int d, double rnn, bool nested) {
   return true;
 }
 
+namespace {
+
 // The slot and base definition of the current call of sscncp.
 int g_mode_d = 1;
 
@@ -58,7 +59,7 @@ int g_mode_d = 1;
 void setvrm(int, double rnn) {
   Ncdnvp& n = NCDNVP;
   const int j = n.jbouvp, d = g_mode_d;
-  for (int i = 1; i <= 2; ++i) first_stage(i, j, d, rnn, false);
+  for (int i = 1; i <= 2; ++i) fit_folded_shape(i, j, d, rnn, false);
   for (int i = 1; i <= 2; ++i) {
     n.jnrhvp = i;
     double c = 0.0, resid = 0.0;
@@ -82,7 +83,7 @@ double finvrm(double rnn) {
   Ncdnvp& n = NCDNVP;
   const int j = n.jbouvp, d = g_mode_d, f = j + 6;
   for (int i = 1; i <= 2; ++i)
-    if (!first_stage(i, j, d, rnn, true)) {
+    if (!fit_folded_shape(i, j, d, rnn, true)) {
       n.jrhodn = d;
       n.vbarnn[j] = 0.0;
       return 1e30;
