@@ -28,6 +28,8 @@ struct SorlevCounts {
   long mirrors = 0;         // chains mirrored in z
 };
 const SorlevCounts& sorlev_counts();
+// Inner attempts allowed to an outer attempt whose ends passed with probability f.
+long inner_budget(double f);
 
 using FlavourLimits = Array<double, 1, 6>;
 using DiquarkLimits = Array2<double, 1, 6, 1, 6>;

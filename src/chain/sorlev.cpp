@@ -355,7 +355,7 @@ bool Chain::kinematic_test() {
       INPDAT.popsrl *= F;
     }
   }
-  budget_ = std::min<long>(std::lround(std::exp(1.0 / std::max(1.0 - F, 0.05))) + 1, kMaxBudget);
+  budget_ = inner_budget(F);
   return false;
 }
 
@@ -889,6 +889,10 @@ void Chain::run() {
 }  // namespace
 
 const SorlevCounts& sorlev_counts() { return counts; }
+
+long inner_budget(double f) {
+  return std::min<long>(std::lround(std::exp(1.0 / std::max(1.0 - f, 0.05))) + 1, kMaxBudget);
+}
 
 void sorlev(int& ihad, int& kkfa1, int& kkfa2, int& kkfa3, int& kkfa4, bool& llvlq1, bool& llvlq2, bool& llvlq3,
             bool& llvlq4, double& ae0, int& iopt, double& pxsrlt, double& pysrlt) {
