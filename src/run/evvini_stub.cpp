@@ -5,7 +5,8 @@
 // of taus and charmed hadrons draw their channels, the nuclear data (read
 // here if the compound set-up has not), the de-excitation set-up with its
 // summary, the pion-nucleon data file, the slope rescaling tables of
-// "elasct.bin", and the heavy-ion beam: the HI-PROPE
+// "elasct.bin", the set-up of the ion-ion model (threshold and print units
+// from the BME card), and the heavy-ion beam: the HI-PROPE
 // ion made the current generic heavy ion, and the beam momentum, given per
 // nucleon, turned into the momentum of the whole ion, with the kinematics per
 // nucleon kept for the printout.
@@ -16,9 +17,11 @@
 
 #include "chain/chain.h"
 #include "events/hnmodels.h"
+#include "ionion/ionion.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "records/beamcm.h"
+#include "records/genflg.h"
 #include "records/paprop.h"
 #include "run/pending_services.h"
 #include "run/run.h"
@@ -93,6 +96,7 @@ void evvini(const Array<double, 1, 6>&, std::string_view sdum) {
   incini();
   pisgrd();
   elsgrd();
+  evbmei(GENFLG.whtbme, CHGNFL.sdubme);
   if (sdum == "HEAVYION" || BEAMCM.ijbeam == -2) whole_ion_beam(PAPROP.am[beam_ion_code()]);
 }
 
