@@ -27,7 +27,6 @@ void say_once(bool& said, std::string_view line) {
   unit_write(11, line);
 }
 
-int flavour(int k) { return k == 0 ? 0 : (k - 1) % 6 + 1; }
 
 double lightest_candidate(int icrr) {
   const Hdslcm& h = HDSLCM;
@@ -79,7 +78,7 @@ void abbrch(AbbrchArgs& a) {
   if (a.la == 1) return;
   const Inpdat& d = INPDAT;
   a.rxabbr = SORLCM.re(a.it - 1, a.ll);
-  a.am0 = d.qrkmss[flavour(a.kfr1)] + d.qrkmss[flavour(a.kfr2)] + std::min(d.qrkmss[1], d.qrkmss[2]);
+  a.am0 = d.qrkmss[flavour_of(a.kfr1)] + d.qrkmss[flavour_of(a.kfr2)] + std::min(d.qrkmss[1], d.qrkmss[2]);
   if (a.kfr1 * a.kfr2 > 0) a.am0 += d.dm0srl;
   double x = 0.0, y = 0.0;
   zqnrrn(x);

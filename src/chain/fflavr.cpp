@@ -20,7 +20,6 @@ constexpr double kCharmCap = 0.005;  // charm weight at most this share of u + d
 
 // Sign of the third isospin component of a code.
 int isspnz(int k) { return (k == 1 || k == 7) ? 1 : (k == 2 || k == 8) ? -1 : 0; }
-int flavour(int k) { return k == 0 ? 0 : (k - 1) % 6 + 1; }
 bool is_charm(int k) { return k == 4 || k == 10; }
 
 struct Weights {
@@ -135,7 +134,7 @@ void isospin_factors(const Setting& s, const Isospin& iso, double b8help, Weight
 void popcorn_suppression(const Setting& s, const FlavourChoice& a, Weights& w) {
   if (!s.popcorn || !(a.lpopqx || a.etapop > kTiny)) return;
   const Inpdat& d = INPDAT;
-  const int k = flavour(s.base == 5 ? s.kx2 : s.kx1);
+  const int k = flavour_of(s.base == 5 ? s.kx2 : s.kx1);
   if (k < 1) return;
   const double mu = PART.am[d.imps(k, 1)], md = PART.am[d.imps(k, 2)], m = std::min(mu, md);
   if (a.lpopqx) {
@@ -147,7 +146,7 @@ void popcorn_suppression(const Setting& s, const FlavourChoice& a, Weights& w) {
 }
 
 void popcorn_isospin(const Setting& s, int isk12j, double prbud1, Weights& w, double& prcud1) {
-  const int a = flavour(s.kx1), b = flavour(s.kx2);
+  const int a = flavour_of(s.kx1), b = flavour_of(s.kx2);
   const double prbud0 = 1.0 - prbud1;
   if (a == b && a >= 1 && a <= 2) {
     const double h = prbud1 / 2.0;
@@ -197,10 +196,10 @@ int second_flavour(const FlavourChoice& a, const Setting& s, const Weights& w, d
   return select(z2, pu / sum, pd / sum, ps / sum);
 }
 
-int spin_class_single(int k) { return flavour(k) <= 2 && k != 0 ? 1 : 0; }
+int spin_class_single(int k) { return flavour_of(k) <= 2 && k != 0 ? 1 : 0; }
 
 int spin_class_pair(int k1, int k2, double prcud1) {
-  const int a = flavour(k1), b = flavour(k2);
+  const int a = flavour_of(k1), b = flavour_of(k2);
   const bool la = a <= 2, lb = b <= 2;
   if (la && lb) {
     if (a == b) return 2;

@@ -10,6 +10,15 @@
 
 namespace zqora {
 
+// Digit n (1 = units) of the absolute value of an option word.
+inline int digit_of(int word, int n) {
+  int w = word < 0 ? -word : word;
+  for (int i = 1; i < n; ++i) w /= 10;
+  return w % 10;
+}
+// Flavour index 1..6 of a chain-end code (0 for no code).
+inline int flavour_of(int k) { return k == 0 ? 0 : (k - 1) % 6 + 1; }
+
 // ---- The driver (sorlev.cpp) ----
 // Fragments the chain of end codes kkfa1..kkfa4 (valence flags llvlq1..4),
 // mass ae0, type iopt (3, 4, 5) and transverse momentum (pxsrlt, pysrlt)

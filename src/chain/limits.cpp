@@ -19,12 +19,6 @@ namespace {
 
 constexpr double kTiny = 5e-16;
 
-int flavour(int k) { return k == 0 ? 0 : (k - 1) % 6 + 1; }
-int digit(int word, int n) {
-  int w = std::abs(word);
-  for (int i = 1; i < n; ++i) w /= 10;
-  return w % 10;
-}
 
 enum class VertexClass { Meson, DiquarkPair, BaryonAtPair, Popcorn };
 
@@ -199,9 +193,9 @@ void rest_of_chain(const LimitState& s, int a, int b, int ivx, FlavourLimits& rx
 void rxfla_dxfla(const LimitState& s, FlavourLimits& rxfla, DiquarkLimits& dxfla, bool& lokfth) {
   const Sorlcm& r = SORLCM;
   const int j = s.it - 1;
-  const int a = flavour(r.kfr1(j, s.ll)), b = flavour(r.kfr2(j, s.ll));
+  const int a = flavour_of(r.kfr1(j, s.ll)), b = flavour_of(r.kfr2(j, s.ll));
   const int ivx = r.iv(s.it, s.ll);
-  const int jc0flg = digit(INPDAT.im0srl, 8);
+  const int jc0flg = digit_of(INPDAT.im0srl, 8);
   dxfla = DiquarkLimits{};
   lokfth = false;
   if (jc0flg == 2) {
@@ -291,14 +285,14 @@ void first_hadron_rule(const MinimumState& s, double& eabbrc, double& am0abb, do
 void rxmnm_rxhdsl(const MinimumState& s, double& eabbrc, double& am0abb, double& rxmnm, double& rxhdsl) {
   const Inpdat& d = INPDAT;
   const Sorlcm& r = SORLCM;
-  const int a = flavour(r.kfr1(s.it, s.ll)), b = flavour(r.kfr2(s.it, s.ll));
+  const int a = flavour_of(r.kfr1(s.it, s.ll)), b = flavour_of(r.kfr2(s.it, s.ll));
   if (s.lctsqs) {
     const int o = 1 - s.ll;
-    rxmnm = least_mass(s, a, b, flavour(r.kfr1(s.it, o)), flavour(r.kfr2(s.it, o)));
+    rxmnm = least_mass(s, a, b, flavour_of(r.kfr1(s.it, o)), flavour_of(r.kfr2(s.it, o)));
     rxhdsl = s.crsqrs;
     return;
   }
-  const int km0flg = digit(d.im0srl, 3), lm0flg = digit(d.im0srl, 4);
+  const int km0flg = digit_of(d.im0srl, 3), lm0flg = digit_of(d.im0srl, 4);
   if (km0flg == 0 || eabbrc >= s.rxabbr || (s.both_entered && s.it == 1)) rxmnm = 0.0;
   else if (km0flg == 1) rxmnm = eabbrc * d.fm0srl * (d.sm0srl > kTiny ? std::exp(normal() * d.sm0srl) : 1.0);
   else if (km0flg <= 7) rxmnm = minimum_by_masses(s, km0flg, lm0flg, a, b);

@@ -31,12 +31,6 @@ constexpr long kMaxBudget = 10000;       // inner attempts of one outer attempt
 constexpr int kMaxResamples = 100;       // energy resamplings of one hadron
 constexpr int kMaxEntry = MXFINP - 2;    // highest FINPAR entry of the breaking loop
 
-int digit(int word, int n) {
-  int w = std::abs(word);
-  for (int i = 1; i < n; ++i) w /= 10;
-  return w % 10;
-}
-int flavour(int k) { return k == 0 ? 0 : (k - 1) % 6 + 1; }
 int base_kind(int iv) { return iv > 5 ? iv - 5 : iv; }
 bool meson_vertex(int iv) { const int b = base_kind(iv); return b == 1 || b == 4 || b == 5; }
 bool popcorn_vertex(int iv) { const int b = base_kind(iv); return b == 4 || b == 5; }
@@ -65,19 +59,19 @@ struct Options {
 Options decode() {
   const Inpdat& d = INPDAT;
   Options o{};
-  o.islflg = digit(d.iptsrl, 6), o.ie3flg = digit(d.iptsrl, 7), o.icrrpt = digit(d.i3sorl, 2);
-  o.ie0flg = digit(d.ie0srl, 1);
-  o.ippflg = digit(d.ippsrl, 1), o.jppflg = digit(d.ippsrl, 2), o.kppflg = digit(d.ippsrl, 3);
-  o.lppflg = digit(d.ippsrl, 4), o.nppflg = digit(d.ippsrl, 6), o.ipcflg = digit(d.ippsrl, 7);
-  o.im0flg = digit(d.im0srl, 1), o.lm0flg = digit(d.im0srl, 4), o.mm0flg = digit(d.im0srl, 5);
-  o.nm0flg = digit(d.im0srl, 6), o.is0flg = digit(d.im0srl, 9);
-  o.ivlflg = digit(d.ivlsrl, 1), o.iqqflg = digit(d.iqqsrl, 1);
-  o.ifr5ll = digit(d.ifrsrl, 6), o.ifr6ll = digit(d.ifrsrl, 7), o.ifr7ll = digit(d.ifrsrl, 8);
+  o.islflg = digit_of(d.iptsrl, 6), o.ie3flg = digit_of(d.iptsrl, 7), o.icrrpt = digit_of(d.i3sorl, 2);
+  o.ie0flg = digit_of(d.ie0srl, 1);
+  o.ippflg = digit_of(d.ippsrl, 1), o.jppflg = digit_of(d.ippsrl, 2), o.kppflg = digit_of(d.ippsrl, 3);
+  o.lppflg = digit_of(d.ippsrl, 4), o.nppflg = digit_of(d.ippsrl, 6), o.ipcflg = digit_of(d.ippsrl, 7);
+  o.im0flg = digit_of(d.im0srl, 1), o.lm0flg = digit_of(d.im0srl, 4), o.mm0flg = digit_of(d.im0srl, 5);
+  o.nm0flg = digit_of(d.im0srl, 6), o.is0flg = digit_of(d.im0srl, 9);
+  o.ivlflg = digit_of(d.ivlsrl, 1), o.iqqflg = digit_of(d.iqqsrl, 1);
+  o.ifr5ll = digit_of(d.ifrsrl, 6), o.ifr6ll = digit_of(d.ifrsrl, 7), o.ifr7ll = digit_of(d.ifrsrl, 8);
   o.lctsqs = o.ifr6ll >= 1;
   o.lswpll = o.ifr5ll >= 2;
   o.lcrrpt = (o.ifr7ll == 3 || o.ifr7ll == 4) && d.r3sorl >= kTiny;
   o.lnwhkl_word = d.ifrsrl % 100 > 0;
-  o.lptbef_digit = digit(d.ifrsrl, 4) == 2;
+  o.lptbef_digit = digit_of(d.ifrsrl, 4) == 2;
   o.chain_pt = std::abs(d.i3sorl) % 10000 >= 100;
   return o;
 }
@@ -261,7 +255,7 @@ void Chain::popcorn_probabilities() {
   prpkf2_ = prpkf3_ = (1.0 - p) / 2.0;
   d.popsrl = p;
   if (iopt_ != 4 || !lpop12_) return;
-  const int a = flavour(kfa_[1]), b = flavour(kfa_[2]);
+  const int a = flavour_of(kfa_[1]), b = flavour_of(kfa_[2]);
   const double h = (1.0 - p) / 2.0;
   if (a > 2 && b > 2) {
     prpkf2_ = h * std::exp(-epchlp_ * (light_pseudoscalar(a) - PART.am[d.imps(1, 1)]));
@@ -277,7 +271,7 @@ void Chain::popcorn_probabilities() {
 // The single end code of a quark-diquark chain trades places with a diquark code.
 void Chain::exchange_single_end(double p_third) {
   const bool diquark_valence = lvl_[1] && lvl_[2], single_valence = lvl_[0];
-  const int old_single = flavour(kfa_[0]);
+  const int old_single = flavour_of(kfa_[0]);
   const bool third = zqrndm() < p_third;
   const int moved = third ? 2 : 1, stays = third ? 1 : 2;
   std::swap(kfa_[0], kfa_[moved]);
@@ -286,7 +280,7 @@ void Chain::exchange_single_end(double p_third) {
   double pmirror = 1.0;
   if (o_.lppflg == 2) {
     const Inpdat& d = INPDAT;
-    const double ma = d.qrkmss[old_single], mb = d.qrkmss[flavour(kfa_[stays])];
+    const double ma = d.qrkmss[old_single], mb = d.qrkmss[flavour_of(kfa_[stays])];
     pmirror = ma + mb > 0.0 ? ma / (ma + mb) : 0.5;
   } else if (o_.lppflg == 1) {
     pmirror = 0.5;
@@ -309,11 +303,11 @@ bool Chain::rearrange_ends() {
   if (h == 2) {
     const auto& am = PART.am;
     if (iopt_ == 3) {
-      const int a = flavour(kfa_[0]), b = flavour(kfa_[1]);
+      const int a = flavour_of(kfa_[0]), b = flavour_of(kfa_[1]);
       m0 = std::min(am[d.imve(a, 1)], am[d.imve(a, 2)]);
       m1 = std::min(am[d.imve(1, b)], am[d.imve(2, b)]);
     } else if (iopt_ == 4) {
-      m0 = am[d.imve(flavour(kfa_[0]), std::max(h_.iude, 1))], m1 = am[h_.jh10];
+      m0 = am[d.imve(flavour_of(kfa_[0]), std::max(h_.iude, 1))], m1 = am[h_.jh10];
     } else {
       m0 = am[h_.jh10], m1 = am[h_.ja10];
     }
@@ -394,7 +388,7 @@ int rank0_vertex(int k1, int k2) {
 }
 
 int spin_class0(int k1, int k2) {
-  const int a = flavour(k1), b = flavour(k2);
+  const int a = flavour_of(k1), b = flavour_of(k2);
   if (k2 == 0) return a <= 2 ? 1 : 0;
   if (a <= 2 && b <= 2) return a == b ? 2 : (zqrndm() < 1.0 / 3.0 ? 2 : 0);
   return (a <= 2) != (b <= 2) ? 1 : 0;
@@ -450,7 +444,7 @@ void Chain::break_popcorn(int j) {
   }
   prpkf1_ = prpkf2_ = (1.0 - p) / 2.0;
   d.popsrl = p;
-  const int a = flavour(k1), b = flavour(k2);
+  const int a = flavour_of(k1), b = flavour_of(k2);
   if (!(pair && lpop12_ && a > 2)) return;
   const double h = (1.0 - p) / 2.0;
   if (b <= 2) {
@@ -466,7 +460,7 @@ void Chain::vertex_probabilities(int j, double& amehlp, double& pophlp, double& 
   const Inpdat& d = INPDAT;
   const Sorlcm& r = SORLCM;
   const bool pair = r.kfr1(j, ll_) * r.kfr2(j, ll_) > 0;
-  const int o = 1 - ll_, c = flavour(iqrkll_(1, o)), dd = flavour(iqrkll_(2, o));
+  const int o = 1 - ll_, c = flavour_of(iqrkll_(1, o)), dd = flavour_of(iqrkll_(2, o));
   const bool other_single = iqrkll_(1, o) * iqrkll_(2, o) < 1;
   const auto light_mass = [&]() {
     const int x = zqrndm() < 0.5 ? 1 : 2;
@@ -575,7 +569,7 @@ Chain::Pass Chain::pass() {
       const Splitting sp = splitting(j);
       const double b8help = d.b8sorl;
       LimitState ls;
-      ls.it = it_, ls.ll = ll_, ls.frdqms = &frdqms_, ls.c = flavour(iqrkll_(1, o)), ls.d = flavour(iqrkll_(2, o));
+      ls.it = it_, ls.ll = ll_, ls.frdqms = &frdqms_, ls.c = flavour_of(iqrkll_(1, o)), ls.d = flavour_of(iqrkll_(2, o));
       ls.rxhdsl = o_.lctsqs ? crsqrs : r.re(j, ll_), ls.eother = r.re(j, o), ls.lctsqs = o_.lctsqs;
       FlavourLimits rxfla{};
       DiquarkLimits dxfla{};

@@ -21,11 +21,6 @@ constexpr double kTiny = 5e-16;
 constexpr double kExpFloor = -69.07755278982137;  // ln 1e-30
 constexpr int kMaxRounds = 100;                   // re-selections of the z-fraction rejection
 
-int digit(int word, int n) {
-  int w = std::abs(word);
-  for (int i = 1; i < n; ++i) w /= 10;
-  return w % 10;
-}
 
 // One FINPAR entry, to save and restore.
 struct Entry {
@@ -88,7 +83,7 @@ void two_body(Pair& p, const System& s) {
 // Transverse masses and momenta of the pair (step of the two-body energies).
 void transverse_values(Pair& p, bool single_quark) {
   const Finpar& f = FINPAR;
-  const bool given = digit(INPDAT.ifrsrl, 4) > 1 && newer_choice();
+  const bool given = digit_of(INPDAT.ifrsrl, 4) > 1 && newer_choice();
   p.transverse = given;
   if (!given) {
     p.hm1tr = p.hm1, p.hm2tr = p.hm2;
@@ -124,7 +119,7 @@ double zfraction_weight(const Pair& p, const System& s, bool lctsqs) {
   const double amteff = d.anmsrl > kTiny && d.anmsrl < 10000.0 ? d.anmsrl : 2.0;
   double f = 1.0;
   if (d.bzmsrl > kTiny) {
-    if (digit(d.ifrsrl, 4) == 0) {
+    if (digit_of(d.ifrsrl, 4) == 0) {
       const double p2 = p.he1 * p.he1 - p.hm1 * p.hm1;
       const double b = bracket(-p2 * p2 * d.bzmsrl / z1, -(s.m * s.m - p.hm1 * p.hm1) * d.bzmsrl) *
                        bracket(-p2 * p2 * d.bzmsrl / z2, -(s.m * s.m - p.hm2 * p.hm2) * d.bzmsrl);
@@ -202,8 +197,8 @@ void pair_momenta(VereinArgs& a, Pair& p, bool single_quark, int& isgnzi, Array<
   const int ivk = single_quark ? SORLCM.iv(std::min(p.i1, KMXJCM), (*a.illf)[p.i1]) : 0;
   const int base = ivk > 5 ? ivk - 5 : ivk;
   m.p3 = first && single_quark && (base == 4 || base == 5) ? d.p3sorl : 0.0;
-  m.lctsqs = a.lctsqs || (d.r3sorl >= kTiny && digit(d.ifrsrl, 8) == 4);
-  m.icrrpt = digit(d.i3sorl, 2), m.lswpll = a.lswpll;
+  m.lctsqs = a.lctsqs || (d.r3sorl >= kTiny && digit_of(d.ifrsrl, 8) == 4);
+  m.icrrpt = digit_of(d.i3sorl, 2), m.lswpll = a.lswpll;
   impuls(m);
   if (m.hpz * (1 - 2 * a.ll) <= -kTiny) isgnzi = -isgnzi;
   const double z = std::fabs(m.hpz);
@@ -256,7 +251,7 @@ void verein(VereinArgs& a) {
     ihad = 1, a.la = 2;
     return;
   }
-  const int ioqrpt = digit(d.i3sorl, 3), joqrpt = digit(d.i3sorl, 4), jfjnpt = digit(d.i3sorl, 6);
+  const int ioqrpt = digit_of(d.i3sorl, 3), joqrpt = digit_of(d.i3sorl, 4), jfjnpt = digit_of(d.i3sorl, 6);
   const double etatrn = std::hypot(a.pxsrlt, a.pysrlt) / a.amchai;
   const bool lxtrpt = (ioqrpt > 0 || joqrpt > 0) && a.iopt > 2 && etatrn >= 2e-15;
   const int it_before = it;
