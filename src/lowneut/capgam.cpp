@@ -3,6 +3,7 @@
 // through its tabulated scheme, one photon per transition with exact
 // two-body kinematics and recoil, down to the ground state.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "lowneut/capgam.h"
@@ -78,8 +79,11 @@ struct CadmiumState {
   double m113 = 0, m114 = 0;
 };
 
+std::optional<CadmiumState> cadmium;
+
 const CadmiumState& cadmium_state() {
-  static const CadmiumState st = [] {
+  if (cadmium) return *cadmium;
+  cadmium = [] {
     CadmiumState c;
     c.scheme = cd114_scheme_table();
     for (double& e : c.scheme.e) e *= 1e-6;
@@ -98,7 +102,7 @@ const CadmiumState& cadmium_state() {
     c.m114 = nuclear_mass(114, 48);
     return c;
   }();
-  return st;
+  return *cadmium;
 }
 
 // First photon energy of the two-photon step: density g^3 (D - g)^3 on
@@ -216,5 +220,7 @@ void cd113a(double ekneu, double planeu, double u, double v, double w, double wg
     emit_photon(em, st.m114 + efinal, wgout, igsec, "Cd113a");
   }
 }
+
+void reset_cd113a() { cadmium.reset(); }
 
 }  // namespace zqora

@@ -46,4 +46,7 @@ Emitter capture_state(double mtarget, double ekn, double pln, double tx, double 
 // `who` and a stop), the emitter becomes the recoil.
 void emit_photon(Emitter& s, double mfinal, double wgout, int* igsec, const char* who);
 
+// Test-only: forget the first-call preparation of the cadmium cascade.
+void reset_cd113a();
+
 }  // namespace zqora

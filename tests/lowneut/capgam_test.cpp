@@ -158,14 +158,15 @@ TEST_F(Cascade, CadmiumCaptureSplitsIntoLinesAndTheTwoPhotonStep) {
   EXPECT_NEAR(esum / nrun, 9.043e-3, 0.03 * 9.043e-3);
 }
 
-// Each test runs in a process of its own: the first cadmium capture writes
-// the preparation line with the total probability, 1.0, once.
+// The first cadmium capture writes the preparation line with the total
+// probability, 1.0, once.
 TEST_F(Cascade, CadmiumPreparationLineOnce) {
+  reset_cd113a();
   run(113, 48, 2.53e-11);
   run(113, 48, 2.53e-11);
   const std::string out = cap.out();
   const auto at = out.find(" *** XCD114 (NCD114) ");
-  ASSERT_NE(at, std::string::npos) << "run this test on its own";
+  ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(out.find(" *** XCD114 (NCD114) ", at + 1), std::string::npos);
   EXPECT_EQ(out.substr(at, out.find('\n', at) - at), " *** XCD114 (NCD114)   1.");
 }
