@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -193,6 +194,15 @@ TEST_F(FissionYields, AMissingYieldFileStopsTheRunNamingIt) {
   use_dir(lib.path().string() + "/");
   EXPECT_THROW(xnloan(), RunStopped);
   EXPECT_NE(cap.out().find("e6r1nds3.fyi"), std::string::npos);
+}
+
+// The committed yield files are the generator's output.
+TEST_F(FissionYields, GeneratorRewritesTheCommittedFiles) {
+  const std::string cmd = std::string("/usr/bin/python3 " ZQORA_SOURCE_DIR "/tools/neutlib/genfyi.py ") +
+                          lib.path().string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  for (const char* f : {"e6r1nds3.fyi", "jendl3.fyi", "jef2.fyi"})
+    EXPECT_EQ(zqtest::slurp(lib / f), zqtest::slurp(std::string(ZQORA_SOURCE_DIR "/data/") + f)) << f;
 }
 
 // --- Edge cases on fixtures --------------------------------------------------
