@@ -34,7 +34,8 @@ struct Emfstk {
   Array<bool, 1, MXEMST> lchemf{};
   Array2<double, 1, MKEMSP, 1, MXEMST> espark{};  // user spares
   Array2<int, 1, MKEMSP, 1, MXEMST> iespak{};
-  int npemf = 0;  // top entry
+  int npemf = 0;   // top entry
+  int npstrt = 0;  // first entry added by the current interaction
 };
 inline Emfstk EMFSTK;
 
