@@ -28,6 +28,7 @@
 #include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "xsection/elastic.h"
 
 namespace {
 
@@ -188,11 +189,8 @@ void set_up() {
   hdrinp(Array<double, 1, 6>{}, GLOBCH.crvrfl.view());
   hdrini();
   ampart(1, 1);
-  unit_close(1);
-  int ierr = 0;
-  oauxfi("elasct.bin", 1, "UNFORMATTED OLD", ierr);
-  bptdrd();
-  unit_close(1);
+  // The slope tables sit behind the elastic amplitude records of the file.
+  elsgrd();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
   strangeness_table();
