@@ -5,13 +5,38 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "emf/shower.h"
 #include "input/deck_helpers.h"
+#include "input/zqoram.h"
+#include "records/blnkcm.h"
+#include "records/emfrgn.h"
+#include "records/emfstk.h"
+#include "records/mgddcm.h"
+#include "records/sumcou.h"
+#include "records/wwindw.h"
+#include "records/zqxstk.h"
+#include "runtime/abort.h"
 #include "support/balance.h"
 #include "support/child.h"
+#include "support/datadir.h"
+
+// Interactions listed for the user dump (the edge cases below switch the
+// dump on): the count of each code.
+namespace zqtest {
+int usdraw_calls[256] = {};
+}  // namespace zqtest
+
+namespace zqora {
+void usdraw(int icode, int, double, double, double) {
+  if (icode >= 0 && icode < 256) ++zqtest::usdraw_calls[icode];
+}
+}  // namespace zqora
 
 namespace {
 
@@ -116,6 +141,120 @@ TEST(PhotonRun, DepositsReachAMeshBinning) {
   const double mesh = last_value(zqtest::slurp(dir / "fort.21")) * 500.0;
   ASSERT_GT(em, 0.0);
   EXPECT_NEAR(mesh / em, 1.0, 1e-3);
+}
+
+
+// --- edge cases of the photon transport, after the set-up of a real run -------
+
+namespace edge {
+
+using namespace zqora;
+
+// The stack holding one photon of e MeV at z on the axis, going along w,
+// in region reg with weight wt, above depth - 1 copies of itself.
+void put_photon(double e, double z, double w, int reg, double wt, int depth = 1) {
+  Emfstk& s = EMFSTK;
+  for (int n = 1; n <= depth; ++n) {
+    s.etemf[n] = s.pmemf[n] = e;
+    s.xemf[n] = s.yemf[n] = 0.0;
+    s.zemf[n] = z;
+    s.uemf[n] = s.vemf[n] = 0.0;
+    s.wemf[n] = w;
+    s.upol[n] = -2.0;
+    s.vpol[n] = s.wpol[n] = 0.0;
+    s.ichemf[n] = 0;
+    s.iremf[n] = reg;
+    s.irlatt[n] = s.nhpemf[n] = 0;
+    s.wtemf[n] = wt;
+    s.dnear[n] = s.agemf[n] = s.cmpemf[n] = 0.0;
+    s.lrdemf[n] = false;
+    s.lloemf[n] = 2;
+  }
+  s.npemf = depth;
+}
+
+bool any_event() { return EVTFLG.lcohsc || EVTFLG.lpairp || EVTFLG.lphoel || EVTFLG.lcmptn; }
+
+// "name value" lines of the cases, on standard output.
+void print_cases() {
+  Sumcou& c = SUMCOU;
+  c.edpsco(2, 1) = c.edpsco(5, 1) = 0.0;
+  // A photon in vacuum going away from the block: no interaction, it escapes whole.
+  put_photon(1.0, -1.0, -1.0, 2, 1.0);
+  photon();
+  std::printf("vacuum_escaped %.12g\nvacuum_events %d\nvacuum_left %d\n", c.edpsco(5, 1), any_event() ? 1 : 0,
+              EMFSTK.npemf);
+  // A photon exactly at the cut of the lead region is deposited where it is.
+  const double cut = EMFRGN.phothr[3];
+  c.edpsco(2, 1) = 0.0;
+  put_photon(cut, 2.5, 1.0, 3, 1.0);
+  photon();
+  std::printf("cut_deposit %.12g\ncut_energy %.12g\n", c.edpsco(2, 1), cut * 0.001);
+  // Rayleigh chosen where it is off resamples the distance: no coherent
+  // event, whatever the number of photons; on (the set-up tabulated it for
+  // the medium), some.
+  for (int ray : {0, 1}) {
+    EMFRGN.iraylr[3] = ray;
+    MGDDCM.ludraw = true;
+    zqtest::usdraw_calls[225] = 0;
+    for (int i = 0; i < 3000; ++i) {
+      put_photon(0.1, 2.5, 1.0, 3, 1.0);
+      photon();
+    }
+    MGDDCM.ludraw = false;
+    std::printf("coherent_%d %d\n", ray, zqtest::usdraw_calls[225]);
+  }
+  // A weight window in the vacuum region: a photon above it is split, but
+  // not on a stack 93 deep.
+  Wwindw& w = WWINDW;
+  const int base = ADDRCM.kblnkl / 2 + 100;
+  w.iwlbgn = base, w.iwhbgn = base + 10, w.iwmbgn = base + 20;
+  BLNKCM.gmstor(base + 2) = 0.1;
+  BLNKCM.gmstor(base + 12) = 0.5;
+  BLNKCM.gmstor(base + 22) = 1.0;
+  w.lwwndw = true;
+  w.extwwn[7] = 1.0;
+  w.ethww1[7] = 1e10;
+  w.ethww2[7] = 1e9;
+  for (int depth : {1, 93}) {
+    c.edpsco(5, 1) = 0.0;
+    put_photon(1.0, -1.0, -1.0, 2, 10.0, depth);
+    photon();
+    std::printf("split_escaped_%d %.12g\nsplit_left_%d %d\n", depth, c.edpsco(5, 1), depth, EMFSTK.npemf);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace edge
+
+TEST(PhotonRun, EdgeCasesOfThePhotonTransport) {
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_child(dir.path(), [] {
+    zqora::reset_input_state_for_tests();
+    zqtest::use_data_directory();
+    const int st = zqora::run_program([] { zqora::zqoram(0); });
+    return st != 0 ? st : zqora::run_program(edge::print_cases);
+  }, lead_block("0.001", card("EMFRAY", {"1.0", "block", "block"}), "1.0"));
+  ASSERT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
+  std::map<std::string, double> v;
+  std::istringstream in(r.out);
+  std::string name;
+  double value;
+  while (in >> name >> value) v[name] = value;
+  EXPECT_NEAR(v["vacuum_escaped"], 0.001, 1e-15);
+  EXPECT_EQ(v["vacuum_events"], 0);
+  EXPECT_EQ(v["vacuum_left"], 0);
+  EXPECT_GT(v["cut_energy"], 0.0);
+  EXPECT_NEAR(v["cut_deposit"], v["cut_energy"], 1e-15);
+  EXPECT_EQ(v["coherent_0"], 0);
+  EXPECT_GT(v["coherent_1"], 30);
+  // Split once (two of weight 5, the top one escaped); unsplit at depth 93.
+  EXPECT_NEAR(v["split_escaped_1"], 0.005, 1e-15);
+  EXPECT_EQ(v["split_left_1"], 1);
+  EXPECT_NEAR(v["split_escaped_93"], 0.01, 1e-15);
+  EXPECT_EQ(v["split_left_93"], 92);
+  EXPECT_NE(zqtest::slurp(dir / "fort.15").find("*** Photon: splitting not performed due to missing room"),
+            std::string::npos);
 }
 
 }  // namespace
