@@ -184,6 +184,44 @@ TEST_F(ShowerEntry, CloningTheTopEntry) {
   EXPECT_FALSE(s.lchemf[99]);
 }
 
+// --- scoring -----------------------------------------------------------------
+
+TEST(ShowerScoring, ObsoleteHadronProductionOptionsStop) {
+  struct Case {
+    int charge;
+    bool photohadron;
+    const char* text;
+    const char* stop;
+  };
+  for (const Case& c : {Case{0, true, "*** Old style photohadron", "EMFSCO: STOP LEMFPH"},
+                        Case{-1, false, "*** Old style electrohadron", "EMFSCO: STOP LEMFEH"}}) {
+    zqtest::Capture cap;
+    reset_record(EMFSTK);
+    EMFSTK.npemf = 1;
+    EMFSTK.ichemf[1] = c.charge;
+    EMFSTK.etemf[1] = 5.0;
+    EMFSTK.iremf[1] = 2;
+    EMFTRN.irold = EMFTRN.irnew = 2;
+    EMFSWT.lemfph = c.photohadron;
+    EMFSWT.lemfeh = !c.photohadron;
+    try {
+      emfsco(5);
+      ADD_FAILURE() << "no stop";
+    } catch (const RunStopped& e) {
+      EXPECT_EQ(e.text(), c.stop);
+      EXPECT_EQ(e.status(), 1);
+    }
+    EMFSWT.lemfph = EMFSWT.lemfeh = false;
+    EXPECT_NE(cap.out().find(c.text), std::string::npos);
+    EXPECT_NE(cap.err().find("*** Execution terminated ***"), std::string::npos);
+    // The other kind of particle passes.
+    EMFSWT.lemfph = !c.photohadron;
+    EMFSWT.lemfeh = c.photohadron;
+    emfsco(5);
+    EMFSWT.lemfph = EMFSWT.lemfeh = false;
+  }
+}
+
 // --- importance biasing ------------------------------------------------------
 
 struct ShowerImportance : ::testing::Test {
