@@ -67,11 +67,17 @@ void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx
 // --- Primary ionisation (psioin.cpp) -----------------------------------------------------
 void psioin(int mm);
 
-// --- Stand-ins for later subsystems -----------------------------------------------------
-// Mean pair-production and bremsstrahlung loss below threshold (GeV/cm):
-// not yet available, 0.
+// --- Pair production and bremsstrahlung (heapai.cpp, heabre.cpp) -------------------
+// Pair production by particle ij (above 1000: code -(ij mod 1000)) in
+// element mmat at partial density rho: iopt 1 the mean loss (GeV/cm) to
+// pairs below the threshold kinetic energy t0, iopt 0 the macroscopic cross
+// section (1/cm) above it. Returned and stored in dedxl.
 double heapai(int ij, int mmat, double ekin, double& dedxl, double t0, double rho, int iopt);
+// Bremsstrahlung: ij > 0 the loss below t0 of code ij (1000 + |code| for a
+// negative code), ij <= 0 the cross section above t0 of code -ij (ij - 1000
+// for a negative code). Prepares the material's constants at its first call.
 double heabre(int ij, int mmat, double ekin, double& dedxl, double t0);
+// --- Stand-ins for later subsystems -----------------------------------------------------
 // Largest delta-ray production cross section of particle ij in material
 // mmat above the threshold tdelta (0: the material's), the energy where it
 // is reached and the energy at which production starts (1e30: none).

@@ -172,11 +172,47 @@ void element_radiative(int m) {
   }
 }
 
+// 8d: the plasma energy of a compound over the electron mass, from the
+// electron densities of its components, when no other step has set it.
+void compound_plasma_energy(int m) {
+  if (BRPRHV.vcr0br[m] > kTiny) return;
+  const int i0 = ZQXMAT.icomp[m];
+  double sum = 0.0;
+  for (int j = i0; j < i0 + ZQXCMP.icompl[m]; ++j) {
+    sum += ZQXMAT.ztar[ZQXCMP.matnum[j]] * 1.2566370614359171e25 * ZQXCMP.aocmbc[j] * 2.2376679937847588e-38 /
+           5.325136196211361e-05;
+  }
+  BRPRHV.vcr0br[m] = std::sqrt(DPDXCM.rhorfl[m] * sum);
+}
+
+// 8d: the dielectric suppression of element e's bremsstrahlung loss
+// replaced by that of the compound: h of the compound against the element's
+// own, at the threshold fraction vt, for slot s of code c at kinetic energy t.
+struct Suppression {
+  double h = 0.0, vt = 1.0;
+  double correction(int s, int c, int e, double t) const {
+    const double ve = BRPRHV.lhbrem[e] ? BRPRHV.vcr0br[e] * PAPROP.am[3] / PAPROP.am[c] : 0.0;
+    const double he = ve > 0.0 ? (1.5707963267948966 - std::atan(ve / vt)) * ve : 0.0;
+    return -(he - h) * t * BRPRHV.pcbrem(s, e);
+  }
+};
+
+Suppression compound_suppression(int m, int c, double t) {
+  Suppression sp;
+  if (!BRPRHV.lhbrem[m]) return sp;
+  const double vm = BRPRHV.vcr0br[m] * PAPROP.am[3] / PAPROP.am[c];
+  sp.vt = t > BRPRHV.t0brem[m] ? BRPRHV.t0brem[m] / t : 1.0;
+  sp.h = vm > 0.0 ? (1.5707963267948966 - std::atan(vm / sp.vt)) * vm : 0.0;
+  return sp;
+}
+
 // 8d: radiative losses of a compound from its elements.
 void compound_radiative(int m) {
   Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
-  if (!BRPRHV.lhpair[m] && !BRPRHV.lhbrem[m]) return;
+  const Brprhv& b = BRPRHV;
+  if (!b.lhpair[m] && !b.lhbrem[m]) return;
+  if (b.lhbrem[m]) compound_plasma_energy(m);
   const int n = d.nbdpdx[m];
   const int i0 = ZQXMAT.icomp[m];
   for (int s = 1; s <= MXPDPX; ++s) {
@@ -187,16 +223,22 @@ void compound_radiative(int m) {
       const double p = d.p0dpdx(s, m) * std::pow(d.p1dpdx(s, m), i - 1);
       const double eta2 = (p / pp.am[c]) * (p / pp.am[c]);
       const double t = kinetic(p, pp.am[c]);
+      const Suppression sp = compound_suppression(m, c, t);
       double sum = 0.0, h = 0.0;
       for (int j = i0; j < i0 + ZQXCMP.icompl[m]; ++j) {
         const int e = ZQXCMP.matnum[j];
         if (eta2 < 2000.0 / ZQXMAT.ztar[e]) continue;
         const double w = ZQXCMP.contnt[j] / ZQXMAT.rho[e];
         if (d.kdpdxt(1, e) > 0) {
-          sum += BLNKCM.gmstor(d.kdpdxt(s, e) + i) * w;
-        } else {
-          if (BRPRHV.lhpair[m]) sum += heapai(c, e, t, h, BRPRHV.t0pair[m], ZQXCMP.contnt[j], 1);
-          if (BRPRHV.lhbrem[m]) sum += heabre(code_for_radiative(c), e, t, h, BRPRHV.t0brem[m]) * w;
+          const double stored = BLNKCM.gmstor(d.kdpdxt(s, e) + i);
+          const bool corr = b.lhbrem[m] && stored > kTiny && t > b.t0brem[e];
+          sum += (stored + (corr ? sp.correction(s, c, e, t) : 0.0)) * w;
+          continue;
+        }
+        if (b.lhpair[m]) sum += heapai(c, e, t, h, b.t0pair[m], ZQXCMP.contnt[j], 1);
+        if (b.lhbrem[m]) {
+          const double br = heabre(code_for_radiative(c), e, t, h, b.t0brem[m]);
+          sum += (br + (br > kTiny ? sp.correction(s, c, e, t) : 0.0)) * w;
         }
       }
       BLNKCM.gmstor(d.kdpdxt(s, m) + i) = sum;
@@ -613,8 +655,6 @@ void dpdx() {
   sw(d.lncddx, "Nuclear stopping power");
   // Stand-ins for the parts that come later.
   unit_write(11, "");
-  unit_write(11, "   *** Pair production energy loss not yet available: counted as 0 ***");
-  unit_write(11, "   *** Bremsstrahlung energy loss not yet available: counted as 0 ***");
   unit_write(11, "   *** Delta-ray production not yet available: unrestricted energy loss tabulated ***");
   // 5. Start of the area: odd first word, kblnkl even.
   const std::int32_t w = ADDRCM.kblnkl;

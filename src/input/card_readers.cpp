@@ -26,6 +26,7 @@
 #include "input/evtcards.h"
 #include "input/matcards.h"
 #include "input/thrcards.h"
+#include "chain/chain.h"
 #include "geometry/plotgeom.h"
 #include "records/cdwrcm.h"
 #include "runtime/random.h"
@@ -40,6 +41,7 @@ void emfbias_card(CardIo& io) { emfbss(io.what, io.sdum()); }
 void emfcut_card(CardIo& io) { emfcts(io.what, io.sdum()); }
 // The plot reads its title and description from the lines after the card.
 void plotgeom_card(CardIo& io) { pgmini(io.what, io.sdum(), io.luinpt); }
+void sorlen_card(CardIo& io) { hdrinp(io.what, io.sdum()); }
 
 // Index = keyword position; entry 0 is unused. START and STOP are handled
 // by the driver itself.
@@ -80,7 +82,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 33 PAIRBREM */ pbrcrd,
     /* 34 IONFLUCT */ iflcrd,
     /* 35 PHYSICS  */ phycrd,
-    /* 36 SORLEN   */ not_supported_card,
+    /* 36 SORLEN   */ sorlen_card,
     /* 37 EMF      */ emfcrd,
     /* 38 EMF-BIAS */ emfbias_card,
     /* 39 ZQORAFIX */ zqfxcd,

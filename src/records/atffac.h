@@ -7,6 +7,7 @@
 
 #include "records/array.h"
 #include "records/atffac_fits.h"
+#include "records/emfswt.h"
 
 namespace zqora {
 
@@ -34,9 +35,12 @@ struct Atffac {
 };
 inline Atffac ATFFAC;
 
-// The start-up screening constants of every element that need no other
-// record: gmoliz, algmlz, fclmbz, alradz and xsielz (built-in radiation
-// logarithms for Z = 1..4, the Thomas-Fermi formulas above).
+// The start-up screening constants of every element: gmoliz, algmlz,
+// fclmbz, alradz and xsielz (built-in radiation logarithms for Z = 1..4,
+// the Thomas-Fermi formulas above), and the squared nuclear and
+// atomic-electron screening parameters aagelz, apginz (built-in rows for
+// Z = 1..4), which the bremsstrahlung of muons and hadrons needs whether or
+// not the shower runs.
 inline void atffac_screening_startup() {
   constexpr double lrad[4] = {5.31, 4.79, 4.74, 4.71};
   constexpr double lprad[4] = {6.144, 5.621, 5.805, 5.924};
@@ -51,6 +55,12 @@ inline void atffac_screening_startup() {
     const double lp = iz <= 4 ? lprad[iz - 1] : std::log(1194.0 / (z3 * z3));
     ATFFAC.alradz[iz] = l;
     ATFFAC.xsielz[iz] = lp / (l - ATFFAC.fclmbz[iz]);
+    constexpr double ka[4] = {122.8, 90.8, 100.0, 106.0};
+    constexpr double kb[4] = {282.4, 265.8, 418.6, 571.4};
+    const double aa = (iz <= 4 ? ka[iz - 1] : 111.7) / (z3 * EMFSWT.ameemf);
+    const double ap = (iz <= 4 ? kb[iz - 1] : 724.2) / (z3 * z3 * EMFSWT.ameemf);
+    ATFFAC.aagelz[iz] = aa * aa;
+    ATFFAC.apginz[iz] = ap * ap;
   }
 }
 

@@ -18,10 +18,10 @@ struct Brprhv {
   Array2<double, 1, 33, 1, 710> alrdcs{};  // unscreened radiation logarithm
   Array2<double, 1, 33, 1, 710> fnbrem{};  // nuclear-size factor
   Array2<double, 1, 33, 1, 710> pcbrem{};  // high-energy bremsstrahlung loss coefficient
-  bool lhvipr = false;  // pair production by heavy ions (start-up: true)
-  bool lhvibr = false;  // bremsstrahlung by heavy ions (start-up: true)
-  int iofnbr = 0;       // nuclear form-factor option (start-up: 4)
-  int iofcbr = 0;       // Coulomb-correction option (start-up: 1)
+  bool lhvipr = true;  // pair production by heavy ions
+  bool lhvibr = true;  // bremsstrahlung by heavy ions
+  int iofnbr = 4;      // nuclear form-factor option (1 Sakumoto .. 4 Kelner)
+  int iofcbr = 1;      // Coulomb-correction option (1 standard, 0 none)
 };
 inline Brprhv BRPRHV;
 

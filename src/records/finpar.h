@@ -20,6 +20,7 @@ struct Finpar {
   Array<int, 1, MXFINP> nref{};                  // generator code
   Array<int, 1, MXFINP> noqrk{};                 // quark-number field
   Array2<int, 1, 3, 1, MXFINP> ichnf{};          // chain-end indices ichnf(k, entry)
+  Array<int, 1, MXFINP> ipzf{};                  // +1 emitted from the chain side moving along +z, else -1
 };
 inline Finpar FINPAR;
 

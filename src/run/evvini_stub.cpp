@@ -1,9 +1,12 @@
 // Stand-in of the set-up of the built-in event generators. The generators
 // themselves belong to a later subsystem; what the run needs of their set-up
-// already is the conversion of the decay-table weights, from which the decays
+// already is the fragmentation defaults and tables, the conversion of the
+// decay-table weights, from which the decays
 // of taus and charmed hadrons draw their channels, the nuclear data (read
 // here if the compound set-up has not), the de-excitation set-up with its
-// summary, the pion-nucleon data file, and the heavy-ion beam: the HI-PROPE
+// summary, the pion-nucleon data file, the slope rescaling tables of
+// "elasct.bin", the set-up of the ion-ion model (threshold and print units
+// from the BME card), and the heavy-ion beam: the HI-PROPE
 // ion made the current generic heavy ion, and the beam momentum, given per
 // nucleon, turned into the momentum of the whole ion, with the kinematics per
 // nucleon kept for the printout.
@@ -12,11 +15,15 @@
 #include <limits>
 #include <string_view>
 
+#include "chain/chain.h"
 #include "events/hnmodels.h"
+#include "ionion/ionion.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "records/beamcm.h"
+#include "records/genflg.h"
 #include "records/paprop.h"
+#include "run/pending_services.h"
 #include "run/run.h"
 #include "run/setup_services.h"
 #include "runtime/abort.h"
@@ -82,10 +89,14 @@ void whole_ion_beam(double m) {
 
 void evvini(const Array<double, 1, 6>&, std::string_view sdum) {
   unit_write(11, " *** EVVINI: set-up of the built-in event generators not available yet ***");
+  heegdf();
+  hdrini();
   chanwt();
   ncdtrd();
   incini();
   pisgrd();
+  elsgrd();
+  evbmei(GENFLG.whtbme, CHGNFL.sdubme);
   if (sdum == "HEAVYION" || BEAMCM.ijbeam == -2) whole_ion_beam(PAPROP.am[beam_ion_code()]);
 }
 

@@ -52,6 +52,11 @@ struct Rm64 {
 };
 Rm64 S;
 
+// Numbers scripted by a test, returned by zqrndm before the sequence resumes.
+constexpr int kScriptMax = 64;
+double script[kScriptMax];
+int script_next = 0, script_end = 0;
+
 // One generation step on the state held in locals (u, i, j, c). The
 // corrections of v and of the number are selects rather than branches: each
 // is taken about half the time at random, which no branch predictor can
@@ -340,6 +345,7 @@ void zq64rd(int ioseed, int ijklin, bool& lseedi) {
 // --- Front ends ---------------------------------------------------------------
 
 double zqrndm(double /*rdummy*/) {
+  if (script_next < script_end) [[unlikely]] return script[script_next++];
   Rm64& s = S;
   if (s.ntot < 0) [[unlikely]] initialise_default(s);
   // Locals, so that the store into the table does not force the positions
@@ -359,6 +365,15 @@ double zqrndm(double /*rdummy*/) {
 }
 
 void zqrnlp(double* rndvec, int nvect) { zqrm64(rndvec, nvect); }
+
+void zqrndm_script(std::span<const double> values) {
+  if (values.size() > static_cast<std::size_t>(kScriptMax)) zqabrt("ZQRNDM", "SCRIPT TOO LONG");
+  std::copy(values.begin(), values.end(), script);
+  script_next = 0;
+  script_end = static_cast<int>(values.size());
+}
+
+int zqrndm_script_left() { return script_end - script_next; }
 
 void zqrnoc(int& imagic, int& jmagic, int& icoun1, int& icoun2) { zq64ut(imagic, jmagic, icoun1, icoun2); }
 

@@ -13,6 +13,7 @@
 // 27 text lines of 8-column hexadecimal words.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "records/array.h"
@@ -41,6 +42,11 @@ void zq64rd(int ioseed, int ijklin, bool& lseedi);
 double zqrndm(double rdummy = 0.0);
 // The next nvect numbers, the same ones nvect calls of zqrndm would give.
 void zqrnlp(double* rndvec, int nvect);
+// For tests: the next calls of zqrndm return these numbers (at most 64) in
+// order, without advancing the generator; then the sequence resumes.
+void zqrndm_script(std::span<const double> values);
+// Scripted numbers not drawn yet.
+int zqrndm_script_left();
 // The two seeds and the counts (numbers below a thousand million, thousands
 // of millions) of numbers drawn since the seeds were set.
 void zqrnoc(int& imagic, int& jmagic, int& icoun1, int& icoun2);

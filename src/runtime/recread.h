@@ -20,6 +20,8 @@ class DataFileReader {
   void next();
   // Number of the record last read (from 1).
   int record() const { return nrec_; }
+  // Data bytes of the record last read.
+  std::size_t bytes() const { return rec_.size(); }
   // Items of the current record, in order.
   std::int32_t i4();
   float r4();

@@ -284,14 +284,16 @@ bool unit_read(int n, std::string& line) {
   Unit& u = use(n, FileForm::Formatted);
   before_read(u, n);
   line.clear();
-  int c;
-  bool any = false;
-  while ((c = std::fgetc(u.f)) != EOF) {
-    any = true;
-    if (c == '\n') return true;
-    line.push_back(static_cast<char>(c));
-  }
-  return any;  // a last line without its line end still counts
+  // One line at a time into a buffer kept between calls (a read allocates
+  // only when a line is longer than any before it).
+  static char* buf = nullptr;
+  static std::size_t cap = 0;
+  const ssize_t got = getline(&buf, &cap, u.f);
+  if (got <= 0) return false;
+  std::size_t len = static_cast<std::size_t>(got);
+  if (buf[len - 1] == '\n') --len;
+  line.assign(buf, len);
+  return true;  // a last line without its line end still counts
 }
 
 void unit_write_record(int n, const void* data, std::size_t len) {

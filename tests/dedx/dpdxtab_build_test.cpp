@@ -75,9 +75,12 @@ TEST_F(DpdxBuild, ListingOfWaterLeadAndArgon) {
       "",
       "   *** Nuclear stopping power accounted for ***",
       "",
-      "   *** Pair production energy loss not yet available: counted as 0 ***",
-      "   *** Bremsstrahlung energy loss not yet available: counted as 0 ***",
       "   *** Delta-ray production not yet available: unrestricted energy loss tabulated ***",
+      "",
+      "  **** Nuclear form factor 'a la Kelner' selected      ****",
+      "  **** Standard Coulomb correction selected            ****",
+      "  ****   for charged hadron and muon bremmstrahlung    ****",
+      "",
   };
   ASSERT_GE(v.size(), head.size());
   for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(v[i], head[i]) << i;
@@ -186,6 +189,8 @@ TEST_F(DpdxBuild, WithoutABeamMaximumTheTablesGoToTheComputedOne) {
 }
 
 TEST_F(DpdxBuild, LookUpAtMidpointsEqualsTheFormula) {
+  // The ionisation formula alone: no radiative losses.
+  for (int m = 1; m <= MXXMDF; ++m) BRPRHV.lhpair[m] = BRPRHV.lhbrem[m] = false;
   dpdx();
   const int n = expected_points();
   const int slots[] = {1, 3, 5, 6, 30, 33};  // proton, pion+, muons, deuteron, alpha

@@ -69,9 +69,10 @@ TEST(DataFiles, RunReadsThePionDataFileAtStart) {
 }
 
 TEST(DataFiles, RunWithoutThePionDataFileStops) {
-  zqtest::TempDir dir, inst;  // every data file but the pion data file
+  zqtest::TempDir dir, inst;  // every data file but the pion data file (the folders of files the run does not read left out)
   for (const auto& e : fs::directory_iterator(zqtest::kDataDir))
-    if (e.path().filename() != "sigmapi.bin") fs::copy_file(e.path(), inst / e.path().filename().string());
+    if (e.is_regular_file() && e.path().filename() != "sigmapi.bin")
+      fs::copy_file(e.path(), inst / e.path().filename().string());
   auto r = zqtest::run_zqora(dir.path(), example(), {"ZQOPRO=" + inst.path().string() + "/"});
   EXPECT_EQ(r.status, 1);
   const std::string out = zqtest::slurp(dir / "fort.11");

@@ -68,6 +68,8 @@ struct Sigtab : xstest::NucleusTest {
     const int mats[] = {1, 2, kIron, kWater, kLead};
     for (int r = 1; r <= 5; ++r) zm.medzqx(r, 1) = mats[r - 1];
     compound(kWater, {kHydrogen, kOxygen}, {0.111894, 0.888106});
+    // Atom densities as the material set-up leaves them (bremsstrahlung needs them).
+    for (int m = 3; m <= zm.nmat; ++m) zm.aocmbm[m] = zm.rho[m] / zm.amss[m] * 0.60221367;
   }
   // The table word of column pointer k at node ie.
   static double at(int k, int ie) { return BLNKCM.siggtt(k + ie); }

@@ -1,0 +1,84 @@
+// Cost of the chain fragmentation's building blocks: one transverse momentum
+// of a particle of fixed momentum (the mode with a flat backward part), one
+// draw from the slope rescaling tables, one hadron of a flavour combination
+// (a meson with its random replacements), and the production mass of a rho.
+// Each benchmark also counts the heap allocations of its timed loop; none may
+// allocate.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "chain/chain.h"
+#include "events/hnmodels.h"
+#include "records/global.h"
+#include "records/part.h"
+#include "runtime/random.h"
+#include "runtime/units.h"
+#include "allocation_count.h"
+#include "scratch_units.h"
+
+namespace {
+
+using namespace zqora;
+
+void set_up() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  zqbench::scratch_main_output();
+  chanwt();
+  ampart(1, 1);
+  hdrinp(Array<double, 1, 6>{}, GLOBCH.crvrfl.view());
+  hdrini();
+  OpenSpec o;
+  o.form = FileForm::Unformatted;
+  o.status = FileStatus::Old;
+  o.readonly = true;
+  unit_open(1, ZQORA_SOURCE_DIR "/data/elasct.bin", o);
+  bptdrd();
+  unit_close(1);
+  zq64in(1234567, 0, 0, 0);
+}
+
+void BM_ptintr_mode3(benchmark::State& state) {
+  set_up();
+  const double m = 0.14, p = state.range(0) / 10.0, e = std::hypot(p, m);
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    double ptmin = 0.0, ptmax = p, plong = 0.0;
+    benchmark::DoNotOptimize(ptintr(2.3, 0.0, m, e, ptmin, ptmax, plong, 3));
+  }
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_ptintr_mode3)->Arg(5)->Arg(50);  // p = 0.5 (b (E - m) <= 2) and 5 GeV/c
+
+void BM_epsbpt(benchmark::State& state) {
+  set_up();
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(epsbpt(zqrndm(), 7.3, 0.6));
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_epsbpt);
+
+void BM_hselec_meson(benchmark::State& state) {
+  set_up();
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    int i8 = 0, i10 = 0, i2nd8 = 0;
+    hselec(-1, 1, 0, i8, i10, i2nd8, false);
+    benchmark::DoNotOptimize(i8 + i10);
+  }
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_hselec_meson);
+
+void BM_ampart_rho(benchmark::State& state) {
+  set_up();
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(ampart(33, 3));
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_ampart_rho);
+
+}  // namespace
+BENCHMARK_MAIN();

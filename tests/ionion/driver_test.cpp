@@ -1,0 +1,192 @@
+// The test driver zqbme run as a program: cross sections of measured
+// pairs, the de-excitation of complete-fusion composites, the reports on
+// the print units, the stops; and the generator of the reference files.
+#include <cstdlib>
+
+#include "bme_fixture.h"
+
+namespace zqtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> pair_args(const std::string& proj, const std::string& targ, const std::string& epn) {
+  return {"--proj", proj, "--targ", targ, "--epn", epn};
+}
+
+std::vector<std::string> plus(std::vector<std::string> a, std::initializer_list<std::string> more) {
+  a.insert(a.end(), more);
+  return a;
+}
+
+const std::vector<std::string> kPairNames = {"sigma_reaction_mb",   "sigma_fusion_mb", "critical_l",
+                                             "b_max_fm",            "nn_cross_section_mb",
+                                             "pauli_factor",        "total_multiplicity"};
+
+TEST(Zqbme, WritesThePairValuesInTheirOrder) {
+  TempDir dir;
+  const ChildResult r = run_zqbme(dir.path(), pair_args("12,6", "12,6", "83"));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), kPairNames.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kPairNames[i]);
+    EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ' '), 1) << lines[i];
+  }
+  EXPECT_TRUE(fs::exists(dir / "fort.11"));
+}
+
+// Measured carbon-carbon reaction cross sections (965 +- 30 mb at 83 MeV
+// per nucleon, 1316 +- 40 mb at 30 MeV per nucleon) within 15 %.
+TEST(Zqbme, CarbonOnCarbonCrossSections) {
+  struct Case {
+    const char* epn;
+    double reaction;  // measured, mb (0: not compared)
+  };
+  for (const Case c : {Case{"83", 965}, {"30", 1316}, {"150", 0}, {"5", 0}}) {
+    TempDir dir;
+    const ChildResult r = run_zqbme(dir.path(), pair_args("12,6", "12,6", c.epn));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    auto v = values_of(r.out);
+    EXPECT_NEAR(v["critical_l"], 17.05, 0.005) << c.epn;
+    if (c.reaction > 0) {
+      EXPECT_NEAR(v["sigma_reaction_mb"], c.reaction, 0.15 * c.reaction) << c.epn;
+    }
+    const double e = std::atof(c.epn);
+    if (e > 101) {
+      EXPECT_EQ(v["sigma_fusion_mb"], 0.0);
+    }
+    if (e < 12) {
+      EXPECT_GE(v["sigma_fusion_mb"], 0.9 * v["sigma_reaction_mb"]);
+      EXPECT_EQ(v["total_multiplicity"], 0.0);
+    }
+  }
+}
+
+TEST(Zqbme, OxygenCompositesEmitTheirMultiplicityAndConserveEverything) {
+  TempDir dir;
+  const ChildResult r = run_zqbme(dir.path(), plus(pair_args("16,8", "16,8", "50"), {"--composite", "2000"}));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  auto v = values_of(r.out);
+  EXPECT_NEAR(v["total_multiplicity"], 7.087, 1e-9);
+  EXPECT_EQ(v["composites"], 2000);
+  // 35 steps of 0.2 and one of 0.087, each emitting at most one particle.
+  const double sum = v["mean_n"] + v["mean_p"] + v["mean_d"] + v["mean_t"] + v["mean_he3"] + v["mean_alpha"];
+  EXPECT_GE(sum, 6.0);
+  EXPECT_LE(sum, 7.3);
+  EXPECT_NEAR(v["mean_residual_A"], 32 - v["mean_n"] - v["mean_p"] - 2 * v["mean_d"] - 3 * v["mean_t"] -
+                                        3 * v["mean_he3"] - 4 * v["mean_alpha"], 1e-6);
+  EXPECT_LE(v["max_energy_error"], 1e-9);
+  EXPECT_LE(v["max_momentum_error"], 1e-9);
+  EXPECT_EQ(v["baryon_violations"], 0);
+  EXPECT_EQ(v["charge_violations"], 0);
+  EXPECT_EQ(r.err.rfind("composites_per_second ", 0), 0u) << r.err;
+}
+
+TEST(Zqbme, NoEmissionBelowTwelveMevPerNucleon) {
+  TempDir dir;
+  const ChildResult r = run_zqbme(dir.path(), plus(pair_args("16,8", "16,8", "8"), {"--composite", "100"}));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  auto v = values_of(r.out);
+  EXPECT_EQ(v["mean_residual_A"], 32);
+  for (const char* k : {"mean_n", "mean_p", "mean_d", "mean_t", "mean_he3", "mean_alpha"}) EXPECT_EQ(v[k], 0.0) << k;
+}
+
+TEST(Zqbme, SameSeedSameOutputOtherSeedOtherComposites) {
+  auto run = [](const char* seed) {
+    TempDir dir;
+    return run_zqbme(dir.path(), plus(pair_args("12,6", "16,8", "40"), {"--composite", "100", "--seed", seed})).out;
+  };
+  const std::string a = run("7");
+  EXPECT_EQ(a, run("7"));
+  EXPECT_NE(a, run("8"));
+}
+
+TEST(Zqbme, PrintUnitsHoldTheCompositeReport) {
+  TempDir dir;
+  const ChildResult r =
+      run_zqbme(dir.path(), plus(pair_args("16,8", "16,8", "50"), {"--composite", "1", "--print", "21,22"}));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string report = slurp(dir / "fort.22"), events = slurp(dir / "fort.21");
+  for (const char* line : {" target mass =  16.0", " projectile kinetic energy =  50.000MeV/n",
+                           "   Boltzmann Master Equation Theory", "   total average multiplicity step = 0.200",
+                           " pefec", " Taken angular distributions and spectra of the system OO",
+                           "  p  :  0.094100+  0.094100*ZMeV", "  n  : ro =1.570fm",
+                           "   **end of calculations** "})
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  for (const char* line : {" A   Z      Estar           T           theta", " Conservation CHECK", " total energy"})
+    EXPECT_NE(events.find(line), std::string::npos) << line << "\n" << events;
+}
+
+TEST(Zqbme, MassNumberOutsideTheRadiusTableAborts) {
+  TempDir dir;
+  const ChildResult r = run_zqbme(dir.path(), pair_args("241,94", "12,6", "30"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(slurp(dir / "fort.11").find(
+                " Abort called from BME/READR0 reason A out of range for proj/target Run stopped!"),
+            std::string::npos);
+  EXPECT_NE(slurp(dir / "fort.15").find(" Abort called from BME/READR0"), std::string::npos);
+}
+
+TEST(Zqbme, MissingReferenceFilesStopTheFirstComposite) {
+  TempDir dir, data;
+  fs::create_symlink(fs::path(ZQORA_SOURCE_DIR) / "data" / "nuclear.bin", data / "nuclear.bin");
+  const ChildResult r = run_zqbme(dir.path(), plus(pair_args("16,8", "16,8", "50"), {"--composite", "5"}),
+                                  {"ZQOPRO=" + data.path().string() + "/"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" error in opening Fad/F_"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("composites "), std::string::npos);
+}
+
+TEST(Zqbme, LightestSystemIsAlphaOnSix) {
+  TempDir dir;
+  ChildResult r = run_zqbme(dir.path(), pair_args("4,2", "4,2", "30"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" alpha + A=6 is the lightest system accepted by BME"), std::string::npos) << r.out;
+  r = run_zqbme(dir.path(), pair_args("4,2", "5,2", "30"));
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+TEST(Zqbme, BadOptionsGiveTheUsageLine) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--proj", "12,6", "--targ", "12,6"},
+      {"--proj", "12", "--targ", "12,6", "--epn", "30"},
+      {"--proj", "12,6", "--targ", "12,6", "--epn", "-1"},
+      {"--proj", "12,6", "--targ", "12,6", "--epn", "3x"},
+      {"--proj", "12,6", "--targ", "12,6", "--epn", "30", "--composite", "0"},
+      {"--proj", "12,6", "--targ", "12,6", "--epn", "30", "--seed"},
+      {"--proj", "12,6", "--targ", "12,6", "--epn", "30", "--colour", "red"},
+  };
+  for (const auto& args : bad) {
+    TempDir dir;
+    const ChildResult r = run_zqbme(dir.path(), args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines_of(r.err).size(), 1u);
+    EXPECT_EQ(r.err.rfind("usage: zqbme --proj A,Z --targ A,Z --epn E", 0), 0u) << r.err;
+  }
+}
+
+// The generator's output in a temporary folder against what is committed.
+TEST(BmeReferenceFiles, CommittedFilesAreTheGeneratorsOutput) {
+  TempDir dir;
+  const std::string src = ZQORA_SOURCE_DIR;
+  const std::string cmd = "/usr/bin/python3 " + src + "/tools/bmeref/genbmeref.py " + dir.path().string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  int files = 0;
+  for (const char* sub : {"Fad", "DDS"})
+    for (const auto& f : fs::directory_iterator(dir / sub)) {
+      ++files;
+      const fs::path committed = fs::path(src) / "data" / sub / f.path().filename();
+      EXPECT_EQ(slurp(f.path()), slurp(committed)) << committed;
+    }
+  EXPECT_EQ(files, 108 + 216);
+  // 45 lines of 89 values.
+  const std::vector<std::string> lines = lines_of(slurp(fs::path(src) / "data/Fad/F_alf_CCa.dat"));
+  ASSERT_EQ(lines.size(), 45u);
+  EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ' '), 88);
+}
+
+}  // namespace
+}  // namespace zqtest
