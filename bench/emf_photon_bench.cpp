@@ -1,6 +1,7 @@
 // Micro-benchmarks of the photon interaction samplers, one event per
-// iteration on a photon put back on the shower stack: Compton (with the
-// incoherent scattering function), Rayleigh, photoelectric (with
+// iteration on a photon put back on the shower stack: Compton (on free
+// electrons with the incoherent scattering function, and on bound electrons
+// with the Compton profiles), Rayleigh, photoelectric (with
 // fluorescence) and e+e- pairs, in lead and in water.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 
 #include "emf/emfint.h"
 #include "emf/emfset.h"
+#include "nuclear/nuclear.h"
 #include "records/atffac.h"
 #include "records/comput.h"
 #include "records/emfcmp.h"
@@ -52,9 +54,16 @@ void build_once() {
   EMFCMP.iclemf[kWater] = 2;
   slot(2, 1, 2.0 * mol, 2.0 / 3.0);
   slot(3, 8, mol, 1.0 / 3.0);
+  // The materials of the elements (hydrogen, oxygen, lead) for the isotope
+  // of the struck atom, and the nuclear data file for their isotopes.
+  EMFCMP.memfmt[1] = 17;
+  EMFCMP.memfmt[2] = 3;
+  EMFCMP.memfmt[3] = 8;
   CMPEMF.lmigdp = false;
   rdatff();
   rdgmxs();
+  ncdtrd();
+  cmpdin(true, 11);
 }
 
 void photon(double e) {
@@ -77,6 +86,18 @@ void BM_comptn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_comptn)->Arg(kLead)->Arg(kWater);
+
+void BM_compdp(benchmark::State& state) {
+  build_once();
+  const int m = static_cast<int>(state.range(0));
+  bool rej;
+  for (auto _ : state) {
+    photon(1.0);
+    compdp(false, 0.001, 0.51099906 + 0.001, rej, m);
+    benchmark::DoNotOptimize(EMFSTK.etemf[2]);
+  }
+}
+BENCHMARK(BM_compdp)->Arg(kLead)->Arg(kWater);
 
 void BM_raylgh(benchmark::State& state) {
   build_once();

@@ -1,17 +1,22 @@
-// Stand-in of the evaporation of residual nuclei until the de-excitation
-// models are built: it emits nothing and says so once, at its first call
-// (the initialising call of the de-excitation set-up).
-#include "deexcite/evaporation.h"
+// Stand-in of the evaporation chain until it is built: an excited nucleus
+// leaves as it came and nothing is emitted. The line saying so is written
+// once, at the evaporation's start-up or at the first nucleus handed over.
+#include "deexcite/evprtn_chain.h"
 #include "runtime/units.h"
 
 namespace zqora {
 
-void evprtn(int&, int&, double&, double&, double&, double&, double&, double&, double&, double&, double&, double&,
-            double&, int&, int&, int&, Array<int, 1, 5>&, Array<double, 1, 5>&, int, int, int, int, int, int) {
+void evaporation_chain_note() {
   static bool said = false;
   if (said) return;
   said = true;
   unit_write(11, " *** EVPRTN: evaporation of residual nuclei not available yet ***");
+}
+
+void evaporation_chain(int&, int&, double&, double&, double&, double&, double&, double&, double&, double&, double&,
+                       double&, double&, int&, int&, int&, Array<int, 1, 5>&, Array<double, 1, 5>&, int, int, int,
+                       int, int, int) {
+  evaporation_chain_note();
 }
 
 }  // namespace zqora

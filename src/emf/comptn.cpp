@@ -6,6 +6,7 @@
 
 #include "emf/emfint.h"
 #include "emf/emfprod.h"
+#include "emf/kleinnishina.h"
 #include "records/array.h"
 #include "records/atffac.h"
 #include "records/emfcmp.h"
@@ -60,13 +61,22 @@ double composition_eta(double k) {
   return 1.0 + 2.0 * k * (r - w1 - w2 - w3) / w4;
 }
 
-// The element of the medium whose scattering function decides, chosen by
-// its share of the electrons.
-int scattering_element(int mmat) {
-  if (mmat < 0) return -mmat;
+}  // namespace
+
+void compton_place(int i, int charge, double e, double p, const Vec3& d) {
+  Emfstk& st = EMFSTK;
+  st.ichemf[i] = charge;
+  st.etemf[i] = e;
+  st.pmemf[i] = p;
+  st.uemf[i] = d.x;
+  st.vemf[i] = d.y;
+  st.wemf[i] = d.z;
+}
+
+int compton_slot(int mmat) {
   const Emfcmp& c = EMFCMP;
   const int i0 = c.ic0emf[mmat], n = c.iclemf[mmat];
-  if (n < 2) return static_cast<int>(std::lround(c.zetemf[i0 + 1]));
+  if (n < 2) return i0 + 1;
   double sum = 0.0;
   for (int i = 1; i <= n; ++i) {
     sum += c.zetemf[i0 + i] * c.pzemf[i0 + i];
@@ -74,32 +84,30 @@ int scattering_element(int mmat) {
   }
   const double x = zqrndm() * zhelp[n];
   for (int i = 1; i <= n; ++i)
-    if (x <= zhelp[i]) return static_cast<int>(std::lround(c.zetemf[i0 + i]));
+    if (x <= zhelp[i]) return i0 + i;
   for (int u : {11, 15}) write_free(u, {" *** Compton: Zcomff, Csi8", zhelp[n], x});
-  return static_cast<int>(std::lround(c.zetemf[i0 + n]));
+  return i0 + n;
 }
 
-struct Scatter {
-  double e0, e1;      // photon energy before and after
-  double cth, sth;    // polar angle of the photon
-  Vec3 u0;            // old direction
-  Vec3 u1;            // new photon direction
-  Vec3 pol{-2.0, 0.0, 0.0};  // new photon polarisation
-  double cphi = 1.0, sphi = 0.0;  // azimuth (unpolarised case)
-  bool polarised = false;
-};
+void compton_energy_angle(ComptonScatter& s, double m) {
+  const double k = s.e0 / m;
+  const double eta = k <= 2.7320508075689 ? kahn_eta(k) : composition_eta(k);
+  s.e1 = s.e0 / eta;
+  const double k1 = k / eta;
+  s.cth = 1.0 - (k - k1) / (k * k1);
+  s.sth = std::sqrt(std::max(0.0, (1.0 - s.cth) * (1.0 + s.cth)));
+}
 
 // Unpolarised photon: uniform azimuth, the shared rotation.
-void turn_unpolarised(Scatter& s) {
+void compton_turn_unpolarised(ComptonScatter& s) {
   sample_azimuth(s.cphi, s.sphi);
   s.u1 = emf_rotate(s.sth, s.cth, s.cphi, s.sphi, s.u0.x, s.u0.y, s.u0.z);
 }
 
 // Linearly polarised photon: the final polarisation state, the azimuth and
 // the new polarisation vector.
-void turn_polarised(Scatter& s, int np) {
-  const Emfstk& st = EMFSTK;
-  const Vec3 u = s.u0, e{st.upol[np], st.vpol[np], st.wpol[np]}, n = cross(u, e);
+void compton_turn_polarised(ComptonScatter& s, const Vec3& e, bool quiet) {
+  const Vec3 u = s.u0, n = cross(u, e);
   const double c = s.cth, sn = s.sth;
   const double kk = s.e0 / s.e1 + s.e1 / s.e0 - 2.0, dpar = kk + 2.0 + 2.0 * c * c, dperp = kk;
   const double r = zqrndm() * (dpar + dperp);
@@ -123,7 +131,7 @@ void turn_polarised(Scatter& s, int np) {
       sample_azimuth(cphi, sphi);
     } else {
       up = x / p;
-      weighted_azimuth(up, false, cphi, sphi, "COMPTN");
+      weighted_azimuth(up, false, cphi, sphi, quiet ? "COMPDP" : "COMPTN");
     }
     if (u.z < 0.0) sphi = -sphi;
     u1 = {c * u.x + sn * (cphi * e.x + sphi * n.x), c * u.y + sn * (cphi * e.y + sphi * n.y),
@@ -131,16 +139,16 @@ void turn_polarised(Scatter& s, int np) {
     const double nn = std::sqrt(1.0 - sn * sn * cphi * cphi), f = (up >= 0.5 ? 1.0 : -1.0) / nn;
     e1 = {f * (e.x - sn * cphi * u1.x), f * (e.y - sn * cphi * u1.y), f * (e.z - sn * cphi * u1.z)};
   }
-  emf_unit_length(u1, " Comptn_1:");
-  emf_unit_length(e1, " Comptn_2:");
+  emf_unit_length(u1, quiet ? "" : " Comptn_1:");
+  emf_unit_length(e1, quiet ? "" : " Comptn_2:");
   const double t = emf_perpendicular(u1, e1);
-  if (std::abs(t) > 1e-12) write_free(15, {" Comptn_p:", " TXYZ,IPARAL:", t, iparal});
+  if (!quiet && std::abs(t) > 1e-12) write_free(15, {" Comptn_p:", " TXYZ,IPARAL:", t, iparal});
   s.u1 = u1;
   s.pol = e1;
 }
 
 // Direction of the recoil electron of momentum pe and total energy ee.
-Vec3 electron_direction(const Scatter& s, double ee, double pe2) {
+Vec3 compton_electron_direction(const ComptonScatter& s, double ee, double pe2) {
   if (s.polarised) {
     const Vec3 p{s.e0 * s.u0.x - s.e1 * s.u1.x, s.e0 * s.u0.y - s.e1 * s.u1.y, s.e0 * s.u0.z - s.e1 * s.u1.z};
     const double a = std::sqrt(dot(p, p));
@@ -156,18 +164,6 @@ Vec3 electron_direction(const Scatter& s, double ee, double pe2) {
   }
   return emf_rotate(se, ce, s.cphi, s.sphi, s.u0.x, s.u0.y, s.u0.z);
 }
-
-void place(int i, int charge, double e, double p, const Vec3& d) {
-  Emfstk& st = EMFSTK;
-  st.ichemf[i] = charge;
-  st.etemf[i] = e;
-  st.pmemf[i] = p;
-  st.uemf[i] = d.x;
-  st.vemf[i] = d.y;
-  st.wemf[i] = d.z;
-}
-
-}  // namespace
 
 double fsqzhf(double qqsq, int iz) {
   const Atffac& a = ATFFAC;
@@ -186,17 +182,12 @@ void comptn(bool lsqzif, bool& lrejec, int mmat) {
   Emfstk& st = EMFSTK;
   const int np = st.npemf;
   const double m = EMFSWT.ameemf;
-  Scatter s;
+  ComptonScatter s;
   s.e0 = st.etemf[np];
   s.u0 = {st.uemf[np], st.vemf[np], st.wemf[np]};
-  const double k = s.e0 / m;
-  const double eta = k <= 2.7320508075689 ? kahn_eta(k) : composition_eta(k);
-  s.e1 = s.e0 / eta;
-  const double k1 = k / eta;
-  s.cth = 1.0 - (k - k1) / (k * k1);
-  s.sth = std::sqrt(std::max(0.0, (1.0 - s.cth) * (1.0 + s.cth)));
+  compton_energy_angle(s, m);
   if (lsqzif) {
-    const int iz = scattering_element(mmat);
+    const int iz = mmat < 0 ? -mmat : static_cast<int>(std::lround(EMFCMP.zetemf[compton_slot(mmat)]));
     const double q2 = 2.0 * s.e0 * s.e1 * (1.0 - s.cth);
     if (zqrndm() >= fsqzhf(q2, iz)) {
       lrejec = true;
@@ -209,21 +200,21 @@ void comptn(bool lsqzif, bool& lrejec, int mmat) {
   const double ee = s.e0 - s.e1 + m;
   s.polarised = emf_polarised(np);
   if (s.polarised)
-    turn_polarised(s, np);
+    compton_turn_polarised(s, {st.upol[np], st.vpol[np], st.wpol[np]}, false);
   else
-    turn_unpolarised(s);
+    compton_turn_unpolarised(s);
   emf_stack_room("Compton ");
   const int nt = np + 1;
   emf_copy_parent(np, nt);
   const double pe2 = (ee - m) * (ee + m);
   const double pe = std::sqrt(std::max(0.0, pe2));
-  const Vec3 de = electron_direction(s, ee, pe2);
+  const Vec3 de = compton_electron_direction(s, ee, pe2);
   const int ie = ee - m <= s.e1 ? nt : np, ig = ie == nt ? np : nt;
   const double cmp = st.cmpemf[np];
-  place(ie, -1, ee, pe, de);
+  compton_place(ie, -1, ee, pe, de);
   st.cmpemf[ie] = 0.0;
   emf_unpolarise(ie);
-  place(ig, 0, s.e1, s.e1, s.u1);
+  compton_place(ig, 0, s.e1, s.e1, s.u1);
   st.cmpemf[ig] = cmp;
   st.upol[ig] = s.pol.x;
   st.vpol[ig] = s.pol.y;

@@ -23,6 +23,29 @@ void comptn(bool lsqzif, bool& lrejec, int mmat);
 // transfer qqsq (shower unit squared).
 double fsqzhf(double qqsq, int iz);
 
+// --- Compton scattering on a bound electron ---------------------------------
+// The electron of a shell of an atom of medium mmat, moving with a momentum
+// from the shell's Compton profile; its vacancy relaxes through zqdeex with
+// the cuts flpcut (photons) and flecut (electrons, total energy) when
+// lfluor, else its binding energy is deposited (EMFTRN edep). lrejec true:
+// the electron could not be freed, the stack is unchanged.
+void compdp(bool lfluor, double flpcut, double flecut, bool& lrejec, int mmat);
+// The shell and momentum of the struck electron of element iz: pel its
+// momentum (m_e c), enshll the shell's binding and ekhole the electron's
+// kinetic energy (m_e c^2), isash the shell index of the fluorescence data.
+void cmpdop(int iz, double* pel, double& enshll, double& ekhole, int& isash);
+// The target atom of material mmat in RESNUC: charge, mass number (an
+// isotope by natural abundance unless the material is one isotope), masses.
+void slctti(int mmat);
+// Momentum magnitude (atomic units) of an electron of profile shell ishell
+// of element iz, from the density -2 p J'(p) of the shell's fit.
+double oepsmp(int iz, int ishell, bool lpdist);
+// Normalisation of one shell's profile fit (costft: nine coefficients,
+// normalised in place) into the component factors funccs and the
+// negative-density fractions ganegi; pmax the highest physical momentum.
+void cmpdpi(double* costft, double* funccs, double* ganegi, int ncsfit, int ninfit, int nnegin, double pmax,
+            int nshelc, int ishell, int iz);
+
 // --- Coherent (Rayleigh) scattering off the atoms of medium mmat ----------
 void raylgh(int mmat);
 

@@ -65,7 +65,7 @@ void weighted_azimuth(double& y, bool cosine, double& cphi, double& sphi, const 
 void emf_unit_length(Vec3& v, std::string_view tag) {
   const double n2 = dot(v, v), t = n2 - 1.0;
   if (std::abs(t) <= 2e-15) return;
-  if (std::abs(t) > 1e-12) write_free(15, {tag, " TXYZ:", n2, " U,V,W", v.x, v.y, v.z});
+  if (!tag.empty() && std::abs(t) > 1e-12) write_free(15, {tag, " TXYZ:", n2, " U,V,W", v.x, v.y, v.z});
   const double f = emf_unit_factor(t);
   v = {v.x * f, v.y * f, v.z * f};
 }

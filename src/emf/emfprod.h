@@ -54,7 +54,7 @@ void weighted_azimuth(double& y, bool cosine, double& cphi, double& sphi, const 
 
 // Brings v back to unit length when |v|^2 - 1 exceeds 2e-15, writing first
 // on the error log, when it exceeds 1e-12, the line tag, " TXYZ:", |v|^2,
-// " U,V,W" and the components.
+// " U,V,W" and the components (nothing is written for an empty tag).
 void emf_unit_length(Vec3& v, std::string_view tag);
 // Removes from e its component t = k.e along the unit vector k when |t|
 // exceeds 2e-15 and brings e back to unit length; returns t.

@@ -771,22 +771,4 @@ double sgttep(int ij, double eke, double elke, int mmat, int, double srhemi, dou
   return sig < 0.0 ? 0.0 : sig;
 }
 
-double phxsec(int mreg, double egev, double& rdnlng) {
-  const double e = egev * EMFSWT.gv2emf;
-  const int m = EMFRGN.medemf(mreg, TRACKR.iprodc >= 1 ? TRACKR.iprodc : 1);
-  rdnlng = 0.0;
-  if (m == 0) return 0.0;
-  const double gle = std::log(e);
-  const double sig = sgttep(0, e, gle, m, 0, 1.0, 1.0);
-  rdnlng = 1.0 / EMFMAT.rlcemf[m];
-  if (sig <= 0.0) return 0.0;
-  double gmfpr0 = 1.0 / sig;
-  if (static_cast<int>(gle * PHOINP.ge1[m] + PHOINP.ge0[m]) < EMFMAT.iekedg[m]) {
-    const double exact = exact_photoelectric(m, e);
-    const double sgphe0 = table(PHOINP.igphet[m], m, gle, "PHOTON", "PHOTOELECTRIC");
-    gmfpr0 /= (exact - sgphe0) * gmfpr0 + 1.0;
-  }
-  return 1.0 / gmfpr0;
-}
-
 }  // namespace zqora

@@ -30,9 +30,6 @@ void electr();
 // photon (ij 0), electron (< 0) or positron (> 0) of energy eke (MeV; the
 // kinetic energy of a charged particle), elke = ln eke, in medium mmat.
 double sgttep(int ij, double eke, double elke, int mmat, int lenold, double srhemi, double srhemo);
-// Photon macroscopic cross section (per cm) of region mreg at egev GeV, 0 in
-// vacuum; rdnlng gets the inverse radiation length of the medium.
-double phxsec(int mreg, double egev, double& rdnlng);
 
 // The geometry step of the top entry over EMFAUX.ustep.
 void emfgeo();
@@ -50,11 +47,6 @@ void doeimb();
 // meeting the boundary with cosine dotpro to its normal is reflected;
 // zoldmt and znewmt are the effective atomic numbers of the two media.
 double peprfl(double ekegev, double dotpro, double zoldmt, double znewmt);
-
-// Compton scattering with binding and Doppler broadening (lxfluo:
-// fluorescence of the medium; flpcut, flecut: photon and electron
-// production cuts, MeV).
-void compdp(bool lxfluo, double flpcut, double flecut, bool& lrejec, int mmat);
 
 // Photonuclear interactions of a photon (subsystem of the hadron
 // transport): pphemf chooses the channel at egev GeV in material mat and

@@ -29,6 +29,7 @@
 #include "chain/chain.h"
 #include "geometry/plotgeom.h"
 #include "records/cdwrcm.h"
+#include "run/evtdat.h"
 #include "runtime/random.h"
 
 namespace zqora {
@@ -39,6 +40,7 @@ namespace {
 void randomiz_card(CardIo& io) { rndcrd(io.what, io.sdum(), io.lseedi); }
 void emfbias_card(CardIo& io) { emfbss(io.what, io.sdum()); }
 void emfcut_card(CardIo& io) { emfcts(io.what, io.sdum()); }
+void eventdat_card(CardIo& io) { evtdat(io.what, io.sdum10); }
 // The plot reads its title and description from the lines after the card.
 void plotgeom_card(CardIo& io) { pgmini(io.what, io.sdum(), io.luinpt); }
 void sorlen_card(CardIo& io) { hdrinp(io.what, io.sdum()); }
@@ -106,7 +108,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 57 DELTARAY */ dltcrd,
     /* 58 EVENTBIN */ evtbin_reader,
     /* 59 TIME-CUT */ tctcrd,
-    /* 60 EVENTDAT */ not_supported_card,
+    /* 60 EVENTDAT */ eventdat_card,
     /* 61 MAT-PROP */ mtpcrd,
     /* 62 LAM-BIAS */ lambias_card,
     /* 63 WW-THRES */ wwthres_card,

@@ -34,9 +34,9 @@ struct Emfstk {
   Array<bool, 1, MXEMST> lchemf{};
   Array2<double, 1, MKEMSP, 1, MXEMST> espark{};  // user spares
   Array2<int, 1, MKEMSP, 1, MXEMST> iespak{};
-  int npemf = 0;  // top entry
+  int npemf = 0;   // top entry
+  int npstrt = 0;  // first entry added by the current interaction
   PerEntry usnrml{}, vsnrml{}, wsnrml{};  // boundary normal (reserved, never read)
-  int npstrt = 0;  // first entry filled by the interaction being sampled
 };
 inline Emfstk EMFSTK;
 

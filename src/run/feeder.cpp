@@ -19,6 +19,7 @@
 #include "records/sourcm.h"
 #include "records/sumcou.h"
 #include "records/zqxstk.h"
+#include "run/evtdat.h"
 #include "run/later_stubs.h"
 #include "run/mgdraw.h"
 #include "run/run.h"

@@ -90,6 +90,8 @@ void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
 
 void reset_score_accumulators() { score_acc.fill(0.0); }
 
+double score_accumulated(int k, int r) { return r >= 1 && r <= MXXRGN ? score_acc(k, r) : 0.0; }
+
 void genout() {
   std::string title[4], text4[4], unit8[4];
   double sum[4] = {0, 0, 0, 0};

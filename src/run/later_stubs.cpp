@@ -1,5 +1,5 @@
 // Stand-ins of components built later (special and cosmic-ray
-// sources, ray tracing, event-by-event output). Each says
+// sources). Each says
 // on the main output that it stands in for something not yet available.
 // The special and cosmic-ray sources have no primary to give, so a run
 // that selects them ends at once as a source that is exhausted.
@@ -24,14 +24,9 @@ void ppsour(int& nomore) {
   not_yet("Built-in special sources (SPECSOUR)");
   nomore = 1;
 }
-void kasray() { not_yet("RAY pseudo-particle tracing"); }
 void gcrspe(int& nomore) {
   not_yet("Cosmic-ray source");
   nomore = 1;
 }
-void evtset() { not_yet("Event-by-event output (EVENTDAT)"); }
-void evtsee(int, int, double, double) {}
-void evtprn() {}
-void evtfin() {}
 
 }  // namespace zqora

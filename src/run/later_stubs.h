@@ -7,11 +7,6 @@ namespace zqora {
 
 void mulini();  // the multiple-scattering set-up itself (transport/mulini.cpp)
 void ppsour(int& nomore);
-void kasray();
 void gcrspe(int& nomore);
-void evtset();
-void evtsee(int icoun1, int icoun2, double spare1, double spare2);
-void evtprn();
-void evtfin();
 
 }  // namespace zqora

@@ -17,6 +17,7 @@
 #include "run/run.h"
 #include "runtime/abort.h"
 #include "runtime/units.h"
+#include "scoring/responses.h"
 
 #define ZQ_WEAK __attribute__((weak))
 
@@ -24,8 +25,8 @@ namespace zqora {
 
 namespace {
 
-bool lopen = false;       // the dump file is open
-bool quench_told = false;  // the missing quenching has been reported
+bool lopen = false;  // the dump file is open
+Dtquen dtquen{};     // quenched deposits of the current step, per coefficient set
 
 // Opened by the first call that writes: a new file, never overwritten.
 void open_dump() {
@@ -42,19 +43,21 @@ void open_dump() {
   lopen = true;
 }
 
-// Birks-quenched energies need the quenching of step scoring, which does
-// not exist yet: the quench records are left out and the run says so once.
-void quench_not_available() {
-  if (!QUEMGD.lqemgd || quench_told) return;
-  quench_told = true;
-  unit_write(11, " *** User dump: quenched energies are not available yet; no quench records are written ***");
-}
-
 float r4(double v) { return static_cast<float>(v); }
+
+// The quenched deposits after a track (n deposits) or a point deposit
+// (n = 1): set by set, deposit by deposit.
+void write_quench(int icode, int mreg, double rull, int n) {
+  quenmg(icode, mreg, rull, dtquen);
+  RecordWriter w;
+  for (int j = 1; j <= QUEMGD.nqemgd; ++j)
+    for (int i = 1; i <= n; ++i) w.r4(r4(dtquen(i, j)));
+  w.write(MGDDCM.iodraw);
+}
 
 }  // namespace
 
-ZQ_WEAK void mgdraw(int, int) {
+ZQ_WEAK void mgdraw(int icode, int mreg) {
   open_dump();
   const Trackr& t = TRACKR;
   RecordWriter w;
@@ -65,13 +68,13 @@ ZQ_WEAK void mgdraw(int, int) {
   for (int i = 1; i <= t.mtrack; ++i) w.r4(r4(t.dtrack[i]));
   w.r4(r4(t.ctrack));
   w.write(MGDDCM.iodraw);
-  if (t.mtrack >= 1) quench_not_available();
+  if (QUEMGD.lqemgd && t.mtrack >= 1) write_quench(icode, mreg, 0.0, t.mtrack);
 }
 
 ZQ_WEAK void bxdraw(int, int, int, double, double, double) {}
 ZQ_WEAK void eedraw(int) {}
 
-ZQ_WEAK void endraw(int icode, int, double rull, double xsco, double ysco, double zsco) {
+ZQ_WEAK void endraw(int icode, int mreg, double rull, double xsco, double ysco, double zsco) {
   open_dump();
   const Trackr& t = TRACKR;
   RecordWriter w;
@@ -80,7 +83,7 @@ ZQ_WEAK void endraw(int icode, int, double rull, double xsco, double ysco, doubl
   w.clear();
   w.r4(r4(xsco)).r4(r4(ysco)).r4(r4(zsco)).r4(r4(rull));
   w.write(MGDDCM.iodraw);
-  quench_not_available();
+  if (QUEMGD.lqemgd) write_quench(icode, mreg, rull, 1);
 }
 
 ZQ_WEAK void sodraw() {

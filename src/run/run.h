@@ -34,11 +34,15 @@ void setion(int& ionid);
 void zqxend();
 void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo);
 void genout();
+// What SCORE distribution k (1..4) has accumulated in region r so far.
+double score_accumulated(int k, int r);
 // Test-only: clear the SCORE accumulators.
 void reset_score_accumulators();
 
 // Transport of one history (stand-in until the transport lands).
 void kaskad(int& ierr);
+// The RAY pseudo-particles on top of the stack, one after the other.
+void kasray();
 
 
 }  // namespace zqora

@@ -48,6 +48,9 @@ void stupre();
 // Stack profile of a new secondary: fills louse, sparek and ispark of the
 // top stack entry from the parent's fields in TRACKR.
 void stuprf(int ij, int mreg, double xx, double yy, double zz, int npsecn, int npprmr);
+// Track profile of the shower entries npstrt..npemf an interaction just
+// added: the parent's user fields, and track numbers by the kind of event.
+void stupre();
 void usrmed(int ij, double eksco, double pla, double& wee, int mreg, int newreg, double xx, double yy, double zz,
             double& txx, double& tyy, double& tzz);
 void magfld(double x, double y, double z, double& btx, double& bty, double& btz, double& b, int nreg, int& idisc);
@@ -61,6 +64,7 @@ double rfrndx(double wvlngt, double omgpho, int mmat);
 double abscff(double wvlngt, double omgpho, int mmat);
 double dffcff(double wvlngt, double omgpho, int mmat);
 double rflctv(double wvlngt, double omgpho, int mmat);
+double queffc(double wvlngt, double omgpho);
 double frghns(double txx, double tyy, double tzz, double uxsrfc, double uysrfc, double uzsrfc, int mreg, int newreg,
               int mmat, int mmatnw);
 void pshckp(double& pxcr, double& pycr, double& pzcr, double& ephsmp, double& xtrkcr, double& ytrkcr,

@@ -12,6 +12,7 @@
 #include "records/geowrk.h"
 #include "records/global.h"
 #include "records/gomloc.h"
+#include "records/opphcm.h"
 #include "records/paprop.h"
 #include "records/sourcm.h"
 #include "records/sumcou.h"
@@ -190,6 +191,47 @@ ZQ_WEAK void stuprf(int, int, double, double, double, int npsecn, int npprmr) {
   }
 }
 
+namespace {
+
+// The next track number handed out, wrapping before the 32-bit limit.
+int next_track_number(int n) {
+  const int base = EVTFLG.ntrcks == 2000000000 ? -2000000000 : EVTFLG.ntrcks;
+  return base + n;
+}
+
+// Whether shower entry k of the interaction just made starts a new track.
+bool new_shower_track(int k, bool bhabha) {
+  const Evtflg& f = EVTFLG;
+  const int q = EMFSTK.ichemf[k];
+  if (f.lpairp || f.lphoel || f.lannfl || f.lannrs) return true;
+  if (f.lcmptn) return q != 0;
+  if (f.lbrmsp) return q == 0;
+  if (f.ldltry) return bhabha ? q < 0 : k == EMFSTK.npemf;
+  return false;
+}
+
+}  // namespace
+
+ZQ_WEAK void stupre() {
+  Emfstk& e = EMFSTK;
+  const Trackr& t = TRACKR;
+  for (int k = e.npstrt; k <= e.npemf; ++k) {
+    for (int j = 1; j <= MKEMSP; ++j) {
+      e.espark(j, k) = t.spausr[j];
+      e.iespak(j, k) = t.ispusr[j];
+    }
+    e.louemf[k] = t.llouse;
+  }
+  const bool bhabha = EVTFLG.ldltry && e.npemf >= 2 && e.ichemf[e.npemf] * e.ichemf[e.npemf - 1] < 0;
+  int n = 0;
+  for (int k = e.npstrt; k <= e.npemf; ++k) {
+    if (!new_shower_track(k, bhabha)) continue;
+    e.iespak(MKEMSP, k) = next_track_number(n + 1);
+    ++n;
+  }
+  if (n > 0) EVTFLG.ntrcks = next_track_number(n);
+}
+
 ZQ_WEAK void usrmed(int, double, double, double&, int, int, double, double, double, double&, double&, double&) {}
 
 // The uniform field of the MGNFIELD card, whatever the point (no field
@@ -218,6 +260,14 @@ ZQ_WEAK double rfrndx(double, double, int) { return 1.0; }
 ZQ_WEAK double abscff(double, double, int) { return 0.0; }
 ZQ_WEAK double dffcff(double, double, int) { return 0.0; }
 ZQ_WEAK double rflctv(double, double, int) { return 1.0; }
+// The quantum efficiency of detection: the largest one inside the window
+// of the optical-photon sensitivity, its limits included; 0 outside.
+ZQ_WEAK double queffc(double wvlngt, double) {
+  const Opphcm& o = OPPHCM;
+  if (wvlngt > o.wvmxsn || wvlngt < o.wvmnsn) return 0.0;
+  return o.opsnmx;
+}
+
 ZQ_WEAK double frghns(double, double, double, double, double, double, int, int, int, int) { return 0.0; }
 ZQ_WEAK void pshckp(double&, double&, double&, double&, double&, double&, double&, double&, double&, double&,
                     double&, double&, int) {}

@@ -287,9 +287,14 @@ double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrh
       if (hit) u += exact_delta();
     }
   } else {
+    // The window runs from the lowest energy the step can reach up to the
+    // node above the current energy: the cross section at the step's start
+    // lies between the two nodes around it, so a scan that stopped at the
+    // node below would fall short of it wherever the cross section rises
+    // with energy and the fictitious-event rejection would under-sample.
     int nw = static_cast<int>(0.5108256237659907 / s.elke1) + 2;
     if (s.iesgtb - nw + 1 < s.npsgmn) nw += 2;
-    for (int n = std::max(s.iesgtb - nw + 1, 0); n <= s.iesgtb; ++n) {
+    for (int n = std::max(s.iesgtb - nw + 1, 0); n <= s.iesgtb + 1; ++n) {
       double sv = BLNKCM.siggtt(kt + n + 1);
       double sd = -1.0;
       if (ib > 0) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -165,6 +166,51 @@ TEST(Zqevap, EqualSeedsEqualLines) {
   EXPECT_NE(la, lc);
 }
 
+// The barrier stage: "name value" lines, in order.
+Tallies barrier_stage(int a, int z, double u) {
+  static const std::vector<std::string> kNames = {"barrier_MeV",         "hump_MeV",  "transmission",
+                                                  "fission_probability", "ground_2J", "ground_parity"};
+  TempDir dir;
+  char ub[40];
+  std::snprintf(ub, sizeof ub, "%.12g", u);
+  const ChildResult r =
+      zqevap(dir, {"--stage", "barrier", "--A", std::to_string(a), "--Z", std::to_string(z), "--U", ub});
+  EXPECT_EQ(r.status, 0) << r.err;
+  Tallies t;
+  const std::vector<std::string> lines = zqtest::lines_of(r.out);
+  EXPECT_EQ(lines.size(), kNames.size()) << r.out;
+  for (std::size_t i = 0; i < lines.size() && i < kNames.size(); ++i) {
+    const std::size_t blank = lines[i].find(' ');
+    EXPECT_EQ(lines[i].substr(0, blank), kNames[i]);
+    t[kNames[i]] = std::stod(lines[i].substr(blank + 1));
+  }
+  return t;
+}
+
+TEST(Zqevap, FissionBarrierStage) {
+  // 238U: the systematics Gamma_n / Gamma_f = 10^(0.165 x 3.6) at 20 MeV,
+  // closed below 6 MeV; the inner hump 0.713 MeV below the outer one.
+  const Tallies u20 = barrier_stage(238, 92, 20.0);
+  EXPECT_NEAR(u20.at("fission_probability"), 0.2030, 0.0005);
+  EXPECT_NEAR(u20.at("transmission"), 1.0, 1e-6);
+  EXPECT_EQ(u20.at("hump_MeV"), 0.713);
+  EXPECT_EQ(u20.at("ground_2J"), 0);
+  EXPECT_EQ(u20.at("ground_parity"), 1);
+  EXPECT_EQ(barrier_stage(238, 92, 5.0).at("fission_probability"), 0.0);
+  // At the printed barrier the outer hump passes half, the inner one all.
+  const Tallies top = barrier_stage(238, 92, u20.at("barrier_MeV"));
+  EXPECT_NEAR(top.at("transmission"), 0.50, 0.01);
+  EXPECT_EQ(barrier_stage(270, 107, 30.0).at("fission_probability"), 0.0);
+  // 208Pb: about 27 MeV from lead fission data; the level-density branch.
+  const Tallies pb = barrier_stage(208, 82, 60.0);
+  EXPECT_GT(pb.at("barrier_MeV"), 22.0);
+  EXPECT_LT(pb.at("barrier_MeV"), 32.0);
+  EXPECT_EQ(pb.at("hump_MeV"), 0.0);
+  EXPECT_GT(pb.at("fission_probability"), 0.0);
+  EXPECT_LT(pb.at("fission_probability"), 0.1);
+  EXPECT_EQ(pb.at("ground_2J"), 0);
+}
+
 TEST(Zqevap, RefusedArgumentsAndAborts) {
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -174,6 +220,7 @@ TEST(Zqevap, RefusedArgumentsAndAborts) {
       {"--stage", "breakup", "--A", "12", "--Z", "6", "--U", "10", "--events", "0"},
       {"--stage", "breakup", "--A", "12", "--Z", "6", "--U", "10", "--seed"},
       {"--print-tables", "--A", "12"},
+      {"--stage", "barrier", "--A", "238", "--Z", "92"},
   };
   for (const auto& args : bad) {
     TempDir dir;
@@ -188,6 +235,10 @@ TEST(Zqevap, RefusedArgumentsAndAborts) {
   const ChildResult r = zqevap(dir, {"--stage", "breakup", "--A", "3", "--Z", "4", "--U", "1"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(zqtest::slurp(dir / "fort.11").find("STOP:FRMBRK-IARES-IZRES-INRES"), std::string::npos);
+  TempDir big;
+  const ChildResult far = zqevap(big, {"--stage", "barrier", "--A", "340", "--Z", "120", "--U", "10"});
+  EXPECT_EQ(far.status, 1);
+  EXPECT_NE(zqtest::slurp(big / "fort.11").find("NUCLEUS OUT OF TABLES"), std::string::npos);
 }
 
 }  // namespace

@@ -121,6 +121,9 @@ TEST_F(OptCards, PhysicsEvaporation) {
   EXPECT_TRUE(EVAFLG.lhvevp);
   EXPECT_EQ(EVAFLG.mxzhev, 4);
   EXPECT_EQ(EVAFLG.mxahev, 7);
+  run(phycrd, "PHYSICS", {50803}, "EVAPORAT");  // A limit 5 raised to 7
+  EXPECT_EQ(EVAFLG.mxzhev, 8);
+  EXPECT_EQ(EVAFLG.mxahev, 7);
   EVAFLG = Evaflg{};
   run(phycrd, "PHYSICS", {103}, "EVAPORAT");
   EXPECT_EQ(EVAFLG.mxzhev, 4);

@@ -148,9 +148,11 @@ TEST_F(NuclearData, TablesDerivedAfterReading) {
   ncdtrd();
   EXPECT_EQ(t.waps(56, slot(56, 26)), 1.0);
   w.waps(56, slot(56, 26)) = kept;
-  // Ejectile excesses, option defaults, medium energies.
-  EXPECT_EQ(EVAPRD.exmsev[1], t.waps(1, 1));
-  EXPECT_EQ(EVAPRD.exmsev[6], t.waps(4, 2));
+  // Ejectile excesses (the reader's atomic ones replaced at the
+  // evaporation's start-up by those of the mass convention in force),
+  // option defaults, medium energies.
+  EXPECT_EQ(EVAPRD.exmsev[1], excess(1, 0, FRBKCM.lncmss));
+  EXPECT_EQ(EVAPRD.exmsev[6], excess(4, 2, FRBKCM.lncmss));
   EXPECT_EQ(EVAFLG.ilvmod, 6);
   EXPECT_EQ(EVAFLG.imssfr, 6);
   EXPECT_EQ(EVAFLG.jmssfr, 406);

@@ -74,11 +74,9 @@ TEST(MuonRadiative, ContinuousAndExplicitPairsInIron) {
   const Deposit pairs = run("PAIRBREM         3.0    0.0005      -1.0      IRON\n", 2000);
   const double radiative = cont.total() - none.total();
   EXPECT_NEAR(radiative, 5.8e-6 * 100.0 * 787.4, 0.15 * 5.8e-6 * 100.0 * 787.4);
-  // The step's bound on the cross section is taken at the grid nodes below
-  // the muon's energy, where the rising pair cross section is some 5 %
-  // lower: the explicit pairs come out that much short of their loss
-  // (about 0.015 GeV), within the spread of 2000 muons (about 0.02 GeV).
-  EXPECT_NEAR(pairs.total(), cont.total(), 0.08);
+  // Explicit pairs carry the loss the continuous treatment gives, within
+  // three times the spread of 2000 muons (about 0.02 GeV).
+  EXPECT_NEAR(pairs.total(), cont.total(), 0.06) << pairs.total() << " " << cont.total();
   EXPECT_GT(pairs.showers, none.showers + 0.15);
   EXPECT_EQ(none.listing.find("counted as 0"), std::string::npos);
   for (const Deposit* d : {&cont, &pairs}) {

@@ -2,6 +2,7 @@
 // stand-ins of outside components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "records/beamcm.h"
@@ -12,6 +13,8 @@
 #include "records/thrscm.h"
 #include "records/trackr.h"
 #include "records/zqxstk.h"
+#include "records/emfstk.h"
+#include "records/opphcm.h"
 #include "run/outside.h"
 #include "run/run.h"
 #include "run/user.h"
@@ -183,6 +186,58 @@ TEST(UserDefaults, Table) {
   stuprf(1, 1, 0, 0, 0, 1, 1);  // continues the parent
   EXPECT_EQ(ZQXSTK.ispark(11, 1), 77);
   ZQXSTK.npzqxa = 0;
+}
+
+// Shower entries npstrt..npemf inherit the parent's user fields; track
+// numbers go to the Compton electron only, to both pair members, and to
+// the positive partner of a Bhabha delta ray, wrapping at 2,000,000,000.
+TEST(UserDefaults, StupreTrackNumbersAndQuantumEfficiency) {
+  struct Case {
+    const char* name;
+    bool* flag;
+    int q1, q2;
+    int n1, n2;  // expected track numbers (0: the parent's value)
+  };
+  Evtflg& f = EVTFLG;
+  const Case cases[] = {
+      {"Compton", &f.lcmptn, 0, -1, 0, 1},
+      {"pair", &f.lpairp, -1, 1, 1, 2},
+      {"bremsstrahlung", &f.lbrmsp, -1, 0, 0, 1},
+      {"Bhabha", &f.ldltry, 1, -1, 0, 1},
+      {"Moller", &f.ldltry, -1, -1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    rsevfl();
+    *c.flag = true;
+    EMFSTK.npstrt = 3;
+    EMFSTK.npemf = 4;
+    EMFSTK.ichemf[3] = c.q1;
+    EMFSTK.ichemf[4] = c.q2;
+    EMFSTK.iespak(11, 3) = EMFSTK.iespak(11, 4) = -5;
+    TRACKR.ispusr[11] = 77;
+    TRACKR.spausr[2] = 2.5;
+    TRACKR.llouse = 9;
+    f.ntrcks = 2000000000;
+    stupre();
+    const int base = -2000000000;
+    EXPECT_EQ(EMFSTK.iespak(11, 3), c.n1 ? base + c.n1 : 77) << c.name;
+    EXPECT_EQ(EMFSTK.iespak(11, 4), c.n2 ? base + c.n2 : 77) << c.name;
+    EXPECT_EQ(f.ntrcks, base + std::max(c.n1, c.n2)) << c.name;
+    EXPECT_EQ(EMFSTK.espark(2, 4), 2.5);
+    EXPECT_EQ(EMFSTK.louemf[3], 9);
+  }
+  rsevfl();
+  f.ntrcks = 0;
+  EMFSTK = Emfstk{};
+  TRACKR = Trackr{};
+  OPPHCM.wvmnsn = 3e-5;
+  OPPHCM.wvmxsn = 6e-5;
+  OPPHCM.opsnmx = 0.25;
+  EXPECT_EQ(queffc(3e-5, 0.0), 0.25);
+  EXPECT_EQ(queffc(6e-5, 0.0), 0.25);
+  EXPECT_EQ(queffc(2.9e-5, 0.0), 0.0);
+  EXPECT_EQ(queffc(6.1e-5, 0.0), 0.0);
+  OPPHCM = Opphcm{};
 }
 
 TEST(OutsideStubs, NeutralOrStopping) {

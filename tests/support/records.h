@@ -35,4 +35,16 @@ inline std::vector<float> reals_of(const std::string& record) {
   return v;
 }
 
+// The 4-byte integer and single-precision real at word `word` (from 0) of a record.
+inline std::int32_t int_word(const std::string& record, std::size_t word) {
+  std::int32_t v = 0;
+  std::memcpy(&v, record.data() + 4 * word, 4);
+  return v;
+}
+inline float real_word(const std::string& record, std::size_t word) {
+  float v = 0;
+  std::memcpy(&v, record.data() + 4 * word, 4);
+  return v;
+}
+
 }  // namespace zqtest

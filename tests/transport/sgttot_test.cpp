@@ -103,8 +103,9 @@ TEST_F(Sgttot, InterpolatedTableAndSeparateDecays) {
   const double p = momentum(13, t);
   EXPECT_NEAR(total(13, t), 0.1025 + decay(13, p), 1e-7);
   EXPECT_NEAR(total(1, t), 0.1025, 1e-7);
-  // The bound: the table at the lower node, and 0.6 of the decay length.
-  EXPECT_NEAR(total(13, t, true), 0.10 + decay(13, p, 0.6), 1e-7);
+  // The bound: the table at the node above (the values rise with energy),
+  // and 0.6 of the decay length.
+  EXPECT_NEAR(total(13, t, true), 0.11 + decay(13, p, 0.6), 1e-7);
 }
 
 TEST_F(Sgttot, UpperBoundScansTheNodesBelow) {
@@ -112,12 +113,13 @@ TEST_F(Sgttot, UpperBoundScansTheNodesBelow) {
   SGTBCM.ktsigt(1, kMat) = 2000;
   table(2000, [](int j) { return 100.0 - j; });  // falling with energy
   const auto at_node = [&](double n) { return total(1, 0.0011047464076089997 * std::pow(1.1, n), true); };
-  // From node 3 the window reaches node 0; from node 30 it covers 24..30.
+  // From node 3 the window reaches node 0; from node 30 it covers 24..31.
   EXPECT_NEAR(at_node(3.5), 100.0, 1e-5);
   EXPECT_NEAR(at_node(30.5), 76.0, 1e-5);
-  // Rising values: the node above the interval is not scanned.
+  // Rising values: the node above the current energy bounds the value
+  // there (31.5 interpolated at node 30.5).
   table(2000, [](int j) { return 1.0 + j; });
-  EXPECT_NEAR(at_node(30.5), 31.0, 1e-5);
+  EXPECT_NEAR(at_node(30.5), 32.0, 1e-5);
   // A neutral particle is evaluated at its energy even when asked for the bound.
   SGTBCM.ijsigt[8] = 1;
   EXPECT_NEAR(total(8, 0.0011047464076089997 * std::pow(1.1, 30.5), true), 31.5, 1e-5);

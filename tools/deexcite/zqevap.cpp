@@ -7,6 +7,7 @@
 // the last (the speed) excepted.
 //
 //   zqevap --stage breakup --A A --Z Z --U U [--events N] [--seed S]
+//   zqevap --stage barrier --A A --Z Z --U U [--seed S]
 //   zqevap --print-tables
 //
 // Built with the test suites only; not installed.
@@ -35,10 +36,10 @@ namespace {
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqevap --stage breakup --A A --Z Z --U U [--events N] [--seed S] | zqevap --print-tables";
+    "usage: zqevap --stage breakup|barrier --A A --Z Z --U U [--events N] [--seed S] | zqevap --print-tables";
 
 struct Options {
-  bool tables = false;
+  bool tables = false, barrier = false;
   int a = 0, z = 0, events = 10000, seed = 1;
   double u = 0.0;
 };
@@ -66,7 +67,10 @@ bool parse(int argc, char** argv) {
     const std::string_view key = argv[i];
     const char* val = argv[i + 1];
     bool ok;
-    if (key == "--stage") ok = stage = std::string_view(val) == "breakup";
+    if (key == "--stage") {
+      opt.barrier = std::string_view(val) == "barrier";
+      ok = stage = opt.barrier || std::string_view(val) == "breakup";
+    }
     else if (key == "--A") ok = a = parse_int(val, opt.a);
     else if (key == "--Z") ok = z = parse_int(val, opt.z);
     else if (key == "--U") ok = u = parse_real(val, opt.u);
@@ -191,9 +195,33 @@ void breakup_stage() {
   line("events_per_second", seconds > 0.0 ? n / seconds : 0.0);
 }
 
+// The fission side of the evaporation for one nucleus: its barrier and
+// hump difference, the transmission at U through that barrier, the
+// fission probability at U, and its ground-state spin and parity.
+void barrier_stage() {
+  ncdtrd();
+  incini();
+  int inseed = 1;
+  rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
+  const double a = opt.a, z = opt.z;
+  double db = 0.0;
+  const double b = fssbrr(z, a, 0.0, db, FRBKCM.lncmss);
+  const double t = fsbrtr(opt.a, opt.z, b, db, opt.u);
+  const double p = fprob(z, a, opt.u, FRBKCM.lncmss, evprtn_state().ilvflg);
+  int jj = 0, par = 0;
+  jspipr(opt.z, opt.a, -1, jj, par);
+  line("barrier_MeV", b);
+  line("hump_MeV", db);
+  line("transmission", t);
+  line("fission_probability", p);
+  line("ground_2J", static_cast<long>(jj));
+  line("ground_parity", static_cast<long>(par));
+}
+
 void body() {
   cmsppr();
   if (opt.tables) print_tables();
+  else if (opt.barrier) barrier_stage();
   else breakup_stage();
 }
 
