@@ -42,9 +42,6 @@ void ubsset(int& ir, double& rrhadr, int& imphad, int& implow, int& impemf, int&
             double& exptr, double& elecut, double& gamcut, int& lpemf, double& elpemf, double& plpemf);
 // Transport hooks.
 void mdstck(int iflag, int& npsecn);
-// Stack profile of the products of a shower interaction (entries npstrt ..
-// npemf of EMFSTK).
-void stupre();
 // Stack profile of a new secondary: fills louse, sparek and ispark of the
 // top stack entry from the parent's fields in TRACKR.
 void stuprf(int ij, int mreg, double xx, double yy, double zz, int npsecn, int npprmr);

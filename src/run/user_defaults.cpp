@@ -1,7 +1,6 @@
 // Default versions of the user-replaceable routines. They are weak symbols:
 // a user's routine of the same name and arguments, linked into the
 // program, takes their place.
-#include <algorithm>
 #include <cmath>
 
 #include "geometry/geoinput.h"
@@ -162,20 +161,6 @@ ZQ_WEAK void ubsset(int&, double&, int& imphad, int& implow, int& impemf, int&, 
 }
 
 ZQ_WEAK void mdstck(int, int&) {}
-
-// The products npstrt .. npemf of a shower interaction inherit the parent's
-// user variables.
-ZQ_WEAK void stupre() {
-  Emfstk& s = EMFSTK;
-  const Trackr& t = TRACKR;
-  for (int n = std::max(s.npstrt, 1); n <= s.npemf; ++n) {
-    s.louemf[n] = t.llouse;
-    for (int k = 1; k <= MKEMSP; ++k) {
-      s.espark(k, n) = t.spausr[k];
-      s.iespak(k, n) = t.ispusr[k];
-    }
-  }
-}
 
 ZQ_WEAK void stuprf(int, int, double, double, double, int npsecn, int npprmr) {
   Zqxstk& s = ZQXSTK;
