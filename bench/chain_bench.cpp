@@ -1,7 +1,8 @@
 // Cost of the chain fragmentation's building blocks: one transverse momentum
 // of a particle of fixed momentum (the mode with a flat backward part), one
 // draw from the slope rescaling tables, one hadron of a flavour combination
-// (a meson with its random replacements), and the production mass of a rho.
+// (a meson with its random replacements), the production mass of a rho, and
+// the fragmentation of whole u-ubar chains.
 // Each benchmark also counts the heap allocations of its timed loop; none may
 // allocate.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "chain/chain.h"
+#include "chain/fragment.h"
 #include "events/hnmodels.h"
 #include "records/global.h"
 #include "records/part.h"
@@ -79,6 +81,26 @@ void BM_ampart_rho(benchmark::State& state) {
   zqbench::count_allocations(state, before);
 }
 BENCHMARK(BM_ampart_rho);
+
+// One u-ubar chain of the given mass (GeV) fragmented whole; the counter
+// gives chains per second.
+void BM_sorlev_u_ubar(benchmark::State& state) {
+  set_up();
+  const double mass = static_cast<double>(state.range(0));
+  long hadrons = 0;
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    int ihad = 0, k1 = 1, k2 = 7, k3 = 0, k4 = 0, iopt = 3;
+    bool l1 = true, l2 = true, l3 = false, l4 = false;
+    double ae0 = mass, px = 0.0, py = 0.0;
+    sorlev(ihad, k1, k2, k3, k4, l1, l2, l3, l4, ae0, iopt, px, py);
+    hadrons += ihad;
+  }
+  zqbench::count_allocations(state, before);
+  state.counters["chains_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["hadrons_per_chain"] = static_cast<double>(hadrons) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_sorlev_u_ubar)->Arg(10)->Arg(30);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -91,9 +91,8 @@ void stfspr(int ig, double ekneu, double planeu, bool lcnene, int iatrgt, int iz
 double fisspc(double e, int iz, int ia);
 double fisdum(double e);
 
-// Services of later subsystems (stand-ins in *_stub.cpp).
-// Point-wise collision of a medium with point-wise data; leaves lcnint
-// false when it made none.
+// Point-wise collision of a medium with point-wise data (stand-in in
+// evepwn_stub.cpp); leaves lcnint false when it made none.
 void evepwn(LowCollision& c);
 // Fission fragments of a low-energy neutron fission as residual nuclei.
 void lnfrnc(int ig, double ekneu, int imed, int iztrgt, int iatrgt, bool& lrsncs);
@@ -103,7 +102,8 @@ void xengam(double ekneu, double planeu, double u, double v, double w, double wg
 void cd113a(double ekneu, double planeu, double u, double v, double w, double wgout, int* igsec);
 // Fission-yield library.
 void xnloan();
-// Point-wise data of one isotope and temperature for medium kmedpw; kpwxs
+// Point-wise data (stand-ins in pwxs_stub.cpp): of one isotope and
+// temperature for medium kmedpw; kpwxs
 // returns 1000 x the index of the data set loaded, 0 when none.
 void pwxsrd(int kazpwx, int ktempw, int kmedpw, int& kpwxs);
 // Built-in point-wise media (hydrogen-1, lithium-6); kpwxs in-out.

@@ -35,6 +35,8 @@ struct Resnuc {
   int ievneu = 0;        // emitted neutrons
   int ievaph = 0;        // emitted deuterons, tritons, helium-3 and alphas
   int istres = 0;        // strangeness of the residual
+  // What the elastic events write besides.
+  double ptres2 = 0.0;   // square of the recoil momentum (GeV/c)^2
 };
 inline Resnuc RESNUC;
 

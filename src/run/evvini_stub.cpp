@@ -4,12 +4,12 @@
 // decay-table weights, from which the decays
 // of taus and charmed hadrons draw their channels, the nuclear data (read
 // here if the compound set-up has not), the de-excitation set-up with its
-// summary, the pion-nucleon data file, the slope rescaling tables of
-// "elasct.bin", the set-up of the ion-ion model (threshold and print units
-// from the BME card), and the heavy-ion beam: the HI-PROPE
-// ion made the current generic heavy ion, and the beam momentum, given per
-// nucleon, turned into the momentum of the whole ion, with the kinematics per
-// nucleon kept for the printout.
+// summary, the pion-nucleon data file, the elastic amplitude data file
+// "elasct.bin" with the slope rescaling tables at its end, the set-up of
+// the ion-ion model (threshold and print units from the BME card), and the
+// heavy-ion beam: the HI-PROPE ion made the current generic heavy ion, and
+// the beam momentum, given per nucleon, turned into the momentum of the
+// whole ion, with the kinematics per nucleon kept for the printout.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -29,6 +29,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/units.h"
+#include "xsection/elastic.h"
 #include "xsection/xsection.h"
 
 namespace zqora {

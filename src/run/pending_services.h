@@ -25,9 +25,6 @@ void ftelos();
 double dfatwg(int mat);
 // Chain and fragmentation model defaults.
 void heegdf();
-// The elastic-scattering data file "elasct.bin" (elsgrd_stub.cpp: its slope
-// rescaling tables only).
-void elsgrd();
 
 
 }  // namespace zqora

@@ -6,5 +6,8 @@
 namespace zqora {
 
 void eventv(int ij, double poo, double eke, double txi, double tyi, double tzi, double we, int imat);
+// Copies the properties of generator particle idpart into the transport
+// particle table (also for the heavy-ion slot).
+void prtopp(int idpart);
 
 }  // namespace zqora

@@ -15,10 +15,6 @@
 
 namespace zqora {
 
-// Elastic scattering of the projectile on the target material `mat`: the
-// scattered projectile and any recoil go to GENSTK (recoil energy in tv).
-void nucrel(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol,
-            double tzzpol, int mat, double wee);
 // Explicit delta ray above the material's threshold; lrejec true: none.
 void deltar(int ij, double ekin, double pla, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double wee, int mmat, bool& lrejec);
@@ -28,9 +24,6 @@ void hvpair(int ij, double ekin, double pla, double txx, double tyy, double tzz,
 // Explicit bremsstrahlung on element `mat` of material `mmat`.
 void hvbrem(int ij, double ekin, double pla, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double wee, int mat, int mmat);
-// Electromagnetic dissociation; lrejec true: no dissociation.
-void eldsev(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol,
-            double tzzpol, double wee, int mat, double biaine, int iflag, bool& lrejec);
 // Photonuclear interaction of a muon.
 void phnvev(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double wee, int mat, double sigphn, double biaine);

@@ -43,6 +43,7 @@
 #include "transport/kaskad_standins.h"
 #include "transport/kaskad_state.h"
 #include "transport/secondaries.h"
+#include "xsection/elastic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,8 +157,8 @@ void score_momentum_vector(const KaskadState& s, double px, double py, double pz
 
 void residual_momentum(const KaskadState& s, double weight, int icall) {
   const Resnuc& r = RESNUC;
-  const double p = r.ibres >= 1 ? r.ptres * weight : 0.0;
-  score_momentum_vector(s, p * r.pxres, p * r.pyres, p * r.pzres, icall);
+  const double w = r.ibres >= 1 ? weight : 0.0;
+  score_momentum_vector(s, w * r.pxres, w * r.pyres, w * r.pzres, icall);
 }
 
 // Non-ionising energy of the residual nucleus of the event (NIEL scoring):
@@ -374,7 +375,12 @@ KaskadNext elastic(KaskadState& s) {
     target = ZQXCMP.matnum[slot];
   }
   clear_event();
-  nucrel(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, target, s.wee);
+  {
+    // The event's products are read from GENSTK; the particle's state at
+    // the event point stays as it was (only its polarisation may be lost).
+    double pla = s.pla, ekin = s.ekin, txx = s.txx, tyy = s.tyy, tzz = s.tzz;
+    nucrel(s.ij, pla, ekin, txx, tyy, tzz, s.txxpol, s.tyypol, s.tzzpol, target, s.wee);
+  }
   EVTFLG.lelevt = true;
   SUMCOU.westrs += weight;
   kaskad_count(SUMCOU.nestar, SUMCOU.mestar);
@@ -592,7 +598,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
     }
     if (s.leldsi) {
       bool lrejec = false;
-      eldsev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine, 0,
+      eldsev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine, false,
              lrejec);
       s.leldsi = false;
       if (lrejec) {

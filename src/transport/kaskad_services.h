@@ -6,6 +6,7 @@
 
 #include "decay/decay.h"  // dcayev, the decay in flight or at rest
 #include "records/array.h"
+#include "xsection/emd.h"
 
 namespace zqora {
 
@@ -24,8 +25,7 @@ double sgtpai(int ij, double eke, double elke, int mmat, bool lenold);
 void siginm(int ij, int mmat, double ekin, double poo, double& sine, double& ainl);
 void sigelm(int ij, int mmat, double ekin, double poo, double& si, double& aeln);
 void sigtab();
-// Electromagnetic-dissociation macroscopic cross section (1/cm).
-void xeldis(int kproj, double pproj, int mmat, double& sgmdis);
+// Electromagnetic-dissociation cross section: xsection/emd.h.
 // Delta-ray production cross section above the material's threshold (1/cm).
 double deltas(int ij, double eke, double pla, int imat);
 // Explicit pair production (heapai) is declared in dedx/dedxtab.h.

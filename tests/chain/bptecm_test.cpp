@@ -10,6 +10,7 @@
 
 #include "chain_fixture.h"
 #include "records/bptecm.h"
+#include "runtime/recread.h"
 #include "runtime/units.h"
 #include "support/child.h"
 
@@ -17,6 +18,11 @@ namespace chaintest {
 namespace {
 
 const std::string kShipped = ZQORA_SOURCE_DIR "/data/elasct.bin";
+// The slope tables follow the nine records of the elastic amplitude tables:
+// the header (84 bytes), the parameters (512), twice the three grids of a
+// family (152, 153, 152 doubles) and the three constants (24), 8 bytes of
+// framing each.
+constexpr std::size_t kAmplitudeBytes = 84 + 512 + 2 * (2 * 152 + 153) * 8 + 24 + 9 * 8;
 
 void read_tables() {
   static bool done = false;
@@ -26,6 +32,8 @@ void read_tables() {
   o.status = FileStatus::Old;
   o.readonly = true;
   ASSERT_TRUE(unit_open(1, kShipped, o));
+  DataFileReader amplitudes(1, "elasct.bin");
+  for (int i = 0; i < 9; ++i) amplitudes.next();
   bptdrd();
   unit_close(1);
   done = true;
@@ -165,7 +173,7 @@ TEST(ElasctFile, ReadAtStartAndRefusedWhenDamaged) {
     // Record 4 (dpsepi) starts after three records of 16, 24 and 24 bytes.
     std::string bad = file;
     const double dpsepi = 1.0000001e-9;
-    std::memcpy(bad.data() + (8 + 16) + (8 + 24) * 2 + 4, &dpsepi, 8);
+    std::memcpy(bad.data() + kAmplitudeBytes + (8 + 16) + (8 + 24) * 2 + 4, &dpsepi, 8);
     zqtest::TempDir dir;
     zqtest::spit(dir / "elasct.bin", bad);
     const auto r = zqtest::run_zqora(dir.path(), short_deck());

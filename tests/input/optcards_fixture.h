@@ -123,7 +123,8 @@ class OptCards : public ::testing::Test {
     PHMPCM = Phmpcm{};
     GDRDCM = Gdrdcm{};
     CLSCCM = Clsccm{};
-    CMELDS = Cmelds{};
+    static const Cmelds fresh_cmelds{};  // megabytes: not a temporary on the stack
+    CMELDS = fresh_cmelds;
     GENTHR = Genthr{};
     EVAFLG = Evaflg{};
     CMSHPR = Cmshpr{};

@@ -56,9 +56,13 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
   const int stars = std::stoi(out.substr(out.find(tag) + tag.size()));
   EXPECT_GT(stars, 2);
   EXPECT_LT(stars, 30);
+  // Every ion that made no star stops (the recoil protons of elastic
+  // collisions on hydrogen stop too and share the total).
   char stopped[64];
-  std::snprintf(stopped, sizeof stopped, "\n   %.4E (100.%%)   0.0000E+00 ( 0.0%%) HEAVYION\n", (100 - stars) / 100.0);
-  EXPECT_NE(out.find(stopped), std::string::npos) << stopped;
+  std::snprintf(stopped, sizeof stopped, "\n   %.4E (", (100 - stars) / 100.0);
+  const std::size_t at = out.find(stopped, out.find(" Number of stopping particles per beam particle:"));
+  ASSERT_NE(at, std::string::npos) << stopped;
+  EXPECT_EQ(out.substr(out.find('\n', at + 1) - 10, 10), ") HEAVYION");
 
   const auto recs = usrdump::read_records((dir / "fort.21").string());
   ASSERT_EQ(recs.size(), 3u);

@@ -77,9 +77,20 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   const int stars = std::stoi(out.substr(at + tag.size()));
   EXPECT_GT(stars, 5);
   EXPECT_LT(stars, 40);
-  char stopped[64];
-  std::snprintf(stopped, sizeof stopped, "\n   %.4E (100.%%)   0.0000E+00 ( 0.0%%) PROTON  \n", (100 - stars) / 100.0);
-  EXPECT_NE(out.find(stopped), std::string::npos) << stopped << out;
+  // An elastic collision on hydrogen adds a recoil proton, which stops or
+  // makes a star itself: the stopped protons are those of the primaries
+  // without a star and up to one more per elastic collision.
+  const std::string etag = "Total number of elastic interactions:";
+  ASSERT_NE(out.find(etag), std::string::npos);
+  const int elastic = std::stoi(out.substr(out.find(etag) + etag.size()));
+  const std::string stops = "\n Number of stopping particles per beam particle:\n Prompt radiation      Radioactive decays\n";
+  const std::size_t table = out.find(stops);
+  ASSERT_NE(table, std::string::npos);
+  const std::size_t proton = out.find(" PROTON  \n", table);
+  ASSERT_NE(proton, std::string::npos);
+  const double stopped = 100.0 * std::stod(out.substr(out.rfind('\n', proton) + 1, 13));
+  EXPECT_GE(stopped, 100 - stars - 1e-6);
+  EXPECT_LE(stopped, 100 - stars + elastic + 1e-6);
   EXPECT_NEAR(balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV nuclear recoils and heavy fragments"),
               0.2, 1e-4);
   EXPECT_EQ(out.find("****%"), std::string::npos);

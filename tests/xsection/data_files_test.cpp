@@ -26,6 +26,19 @@ TEST(DataFiles, PionDataFileAndTextFilesAreReproduced) {
     EXPECT_TRUE(zqtest::slurp(dir / f) == zqtest::slurp(fs::path(zqtest::kDataDir) / f)) << f;
 }
 
+// The (gamma,x) segment tables that the nuclear data file embeds, from the
+// photoabsorption cross section of the program and the committed masses.
+TEST(DataFiles, PhotonuclearSegmentTablesAreReproduced) {
+  zqtest::TempDir dir;
+  const std::string out = (dir / "gxbzr.bin").string();
+  auto r = zqtest::run_child(dir.path(), [&] {
+    execl(ZQORA_GENGXBZR, "gengxbzr", zqtest::kDataDir, out.c_str(), static_cast<char*>(nullptr));
+    return 127;
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(zqtest::slurp(out) == zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/tools/nucdata/gxbzr.bin"));
+}
+
 TEST(DataFiles, BuiltInTablesAreReproduced) {
   zqtest::TempDir dir;
   const std::string script = std::string(ZQORA_SOURCE_DIR) + "/tools/xstables/gen_xstables.py";
@@ -72,7 +85,7 @@ TEST(DataFiles, RunWithoutThePionDataFileStops) {
   zqtest::TempDir dir, inst;  // every data file but the pion data file (the folders of files the run does not read left out)
   for (const auto& e : fs::directory_iterator(zqtest::kDataDir))
     if (e.is_regular_file() && e.path().filename() != "sigmapi.bin")
-      fs::copy_file(e.path(), inst / e.path().filename().string());
+      fs::copy(e.path(), inst / e.path().filename(), fs::copy_options::recursive);
   auto r = zqtest::run_zqora(dir.path(), example(), {"ZQOPRO=" + inst.path().string() + "/"});
   EXPECT_EQ(r.status, 1);
   const std::string out = zqtest::slurp(dir / "fort.11");

@@ -1,5 +1,16 @@
-// Generator of "elasct.bin": the slope rescaling tables of the chain
-// fragmentation, the records that follow the elastic-scattering tables.
+// Generator of "elasct.bin": the elastic amplitude tables (nine records),
+// then the slope rescaling tables of the chain fragmentation.
+//
+// The amplitude records: the grid header (point count, step, lowest and
+// highest value of the three grids of 152, 153 and 152 points over 0-0.75,
+// 0.7485-0.975 and 0.974834-0.9999), 64 parameter values (0), the J1 and J0
+// integrals on the three grids and the constants anrmj0, aj0dmp, xj0max.
+// They are the integrals of the program's integrands with both form-factor
+// ranges 0: J1(v) = v, J0(v) = integral from 0 to v of exp(-aj0dmp x)
+// cos^2(theta/2) with sin(theta/2) = x, that is exp(-aj0dmp x) (1 - x^2);
+// aj0dmp = 1, anrmj0 = 1 / J0(xj0max) and xj0max = 0.9999. No operation of
+// the program reads them beyond aj0dmp; their content stands in for the
+// data library's.
 //
 // The tables describe eps = 1 - cos(theta) of a particle of momentum p and
 // mass m whose longitudinal momentum p_l is distributed on [-p, p] with
@@ -89,6 +100,51 @@ void record(std::FILE* f, const void* data, std::uint32_t n) {
   std::fwrite(&n, 4, 1, f);
 }
 
+// The amplitude grids: point count, lowest and highest value.
+struct Grid {
+  std::int32_t n;
+  double lo, hi;
+  double step() const { return (hi - lo) / (n - 1); }
+  double at(int i) const { return lo + step() * i; }
+};
+constexpr Grid kGrids[3] = {{152, 0.0, 0.75}, {153, 0.7485, 0.975}, {152, 0.974834, 0.9999}};
+constexpr double kAj0dmp = 1.0, kXj0max = 0.9999;
+
+// J0(v) by Simpson's rule on 200 intervals (the integrand is smooth on [0, 1]).
+double j0(double v) {
+  const auto f = [](double x) { return std::exp(-kAj0dmp * x) * (1.0 - x * x); };
+  const int n = 200;
+  const double h = v / n;
+  double s = f(0.0) + f(v);
+  for (int i = 1; i < n; ++i) s += (i % 2 ? 4.0 : 2.0) * f(i * h);
+  return s * h / 3.0;
+}
+
+void amplitude_records(std::FILE* f) {
+  unsigned char header[84];
+  std::size_t at = 0;
+  for (const Grid& g : kGrids) {
+    const double v[3] = {g.step(), g.lo, g.hi};
+    std::memcpy(header + at, &g.n, 4);
+    std::memcpy(header + at + 4, v, 24);
+    at += 28;
+  }
+  record(f, header, sizeof header);
+  const std::vector<double> parameters(64, 0.0);
+  record(f, parameters.data(), 64 * 8);
+  const auto family = [&](bool first) {
+    for (const Grid& g : kGrids) {
+      std::vector<double> v(g.n);
+      for (int i = 0; i < g.n; ++i) v[i] = first ? j0(g.at(i)) : g.at(i);
+      record(f, v.data(), v.size() * 8);
+    }
+  };
+  family(false);
+  const double constants[3] = {1.0 / j0(kXj0max), kAj0dmp, kXj0max};
+  record(f, constants, sizeof constants);
+  family(true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +187,7 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
+  amplitude_records(f);
   const std::int32_t dims[4] = {kPercent, kAlpha, kBeta, kDecades};
   const double ga[3] = {alnal0, alnal1, dlnalp}, gb[3] = {alnbe0, alnbe1, dlnbet}, dpsepi = 1e-9;
   record(f, dims, sizeof dims);

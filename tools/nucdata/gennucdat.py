@@ -780,6 +780,18 @@ class Writer:
         self.record(data)
 
 
+def gx_tables():
+    """The (gamma,x) segment tables written by gengxbzr (tools/nucdata/gxbzr.bin):
+    the word count, the counts and start words by nuclide (A fastest) and the
+    words themselves, as raw little-endian records."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gxbzr.bin")
+    with open(path, "rb") as f:
+        raw = f.read()
+    n = struct.unpack_from("<i", raw, 0)[0]
+    size = 4 * NA * NS
+    return n, raw[4:4 + size], raw[4 + size:4 + 2 * size], raw[4 + 2 * size:4 + 2 * size + 4 * n]
+
+
 def flat(table):
     """A table by nuclide, A fastest, then slot."""
     return [table[a][s] for s in range(1, NS + 1) for a in range(1, NA + 1)]
@@ -1008,10 +1020,11 @@ def main():
     w.ints([0] * 350)
     w.reals([0.0] * 350)
     w.record(b"")
-    w.ints([0])
-    w.ints([0] * (NA * NS))
-    w.ints([0] * (NA * NS))
-    w.record(b"")
+    gx_words, gx_counts, gx_starts, gx_data = gx_tables()
+    w.ints([gx_words])
+    w.record(gx_counts)
+    w.record(gx_starts)
+    w.record(gx_data)
     w.ints(flat(jspnuc))
     w.ints(flat(jptnuc))
     w.ints(inwism)

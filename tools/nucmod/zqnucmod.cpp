@@ -8,19 +8,35 @@
 //       area, loads it into table set 1, then set 2, and evaluates the
 //       local Fermi quantities, bin mid-points and nucleon potential on
 //       set 2.
+//
+//   zqnucmod density --z Z --n N [--unit U]
+//       the density profiles of the nucleus (Z, N) as the per-isotope
+//       set-up computes them with the load values of the options, the
+//       report on unit U (16 by default); radii, central densities,
+//       volume integrals, the Coulomb table and the warnings.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "cascade/density.h"
 #include "cascade/medium.h"
 #include "cascade/rhohar.h"
 #include "nucmod/setvalues.h"
 #include "records/blnkcm.h"
 #include "records/currpt.h"
 #include "records/nucpot.h"
+#include "records/incpot.h"
+#include "records/ncdnvp.h"
+#include "records/nucflg.h"
+#include "records/nucge.h"
+#include "records/nucgeo.h"
+#include "records/resnuc.h"
 #include "runtime/abort.h"
+#include "runtime/numerics.h"
+#include "runtime/units.h"
 
 using namespace zqora;
 
@@ -117,9 +133,105 @@ void store() {
   for (int i = 1; i <= 5; ++i) put("split_m695_" + std::to_string(i), f[i - 1]);
 }
 
+int g_z = 0, g_n = 0, g_unit = 16;
+
+// Lines of unit U that hold one of the two warnings.
+int count_warnings(int unit) {
+  unit_close(unit);
+  const std::string name = "fort." + std::to_string(unit);
+  std::FILE* f = std::fopen(name.c_str(), "r");
+  if (f == nullptr) return 0;
+  int count = 0;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, f) != nullptr) {
+    const std::string_view l(buf);
+    if (l.find("**** JNZ, AITEST") != l.npos || l.find("**** RRMSSF, RRMSTS") != l.npos) ++count;
+  }
+  std::fclose(f);
+  return count;
+}
+
+// What the per-isotope set-up sets before its density call, for A = Z + N
+// in table set 2: the skin thickness by A, the density fractions of the
+// default radius option, the options at their load values.
+void run_setrho() {
+  const int ipt = 2, a = g_z + g_n;
+  CURRPT.iptcur = ipt;
+  double skin = 2.4;
+  if (a <= 4)
+    skin = 1.4;
+  else if (a <= 16)
+    skin = 1.9;
+  else if (a <= 19)
+    skin = 1.9 + 0.125 * (a - 16);
+  NUCGEO.skindp[ipt] = skin;
+  const double frac = a <= 16 ? 0.002 : 0.01;
+  const int jnz[2] = {g_z, g_n};
+  const double folrms[4] = {NUCPOT.folrms[1], NUCPOT.folrms[2], NUCPOT.folrms[3], NUCPOT.folrms[4]};
+  setrho(jnz, NUCFLG.lpnrho[ipt], INCPOT.lshmdl[ipt], INCPOT.lrhfl2[ipt], INCPOT.lrhfl3[ipt], INCPOT.irhfl1, skin,
+         NUCGE3.fpnblc, NUCGE3.dpnblc, folrms, 0.875, frac, frac, g_unit);
+}
+
+void density() {
+  run_setrho();
+  const Ncdnvp& n = NCDNVP;
+  put("shell_model", n.lshmdu ? 1 : 0);
+  put("droplet", !n.lshmdu && NUCFLG.lpnrho[2] && g_z + g_n > 16 ? 1 : 0);
+  put("rms_charge_p", std::sqrt(n.rrmssf(1, 1)));
+  put("rms_charge_n", std::sqrt(n.rrmssf(2, 1)));
+  put("c_charge_p", n.rhcpsf(1, 1));
+  put("a_charge_p", n.rhapsf(1, 1));
+  put("rms_point_p", std::sqrt(n.rrmssf(1, 5)));
+  put("rms_point_n", std::sqrt(n.rrmssf(2, 5)));
+  put("rms_pion_p", std::sqrt(n.rrmssf(1, 6)));
+  put("rho_cen_p", n.rhcesf(1, 1));
+  put("rho_cen_n", n.rhcesf(2, 1));
+  NCDNVP.jrhodn = 5;
+  const double range = 69.08 * std::fmax(n.rhapsf(1, 5), n.rhapsf(2, 5));
+  for (int i = 1; i <= 2; ++i) {
+    NCDNVP.jnrhvp = i;
+    put(i == 1 ? "nucleons_p" : "nucleons_n", 1e-5 * dgausf(frrhpn, 0.0, range, 1e-12));
+  }
+  NCDNVP.jnrhvp = 1;
+  NCDNVP.jrhodn = 1;
+  RESNUC.ichtar = g_z;
+  put("coulomb_centre_GeV", fvcini(0.0));
+  const double rfar = 2.0 * (n.rhcpsf(1, 1) + 30.0 * n.rhapsf(1, 1));
+  put("coulomb_ratio_far", fvcoul(rfar) * rfar / (g_z * 0.0014399651731164017));
+  put("aitest_warnings", count_warnings(g_unit));
+}
+
 int usage() {
-  std::fputs("usage: zqnucmod store --kb KB\n", stderr);
+  std::fputs("usage: zqnucmod store --kb KB\n"
+             "       zqnucmod density --z Z --n N [--unit U]\n", stderr);
   return 1;
+}
+
+bool parse_int(std::string_view text, int lo, int hi, int& out) {
+  if (text.empty() || text.size() > 9) return false;
+  char* end = nullptr;
+  const std::string s(text);
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// --z Z --n N [--unit U] in any order; both kinds must have nucleons.
+bool parse_nucleus(int argc, char** argv) {
+  bool z = false, n = false;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string_view key(argv[i]);
+    if (key == "--z")
+      z = parse_int(argv[i + 1], 1, 120, g_z);
+    else if (key == "--n")
+      n = parse_int(argv[i + 1], 1, 200, g_n);
+    else if (key == "--unit") {
+      if (!parse_int(argv[i + 1], 1, 99, g_unit) || g_unit == 5 || g_unit == 6) return false;
+    } else
+      return false;
+  }
+  return argc % 2 == 0 && z && n;
 }
 
 // A non-negative word number that fits a work-area word counter.
@@ -136,6 +248,12 @@ bool parse_kb(std::string_view text, long& kb) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "density") {
+    if (!parse_nucleus(argc, argv)) return usage();
+    const int status = run_program(density);
+    std::fflush(stdout);
+    return status;
+  }
   if (argc != 4 || std::string_view(argv[1]) != "store" || std::string_view(argv[2]) != "--kb" ||
       !parse_kb(argv[3], g_kb))
     return usage();

@@ -1,0 +1,66 @@
+// The Coulomb potential of the current nucleus: a table of 1001 points from
+// the centre to rmax = c + 30 a of the proton density of definition 1,
+// built from Gauss's law by trapezoid sums of the field, and its look-up.
+#include <algorithm>
+#include <cmath>
+
+#include "cascade/density.h"
+#include "records/ncdnvp.h"
+#include "records/resnuc.h"
+#include "runtime/abort.h"
+#include "runtime/numerics.h"
+
+namespace zqora {
+
+namespace {
+
+constexpr double kE2 = 0.0014399651731164017;  // e^2 (GeV fm)
+constexpr int kPoints = 1000;
+
+struct CoulombTable {
+  double table[kPoints + 1] = {};
+  double rmax = 0.0, dr = 0.0;
+};
+CoulombTable g_coul;
+
+double table_radius() { return NCDNVP.rhcpsf(1, 1) + 30.0 * NCDNVP.rhapsf(1, 1); }
+
+}  // namespace
+
+double fvcini(double) {
+  Ncdnvp& n = NCDNVP;
+  CoulombTable& t = g_coul;
+  const double z = RESNUC.ichtar, a = n.rhapsf(1, 1);
+  t.rmax = table_radius();
+  t.dr = t.rmax / kPoints;
+  const int jnsave = n.jnrhvp, jdsave = n.jrhodn;
+  n.jnrhvp = n.jrhodn = 1;
+  t.table[kPoints] = z * kE2 / t.rmax;
+  double field = z * kE2 / (t.rmax * t.rmax), outside = 0.0;
+  double r = t.rmax, upper = 69.07755278982137 * a;
+  for (int i = kPoints - 1; i >= 1; --i) {
+    r = std::fmax(r - t.dr, 0.0);
+    outside += 1e-5 * dgausf(frrhpn, r, upper, 1e-10);
+    upper = r;
+    const double e = (z - outside) * kE2 / (r * r);
+    t.table[i] = t.table[i + 1] + (e + field) * t.dr / 2.0;
+    field = e;
+  }
+  t.table[0] = t.table[1] + field * t.dr / 2.0;
+  n.jnrhvp = jnsave;
+  n.jrhodn = jdsave;
+  return t.table[0];
+}
+
+double fvcoul(double r) {
+  const CoulombTable& t = g_coul;
+  if (std::fabs(table_radius() - t.rmax) > 1e-10 * t.rmax) zqstop_error("FVCOUL");
+  if (r >= t.rmax) return t.rmax * t.table[kPoints] / r;
+  const int k = std::min(static_cast<int>(r / t.dr), kPoints - 1);
+  const double x = (r - k * t.dr) / t.dr;
+  return t.table[k] + x * (t.table[k + 1] - t.table[k]);
+}
+
+double fvvcou(double r) { return fvcoul(r) * (CMWS.lexphl ? 1e5 : 1256637.0614359172 * r * r); }
+
+}  // namespace zqora

@@ -1,0 +1,160 @@
+// Density profiles of one nucleus: the point functions of the stored
+// profiles, the folding kernels, the integrands handed to the quadratures,
+// the residuals handed to the zero finders, the shell-model and droplet
+// starts and setrho, which fills the density members of NCDNVP.
+//
+// Integrands and residuals take one double argument and read every other
+// input from NCDNVP (kind jnrhvp, definition jrhodn, second definition
+// jrhofl), STRHCM and CMWS. Integrands return 1e5 times their value.
+#pragma once
+
+namespace zqora {
+
+// --- Point functions of the stored profiles (definition NCDNVP jrhodn) ---
+double frhopn(double r, int j);   // density of kind j
+double frhosf(double r);          // both kinds
+double frhppn(double r, int j);   // first radial derivative
+double frhspn(double r, int j);   // second radial derivative
+double flappn(double r, int j);   // Laplacian
+double flapsf(double r);
+double flpspn(double r, int j);   // Laplacian of rho_j (rho_1 + rho_2)
+double flpssf(double r);          // Laplacian of (rho_1 + rho_2)^2
+double frhonc(double r);          // density truncated per kind at rdttnc
+double frhinc(double r);          // nucleons of the truncated density inside r
+
+// Symmetrised Fermi helpers: hyperbolics as (e^x +- e^-x)/2, and the same
+// with the overflow guard above gamma = 69.07755278982137.
+double zcosh(double x);
+double zsinh(double x);
+void guarded_cosh_sinh(double gamma, double& ch, double& sh);
+// c of the profile with sharp radius R and gamma = c/a.
+double sf_radius_from_sharp(double rsharp, double gamma);
+// Mean-square radius of a symmetrised Fermi shape.
+inline double sf_msr(double c, double a) {
+  const double x = 3.141592653589793 * a / c;
+  return 0.6 * c * c * (1.0 + (7.0 / 3.0) * x * x);
+}
+// Shell-model mean-square radius.
+double sm_msr(double bs, double bp, double ap, double np, double n);
+
+// --- Kernels ---
+double fparff(double r, double s);  // exponential kernel of rms s
+double frvyuk(double r, double s);  // r times the Yukawa kernel of rms s
+
+// --- Integrands ---
+double frrhws(double r);
+double frmsws(double r);
+double frrhsf(double r);
+double frrhpn(double r);
+double frrhnc(double r);
+double fcolsf(double r);
+double frhave(double r);
+double fpfrav(double r);
+double fekfav(double r);
+double fpfcav(double r);
+double fefcav(double r);
+double fllppn(double r);
+double fllspn(double r);
+double frhrpn(double r);
+double frhflr(double r);
+double frhfly(double r);
+
+// --- Residuals of the set-up of one nucleus ---
+double setrms(double d);
+double finrms(double d);
+double setrsm(double rho);
+double finrsm(double r);
+double finrws(double c);
+double finrsf(double c);
+double finrvp(double c);
+double finrnc(double r);
+double fincpv(double c);
+double fincrd(double c);
+double finvpo(double v);
+double finvpe(double v);
+double finspa(double s);
+double finspe(double s);
+
+// --- Density finders ---
+double fincac(double gamma);
+double fincoa(double gamma);
+double finfpn(double c);
+double finupn(double c);
+
+// --- Starts and the density set-up ---
+void shlmpr(int jn, int jz, double asshsm[2], double apshsm[2], int lout);
+void shlmdl(int jn, int jz, bool lpnrho, int lout);
+double adrpmd(int jn, int jz, double ar1o3, double blcrhp, double blcrhn, int lout);
+void droplt(int jn, int jz, double blcrhp, double& blcrhn, double fpnblc, double dpnblc, int lout);
+void setrho(const int jnz[2], bool lpnrho, bool lshmdl, bool lrhfl2, bool lrhfl3, int irhfl1, double skindp,
+            double fpnblc, double dpnblc, const double folrms[4], double rmsprt, double vpsfa2, double vpsfpi,
+            int lout);
+
+// Radial edge of the outermost bin where the local Fermi energy of kind
+// inc plus ekcjnc is positive.
+double frdpft(double ekcjnc, int inc, const double* radsft, const double* vposft, const double* vcosft,
+              const double* vpesft);
+
+}  // namespace zqora
+
+namespace zqora {
+
+// The Coulomb table of the current nucleus (RESNUC ichtar protons, proton
+// density of definition 1); returns the potential energy of a unit
+// positive charge at the centre (GeV).
+double fvcini(double dummy);
+// That potential at r (fm), from the table of the last fvcini.
+double fvcoul(double r);
+double fvvcou(double r);
+
+}  // namespace zqora
+
+namespace zqora {
+
+// The saturation function (1 - e^-x)/x.
+double fsatpn(double x);
+// The symmetrised Fermi potential shape of kind i of slot NCDNVP jbouvp.
+double fscsws(double r, int i);
+// The potential (GeV) of kind i at r of slot 1 and slot 2.
+double fvposf(double r, int i);
+double fvpesf(double r, int i);
+// Ratio of the slot-2 to the slot-1 potential of kind ip.
+double ftmrad(double r, int ip);
+double fttmrd(double r);
+// Integrands of the potentials of kind NUCGE3 ipwell.
+double fvvpsf(double r);
+double fvvesf(double r);
+double fvqpsf(double r);
+double fvqesf(double r);
+
+}  // namespace zqora
+
+namespace zqora {
+
+void setipw(int kind, bool flag);
+void shoipw(int& kind, bool& flag);
+double fincvp(double c);
+double finvpc(double c);
+// The folded potential of slot NCDNVP jbouvp from the central depths vp,
+// vn (GeV, positive attracts), the nucleon-nucleon rms range rnn and the
+// base definition (1, or 5 when ibase is non-zero).
+void setflv(const int jnz[2], double vp, double vn, double rnn, int ibase, int lout);
+
+}  // namespace zqora
+
+namespace zqora {
+
+// The shape-consistent potential of slot NCDNVP jbouvp (base definition
+// jrhodn) from the central depths, the edge depths at the edge radii and
+// r_NN (mode > 0: given; mode <= 0: searched and returned).
+void sscncp(double dp, double dn, double ep, double en, double rp, double rn, double& rnn, int mode, int lout);
+void setvrm(int mode, double rnn);
+// The symmetrised Fermi shape (vpcpsf, vpapsf, vp0psf, vrmssf, vreqsf of
+// kind i, slot j) of the base definition d folded with the Yukawa range
+// rnn, and the folded central density into definition j + 6. Under a
+// search (nested, with dzero2) a shape equation without a sign change in
+// its interval gives false; otherwise the zero finder's abort ends the run.
+bool fit_folded_shape(int i, int j, int d, double rnn, bool nested);
+double finvrm(double rnn);
+
+}  // namespace zqora

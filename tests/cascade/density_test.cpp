@@ -1,0 +1,373 @@
+// Density profiles of one nucleus: kernels, shell-model and symmetrised
+// Fermi profiles against their closed forms and independent integrals,
+// the Coulomb table against Gauss's law, and the density test driver.
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cascade/density.h"
+#include "cascade/medium_fixture.h"
+#include "records/resnuc.h"
+#include "runtime/numerics.h"
+#include "runtime/units.h"
+#include "support/child.h"
+
+namespace zqtest {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kE2 = 0.0014399651731164017;
+
+class Density : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_medium_records();
+    STRHCM = Strhcm{};
+    CMWS = Cmws{};
+  }
+  // setrho with the options of the per-isotope set-up; warnings on unit 77.
+  void run(int z, int n, bool lpnrho, bool lshmdl = true, bool folds = true) {
+    const int jnz[2] = {z, n};
+    const double folrms[4] = {0, 0.875, 1.3125, 1.75};
+    const int a = z + n;
+    const double skin = a <= 4 ? 1.4 : a <= 16 ? 1.9 : a <= 19 ? 1.9 + 0.125 * (a - 16) : 2.4;
+    const double frac = a <= 16 ? 0.002 : 0.01;
+    setrho(jnz, lpnrho, lshmdl, folds, folds, folds ? 1 : 0, skin, 1.0, 0.0, folrms, 0.875, frac, frac, -77);
+  }
+  // Nucleons of kind i in definition d, integrated here.
+  static double nucleons(int i, int d) {
+    NCDNVP.jrhodn = d;
+    const double r = 70.0 * std::fmax(NCDNVP.rhapsf(i, d), 1.0);
+    const double v = dgausf([i](double x) { return 4 * kPi * x * x * frhopn(x, i); }, 0.0, r, 1e-12);
+    NCDNVP.jrhodn = 1;
+    return v;
+  }
+  static double msr(int i, int d) {
+    NCDNVP.jrhodn = d;
+    const double r = 70.0 * std::fmax(NCDNVP.rhapsf(i, d), 1.0);
+    const double v = dgausf([i](double x) { return 4 * kPi * x * x * x * x * frhopn(x, i); }, 0.0, r, 1e-12);
+    NCDNVP.jrhodn = 1;
+    return v / nucleons(i, d);
+  }
+};
+
+TEST(FoldingKernels, UnitNormAndSecondMoment) {
+  for (const double s : {0.5, 0.875, 1.75}) {
+    const auto m = [&](auto f) { return dgausf(f, 0.0, 80.0 * s, 1e-13); };
+    EXPECT_NEAR(m([s](double r) { return 4 * kPi * r * r * fparff(r, s); }), 1.0, 1e-10);
+    EXPECT_NEAR(m([s](double r) { return 4 * kPi * r * r * r * r * fparff(r, s); }), s * s, 1e-10 * s * s);
+    EXPECT_NEAR(m([s](double r) { return 4 * kPi * r * frvyuk(r, s); }), 1.0, 1e-10);
+    EXPECT_NEAR(m([s](double r) { return 4 * kPi * r * r * r * frvyuk(r, s); }), s * s, 1e-10 * s * s);
+  }
+}
+
+// Shell-model point densities: widths, shell counts, mean-square radii.
+TEST_F(Density, ShellModelCases) {
+  struct Case {
+    int z, n;
+    bool lpnrho;
+    double bs[2], bp[2], ns2, np2;
+  } cases[] = {
+      {2, 2, true, {1.18, 1.18}, {0, 0}, 2, 0},
+      {3, 3, true, {1.56, 1.56}, {2.0, 2.0}, 2, 1},
+      {6, 6, true, {1.64, 1.64}, {1.64, 1.64}, 2, 4},
+      {3, 4, false, {1.66, 1.66}, {1.66, 1.66}, 2.0 * 4 / 3, 4.0 / 3},
+      {8, 8, true, {1.76, 1.76}, {1.76, 1.76}, 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z * 100 + c.n);
+    run(c.z, c.n, c.lpnrho);
+    const Ncdnvp& n = NCDNVP;
+    EXPECT_TRUE(n.lshmdu);
+    EXPECT_DOUBLE_EQ(n.sshlnc[2], c.ns2);
+    EXPECT_NEAR(n.pshlnc[2], c.np2, 1e-15);
+    const int cnt[3] = {0, c.z, c.n};
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_DOUBLE_EQ(n.rhapsf(i, 5), c.bs[i - 1]);
+      EXPECT_DOUBLE_EQ(n.rhcpsf(i, 5), c.bp[i - 1]);
+      const double bs2 = c.bs[i - 1] * c.bs[i - 1], bp2 = c.bp[i - 1] * c.bp[i - 1];
+      const double want = 1.5 * bs2 + n.pshlnc[i] / cnt[i] * (bp2 + 1.5 * (bp2 - bs2));
+      EXPECT_NEAR(n.rrmssf(i, 5), want, 1e-12);
+      EXPECT_NEAR(n.rrmssf(i, 1), want + 0.765625, 1e-12);
+      for (int d : {1, 2, 5, 6}) {
+        EXPECT_NEAR(nucleons(i, d), cnt[i], 1e-9 * cnt[i]) << d;
+        EXPECT_NEAR(msr(i, d), n.rrmssf(i, d), 1e-9 * n.rrmssf(i, d)) << d;
+      }
+    }
+  }
+  EXPECT_EQ(NCDNVP.jnrhvp, 1);
+  EXPECT_EQ(NCDNVP.jrhodn, 1);
+}
+
+// Z = 8, N = 9 leaves the shell model; the plain start gives the neutrons
+// the proton shape; each definition holds its nucleons and the moments.
+TEST_F(Density, FermiBranchPlainStart) {
+  run(8, 9, false);
+  const Ncdnvp& n = NCDNVP;
+  EXPECT_FALSE(n.lshmdu);
+  for (int k : {1, 5}) {
+    EXPECT_DOUBLE_EQ(n.rreqsf(2, k), n.rreqsf(1, k));
+    EXPECT_NEAR(n.rhcesf(2, k) / n.rhcesf(1, k), 9.0 / 8.0, 1e-14);
+    EXPECT_DOUBLE_EQ(n.rhcpsf(2, k), n.rhcpsf(1, k));
+  }
+  EXPECT_NEAR(n.rrmssf(1, 5), n.rrmssf(1, 1) - 0.765625, 1e-12);
+  const int cnt[3] = {0, 8, 9};
+  for (int i = 1; i <= 2; ++i)
+    for (int d : {1, 2, 3, 4, 5, 6}) {
+      EXPECT_NEAR(nucleons(i, d), cnt[i], 1e-8 * cnt[i]) << i << d;
+      EXPECT_NEAR(msr(i, d), n.rrmssf(i, d), 1e-8 * n.rrmssf(i, d)) << i << d;
+    }
+  // A fold adds the kernel's mean-square radius.
+  EXPECT_NEAR(n.rrmssf(1, 3), n.rrmssf(1, 1) + 1.3125 * 1.3125, 1e-8);
+  // The edge radius holds the fraction of the central density.
+  NCDNVP.jrhodn = 1;
+  EXPECT_NEAR(frhopn(n.rhrdsf(1, 1), 1) / frhopn(0.0, 1), 0.01, 1e-10);
+}
+
+// Without folds only definitions 1 and 5 change; Z = 8, N = 8 without the
+// shell model and A = 16 with separate shapes take the plain start.
+TEST_F(Density, OnlyRequestedDefinitionsChange) {
+  NCDNVP.rhcpsf(1, 3) = 7.0;
+  run(8, 8, true, false, false);
+  EXPECT_FALSE(NCDNVP.lshmdu);
+  EXPECT_EQ(NCDNVP.rhcpsf(1, 3), 7.0);
+  EXPECT_DOUBLE_EQ(NCDNVP.rhcpsf(2, 1), NCDNVP.rhcpsf(1, 1));
+}
+
+TEST_F(Density, DerivativesAndCentralLaplacian) {
+  for (bool shell : {true, false}) {
+    SCOPED_TRACE(shell);
+    if (shell)
+      run(5, 6, true);
+    else
+      run(20, 20, false);
+    NCDNVP.jrhodn = 1;
+    for (double r : {0.7, 1.9, 3.4}) {
+      const double h = 1e-4;
+      const double d1 = (frhopn(r + h, 1) - frhopn(r - h, 1)) / (2 * h);
+      const double d2 = (frhopn(r + h, 1) - 2 * frhopn(r, 1) + frhopn(r - h, 1)) / (h * h);
+      EXPECT_NEAR(frhppn(r, 1), d1, 1e-7);
+      EXPECT_NEAR(frhspn(r, 1), d2, 1e-5);
+    }
+    EXPECT_NEAR(flappn(0.0, 1), 3 * frhspn(0.0, 1), 1e-12);
+    EXPECT_NEAR(flappn(1e-6, 1), 3 * frhspn(0.0, 1), 1e-7);
+  }
+  // The p shell without nucleons leaves the s-shell Gaussian.
+  run(2, 2, true);
+  NCDNVP.jrhodn = 5;
+  const double b = 1.18;
+  EXPECT_NEAR(frhopn(1.0, 1), 2 * std::pow(kPi, -1.5) / (b * b * b) * std::exp(-1 / (b * b)), 1e-15);
+}
+
+TEST_F(Density, FinrmsTwiceWithOneShiftLeavesTheRecord) {
+  CURRPT.iptcur = 2;
+  CMWS.aparws = 0.55;
+  NUCGEO.cparws[2] = 4.0;
+  CMWS.rhofws = 0.17;
+  CMWS.rmswse = 12.0;
+  EXPECT_EQ(setrms(0.0), kPi);
+  finrms(0.05);
+  const double a = CMWS.aparws, c = NUCGEO.cparws[2], ab = CMWS.abtar;
+  EXPECT_NEAR(a, 0.5, 1e-15);
+  finrms(0.05);
+  EXPECT_EQ(CMWS.aparws, a);
+  EXPECT_EQ(NUCGEO.cparws[2], c);
+  EXPECT_EQ(CMWS.abtar, ab);
+}
+
+// The Coulomb table against Gauss's law: V(r) = e^2 (Q(r)/r + integral of
+// 4 pi r' rho(r') beyond r), integrated here.
+TEST_F(Density, CoulombTableFollowsGaussLaw) {
+  run(20, 20, true);
+  RESNUC.ichtar = 20;
+  const double v0 = fvcini(0.0);
+  NCDNVP.jrhodn = 1;
+  const double top = 70 * NCDNVP.rhapsf(1, 1);
+  const auto exact = [&](double r) {
+    const double q = r > 0 ? dgausf([](double x) { return 4 * kPi * x * x * frhopn(x, 1); }, 0.0, r, 1e-12) : 0.0;
+    const double out = dgausf([](double x) { return 4 * kPi * x * frhopn(x, 1); }, r, top, 1e-12);
+    return kE2 * ((r > 0 ? q / r : 0.0) + out);
+  };
+  EXPECT_NEAR(v0, exact(0.0), 1e-5 * v0);
+  for (double r : {0.5, 2.0, 3.6, 5.0, 9.0}) EXPECT_NEAR(fvcoul(r), exact(r), 1e-5 * v0) << r;
+  const double rmax = NCDNVP.rhcpsf(1, 1) + 30 * NCDNVP.rhapsf(1, 1);
+  EXPECT_NEAR(fvcoul(rmax) * rmax, 20 * kE2, 1e-12);
+  EXPECT_NEAR(fvcoul(3 * rmax) * 3 * rmax, 20 * kE2, 1e-12);
+  NCDNVP.rhapsf(1, 1) *= 1.01;
+  try {
+    fvcoul(1.0);
+    FAIL() << "no stop";
+  } catch (const RunStopped& s) {
+    EXPECT_EQ(s.text(), "FVCOUL");
+  }
+}
+
+// --- The test driver ---
+
+std::map<std::string, double> values_of(const std::string& out) {
+  std::map<std::string, double> v;
+  for (const std::string& line : lines_of(out)) {
+    const auto sp = line.find(' ');
+    v[line.substr(0, sp)] = std::stod(line.substr(sp + 1));
+  }
+  return v;
+}
+
+ChildResult driver(const TempDir& dir, const std::string& args) {
+  return run_child(dir.path(), [args] {
+    const int rc = std::system((std::string(ZQORA_ZQNUCMOD) + " " + args).c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 99;
+  });
+}
+
+std::string file_text(const std::filesystem::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Electron-scattering rms charge radii and the closed forms of the model.
+TEST(DensityDriver, ChargeRadiiAndClosedForms) {
+  struct Case {
+    int z, n;
+    double rms, tol;
+    const char* banner;
+    bool fermi;
+  } cases[] = {
+      {82, 126, 5.50, 0.02, " *** Point dist. with droplet sharp radii and central dens. ***", true},
+      {26, 30, 3.74, 0.02, " *** Point dist. with droplet sharp radii and central dens. ***", true},
+      {20, 20, 3.48, 0.03, " *** Point dist. with droplet sharp radii and central dens. ***", true},
+      {6, 6, 2.47, 0.05, " *** Point distribution with shell model ***", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    TempDir dir;
+    const ChildResult r = driver(dir, "density --z " + std::to_string(c.z) + " --n " + std::to_string(c.n));
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = values_of(r.out);
+    EXPECT_NEAR(v["rms_charge_p"], c.rms, c.tol * c.rms);
+    EXPECT_NEAR(v["nucleons_p"], c.z, 1e-6);
+    EXPECT_NEAR(v["nucleons_n"], c.n, 1e-6);
+    EXPECT_EQ(v["aitest_warnings"], 0);
+    EXPECT_NEAR(v["coulomb_ratio_far"], 1.0, 1e-9);
+    EXPECT_EQ(v["shell_model"], c.fermi ? 0 : 1);
+    const std::string report = file_text(dir.path() / "fort.16");
+    EXPECT_NE(report.find(c.banner), std::string::npos);
+    if (!c.fermi) continue;
+    const double pp = v["rms_point_p"], pc = v["rms_charge_p"];
+    EXPECT_NEAR(pp * pp, pc * pc - 0.765625, 1e-8 * pp * pp);
+    const double cc = v["c_charge_p"], a = v["a_charge_p"], p2a2 = kPi * kPi * a * a;
+    const double vc = 1.5 * c.z * kE2 * (cc * cc + p2a2 / 3) / (cc * cc * cc + p2a2 * cc);
+    EXPECT_NEAR(v["coulomb_centre_GeV"], vc, 1e-3 * vc);
+    // The charge-like surface width reproduces the wanted one.
+    for (const std::string& line : lines_of(report)) {
+      if (line.find("Blcrsf:") == std::string::npos) continue;
+      std::istringstream s(line.substr(line.find(':') + 1));
+      double b1 = 0, b2 = 0;
+      std::string word;
+      s >> b1 >> word >> b2;
+      EXPECT_NEAR(b1, b2, 1e-5 * b2) << line;
+    }
+  }
+}
+
+TEST(DensityDriver, RefusesNucleiWithoutOneKind) {
+  for (const char* args : {"density --z 0 --n 4", "density --z 3 --n 0", "density --z 3", "density --z 3 --n 4 --unit 6"}) {
+    TempDir dir;
+    const ChildResult r = driver(dir, args);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace zqtest
+
+namespace zqtest {
+namespace {
+
+// After setflv the slot potentials at the centre are minus the two depths;
+// with equal proton and neutron densities the equations are singular and
+// both kinds get the mean depth.
+TEST_F(Density, FoldedPotentialMeetsTheCentralDepths) {
+  struct Case {
+    int z, n;
+    int slot;
+    bool singular;
+    double dp, dn;
+  } cases[] = {{20, 20, 1, false, 0.05, 0.0502},
+               {20, 28, 2, false, 0.052, 0.05},
+               {6, 6, 1, true, 0.046, 0.052}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z * 100 + c.n);
+    SetUp();
+    run(c.z, c.n, true);
+    INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = INCPOT.kflgnp[1] = INCPOT.kflgnp[2] = 732;
+    NCDNVP.jbouvp = c.slot;
+    const int jnz[2] = {c.z, c.n};
+    const double dp = c.dp, dn = c.dn;
+    setflv(jnz, dp, dn, 1.0, 1, -78);
+    EXPECT_EQ(NCDNVP.jnrhvp, 1);
+    EXPECT_EQ(NCDNVP.jrhodn, 1);
+    const auto v = [&](int i) { return c.slot == 1 ? fvposf(0.0, i) : fvpesf(0.0, i); };
+    const double wp = c.singular ? (dp + dn) / 2 : dp, wn = c.singular ? (dp + dn) / 2 : dn;
+    EXPECT_NEAR(v(1), -wp, 1e-10 * wp);
+    EXPECT_NEAR(v(2), -wn, 1e-10 * wn);
+    EXPECT_NEAR(NCDNVP.rrmssf(1, c.slot + 6), NCDNVP.rrmssf(1, 5) + 1.0, NCDNVP.lshmdu ? 1e-12 : 1e-3);
+  }
+  const std::string log = [] {
+    unit_close(78);
+    std::ifstream f("fort.78");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }();
+  EXPECT_NE(log.find(" **** SETFLV: singular strength equations, exchange term set to 0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zqtest
+
+namespace zqtest {
+namespace {
+
+// Fixed r_NN: each kind's potential reaches its central depth at the
+// centre and its edge depth at its edge radius.
+TEST_F(Density, ShapeConsistentPotentialMeetsItsDepths) {
+  run(20, 20, true);
+  INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = 632;
+  NCDNVP.jbouvp = 1;
+  NCDNVP.jrhodn = 1;
+  double rnn = 1.0;
+  sscncp(0.055, 0.052, 0.009, 0.016, NCDNVP.rhrdsf(1, 1), NCDNVP.rhrdsf(2, 1), rnn, 1, -78);
+  EXPECT_EQ(NCDNVP.jrhodn, 1);
+  EXPECT_NEAR(fvposf(0.0, 1), -0.055, 1e-10 * 0.055);
+  EXPECT_NEAR(fvposf(0.0, 2), -0.052, 1e-10 * 0.052);
+  EXPECT_NEAR(fvposf(NCDNVP.rhrdsf(1, 1), 1), -0.009 * 1.000001, 1e-9);
+  EXPECT_NEAR(fvposf(NCDNVP.rhrdsf(2, 1), 2), -0.016 * 1.000001, 1e-9);
+}
+
+// The r_NN search on calcium-48 with these depths: every acceptable trial
+// from 0.1 to 10 fm leaves the two strengths on one side, so there is no
+// upper end and the run stops.
+TEST_F(Density, SearchedRangeWithoutSignChangeStops) {
+  run(20, 28, true);
+  INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = 632;
+  NCDNVP.jbouvp = 1;
+  NCDNVP.jrhodn = 1;
+  double rnn = 0.0;
+  std::string stop;
+  try {
+    sscncp(0.055, 0.048, 0.009, 0.016, NCDNVP.rhrdsf(1, 1), NCDNVP.rhrdsf(2, 1), rnn, 0, -78);
+  } catch (const RunStopped& s) {
+    stop = s.text();
+  }
+  EXPECT_EQ(stop, "FINVRM-RB");
+}
+
+}  // namespace
+}  // namespace zqtest
