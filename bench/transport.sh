@@ -1,10 +1,12 @@
 #!/bin/sh
 # Transport benchmark: runs the layered water phantom and reports primaries
 # per CPU second; with "callgrind" as second argument it also counts the
-# instructions of the transport per charged step under valgrind (one
-# energy-loss call per charged step) on a shorter run.
-# Usage: bench/transport.sh path/to/zqora [callgrind|-] [deck]
-# (the deck defaults to water_phantom.inp beside this script).
+# instructions of the transport per step under valgrind on a shorter run:
+# per charged step (one energy-loss call each), or, with "photon" as fourth
+# argument, per photon step (one shower geometry step each).
+# Usage: bench/transport.sh path/to/zqora [callgrind|-] [deck] [photon]
+# (the deck defaults to water_phantom.inp beside this script; the photon
+# deck is photon_phantom.inp).
 set -eu
 zqora=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,11 +25,13 @@ if [ "${2:-}" = callgrind ]; then
     "$zqora" < short.inp > /dev/null 2>&1
   # Inclusive cost of the transport driver over all histories (its line in
   # the table of functions, with or without debugging information), and the
-  # number of charged steps (one energy-loss call each).
+  # number of steps (calls of the energy-loss or the shower geometry step).
   total=$(callgrind_annotate --inclusive=yes cg.out 2>/dev/null |
           awk '$1 ~ /^[0-9,]+$/ && $2 != "=>" && /zqora::kaskad\(int&\)/ { gsub(",", "", $1); print $1; exit }')
-  steps=$(awk '/^cfn=/ { c = ($0 ~ /zqora::enion\(/) } /^calls=/ && c { split($1, a, "="); s += a[2] } END { print s + 0 }' cg.out)
-  echo "transport instructions: $total  charged steps (energy-loss calls): $steps"
+  if [ "${4:-}" = photon ]; then fn='zqora::emfgeo\(' what='photon steps (geometry steps)'
+  else fn='zqora::enion\(' what='charged steps (energy-loss calls)'; fi
+  steps=$(awk -v fn="$fn" '/^cfn=/ { c = ($0 ~ fn) } /^calls=/ && c { split($1, a, "="); s += a[2] } END { print s + 0 }' cg.out)
+  echo "transport instructions: $total  $what: $steps"
   if [ "${steps:-0}" -gt 0 ] && [ -n "$total" ]; then
     awk -v t="$total" -v s="$steps" 'BEGIN { printf "instructions per step: %.0f\n", t / s }'
   fi

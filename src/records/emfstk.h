@@ -1,6 +1,6 @@
 // EMFSTK: the electromagnetic shower stack; EMFAUX: the particle being
-// stepped; EMFTRN: the step being made. Declared with the members the set-up
-// resets; the shower transport fills them.
+// stepped; EMFTRN: the step being made, shared by the transports, the
+// geometry step and the shower scoring.
 #pragma once
 
 #include "records/array.h"
@@ -36,6 +36,7 @@ struct Emfstk {
   Array2<int, 1, MKEMSP, 1, MXEMST> iespak{};
   int npemf = 0;   // top entry
   int npstrt = 0;  // first entry added by the current interaction
+  PerEntry usnrml{}, vsnrml{}, wsnrml{};  // boundary normal (reserved, never read)
 };
 inline Emfstk EMFSTK;
 
@@ -47,6 +48,7 @@ struct Emfaux {
   double tustep = 0.0;  // transport step (cm)
   double srhemi = 1.0;  // density factor of the stopping power and Moller/Bhabha
   double srhemo = 1.0;  // density factor of the other cross sections
+  double ustep = 0.0;   // straight (geometric) length of the step (cm)
 };
 inline Emfaux EMFAUX;
 
@@ -54,7 +56,15 @@ struct Emftrn {
   double edep = 0.0;    // energy deposited by the current interaction
   double dedxem = 0.0;  // mean stopping power of the step
   double rndrfl = 0.0;  // uniform number of the boundary charge scoring
-  int intrck = 0;
+  int intrck = 0;       // position of the step in the user-dump track record
+  double xemfld = 0.0, yemfld = 0.0, zemfld = 0.0;  // position at the end of a field step
+  double uemfld = 0.0, vemfld = 0.0, wemfld = 0.0;  // direction at the end of a field step
+  double demelf = 0.0;  // energy taken from the electric field over the step
+  bool lemagn = false;  // the step was tracked in a field
+  bool lrflbx = false;  // the particle was turned back through the boundary just crossed
+  int irold = 0;        // region at the start of the step
+  int irnew = 0;        // region after the step
+  int idisc = 0;        // geometry discard flag: > 0 black hole at once, < 0 after the step
 };
 inline Emftrn EMFTRN;
 

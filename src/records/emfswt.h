@@ -18,6 +18,7 @@ struct Emfswt {
   bool lemfph = false, lemfeh = false;
   bool limpre = false;  // the electromagnetic importance table exists
   bool lexpte = false;  // electromagnetic exponential transform
+  double algv2e = 6.907755278982137;  // ln gv2emf
 };
 inline Emfswt EMFSWT;
 

@@ -43,6 +43,8 @@ struct Mulbou {
   int nssens = -1;      // its track point (-1 until it is passed)
   bool lmagea = false;  // the last field step was the in-region mover (false: the boundary search)
   int iplgnl = 0;       // 1: the field movers turn the second-leg direction with the particle
+  int nrgbef = 0;       // region before the last boundary crossing
+  int nrgaft = 0;       // region after it
 };
 inline Mulbou MULBOU;
 

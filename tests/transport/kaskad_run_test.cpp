@@ -118,9 +118,11 @@ TEST(KaskadRun, ProtonsInWaterCloseTheEnergyBalance) {
   EXPECT_TRUE(std::regex_search(r.main_out, std::regex(R"(\([- ]0\.0%\) +GeV missing)"))) << r.main_out;
 }
 
-// Electrons and photons cross the vacuum and leave their energy where they
-// enter the water.
-TEST(KaskadRun, ElectromagneticParticlesDepositWhereTheyEnterMatter) {
+// Electrons and photons cross the vacuum to the water and go to the shower:
+// the electron leaves its energy where it enters the water (the electron
+// transport is a stand-in), the photon is transported and the energy it
+// does not leave in the water escapes.
+TEST(KaskadRun, ElectromagneticParticlesEnterTheShowerAtTheWater) {
   for (const char* particle : {"PHOTON", "ELECTRON"}) {
     const std::string deck = card("TITLE") + "electromagnetic particles on water\n" +
                              beam("-0.5", particle, "-10.0") + water_geometry() + card("START", {"10.0"}) +
@@ -128,8 +130,11 @@ TEST(KaskadRun, ElectromagneticParticlesDepositWhereTheyEnterMatter) {
     std::vector<Step> steps;
     DeckRun r = run_with_dump(deck, steps);
     ASSERT_EQ(r.status, 0) << particle;
-    EXPECT_NEAR(balance(r, "GeV electro-magnetic showers"), 0.5, 1e-4) << particle;
-    EXPECT_NEAR(balance(r, "GeV particles escaping the system"), 0.0, 1e-12) << particle;
+    const double em = balance(r, "GeV electro-magnetic showers");
+    const double out = balance(r, "GeV particles escaping the system");
+    EXPECT_NEAR(em + out, 0.5, 1e-9) << particle;
+    if (std::string(particle) == "ELECTRON") EXPECT_NEAR(em, 0.5, 1e-9);
+    else EXPECT_GT(out, 0.0);
   }
 }
 

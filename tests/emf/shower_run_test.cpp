@@ -1,0 +1,260 @@
+// Photon transport through the whole program: narrow-beam transmission of
+// the example decks against the tabulated mass attenuation coefficients,
+// the energy balance of a photon beam on a lead block, and the deposits of
+// a photon beam reaching a mesh binning.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "emf/shower.h"
+#include "input/deck_helpers.h"
+#include "input/zqoram.h"
+#include "records/blnkcm.h"
+#include "records/emfrgn.h"
+#include "records/emfstk.h"
+#include "records/mgddcm.h"
+#include "records/sumcou.h"
+#include "records/wwindw.h"
+#include "records/zqxstk.h"
+#include "runtime/abort.h"
+#include "support/balance.h"
+#include "support/child.h"
+#include "support/datadir.h"
+
+// Interactions listed for the user dump (the edge cases below switch the
+// dump on): the count of each code.
+namespace zqtest {
+int usdraw_calls[256] = {};
+}  // namespace zqtest
+
+namespace zqora {
+void usdraw(int icode, int, double, double, double) {
+  if (icode >= 0 && icode < 256) ++zqtest::usdraw_calls[icode];
+}
+}  // namespace zqora
+
+namespace {
+
+using cardtest::card;
+
+std::string read_deck(const std::string& path) { return zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/" + path); }
+
+// The deck with its START card replaced.
+std::string with_primaries(std::string deck, const std::string& n) {
+  const std::size_t a = deck.find("\nSTART");
+  const std::size_t b = deck.find('\n', a + 1);
+  return deck.substr(0, a + 1) + card("START", {n}) + deck.substr(b + 1);
+}
+
+// The last number of a formatted result file.
+double last_value(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (line.find_first_not_of(" ") != std::string::npos) last = line;
+  return std::stod(last);
+}
+
+struct Attenuation {
+  const char* deck;
+  double rho_x;      // areal density of the slab (g/cm2)
+  double bin_width;  // width of the energy bin (GeV)
+  double mu;         // mass attenuation coefficient with coherent scattering (cm2/g)
+  double tolerance;  // relative
+};
+
+class NarrowBeam : public ::testing::TestWithParam<Attenuation> {};
+
+TEST_P(NarrowBeam, AttenuationAgreesWithTheTables) {
+  const Attenuation& a = GetParam();
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), with_primaries(read_deck(a.deck), "40000.0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The summed fluence: the transmitted fraction times the 1 cm of the detector.
+  const double t = last_value(zqtest::slurp(dir / "fort.21")) * a.bin_width;
+  ASSERT_GT(t, 0.0);
+  const double mu = -std::log(t) / a.rho_x;
+  EXPECT_NEAR(mu / a.mu, 1.0, a.tolerance) << a.deck << ": transmission " << t << ", mu " << mu;
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, NarrowBeam,
+                         ::testing::Values(Attenuation{"examples/attenuation_water.inp", 20.0, 2e-6, 0.07072, 0.025},
+                                           Attenuation{"examples/attenuation_lead.inp", 2.0 * 11.35, 2e-5, 0.04972,
+                                                       0.05},
+                                           Attenuation{"examples/attenuation_lead_100kev.inp", 0.02 * 11.35, 2e-7,
+                                                       5.549, 0.03}));
+
+// A lead block in vacuum, photons of the given energy (GeV) on it.
+std::string lead_block(const std::string& energy, const std::string& scoring, const std::string& primaries) {
+  return card("TITLE") + "Photons on a lead block\n" + card("BEAM", {"-" + energy}, "PHOTON") +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 Lead block\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 100.0\n"
+         "RPP block -5.0 5.0 -5.0 5.0 0.0 5.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -block\n"
+         "block 5 +block\n"
+         "END\n"
+         "GEOEND\n" +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"LEAD", "block"}) + card("EMF") +
+         card("EMFCUT", {"-0.0001", "0.00001", "1.0", "LEAD", "LEAD"}, "PROD-CUT") + scoring +
+         card("START", {primaries}) + card("STOP");
+}
+
+TEST(PhotonRun, EnergyBalanceOfALeadBlockCloses) {
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), lead_block("0.01", "", "2000.0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  const std::smatch m = [&] {
+    std::smatch mm;
+    std::regex_search(out, mm, std::regex(R"(([-0-9.E+]+) +\( *([-0-9.]+) *%\) +GeV missing)"));
+    return mm;
+  }();
+  ASSERT_FALSE(m.empty()) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  EXPECT_EQ(std::stod(m[2].str()), 0.0);
+  const double em = zqtest::balance_value(out, " GeV electro-magnetic showers");
+  const double esc = zqtest::balance_value(out, " GeV particles escaping the system");
+  EXPECT_GT(em, 0.002);
+  EXPECT_GT(esc, 0.0005);
+  EXPECT_NEAR(em + esc, 0.01, 1e-6);
+}
+
+TEST(PhotonRun, DepositsReachAMeshBinning) {
+  // One bin over the whole block: its energy density times the volume is
+  // the shower deposit of the summary.
+  const std::string usrbin = card("USRBIN", {"10.0", "ENERGY", "21.0", "5.0", "5.0", "5.0"}, "block") +
+                             card("USRBIN", {"-5.0", "-5.0", "0.0", "1.0", "1.0", "1.0"}, "&");
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), lead_block("0.001", usrbin, "1000.0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  const double em = zqtest::balance_value(out, " GeV electro-magnetic showers");
+  const double mesh = last_value(zqtest::slurp(dir / "fort.21")) * 500.0;
+  ASSERT_GT(em, 0.0);
+  EXPECT_NEAR(mesh / em, 1.0, 1e-3);
+}
+
+
+// --- edge cases of the photon transport, after the set-up of a real run -------
+
+namespace edge {
+
+using namespace zqora;
+
+// The stack holding one photon of e MeV at z on the axis, going along w,
+// in region reg with weight wt, above depth - 1 copies of itself.
+void put_photon(double e, double z, double w, int reg, double wt, int depth = 1) {
+  Emfstk& s = EMFSTK;
+  for (int n = 1; n <= depth; ++n) {
+    s.etemf[n] = s.pmemf[n] = e;
+    s.xemf[n] = s.yemf[n] = 0.0;
+    s.zemf[n] = z;
+    s.uemf[n] = s.vemf[n] = 0.0;
+    s.wemf[n] = w;
+    s.upol[n] = -2.0;
+    s.vpol[n] = s.wpol[n] = 0.0;
+    s.ichemf[n] = 0;
+    s.iremf[n] = reg;
+    s.irlatt[n] = s.nhpemf[n] = 0;
+    s.wtemf[n] = wt;
+    s.dnear[n] = s.agemf[n] = s.cmpemf[n] = 0.0;
+    s.lrdemf[n] = false;
+    s.lloemf[n] = 2;
+  }
+  s.npemf = depth;
+}
+
+bool any_event() { return EVTFLG.lcohsc || EVTFLG.lpairp || EVTFLG.lphoel || EVTFLG.lcmptn; }
+
+// "name value" lines of the cases, on standard output.
+void print_cases() {
+  Sumcou& c = SUMCOU;
+  c.edpsco(2, 1) = c.edpsco(5, 1) = 0.0;
+  // A photon in vacuum going away from the block: no interaction, it escapes whole.
+  put_photon(1.0, -1.0, -1.0, 2, 1.0);
+  photon();
+  std::printf("vacuum_escaped %.12g\nvacuum_events %d\nvacuum_left %d\n", c.edpsco(5, 1), any_event() ? 1 : 0,
+              EMFSTK.npemf);
+  // A photon exactly at the cut of the lead region is deposited where it is.
+  const double cut = EMFRGN.phothr[3];
+  c.edpsco(2, 1) = 0.0;
+  put_photon(cut, 2.5, 1.0, 3, 1.0);
+  photon();
+  std::printf("cut_deposit %.12g\ncut_energy %.12g\n", c.edpsco(2, 1), cut * 0.001);
+  // Rayleigh chosen where it is off resamples the distance: no coherent
+  // event, whatever the number of photons; on (the set-up tabulated it for
+  // the medium), some.
+  for (int ray : {0, 1}) {
+    EMFRGN.iraylr[3] = ray;
+    MGDDCM.ludraw = true;
+    zqtest::usdraw_calls[225] = 0;
+    for (int i = 0; i < 3000; ++i) {
+      put_photon(0.1, 2.5, 1.0, 3, 1.0);
+      photon();
+    }
+    MGDDCM.ludraw = false;
+    std::printf("coherent_%d %d\n", ray, zqtest::usdraw_calls[225]);
+  }
+  // A weight window in the vacuum region: a photon above it is split, but
+  // not on a stack 93 deep.
+  Wwindw& w = WWINDW;
+  const int base = ADDRCM.kblnkl / 2 + 100;
+  w.iwlbgn = base, w.iwhbgn = base + 10, w.iwmbgn = base + 20;
+  BLNKCM.gmstor(base + 2) = 0.1;
+  BLNKCM.gmstor(base + 12) = 0.5;
+  BLNKCM.gmstor(base + 22) = 1.0;
+  w.lwwndw = true;
+  w.extwwn[7] = 1.0;
+  w.ethww1[7] = 1e10;
+  w.ethww2[7] = 1e9;
+  for (int depth : {1, 93}) {
+    c.edpsco(5, 1) = 0.0;
+    put_photon(1.0, -1.0, -1.0, 2, 10.0, depth);
+    photon();
+    std::printf("split_escaped_%d %.12g\nsplit_left_%d %d\n", depth, c.edpsco(5, 1), depth, EMFSTK.npemf);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace edge
+
+TEST(PhotonRun, EdgeCasesOfThePhotonTransport) {
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_child(dir.path(), [] {
+    zqora::reset_input_state_for_tests();
+    zqtest::use_data_directory();
+    const int st = zqora::run_program([] { zqora::zqoram(0); });
+    return st != 0 ? st : zqora::run_program(edge::print_cases);
+  }, lead_block("0.001", card("EMFRAY", {"1.0", "block", "block"}), "1.0"));
+  ASSERT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
+  std::map<std::string, double> v;
+  std::istringstream in(r.out);
+  std::string name;
+  double value;
+  while (in >> name >> value) v[name] = value;
+  EXPECT_NEAR(v["vacuum_escaped"], 0.001, 1e-15);
+  EXPECT_EQ(v["vacuum_events"], 0);
+  EXPECT_EQ(v["vacuum_left"], 0);
+  EXPECT_GT(v["cut_energy"], 0.0);
+  EXPECT_NEAR(v["cut_deposit"], v["cut_energy"], 1e-15);
+  EXPECT_EQ(v["coherent_0"], 0);
+  EXPECT_GT(v["coherent_1"], 30);
+  // Split once (two of weight 5, the top one escaped); unsplit at depth 93.
+  EXPECT_NEAR(v["split_escaped_1"], 0.005, 1e-15);
+  EXPECT_EQ(v["split_left_1"], 1);
+  EXPECT_NEAR(v["split_escaped_93"], 0.01, 1e-15);
+  EXPECT_EQ(v["split_left_93"], 92);
+  EXPECT_NE(zqtest::slurp(dir / "fort.15").find("*** Photon: splitting not performed due to missing room"),
+            std::string::npos);
+}
+
+}  // namespace
