@@ -91,7 +91,11 @@ TEST(CrossingRun, MuonsThroughIronCountOnceEachWithTheirEnergy) {
   // 10 GeV less the mean loss in 78.7 g/cm2 of iron, about 0.15 GeV.
   EXPECT_LT(log_edge(0.1, 10, ne, ipeak), 9.85);
   EXPECT_GT(log_edge(0.1, 10, ne, ipeak + 1), 9.85);
-  EXPECT_NEAR(carried, 10.0 - balance(out, " GeV hadron and muon dE/dx"), 0.002);
+  // What does not cross is left in the iron by the muons and by the
+  // showers of the photons they radiate (a few back-scattered photons
+  // escape elsewhere).
+  EXPECT_NEAR(carried, 10.0 - balance(out, " GeV hadron and muon dE/dx") - balance(out, " GeV electro-magnetic showers"),
+              0.002);
 
   // The yield: header, beam record, then definition and data.
   const auto yl = usrdump::read_records((dir / "fort.49").string());
