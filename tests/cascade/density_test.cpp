@@ -275,6 +275,64 @@ TEST(DensityDriver, ChargeRadiiAndClosedForms) {
   }
 }
 
+// Central depths of Fermi energy plus separation energy (plus the central
+// Coulomb energy for protons), worked out here from the density command's
+// central densities; the slot-1 potentials meet them at the centre.
+TEST(DensityDriver, PotentialMeetsTheDepthsOfTheMasses) {
+  constexpr double kHbarc = 0.197327053, kMass[2] = {0.93827231, 0.93956563};
+  struct Case {
+    int z, n, option;
+    double rnn, sp, sn;  // separation energies of the mass evaluation (GeV)
+    bool singular;
+  } cases[] = {
+      {20, 20, 632, 1.0, 0.008328, 0.015641, false},
+      {82, 126, 632, 1.2, 0.008004, 0.007368, false},
+      {82, 126, 732, 1.0, 0.008004, 0.007368, false},
+      {6, 6, 732, 1.0, 0.015957, 0.018722, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z * 1000 + c.option);
+    TempDir dir;
+    const std::string nucleus = " --z " + std::to_string(c.z) + " --n " + std::to_string(c.n);
+    const ChildResult d = driver(dir, "density" + nucleus);
+    ASSERT_EQ(d.status, 0) << d.err;
+    auto dv = values_of(d.out);
+    std::string args = "potential" + nucleus + " --option " + std::to_string(c.option);
+    if (c.rnn != 1.0) args += " --rnn 1.2";
+    const ChildResult r = driver(dir, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = values_of(r.out);
+    EXPECT_NEAR(v["separation_p"], c.sp, 1e-5);
+    EXPECT_NEAR(v["separation_n"], c.sn, 1e-5);
+    const auto fermi = [&](int k, double rho) {
+      const double p = kHbarc * std::cbrt(3 * kPi * kPi * rho);
+      return std::sqrt(p * p + kMass[k] * kMass[k]) - kMass[k];
+    };
+    const double dp = fermi(0, dv["rho_cen_p"]) + v["separation_p"] + dv["coulomb_centre_GeV"];
+    const double dn = fermi(1, dv["rho_cen_n"]) + v["separation_n"];
+    EXPECT_NEAR(v["depth_p"], dp, 1e-12);
+    EXPECT_NEAR(v["depth_n"], dn, 1e-12);
+    const double wp = c.singular ? (dp + dn) / 2 : dp, wn = c.singular ? (dp + dn) / 2 : dn;
+    EXPECT_NEAR(v["v0_p"], -wp, 1e-9 * wp);
+    EXPECT_NEAR(v["v0_n"], -wn, 1e-9 * wn);
+    EXPECT_EQ(v["rnn"], c.rnn);
+    const bool line = file_text(dir.path() / "fort.16").find(
+                          " **** SETFLV: singular strength equations, exchange term set to 0") != std::string::npos;
+    EXPECT_EQ(line, c.singular);
+  }
+}
+
+TEST(DensityDriver, PotentialRefusesBadArguments) {
+  for (const char* args : {"potential --z 20 --n 20", "potential --z 20 --n 20 --option 599",
+                           "potential --z 20 --n 20 --option 632 --rnn 0", "potential --z 0 --n 20 --option 632",
+                           "density --z 20 --n 20 --option 632"}) {
+    TempDir dir;
+    const ChildResult r = driver(dir, args);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST(DensityDriver, RefusesNucleiWithoutOneKind) {
   for (const char* args : {"density --z 0 --n 4", "density --z 3 --n 0", "density --z 3", "density --z 3 --n 4 --unit 6"}) {
     TempDir dir;
@@ -367,6 +425,63 @@ TEST_F(Density, SearchedRangeWithoutSignChangeStops) {
     stop = s.text();
   }
   EXPECT_EQ(stop, "FINVRM-RB");
+}
+
+}  // namespace
+}  // namespace zqtest
+
+namespace zqtest {
+namespace {
+
+// The r_NN search on calcium-48 with depths that admit a root: the two
+// strengths agree there, both potentials meet their central and edge depths, and the
+// report shows the fitted equivalent radii and diffusenesses.
+TEST_F(Density, SearchedRangeNucleonRangeIsARoot) {
+  const double dp = 0.055, dn = 0.050, ep = 0.016, en = 0.009;
+  run(20, 28, true);
+  INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = 632;
+  NCDNVP.jbouvp = 1;
+  NCDNVP.jrhodn = 1;
+  const double rp = NCDNVP.rhrdsf(1, 1), rn = NCDNVP.rhrdsf(2, 1);
+  double rnn = 0.0;
+  sscncp(dp, dn, ep, en, rp, rn, rnn, 0, 78);
+  EXPECT_GT(rnn, 0.1);
+  EXPECT_LT(rnn, 10.0);
+  EXPECT_EQ(NCDNVP.jrhodn, 1);
+  const double vbar = NCDNVP.vbarnn[1];
+  EXPECT_GT(vbar, 0.0);
+  EXPECT_NEAR(fvposf(0.0, 1), -dp, 1e-10 * dp);
+  EXPECT_NEAR(fvposf(0.0, 2), -dn, 1e-10 * dn);
+  EXPECT_NEAR(fvposf(rp, 1), -ep, 1e-9);
+  EXPECT_NEAR(fvposf(rn, 2), -en, 1e-9);
+  double req[3], av[3];
+  for (int i = 1; i <= 2; ++i) {
+    req[i] = NCDNVP.vreqsf(i, 1);
+    av[i] = NCDNVP.vpapsf(i, 1);
+  }
+  // The report: r_NN, then R_eq_V and a_V of protons and of neutrons.
+  unit_close(78);
+  std::vector<double> eq, a;
+  double reported_rnn = 0.0;
+  for (const std::string& line : lines_of(file_text("fort.78"))) {
+    const auto after = [&line](const char* key) {
+      return std::stod(line.substr(line.find(key) + std::string(key).size()));
+    };
+    if (line.find("r_rms_NN:") != std::string::npos) reported_rnn = after("r_rms_NN:");
+    if (line.find("R_eq_V :") == std::string::npos) continue;
+    eq.push_back(after("R_eq_V :"));
+    a.push_back(after("a_V :"));
+  }
+  EXPECT_NEAR(reported_rnn, rnn, 1e-6 * rnn);
+  ASSERT_EQ(eq.size(), 2u);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_NEAR(eq[i - 1], req[i], 1e-6 * req[i]) << i;
+    EXPECT_NEAR(a[i - 1], av[i], 1e-6 * av[i]) << i;
+  }
+  // At the returned range the strengths of the two kinds agree, and the
+  // residual evaluation leaves the same strength behind.
+  EXPECT_NEAR(finvrm(rnn), 0.0, 1e-8 * vbar);
+  EXPECT_NEAR(NCDNVP.vbarnn[1], vbar, 1e-12 * vbar);
 }
 
 }  // namespace

@@ -331,7 +331,8 @@ TEST(StoreDriver, BadArgumentsGiveTheUsageLine) {
     });
     EXPECT_EQ(r.status, 1) << args;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "usage: zqnucmod store --kb KB\n       zqnucmod density --z Z --n N [--unit U]\n");
+    EXPECT_EQ(r.err, "usage: zqnucmod store --kb KB\n       zqnucmod density --z Z --n N [--unit U]\n"
+                     "       zqnucmod potential --z Z --n N --option O [--rnn R] [--unit U]\n");
   }
 }
 

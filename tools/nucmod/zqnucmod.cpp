@@ -14,6 +14,13 @@
 //       set-up computes them with the load values of the options, the
 //       report on unit U (16 by default); radii, central densities,
 //       volume integrals, the Coulomb table and the warnings.
+//
+//   zqnucmod potential --z Z --n N --option O [--rnn R] [--unit U]
+//       the same densities, then slot 1 of both nucleon potentials with
+//       option O (600-699 shape-consistent, 700 and up folded) from central
+//       depths of Fermi energy plus separation energy (plus the central
+//       Coulomb energy for protons) and, for 600-699, edge depths at the
+//       edge radii; the depths, the central potentials and r_NN.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +31,10 @@
 #include "cascade/density.h"
 #include "cascade/medium.h"
 #include "cascade/rhohar.h"
+#include "nuclear/nuclear.h"
 #include "nucmod/setvalues.h"
 #include "records/blnkcm.h"
+#include "records/comput.h"
 #include "records/currpt.h"
 #include "records/nucpot.h"
 #include "records/incpot.h"
@@ -201,9 +210,66 @@ void density() {
   put("aitest_warnings", count_warnings(g_unit));
 }
 
+int g_option = 0;
+double g_rnn = 1.0;
+
+// Separation energies (GeV) of the proton and the neutron of (Z, N), from
+// the atomic mass excesses: S = excess(A-1, Z-k) + excess(nucleon) - excess(A, Z).
+void separation_energies(double& sp, double& sn) {
+  const std::string dir = ZQNUCMOD_DATA_DIR;
+  CHCMPT.hfldir = dir;
+  COMPUT.kfldir = static_cast<int>(dir.size());
+  ncdtrd();
+  const int a = g_z + g_n;
+  int izz0 = 0;
+  const double whole = exmsaz(a, g_z, false, izz0);
+  sp = 1e-3 * (exmsaz(a - 1, g_z - 1, false, izz0) + exmsaz(1, 1, false, izz0) - whole);
+  sn = 1e-3 * (exmsaz(a - 1, g_z, false, izz0) + exmsaz(1, 0, false, izz0) - whole);
+}
+
+// Fermi kinetic energy (GeV) at the central density of definition 1 of kind k.
+double central_fermi_energy(int k) {
+  constexpr double kPi = 3.141592653589793, kHbarc = 0.197327053;
+  constexpr double kMass[3] = {0.0, 0.93827231, 0.93956563};
+  const double p = kHbarc * std::cbrt(3.0 * kPi * kPi * NCDNVP.rhcesf(k, 1));
+  return std::sqrt(p * p + kMass[k] * kMass[k]) - kMass[k];
+}
+
+void potential() {
+  double sp = 0.0, sn = 0.0;
+  separation_energies(sp, sn);
+  run_setrho();
+  Ncdnvp& n = NCDNVP;
+  n.jnrhvp = 1;
+  n.jrhodn = 1;
+  RESNUC.ichtar = g_z;
+  const double vcou = fvcini(0.0);
+  NUCGEO.vcoucn[2] = vcou;
+  const double dp = central_fermi_energy(1) + sp + vcou, dn = central_fermi_energy(2) + sn;
+  put("separation_p", sp);
+  put("separation_n", sn);
+  put("depth_p", dp);
+  put("depth_n", dn);
+  for (int k = 1; k <= 2; ++k) INCPOT.iflgnp[k] = INCPOT.kflgnp[k] = g_option;
+  n.jbouvp = 1;
+  double rnn = g_rnn;
+  if (g_option < 700) {
+    const double rp = n.rhrdsf(1, 1), rn = n.rhrdsf(2, 1);
+    sscncp(dp, dn, sp + fvcoul(rp), sn, rp, rn, rnn, INCPOT.ivpsws[1], g_unit);
+  } else {
+    const int jnz[2] = {g_z, g_n};
+    setflv(jnz, dp, dn, rnn, 5, g_unit);
+  }
+  put("v0_p", fvposf(0.0, 1));
+  put("v0_n", fvposf(0.0, 2));
+  put("rnn", rnn);
+}
+
 int usage() {
   std::fputs("usage: zqnucmod store --kb KB\n"
-             "       zqnucmod density --z Z --n N [--unit U]\n", stderr);
+             "       zqnucmod density --z Z --n N [--unit U]\n"
+             "       zqnucmod potential --z Z --n N --option O [--rnn R] [--unit U]\n",
+             stderr);
   return 1;
 }
 
@@ -217,9 +283,21 @@ bool parse_int(std::string_view text, int lo, int hi, int& out) {
   return true;
 }
 
-// --z Z --n N [--unit U] in any order; both kinds must have nucleons.
-bool parse_nucleus(int argc, char** argv) {
-  bool z = false, n = false;
+// A positive length (fm) of at most 10 fm.
+bool parse_length(std::string_view text, double& out) {
+  if (text.empty() || text.size() > 24) return false;
+  char* end = nullptr;
+  const std::string s(text);
+  const double v = std::strtod(s.c_str(), &end);
+  if (*end != '\0' || !(v > 0.0 && v <= 10.0)) return false;
+  out = v;
+  return true;
+}
+
+// --z Z --n N [--unit U] in any order, with --option O [--rnn R] for the
+// potential; both kinds must have nucleons.
+bool parse_nucleus(int argc, char** argv, bool with_option = false) {
+  bool z = false, n = false, o = !with_option;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string_view key(argv[i]);
     if (key == "--z")
@@ -228,10 +306,14 @@ bool parse_nucleus(int argc, char** argv) {
       n = parse_int(argv[i + 1], 1, 200, g_n);
     else if (key == "--unit") {
       if (!parse_int(argv[i + 1], 1, 99, g_unit) || g_unit == 5 || g_unit == 6) return false;
+    } else if (with_option && key == "--option")
+      o = parse_int(argv[i + 1], 600, 799, g_option);
+    else if (with_option && key == "--rnn") {
+      if (!parse_length(argv[i + 1], g_rnn)) return false;
     } else
       return false;
   }
-  return argc % 2 == 0 && z && n;
+  return argc % 2 == 0 && z && n && o;
 }
 
 // A non-negative word number that fits a work-area word counter.
@@ -251,6 +333,12 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "density") {
     if (!parse_nucleus(argc, argv)) return usage();
     const int status = run_program(density);
+    std::fflush(stdout);
+    return status;
+  }
+  if (argc >= 2 && std::string_view(argv[1]) == "potential") {
+    if (!parse_nucleus(argc, argv, true)) return usage();
+    const int status = run_program(potential);
     std::fflush(stdout);
     return status;
   }
