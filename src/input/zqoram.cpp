@@ -21,7 +21,12 @@
 #include "input/preproc.h"
 #include "records/blnkcm.h"
 #include "records/blntmp.h"
+#include "records/beamcm.h"
 #include "records/brprhv.h"
+#include "records/cmelds.h"
+#include "records/cmemfl.h"
+#include "records/fheavy.h"
+#include "records/usplc.h"
 #include "records/cdwrcm.h"
 #include "records/chrtdf.h"
 #include "records/cmphnu.h"
@@ -201,6 +206,11 @@ void reset_input_state_for_tests() {
   CMPHNU = Cmphnu{};
   PAREVT = Parevt{};
   NUCFLG = Nucflg{};
+  CMELDS = Cmelds{};
+  CMEMFL = Cmemfl{};
+  USPLC = Usplc{};
+  FHEAVY = Fheavy{};
+  BEAMCM = Beamcm{};
   std::construct_at(&FRBKCM);  // in place: its channel tables are megabytes
   reset_low_energy_neutron_records();
   USRBN = Usrbn{};
