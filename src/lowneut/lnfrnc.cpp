@@ -119,6 +119,11 @@ void lnfrnc(int, double ekneu, int, int iz, int ia, bool& lrsncs) {
         h.ihyfis[n] = 0;
         h.atfis[n] = (code / 10) % 1000;
         h.ztfis[n] = code / 10000;
+        // A fragment of a low-energy fission is not de-excited further: the
+        // fragment left is the final nucleus, and the residual-nuclei
+        // scoring reads the fragments left.
+        h.afiss[n] = h.atfis[n];
+        h.zfiss[n] = h.ztfis[n];
       }
     }
   }

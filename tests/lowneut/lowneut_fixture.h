@@ -42,10 +42,10 @@ inline std::int32_t word(const std::string& rec, std::size_t i) {
 }
 inline void set_word(std::string& rec, std::size_t i, std::int32_t v) { std::memcpy(rec.data() + 4 * i, &v, 4); }
 
-// Records of the library: 7 leading ones, then 9 per medium (header, data
+// Records of the library: 7 leading ones, then 11 per medium (header, data
 // block, identification, table, kerma, partials, residual length, residual
-// nuclei, partial kermas).
-constexpr int kLeading = 7, kPerMedium = 9;
+// nuclei, partial kermas, fission-neutron length, fission-neutron values).
+constexpr int kLeading = 7, kPerMedium = 11;
 inline std::size_t header_record(int medium) { return kLeading + kPerMedium * (medium - 1); }
 
 class LowneutTest : public ::testing::Test {

@@ -5,17 +5,21 @@
 // writes <directory>/neuxsc.bin and a short report on standard output. The
 // file is sequential unformatted (records framed by their length as a
 // 4-byte little-endian integer before and after): the tag record ("Indep",
-// "pKermas"), the packed group counts, the group limits, average energies
+// "pKermas", "nuInfo"), the packed group counts, the group limits, average energies
 // and velocities, the title, and per medium its header, data block,
 // identification, cross-section table, kerma, partial probabilities,
-// residual nuclei and partial kermas.
+// residual nuclei, partial kermas and fission-neutron values (empty for a
+// medium that does not fission).
 //
 // The thermal data (2200 m/s cross sections, masses, capture Q values) are
 // those of tools/neutlib/thermal_data.h; everything else is approximate
 // (see the README): 1/v absorption, smooth elastic scattering without
 // resonances, no inelastic or (n,xn) channels, free-gas thermal scattering
 // (hydrogen in water with an effective mass fitted to the diffusion
-// coefficient of water), capture photons shared out of the Q value.
+// coefficient of water), capture photons shared out of the Q value, 1/v
+// fission of uranium-235 and plutonium-239 above a fast plateau, a
+// threshold rise for uranium-238, nu-bar rising linearly with energy, a
+// Watt fission spectrum and no fission photons.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +38,7 @@ constexpr double kMeV = 1e-3;              // GeV
 constexpr double k2200 = 2.53e-11;         // GeV
 constexpr double kWaterDiffusion = 0.16;   // cm, thermal diffusion coefficient of water
 constexpr int kMaxResiduals = 8;
+constexpr int kFissionValues = 5;          // fission-neutron values per group
 
 // ---------------------------------------------------------------- output --
 class Writer {
@@ -131,14 +136,15 @@ std::vector<double> photon_shares(const ThermalData& d) {
 }
 
 struct Point {
-  double el, cap, np, na;
-  double total() const { return el + cap + np + na; }
+  double el, cap, np, na, fis;
+  double total() const { return el + cap + np + na + fis; }
 };
 
 struct GroupData {
   double sigt = 0, sigel = 0;                 // b
   double pel = 0, pcap = 0, pnp = 0, pna = 0;  // per collision
   double gamgen = 0, kcap = 0, knp = 0, kna = 0, dabs = 0;
+  double pfis = 0, nufis = 0, kfis = 0, nudel = 0, sigf = 0;  // fission per collision; its group cross section, b
   std::vector<double> gammas = std::vector<double>(kGammaGroups + 1, 0.0);
 };
 
@@ -165,18 +171,25 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
   const double li_line = kLi7Level * kMeV;
   const double qna = d.qna * kMeV - kLi7Branch * li_line;  // charged-particle energy of 10B(n,alpha)
   const Lindhard compound(d.z, std::round(d.mass) + 1.0, d.z, std::round(d.mass));
+  const FissionData* fd = fission_data(d.z, d.id2);
   GroupData x;
   double f = 0, ft = 0;
   const GroupNodes nd = group_nodes(gr, g);
   for (std::size_t i = 0; i < nd.e.size(); ++i) {
     const double e = nd.e[i], w = nd.f[i];
-    const Point p{thermal ? m.el_thermal(e) : m.el(e), m.capture(e), m.np(e), m.na(e)};
+    const Point p{thermal ? m.el_thermal(e) : m.el(e), m.capture(e), m.np(e), m.na(e), m.fission(e)};
     f += w;
     ft += w * p.total();
     x.sigel += w * p.el;
     x.pcap += w * p.cap;
     x.pnp += w * p.np;
     x.pna += w * p.na;
+    if (fd != nullptr && p.fis > 0) {
+      x.pfis += w * p.fis;
+      x.nufis += w * p.fis * (fd->nu0 + kNuSlope * e / kMeV);
+      x.nudel += w * p.fis * fd->delayed;
+      x.kfis += w * p.fis * fd->fragments;
+    }
     const double ecm = e * m.a / (m.a + 1.0);
     std::vector<double> photons;
     for (double s : shares) photons.push_back(s * (d.qcap * kMeV + ecm));
@@ -192,9 +205,14 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
     if (p.na > 0) x.dabs += w * p.na * pair_damage(qna + ecm, 2, 4, 3, 7, d);
   }
   x.sigt = ft / f;
+  x.sigf = x.pfis / f;
   x.pel = x.sigel / ft;
   x.sigel /= f;
   for (double* v : {&x.pcap, &x.pnp, &x.pna, &x.gamgen, &x.kcap, &x.knp, &x.kna, &x.dabs}) *v /= ft;
+  if (x.pfis > 0) {
+    x.nudel /= x.pfis;  // per fission
+    for (double* v : {&x.pfis, &x.nufis, &x.kfis}) *v /= ft;
+  }
   double gsum = 0;
   for (double v : x.gammas) gsum += v;
   for (double& v : x.gammas) v = gsum > 0 ? v / gsum : 0.0;
@@ -204,13 +222,44 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
 // ------------------------------------------------------------- one medium --
 struct MediumOut {
   std::vector<std::int32_t> header, block, residuals;
-  std::vector<double> table, kerma, partials, pkermas;
+  std::vector<double> table, kerma, partials, pkermas, nuchi;
   std::string name;
   int id1 = 0, id2 = 0, id3 = 296;
   int npdwsc = 0;
   // For the report.
   std::vector<double> sigt, pel, mubar;
 };
+
+// Share of group g in the Watt spectrum exp(-a E) sinh(sqrt(b E)).
+std::vector<double> watt_shares(const FissionData& fd, const Groups& gr) {
+  std::vector<double> chi(kGroups + 1, 0.0);
+  double sum = 0;
+  for (int g = 1; g <= kGroups; ++g) {
+    const GroupNodes nd = group_nodes(gr, g);
+    for (std::size_t i = 0; i < nd.e.size(); ++i) {
+      const double e = nd.e[i], de = nd.f[i] / weight_flux(e);
+      chi[g] += de * std::exp(-fd.watt_a * e) * std::sinh(std::sqrt(fd.watt_b * e));
+    }
+    sum += chi[g];
+  }
+  for (double& c : chi) c /= sum;
+  return chi;
+}
+
+// Fission-neutron values of every group: neutrons per fission, delayed
+// neutrons per fission, the group's share of the fission spectrum, prompt
+// neutrons per fission and the group's fission cross section (b). A group
+// without fission keeps the thermal neutrons per fission.
+std::vector<double> fission_block(const FissionData& fd, const Groups& gr, const std::vector<GroupData>& gd) {
+  const std::vector<double> chi = watt_shares(fd, gr);
+  std::vector<double> v;
+  for (int g = 1; g <= kGroups; ++g) {
+    const GroupData& x = gd[g];
+    const double nu = x.pfis > 0 ? x.nufis / x.pfis : fd.nu0;
+    for (double y : {nu, fd.delayed, chi[g], nu - fd.delayed, x.sigf}) v.push_back(y);
+  }
+  return v;
+}
 
 // Downscatter rows: entry d of group g leads to g - kUpscatters + d - 1, up
 // to the last positive entry.
@@ -288,11 +337,13 @@ MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, double hma
     const double del = std::min(x.pel * tr[g].damage, kel);
     const double knon = x.kcap + x.knp + x.kna;
     const double dabs = std::min(x.dabs, knon);
-    o.kerma.push_back(kel + knon);
-    for (double v : {x.pcap + x.pnp + x.pna, 0.0, 0.0, x.pcap, x.pnp, x.pna}) o.partials.push_back(v);
+    nufis[g - 1] = x.nufis;
+    o.kerma.push_back(kel + knon + x.kfis);
+    for (double v : {x.pcap + x.pnp + x.pna + x.pfis, 0.0, x.pfis, x.pcap, x.pnp, x.pna}) o.partials.push_back(v);
     std::vector<double> pk(kPartialKermas + 1, 0.0);
     pk[2] = kel;
-    pk[3] = knon;
+    pk[3] = knon + x.kfis;
+    pk[6] = x.kfis;
     pk[11] = knon;
     pk[13] = x.knp;
     pk[14] = x.kna;
@@ -344,6 +395,8 @@ MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, double hma
     r.insert(r.end(), entries.begin(), entries.end());
   }
 
+  if (const FissionData* fd = fission_data(d.z, d.id2)) o.nuchi = fission_block(*fd, gt.gr, gd);
+
   const std::int32_t ixstlc = irsg + dsize;
   const std::int32_t off_pdw = 6 * kGroups, off_angpr = off_pdw + ne, off_anmtx = off_angpr + kAngles * ne;
   const std::int32_t off_tpn2g = off_anmtx + kAngles * ne;
@@ -355,7 +408,7 @@ MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, double hma
               0,               0,                    kAngles,              kPartials,
               1,               0,                    ixstlc + kGroups,     ixstlc + 3 * kGroups,
               kUpscatters,     3,                    ixstlc + 2 * kGroups, irsg,
-              kPartialKermas};
+              kPartialKermas,  kFissionValues};
   return o;
 }
 
@@ -374,6 +427,8 @@ void write_medium(Writer& w, const MediumOut& o) {
   w.record(Record().i4(static_cast<std::int32_t>(o.residuals.size())).bytes());
   w.record(Record().ints(o.residuals).bytes());
   w.record(Record().reals(o.pkermas).bytes());
+  w.record(Record().i4(static_cast<std::int32_t>(o.nuchi.size())).bytes());
+  w.record(Record().reals(o.nuchi).bytes());
 }
 
 // ------------------------------------------------------------ water fit --
@@ -468,7 +523,7 @@ int run(const std::string& dir) {
   }
   Writer w(dir + "/neuxsc.bin");
   const int nmed = static_cast<int>(media.size());
-  w.record(Record().chars("Indep pKermas: multigroup neutron library, 260 neutron and 42 gamma groups", 80).bytes());
+  w.record(Record().chars("Indep pKermas nuInfo: multigroup neutron library, 260 neutron and 42 gamma groups", 80).bytes());
   w.record(Record().i4(nmed * 977 * 977 + kGroups * 977 + kGroups + kGammaGroups).bytes());
   w.record(Record().reals(std::vector<double>(gt.gr.n.begin(), gt.gr.n.end())).bytes());
   w.record(Record().reals(std::vector<double>(gt.gr.g.begin(), gt.gr.g.end())).bytes());

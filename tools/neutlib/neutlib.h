@@ -67,7 +67,20 @@ struct Medium {
   double capture(double e) const;      // (n,gamma), 1/v
   double np(double e) const;           // (n,p), 1/v
   double na(double e) const;           // (n,alpha), 1/v
+  double fission(double e) const;      // (n,f): 1/v, or a threshold rise to a plateau
 };
+
+// Fission data of a fissionable medium (z, mass number): neutrons per
+// fission at the lowest energy (rising by kNuSlope per MeV), delayed
+// neutrons per fission, the fission threshold (MeV, fertile isotopes
+// only) and the fast plateau (b), the Watt parameters of its spectrum (1/GeV) and the
+// kinetic energy of the fragments (GeV). Null for any other medium.
+struct FissionData {
+  int z, a;
+  double nu0, delayed, threshold, plateau, watt_a, watt_b, fragments;
+};
+constexpr double kNuSlope = 0.13;  // per MeV
+const FissionData* fission_data(int z, int a);
 Medium make_medium(const ThermalData& d, double hydrogen_mass);
 
 // Free-gas scattering: sigma(E) / sigma_free for a gas of mass a at 296 K.

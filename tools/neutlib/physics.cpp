@@ -150,6 +150,38 @@ double Medium::capture(double e) const { return d->capture * std::sqrt(k2200 / e
 double Medium::np(double e) const { return d->np * std::sqrt(k2200 / e); }
 double Medium::na(double e) const { return d->na * std::sqrt(k2200 / e); }
 
+namespace {
+
+// Standard evaluated values, rounded: nu-bar at thermal energy, delayed
+// neutrons per fission, the Watt parameters of thermal (uranium-238: fast)
+// fission, the fragments' kinetic energy; the fast-fission plateau (the
+// floor under the 1/v values of the fissile isotopes) and the uranium-238
+// threshold.
+constexpr FissionData kFission[] = {
+    {92, 235, 2.43, 0.0158, 0.0, 1.2, 1012.15, 2249.0, 0.1690},
+    {92, 238, 2.49, 0.0440, 1.0, 0.55, 1134.93, 3400.5, 0.1690},
+    {94, 239, 2.87, 0.0063, 0.0, 1.75, 1035.2, 2842.0, 0.1752},
+};
+
+}  // namespace
+
+const FissionData* fission_data(int z, int a) {
+  for (const FissionData& f : kFission)
+    if (f.z == z && f.a == a) return &f;
+  return nullptr;
+}
+
+// Fission of a fertile isotope rises smoothly from its threshold to the
+// plateau over about 1 MeV; the others follow 1/v from the thermal value
+// down to the plateau.
+double Medium::fission(double e) const {
+  const FissionData* f = fission_data(d->z, d->id2);
+  if (f == nullptr) return 0.0;
+  if (f->threshold <= 0) return std::max(d->fission * std::sqrt(k2200 / e), f->plateau);
+  const double over = e / 1e-3 - f->threshold;  // MeV
+  return over > 0 ? f->plateau * (1.0 - std::exp(-over)) : 0.0;
+}
+
 double free_gas_factor(double e, double a) {
   const double b2 = a * e / kT, b = std::sqrt(b2);
   return ((b2 + 0.5) * std::erf(b) + b * std::exp(-b2) / std::sqrt(kPi)) / b2;

@@ -11,7 +11,10 @@ Q value of (n,gamma) over the natural isotopes (from the atomic masses),
 and the residual nuclei of capture with their shares. Two values are not
 in the package and are taken from the standard thermal tables: the split
 of nitrogen's absorption into 14N(n,p) 1.83 b and 14N(n,gamma) 0.075 b, and
-the 94 % branch of 10B(n,alpha) to the 0.4776 MeV level of lithium-7.
+the 94 % branch of 10B(n,alpha) to the 0.4776 MeV level of lithium-7,
+and the fission part of the absorption of uranium-235 (582.6 b) and
+plutonium-239 (747 b), the rest being capture. Isotopes without a
+scattering value of their own (xenon) take the element's.
 """
 import periodictable as pt
 
@@ -61,13 +64,20 @@ MEDIA = [
     ("GOLD", "Au", 0, -2, 0),
     ("MERCURY", "Hg", 0, -2, 0),
     ("BISMUTH", "Bi", 0, -2, 0),
-]
+    # Fissile and fertile isotopes, and the xenon isotopes whose capture
+    # photons follow level schemes.
+    ("U-235", "U", 235, 235, 0),
+    ("U-238", "U", 238, 238, 0),
+    ("PU-239", "Pu", 239, 239, 0),
+] + [("XE-%d" % a, "Xe", a, a, 0) for a in (124, 126, 128, 129, 130, 131, 132, 134, 136)]
 
-# Media that carry a residual-nuclei block.
-RESIDUALS = {"OXYGEN", "IRON"}
+# Media that carry a residual-nuclei block (without one a medium scores
+# no residual nuclei, fission fragments included).
+RESIDUALS = {"OXYGEN", "IRON", "U-235", "U-238", "PU-239"} | {"XE-%d" % a for a in (124, 126, 128, 129, 130, 131, 132, 134, 136)}
 
 N14_NP, N14_NG = 1.83, 0.075  # b, standard thermal values
 LI7_LEVEL, LI7_BRANCH = 0.4776, 0.94  # MeV, share of 10B(n,alpha) to the level
+FISSION = {("U", 235): 582.6, ("Pu", 239): 747.0}  # b at 2200 m/s, standard thermal values
 
 
 def q_capture(el, a):
@@ -92,10 +102,12 @@ def medium_row(name, sym, a0, id2, kind):
     el = getattr(pt, sym)
     src = el[a0] if a0 else el
     mass = src.mass
-    scatter = src.neutron.total
+    scatter = src.neutron.total if src.neutron.total is not None else el.neutron.total
     absorption = src.neutron.absorption
     capture, np_, na = absorption, 0.0, 0.0
     q_np = q_na = 0.0
+    fission = FISSION.get((sym, a0), 0.0)
+    capture -= fission
     if sym == "N":
         capture, np_ = N14_NG, N14_NP
         q_np = (pt.N[14].mass + pt.n.mass - pt.C[14].mass - pt.H[1].mass) * AMU_MEV
@@ -105,7 +117,7 @@ def medium_row(name, sym, a0, id2, kind):
     isos = capture_isotopes(el, a0)
     q_cap = sum(s * q for _, s, q in isos)
     residuals = [(a + 1, el.number, s) for a, s, _ in isos] if name in RESIDUALS else []
-    return (name, el.number, id2, kind, mass, scatter, capture, np_, na, q_cap, q_np, q_na, residuals)
+    return (name, el.number, id2, kind, mass, scatter, capture, np_, na, fission, q_cap, q_np, q_na, residuals)
 
 
 def main():
@@ -130,6 +142,7 @@ def main():
     out.append("  double scatter;     // bound scattering cross section, b")
     out.append("  double capture;     // (n,gamma) at 2200 m/s, b")
     out.append("  double np, na;      // (n,p) and (n,alpha) at 2200 m/s, b")
+    out.append("  double fission;     // (n,f) at 2200 m/s, b")
     out.append("  double qcap;        // (n,gamma) Q value, MeV (capture-weighted)")
     out.append("  double qnp, qna;    // Q values of (n,p) and (n,alpha), MeV")
     out.append("  int nres;           // residual nuclei of capture listed")
@@ -141,10 +154,10 @@ def main():
     out.append("constexpr double kLi7Branch = %.2f;" % LI7_BRANCH)
     out.append("")
     out.append("constexpr ThermalData kMedia[] = {")
-    for (name, z, id2, kind, mass, sc, cap, np_, na, qc, qnp, qna, res) in rows:
+    for (name, z, id2, kind, mass, sc, cap, np_, na, fis, qc, qnp, qna, res) in rows:
         r = ", ".join("{%d, %d, %.6e}" % (a, zz, s) for a, zz, s in res)
-        out.append('    {"%s", %d, %d, %d, %.10g, %.6g, %.6g, %.6g, %.6g, %.6f, %.6f, %.6f, %d, {%s}},'
-                   % (name, z, id2, kind, mass, sc, cap, np_, na, qc, qnp, qna, len(res), r))
+        out.append('    {"%s", %d, %d, %d, %.10g, %.6g, %.6g, %.6g, %.6g, %.6g, %.6f, %.6f, %.6f, %d, {%s}},'
+                   % (name, z, id2, kind, mass, sc, cap, np_, na, fis, qc, qnp, qna, len(res), r))
     out.append("};")
     out.append("")
     out.append("}  // namespace neutlib")

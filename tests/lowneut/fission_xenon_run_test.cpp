@@ -1,0 +1,110 @@
+// Whole runs on the fissile and xenon media of the group library: thermal
+// neutrons in a uranium-235 sphere leave fission fragments that a RESNUCLE
+// estimator records with the two humps of the mass distribution, and
+// thermal neutrons captured by xenon-134 emit the xenon-135 cascade, which
+// releases the capture Q value.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "../../tools/usrdump/usrdump_core.h"
+#include "input/deck_helpers.h"
+#include "support/child.h"
+
+namespace zqtest {
+namespace {
+
+using cardtest::card;
+
+std::string sphere_deck(const std::string& title, const std::string& medium, const std::vector<std::string>& material,
+                        const std::string& radius, const std::string& extra) {
+  return card("TITLE") + title + "\n" + card("BEAM", {"-2.53E-11"}, "NEUTRON") + card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
+         "GEOBEGIN                                                              COMBNAME\n"
+         "  0 0 A sphere\nSPH blkbody 0.0 0.0 0.0 10000.0\nSPH s 0.0 0.0 0.0 " +
+         radius + "\nEND\nblkhole 5 +blkbody -s\nsreg 5 +s\nEND\nGEOEND\n" + card("MATERIAL", material, medium) +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {medium, "sreg"}) + extra +
+         card("START", {"300.0"}) + card("STOP");
+}
+
+float real_at(const usrdump::Record& r, std::size_t i) {
+  float f;
+  std::memcpy(&f, r.data() + 4 * i, 4);
+  return f;
+}
+int int_at(const usrdump::Record& r, std::size_t byte) {
+  int v;
+  std::memcpy(&v, r.data() + byte, 4);
+  return v;
+}
+
+// Mass distribution of the residual nuclei of a RESNUCLE result file: the
+// cell of (Z, j) holds the nuclei with N - Z = j - 5.
+std::map<int, double> mass_distribution(const std::string& path) {
+  const auto recs = usrdump::read_records(path);
+  std::map<int, double> a;
+  if (recs.size() < 3) return a;
+  const int columns = int_at(recs[1], 26), rows = int_at(recs[1], 30);
+  for (int j = 1; j <= columns; ++j)
+    for (int z = 1; z <= rows; ++z) {
+      const float c = real_at(recs[2], static_cast<std::size_t>(z - 1 + rows * (j - 1)));
+      if (c > 0) a[2 * z + j - 5] += c;
+    }
+  return a;
+}
+
+TEST(FissionRun, ThermalFissionOfUranium235LeavesTheTwoHumpsOfFragments) {
+  TempDir dir;
+  const std::string deck = sphere_deck("Uranium-235 sphere", "U-235", {"92.0", "235.04", "19.1"}, "2.0",
+                                       card("RESNUCLE", {"3.0", "-25.0", "", "", "sreg"}, "nuclei"));
+  const ChildResult r = run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = slurp(dir / "fort.11");
+  EXPECT_NE(out.find(" Starting location in blank common of fiss. yield data:"), std::string::npos);
+  EXPECT_NE(out.find(" *** XNLOAN: Space used "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "xnloan.dat"));
+
+  const std::map<int, double> a = mass_distribution((dir / "fort.25").string());
+  double light = 0, light_a = 0, heavy = 0, heavy_a = 0, valley = 0;
+  for (auto [m, w] : a) {
+    if (m >= 70 && m < 118) light += w, light_a += w * m;
+    if (m > 118 && m <= 165) heavy += w, heavy_a += w * m;
+    if (m >= 112 && m <= 124) valley += w;
+  }
+  ASSERT_GT(light, 0);
+  ASSERT_GT(heavy, 0);
+  // Binary fission: as many light as heavy fragments.
+  EXPECT_NEAR(light / heavy, 1.0, 0.05);
+  EXPECT_NEAR(light_a / light, 95.5, 1.5);
+  EXPECT_NEAR(heavy_a / heavy, 138.5, 1.5);
+  EXPECT_LT(valley, 0.05 * (light + heavy));
+  // Captures leave uranium-236.
+  EXPECT_GT(a.count(236), 0u);
+}
+
+TEST(XenonRun, CapturesOnXenon134ReleaseTheQValueThroughTheCascade) {
+  TempDir dir;
+  const std::string deck = sphere_deck("Xenon-134 sphere", "XE-134", {"54.0", "133.905", "3.0"}, "900.0",
+                                       card("LOW-NEUT", {"", "", "", "", "", "1.0"}));
+  const ChildResult r = run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = slurp(dir / "fort.11");
+  // Every neutron is captured: the energy released per primary is the
+  // capture Q value of xenon-134, M(134) + m(n) - M(135) = 6.364 MeV.
+  const auto m = out.find(" GeV missing");
+  ASSERT_NE(m, std::string::npos);
+  const double missing = std::stod(out.substr(out.rfind('\n', m) + 1, 13));
+  EXPECT_NEAR(-missing, 6.364e-3, 0.03 * 6.364e-3);
+  // The group data would give three photons per capture; the cascade
+  // gives its own multiplicity.
+  const auto s = out.find("PHOTON", out.find(" Number of secondaries created by low energy neutron"));
+  ASSERT_NE(s, std::string::npos);
+  const double photons = std::stod(out.substr(out.rfind('\n', s) + 1, 13));
+  EXPECT_GT(photons, 1.0);
+  EXPECT_LT(photons, 2.9);
+}
+
+}  // namespace
+}  // namespace zqtest
