@@ -86,8 +86,10 @@ TEST(FissionRun, ThermalFissionOfUranium235LeavesTheTwoHumpsOfFragments) {
 
 TEST(XenonRun, CapturesOnXenon134ReleaseTheQValueThroughTheCascade) {
   TempDir dir;
+  // The cascade's photons are deposited where they are made (shower off):
+  // the balance then holds the released energy alone.
   const std::string deck = sphere_deck("Xenon-134 sphere", "XE-134", {"54.0", "133.905", "3.0"}, "900.0",
-                                       card("LOW-NEUT", {"", "", "", "", "", "1.0"}));
+                                       card("LOW-NEUT", {"", "", "", "", "", "1.0"}) + card("EMF", {}, "EMF-OFF"));
   const ChildResult r = run_zqora(dir.path(), deck);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const std::string out = slurp(dir / "fort.11");
