@@ -209,11 +209,11 @@ void load_nucleus(int izap, int& n) {
 }
 
 void read_file(const std::string& name, int& n) {
-  OpenSpec spec;
-  spec.status = FileStatus::Old;
-  spec.readonly = true;
+  OpenSpec how;
+  how.status = FileStatus::Old;
+  how.readonly = true;
   std::string why;
-  if (!unit_open(1, name, spec, &why)) {
+  if (!unit_open(1, name, how, &why)) {
     unit_write(11, " *** XNLOAN: cannot open the fission-yield file " + name + " ***");
     zqstop_error();
   }
