@@ -71,8 +71,7 @@ TEST(Zqchain, QuarkChainsConserveEverything) {
   TempDir dir;
   expect_conserved(run(dir, "3", "1,7", "10", 10000), "u-ubar 10 GeV");
   const std::string listing = zqtest::slurp(dir / "fort.11");
-  EXPECT_NE(listing.find(" *** HDSTIN: stand-in, "), std::string::npos);
-  EXPECT_NE(listing.find(" *** ABBRCH: stand-in, "), std::string::npos);
+  EXPECT_EQ(listing.find("stand-in"), std::string::npos);
 }
 
 TEST(Zqchain, EveryChainTypeConservesWithAndWithoutDecays) {
