@@ -20,6 +20,7 @@ namespace {
 constexpr double kTiny = 5e-16;
 constexpr double kExpFloor = -69.07755278982137;  // ln 1e-30
 constexpr int kMaxRounds = 100;                   // re-selections of the z-fraction rejection
+constexpr double kUnplaced = 1e30;                // transverse mass of a candidate that cannot be placed
 
 
 // One FINPAR entry, to save and restore.
@@ -302,7 +303,10 @@ void verein(VereinArgs& a) {
     choose(a, lmnmss, s);
     p.i1 = single_quark ? a.iak : it - 1, p.i2 = it;
     p.hm1 = f.amf[p.i1], p.hm2 = f.amf[p.i2];
-    if (p.hm1 + p.hm2 <= s.m) break;
+    // A hadron the choice could not place in the system (its transverse mass
+    // carries the 1e30 marker) fails the attempt like a pair too heavy.
+    const bool placed = f.hef[p.i2] < kUnplaced && (single_quark || f.hef[p.i1] < kUnplaced);
+    if (p.hm1 + p.hm2 <= s.m && placed) break;
     if (iklass > d.ikmsrl || lmnmss) {
       a.la = 3;
       return;

@@ -113,6 +113,20 @@ TEST_F(ChainTest, RearrangedQuarkChainsAndDiquarkChainsAreMirroredWhole) {
   }
 }
 
+TEST_F(ChainTest, LightConeJoiningTakesOnlyPlacedHadrons) {
+  // In the light-cone mode a candidate that cannot be placed in the system of
+  // the last ends is marked with a transverse mass of 1e30; a joining that is
+  // left with one such hadron tries again rather than balancing on it.
+  INPDAT.ifrsrl = 41102203;
+  for (int n = 0; n < 3000; ++n) {
+    const double mass = 10.0 + n % 3 * 10.0;
+    const int ihad = fragment({5, {1, 2, 7, 8}, mass});
+    ASSERT_GT(ihad, 1);
+    ASSERT_NEAR(sum_e(ihad), mass, 1e-9) << "chain " << n;
+    for (int i = 1; i <= ihad; ++i) ASSERT_LT(std::hypot(FINPAR.pxf[i], FINPAR.pyf[i]), 20.0) << "chain " << n;
+  }
+}
+
 TEST_F(ChainTest, InnerBudget) {
   EXPECT_EQ(inner_budget(0.0), 4);
   EXPECT_EQ(inner_budget(0.5), 8);
