@@ -102,6 +102,24 @@ TEST(CosmicSourceDeck, TwoElementIonRunWithBiasedChoice) {
   EXPECT_NE(out.find(" *** NASA - O'Neill (Pinsky) flux ***"), std::string::npos);
 }
 
+// Iron of the 2003 solar event (scaled from oxygen) as real ions: one
+// element, whose probability is 1 and mean charge 26.
+TEST(CosmicSourceDeck, SolarEventIronAsIons) {
+  TempDir dir;
+  const std::string src = card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, "SPE-2003") +
+                          card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+  const ChildResult r = run_zqora(dir.path(), sphere_deck(src));
+  const std::string out = slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_NE(r.out.find(" From Z =  26 To Z =  26"), std::string::npos) << r.out;
+  EXPECT_NE(out.find(" *** SAMPEX - SEP 28-Oct-2003 flux ***"), std::string::npos);
+  EXPECT_NEAR(last_value(out, " *** <Z_ion>:"), 26.0, 1e-5);
+  const std::vector<double> checks = values_after(r.out, " SPCHCK:");
+  ASSERT_EQ(checks.size(), 2u);
+  for (double c : checks) EXPECT_NEAR(c, 1.0, 1e-3);
+  EXPECT_NE(out.find(" *** Z: 26: Flux: "), std::string::npos);
+}
+
 TEST(CosmicSourceDeck, Stops) {
   struct Case {
     std::string source, text;
