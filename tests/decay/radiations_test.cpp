@@ -136,6 +136,41 @@ TEST_F(Radiations, AnalogueChainAgesAndDaughters) {
   EXPECT_EQ(RESNUC.ichbln, 2);
 }
 
+TEST_F(Radiations, CaesiumChainThroughTheIsomerAndAStableNucleus) {
+  RDCYCM.lardcy = true;
+  Array<int, 1, 4> ka{}, kz{}, idc{};
+  Array<double, 1, 4> t12{}, br{};
+  int is = 0;
+  const double t1 = tim1o2(137, 55, ka, kz, t12, br, idc, is);
+  int through = 0;
+  for (int k = 0; k < 20; ++k) {
+    GENSTK.np = 0;
+    script({0.5});
+    rdcyev(137, 55, 0, t1, 0.0, slot(137, 55), 1.0, true, false);
+    for (int i = 1; i <= GENSTK.np; ++i) {
+      if (GENSTK.infext[i] == 55137) {
+        EXPECT_DOUBLE_EQ(GENSTK.agesec[i], t1);
+      } else {
+        // The barium-137m products come minutes after.
+        ASSERT_EQ(GENSTK.infext[i], 1056137);
+        EXPECT_GT(GENSTK.agesec[i] - t1, 0.0);
+        EXPECT_LT(GENSTK.agesec[i] - t1, 3600.0);
+        ++through;
+      }
+    }
+  }
+  EXPECT_GT(through, 0);
+  // A stable nucleus: nothing, but the stacks are cleared and the target
+  // describes it.
+  GENSTK.np = 5;
+  rdcyev(60, 28, 0, 1e30, -0.0645, slot(60, 28), 1.0, true, false);
+  EXPECT_EQ(GENSTK.np, 0);
+  EXPECT_EQ(RDDGTR.ndaugh, 0);
+  EXPECT_EQ(RESNUC.ibtar, 60);
+  EXPECT_EQ(RESNUC.ichtar, 28);
+  EXPECT_DOUBLE_EQ(RESNUC.ammtar, 60 * 0.93149432 - 0.0645);
+}
+
 TEST_F(Radiations, InvalidSlotPassesItsShareOnAndCutOffStopsTheChain) {
   // Slot 1 (fission, no daughter) takes 0.3: 0.1 selects the beta- slot.
   raddecaytest::DecayDataEdit edit(60, 27, 1000.0, {{13, 0.3}, {raddecaytest::kModeBminus, 0.7}});

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "../input/deck_helpers.h"
 
@@ -31,10 +33,33 @@ double decay_column(const std::string& out, const std::string& tail) {
   return std::strtod(m[1].str().c_str(), nullptr);
 }
 
+// The values of the first USRTRACK vector of the formatted file.
+std::vector<double> track_vector(const std::string& file) {
+  std::vector<double> v;
+  const auto at = file.find("Data follow");
+  if (at == std::string::npos) return v;
+  std::istringstream in(file.substr(file.find('\n', at) + 1));
+  double x;
+  while (in >> x) v.push_back(x);
+  return v;
+}
+
 TEST(RadioactiveDeck, Cobalt60AnalogueDecays) {
-  const auto r = cardtest::run_deck(isotope_deck("27.0", "60.0", "2.0", "20000."));
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string& o = r.main_out;
+  // A photon spectrum of the decay radiation in the vacuum, 50 bins of
+  // 10 keV from 1.0 to 1.5 MeV.
+  const std::string track = card("USRTRACK", {"1.0", "PHOTON", "21.0", "vacuum", "1.0", "50.0"}, "lines") +
+                            card("USRTRACK", {"0.0015", "0.001"}, "&") +
+                            card("DCYSCORE", {"-1.0", "", "", "lines"}, "USRTRACK");
+  zqtest::TempDir dir;
+  const auto res = zqtest::run_zqora(dir.path(), isotope_deck("27.0", "60.0", "2.0", "20000.", track));
+  ASSERT_EQ(res.status, 0) << res.err;
+  const std::string o = zqtest::slurp(dir / "fort.11");
+  const std::vector<double> bins = track_vector(zqtest::slurp(dir / "fort.21"));
+  ASSERT_EQ(bins.size(), 50u);
+  for (int i = 0; i < 50; ++i) {
+    if (i == 17 || i == 33) EXPECT_GT(bins[i], 0.0) << i;  // 1.17323 and 1.33249 MeV
+    else EXPECT_EQ(bins[i], 0.0) << i;
+  }
   EXPECT_NEAR(decay_column(o, "PHOTON"), 0.9985 + 0.999826, 0.02);
   EXPECT_NEAR(decay_column(o, "ELECTRON"), 1.0, 0.01);
   EXPECT_NEAR(decay_column(o, "ANEUTRIE"), 1.0, 0.01);
