@@ -4,12 +4,15 @@
 // nuclide after an irradiation at two cooling times.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../../tools/usrdump/usrdump_core.h"
 #include "../input/deck_helpers.h"
 
 namespace {
@@ -109,6 +112,41 @@ TEST(RadioactiveDeck, ActivityAfterOneHalfLifeOfCooling) {
   const double a0 = track_value(f, "cool0"), a1 = track_value(f, "cool1");
   ASSERT_GT(a0, 0.0) << f;
   EXPECT_NEAR(a1 / a0, 0.5, 0.01);
+}
+
+// The cell of (A, Z) in the matrix record of a RESNUCLE file written with
+// Z up to 30 (single precision values, Z fastest, then N - Z from -4).
+double residual_cell(const std::string& path, int ia, int iz) {
+  const auto recs = usrdump::read_records(path);
+  for (const auto& r : recs)
+    if (r.size() == 30 * 20 * 4) {
+      float v = 0.0f;
+      std::memcpy(&v, r.data() + 4 * ((iz - 1) + 30 * (ia - 2 * iz + 4)), 4);
+      return v;
+    }
+  return -1.0;
+}
+
+std::string residual_estimator(const std::string& cooling) {
+  return card("RESNUCLE", {"3.0", "-22.0", "30.0", "20.0", "vacuum"}, "resid") +
+         card("DCYSCORE", {cooling, "", "", "resid"}, "RESNUCLE");
+}
+
+TEST(RadioactiveDeck, DecayDaughtersReachTheResidualNucleiEstimator) {
+  // Analogue: every 60Co decay leaves one 60Ni.
+  zqtest::TempDir a;
+  const auto ra = zqtest::run_zqora(a.path(), isotope_deck("27.0", "60.0", "2.0", "200.", residual_estimator("-1.0")));
+  ASSERT_EQ(ra.status, 0) << ra.err;
+  EXPECT_FLOAT_EQ(residual_cell((a / "fort.22").string(), 60, 28), 1.0f);
+  EXPECT_EQ(residual_cell((a / "fort.22").string(), 60, 27), 0.0);
+  // Activity: the 60Co activity at the end of one year at one nucleus per
+  // second, 1 - 2^(-T / T1/2) with the half-life of the data file.
+  zqtest::TempDir b;
+  const std::string irr = card("IRRPROFI", {"31557600.", "1.0"}) + card("DCYTIMES", {"0.0"});
+  const auto rb =
+      zqtest::run_zqora(b.path(), isotope_deck("27.0", "60.0", "1.0", "200.", irr + residual_estimator("1.0")));
+  ASSERT_EQ(rb.status, 0) << rb.err;
+  EXPECT_NEAR(residual_cell((b / "fort.22").string(), 60, 27), 1.0 - std::exp2(-31557600.0 / 166257792.0), 1e-6);
 }
 
 }  // namespace
