@@ -33,6 +33,7 @@ struct Majorant {
   int izdgh = -1;
   bool lrltvs = false, lscrcr = false, lrclcr = false;
   double v0 = 0.0, e0 = 0.0, w0 = 0.0, p0 = 0.0, pmin = 0.0, ekm = 0.0, wmax = 0.0;
+  double h = 0.0;  // screening shift of the peak (0 without screening)
 };
 Majorant cache;
 int built = 0;
@@ -67,13 +68,15 @@ double spectrum_weight(const Majorant& c, double p, int iadgh, double& ekine, do
   return bare * frfunc(s.w, s.p, c.izdgh, iadgh, c.lrltvs) * s.factor * recoil;
 }
 
-// Peak of the bare shape, shifted for the screening potential.
-double majorant_point(const Majorant& c) {
+// Peak of the bare shape, shifted for the screening potential by up to h.
+double majorant_point(Majorant& c) {
   const double e0 = c.e0;
   const double ek0 = (e0 - 3.0 + std::sqrt(e0 * e0 + 2.0 * e0 + 9.0)) / 4.0;
+  c.h = 0.0;
   if (!c.lscrcr) return ek0;
   const double v0 = c.v0, av = std::fabs(v0);
   const double h = std::min((ek0 / 2.0) * e0 / (2.0 * e0 / 3.0 + 0.005), (v0 < 0.0 ? 0.5 : 0.75) * ek0);
+  c.h = h;
   if (h > av) {
     if (e0 > 3.0 * av + 0.03) return ek0 + v0 * (1.0 + 2.0 * (e0 - 0.03 - 3.0 * av) / (e0 - v0));
     return ek0 + v0;
@@ -81,11 +84,11 @@ double majorant_point(const Majorant& c) {
   return v0 < 0.0 ? ek0 - h : ek0 + h;
 }
 
-void report_small_majorant(const Majorant& c, int iadgh, double h, double pm, double wscan, double pscan) {
+void report_small_majorant(const Majorant& c, int iadgh, double pm, double wscan, double pscan) {
   for (int unit : {15, 11}) {
     write_free(unit, {unit == 15 ? " ENDPNT,IZDGH, IADGH" : " ENDPNT,IZDGH,IADGH", c.endpnt, c.izdgh, iadgh});
     write_free(unit, {" WPMMAX,WPMAX,PPMMAX,PMMAX,EKMAXM,V0BETA,EKHELP,EENDME,P0BETA", c.wmax, 1.05 * wscan, pm,
-                      pscan, c.ekm, c.v0, h, c.e0, c.p0});
+                      pscan, c.ekm, c.v0, c.h, c.e0, c.p0});
   }
 }
 
@@ -98,11 +101,7 @@ void check_majorant(const Majorant& c, int iadgh, double pm, double& ekine, doub
     const double w = spectrum_weight(c, p, iadgh, ekine, pmome);
     if (w > wscan) wscan = w, pscan = p;
   }
-  if (1.05 * wscan > c.wmax) {
-    const double e0 = c.e0;
-    const double ek0 = (e0 - 3.0 + std::sqrt(e0 * e0 + 2.0 * e0 + 9.0)) / 4.0;
-    report_small_majorant(c, iadgh, ek0 - c.ekm, pm, wscan, pscan);
-  }
+  if (1.05 * wscan > c.wmax) report_small_majorant(c, iadgh, pm, wscan, pscan);
 }
 
 void build_majorant(Majorant& c, double endpnt, double ekmin, int izdgh, int iadgh, bool lrltvs, bool lscrcr,

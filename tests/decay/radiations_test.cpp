@@ -292,6 +292,16 @@ TEST_F(Radiations, CobaltSpectrumMeansAndTheCachedMajorant) {
   EXPECT_NEAR(bare / n, 114e-6, 0.01 * 114e-6);
   smbtpm(ek, p, 0.5e-3, 0.0, -28, 60, true, true, true, false);
   EXPECT_EQ(smbtpm_majorants(), 2);
+  // The check scan finds the majorant large enough for electrons and
+  // positrons of light and heavy daughters, low and high endpoints.
+  struct Spectrum {
+    double end;
+    int z, a;
+  };
+  for (const Spectrum& c : {Spectrum{0.0186e-3, -2, 3}, Spectrum{0.546e-3, 10, 22}, Spectrum{2.28e-3, -40, 90},
+                            Spectrum{1.17e-3, -84, 210}, Spectrum{14.0e-3, 4, 8}})
+    smbtpm(ek, p, c.end, 0.0, c.z, c.a, true, true, true, true);
+  EXPECT_EQ(cap.err().find("WPMMAX"), std::string::npos) << cap.err();
 }
 
 TEST_F(Radiations, BreakUpOfLithium8AndBoron8) {
