@@ -15,7 +15,11 @@ excitation sampler walks the table against that integral). The output is
 deterministic.
 """
 import math
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "xstables"))
+from gen_xstables import pchip  # noqa: E402  (the monotone cubic of the cross-section tables)
 
 N = 851
 STEP = 0.02  # MeV
@@ -30,32 +34,6 @@ ENDPOINT = {"b8": 16.957, "li8": 16.004}
 LAST = {"b8": 16.78, "li8": 15.74}
 
 
-def pchip_slopes(x, y):
-    """Fritsch-Carlson slopes of a monotone cubic through (x, y)."""
-    n = len(x)
-    h = [x[k + 1] - x[k] for k in range(n - 1)]
-    d = [(y[k + 1] - y[k]) / h[k] for k in range(n - 1)]
-    m = [0.0] * n
-    m[0], m[-1] = d[0], d[-1]
-    for k in range(1, n - 1):
-        if d[k - 1] * d[k] <= 0.0:
-            m[k] = 0.0
-        else:
-            w1, w2 = 2 * h[k] + h[k - 1], h[k] + 2 * h[k - 1]
-            m[k] = (w1 + w2) / (w1 / d[k - 1] + w2 / d[k])
-    return m
-
-
-def pchip(x, y, m, t):
-    k = max(i for i in range(len(x) - 1) if x[i] <= t + 1e-12)
-    k = min(k, len(x) - 2)
-    h = x[k + 1] - x[k]
-    s = (t - x[k]) / h
-    h00, h10 = (1 + 2 * s) * (1 - s) ** 2, s * (1 - s) ** 2
-    h01, h11 = s * s * (3 - 2 * s), s * s * (s - 1)
-    return h00 * y[k] + h10 * h * m[k] + h01 * y[k + 1] + h11 * h * m[k + 1]
-
-
 def curve(values, which):
     """The unscaled table and the index of every row point."""
     e_end, last = ENDPOINT[which], LAST[which]
@@ -68,14 +46,13 @@ def curve(values, which):
     knots_x = ROWS + [15.0, 16.0, last]
     knots_y = values + [tail(15.0), tail(16.0), tail(last)]
     lx = [math.log(v) for v in knots_y]
-    m = pchip_slopes(knots_x, lx)
     f = [0.0] * N
     rows = {}
     for i in range(N):
         e = round(i * STEP, 10)
         if e < ROWS[0] - 1e-9 or e > last + 1e-9:
             continue
-        f[i] = math.exp(pchip(knots_x, lx, m, e))
+        f[i] = math.exp(pchip(knots_x, lx, min(e, last)))
         for r, (xr, vr) in enumerate(zip(ROWS, values)):
             if abs(e - xr) < 1e-9:
                 f[i] = vr
