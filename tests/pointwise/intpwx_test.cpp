@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "lowneut/intpwx.h"
+#include "pointwise/intpwx.h"
 #include "runtime/abort.h"
 #include "support/capture.h"
 
