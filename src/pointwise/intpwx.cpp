@@ -44,7 +44,9 @@ void intpwx(double e, const float* table, int ncol, int n, int law, double* resu
   if (law == 1) return copy_point(a);
   const float ea = at(a, 0), eb = at(b, 0);
   double wa;
-  if (law == 3 || law == 5) {
+  if (e == ea) {
+    wa = 1.0;  // a table energy gives its own values exactly
+  } else if (law == 3 || law == 5) {
     const float la = std::log(ea), lb = std::log(eb);
     wa = (lb - std::log(e)) / (static_cast<double>(lb) - la);
   } else {

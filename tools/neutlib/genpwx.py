@@ -14,7 +14,8 @@ scheme of argon-41; the inelastic level table of argon-40; and the
 continuum and the seven emission tables (none here).
 
 The thermal values (capture 0.66 b, scattering 0.421 b), the masses and
-the reaction Q values are those of the periodictable package; everything
+the (n,p) and (n,alpha) Q values are those of the periodictable package,
+the capture state of argon-41 at 6.0989 MeV the standard value; everything
 else is approximate: 1/v capture with a small fast tail, elastic
 scattering rising smoothly from its thermal value to potential scattering
 without resonances, smooth threshold excitation functions for the levels
@@ -38,7 +39,7 @@ AR40 = pt.Ar[40]
 A_RATIO = (AR40.mass + pt.n.mass) / AR40.mass  # lab threshold over -Q
 CAPTURE = AR40.neutron.absorption  # b at 2200 m/s
 SCATTER = AR40.neutron.total       # b
-Q_CAPTURE = (AR40.mass + pt.n.mass - pt.Ar[41].mass) * AMU_MEV * 1e-3          # GeV
+Q_CAPTURE = 6.0989e-3  # GeV, neutron separation energy of argon-41 (standard value)
 Q_NP = (AR40.mass + pt.n.mass - pt.Cl[40].mass - pt.H[1].mass) * AMU_MEV * 1e-3  # GeV
 Q_NA = (AR40.mass + pt.n.mass - pt.S[37].mass - pt.He[4].mass) * AMU_MEV * 1e-3  # GeV
 
