@@ -58,34 +58,23 @@ int argon() {
   return k / 1000;
 }
 
-void BM_SgpwxsTotal(benchmark::State& state) {
+// Channels first..last of the argon-40 set at energies spread over its range.
+void sgpwxs_loop(benchmark::State& state, int first, int last) {
   const int n = argon();
   const std::vector<double> e = energies(1e-14, 0.02);
   double s[76];
   std::size_t i = 0;
   const long before = zqbench::allocations.load();
   for (auto _ : state) {
-    sgpwxs(e[i], n, s, 1, 1);
+    sgpwxs(e[i], n, s, first, last);
     benchmark::DoNotOptimize(s[0]);
     i = (i + 1) & 4095;
   }
   zqbench::count_allocations(state, before);
 }
+void BM_SgpwxsTotal(benchmark::State& state) { sgpwxs_loop(state, 1, 1); }
 BENCHMARK(BM_SgpwxsTotal);
-
-void BM_SgpwxsAllChannels(benchmark::State& state) {
-  const int n = argon();
-  const std::vector<double> e = energies(1e-14, 0.02);
-  double s[76];
-  std::size_t i = 0;
-  const long before = zqbench::allocations.load();
-  for (auto _ : state) {
-    sgpwxs(e[i], n, s, 1, 76);
-    benchmark::DoNotOptimize(s[0]);
-    i = (i + 1) & 4095;
-  }
-  zqbench::count_allocations(state, before);
-}
+void BM_SgpwxsAllChannels(benchmark::State& state) { sgpwxs_loop(state, 1, 76); }
 BENCHMARK(BM_SgpwxsAllChannels);
 
 void BM_IntpwxArgonTotal(benchmark::State& state) {

@@ -169,21 +169,13 @@ void load_elastic(PwxFile& f, Load& l, std::int64_t points, int r) {
   check(l, "3:KCURR.NE.KLAST");
 }
 
-// A triangular level table (capture-gamma scheme or inelastic levels).
-void load_levels(PwxFile& f, Load& l, std::int32_t& count, std::int32_t& pointer, const char* reason) {
-  std::int32_t c[1];
-  f.counts(1, c);
-  if (c[0] > kMaxLevels) zqabrt("PWXSRD", "LEVEL COUNT ABOVE 500");
-  if (c[0] <= 0) {
-    count = 0;
-    pointer = -1;
-    return;
-  }
-  const std::int64_t values = static_cast<std::int64_t>(c[0]) * (c[0] + 1) / 2;
+// A table after its count word: the count at `pointer` (the word after the
+// last reserved), then the next record of `values` values.
+void load_counted(PwxFile& f, Load& l, std::int32_t count, std::int64_t values, std::int32_t& pointer,
+                  const char* reason) {
   pointer = static_cast<std::int32_t>(l.klast + 1);
   reserve(l, 1 + values);
-  count = c[0];
-  BLNKCM.nstor(pointer) = c[0];
+  BLNKCM.nstor(pointer) = count;
   l.kcurr += 1;
   f.need();
   if (f.words() != values) zqabrt("PWXSRD", reason);
@@ -191,27 +183,27 @@ void load_levels(PwxFile& f, Load& l, std::int32_t& count, std::int32_t& pointer
   check(l, reason);
 }
 
+// A triangular level table (capture-gamma scheme or inelastic levels).
+void load_levels(PwxFile& f, Load& l, std::int32_t& count, std::int32_t& pointer, const char* reason) {
+  std::int32_t c[1];
+  f.counts(1, c);
+  if (c[0] > kMaxLevels) zqabrt("PWXSRD", "LEVEL COUNT ABOVE 500");
+  count = std::max(c[0], 0);
+  pointer = -1;
+  if (c[0] > 0) load_counted(f, l, c[0], static_cast<std::int64_t>(c[0]) * (c[0] + 1) / 2, pointer, reason);
+}
+
 // An outgoing-energy table: NE, ND, descriptor, then NE x ND values.
 void load_table(PwxFile& f, Load& l, std::int32_t& ne, std::int32_t& nd, std::int32_t& desc, std::int32_t& pointer,
                 const char* reason) {
   std::int32_t c[3];
   f.counts(3, c);
-  if (c[0] <= 0) {
-    ne = nd = desc = 0;
-    pointer = -1;
-    return;
-  }
+  ne = nd = desc = 0;
+  pointer = -1;
+  if (c[0] <= 0) return;
   if (c[1] < 0) zqabrt("PWXSRD", reason);
-  const std::int64_t values = static_cast<std::int64_t>(c[0]) * c[1];
-  pointer = static_cast<std::int32_t>(l.klast + 1);
-  reserve(l, 1 + values);
   ne = c[0], nd = c[1], desc = c[2];
-  BLNKCM.nstor(pointer) = c[0];
-  l.kcurr += 1;
-  f.need();
-  if (f.words() != values) zqabrt("PWXSRD", reason);
-  fill(f, l, l.kcurr + 1, reason);
-  check(l, reason);
+  load_counted(f, l, c[0], static_cast<std::int64_t>(c[0]) * c[1], pointer, reason);
 }
 
 void load_block(PwxFile& f, int n, int r) {

@@ -82,10 +82,24 @@ TEST(BuiltinTables, HydrogenReproducesTheReferenceRows) {
     sg1hpw(e, std::log(e), ie = 0, ip = 0, tot, el, cap, flag, -1);
     EXPECT_NEAR(cap * std::sqrt(e / 2.53e-11), 0.3326, 0.003) << e;
   }
-  // The Legendre coefficients of the shared 25 MeV point agree in both intervals.
-  for (int l = 1; l <= 6; ++l) EXPECT_EQ(H1PWXS.clg21h(101, l), H1PWXS.clg31h(1, l)) << l;
-  EXPECT_EQ(H1PWXS.clg21h(1, 1), -1.435e-5);
-  EXPECT_EQ(H1PWXS.clg31h(30, 2), 0.3669);
+}
+
+TEST(BuiltinTables, HydrogenLegendreCoefficientsThroughTheirRows) {
+  const H1pwxs& h = H1PWXS;
+  // 5 keV: nearly isotropic.
+  EXPECT_EQ(h.clg21h(1, 1), -1.435e-5);
+  EXPECT_EQ(h.clg21h(1, 2), 1.331e-9);
+  for (int l = 3; l <= 6; ++l) EXPECT_LT(std::fabs(h.clg21h(1, l)), 1e-13) << l;
+  // 25 MeV, the last point of interval 2 and the first of interval 3.
+  const double mid[] = {-0.02132, 0.02961, -0.00796, 0.005877, -0.001401, 0.0001947};
+  for (int l = 1; l <= 6; ++l) {
+    EXPECT_EQ(h.clg21h(101, l), mid[l - 1]) << l;
+    EXPECT_EQ(h.clg31h(1, l), mid[l - 1]) << l;
+  }
+  for (int l = 7; l <= 14; ++l) EXPECT_LT(std::fabs(h.clg31h(1, l)), 1e-16) << l;
+  // 100 MeV.
+  const double top[] = {-0.05764, 0.3669, 0.01528, 0.07764};
+  for (int l = 1; l <= 4; ++l) EXPECT_EQ(h.clg31h(30, l), top[l - 1]) << l;
 }
 
 TEST(BuiltinTables, LithiumReproducesTheReferenceRowsAndItsOwnTotal) {
