@@ -11,20 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "records/blnkcm.h"
-#include "records/lowneu.h"
-#include "records/lwnpwx.h"
+#include "lowneut/low_records.h"
 #include "runtime/units.h"
-#include "runtime/workarea.h"
 #include "support/capture.h"
 
 namespace pwtest {
 
-template <class R>
-void reset_record(R& r) {
-  static const R fresh{};
-  r = fresh;
-}
+using lowtest::reset_record;
 
 inline void fresh_records(std::int32_t words = 2000000) {
   using namespace zqora;
