@@ -29,6 +29,7 @@ import struct
 import sys
 
 import periodictable as pt
+from numpy.polynomial.legendre import leggauss, legval
 
 AMU_MEV = 931.49410242
 E2200 = 2.53e-11  # GeV
@@ -111,17 +112,27 @@ def reactions():
 
 def legendre():
     """Records (energy, a_1..a_4) of the centre-of-mass distribution
-    0.5 + sum a_l P_l: moments exp(-l(l+1)/(2 (kR)^2)) of a nucleus of
-    radius 1.35 A^(1/3) fm, a_l = (2l+1)/2 times the moment."""
+    0.5 + sum a_l P_l(mu): a mixture of the densities ((1 + mu)/2)^n of
+    degrees n and n + 1 (never negative, exact with four coefficients),
+    the degree nu = (kR)^2 / 2 growing with the momentum k (R = 1.35
+    A^(1/3) fm), at most 4."""
     radius = 1.35 * 40 ** (1 / 3)
     m_n, m_t = 939.56563, AR40.mass * AMU_MEV  # MeV
     mu = m_n * m_t / (m_n + m_t)
+    x, w = leggauss(16)
+    def coefficients(n):
+        f = ((1 + x) / 2) ** n
+        f = f / (w * f).sum()
+        return [(2 * l + 1) / 2 * (w * f * legval(x, [0] * l + [1])).sum() for l in range(1, 5)]
     records = []
     for e in [1e-14, 1e-4, 3e-4, 1e-3, 2e-3, 4e-3, 7e-3, 1e-2, 1.4e-2, 2e-2]:
         k = math.sqrt(2 * mu * e * 1e3 * m_t / (m_t + m_n)) / 197.3269804
-        kr2 = (k * radius) ** 2
-        coeff = [0.0 if kr2 == 0 else (2 * l + 1) / 2 * math.exp(-l * (l + 1) / (2 * kr2)) for l in range(1, 5)]
-        records.append([e] + coeff)
+        nu = min(4.0, (k * radius) ** 2 / 2)
+        n0 = min(int(nu), 3)
+        t = nu - n0
+        lo, hi = coefficients(n0), coefficients(n0 + 1)
+        mix = [(1 - t) * a + t * b for a, b in zip(lo, hi)]
+        records.append([e] + [0.0 if abs(a) < 1e-12 else float(a) for a in mix])
     return records
 
 
