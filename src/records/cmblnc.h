@@ -12,6 +12,7 @@ struct Cmblnc {
   double pxttot = 0.0;  // total momentum components (GeV/c)
   double pyttot = 0.0;
   double pzttot = 0.0;
+  double umoini = 0.0;  // invariant mass of the system (GeV)
 };
 inline Cmblnc CMBLNC;
 
