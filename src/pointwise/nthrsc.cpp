@@ -81,14 +81,16 @@ double fadpla(double xxx, double alpha, double& fadpa1, double& fadpa2) {
 
 double fadplb(double xxx, double alpha, double& fadpb1, double& fadpb2) {
   // Only the unlimited form is used: the weights above x_n = 1/alpha up to
-  // infinity.
+  // infinity. Above x_n the density is sqrt(alpha) x e^-x + e^-x/(3
+  // sqrt(alpha)); x e^-x = x_n e^-x + (x - x_n) e^-x, so the exponential
+  // piece (fadpb1) carries h (1 + 1/3) and the gamma-2 piece (fadpb2) h alpha.
   (void)xxx;
   if (alpha < 0.007238241365054197) {
     fadpb1 = fadpb2 = 0.0;
   } else {
     const double h = kTwoOverSqrtPi * std::exp(-1.0 / alpha) / std::sqrt(alpha);
-    fadpb2 = h / 3.0;
-    fadpb1 = h * (alpha + 1.0);
+    fadpb2 = h * alpha;
+    fadpb1 = h * 4.0 / 3.0;
   }
   return fadpb1 + fadpb2;
 }

@@ -279,23 +279,25 @@ double direct_upscatter(double e, double t, int n) {
 TEST_F(PwCollision, ThermalScatteringOnHydrogenUpscattersAtTheFreeGasRate) {
   LOWNEU.icnmed[1] = 1001;
   LWNPWX.nmpwxs = 1;
-  const double e = 1e-9;
-  const int n = 20000;
-  int up = 0;
-  for (int k = 0; k < n; ++k) {
-    RESNUC.amntar = kMp;
-    RESNUC.ibtar = RESNUC.ichtar = 1;
-    double ek = e, p = std::sqrt(e * (e + 2.0 * kMn)), u = 0, v = 0, w = 1, ekthrm = 0;
-    CMBLNC.ettot = e + kMn + kMp;
-    CMBLNC.pttot = CMBLNC.pzttot = p;
-    CMBLNC.pxttot = CMBLNC.pyttot = 0.0;
-    nthrsc(ek, p, u, v, w, 1, 293.0, ekthrm);
-    if (ek > e) ++up;
+  // 1 eV, and about kT, where the targets faster than the neutron matter.
+  for (double e : {1e-9, 2.5e-11}) {
+    const int n = 100000;
+    int up = 0;
+    for (int k = 0; k < n; ++k) {
+      RESNUC.amntar = kMp;
+      RESNUC.ibtar = RESNUC.ichtar = 1;
+      double ek = e, p = std::sqrt(e * (e + 2.0 * kMn)), u = 0, v = 0, w = 1, ekthrm = 0;
+      CMBLNC.ettot = e + kMn + kMp;
+      CMBLNC.pttot = CMBLNC.pzttot = p;
+      CMBLNC.pxttot = CMBLNC.pyttot = 0.0;
+      nthrsc(ek, p, u, v, w, 1, 293.0, ekthrm);
+      if (ek > e) ++up;
+    }
+    const double f = static_cast<double>(up) / n;
+    const double g = direct_upscatter(e, 293.0, n);
+    EXPECT_GT(f, 0.01);
+    EXPECT_NEAR(f, g, 3.0 * std::sqrt(f * (1 - f) / n + g * (1 - g) / n)) << e;
   }
-  const double f = static_cast<double>(up) / n;
-  const double g = direct_upscatter(e, 293.0, n);
-  EXPECT_GT(f, 0.01);
-  EXPECT_NEAR(f, g, 3.0 * std::sqrt(f * (1 - f) / n + g * (1 - g) / n));
 }
 
 // A library of two neutron groups and four photon groups for grggen.
