@@ -46,14 +46,10 @@ void clear_residual_momentum() {
   r.ptres = 0.0;
 }
 
-// The residual (ib, ic) with the whole system's energy and momentum.
-void residual_with_system(int ib, int ic) {
+// The residual of RESNUC takes the whole system's energy and momentum.
+void residual_takes_system() {
   Resnuc& r = RESNUC;
   const Cmblnc& b = CMBLNC;
-  r.ibres = ib;
-  r.icres = ic;
-  r.amnres = nuclear_mass(ib, ic);
-  r.ammres = amnama(r.amnres, ib, ic);
   r.eres = b.ettot;
   r.ekres = b.ettot - r.amnres;
   r.pxres = b.pxttot;
@@ -61,6 +57,16 @@ void residual_with_system(int ib, int ic) {
   r.pzres = b.pzttot;
   r.ptres = b.pttot;
   r.ptres2 = b.pttot * b.pttot;
+}
+
+// The residual (ib, ic) with the whole system's energy and momentum.
+void residual_with_system(int ib, int ic) {
+  Resnuc& r = RESNUC;
+  r.ibres = ib;
+  r.icres = ic;
+  r.amnres = nuclear_mass(ib, ic);
+  r.ammres = amnama(r.amnres, ib, ic);
+  residual_takes_system();
 }
 
 // Steps 5 and 6: the target and the system four-momentum.
@@ -165,14 +171,7 @@ void inelastic(LowCollision& c) {
   r.ibres = r.ibtar;
   r.ammres = r.ammtar;
   r.amnres = r.amntar;
-  const Cmblnc& b = CMBLNC;
-  r.eres = b.ettot;
-  r.ekres = b.ettot - r.amntar;
-  r.pxres = b.pxttot;
-  r.pyres = b.pyttot;
-  r.pzres = b.pzttot;
-  r.ptres = b.pttot;
-  r.ptres2 = b.pttot * b.pttot;
+  residual_takes_system();
   st.wgout = st.wnout;
   bool lrejec = false;
   nipwxs(c.ekneu, c.planeu, c.u, c.v, c.w, st.wnout, st.wgout, c.igsec, icurlv, st.kpwxs, lrejec);
