@@ -424,17 +424,38 @@ double extension_divisor(const EvapNucleus& n, double en_mean) {
   return std::max(1.0, (n.u - 7.0) / (7.0 + en_mean));
 }
 
+// The level density per unit of t at the saddle, relative to exp(soffst).
+double saddle_rho(double t, double soffst) {
+  if (t < kSemmin) return kBelow * t * std::exp(-soffst);
+  return exp_offset(t, soffst) / (t * std::sqrt(t));
+}
+
+// The sub-barrier part of fission: the saddle levels between the barrier
+// and the lowered threshold, each weighted by the transmission through the
+// barrier at its own energy below the top.
+double sub_barrier(const EvapNucleus& n, const RowChannels& r) {
+  constexpr int kPoints = 16;
+  double x[kPoints], w[kPoints];
+  const double tl = r.tlower[5], s = r.semiss[5], a = r.asmumx[5];
+  const double top = n.u - r.qtilde[4];  // saddle excitation at the top of the barrier
+  const Higfis& h = HIGFIS;
+  if (fsbrtr(n.ia, n.iz, h.ebfiss, h.dbfiss, h.ebfiss - (tl * tl / (4.0 * a) - top)) < 1e-30) return 0.0;
+  zqgsqd(kPoints, x, w, tl, s);
+  double sum = 0.0;
+  for (int k = 0; k < kPoints; ++k) {
+    const double below = x[k] * x[k] / (4.0 * a) - top;
+    sum += w[k] * saddle_rho(x[k], tables.soffst) * fsbrtr(n.ia, n.iz, h.ebfiss, h.dbfiss, h.ebfiss - below);
+  }
+  return 0.5 * (s - tl) * sum;
+}
+
 void fission_widths(EvapNucleus& n, double en_mean) {
   RowChannels& r = tables.row(-1);
   const double g = extension_divisor(n, en_mean);
   const double pre = 0.15915494309189535 * kLevelNorm / g;
   if (n.lfscur) {
     if (r.semiss[4] > 0.0) r.gwidth[4] = pre * moments(r.semiss[4], 0.0, r.asmumx[4], tables.soffst).m0;
-    if (r.semiss[5] > r.tlower[5]) {
-      const Higfis& h = HIGFIS;
-      const double t = fsbrtr(n.ia, n.iz, h.ebfiss, h.dbfiss, n.u);
-      if (t >= 1e-30) r.gwidth[5] = pre * t * moments(r.semiss[5], r.tlower[5], r.asmumx[5], tables.soffst).m0;
-    }
+    if (r.semiss[5] > r.tlower[5]) r.gwidth[5] = pre * sub_barrier(n, r);
     return;
   }
   // Fission from its probability relative to the neutron continuum.

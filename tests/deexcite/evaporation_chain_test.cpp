@@ -98,7 +98,9 @@ TEST_F(EvaporationChain, JustAboveTheNeutronSeparationOnlyNeutronsLeave) {
     const Chain c = chain(208, 82, 8.0);
     ASSERT_EQ(all_emitted(), emitted(1));
     ASSERT_LE(emitted(1), 1);
-    if (emitted(1) == 1) EXPECT_EQ(c.ia, 207);
+    if (emitted(1) == 1) {
+      EXPECT_EQ(c.ia, 207);
+    }
   }
 }
 
@@ -123,7 +125,9 @@ TEST_F(EvaporationChain, FissionCompetesOnlyAboveBothLimits) {
     EvapNucleus n = nucleus(c.a, c.z, 60.0);
     evaporation_widths(n, false);
     EXPECT_EQ(n.lfswdt, c.competes) << c.a << " " << c.z;
-    if (!c.competes) EXPECT_EQ(row_width(-1), 0.0) << c.a;
+    if (!c.competes) {
+      EXPECT_EQ(row_width(-1), 0.0) << c.a;
+    }
     EXPECT_EQ(step_tables().first, c.competes ? -1 : 0);
   }
   // A nucleus that has fissioned in this chain does not again.
@@ -168,8 +172,12 @@ TEST_F(EvaporationChain, AcceptedPointsLeaveTheEjectileItsMass) {
     const RowChannels& r = step_tables().row(e.row);
     const double m = r.iaaftr * EVAPRD.amumev + r.exmaft + e.uexnew + EVAPRD.amevpr[e.row];
     EXPECT_LT(m, n.umo);
-    if (e.sub <= 3 && e.level < 1) EXPECT_EQ(e.uexnew, e.sub == 1 ? 0.0 : e.sub == 2 ? r.eex1st : r.eex2nd);
-    if (e.sub >= 4 && e.level < 1) EXPECT_GE(e.uexnew, r.qtilde[e.sub] - r.thresh[e.sub]);
+    if (e.level >= 1) continue;
+    if (e.sub <= 3) {
+      EXPECT_EQ(e.uexnew, e.sub == 1 ? 0.0 : e.sub == 2 ? r.eex1st : r.eex2nd);
+    } else {
+      EXPECT_GE(e.uexnew, r.qtilde[e.sub] - r.thresh[e.sub]);
+    }
   }
 }
 
