@@ -249,14 +249,75 @@ TEST_F(EvaporationChain, Beryllium8WithoutAChannelGivesTwoEqualAlphas) {
   }
 }
 
+// Energy, momentum, charge and baryon number of the chain's products
+// against the nucleus (a, z) at rest with excitation u.
+void expect_balance(const EvaporationChain::Chain& c, int a, int z, double m0) {
+  const Evaprd& e = EVAPRD;
+  const Higfis& h = HIGFIS;
+  double en = 0, px = 0, py = 0, pz = 0;
+  int sa = 0, sz = 0;
+  for (int k = 0; k <= 6; ++k)
+    for (int j = 1; j <= e.nprtev[k]; ++j) {
+      en += e.amevpr[k] + e.eprtev(j, k);
+      px += e.pprtev(j, k) * e.cosevp(1, j, k), py += e.pprtev(j, k) * e.cosevp(2, j, k);
+      pz += e.pprtev(j, k) * e.cosevp(3, j, k);
+      sa += e.iaevpr[k], sz += e.izevpr[k];
+    }
+  for (int j = 1; j <= h.nfiss; ++j) {
+    en += h.amfis[j] + h.ufiss[j] + h.ekfis[j];
+    px += h.ppfis[j] * h.coslff(1, j), py += h.ppfis[j] * h.coslff(2, j), pz += h.ppfis[j] * h.coslff(3, j);
+    sa += static_cast<int>(h.afiss[j]), sz += static_cast<int>(h.zfiss[j]);
+  }
+  if (c.ia > 0) en += c.am + c.u + c.ek, px += c.px, py += c.py, pz += c.pz, sa += c.ia, sz += c.iz;
+  EXPECT_NEAR(en, m0, 1e-7);
+  EXPECT_NEAR(std::sqrt(px * px + py * py + pz * pz), 0.0, 1e-7);
+  EXPECT_EQ(sa, a);
+  EXPECT_EQ(sz, z);
+}
+
+TEST_F(EvaporationChain, HeavyFragmentsJoinTheFragmentList) {
+  EVAFLG.lhvevp = true;
+  reset_evprtn_state();
+  start_evaporation();
+  ASSERT_GT(evprtn_state().jevprd, 6);
+  const double m0 = nucleus(40, 20, 0.0).amresd + 120.0;
+  int heavy = 0;
+  for (int ev = 0; ev < 200; ++ev) {
+    HIGFIS.nfiss = 0;
+    const Chain c = chain(40, 20, 120.0);
+    heavy += emitted(7);
+    ASSERT_FALSE(CMBLNC.lresmp);
+    ASSERT_GE(HIGFIS.nfiss, emitted(7));
+    if (emitted(7) > 0) {
+      EXPECT_TRUE(HIGFIS.lfrgmn);
+      // The residual joins the fragments when there are any.
+      EXPECT_EQ(c.ia, 0);
+    }
+    expect_balance(c, 40, 20, m0);
+  }
+  EXPECT_GT(heavy, 0);
+}
+
+TEST_F(EvaporationChain, AFullFragmentListAsksForTheEventAgain) {
+  EVAFLG.lhvevp = true;
+  reset_evprtn_state();
+  start_evaporation();
+  HIGFIS.nfiss = MXFISS;
+  for (int ev = 0; ev < 200 && !CMBLNC.lresmp; ++ev) chain(40, 20, 120.0);
+  ASSERT_TRUE(CMBLNC.lresmp);
+  EXPECT_EQ(HIGFIS.nfiss, MXFISS);
+  EXPECT_NE(cap.err().find(" *** Evprtn: too many fragments, event to be generated again"), std::string::npos);
+}
+
 // Hot lead without fission: about one neutron per S_n + 2T, a Maxwellian
 // spectrum of temperature 1.5 to 2 MeV, few charged particles.
 TEST_F(EvaporationChain, HotLeadWithoutFissionEvaporatesNeutrons) {
   EVAFLG.ievfss = 0;
   const int events = 300;
+  const double m0 = nucleus(208, 82, 0.0).amresd + 100.0;
   double neutrons = 0, charged = 0, sum_e = 0, n_e = 0;
   for (int ev = 0; ev < events; ++ev) {
-    chain(208, 82, 100.0);
+    expect_balance(chain(208, 82, 100.0), 208, 82, m0);
     neutrons += emitted(1);
     charged += emitted(2) + emitted(6);
     for (int j = 1; j <= emitted(1); ++j) sum_e += EVAPRD.eprtev(j, 1), n_e += 1;
