@@ -79,10 +79,11 @@ void remove_channel(StepTables& t, int row, int sub) {
 // integral of ((E - x) + beta) rho.
 struct Spectrum {
   double s, tl, a, beta, soffst;
+  LevelIntegrals low = level_integrals(tl, soffst);
 
   double at(double t) const {
-    const double g0 = level_g0(t, soffst) - level_g0(tl, soffst);
-    const double g1 = level_g1(t, soffst) - level_g1(tl, soffst);
+    const LevelIntegrals g = level_integrals(t, soffst);
+    const double g0 = g.g0 - low.g0, g1 = g.g1 - low.g1;
     return (s * s * g0 - g1) * 0.25 / a + beta * g0;
   }
 };

@@ -95,12 +95,13 @@ bool level_ends_chain(int ia, int iz, int l, bool weight_test);
 int nuclide_ground_spin(int a, int column, int fallback);
 int nuclide_ground_parity(int a, int column);
 
-// Level-density integrals in t = 2 sqrt(a x) of the continuum: G0, G1, G2
+// Level-density integrals in t = 2 sqrt(a x) of the continuum: g0, g1, g2
 // are the integrals from 0 to t of t'^(2k) rho(t') with rho = e^t t^(-3/2),
-// held at its form c t below t = 2.5; each is multiplied by o = exp(-soffst).
-double level_g0(double t, double soffst);
-double level_g1(double t, double soffst);
-double level_g2(double t, double soffst);
+// held at its form c t below t = 2.5; each is multiplied by exp(-soffst).
+struct LevelIntegrals {
+  double g0 = 0, g1 = 0, g2 = 0;
+};
+LevelIntegrals level_integrals(double t, double soffst);
 // The level density per unit of t (the constant 2^(3/2) / (12 sqrt(pi))).
 constexpr double kLevelNorm = 0.047015798628979685 * 2.8284271247461903;
 

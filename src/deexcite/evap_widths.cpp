@@ -370,9 +370,8 @@ struct Moments {
 
 Moments moments(double s, double tl, double a, double soffst) {
   Moments m;
-  const double g0 = level_g0(s, soffst) - level_g0(tl, soffst);
-  const double g1 = level_g1(s, soffst) - level_g1(tl, soffst);
-  const double g2 = level_g2(s, soffst) - level_g2(tl, soffst);
+  const LevelIntegrals hi = level_integrals(s, soffst), lo = level_integrals(tl, soffst);
+  const double g0 = hi.g0 - lo.g0, g1 = hi.g1 - lo.g1, g2 = hi.g2 - lo.g2;
   const double s2 = s * s;
   m.m0 = g0;
   m.m1 = (s2 * g0 - g1) * 0.25 / a;
@@ -496,29 +495,22 @@ int nuclide_ground_parity(int a, int column) {
   return 0;
 }
 
-double level_g0(double t, double soffst) {
-  const double o = std::exp(-soffst);
-  if (t < kSemmin) return 0.5 * kBelow * t * t * o;
-  const double r = std::sqrt(t);
-  return 0.5 * kBelow * kSemmin * kSemmin * o + (4.0 * dawsni(r) - 2.0 / r) * exp_offset(t, soffst) - kF0 * o;
-}
-
-double level_g1(double t, double soffst) {
-  const double o = std::exp(-soffst);
-  constexpr double s4 = kSemmin * kSemmin * kSemmin * kSemmin;
-  if (t < kSemmin) return 0.25 * kBelow * t * t * t * t * o;
-  const double r = std::sqrt(t);
-  return 0.25 * kBelow * s4 * o + (r - dawsni(r)) * exp_offset(t, soffst) - kF1 * o;
-}
-
-double level_g2(double t, double soffst) {
+LevelIntegrals level_integrals(double t, double soffst) {
   static const double f2 = f2_at(kSemmin);
-  const double o = std::exp(-soffst);
-  constexpr double s6 = kSemmin * kSemmin * kSemmin * kSemmin * kSemmin * kSemmin;
-  const double t2 = t * t;
-  if (t < kSemmin) return kBelow * t2 * t2 * t2 / 6.0 * o;
-  const double r = std::sqrt(t);
-  return kBelow * s6 / 6.0 * o + ((t2 - 2.5 * t + 3.75) * r - 3.75 * dawsni(r)) * exp_offset(t, soffst) - f2 * o;
+  constexpr double s2 = kSemmin * kSemmin, s4 = s2 * s2, s6 = s4 * s2;
+  const double o = std::exp(-soffst), t2 = t * t;
+  LevelIntegrals g;
+  if (t < kSemmin) {
+    g.g0 = 0.5 * kBelow * t2 * o;
+    g.g1 = 0.25 * kBelow * t2 * t2 * o;
+    g.g2 = kBelow * t2 * t2 * t2 / 6.0 * o;
+    return g;
+  }
+  const double r = std::sqrt(t), d = dawsni(r), e = exp_offset(t, soffst);
+  g.g0 = (0.5 * kBelow * s2 - kF0) * o + (4.0 * d - 2.0 / r) * e;
+  g.g1 = (0.25 * kBelow * s4 - kF1) * o + (r - d) * e;
+  g.g2 = (kBelow * s6 / 6.0 - f2) * o + ((t2 - 2.5 * t + 3.75) * r - 3.75 * d) * e;
+  return g;
 }
 
 double evaporation_widths(EvapNucleus& n, bool fissioned) {
