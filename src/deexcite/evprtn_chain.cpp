@@ -208,7 +208,8 @@ class Chain {
         return;
       }
       Pass p;
-      if (breakup_region(n_.ia, n_.iz) && lcfrbk_) p = breakup();
+      // A lone nucleon has nothing to break up into: it is left as it is.
+      if (breakup_region(n_.ia, n_.iz) && lcfrbk_ && n_.ia >= 2) p = breakup();
       else if (n_.ia <= 6 || n_.iz <= 2) p = few_nucleons();
       else p = evaporation_step();
       if (p == Pass::Continue) continue;

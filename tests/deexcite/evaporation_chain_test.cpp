@@ -188,6 +188,15 @@ struct FewNucleons : EvaporationChain {
   }
 };
 
+TEST_F(EvaporationChain, ANeutronStaysAsItIsWithBreakUpOn) {
+  const Chain c = chain(1, 0, 0.0);
+  EXPECT_EQ(c.ia, 1);
+  EXPECT_EQ(c.iz, 0);
+  EXPECT_EQ(c.ek, 0.0);
+  EXPECT_EQ(all_emitted(), 0);
+  EXPECT_EQ(HIGFIS.nfiss, 0);
+}
+
 TEST_F(FewNucleons, ANeutronAndACoolAlphaStayAsTheyAre) {
   Chain c = chain(1, 0, 0.0);
   EXPECT_EQ(c.ia, 1);
