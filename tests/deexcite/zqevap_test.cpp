@@ -32,21 +32,26 @@ ChildResult zqevap(const TempDir& dir, std::vector<std::string> args) {
 using Tallies = std::map<std::string, double>;
 
 // The "name value" lines, in order, with the names checked.
+Tallies named_lines(const std::string& out, const std::vector<std::string>& names) {
+  Tallies t;
+  const std::vector<std::string> lines = zqtest::lines_of(out);
+  EXPECT_EQ(lines.size(), names.size()) << out;
+  for (std::size_t i = 0; i < lines.size() && i < names.size(); ++i) {
+    const std::size_t blank = lines[i].find(' ');
+    EXPECT_EQ(lines[i].substr(0, blank), names[i]);
+    t[names[i]] = std::stod(lines[i].substr(blank + 1));
+  }
+  return t;
+}
+
+// The break-up stage's lines.
 Tallies tallies(const std::string& out) {
   static const std::vector<std::string> kNames = {
       "events",    "neutrons",         "protons",           "deuterons",          "tritons",
       "helium3",   "alphas",           "heavy_per_event",   "unbroken_fraction",  "kinetic_MeV",
       "resamplings", "max_energy_error", "max_momentum_error", "charge_violations", "baryon_violations",
       "events_per_second"};
-  Tallies t;
-  const std::vector<std::string> lines = zqtest::lines_of(out);
-  EXPECT_EQ(lines.size(), kNames.size()) << out;
-  for (std::size_t i = 0; i < lines.size() && i < kNames.size(); ++i) {
-    const std::size_t blank = lines[i].find(' ');
-    EXPECT_EQ(lines[i].substr(0, blank), kNames[i]);
-    t[kNames[i]] = std::stod(lines[i].substr(blank + 1));
-  }
-  return t;
+  return named_lines(out, kNames);
 }
 
 Tallies stage(const TempDir& dir, int a, int z, double u, int events, int seed = 1) {
@@ -176,15 +181,7 @@ Tallies barrier_stage(int a, int z, double u) {
   const ChildResult r =
       zqevap(dir, {"--stage", "barrier", "--A", std::to_string(a), "--Z", std::to_string(z), "--U", ub});
   EXPECT_EQ(r.status, 0) << r.err;
-  Tallies t;
-  const std::vector<std::string> lines = zqtest::lines_of(r.out);
-  EXPECT_EQ(lines.size(), kNames.size()) << r.out;
-  for (std::size_t i = 0; i < lines.size() && i < kNames.size(); ++i) {
-    const std::size_t blank = lines[i].find(' ');
-    EXPECT_EQ(lines[i].substr(0, blank), kNames[i]);
-    t[kNames[i]] = std::stod(lines[i].substr(blank + 1));
-  }
-  return t;
+  return named_lines(r.out, kNames);
 }
 
 TEST(Zqevap, FissionBarrierStage) {
@@ -256,15 +253,7 @@ Tallies chain_stage(const std::vector<std::string>& extra) {
   args.insert(args.end(), extra.begin(), extra.end());
   const ChildResult r = zqevap(dir, args);
   EXPECT_EQ(r.status, 0) << r.err;
-  Tallies t;
-  const std::vector<std::string> lines = zqtest::lines_of(r.out);
-  EXPECT_EQ(lines.size(), kNames.size()) << r.out;
-  for (std::size_t i = 0; i < lines.size() && i < kNames.size(); ++i) {
-    const std::size_t blank = lines[i].find(' ');
-    EXPECT_EQ(lines[i].substr(0, blank), kNames[i]);
-    t[kNames[i]] = std::stod(lines[i].substr(blank + 1));
-  }
-  return t;
+  return named_lines(r.out, kNames);
 }
 
 void expect_chain_balanced(const Tallies& t) {

@@ -154,17 +154,20 @@ void clear_event() {
 void line(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
 void line(const char* name, long v) { std::printf("%s %ld\n", name, v); }
 
-void breakup_stage() {
+// The set-up of a stage as a run makes it, the generator seeded; returns
+// the ground-state mass of the nucleus asked for (0 for a nonsense one).
+double set_up_stage() {
   ncdtrd();
   incini();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
-  const Frbkcm& f = FRBKCM;
-  double m0 = 0.0;
-  if (opt.a >= 1 && opt.z >= 0 && opt.a >= opt.z) {
-    int izz0 = 0;
-    m0 = exmsaz(opt.a, opt.z, f.lncmss, izz0) + opt.a * f.amufbk;
-  }
+  if (opt.a < 1 || opt.z < 0 || opt.a < opt.z) return 0.0;
+  int izz0 = 0;
+  return exmsaz(opt.a, opt.z, FRBKCM.lncmss, izz0) + opt.a * FRBKCM.amufbk;
+}
+
+void breakup_stage() {
+  const double m0 = set_up_stage();
   Tally t;
   const auto start = std::chrono::steady_clock::now();
   for (int ev = 1; ev <= opt.events; ++ev) {
@@ -203,10 +206,7 @@ void breakup_stage() {
 // hump difference, the transmission at U through that barrier, the
 // fission probability at U, and its ground-state spin and parity.
 void barrier_stage() {
-  ncdtrd();
-  incini();
-  int inseed = 1;
-  rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
+  set_up_stage();
   const double a = opt.a, z = opt.z;
   double db = 0.0;
   const double b = fssbrr(z, a, 0.0, db, FRBKCM.lncmss);
@@ -351,15 +351,7 @@ void one_chain(ChainTally& t, double m0) {
 }
 
 void chain_stage() {
-  ncdtrd();
-  incini();
-  int inseed = 1;
-  rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
-  double m0 = 0.0;
-  if (opt.a >= 1 && opt.z >= 0 && opt.a >= opt.z) {
-    int izz0 = 0;
-    m0 = exmsaz(opt.a, opt.z, FRBKCM.lncmss, izz0) + opt.a * EVAPRD.amumev;
-  }
+  const double m0 = set_up_stage();
   ChainTally t;
   const auto start = std::chrono::steady_clock::now();
   for (int ev = 1; ev <= opt.events; ++ev, ++t.events) one_chain(t, m0);
