@@ -108,24 +108,31 @@ double below_root(const Spectrum& c, double target, double tend) {
 double parabolic_estimate(double ta, double fa, double tm, double fm, double tb, double fb) {
   double scale = 1.0;
   if (std::max({std::fabs(fa), std::fabs(fm), std::fabs(fb)}) > 1e100) scale = 1e-80;
+  // The parabola in t - ta, which keeps its coefficients well conditioned.
   double a = 0, b = 0, c = 0;
-  parabo(a, b, c, ta, tm, tb, fa * scale, fm * scale, fb * scale);
+  parabo(c, b, a, 0.0, tm - ta, tb - ta, fa * scale, fm * scale, fb * scale);  // c t^2 + b t + a
   a /= scale, b /= scale, c /= scale;
-  double root = 0.5 * (ta + tb);
-  if (std::fabs(c) * (tb - ta) < 1e-12 * std::fabs(b)) {
+  const double w = tb - ta;
+  double root = 0.5 * w;
+  if (std::fabs(c) * w < 1e-12 * std::fabs(b)) {
     if (b != 0.0) root = -a / b;
   } else {
     const double d = b * b - 4.0 * a * c;
     if (d >= 0.0) {
       const double q = -0.5 * (b + std::copysign(std::sqrt(d), b));
       const double r1 = q / c, r2 = q != 0.0 ? a / q : r1;
-      root = r1 >= ta && r1 <= tb ? r1 : r2;
+      root = r1 > 0.0 && r1 < w ? r1 : r2;
     }
   }
-  if (!(root > ta && root < tb)) root = 0.5 * (ta + tb);
-  return root;
+  if (!(root > 0.0 && root < w)) root = 0.5 * w;
+  return ta + root;
 }
 
+// The point where the cumulative reaches u times the channel's total. The
+// cumulative grows nearly as e^t, so the parabolas are fitted to its
+// logarithm relative to the target, through the bracket and the point last
+// dropped from it, with a bisection whenever the bracket fails to halve in
+// three steps; convergence is judged on the cumulative itself.
 double invert(const Spectrum& c, double u) {
   const double total = c.at(c.s), target = u * total;
   double ta = std::max(c.tl, kSemmin), tb = c.s;
@@ -133,21 +140,21 @@ double invert(const Spectrum& c, double u) {
     const double tend = std::min(c.s, kSemmin);
     if (c.s <= kSemmin || target <= c.at(kSemmin)) return below_root(c, target, tend);
   }
-  double fa = c.at(ta) - target, fb = total - target, prev = tb;
+  const double floor = total * 1e-300;
+  auto level = [&](double v) { return std::log(std::max(v, floor) / target); };
+  double fa = level(c.at(ta)), fb = level(total), prev = tb;
+  double tc = 0.5 * (ta + tb), fc = level(c.at(tc));
+  double width = tb - ta;
+  int slow = 0;
   for (int it = 0; it < kMaxIterations; ++it) {
-    const double tm = 0.5 * (ta + tb), fm = c.at(tm) - target;
-    const double t = parabolic_estimate(ta, fa, tm, fm, tb, fb), f = c.at(t) - target;
-    if (std::fabs(f) < kTolerance * total && std::fabs(t - prev) < kTolerance * c.s) return t;
+    const double t = slow >= 3 ? 0.5 * (ta + tb) : parabolic_estimate(ta, fa, tc, fc, tb, fb);
+    const double v = c.at(t), f = level(v);
+    if (std::fabs(v - target) < kTolerance * total && std::fabs(t - prev) < kTolerance * c.s) return t;
     prev = t;
-    // The tightest bracket among the four points.
-    const double xs[4] = {ta, tm, t, tb}, fs[4] = {fa, fm, f, fb};
-    double na = ta, nfa = fa, nb = tb, nfb = fb;
-    for (int k = 0; k < 4; ++k) {
-      if (fs[k] <= 0.0 && xs[k] > na) na = xs[k], nfa = fs[k];
-      if (fs[k] >= 0.0 && xs[k] < nb) nb = xs[k], nfb = fs[k];
-    }
-    if (nb <= na) return t;
-    ta = na, fa = nfa, tb = nb, fb = nfb;
+    if (v <= target) tc = ta, fc = fa, ta = t, fa = f;
+    else tc = tb, fc = fb, tb = t, fb = f;
+    if (tb - ta <= 0.5 * width) width = tb - ta, slow = 0;
+    else ++slow;
   }
   return 0.5 * (ta + tb);
 }
