@@ -158,7 +158,7 @@ void barrier_multiplier(const EvapNucleus& n, int j, RowChannels& r) {
   const double ratio = std::min(1.0, correction_barrier(n) / esym);
   if (ratio >= 1.0) return;
   const double x = 4.0 * std::abs(EVAPRD.izevpr[j]) * r.izaftr / (double(n.iz) * n.iz);
-  const double p = ifsbcr > 100 ? (ifsbcr % 10000) / 100 / 1.0 + (ifsbcr / 10000) / 100.0 * x * x : ifsbcr / 2.0;
+  const double p = ifsbcr > 100 ? double((ifsbcr % 10000) / 100) + (ifsbcr / 10000) / 100.0 * x * x : ifsbcr / 2.0;
   r.coumlt = std::min(r.coumlt, 1.0 + (ratio - 1.0) * std::pow(x, p));
 }
 

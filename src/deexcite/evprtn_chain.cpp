@@ -33,7 +33,7 @@ namespace zqora {
 
 namespace {
 
-constexpr double kSpinUnit = 98.6635265;  // hbar c sqrt(2J(2J + 2)) / 2J-scale, MeV fm
+constexpr double kSpinUnit = 98.6635265;  // hbar c / 2: |L| = kSpinUnit sqrt(2J (2J + 2)), MeV fm
 constexpr double kTiny = 5e-16;
 constexpr int kMaxHalvings = 100;
 
@@ -313,8 +313,8 @@ class Chain {
     if (total <= 0.0) return Pass::End;
     const double target = zqrndm() * total;
     int c = 0;
-    for (double sum = ch[0].q; c < nch - 1 && sum <= target; sum += ch[++c].q) {
-    }
+    double sum = ch[0].q;
+    while (c < nch - 1 && sum <= target) sum += ch[++c].q;
     if (ch[c].rest > 0) return two_body(ch[c].emit, e.amevpr[ch[c].rest], ch[c].rest);
     return unbound_pair(ch[c].emit, ch[c].q);
   }
