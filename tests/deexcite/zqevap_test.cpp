@@ -63,11 +63,16 @@ Tallies stage(const TempDir& dir, int a, int z, double u, int events, int seed =
   return tallies(r.out);
 }
 
-void expect_balanced(const Tallies& t) {
-  EXPECT_LE(t.at("max_energy_error"), 1e-8);
-  EXPECT_LE(t.at("max_momentum_error"), 1e-8);
+// Energy and momentum within `limit` of the nucleus's, no charge or baryon violated.
+void expect_conserved(const Tallies& t, double limit) {
+  EXPECT_LE(t.at("max_energy_error"), limit);
+  EXPECT_LE(t.at("max_momentum_error"), limit);
   EXPECT_EQ(t.at("charge_violations"), 0);
   EXPECT_EQ(t.at("baryon_violations"), 0);
+}
+
+void expect_balanced(const Tallies& t) {
+  expect_conserved(t, 1e-8);
   EXPECT_EQ(t.at("resamplings"), 0);
 }
 
@@ -257,10 +262,7 @@ Tallies chain_stage(const std::vector<std::string>& extra) {
 }
 
 void expect_chain_balanced(const Tallies& t) {
-  EXPECT_LE(t.at("max_energy_error"), 1e-9);
-  EXPECT_LE(t.at("max_momentum_error"), 1e-9);
-  EXPECT_EQ(t.at("charge_violations"), 0);
-  EXPECT_EQ(t.at("baryon_violations"), 0);
+  expect_conserved(t, 1e-9);
   EXPECT_EQ(t.at("photons"), 0);
 }
 

@@ -98,46 +98,63 @@ struct Tally {
   double kinetic = 0.0, energy_error = 0.0, momentum_error = 0.0;
 };
 
+// Sums of energy, momentum, kinetic energy, baryon number and charge of the
+// products of one event.
+struct Balance {
+  double e = 0.0, sx = 0.0, sy = 0.0, sz = 0.0, kin = 0.0;
+  long a = 0, z = 0;
+
+  // Emission j of kind k with the given mass, A and Z.
+  void emission(int j, int k, double mass, int ka, int kz) {
+    const Evaprd& ev = EVAPRD;
+    const double p = ev.pprtev(j, k), t = ev.eprtev(j, k);
+    e += mass + t, kin += t;
+    sx += p * ev.cosevp(1, j, k), sy += p * ev.cosevp(2, j, k), sz += p * ev.cosevp(3, j, k);
+    a += ka, z += kz;
+  }
+  void fragments() {
+    const Higfis& h = HIGFIS;
+    for (int j = 1; j <= h.nfiss; ++j) {
+      e += h.amfis[j] + h.ufiss[j] + h.ekfis[j];
+      kin += h.ekfis[j];
+      sx += h.ppfis[j] * h.coslff(1, j), sy += h.ppfis[j] * h.coslff(2, j), sz += h.ppfis[j] * h.coslff(3, j);
+      a += std::lround(h.afiss[j]), z += std::lround(h.zfiss[j]);
+    }
+  }
+  void residual(int ia, int iz, double mass, double u, double ek, double px, double py, double pz) {
+    if (ia < 1) return;
+    e += mass + u + ek, kin += ek;
+    sx += px, sy += py, sz += pz;
+    a += ia, z += iz;
+  }
+  // The largest errors so far (relative to U) and the violations.
+  void judge(double e_in, double& energy_error, double& momentum_error, long& charge, long& baryon) const {
+    const double scale = opt.u > 0.0 ? opt.u : 1.0;
+    energy_error = std::max(energy_error, std::fabs(e - e_in) / scale);
+    momentum_error = std::max(momentum_error, std::sqrt(sx * sx + sy * sy + sz * sz) / scale);
+    charge += z != opt.z;
+    baryon += a != opt.a;
+  }
+};
+
 // The products of one event against the nucleus that broke up.
 void check_event(Tally& t, double e_in, int ia, int iz, double amresd, double excres, double ekres, double px,
                  double py, double pz, bool lokfbk) {
   static constexpr int kA[7] = {0, 1, 1, 2, 3, 3, 4}, kZ[7] = {0, 0, 1, 1, 1, 2, 2};
   const Evaprd& ev = EVAPRD;
   const Higfis& h = HIGFIS;
-  const Frbkcm& f = FRBKCM;
-  double e = 0.0, sx = 0.0, sy = 0.0, sz = 0.0, kin = 0.0;
-  long a = 0, z = 0;
+  Balance b;
   for (int k = 1; k <= 6; ++k) {
     t.kinds[k] += ev.nprtev[k];
-    for (int j = 1; j <= ev.nprtev[k]; ++j) {
-      const double p = ev.pprtev(j, k);
-      e += f.amfrbk[k] + ev.eprtev(j, k);
-      kin += ev.eprtev(j, k);
-      sx += p * ev.cosevp(1, j, k), sy += p * ev.cosevp(2, j, k), sz += p * ev.cosevp(3, j, k);
-      a += kA[k], z += kZ[k];
-    }
+    for (int j = 1; j <= ev.nprtev[k]; ++j) b.emission(j, k, FRBKCM.amfrbk[k], kA[k], kZ[k]);
   }
-  for (int j = 1; j <= h.nfiss; ++j) {
-    e += h.amfis[j] + h.ufiss[j] + h.ekfis[j];
-    kin += h.ekfis[j];
-    sx += h.ppfis[j] * h.coslff(1, j), sy += h.ppfis[j] * h.coslff(2, j), sz += h.ppfis[j] * h.coslff(3, j);
-    a += std::lround(h.afiss[j]), z += std::lround(h.zfiss[j]);
-  }
+  b.fragments();
   const bool broken = lokfbk && (ev.npevap > 0 || h.nfiss > 0);
-  if (ia >= 1) {
-    e += amresd + excres + ekres;
-    kin += ekres;
-    sx += px, sy += py, sz += pz;
-    a += ia, z += iz;
-  }
+  b.residual(ia, iz, amresd, excres, ekres, px, py, pz);
   t.heavy += h.nfiss + (broken && ia >= 1 ? 1 : 0);
   t.unbroken += broken ? 0 : 1;
-  t.kinetic += broken ? kin : 0.0;
-  const double scale = opt.u > 0.0 ? opt.u : 1.0;
-  t.energy_error = std::max(t.energy_error, std::fabs(e - e_in) / scale);
-  t.momentum_error = std::max(t.momentum_error, std::sqrt(sx * sx + sy * sy + sz * sz) / scale);
-  t.charge += z != opt.z;
-  t.baryon += a != opt.a;
+  t.kinetic += broken ? b.kin : 0.0;
+  b.judge(e_in, t.energy_error, t.momentum_error, t.charge, t.baryon);
 }
 
 void clear_event() {
@@ -241,50 +258,31 @@ void check_chain(ChainTally& t, double e_in, int ia, int iz, double am, double u
                  double pz) {
   const Evaprd& ev = EVAPRD;
   const Higfis& h = HIGFIS;
-  double e = 0.0, sx = 0.0, sy = 0.0, sz = 0.0, kin = 0.0;
-  long a = 0, z = 0;
+  Balance b;
   for (int k = 0; k <= 7; ++k) {
     t.kinds[k] += ev.nprtev[k];
     if (k == 7) continue;  // counted with the fragments of HIGFIS
     for (int j = 1; j <= ev.nprtev[k]; ++j) {
-      const double p = ev.pprtev(j, k), tk = ev.eprtev(j, k);
-      e += ev.amevpr[k] + tk;
-      kin += tk;
-      sx += p * ev.cosevp(1, j, k), sy += p * ev.cosevp(2, j, k), sz += p * ev.cosevp(3, j, k);
-      a += ev.iaevpr[k], z += ev.izevpr[k];
+      b.emission(j, k, ev.amevpr[k], ev.iaevpr[k], ev.izevpr[k]);
       if (k != 1) continue;
+      const double tk = ev.eprtev(j, k);
       t.neutron_sum += tk, ++t.neutron_count;
-      const int b = static_cast<int>(std::floor((tk - 1.0) / 0.5));
-      if (tk >= 1.0 && b >= 0 && b < 18) ++t.bins[b];
+      const int bin = static_cast<int>(std::floor((tk - 1.0) / 0.5));
+      if (tk >= 1.0 && bin >= 0 && bin < 18) ++t.bins[bin];
     }
   }
-  for (int j = 1; j <= h.nfiss; ++j) {
-    e += h.amfis[j] + h.ufiss[j] + h.ekfis[j];
-    kin += h.ekfis[j];
-    sx += h.ppfis[j] * h.coslff(1, j), sy += h.ppfis[j] * h.coslff(2, j), sz += h.ppfis[j] * h.coslff(3, j);
-    a += std::lround(h.afiss[j]), z += std::lround(h.zfiss[j]);
-  }
+  b.fragments();
   if (h.lhefss && h.nfiss >= 2) {
     ++t.fissions;
     t.fission_a += h.afiss[h.nfiss - 1];
     t.fission_tke += h.ekfis[h.nfiss - 1] + h.ekfis[h.nfiss];
   }
-  if (ia >= 1) {
-    e += am + u + ek;
-    kin += ek;
-    sx += px, sy += py, sz += pz;
-    a += ia, z += iz;
-    t.residual_a += ia;
-    t.residual_u += u;
-  }
+  b.residual(ia, iz, am, u, ek, px, py, pz);
+  if (ia >= 1) t.residual_a += ia, t.residual_u += u;
   t.heavy += h.nfiss;
   t.unbroken += ev.npevap == 0 && h.nfiss == 0 ? 1 : 0;
-  t.kinetic += kin;
-  const double scale = opt.u > 0.0 ? opt.u : 1.0;
-  t.energy_error = std::max(t.energy_error, std::fabs(e - e_in) / scale);
-  t.momentum_error = std::max(t.momentum_error, std::sqrt(sx * sx + sy * sy + sz * sz) / scale);
-  t.charge += z != opt.z;
-  t.baryon += a != opt.a;
+  t.kinetic += b.kin;
+  b.judge(e_in, t.energy_error, t.momentum_error, t.charge, t.baryon);
 }
 
 // Inverse slope T of ln(n_i / E_i) against E_i over the bins of at least
