@@ -183,6 +183,17 @@ double set_up_stage() {
   return exmsaz(opt.a, opt.z, FRBKCM.lncmss, izz0) + opt.a * FRBKCM.amufbk;
 }
 
+// The lines every event stage ends with.
+void closing_lines(long resamplings, double energy_error, double momentum_error, long charge, long baryon, double n,
+                   double seconds) {
+  line("resamplings", resamplings);
+  line("max_energy_error", energy_error);
+  line("max_momentum_error", momentum_error);
+  line("charge_violations", charge);
+  line("baryon_violations", baryon);
+  line("events_per_second", seconds > 0.0 ? n / seconds : 0.0);
+}
+
 void breakup_stage() {
   const double m0 = set_up_stage();
   Tally t;
@@ -211,12 +222,7 @@ void breakup_stage() {
   line("heavy_per_event", t.heavy / n);
   line("unbroken_fraction", t.unbroken / n);
   line("kinetic_MeV", t.kinetic / n);
-  line("resamplings", t.resamplings);
-  line("max_energy_error", t.energy_error);
-  line("max_momentum_error", t.momentum_error);
-  line("charge_violations", t.charge);
-  line("baryon_violations", t.baryon);
-  line("events_per_second", seconds > 0.0 ? n / seconds : 0.0);
+  closing_lines(t.resamplings, t.energy_error, t.momentum_error, t.charge, t.baryon, n, seconds);
 }
 
 // The fission side of the evaporation for one nucleus: its barrier and
@@ -317,12 +323,7 @@ void chain_lines(const ChainTally& t, double seconds) {
   line("residual_U_MeV", t.residual_u / n);
   line("neutron_mean_MeV", t.neutron_count > 0 ? t.neutron_sum / t.neutron_count : 0.0);
   line("neutron_slope_MeV", neutron_slope(t));
-  line("resamplings", t.resamplings);
-  line("max_energy_error", t.energy_error);
-  line("max_momentum_error", t.momentum_error);
-  line("charge_violations", t.charge);
-  line("baryon_violations", t.baryon);
-  line("events_per_second", seconds > 0.0 ? n / seconds : 0.0);
+  closing_lines(t.resamplings, t.energy_error, t.momentum_error, t.charge, t.baryon, n, seconds);
 }
 
 // One chain of the nucleus at rest in its ground-state mass plus U, with
