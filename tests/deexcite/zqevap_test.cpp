@@ -279,7 +279,7 @@ TEST(ZqevapChain, HotLeadEvaporatesNeutrons) {
   EXPECT_LE(slope, 2.2);
   EXPECT_NEAR(t.at("neutron_mean_MeV"), 2.0 * slope, 0.25 * 2.0 * slope);
   EXPECT_LT(t.at("protons") + t.at("alphas"), 0.5);
-  EXPECT_LT(t.at("fission_fraction"), 0.1);
+  EXPECT_LT(t.at("fission_fraction"), 0.02);
   EXPECT_GT(t.at("residual_A"), 150.0);
 }
 
@@ -289,6 +289,7 @@ TEST(ZqevapChain, UraniumFissions) {
   const Tallies t = chain_stage({"--A", "238", "--Z", "92", "--U", "20", "--events", "2000"});
   expect_chain_balanced(t);
   EXPECT_GT(t.at("fission_fraction"), 0.1);
+  EXPECT_LT(t.at("fission_fraction"), 0.9);
   EXPECT_GE(t.at("fission_heavy_A"), 134.0);
   EXPECT_LE(t.at("fission_heavy_A"), 142.0);
   EXPECT_GE(t.at("fission_tke_MeV"), 160.0);
