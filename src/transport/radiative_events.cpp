@@ -72,10 +72,8 @@ void radiative_azimuth(double& cphi, double& sphi) {
   }
 }
 
-void radiative_rotate(int slot, double a, double b, double c, double u, double v, double w, double report,
-                      std::string_view label) {
+void radiative_turn(double a, double b, double c, double u, double v, double w, double& x, double& y, double& z) {
   const double s2 = u * u + v * v;
-  double x, y, z;
   if (s2 >= 2.5e-31) {
     const double s = std::sqrt(s2), cd = u / s, sd = v / s;
     x = u * c + w * a * cd - b * sd;
@@ -86,6 +84,13 @@ void radiative_rotate(int slot, double a, double b, double c, double u, double v
     y = b;
     z = c * w;
   }
+}
+
+void radiative_rotate(int slot, double a, double b, double c, double u, double v, double w, double report,
+                      std::string_view label) {
+  const double s2 = u * u + v * v;
+  double x, y, z;
+  radiative_turn(a, b, c, u, v, w, x, y, z);
   const double t = x * x + y * y + z * z - 1.0;
   if (std::fabs(t) > 2e-15) {
     if (std::fabs(t) > report) {

@@ -21,6 +21,9 @@ void radiative_projectile_after(int ij, double ekin, double de, double txx, doub
 void radiative_polarisation(double txxpol, double tyypol, double tzzpol, double lost);
 // cos and sin of an azimuth uniform in [0, 2 pi), from a point uniform in the unit disk.
 void radiative_azimuth(double& cphi, double& sphi);
+// The local direction (a, b, c) about (u, v, w) in the laboratory frame, not
+// renormalised (along z, u^2 + v^2 < 2.5e-31: (a, b, c w)).
+void radiative_turn(double a, double b, double c, double u, double v, double w, double& x, double& y, double& z);
 // Secondary `slot` gets the local direction (a, b, c) about (u, v, w) in the
 // laboratory frame, renormalised to second order; a deviation above `report`
 // writes `label` with the norm and the projectile direction on unit 15.
