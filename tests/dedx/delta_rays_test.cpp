@@ -287,3 +287,52 @@ TEST_F(DeltaRays, HeavyFragmentElectronAndTheMainStack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zqora;
+using namespace zqora::test;
+
+// Ion charge-state fluctuations in the loss sampler: carbon ions in water
+// keep their mean loss, and at 1 MeV/u, where the charge states spread, the
+// loss spreads more than at the fixed charge of a fully stripped ion (the
+// relative spread of a fixed charge falls as 1/z; at 10 MeV/u the ion is
+// almost stripped and its charge spread adds a few per mille only).
+TEST_F(DedxFixture, ChargeStateFluctuationsOfIons) {
+  reset_random_generator();
+  PAPROP.am[-2] = 11.17486;
+  PAPROP.ichrge[-2] = 6;
+  PAPROP.ibarch[-2] = 12;
+  PAPROP.jspinp[-2] = 0;
+  auto moments = [&](double t, double step, double z, double& mean, double& rel) {
+    const double p = std::sqrt(t * (t + 2.0 * PAPROP.am[-2]));
+    const double zf = zffctv(6, p / PAPROP.am[-2], ZQXMAT.ztar[kWater]);
+    const double loss = -dpdxio(-2, t, kWater, true) * ZQXMAT.rho[kWater] * step * (z * z) / (zf * zf);
+    double s = 0.0, s2 = 0.0;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+      double e = loss;
+      bool stop = false;
+      dedxfl(-2, z, t, e, step, kWater, 4, 4, 0, stop);
+      s += e;
+      s2 += e * e;
+    }
+    mean = s / n / loss;
+    rel = std::sqrt(s2 / n - (s / n) * (s / n)) / (s / n);
+  };
+  for (double t : {0.12, 0.012}) {
+    const double p = std::sqrt(t * (t + 2.0 * PAPROP.am[-2]));
+    const double zeff = zffctv(6, p / PAPROP.am[-2], ZQXMAT.ztar[kWater]);
+    ASSERT_GT(std::fabs(zeff - 6.0), 0.012) << zeff;
+    const double step = t > 0.1 ? 2e-4 : 2e-5;
+    double m1, r1, m0, r0;
+    moments(t, step, zeff, m1, r1);
+    // Within 0.002 z of the nuclear charge the charge does not fluctuate.
+    moments(t, step, 6.0 - 0.01, m0, r0);
+    EXPECT_NEAR(m1, 1.0, 0.01) << t;
+    EXPECT_NEAR(m0, 1.0, 0.01) << t;
+    if (t < 0.1) EXPECT_GT(r1 * zeff, 1.05 * r0 * 5.99) << r1 << " " << r0 << " " << zeff;
+  }
+}
+
+}  // namespace
