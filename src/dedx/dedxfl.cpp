@@ -571,7 +571,7 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
       const double sp = kshell_rate(k, d0extr, 1.0);
       const double ek = ZQXCMP.ehozqo[j0 + k];
       const double mean = sp * tstep / ek;
-      if (mean < 2.0) dhloss += ipoids(mean) * ek;
+      if (mean < 2.0) dhloss += ipoids(mean * cs.mean_square(mean, charge2)) * ek;
       else add_excitation(mean, ek);
       rem -= sp;
     }

@@ -24,7 +24,6 @@ namespace zqora {
 
 namespace {
 
-constexpr long kTrialLimit = 1000000;
 constexpr double kNone = 1e30;
 
 bool warned_trials = false;
@@ -44,7 +43,7 @@ double sample_mott(double t1, double t2, double tmax, double beta, int z) {
   const int i = std::clamp(static_cast<int>(b), 1, 39);
   const double w = b - i;
   const double fmax = 1.05 * std::max(1.0, (1.0 - w) * mt.cmttmx(i, z) + w * mt.cmttmx(i + 1, z));
-  for (long n = 0; n < kTrialLimit; ++n) {
+  for (long n = 0; n < kRadiativeTrialLimit; ++n) {
     const double xi = zqrndm();
     const double t = t1 * t2 / ((1.0 - xi) * t2 + xi * t1);
     if (zqrndm() <= emottc(beta, std::sqrt(t / tmax), z, true, n == 0) / fmax) return t;
@@ -69,27 +68,11 @@ double form_factor(int ij, double t) {
   return std::exp(-rms * q2 / (0.03893796584566481 * 3.0));
 }
 
-void write_slot(int n, int kp, double t, double p, double u, double v, double w, double xp, double yp, double zp,
-                double wee) {
-  Genstk& g = GENSTK;
-  g.kpart[n] = kp;
-  g.tki[n] = t;
-  g.plr[n] = p;
-  g.cxr[n] = u;
-  g.cyr[n] = v;
-  g.czr[n] = w;
-  g.cxrpol[n] = xp;
-  g.cyrpol[n] = yp;
-  g.czrpol[n] = zp;
-  g.wei[n] = wee;
-  g.agesec[n] = 0.0;
-}
-
 void reject(int ij, double eke, double pla, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double wee, bool& lrejec) {
   Genstk& g = GENSTK;
   g.np = 1;
-  write_slot(1, ij, eke, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee);
+  radiative_write_slot(1, ij, eke, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee);
   g.tv = g.tvrecl = 0.0;
   lrejec = true;
   RESNUC.ichbln = 0;
@@ -131,7 +114,7 @@ double delta_sample_plain(double t1, double t2, double tmax, double b2, double e
                           const char* routine) {
   const double c = spin_half ? tmax / (2.0 * e * e) : 0.0;
   const double f1 = tmax - b2 * t1 + c * t1 * t1;
-  for (long n = 0; n < kTrialLimit; ++n) {
+  for (long n = 0; n < kRadiativeTrialLimit; ++n) {
     const double xi = zqrndm();
     const double t = t1 * t2 / ((1.0 - xi) * t2 + xi * t1);
     if (zqrndm() * f1 <= tmax - b2 * t + c * t * t) return t;
@@ -192,8 +175,8 @@ void delr01(int ij, double& eke, double& pla, double& txx, double& tyy, double& 
   }
   Genstk& g = GENSTK;
   g.np = 2;
-  write_slot(1, ij, k.tpr, k.ppr, k.upr, k.vpr, k.wpr, txxpol, tyypol, tzzpol, wee);
-  write_slot(2, 3, t, k.pel, k.uel, k.vel, k.wel, -2.0, 0.0, 0.0, wee);
+  radiative_write_slot(1, ij, k.tpr, k.ppr, k.upr, k.vpr, k.wpr, txxpol, tyypol, tzzpol, wee);
+  radiative_write_slot(2, 3, t, k.pel, k.uel, k.vel, k.wel, -2.0, 0.0, 0.0, wee);
   g.tv = g.tvrecl = 0.0;
   Resnuc& r = RESNUC;
   r.ichbln = 1;

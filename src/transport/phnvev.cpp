@@ -65,18 +65,7 @@ void reset_event() {
 
 void write_slot(int n, const Projectile& p, double t, double pl, double u, double v, double w, double xp, double yp,
                 double zp, double wee) {
-  Genstk& g = GENSTK;
-  g.kpart[n] = p.kproj;
-  g.tki[n] = t;
-  g.plr[n] = pl;
-  g.cxr[n] = u;
-  g.cyr[n] = v;
-  g.czr[n] = w;
-  g.cxrpol[n] = xp;
-  g.cyrpol[n] = yp;
-  g.czrpol[n] = zp;
-  g.wei[n] = wee;
-  g.agesec[n] = 0.0;
+  radiative_write_slot(n, p.kproj, t, pl, u, v, w, xp, yp, zp, wee);
 }
 
 void unchanged(const Projectile& p, double wee) {

@@ -28,21 +28,26 @@ void radiative_clear() {
   r.pxres = r.pyres = r.pzres = 0.0;
 }
 
+void radiative_write_slot(int n, int kp, double t, double p, double u, double v, double w, double xp, double yp,
+                          double zp, double wee) {
+  Genstk& g = GENSTK;
+  g.kpart[n] = kp;
+  g.tki[n] = t;
+  g.plr[n] = p;
+  g.cxr[n] = u;
+  g.cyr[n] = v;
+  g.czr[n] = w;
+  g.cxrpol[n] = xp;
+  g.cyrpol[n] = yp;
+  g.czrpol[n] = zp;
+  g.wei[n] = wee;
+  g.agesec[n] = 0.0;
+}
+
 void radiative_projectile_alone(int ij, double ekin, double pla, double txx, double tyy, double tzz,
                                 double txxpol, double tyypol, double tzzpol, double wee) {
-  Genstk& g = GENSTK;
-  g.np = 1;
-  g.kpart[1] = ij;
-  g.tki[1] = ekin;
-  g.plr[1] = pla;
-  g.wei[1] = wee;
-  g.cxr[1] = txx;
-  g.cyr[1] = tyy;
-  g.czr[1] = tzz;
-  g.cxrpol[1] = txxpol;
-  g.cyrpol[1] = tyypol;
-  g.czrpol[1] = tzzpol;
-  g.agesec[1] = 0.0;
+  GENSTK.np = 1;
+  radiative_write_slot(1, ij, ekin, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee);
 }
 
 void radiative_projectile_after(int ij, double ekin, double de, double txx, double tyy, double tzz, double wee) {

@@ -10,6 +10,10 @@ namespace zqora {
 
 // GENSTK and RESNUC before an event: no energy sums, no residual, no recoil.
 void radiative_clear();
+// Secondary n of GENSTK: code, kinetic energy, momentum, direction,
+// polarisation and weight, at the age of the event.
+void radiative_write_slot(int n, int kp, double t, double p, double u, double v, double w, double xp, double yp,
+                          double zp, double wee);
 // The projectile alone and unchanged as secondary 1 (np = 1).
 void radiative_projectile_alone(int ij, double ekin, double pla, double txx, double tyy, double tzz,
                                 double txxpol, double tyypol, double tzzpol, double wee);

@@ -331,7 +331,9 @@ TEST_F(DedxFixture, ChargeStateFluctuationsOfIons) {
     moments(t, step, 6.0 - 0.01, m0, r0);
     EXPECT_NEAR(m1, 1.0, 0.01) << t;
     EXPECT_NEAR(m0, 1.0, 0.01) << t;
-    if (t < 0.1) EXPECT_GT(r1 * zeff, 1.05 * r0 * 5.99) << r1 << " " << r0 << " " << zeff;
+    if (t < 0.1) {
+      EXPECT_GT(r1 * zeff, 1.05 * r0 * 5.99) << r1 << " " << r0 << " " << zeff;
+    }
   }
 }
 
