@@ -51,6 +51,7 @@
 #include "records/usrtc.h"
 #include "records/usryl.h"
 #include "records/wwindw.h"
+#include "records/opphcm.h"
 #include "records/zqxmat.h"
 #include "input/startstop.h"
 #include "input/zeroin.h"
@@ -219,6 +220,10 @@ void reset_input_state_for_tests() {
   USRYL = Usryl{};
   USRSNC = Usrsnc{};
   ZQXMAT = Zqxmat{};
+  {
+    static const Opphcm fresh{};  // a temporary of this size would sit on the stack
+    OPPHCM = fresh;
+  }
   // A fresh, zero-filled work area: every run places its tables from the
   // bottom again, the density factors first.
   blnk_reset(ADDRCM.mblnmx);

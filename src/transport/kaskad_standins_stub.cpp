@@ -20,13 +20,6 @@ bool said_rdcyev = false;
 
 }  // namespace
 
-void kasoph(int) {}
-
-void propph(int, int, double, bool, double& dedxck, double& dedxsc, double& avddsc, int, double, double,
-            double) {
-  dedxck = dedxsc = avddsc = 0.0;
-}
-
 void rdcyev(int, int, int, double, double, int, double, bool, int) {
   say_once(said_rdcyev, "Radioactive decay not available yet: radioactive nuclei produce no radiation");
 }

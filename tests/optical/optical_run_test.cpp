@@ -1,0 +1,179 @@
+// Whole runs with optical photons: Cherenkov light of muons in water
+// (yield, absorption of every photon, the ring in the absorber behind the
+// water, Beer-Lambert attenuation) and scintillation light in proportion
+// to the deposit, read from the run summary and from the user deposit dump.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "input/deck_helpers.h"
+#include "input/zqoram.h"
+#include "runtime/abort.h"
+#include "support/datadir.h"
+
+namespace {
+
+using cardtest::card;
+
+// What the deposit dump saw of the optical absorptions (code 50): energy by
+// region, and in the absorber (region 4) the largest radius and the mean.
+double e_region[8] = {};
+double r_max = 0.0, r_sum = 0.0, r_weight = 0.0;
+
+// A water cylinder of the given length from z = 0 and, behind it, 1 cm of
+// the absorber's material.
+std::string geometry(const std::string& length, const std::string& absorber, const std::string& water_props,
+                     const std::string& water_prod) {
+  const double l = std::stod(length);
+  return card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 water and an absorber\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 200.0\n"
+         "RCC water 0.0 0.0 0.0 0.0 0.0 " + length + " 50.0\n" +
+         "RCC absorb 0.0 0.0 " + std::to_string(l) + " 0.0 0.0 1.0 50.0\n" +
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -water -absorb\n"
+         "target 5 +water\n"
+         "absorber 5 +absorb\n"
+         "END\n"
+         "GEOEND\n" +
+         card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"WATER", "target"}) + card("ASSIGNMA", {absorber, "absorber"}) + water_props + water_prod;
+}
+
+std::string no_secondaries() {
+  return card("DELTARAY", {"-1.0", "0.0", "0.0", "HYDROGEN", "WATER"}) +
+         card("PAIRBREM", {"-3.0", "0.0", "0.0", "HYDROGEN", "WATER"});
+}
+
+std::string water_deck(const std::string& absorption, int primaries) {
+  return card("TITLE") + "Cherenkov light of muons in water\n" +
+         card("BEAM", {"10.0"}, "MUON+") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+         geometry("10.0", "ALUMINUM", card("OPT-PROP", {"1.33", absorption, "0.0", "WATER"}) +
+                      card("OPT-PROP", {"4.0E-5", "5.5E-5", "7.0E-5", "WATER"}, "WV-LIMIT"),
+                  card("OPT-PROD", {"4.0E-5", "7.0E-5", "0.0", "WATER"}, "CEREN-WV")) +
+         no_secondaries() + card("USERDUMP", {"100.0", "49.0", "3.0"}, "dump") +
+         card("RANDOMIZ", {"1.0"}) + card("START", {std::to_string(primaries)}) + card("STOP");
+}
+
+struct Run {
+  int status = -1;
+  std::string listing;
+  std::map<std::string, double> v;
+};
+
+void print_dump() {
+  std::printf("water %.12g\nabsorber %.12g\nrmax %.12g\nrmean %.12g\n", e_region[3], e_region[4], r_max,
+              r_sum / std::max(r_weight, 1e-300));
+}
+
+Run run(const std::string& deck) {
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_child(dir.path(), [] {
+    zqora::reset_input_state_for_tests();
+    zqtest::use_data_directory();
+    const int st = zqora::run_program([] { zqora::zqoram(0); });
+    print_dump();
+    return st;
+  }, deck);
+  Run out;
+  out.status = r.status;
+  out.listing = zqtest::slurp(dir / "fort.11");
+  std::istringstream in(r.out);
+  std::string name;
+  double value;
+  while (in >> name >> value) out.v[name] = value;
+  return out;
+}
+
+double number_after(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << label;
+    return -1.0;
+  }
+  return std::stod(text.substr(at + label.size(), 30));
+}
+
+// The value of one line of the energy balance (prompt column).
+double balance(const std::string& listing, const std::string& label) {
+  std::istringstream in(listing);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (l.size() > label.size() && l.compare(l.size() - label.size(), label.size(), label) == 0)
+      return std::stod(l.substr(0, 14));
+  }
+  ADD_FAILURE() << "no line ending in " << label;
+  return -1.0;
+}
+
+TEST(OpticalRun, CherenkovLightOfMuonsInWaterIsAbsorbedBehindIt) {
+  const int primaries = 20;
+  const Run r = run(water_deck("0.0", primaries));
+  ASSERT_EQ(r.status, 0) << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+  const double n = number_after(r.listing, "Total number of optical photons generated:");
+  // Frank-Tamm for beta = 0.999944 and n = 1.33 between 400 and 700 nm.
+  const double beta = 10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755), bn = beta * 1.33;
+  const double per_cm = 369810071977.6781 * (1.0 - 1.0 / (bn * bn)) * (1.2398424401186473e-13 / 4e-5 -
+                                                                         1.2398424401186473e-13 / 7e-5);
+  EXPECT_NEAR(per_cm, 213.5, 0.1);
+  EXPECT_NEAR(n / primaries / 10.0, per_cm, 0.02 * per_cm);
+  // Every photon is absorbed: 100 % absorptions in the optical table.
+  EXPECT_NE(r.listing.find("Number of optical photon interactions per beam particle"), std::string::npos);
+  EXPECT_EQ(r.v.at("water"), 0.0);
+  EXPECT_GT(r.v.at("absorber"), 0.0);
+  // The ring: uniform in radius up to 10 cm tan(theta), theta = 41.24 degrees.
+  const double theta = std::acos(1.0 / bn);
+  const double rmax = 10.0 * std::tan(theta);
+  EXPECT_NEAR(rmax, 8.77, 0.01);
+  EXPECT_LT(r.v.at("rmax"), 10.0 * std::tan(theta + 0.3 * 3.14159265358979 / 180.0));
+  EXPECT_GT(r.v.at("rmax"), 10.0 * std::tan(theta - 0.3 * 3.14159265358979 / 180.0));
+  EXPECT_NEAR(r.v.at("rmean"), rmax / 2.0, 0.03 * rmax);
+}
+
+TEST(OpticalRun, AbsorptionInTheWaterFollowsBeerLambert) {
+  const Run r = run(water_deck("0.1", 10));
+  ASSERT_EQ(r.status, 0);
+  const double c = 1.0 / (10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755) * 1.33);
+  const double expected = c * (1.0 - std::exp(-1.0 / c));  // mean over the emission depth
+  EXPECT_NEAR(expected, 0.553, 0.001);
+  const double f = r.v.at("absorber") / (r.v.at("absorber") + r.v.at("water"));
+  EXPECT_NEAR(f, expected, 0.015);
+}
+
+TEST(OpticalRun, ScintillationLightIsAFixedFractionOfTheDeposit) {
+  const std::string deck =
+      card("TITLE") + "Scintillation of muons\n" + card("BEAM", {"10.0"}, "MUON+") +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+      geometry("1.0", "VACUUM", "", card("OPT-PROD", {"3.0E-9", "0.03", "0.0", "WATER"}, "SCINTILL")) + no_secondaries() +
+      card("START", {"20"}) + card("STOP");
+  const Run r = run(deck);
+  ASSERT_EQ(r.status, 0) << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+  const double light = balance(r.listing, "electro-magnetic showers");
+  const double dedx = balance(r.listing, "hadron and muon dE/dx");
+  ASSERT_GT(light, 0.0);
+  EXPECT_NEAR(light / (light + dedx), 0.03, 0.02 * 0.03);  // the yield follows the deposit
+}
+
+}  // namespace
+
+namespace zqora {
+// The deposit dump of this test program: optical absorptions by region,
+// and the radius of those in the absorber.
+void endraw(int icode, int mreg, double rull, double xsco, double ysco, double) {
+  if (icode != 50 || mreg < 1 || mreg > 7) return;
+  e_region[mreg] += rull;
+  if (mreg == 4) {
+    const double r = std::hypot(xsco, ysco);
+    r_max = std::max(r_max, r);
+    r_sum += r * rull;
+    r_weight += rull;
+  }
+}
+}  // namespace zqora
