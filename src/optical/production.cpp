@@ -438,7 +438,7 @@ struct Scintillation {
       k.trused += k.trnrsd;
       d -= k.trnrsd;
       if (!k.next_segment()) return false;
-      const double old = sigma;
+      const double old = std::max(sigma, kTiny);  // the rate the distance was drawn with
       rates();
       d *= old / std::max(sigma, kTiny);
       if (k.trused + d >= ctrack) return false;

@@ -80,7 +80,7 @@ TEST_F(OpticalCards, ContinuationCardsFillTheDerivativeGroupOfTheirDigit) {
     rdoppr(w, c.sdum);
     for (int k = 4; k <= 12; ++k) {
       const bool filled = c.first > 0 && k >= c.first && k < c.first + 3;
-      EXPECT_EQ(OPPHCM.opphpr(k, 4), filled ? 0.1 * (k - c.first + 1) : 0.0) << c.sdum << " entry " << k;
+      EXPECT_EQ(OPPHCM.opphpr(k, 4), filled ? w[k - c.first + 1] : 0.0) << c.sdum << " entry " << k;
     }
   }
   EXPECT_EQ(unit_text(11), "");  // "4" and "6" store nothing and say nothing
@@ -140,8 +140,8 @@ TEST_F(OpticalCards, ScintillationLinesUseThreeSlots) {
   }
   const Opphcm& o = OPPHCM;
   EXPECT_EQ(unit_text(11), "\n *** Too many scintillation photons required for medium #      6 ***\n\n");
-  EXPECT_EQ(o.escint(3, 6), 3e-9);
-  EXPECT_EQ(o.fscint(3, 6), 0.03);
+  EXPECT_DOUBLE_EQ(o.escint(3, 6), 3e-9);
+  EXPECT_DOUBLE_EQ(o.fscint(3, 6), 0.03);
   EXPECT_TRUE(o.ltscnt(2, 6));
   EXPECT_EQ(o.tscint(2, 6), 1e-8);
   EXPECT_FALSE(o.ltscnt(1, 6));

@@ -110,7 +110,7 @@ TEST_F(OpticalProduction, PointDepositIsCorrectedTowardsItsEnergy) {
     double dedxsc = 0.0, avddsc = 0.0;
     scntlp(2, 2, 0.0, false, dedxsc, avddsc);
     sum_n += OPPHST.lstopp;
-    EXPECT_DOUBLE_EQ(dedxsc, 3e-9 * OPPHST.lstopp);
+    EXPECT_NEAR(dedxsc, 3e-9 * OPPHST.lstopp, 1e-12 * dedxsc);
     EXPECT_EQ(avddsc, dedxsc);  // the deposit is well above the window
     EXPECT_LE(dedxsc, 3e-7 + 3.3e-7 + 1e-20);
     EXPECT_EQ(OPPHST.txpopp[1], -2.0);

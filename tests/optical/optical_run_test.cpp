@@ -59,12 +59,13 @@ std::string water_deck(const std::string& absorption, int primaries) {
                       card("OPT-PROP", {"4.0E-5", "5.5E-5", "7.0E-5", "WATER"}, "WV-LIMIT"),
                   card("OPT-PROD", {"4.0E-5", "7.0E-5", "0.0", "WATER"}, "CEREN-WV")) +
          no_secondaries() + card("USERDUMP", {"100.0", "49.0", "3.0"}, "dump") +
-         card("RANDOMIZ", {"1.0"}) + card("START", {std::to_string(primaries)}) + card("STOP");
+         card("START", {std::to_string(primaries)}) + card("STOP");
 }
 
-struct Run {
+struct DeckResult {
   int status = -1;
   std::string listing;
+  std::string err;
   std::map<std::string, double> v;
 };
 
@@ -73,7 +74,7 @@ void print_dump() {
               r_sum / std::max(r_weight, 1e-300));
 }
 
-Run run(const std::string& deck) {
+DeckResult run(const std::string& deck) {
   zqtest::TempDir dir;
   const zqtest::ChildResult r = zqtest::run_child(dir.path(), [] {
     zqora::reset_input_state_for_tests();
@@ -82,9 +83,10 @@ Run run(const std::string& deck) {
     print_dump();
     return st;
   }, deck);
-  Run out;
+  DeckResult out;
   out.status = r.status;
   out.listing = zqtest::slurp(dir / "fort.11");
+  out.err = r.out + r.err + zqtest::slurp(dir / "fort.15");
   std::istringstream in(r.out);
   std::string name;
   double value;
@@ -115,8 +117,8 @@ double balance(const std::string& listing, const std::string& label) {
 
 TEST(OpticalRun, CherenkovLightOfMuonsInWaterIsAbsorbedBehindIt) {
   const int primaries = 20;
-  const Run r = run(water_deck("0.0", primaries));
-  ASSERT_EQ(r.status, 0) << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+  const DeckResult r = run(water_deck("0.0", primaries));
+  ASSERT_EQ(r.status, 0) << r.err << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
   const double n = number_after(r.listing, "Total number of optical photons generated:");
   // Frank-Tamm for beta = 0.999944 and n = 1.33 between 400 and 700 nm.
   const double beta = 10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755), bn = beta * 1.33;
@@ -138,7 +140,7 @@ TEST(OpticalRun, CherenkovLightOfMuonsInWaterIsAbsorbedBehindIt) {
 }
 
 TEST(OpticalRun, AbsorptionInTheWaterFollowsBeerLambert) {
-  const Run r = run(water_deck("0.1", 10));
+  const DeckResult r = run(water_deck("0.1", 10));
   ASSERT_EQ(r.status, 0);
   const double c = 1.0 / (10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755) * 1.33);
   const double expected = c * (1.0 - std::exp(-1.0 / c));  // mean over the emission depth
@@ -153,8 +155,8 @@ TEST(OpticalRun, ScintillationLightIsAFixedFractionOfTheDeposit) {
       card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
       geometry("1.0", "VACUUM", "", card("OPT-PROD", {"3.0E-9", "0.03", "0.0", "WATER"}, "SCINTILL")) + no_secondaries() +
       card("START", {"20"}) + card("STOP");
-  const Run r = run(deck);
-  ASSERT_EQ(r.status, 0) << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+  const DeckResult r = run(deck);
+  ASSERT_EQ(r.status, 0) << r.err << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
   const double light = balance(r.listing, "electro-magnetic showers");
   const double dedx = balance(r.listing, "hadron and muon dE/dx");
   ASSERT_GT(light, 0.0);
