@@ -1,13 +1,13 @@
 // Micro-benchmarks of the optical photons: crnkvp per stacked photon (a
 // 10 GeV/c muon step of 4 cm in water of index 1.33, 400-700 nm), and
-// kasoph per photon on the water deck of the optical tests (each photon
-// makes two flights: through the water to the absorber, where it is
-// absorbed). The deck runs once in-process so that the geometry is set up.
+// kasoph per photon on the example deck of Cherenkov light in water (each
+// photon makes two flights: through the water to the absorber, where it
+// is absorbed). The deck runs once in-process so that the geometry is set
+// up.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 
 #include "input/zqoram.h"
 #include "optical/optical.h"
@@ -24,49 +24,13 @@ namespace {
 
 using namespace zqora;
 
-const char* kDeck =
-    "TITLE\n"
-    "Cherenkov light of muons in water\n"
-    "BEAM            10.0                                                  MUON+\n"
-    "BEAMPOS          0.0       0.0      -1.0\n"
-    "GEOBEGIN                                                              COMBNAME\n"
-    "  0 0 water and absorber\n"
-    "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-    "SPH void 0.0 0.0 0.0 200.0\n"
-    "RCC water 0.0 0.0 0.0 0.0 0.0 10.0 50.0\n"
-    "RCC absorb 0.0 0.0 10.0 0.0 0.0 1.0 50.0\n"
-    "END\n"
-    "blkhole 5 +blkbody -void\n"
-    "vacuum 5 +void -water -absorb\n"
-    "target 5 +water\n"
-    "absorber 5 +absorb\n"
-    "END\n"
-    "GEOEND\n"
-    "MATERIAL                             1.0                              WATER\n"
-    "COMPOUND         2.0  HYDROGEN       1.0    OXYGEN                    WATER\n"
-    "ASSIGNMA    BLCKHOLE   blkhole\n"
-    "ASSIGNMA      VACUUM    vacuum\n"
-    "ASSIGNMA       WATER    target\n"
-    "ASSIGNMA    ALUMINUM  absorber\n"
-    "OPT-PROP        1.33       0.0       0.0     WATER\n"
-    "OPT-PROP      4.0E-5    5.5E-5    7.0E-5     WATER                    WV-LIMIT\n"
-    "OPT-PROD      4.0E-5    7.0E-5       0.0     WATER                    CEREN-WV\n"
-    "DELTARAY        -1.0       0.0       0.0  HYDROGEN     WATER\n"
-    "PAIRBREM        -3.0       0.0       0.0  HYDROGEN     WATER\n"
-    "START            1.0\n"
-    "STOP\n";
-
 int water_region = 0;
 
 void run_deck_once() {
   static bool done = false;
   if (done) return;
   done = true;
-  const std::string path = "optical_bench.inp";
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  std::fputs(kDeck, f);
-  std::fclose(f);
-  if (!std::freopen(path.c_str(), "r", stdin)) return;
+  if (!std::freopen(ZQORA_SOURCE_DIR "/examples/cherenkov_water.inp", "r", stdin)) return;
   setenv("ZQOPRO", ZQORA_SOURCE_DIR "/data/", 0);
   reset_input_state_for_tests();
   run_program([] { zqoram(0); });

@@ -474,6 +474,4 @@ void kasoph(int lsvall) {
   restore_state();
 }
 
-void reset_kasoph_counts() { nblack = ntrapped = 0; }
-
 }  // namespace zqora

@@ -58,7 +58,4 @@ BoundaryResult opbndx(double& txx, double& tyy, double& tzz, double& txpol, doub
 void srfrgh(double txx, double tyy, double tzz, double& uxsrfc, double& uysrfc, double& uzsrfc, int mreg, int newreg,
             int mmat, int mmatnw, bool& lrghns);
 
-// Test access: forget the run's message counts of the transport.
-void reset_kasoph_counts();
-
 }  // namespace zqora

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <regex>
+#include <utility>
 #include <sstream>
 #include <string>
 
@@ -24,42 +26,22 @@ using cardtest::card;
 double e_region[8] = {};
 double r_max = 0.0, r_sum = 0.0, r_weight = 0.0;
 
-// A water cylinder of the given length from z = 0 and, behind it, 1 cm of
-// the absorber's material.
-std::string geometry(const std::string& length, const std::string& absorber, const std::string& water_props,
-                     const std::string& water_prod) {
-  const double l = std::stod(length);
-  return card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 water and an absorber\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 200.0\n"
-         "RCC water 0.0 0.0 0.0 0.0 0.0 " + length + " 50.0\n" +
-         "RCC absorb 0.0 0.0 " + std::to_string(l) + " 0.0 0.0 1.0 50.0\n" +
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -water -absorb\n"
-         "target 5 +water\n"
-         "absorber 5 +absorb\n"
-         "END\n"
-         "GEOEND\n" +
-         card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
-         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"WATER", "target"}) + card("ASSIGNMA", {absorber, "absorber"}) + water_props + water_prod;
+// The example deck of Cherenkov light in water, with its lines changed by
+// the (pattern, replacement) pairs in order.
+std::string example_deck(std::initializer_list<std::pair<const char*, const char*>> edits) {
+  std::string text = zqtest::slurp(ZQORA_SOURCE_DIR "/examples/cherenkov_water.inp");
+  for (const auto& [pattern, replacement] : edits)
+    text = std::regex_replace(text, std::regex(pattern, std::regex::multiline), replacement);
+  return text;
 }
 
-std::string no_secondaries() {
-  return card("DELTARAY", {"-1.0", "0.0", "0.0", "HYDROGEN", "WATER"}) +
-         card("PAIRBREM", {"-3.0", "0.0", "0.0", "HYDROGEN", "WATER"});
-}
-
-std::string water_deck(const std::string& absorption, int primaries) {
-  return card("TITLE") + "Cherenkov light of muons in water\n" +
-         card("BEAM", {"10.0"}, "MUON+") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-         geometry("10.0", "ALUMINUM", card("OPT-PROP", {"1.33", absorption, "0.0", "WATER"}) +
-                      card("OPT-PROP", {"4.0E-5", "5.5E-5", "7.0E-5", "WATER"}, "WV-LIMIT"),
-                  card("OPT-PROD", {"4.0E-5", "7.0E-5", "0.0", "WATER"}, "CEREN-WV")) +
-         no_secondaries() + card("USERDUMP", {"100.0", "49.0", "3.0"}, "dump") +
-         card("START", {std::to_string(primaries)}) + card("STOP");
+// The water deck with the given absorption coefficient of the water, the
+// deposit dump on (its deposits go to this program's endraw).
+std::string water_deck(const char* absorption, const char* start) {
+  const std::string prop = std::string("OPT-PROP        1.33") + absorption + "       0.0     WATER";
+  const std::string dump = std::string(card("USERDUMP", {"100.0", "49.0", "3.0"}, "dump")) + start;
+  return example_deck({{"^OPT-PROP        1.33       0.0       0.0     WATER$", prop.c_str()},
+                       {"^START .*$", dump.c_str()}});
 }
 
 struct DeckResult {
@@ -117,7 +99,7 @@ double balance(const std::string& listing, const std::string& label) {
 
 TEST(OpticalRun, CherenkovLightOfMuonsInWaterIsAbsorbedBehindIt) {
   const int primaries = 20;
-  const DeckResult r = run(water_deck("0.0", primaries));
+  const DeckResult r = run(water_deck("       0.0", "START           20.0"));
   ASSERT_EQ(r.status, 0) << r.err << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
   const double n = number_after(r.listing, "Total number of optical photons generated:");
   // Frank-Tamm for beta = 0.999944 and n = 1.33 between 400 and 700 nm.
@@ -140,7 +122,7 @@ TEST(OpticalRun, CherenkovLightOfMuonsInWaterIsAbsorbedBehindIt) {
 }
 
 TEST(OpticalRun, AbsorptionInTheWaterFollowsBeerLambert) {
-  const DeckResult r = run(water_deck("0.1", 10));
+  const DeckResult r = run(water_deck("       0.1", "START           10.0"));
   ASSERT_EQ(r.status, 0);
   const double c = 1.0 / (10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755) * 1.33);
   const double expected = c * (1.0 - std::exp(-1.0 / c));  // mean over the emission depth
@@ -150,11 +132,13 @@ TEST(OpticalRun, AbsorptionInTheWaterFollowsBeerLambert) {
 }
 
 TEST(OpticalRun, ScintillationLightIsAFixedFractionOfTheDeposit) {
-  const std::string deck =
-      card("TITLE") + "Scintillation of muons\n" + card("BEAM", {"10.0"}, "MUON+") +
-      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-      geometry("1.0", "VACUUM", "", card("OPT-PROD", {"3.0E-9", "0.03", "0.0", "WATER"}, "SCINTILL")) + no_secondaries() +
-      card("START", {"20"}) + card("STOP");
+  // 1 cm of scintillating water without optical properties, nothing behind.
+  const std::string deck = example_deck(
+      {{"^RCC water .*$", "RCC water 0.0 0.0 0.0 0.0 0.0 1.0 50.0"},
+       {"^RCC absorb .*$", "RCC absorb 0.0 0.0 1.0 0.0 0.0 1.0 50.0"},
+       {"^ASSIGNMA    ALUMINUM  absorber$", "ASSIGNMA      VACUUM  absorber"},
+       {"^OPT-PROP.*\n", ""},
+       {"^OPT-PROD.*$", "OPT-PROD      3.0E-9      0.03       0.0     WATER                    SCINTILL"}});
   const DeckResult r = run(deck);
   ASSERT_EQ(r.status, 0) << r.err << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
   const double light = balance(r.listing, "electro-magnetic showers");

@@ -10,10 +10,11 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
-#include "input/deck_helpers.h"
+#include "support/child.h"
 #include "input/zqoram.h"
 #include "optical/optical.h"
 #include "records/cmmdnr.h"
@@ -31,7 +32,6 @@
 namespace {
 
 using namespace zqora;
-using cardtest::card;
 
 // The test program's wavelength shifter: 0 none (the default), 1 three
 // photons of more energy than the absorbed one, 2 two photons of 0.4 of it.
@@ -39,29 +39,13 @@ int shift_mode = 0;
 
 constexpr int kWater = 3, kAbsorber = 4, kVacuum = 2;
 
+// The example deck of Cherenkov light in water: water (region 3, index
+// 1.33), the aluminium absorber behind it (region 4), vacuum (2) and the
+// black hole (1).
+// One muon is enough to set the geometry up.
 std::string deck() {
-  return card("TITLE") + "optical transport\n" + card("BEAM", {"10.0"}, "MUON+") +
-         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 water and absorber\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 200.0\n"
-         "RCC water 0.0 0.0 0.0 0.0 0.0 10.0 50.0\n"
-         "RCC absorb 0.0 0.0 10.0 0.0 0.0 1.0 50.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -water -absorb\n"
-         "target 5 +water\n"
-         "absorber 5 +absorb\n"
-         "END\n"
-         "GEOEND\n" +
-         card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
-         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"WATER", "target"}) + card("ASSIGNMA", {"ALUMINUM", "absorber"}) +
-         card("OPT-PROP", {"1.33", "0.0", "0.0", "WATER"}) +
-         card("OPT-PROP", {"4.0E-5", "5.5E-5", "7.0E-5", "WATER"}, "WV-LIMIT") +
-         card("OPT-PROD", {"4.0E-5", "7.0E-5", "0.0", "WATER"}, "CEREN-WV") +
-         card("DELTARAY", {"-1.0", "0.0", "0.0", "HYDROGEN", "WATER"}) +
-         card("PAIRBREM", {"-3.0", "0.0", "0.0", "HYDROGEN", "WATER"}) + card("START", {"1.0"}) + card("STOP");
+  const std::string text = zqtest::slurp(ZQORA_SOURCE_DIR "/examples/cherenkov_water.inp");
+  return std::regex_replace(text, std::regex("^START .*$", std::regex::multiline), "START            1.0");
 }
 
 // A photon of 2.5 eV on the stack at (x, y, z) in region mreg.
