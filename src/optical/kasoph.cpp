@@ -83,6 +83,7 @@ struct Photon {
   double age = 0.0, path = 0.0;
   int llo = 0, louse = 0, npro = 0;
   int mreg = 0, mmat = 0, nsurf = 0;
+  int idisc = 0;  // discard flag of the last geometry step
   double sfrhot = 1.0;
   OpticalSide prop;
   Array<double, 1, 11> spar{};
@@ -308,7 +309,8 @@ End flight(Photon& g, int& newreg) {
     Trackr& t = TRACKR;
     t.cmtrck = g.path;
     double step = rcmres;
-    int idisc = 0;
+    int& idisc = g.idisc;
+    idisc = 0;
     newreg = g.mreg;
     LTCLCM.newlat = LTCLCM.mlattc;
     const double x0 = g.x, y0 = g.y, z0 = g.z;
@@ -377,6 +379,10 @@ bool at_boundary(Photon& g, int newreg) {
   }
   if (MGDDCM.lddraw || MGDDCM.ledraw) bxdraw(59, g.mreg, newreg, g.x, g.y, g.z);
   if (ZQGSCO.lbxflx) geobdx(-1, g.x, g.y, g.z, g.u, g.v, g.w, g.mreg, newreg, g.wee, 20201, g.llo, g.e);
+  if (g.idisc == -1) {
+    escaped(g, newreg, false);
+    return false;
+  }
   if (g.age >= g.tlimit) {
     time_killed(g);
     return false;

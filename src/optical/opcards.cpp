@@ -245,7 +245,8 @@ void production_card(const Array<double, 1, 6>& what, std::string_view sdum, int
   }
 }
 
-// SDUM blank-padded to 8 characters, for comparison with the keywords.
+// The first 8 characters of SDUM without trailing blanks, for comparison
+// with the keywords.
 std::string padded(std::string_view sdum) {
   std::string s(sdum.substr(0, 8));
   s.resize(8, ' ');
@@ -257,6 +258,9 @@ std::string padded(std::string_view sdum) {
 
 void rdoppr(Array<double, 1, 6>& what, std::string_view sdum8) {
   const std::string sdum = padded(sdum8);
+  // The expansions raise these values to the third power: they are held
+  // within the bound of every card value.
+  opt::check_what_range("OPT-PROP", what, 1, sdum == "SENSITIV" ? 5 : 3);
   if (sdum == "WV-SENSI" || sdum == "OM-SENSI") {
     sensitivity_window(what, sdum == "WV-SENSI");
   } else if (sdum == "SENSITIV") {
@@ -280,6 +284,7 @@ void rdoppr(Array<double, 1, 6>& what, std::string_view sdum8) {
 
 void rdcrtr(Array<double, 1, 6>& what, std::string_view sdum8) {
   const std::string sdum = padded(sdum8);
+  opt::check_what_range("OPT-PROD", what, 1, 3);
   for_materials(what, "RDCRTR", [&](int m) { production_card(what, sdum, m); });
 }
 

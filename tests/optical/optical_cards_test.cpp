@@ -205,6 +205,10 @@ TEST_F(OpticalCards, RangesOutsideTheTablesAbort) {
   }
   auto p = whats(0, 0, 0, 700, 720);
   EXPECT_THROW(rdcrtr(p, "CERENKOV"), RunAborted);
+  // Values the expansions could not raise to the third power are refused.
+  auto big = whats(1.5, 2e30);
+  EXPECT_THROW(rdoppr(big, ""), RunStopped);
+  EXPECT_NE(unit_text(11).find("WHAT(2) = 2.0000E+30 is beyond 1.0E+30 in magnitude"), std::string::npos);
 }
 
 // --- properties ---------------------------------------------------------------------
