@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "dedx/dedxtab.h"
+#include "geometry/nav_recovery.h"
 #include "geometry/navigation.h"
 #include "optical/optical.h"
 #include "records/cmmdnr.h"
@@ -50,6 +51,7 @@ int ntrapped = 0;  // messages on photons stopped after kMaxSteps
 struct Saved {
   Trackr trackr;
   Mulbou mulbou;
+  TrackerPosition line;  // the tracker's line of the charged step
   Ltclcm ltclcm;
   double ddnear = 0.0;
   bool lkaon0 = false, lkaosl = false;
@@ -57,6 +59,7 @@ struct Saved {
 Saved saved;
 
 void save_state() {
+  saved.line = TrackerPosition::save();
   saved.trackr = TRACKR;
   saved.mulbou = MULBOU;
   saved.ltclcm = LTCLCM;
@@ -73,6 +76,9 @@ void restore_state() {
   SGTBCM.lkaon0 = saved.lkaon0;
   SGTBCM.lkaosl = saved.lkaosl;
   TRACKR.j0trck = 0;
+  // The photons' lines leave the tracker's cached intersections stale.
+  advance_line_counter();
+  saved.line.restore();
 }
 
 // One photon in transport.
