@@ -22,9 +22,11 @@ namespace {
 using cardtest::card;
 
 // What the deposit dump saw of the optical absorptions (code 50): energy by
-// region, and in the absorber (region 4) the largest radius and the mean.
+// region, and in the absorber (region 4) the energy-weighted mean radius and
+// the energy beyond the radii r_cut[0..2] (set by the test before the run).
 double e_region[8] = {};
-double r_max = 0.0, r_sum = 0.0, r_weight = 0.0;
+double r_sum = 0.0, r_weight = 0.0;
+double r_cut[3] = {1e30, 1e30, 1e30}, e_beyond[3] = {};
 
 // The example deck of Cherenkov light in water, with its lines changed by
 // the (pattern, replacement) pairs in order.
@@ -52,8 +54,9 @@ struct DeckResult {
 };
 
 void print_dump() {
-  std::printf("water %.12g\nabsorber %.12g\nrmax %.12g\nrmean %.12g\n", e_region[3], e_region[4], r_max,
+  std::printf("water %.12g\nabsorber %.12g\nrmean %.12g\n", e_region[3], e_region[4],
               r_sum / std::max(r_weight, 1e-300));
+  for (int i = 0; i < 3; ++i) std::printf("beyond%d %.12g\n", i, e_beyond[i] / std::max(r_weight, 1e-300));
 }
 
 DeckResult run(const std::string& deck) {
@@ -99,11 +102,17 @@ double balance(const std::string& listing, const std::string& label) {
 
 TEST(OpticalRun, CherenkovLightOfMuonsInWaterIsAbsorbedBehindIt) {
   const int primaries = 20;
+  // The ring: uniform in radius up to 10 cm tan(theta), theta = 41.24 degrees.
+  const double beta = 10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755), bn = beta * 1.33;
+  const double theta = std::acos(1.0 / bn), deg = 3.14159265358979 / 180.0;
+  const double rmax = 10.0 * std::tan(theta);
+  r_cut[0] = 10.0 * std::tan(theta - 0.3 * deg);
+  r_cut[1] = 10.0 * std::tan(theta + 0.3 * deg);
+  r_cut[2] = rmax / 2.0;
   const DeckResult r = run(water_deck("       0.0", "START           20.0"));
   ASSERT_EQ(r.status, 0) << r.err << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
   const double n = number_after(r.listing, "Total number of optical photons generated:");
   // Frank-Tamm for beta = 0.999944 and n = 1.33 between 400 and 700 nm.
-  const double beta = 10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755), bn = beta * 1.33;
   const double per_cm = 369810071977.6781 * (1.0 - 1.0 / (bn * bn)) * (1.2398424401186473e-13 / 4e-5 -
                                                                          1.2398424401186473e-13 / 7e-5);
   EXPECT_NEAR(per_cm, 213.5, 0.1);
@@ -112,13 +121,15 @@ TEST(OpticalRun, CherenkovLightOfMuonsInWaterIsAbsorbedBehindIt) {
   EXPECT_NE(r.listing.find("Number of optical photon interactions per beam particle"), std::string::npos);
   EXPECT_EQ(r.v.at("water"), 0.0);
   EXPECT_GT(r.v.at("absorber"), 0.0);
-  // The ring: uniform in radius up to 10 cm tan(theta), theta = 41.24 degrees.
-  const double theta = std::acos(1.0 / bn);
-  const double rmax = 10.0 * std::tan(theta);
+  EXPECT_NEAR(theta / deg, 41.24, 0.01);
   EXPECT_NEAR(rmax, 8.77, 0.01);
-  EXPECT_LT(r.v.at("rmax"), 10.0 * std::tan(theta + 0.3 * 3.14159265358979 / 180.0));
-  EXPECT_GT(r.v.at("rmax"), 10.0 * std::tan(theta - 0.3 * 3.14159265358979 / 180.0));
-  EXPECT_NEAR(r.v.at("rmean"), rmax / 2.0, 0.03 * rmax);
+  // Light reaches the edge at theta - 0.3 degrees, hardly any beyond
+  // theta + 0.3 degrees (the muon's own scattering), half of it inside
+  // half the radius.
+  EXPECT_GT(r.v.at("beyond0"), 0.005);
+  EXPECT_LT(r.v.at("beyond1"), 0.002);
+  EXPECT_NEAR(r.v.at("beyond2"), 0.5, 0.02);
+  EXPECT_NEAR(r.v.at("rmean"), rmax / 2.0, 0.01 * rmax);
 }
 
 TEST(OpticalRun, AbsorptionInTheWaterFollowsBeerLambert) {
@@ -157,7 +168,8 @@ void endraw(int icode, int mreg, double rull, double xsco, double ysco, double) 
   e_region[mreg] += rull;
   if (mreg == 4) {
     const double r = std::hypot(xsco, ysco);
-    r_max = std::max(r_max, r);
+    for (int i = 0; i < 3; ++i)
+      if (r > r_cut[i]) e_beyond[i] += rull;
     r_sum += r * rull;
     r_weight += rull;
   }
