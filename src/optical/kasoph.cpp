@@ -335,7 +335,12 @@ End flight(Photon& g, int& newreg) {
       g.u = MULBOU.uold, g.v = MULBOU.vold, g.w = MULBOU.wold;
       CMMDNR.ddnear = 0.0;
       g.nsurf = 0;
-      if (++g.zero_steps > kMaxZeroSteps) return End::escaped;
+      if (++g.zero_steps > kMaxZeroSteps) {
+        write_fmt(15, "(A,I5,A,1P,3E15.5)",
+                  {" *** Kasoph: optical photon escaped after", kMaxZeroSteps, " steps without length at", g.x, g.y,
+                   g.z});
+        return End::escaped;
+      }
       return End::repaired;
     }
     g.zero_steps = 0;

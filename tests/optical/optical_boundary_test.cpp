@@ -117,3 +117,82 @@ TEST_F(OpticalBoundary, MetalsAndSidesWithoutProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zqora;
+
+double roughness = 0.0;   // what this test program's frghns returns
+bool kill_special = false;  // this test program's ophbdx kills the photon
+
+class OpticalSurface : public optest::OpticalTest {
+ protected:
+  void SetUp() override {
+    OpticalTest::SetUp();
+    region_material(2, 3);
+    region_material(3, 4);
+    MULBOU.lnorml = true;
+    MULBOU.unorml = MULBOU.vnorml = 0.0;
+    MULBOU.wnorml = -1.0;
+    auto a = optest::whats(1.0, 0, 0, 3);
+    rdoppr(a, "");
+    auto b = optest::whats(1.5, 0, 0, 4);
+    rdoppr(b, "");
+  }
+  void TearDown() override {
+    roughness = 0.0;
+    kill_special = false;
+    OpticalTest::TearDown();
+  }
+};
+
+TEST_F(OpticalSurface, RoughNormalsTiltTowardsThePhoton) {
+  roughness = 0.2;
+  const double s = std::sin(0.5), c = std::cos(0.5);
+  double tilt = 0.0;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    double ux = 0.0, uy = 0.0, uz = -1.0;
+    bool rough = false;
+    srfrgh(s, 0.0, c, ux, uy, uz, 2, 3, 3, 4, rough);
+    ASSERT_TRUE(rough);
+    ASSERT_NEAR(ux * ux + uy * uy + uz * uz, 1.0, 1e-12);
+    ASSERT_LT(ux * s + uz * c, 0.0);  // the photon still meets the surface from the front
+    tilt += 1.0 + uz;                 // 1 - cos of the tilt
+  }
+  EXPECT_GT(tilt / n, 0.01);
+  EXPECT_LT(tilt / n, 0.2);
+  // Through the rough surface some photons need the second pass.
+  int second = 0;
+  OpticalSide here;
+  cmoppr(OP_TWOPIC / 5e-5, 5e-5, 3, here.sigmab, here.sigmdf, here.rfindx, here.vgroup);
+  for (int i = 0; i < n; ++i) {
+    double u = std::sin(1.4), v = 0.0, w = std::cos(1.4), px = -2.0, py = 0.0, pz = 0.0;
+    if (opbndx(u, v, w, px, py, pz, OP_TWOPIC / 5e-5, 5e-5, 2, 3, 3, here).passes > 1) ++second;
+  }
+  EXPECT_GT(second, 0);
+}
+
+TEST_F(OpticalSurface, SpecialBoundaryAsksTheUserRoutine) {
+  auto w = optest::whats(1, 2, 3);
+  rdoppr(w, "SPEC-BDX");
+  kill_special = true;
+  OpticalSide here;
+  double u = 0.0, v = 0.0, ww = 1.0, px = -2.0, py = 0.0, pz = 0.0;
+  EXPECT_TRUE(opbndx(u, v, ww, px, py, pz, OP_TWOPIC / 5e-5, 5e-5, 2, 3, 3, here).lphkll);
+  kill_special = false;
+  const BoundaryResult r = opbndx(u, v, ww, px, py, pz, OP_TWOPIC / 5e-5, 5e-5, 2, 3, 3, here);
+  EXPECT_FALSE(r.lphkll);
+  EXPECT_EQ(r.beyond.rfindx, 1.5);  // the medium of region 3's material
+}
+
+}  // namespace
+
+namespace zqora {
+double frghns(double, double, double, double, double, double, int, int, int, int) { return roughness; }
+void ophbdx(double omgpho, double wvlngt, int, int newreg, double& siganw, double& sigdnw, double& rfndpr,
+            double& vgrpnw, bool& lphkll) {
+  lphkll = kill_special;
+  cmoppr(omgpho, wvlngt, ZQXMAT.medzqx(newreg, 1), siganw, sigdnw, rfndpr, vgrpnw);
+}
+}  // namespace zqora
