@@ -303,7 +303,7 @@ void score_step(const Photon& g, double step) {
 // end; newreg is the region entered at a boundary.
 End flight(Photon& g, int& newreg) {
   const double sigt = g.prop.sigmab + g.prop.sigmdf;
-  const bool free = g.mmat == 2 || sigt <= 1e-30;
+  const bool free = g.mmat == 2 || sigt <= 1e-30 || !(g.sfrhot > 0.0);  // a zero density factor: no interaction
   double amfprs = free ? 1e30 : -std::log(1.0 - zqrndm());
   double rcmres = free ? kNoPath : amfprs / sigt / g.sfrhot;
   double rcmeps = 5.000000000000001e-15 * rcmres;
@@ -357,7 +357,7 @@ End flight(Photon& g, int& newreg) {
     rcmres -= step;
     if (amfprs < 5e-14) return zqrndm() * sigt < g.prop.sigmab ? End::absorbed : End::diffused;
     if (rcmres <= rcmeps) {
-      rcmres = sigt <= 1e-30 ? kNoPath : amfprs / sigt / g.sfrhot;
+      rcmres = free ? kNoPath : amfprs / sigt / g.sfrhot;
       rcmeps = 5.000000000000001e-15 * rcmres;
     }
   }
