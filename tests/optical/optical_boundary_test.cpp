@@ -125,24 +125,17 @@ using namespace zqora;
 double roughness = 0.0;   // what this test program's frghns returns
 bool kill_special = false;  // this test program's ophbdx kills the photon
 
-class OpticalSurface : public optest::OpticalTest {
+class OpticalSurface : public OpticalBoundary {
  protected:
   void SetUp() override {
-    OpticalTest::SetUp();
-    region_material(2, 3);
-    region_material(3, 4);
-    MULBOU.lnorml = true;
-    MULBOU.unorml = MULBOU.vnorml = 0.0;
-    MULBOU.wnorml = -1.0;
-    auto a = optest::whats(1.0, 0, 0, 3);
-    rdoppr(a, "");
-    auto b = optest::whats(1.5, 0, 0, 4);
-    rdoppr(b, "");
+    OpticalBoundary::SetUp();
+    index(3, 1.0);
+    index(4, 1.5);
   }
   void TearDown() override {
     roughness = 0.0;
     kill_special = false;
-    OpticalTest::TearDown();
+    OpticalBoundary::TearDown();
   }
 };
 
