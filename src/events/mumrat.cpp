@@ -1,0 +1,80 @@
+// Rates of a negative muon stopped in a material: the capturing isotope,
+// the bound decay rate (Huff factor) and the nuclear capture rate, measured
+// for a few light nuclei and from the Goulard-Primakoff formula otherwise.
+#include <cmath>
+
+#include "events/events.h"
+#include "records/cmabrs.h"
+#include "records/isotop.h"
+#include "records/ncsfta.h"
+#include "records/nucflg.h"
+#include "records/paprop.h"
+#include "records/zqxmat.h"
+#include "runtime/fortfmt.h"
+#include "runtime/random.h"
+#include "transport/kaskad_services.h"
+
+namespace zqora {
+
+namespace {
+
+bool warned_z = false;
+
+// Row of the tables for element z: above 100 the last row, said once.
+int table_row(int z) {
+  if (z <= 100) return std::max(z, 1);
+  if (!warned_z) {
+    warned_z = true;
+    write_free(15, {" *** MUMRAT: Z above 100, the Z = 100 values are used:", z});
+  }
+  return 100;
+}
+
+}  // namespace
+
+double gprmkf(int iz, int ia) {
+  if (iz == 1) return 420.0;
+  if (iz == 3 && ia == 6) return 4680.0;
+  if (iz == 3 && ia == 7) return 2260.0;
+  if (iz == 5 && ia == 10) return 2.78e4;
+  if (iz == 5 && ia == 11) return 2.19e4;
+  if (iz == 18 && ia == 40) return 1.41e6;
+  const double z = iz, a = ia;
+  const double zeff = CMABRS.zeffmu[table_row(iz)];
+  return 261.0 * std::pow(zeff, 4) *
+         (1.0 - 0.04 * a / (2.0 * z) + 0.26 * (a - 2.0 * z) / (2.0 * z) -
+          3.24 * ((a - z) / (2.0 * a) + (a - 2.0 * z) / (8.0 * a * z)));
+}
+
+void mumrat(int mmat, int& iacap, int& izcap, double& ratdec, double& ratcap) {
+  const double tau = PAPROP.tmnlf[11];
+  if (!NUCFLG.lpreeq) {
+    ratcap = 0.0;
+    ratdec = 1.0 / tau;
+    return;
+  }
+  const Zqxmat& m = ZQXMAT;
+  izcap = static_cast<int>(std::lround(m.ztar[mmat]));
+  if (m.mssnum[mmat] > 0) {
+    iacap = m.mssnum[mmat];
+    NCSFTA.icriso[2] = m.msindx[mmat];
+  } else {
+    const Isotop& t = ISOTOP;
+    const int z = std::min(std::max(izcap, 1), 100);
+    double r = zqrndm();
+    int is = t.isondx(2, z);
+    for (int k = t.isondx(1, z); k <= t.isondx(2, z) - 1; ++k) {
+      r -= t.abuiso[k];
+      if (r < 0.0) {
+        is = k;
+        break;
+      }
+    }
+    iacap = t.isomnm[is];
+    NCSFTA.icriso[2] = is;
+  }
+  ratdec = CMABRS.hufffc[table_row(izcap)] / tau;
+  ratcap = gprmkf(izcap, iacap);
+}
+
+}  // namespace zqora
