@@ -18,6 +18,7 @@ namespace zqora {
 
 namespace {
 constexpr double kAmu = 0.9312389069362119;  // GeV
+constexpr int kHeaviest = 260;               // heaviest nucleus the nuclear data cover
 }
 
 double nuclear_mass(int a, int z) {
@@ -33,7 +34,7 @@ void genstk_overflow() {
 }
 
 bool fuse_to_residual(int a, int z) {
-  if (a < 1 || z < 0 || z > a) return false;
+  if (a < 1 || a > kHeaviest || z < 0 || z > a) return false;
   const Cmblnc& b = CMBLNC;
   const double mres = nuclear_mass(a, z);
   const double w = std::sqrt(std::max((b.ettot - b.pttot) * (b.ettot + b.pttot), 0.0));
