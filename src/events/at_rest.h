@@ -7,7 +7,6 @@
 
 #include "records/cmblnc.h"
 #include "records/genstk.h"
-#include "records/paprop.h"
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "runtime/fortfmt.h"
@@ -51,8 +50,8 @@ inline void at_rest_pair(int k1, double e1, int k2, double e2, double wee) {
     ++r.iother;
     b.enucr += g.tki[i];
     b.pxnucr += g.plr[i] * g.cxr[i], b.pynucr += g.plr[i] * g.cyr[i], b.pznucr += g.plr[i] * g.czr[i];
-    b.icnucr += PAPROP.ichrge[code[j]];
-    b.ibnucr += PAPROP.ibarch[code[j]];
+    b.icnucr += PART.ich[PART.iptokp[code[j]]];
+    b.ibnucr += PART.ibar[PART.iptokp[code[j]]];
   }
   r.ibres = r.icres = 0;
   r.anow = r.znow = 0.0;
