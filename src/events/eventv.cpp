@@ -385,7 +385,6 @@ Outcome below_threshold(EventvCall& c) {
       muprab(c.kproj, c.eke, c.poo, c.txi, c.tyi, c.tzi, c.we);
       return Outcome::accepted;
     }
-    PAREVT.lvoske = false;
     return to_outcome(close_hydrogen_resonance(c));
   }
   voskev(c.kproj, c.elab, c.txi, c.tyi, c.tzi, c.bbtar, c.zztar, ZQXMAT.rho[c.imat]);
