@@ -157,5 +157,21 @@ TEST_F(Eventv, ClosingIdentitiesOverTenThousandEventsOnHydrogenAndIron) {
   }
 }
 
+// Pions and antiprotons at rest on light and heavy nuclei are absorbed
+// (or knock out a nucleon when they can) and the event still closes.
+TEST_F(Eventv, AbsorptionsAtRestClose) {
+  struct Target {
+    int a, z;
+  };
+  const Target targets[] = {{2, 1}, {3, 2}, {4, 2}, {16, 8}, {208, 82}};
+  for (const Target& t : targets)
+    for (int ij : {14, 2, 13, 16})
+      for (int n = 0; n < 20; ++n) {
+        interact(ij, 1e-6, t.a, t.z);
+        expect_closing_identities(ij, "at rest");
+        if (HasFatalFailure()) return;
+      }
+}
+
 }  // namespace
 }  // namespace zqora
