@@ -164,8 +164,7 @@ void close_last(const Set& s, int n, double uma, double umo, double ekcms) {
 
 }  // namespace
 
-void umfadj(double* etcms, double* amcms, double* pxcms, double* pycms, double* pzcms, int n, double& uma,
-            double umo) {
+void umfadj(double* etcms, double* amcms, double* pxcms, double* pycms, double* pzcms, int n, double& uma, double umo) {
   if (std::abs(uma - umo) < 5e-16 * umo) return;
   if (n > kMax) zqabrt("UMFADJ", "TOO MANY PARTICLES");
   const Set s{etcms, amcms, pxcms, pycms, pzcms};
@@ -179,7 +178,8 @@ void umfadj(double* etcms, double* amcms, double* pxcms, double* pycms, double* 
     if (s.m[j] < 5e-16) s.e[j] = ptcms[j];
     umomin += s.m[j];
   }
-  if (umomin > umo * 1.000000000000002) write_fmt(15, "(A,1P,3G23.15)", {" ***UMFADJ: UMOMIN,UMA,UMO", umomin, uma, umo});
+  if (umomin > umo * 1.000000000000002)
+    write_fmt(15, "(A,1P,3G23.15)", {" ***UMFADJ: UMOMIN,UMA,UMO", umomin, uma, umo});
   const double ekcms = iterate(s, n, uma, umo);
   close_last(s, n, uma, umo, ekcms);
   uma = umo;

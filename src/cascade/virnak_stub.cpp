@@ -3,7 +3,8 @@
 // Z/A; the residual nucleus (A - 1) stays at rest in its ground state, and
 // the projectile and the nucleon share the rest of the energy and momentum
 // as two bodies, with the momentum transfer t drawn from exp(-8 |t|)
-// (GeV^-2) up to |t| = 4 p*^2. When the pair is lighter than the
+// (GeV^-2) up to |t| = 4 p*^2 (the two-body step the hadron-nucleon
+// stand-ins share). When the pair is lighter than the
 // projectile and a nucleon plus 1 MeV, the projectile is absorbed into an
 // excited residual (A + B, Z + Q); a projectile that can do neither passes
 // through. The event is exactly conserving; the residual then goes to
@@ -28,17 +29,6 @@ namespace zqora {
 namespace {
 
 bool said = false;
-constexpr double kSlope = 8.0;  // GeV^-2
-
-struct Vec4 {
-  double e, x, y, z;
-};
-
-Vec4 boost_out(const Vec4& v, double gam, double ex, double ey, double ez) {
-  const double ep = ex * v.x + ey * v.y + ez * v.z;
-  const double f = v.e + ep / (gam + 1.0);
-  return Vec4{gam * v.e + ep, v.x + ex * f, v.y + ey * f, v.z + ez * f};
-}
 
 void book(int i, int kp) {
   if (i == 0) return;
@@ -57,25 +47,17 @@ bool knock_out(int kproj, int kn, double cxx, double cyy, double czz, double wee
   const int ares = r.ibtar - 1, zres = r.ichtar - (kn == 1 ? 1 : 0);
   if (ares < 1 || zres < 0 || zres > ares) return false;
   const double mres = nuclear_mass(ares, zres);
-  const Vec4 sys{b.ettot - mres, b.pxttot, b.pyttot, b.pzttot};
+  const FourMomentum sys{b.ettot - mres, b.pxttot, b.pyttot, b.pzttot};
   const double w2 = (sys.e - b.pttot) * (sys.e + b.pttot);
   const double m1 = PART.am[kproj], m2 = PART.am[kn];
   if (sys.e <= 0.0 || w2 <= 0.0 || std::sqrt(w2) < m1 + m2 + 0.001) return false;
   const double w = std::sqrt(w2);
-  const double e1 = (w * w + m1 * m1 - m2 * m2) / (2.0 * w);
-  const double pst = std::sqrt(std::max(e1 * e1 - m1 * m1, 0.0));
-  const double tmax = 4.0 * pst * pst;
-  const double t = -std::log(1.0 - zqrndm() * (1.0 - std::exp(-kSlope * tmax))) / kSlope;
-  const double cth = std::clamp(1.0 - t / (2.0 * pst * pst), -1.0, 1.0);
-  const double sth = std::sqrt(std::max(1.0 - cth * cth, 0.0));
-  double sf, cf, dx, dy, dz;
-  sfecfe(sf, cf);
-  ttrans(cxx, cyy, czz, cth, sth, sf, cf, dx, dy, dz);
-  const double gam = sys.e / w, ex = sys.x / w, ey = sys.y / w, ez = sys.z / w;
-  const Vec4 q1 = boost_out(Vec4{e1, pst * dx, pst * dy, pst * dz}, gam, ex, ey, ez);
-  const Vec4 q2 = boost_out(Vec4{w - e1, -pst * dx, -pst * dy, -pst * dz}, gam, ex, ey, ez);
-  book(stack_product(kproj, m1, std::max(q1.e, m1), q1.x, q1.y, q1.z, wee, " **** Charmed particle produced in Virnak"), kproj);
-  book(stack_product(kn, m2, std::max(q2.e, m2), q2.x, q2.y, q2.z, wee, " **** Charmed particle produced in Virnak"), kn);
+  FourMomentum q1, q2;
+  quasi_elastic_pair(sys, w, m1, m2, cxx, cyy, czz, q1, q2);
+  book(stack_product(kproj, m1, std::max(q1.e, m1), q1.x, q1.y, q1.z, wee, " **** Charmed particle produced in Virnak"),
+       kproj);
+  book(stack_product(kn, m2, std::max(q2.e, m2), q2.x, q2.y, q2.z, wee, " **** Charmed particle produced in Virnak"),
+       kn);
   r.ibres = ares, r.icres = zres;
   r.anow = ares, r.znow = zres;
   r.amnres = mres;
@@ -90,7 +72,8 @@ bool knock_out(int kproj, int kn, double cxx, double cyy, double czz, double wee
 
 void pass_through(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee) {
   const double e = eke + PART.am[kproj];
-  book(stack_product(kproj, PART.am[kproj], e, pproj * cxx, pproj * cyy, pproj * czz, wee, " **** Charmed particle produced in Virnak"),
+  book(stack_product(kproj, PART.am[kproj], e, pproj * cxx, pproj * cyy, pproj * czz, wee,
+                     " **** Charmed particle produced in Virnak"),
        kproj);
   target_as_residual();
 }
@@ -98,8 +81,9 @@ void pass_through(int kproj, double eke, double pproj, double cxx, double cyy, d
 }  // namespace
 
 void virnak(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee) {
-  standin_note(said, " *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an "
-                     "absorption per event ***");
+  standin_note(said,
+               " *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an "
+               "absorption per event ***");
   const Resnuc& r = RESNUC;
   const int kn = zqrndm() * r.ibtar < r.ichtar ? 1 : 8;
   if (!knock_out(kproj, kn, cxx, cyy, czz, wee)) {

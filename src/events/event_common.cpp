@@ -9,8 +9,8 @@
 #include "records/cmblnc.h"
 #include "records/genstk.h"
 #include "records/parevt.h"
-#include "records/resnuc.h"
 #include "records/part.h"
+#include "records/resnuc.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 
@@ -19,7 +19,7 @@ namespace zqora {
 namespace {
 constexpr double kAmu = 0.9312389069362119;  // GeV
 constexpr int kHeaviest = 260;               // heaviest nucleus the nuclear data cover
-}
+}  // namespace
 
 double nuclear_mass(int a, int z) {
   if (a <= 0) return 0.0;
@@ -59,7 +59,8 @@ void fuse_or_pass(int ijij, double pooo, double ekee, double txi, double tyi, do
     if (PAREVT.levprt) evevap(we);
     return;
   }
-  stack_product(ijij, PART.am[ijij], ekee + PART.am[ijij], pooo * txi, pooo * tyi, pooo * tzi, we, " **** Charmed particle:");
+  stack_product(ijij, PART.am[ijij], ekee + PART.am[ijij], pooo * txi, pooo * tyi, pooo * tzi, we,
+                " **** Charmed particle:");
   target_as_residual();
 }
 

@@ -59,6 +59,16 @@ void pmprab(int kproj, double ekin, double pproj, double txx, double tyy, double
 // Nuclear capture rate (1/s) of a negative muon on the nucleus (Z, A).
 double gprmkf(int iz, int ia);
 
+// The quasi-elastic two-body final state of the model stand-ins: the
+// system (e, p) of invariant mass w into masses m1 and m2, the first
+// scattered about the axis (ax, ay, az) with the momentum transfer t drawn
+// from exp(-8 |t|) (GeV^-2) up to |t| = 4 p*^2 (hnmodels_stub.cpp).
+struct FourMomentum {
+  double e, x, y, z;
+};
+void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2, double ax, double ay, double az,
+                        FourMomentum& q1, FourMomentum& q2);
+
 // Hadron-nucleon event models (generator codes; nucleon 1 proton, 8 neutron).
 void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, int itta);
 void hhflev(int& n, int kp, int kt, double p, double e, double px, double py, double pz, double w, double crndst,
@@ -71,8 +81,8 @@ void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double 
             bool lvlprj, bool lvltrg);
 double difpro(int kproj, int ktarg, double pproj, double eproj, double umo);
 double pschhn(int kkkp, int kkktrg, double ppplab);
-void lorntz(double gamcm, double etax, double etay, double etaz, double pcmsx, double pcmsy, double pcmsz,
-            double ecms, double& po, double& pxo, double& pyo, double& pzo, double& eo, bool lintr);
+void lorntz(double gamcm, double etax, double etay, double etaz, double pcmsx, double pcmsy, double pcmsz, double ecms,
+            double& po, double& pxo, double& pyo, double& pzo, double& eo, bool lintr);
 double betrst(double gam, double eta, double xx0, double xx1, double xmn);
 void hadden();
 void rchanv();

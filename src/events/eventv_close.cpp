@@ -75,8 +75,8 @@ Closing close_hydrogen_resonance(EventvCall& c) {
     const double m = p.am[kp];
     const double t = f.elr[j] - m;
     if (t >= 0.0) {
-      const int i = stack_product(kp, m, f.elr[j], f.plr[j] * f.cxr[j], f.plr[j] * f.cyr[j], f.plr[j] * f.czr[j],
-                                  c.we, " **** Charmed particle produced in Hadriv");
+      const int i = stack_product(kp, m, f.elr[j], f.plr[j] * f.cxr[j], f.plr[j] * f.cyr[j], f.plr[j] * f.czr[j], c.we,
+                                  " **** Charmed particle produced in Hadriv");
       add_product(i, f.elr[j], b.enucr, b.pxnucr, b.pynucr, b.pznucr);
     } else if (std::abs(t) <= 5e-16) {
       b.enucr += f.elr[j];
@@ -209,8 +209,8 @@ bool excitation_and_recoil(const EventvCall& c, double mref) {
     if (2e-8 * m2 > mref * mref - m2) {
       g.tvcms = 0.0;
     } else if (m2 <= 0.0) {
-      write_free(15, {" Eventv: immaginary mass for", " the residual nucleus!!", r.icres, r.ibres,
-                      static_cast<float>(m2)});
+      write_free(15,
+                 {" Eventv: immaginary mass for", " the residual nucleus!!", r.icres, r.ibres, static_cast<float>(m2)});
       return false;
     } else if (mref - std::sqrt(m2) < 1e-8) {
       g.tvcms = 0.0;

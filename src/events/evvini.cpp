@@ -35,7 +35,7 @@ namespace zqora {
 
 namespace {
 
-constexpr double kAmu = 0.9312389069362119;  // atomic mass unit (GeV)
+constexpr double kAmu = 0.9312389069362119;   // atomic mass unit (GeV)
 constexpr int kBeamSlot = 30;                 // fragment slot of the beam ion
 constexpr double kOff = 9.99999999999999e29;  // a threshold at or above this is off
 
@@ -135,14 +135,17 @@ void print_ion_limits() {
   const Genthr& t = GENTHR;
   unit_write(11, "");
   if (t.vqjiot < 5e29)
-    write_fmt(11, "(A,1P,G12.4,A,G12.4,A)", {"    Minimum kinetic energy for VORTAN: ", t.vqjiot, " +/- ", t.dpqmsm, " (GeV/n)"});
+    write_fmt(11, "(A,1P,G12.4,A,G12.4,A)",
+              {"    Minimum kinetic energy for VORTAN: ", t.vqjiot, " +/- ", t.dpqmsm, " (GeV/n)"});
   if (t.qmdiot < 5e29)
     write_fmt(11, "(A,1P,G12.4,A,G12.4,A)",
               {"    Minimum kinetic energy for rQMD  : ", t.qmdiot, " +/- ", t.qmmiot < 5e29 ? t.rqmdmy : t.rqmbme,
                " (GeV/n)"});
   if (t.qmmiot < 5e29)
-    write_fmt(11, "(A,1P,G12.4,A,G12.4,A)", {"    Minimum kinetic energy for myQMD : ", t.qmmiot, " +/- ", t.qmybme, " (GeV/n)"});
-  if (t.bmeiot < 5e29) write_fmt(11, "(A,1P,G12.4,A)", {"    Minimum kinetic energy for BME   : ", t.bmeiot, " (GeV/n)"});
+    write_fmt(11, "(A,1P,G12.4,A,G12.4,A)",
+              {"    Minimum kinetic energy for myQMD : ", t.qmmiot, " +/- ", t.qmybme, " (GeV/n)"});
+  if (t.bmeiot < 5e29)
+    write_fmt(11, "(A,1P,G12.4,A)", {"    Minimum kinetic energy for BME   : ", t.bmeiot, " (GeV/n)"});
   if (t.emnhio < 5e29)
     write_fmt(11, "(2A,1P,G12.4,A)",
               {"    Overall minimum kinetic energy for ion nuclear", " interactions: ", t.emnhio, " (GeV/n)"});

@@ -43,8 +43,7 @@ int each_product(F f) {
   }
   for (int i = 1; i <= h.npheav; ++i) {
     const double m = h.amnhea[h.kheavy[i]];
-    f(++k, Four{h.tkheav[i] + m, h.pheavy[i] * h.cxheav[i], h.pheavy[i] * h.cyheav[i], h.pheavy[i] * h.czheav[i]},
-      m);
+    f(++k, Four{h.tkheav[i] + m, h.pheavy[i] * h.cxheav[i], h.pheavy[i] * h.cyheav[i], h.pheavy[i] * h.czheav[i]}, m);
   }
   if (r.ibres >= 1) f(++k, Four{r.eres, r.pxres, r.pyres, r.pzres}, r.amnres + GENSTK.tvcms);
   return k;
@@ -100,7 +99,8 @@ void check_balance() {
   double worst = 0.0;
   for (double v : d) worst = std::max(worst, std::abs(v));
   if (worst <= eps) return;
-  if (worst > std::max(1e4 * eps, 0.01)) write_free(15, {" *** FIXKIN: ECHECK,PXCHCK,PYCHCK,PZCHCK", d[0], d[1], d[2], d[3]});
+  if (worst > std::max(1e4 * eps, 0.01))
+    write_free(15, {" *** FIXKIN: ECHECK,PXCHCK,PYCHCK,PZCHCK", d[0], d[1], d[2], d[3]});
 }
 
 }  // namespace

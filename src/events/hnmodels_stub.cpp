@@ -18,8 +18,8 @@
 #include "records/hadflg.h"
 #include "records/hadpar.h"
 #include "records/part.h"
-#include "runtime/random.h"
 #include "runtime/numerics.h"
+#include "runtime/random.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
 
@@ -32,13 +32,12 @@ constexpr double kSlope = 8.0;  // GeV^-2
 constexpr int kPi0 = 23;
 
 void note() {
-  standin_note(said, " *** Hadron-nucleon event models not available yet: every hadron-nucleon collision is "
-                     "quasi-elastic ***");
+  standin_note(said,
+               " *** Hadron-nucleon event models not available yet: every hadron-nucleon collision is "
+               "quasi-elastic ***");
 }
 
-struct Vec4 {
-  double e, x, y, z;
-};
+using Vec4 = FourMomentum;
 
 // Outgoing code of the projectile end: a sea pair or a particle the
 // transport cannot carry leaves as a neutral pion.
@@ -48,33 +47,11 @@ int outgoing_code(int kp, bool sea) {
   return kp;
 }
 
-// Boost of v out of the frame moving with (gam, eta).
-Vec4 boost_out(const Vec4& v, double gam, double ex, double ey, double ez) {
-  const double ep = ex * v.x + ey * v.y + ez * v.z;
-  const double f = v.e + ep / (gam + 1.0);
-  return Vec4{gam * v.e + ep, v.x + ex * f, v.y + ey * f, v.z + ez * f};
-}
-
-// Two bodies of masses m1, m2 from the system (e, p) of invariant mass w,
-// the first scattered about the system's direction (or +z at rest).
+// The collision about the system's direction (or +z at rest).
 void two_body(const Vec4& sys, double w, double m1, double m2, Vec4& q1, Vec4& q2) {
-  const double e1 = (w * w + m1 * m1 - m2 * m2) / (2.0 * w);
-  const double pst = std::sqrt(std::max(e1 * e1 - m1 * m1, 0.0));
-  const double tmax = 4.0 * pst * pst;
-  const double u = zqrndm();
-  const double t = tmax > 0.0 ? -std::log(1.0 - u * (1.0 - std::exp(-kSlope * tmax))) / kSlope : 0.0;
-  const double cth = std::clamp(1.0 - (pst > 0.0 ? t / (2.0 * pst * pst) : 0.0), -1.0, 1.0);
-  const double sth = std::sqrt(std::max(1.0 - cth * cth, 0.0));
-  double sf, cf;
-  sfecfe(sf, cf);
   const double ps = std::sqrt(sys.x * sys.x + sys.y * sys.y + sys.z * sys.z);
-  double ax = 0.0, ay = 0.0, az = 1.0;
-  if (ps > 0.0) ax = sys.x / ps, ay = sys.y / ps, az = sys.z / ps;
-  double dx, dy, dz;
-  ttrans(ax, ay, az, cth, sth, sf, cf, dx, dy, dz);
-  const double gam = sys.e / w, ex = sys.x / w, ey = sys.y / w, ez = sys.z / w;
-  q1 = boost_out(Vec4{e1, pst * dx, pst * dy, pst * dz}, gam, ex, ey, ez);
-  q2 = boost_out(Vec4{w - e1, -pst * dx, -pst * dy, -pst * dz}, gam, ex, ey, ez);
+  if (ps > 0.0) quasi_elastic_pair(sys, w, m1, m2, sys.x / ps, sys.y / ps, sys.z / ps, q1, q2);
+  else quasi_elastic_pair(sys, w, m1, m2, 0.0, 0.0, 1.0, q1, q2);
 }
 
 void put_hadpar(int i, int kp, const Vec4& q) {
@@ -130,6 +107,29 @@ double invariant(const Vec4& s) { return std::sqrt(std::max((s.e - s.x) * (s.e +
 
 }  // namespace
 
+void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2, double ax, double ay, double az,
+                        FourMomentum& q1, FourMomentum& q2) {
+  const double e1 = (w * w + m1 * m1 - m2 * m2) / (2.0 * w);
+  const double pst = std::sqrt(std::max(e1 * e1 - m1 * m1, 0.0));
+  const double tmax = 4.0 * pst * pst;
+  const double u = zqrndm();
+  const double t = tmax > 0.0 ? -std::log(1.0 - u * (1.0 - std::exp(-kSlope * tmax))) / kSlope : 0.0;
+  const double cth = std::clamp(1.0 - (pst > 0.0 ? t / (2.0 * pst * pst) : 0.0), -1.0, 1.0);
+  const double sth = std::sqrt(std::max(1.0 - cth * cth, 0.0));
+  double sf, cf, dx, dy, dz;
+  sfecfe(sf, cf);
+  ttrans(ax, ay, az, cth, sth, sf, cf, dx, dy, dz);
+  // Out of the system's rest frame.
+  const double gam = sys.e / w, ex = sys.x / w, ey = sys.y / w, ez = sys.z / w;
+  const auto out = [&](double e, double x, double y, double z) {
+    const double ep = ex * x + ey * y + ez * z;
+    const double f = e + ep / (gam + 1.0);
+    return FourMomentum{gam * e + ep, x + ex * f, y + ey * f, z + ez * f};
+  };
+  q1 = out(e1, pst * dx, pst * dy, pst * dz);
+  q2 = out(w - e1, -pst * dx, -pst * dy, -pst * dz);
+}
+
 void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, int itta) {
   note();
   const Vec4 sys{elab + PART.am[itta], plab * cx, plab * cy, plab * cz};
@@ -150,8 +150,8 @@ void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, i
   f.ir = 2;
 }
 
-void hhflev(int& n, int kp, int kt, double p, double e, double px, double py, double pz, double w, double,
-            int, const double (&)[4]) {
+void hhflev(int& n, int kp, int kt, double p, double e, double px, double py, double pz, double w, double, int,
+            const double (&)[4]) {
   (void)p;
   n = quasi_elastic(kp, kt, Vec4{e, px, py, pz}, w, false);
 }
@@ -181,8 +181,7 @@ void schevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double 
   nhad = at_rest_target(kproj, ktarg, pproj, eproj, umo, false);
 }
 
-void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, double, bool, bool lvlprj,
-            bool) {
+void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, double, bool, bool lvlprj, bool) {
   nhad = at_rest_target(kproj, ktarg, pproj, eproj, umo, !lvlprj);
 }
 
@@ -190,8 +189,8 @@ double difpro(int, int, double, double, double) { return 0.0; }
 
 double pschhn(int, int, double) { return 0.0; }
 
-void lorntz(double gamcm, double etax, double etay, double etaz, double pcmsx, double pcmsy, double pcmsz,
-            double ecms, double& po, double& pxo, double& pyo, double& pzo, double& eo, bool lintr) {
+void lorntz(double gamcm, double etax, double etay, double etaz, double pcmsx, double pcmsy, double pcmsz, double ecms,
+            double& po, double& pxo, double& pyo, double& pzo, double& eo, bool lintr) {
   const double s = lintr ? 1.0 : -1.0;
   const double ep = etax * pcmsx + etay * pcmsy + etaz * pcmsz;
   const double f = s * (ecms + s * ep / (gamcm + 1.0));

@@ -33,8 +33,9 @@ struct Pending {
 void corrin(double, double, int, double, double) {}
 
 void voskev(int kproj, double elab, double txi, double tyi, double tzi, double, double, double) {
-  standin_note(said_voskev, " *** VOSKEV: intermediate-energy hadron-nucleus model not available yet: the "
-                            "projectile passes through ***");
+  standin_note(said_voskev,
+               " *** VOSKEV: intermediate-energy hadron-nucleus model not available yet: the "
+               "projectile passes through ***");
   Genstk& g = GENSTK;
   Cmblnc& b = CMBLNC;
   if (g.np >= MXP) genstk_overflow();
@@ -51,13 +52,12 @@ void voskev(int kproj, double elab, double txi, double tyi, double tzi, double, 
   b.ibnucr += PART.ibar[kproj];
 }
 
-void corevt(double, double, int ij, double poo, double eke) {
-  corevt_projectile = Pending{ij, poo, eke};
-}
+void corevt(double, double, int ij, double poo, double eke) { corevt_projectile = Pending{ij, poo, eke}; }
 
 int nucevt_assembly(int, double, double) {
-  standin_note(said_corevt, " *** COREVT: high-energy hadron-nucleus model not available yet: the projectile "
-                            "passes through ***");
+  standin_note(said_corevt,
+               " *** COREVT: high-energy hadron-nucleus model not available yet: the projectile "
+               "passes through ***");
   const Pending& q = corevt_projectile;
   const Part& pt = PART;
   Nucpar& n = NUCPAR;
@@ -81,8 +81,9 @@ int nucevt_assembly(int, double, double) {
 int nudisv(double, int, double, double, double, double, double&, double&, double&) { return -1; }
 
 void precll(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we, int) {
-  standin_note(said_precll, " *** PRECLL: interactions of ions heavier than their target not available yet: the "
-                            "projectile passes through ***");
+  standin_note(said_precll,
+               " *** PRECLL: interactions of ions heavier than their target not available yet: the "
+               "projectile passes through ***");
   Genstk& g = GENSTK;
   if (g.np0 >= MXP) genstk_overflow();
   const int i = ++g.np0;
