@@ -30,6 +30,34 @@ int table_row(int z) {
   return 100;
 }
 
+// Mass number of the nucleus of element z of material mmat that holds the
+// muon: the material's own isotope, or one of the stable isotopes drawn by
+// abundance (an element without any takes its mean mass number).
+int capturing_isotope(int mmat, int z) {
+  const Zqxmat& m = ZQXMAT;
+  if (m.mssnum[mmat] > 0) {
+    NCSFTA.icriso[2] = m.msindx[mmat];
+    return m.mssnum[mmat];
+  }
+  const Isotop& t = ISOTOP;
+  const int zz = std::min(std::max(z, 1), 100);
+  if (t.isondx(1, zz) < 1) {
+    NCSFTA.icriso[2] = -1;
+    return std::max(1, static_cast<int>(std::lround(m.amss[mmat])));
+  }
+  double r = zqrndm();
+  int is = t.isondx(2, zz);
+  for (int k = t.isondx(1, zz); k <= t.isondx(2, zz) - 1; ++k) {
+    r -= t.abuiso[k];
+    if (r < 0.0) {
+      is = k;
+      break;
+    }
+  }
+  NCSFTA.icriso[2] = is;
+  return t.isomnm[is];
+}
+
 }  // namespace
 
 double gprmkf(int iz, int ia) {
@@ -53,26 +81,8 @@ void mumrat(int mmat, int& iacap, int& izcap, double& ratdec, double& ratcap) {
     ratdec = 1.0 / tau;
     return;
   }
-  const Zqxmat& m = ZQXMAT;
-  izcap = static_cast<int>(std::lround(m.ztar[mmat]));
-  if (m.mssnum[mmat] > 0) {
-    iacap = m.mssnum[mmat];
-    NCSFTA.icriso[2] = m.msindx[mmat];
-  } else {
-    const Isotop& t = ISOTOP;
-    const int z = std::min(std::max(izcap, 1), 100);
-    double r = zqrndm();
-    int is = t.isondx(2, z);
-    for (int k = t.isondx(1, z); k <= t.isondx(2, z) - 1; ++k) {
-      r -= t.abuiso[k];
-      if (r < 0.0) {
-        is = k;
-        break;
-      }
-    }
-    iacap = t.isomnm[is];
-    NCSFTA.icriso[2] = is;
-  }
+  izcap = static_cast<int>(std::lround(ZQXMAT.ztar[mmat]));
+  iacap = capturing_isotope(mmat, izcap);
   ratdec = CMABRS.hufffc[table_row(izcap)] / tau;
   ratcap = gprmkf(izcap, iacap);
 }
