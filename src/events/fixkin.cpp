@@ -116,7 +116,12 @@ void fixkin() {
   Four s{0, 0, 0, 0};
   each_product([&](int, const Four& p, double) { s.e += p.e, s.x += p.x, s.y += p.y, s.z += p.z; });
   const double ps = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
-  const double w = std::sqrt((s.e - ps) * (s.e + ps));
+  const double w = std::sqrt(std::max((s.e - ps) * (s.e + ps), 0.0));
+  if (w <= 0.0) {
+    // Massless products moving together have no rest frame to balance in.
+    b.lresmp = true;
+    return;
+  }
   const double gam = s.e / w, ex = s.x / w, ey = s.y / w, ez = s.z / w;
   // 2. Into that frame.
   double msum = 0.0;

@@ -61,6 +61,7 @@ int capturing_isotope(int mmat, int z) {
 }  // namespace
 
 double gprmkf(int iz, int ia) {
+  if (iz < 1 || ia < iz) return 0.0;  // no nucleus to capture the muon
   if (iz == 1) return 420.0;
   if (iz == 3 && ia == 6) return 4680.0;
   if (iz == 3 && ia == 7) return 2260.0;
