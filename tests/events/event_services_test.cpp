@@ -108,6 +108,37 @@ TEST(Fixkin, BalancesOrRejectsTheProducts) {
   EXPECT_EQ(GENSTK.tki[1], 0.0);
 }
 
+// Several products, at a few GeV and at hundreds of GeV (where the
+// remainder's mass is formed from pairs): the energy and momentum of the
+// initial state are met exactly, every mass kept.
+TEST(Fixkin, ManyProductsAtLowAndHighEnergy) {
+  zqtest::Capture cap;
+  for (double scale : {1.0, 150.0}) {
+    SCOPED_TRACE(scale);
+    reset_event();
+    secondary(1, 2.0 * scale, 0.0, 0.0, 1.0);
+    secondary(13, 0.7 * scale, 0.6, 0.0, 0.8);
+    secondary(14, 0.5 * scale, 0.0, -0.6, 0.8);
+    secondary(8, 0.3 * scale, -0.8, 0.0, 0.6);
+    secondary(7, 0.2 * scale, 0.0, 0.0, -1.0);
+    const Sum s = product_sum();
+    CMBLNC.ettot = s.e - 0.02 * scale;
+    CMBLNC.pxttot = s.x, CMBLNC.pyttot = s.y, CMBLNC.pzttot = s.z;
+    CMBLNC.pttot = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+    fixkin();
+    ASSERT_FALSE(CMBLNC.lresmp);
+    const Sum t = product_sum();
+    EXPECT_NEAR(t.e, CMBLNC.ettot, 1e-10 * CMBLNC.ettot);
+    EXPECT_NEAR(t.x, CMBLNC.pxttot, 1e-10 * CMBLNC.ettot);
+    EXPECT_NEAR(t.z, CMBLNC.pzttot, 1e-10 * CMBLNC.ettot);
+    for (int i = 1; i <= GENSTK.np; ++i) {
+      const double m = secondary_mass(GENSTK.kpart[i]);
+      EXPECT_NEAR(GENSTK.plr[i], std::sqrt(GENSTK.tki[i] * (GENSTK.tki[i] + 2.0 * m)), 1e-12 * scale);
+    }
+  }
+  EXPECT_EQ(cap.err().find("FIXKIN"), std::string::npos);
+}
+
 TEST(Fixkin, SlowResidualRecoilFromTheSeries) {
   reset_event();
   const double mp = secondary_mass(1);
