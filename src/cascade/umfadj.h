@@ -1,14 +1,16 @@
-// The rescaling of the centre-of-mass momenta of a set of particles so that
-// their energies add up to a requested invariant mass.
+// Rescaling of centre-of-mass momenta to an invariant mass: the closure that
+// the event generators share to make the total energy of their products
+// equal the invariant mass of the initial state.
 #pragma once
 
 namespace zqora {
 
-// etcms, amcms, pxcms, pycms, pzcms hold n particles at indices 1..n
-// (index 0 is not used), whose momenta add up to zero; uma is their energy sum on entry
-// and the sum reached on return, umo the requested one. The masses must add
-// up to less than umo and n must be at least 2 (at most 60000).
-void umfadj(double* etcms, double* amcms, double* pxcms, double* pycms, double* pzcms, int n, double& uma,
+// nttprt particles of total energies etcms, masses amcms and momenta
+// (pxcms, pycms, pzcms), adding up to zero, whose energies add up to uma:
+// the momenta and energies are rescaled in place so that the total energy
+// becomes umo (uma returns it); the masses stay, except that of the last of
+// two particles heavier together than umo.
+void umfadj(double* etcms, double* amcms, double* pxcms, double* pycms, double* pzcms, int nttprt, double& uma,
             double umo);
 
 }  // namespace zqora

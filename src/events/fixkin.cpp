@@ -142,7 +142,7 @@ void fixkin() {
   // 4. Rescaling.
   double uma = 0.0;
   for (int k = 1; k <= n; ++k) uma += ec[k];
-  if (n >= 2) umfadj(&ec[0], &am[0], &px[0], &py[0], &pz[0], n, uma, w0);
+  if (n >= 2) umfadj(&ec[1], &am[1], &px[1], &py[1], &pz[1], n, uma, w0);
   // 5. Back with the initial state's velocity.
   const double g0 = b.ettot / w0, fx = b.pxttot / w0, fy = b.pyttot / w0, fz = b.pzttot / w0;
   for (int k = 1; k <= n; ++k) {

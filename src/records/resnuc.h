@@ -39,12 +39,13 @@ struct Resnuc {
   int istres = 0;        // strangeness of the residual
   // What the elastic events write besides.
   double ptres2 = 0.0;   // square of the recoil momentum (GeV/c)^2
+  // What the break-up of 8Li and 8B leaves besides.
+  double eres = 0.0;     // total energy of the residual (GeV)
   // The members the interaction dispatcher adds.
   double amnzm1 = 0, ammzm1 = 0, amnnm1 = 0, ammnm1 = 0;
   double anow = 0, znow = 0;  // A and Z of the nucleus as the event proceeds
   double ancoll = 0, zncoll = 0;
   double ammlft = 0, amnlft = 0;
-  double eres = 0;            // total energy of the residual, mass included (GeV)
   double angres = 0, anxres = 0, anyres = 0, anzres = 0;  // angular momentum (hbar)
   double tvestr = 0, anestr = 0;  // excitation and angular momentum before de-excitation
   Array<double, 1, 4> bhyres{};
