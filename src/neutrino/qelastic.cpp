@@ -35,48 +35,80 @@ bool proton() { return NIKNCM.itnikn == 1; }
 bool charged() { return NIKNCM.icnikn == 1; }
 double pow4(double x) { return (x * x) * (x * x); }
 
-// Antiderivative of P(x)/((x + al)^a (x + be)^b) in the variable z = x + al:
-// the part of the partial fractions that belongs to the pole at -al. P has
-// the coefficients p[0..np-1] (np <= 4) and a degree below a + b.
-double pole_part(const double* p, int np, double al, int a, double be, int b, double x) {
-  static constexpr double binom[5][5] = {
-      {1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 2, 1, 0, 0}, {1, 3, 3, 1, 0}, {1, 4, 6, 4, 1}};
+// x^n for a small n >= 0, without the library's general power.
+double ipow(double x, int n) {
+  double r = 1.0;
+  for (; n > 0; --n) r *= x;
+  return r;
+}
+
+// A rational integrand P(x)/((x + al)^a (x + be)^b) with al, be > 0 (b = 0:
+// one pole) and P of degree below a + b, coefficients p[0..np-1], np <= 4.
+// Its partial fractions hold only negative powers, so the antiderivative is
+// a sum of logarithms and inverse powers that stays bounded at large x.
+struct Rational {
+  double p[4] = {0.0, 0.0, 0.0, 0.0};
+  int np = 0;
+  double al = 0.0, be = 0.0;
+  int a = 0, b = 0;
+};
+
+// The coefficients c[i], i = 1..a, of 1/(x + al)^i in the partial fractions
+// of P(x)/((x + al)^a (x + be)^b).
+void pole_coefficients(const Rational& r, double al, int a, double be, int b, double* c) {
+  static constexpr double binom[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
   // P(z - al) = sum q[l] z^l
   double q[4] = {0.0, 0.0, 0.0, 0.0};
-  for (int k = 0; k < np; ++k) {
+  for (int k = 0; k < r.np; ++k) {
     double f = 1.0;  // (-al)^(k - l), from l = k down
     for (int l = k; l >= 0; --l) {
-      q[l] += p[k] * binom[k][l] * f;
+      q[l] += r.p[k] * binom[k][l] * f;
       f *= -al;
     }
   }
-  // (z + d)^-b = sum s[n] z^n, d = be - al
-  double s[4] = {1.0, 0.0, 0.0, 0.0};
+  // (z + d)^-b = sum s[n] z^n, d = be - al: s[n] = (-1)^n C(b + n - 1, n) d^(-b - n)
+  double s[8] = {1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   if (b > 0) {
     const double d = be - al;
-    double t = std::pow(d, -b);
-    for (int n = 0; n < a && n < 4; ++n) {
-      // (-1)^n C(b + n - 1, n) d^(-b - n)
+    double t = 1.0 / ipow(d, b);
+    for (int n = 0; n < a; ++n) {
       s[n] = t;
       t *= -static_cast<double>(b + n) / (static_cast<double>(n + 1) * d);
     }
   }
-  const double z = x + al;
-  double sum = 0.0;
   for (int i = 1; i <= a; ++i) {
-    double c = 0.0;
-    for (int l = 0; l <= a - i && l < 4; ++l) c += q[l] * s[a - i - l];
-    if (c == 0.0) continue;
-    sum += i == 1 ? c * std::log(z) : c * std::pow(z, 1 - i) / (1 - i);
+    c[i] = 0.0;
+    for (int l = 0; l <= a - i && l < 4; ++l) c[i] += q[l] * s[a - i - l];
+  }
+}
+
+// The antiderivative of sum c[i] (x + al)^-i at x.
+double pole_value(const double* c, double al, int a, double x) {
+  const double z = x + al, rz = 1.0 / z;
+  double sum = c[1] != 0.0 ? c[1] * std::log(z) : 0.0, zi = rz;  // z^(1 - i)
+  for (int i = 2; i <= a; ++i) {
+    if (c[i] != 0.0) sum += c[i] * zi / (1 - i);
+    zi *= rz;
   }
   return sum;
 }
 
-// Antiderivative of P(x)/((x + al)^a (x + be)^b), al, be > 0 (b = 0: one pole).
-double ratint(const double* p, int np, double al, int a, double be, int b, double x) {
-  if (b == 0 || be == al) return pole_part(p, np, al, a + b, 0.0, 0, x);
-  return pole_part(p, np, al, a, be, b, x) + pole_part(p, np, be, b, al, a, x);
+// F(x2) - F(x1) of the antiderivative F; with first false, F(x2) alone.
+double rational_span(const Rational& r, double x1, double x2, bool first = true) {
+  double c[9];
+  if (r.b == 0 || r.be == r.al) {
+    const int a = r.a + r.b;
+    pole_coefficients(r, r.al, a, 0.0, 0, c);
+    return pole_value(c, r.al, a, x2) - (first ? pole_value(c, r.al, a, x1) : 0.0);
+  }
+  pole_coefficients(r, r.al, r.a, r.be, r.b, c);
+  double f = pole_value(c, r.al, r.a, x2) - (first ? pole_value(c, r.al, r.a, x1) : 0.0);
+  pole_coefficients(r, r.be, r.b, r.al, r.a, c);
+  f += pole_value(c, r.be, r.b, x2) - (first ? pole_value(c, r.be, r.b, x1) : 0.0);
+  return f;
 }
+
+double rational_at(const Rational& r, double x) { return rational_span(r, 0.0, x, false); }
 
 double neutral_b_factor() { return 0.25 - NIKNCM.itnikn * kSw * NIKNCM.xmtikn / kDmu; }
 
@@ -186,55 +218,72 @@ double qeccds(double qsquar) {
 double qencds(double qsquar) { return qeccds(qsquar) / kCos2C; }
 
 // --- Antiderivatives of the parts -------------------------------------------
+// Each part's integrand as a rational function of Q2.
 
-double qeait0(double qlimit, double /*delta*/) {
+namespace {
+
+Rational part_a0(double /*delta*/) {
   const Nikncm& n = NIKNCM;
   const double f = 2.0 * kSw * pow4(v2());
   const double kappa = proton() ? 2.1448 : 0.0;
-  const double p[3] = {0.0, f * kappa, f * n.xmtikn * (2.0 * kSw * n.xmtikn - n.itnikn * kDmu) / m2()};
-  return ratint(p, 3, v2(), 4, 0.0, 0, qlimit);
+  return {{0.0, f * kappa, f * n.xmtikn * (2.0 * kSw * n.xmtikn - n.itnikn * kDmu) / m2(), 0.0}, 3, v2(), 0.0, 4, 0};
 }
 
-double qeait1(double qlimit, double /*delta*/) {
+Rational part_a1(double /*delta*/) {
   const double f = kGa2 * pow4(a2());
   const double c = 4.0 - l2() / m2();
-  const double p[3] = {f * c * l2(), f * (c + l2() / m2()), f / m2()};
-  return ratint(p, 3, a2(), 4, 0.0, 0, qlimit);
+  return {{f * c * l2(), f * (c + l2() / m2()), f / m2(), 0.0}, 3, a2(), 0.0, 4, 0};
 }
 
-double qeait2(double qlimit, double /*delta*/) {
+Rational part_a2(double /*delta*/) {
   const double f = pow4(v2());
   const double d = kDmu2 / m2();
-  const double p[3] = {-f * (d * l2() + 4.0) * l2(), -4.0 * f, f * d};
-  return ratint(p, 3, v2(), 4, 0.0, 0, qlimit);
+  return {{-f * (d * l2() + 4.0) * l2(), -4.0 * f, f * d, 0.0}, 3, v2(), 0.0, 4, 0};
 }
 
-double qeait3(double qlimit, double /*delta*/) {
-  if (l2() == 0.0) return 0.0;
+// Zero for a massless lepton (all coefficients vanish).
+Rational part_a3(double /*delta*/) {
   const double f = -4.0 * l2() * kGa2 * pow4(a2());
   const double pp = pi2();
-  const double p[3] = {f * 2.0 * pp * l2(), f * (2.0 * pp + l2()), f};
-  return ratint(p, 3, pp, 2, a2(), 4, qlimit);
+  return {{f * 2.0 * pp * l2(), f * (2.0 * pp + l2()), f, 0.0}, 3, pp, a2(), 2, 4};
 }
 
-double qebit1(double qlimit, double delta) {
+Rational part_b1(double delta) {
   const double f = v2() * v2() * a2() * a2();
-  const double p[3] = {0.0, f * delta, -f};
-  return ratint(p, 3, v2(), 2, a2(), 2, qlimit);
+  return {{0.0, f * delta, -f, 0.0}, 3, v2(), a2(), 2, 2};
 }
 
-double qecit0(double qlimit, double delta) {
+// c0 (delta - Q2)^2 = sW V2^4 T (K/T Q2 - l)(delta - Q2)^2 / ((Q2 + V2)^4 (Q2 + T)), T = 4M2
+Rational part_c0(double delta) {
   const Nikncm& n = NIKNCM;
   const double t4 = 4.0 * m2();
-  const double k = (4.0 * kSw - n.itnikn) * n.xmtikn * n.xmtikn - kMupMun;  // over 4M2
-  const double kk = k / t4;
+  const double kk = ((4.0 * kSw - n.itnikn) * n.xmtikn * n.xmtikn - kMupMun) / t4;
   const double l = proton() ? 0.0724 : 0.0;
   const double f = kSw * pow4(v2()) * t4;
-  // (kk x - l)(delta - x)^2
-  const double p[4] = {-f * l * delta * delta, f * (kk * delta * delta + 2.0 * l * delta),
-                       f * (-2.0 * kk * delta - l), f * kk};
-  return ratint(p, 4, v2(), 4, t4, 1, qlimit);
+  return {{-f * l * delta * delta, f * (kk * delta * delta + 2.0 * l * delta), f * (-2.0 * kk * delta - l), f * kk},
+          4, v2(), t4, 4, 1};
 }
+
+Rational part_c2(double delta) {
+  const double t4 = 4.0 * m2();
+  const double f = pow4(v2()) * t4;
+  return {{f * delta * delta, -2.0 * f * delta, f, 0.0}, 3, v2(), t4, 4, 1};
+}
+
+Rational part_c3(double delta) {
+  const double t4 = 4.0 * m2();
+  const double f = kDmu2q / m2() * pow4(v2()) * t4;
+  return {{0.0, f * delta * delta, -2.0 * f * delta, f}, 4, v2(), t4, 4, 1};
+}
+
+}  // namespace
+
+double qeait0(double qlimit, double delta) { return rational_at(part_a0(delta), qlimit); }
+double qeait1(double qlimit, double delta) { return rational_at(part_a1(delta), qlimit); }
+double qeait2(double qlimit, double delta) { return rational_at(part_a2(delta), qlimit); }
+double qeait3(double qlimit, double delta) { return l2() == 0.0 ? 0.0 : rational_at(part_a3(delta), qlimit); }
+double qebit1(double qlimit, double delta) { return rational_at(part_b1(delta), qlimit); }
+double qecit0(double qlimit, double delta) { return rational_at(part_c0(delta), qlimit); }
 
 double qecit1(double qlimit, double delta) {
   const double aa = a2();
@@ -243,41 +292,34 @@ double qecit1(double qlimit, double delta) {
   return -kGa2 * aa * f * (aa * aa - f * aa * nn + f * f * nn * nn / 3.0);
 }
 
-double qecit2(double qlimit, double delta) {
-  const double t4 = 4.0 * m2();
-  const double f = pow4(v2()) * t4;
-  const double p[3] = {f * delta * delta, -2.0 * f * delta, f};
-  return ratint(p, 3, v2(), 4, t4, 1, qlimit);
-}
-
-double qecit3(double qlimit, double delta) {
-  const double t4 = 4.0 * m2();
-  const double f = kDmu2q / m2() * pow4(v2()) * t4;
-  const double p[4] = {0.0, f * delta * delta, -2.0 * f * delta, f};
-  return ratint(p, 4, v2(), 4, t4, 1, qlimit);
-}
+double qecit2(double qlimit, double delta) { return rational_at(part_c2(delta), qlimit); }
+double qecit3(double qlimit, double delta) { return rational_at(part_c3(delta), qlimit); }
 
 // --- Integrals of the terms and total cross sections (mb) ------------------
 
 double qeaint(double qsmin, double qsmax, double delta) {
   const int ic = NIKNCM.icnikn;
-  auto span = [&](double (*f)(double, double)) { return f(qsmax, delta) - f(qsmin, delta); };
-  if (ic == 1) return (span(qeait1) + span(qeait2) + span(qeait3)) / (4.0 * m2());
-  if (ic == 0) return (span(qeait0) + (span(qeait1) + span(qeait2)) / 4.0) / (4.0 * m2());
+  auto span = [&](Rational (*part)(double)) { return rational_span(part(delta), qsmin, qsmax); };
+  if (ic == 1) {
+    const double a3 = l2() == 0.0 ? 0.0 : span(part_a3);
+    return (span(part_a1) + span(part_a2) + a3) / (4.0 * m2());
+  }
+  if (ic == 0) return (span(part_a0) + (span(part_a1) + span(part_a2)) / 4.0) / (4.0 * m2());
   zqstop_error(" STOP:QEAINT-IMPOSSIBLE-ICNIKN");
 }
 
 double qebint(double qsmin, double qsmax, double delta) {
-  double b = -kGaDmu / (m2() * m2()) * (qebit1(qsmax, delta) - qebit1(qsmin, delta));
+  double b = -kGaDmu / (m2() * m2()) * rational_span(part_b1(delta), qsmin, qsmax);
   if (!charged()) b *= neutral_b_factor();
   return b;
 }
 
 double qecint(double qsmin, double qsmax, double delta) {
-  auto span = [&](double (*f)(double, double)) { return f(qsmax, delta) - f(qsmin, delta); };
-  const double cc = (span(qecit1) + span(qecit2) + span(qecit3)) / (4.0 * m2() * m2());
+  auto span = [&](Rational (*part)(double)) { return rational_span(part(delta), qsmin, qsmax); };
+  const double c1 = qecit1(qsmax, delta) - qecit1(qsmin, delta);
+  const double cc = (c1 + span(part_c2) + span(part_c3)) / (4.0 * m2() * m2());
   if (charged()) return cc;
-  return span(qecit0) / (4.0 * m2() * m2()) + cc / 4.0;
+  return span(part_c0) / (4.0 * m2() * m2()) + cc / 4.0;
 }
 
 double qeccin(double qsmin, double qsmax) {
