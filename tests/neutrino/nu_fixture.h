@@ -4,11 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "runtime/random.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/driver.h"
 
 namespace zqtest {
 
@@ -61,23 +59,7 @@ inline std::pair<std::string, int> stop_of(const std::function<void()>& f) {
 
 // The test driver in a child process working in `dir`.
 inline ChildResult run_zqnu(const std::filesystem::path& dir, std::vector<std::string> args) {
-  return run_child(dir, [&]() -> int {
-    std::vector<char*> argv{const_cast<char*>("zqnu")};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(ZQORA_ZQNU, argv.data());
-    return 127;
-  });
-}
-
-// The "name value" lines of the driver's standard output, and their names in order.
-inline std::map<std::string, double> values_of(const std::string& out) {
-  std::map<std::string, double> v;
-  std::istringstream s(out);
-  std::string name;
-  double x = 0.0;
-  while (s >> name >> x) v[name] = x;
-  return v;
+  return run_test_driver(dir, ZQORA_ZQNU, std::move(args));
 }
 
 }  // namespace zqtest

@@ -66,6 +66,28 @@ TEST_F(NuTest, FlatEnvelopeAndTailFit) {
   EXPECT_NEAR(e.c / std::pow(1.0 + e.a * e.qs, 2), f38(e.qs), 1e-9 * e.f);
 }
 
+// The tau flavour's trial point from the masses; outside the Q2 range the
+// lower limit takes its place, so the peak is at one of the limits.
+TEST_F(NuTest, TauPeakTrialPointInsideAndOutsideTheRange) {
+  bool inside = false, outside = false;
+  for (double energy : {3.5, 3.7, 6.0, 40.0}) {
+    ASSERT_FALSE(setup(kNuTau, kNeutron, 1, 1, energy));
+    const double q1 = NIKNCM.q2mnnk, q2 = NIKNCM.q2mxnk, ma2 = 1.03 * 1.03, m = NIKNCM.amlnik;
+    const double a = (9.0 * q1 + m * m / 40.0) / ma2;
+    const double qf = ma2 * a / (std::sqrt(3.0 * a * a + 4.0) + 2.0);
+    const Envelope e = envelope();
+    if (q1 < qf && qf < q2) {
+      inside = true;
+      EXPECT_TRUE(e.p == qf || e.p == q1 || e.p == q2) << energy;
+    } else {
+      outside = true;
+      EXPECT_TRUE(e.p == q1 || e.p == q2) << energy;
+    }
+  }
+  EXPECT_TRUE(inside);
+  EXPECT_TRUE(outside);
+}
+
 TEST_F(NuTest, SafetyFactorsScaleWithTheAxialMass) {
   struct Case {
     double ma, factor;
