@@ -29,6 +29,7 @@
 #include "chain/chain.h"
 #include "cosmic/cosmic.h"
 #include "geometry/plotgeom.h"
+#include "optical/optical.h"
 #include "records/cdwrcm.h"
 #include "run/evtdat.h"
 #include "runtime/random.h"
@@ -45,6 +46,8 @@ void eventdat_card(CardIo& io) { evtdat(io.what, io.sdum10); }
 // The plot reads its title and description from the lines after the card.
 void plotgeom_card(CardIo& io) { pgmini(io.what, io.sdum(), io.luinpt); }
 void sorlen_card(CardIo& io) { hdrinp(io.what, io.sdum()); }
+void optprop_card(CardIo& io) { rdoppr(io.what, io.sdum()); }
+void optprod_card(CardIo& io) { rdcrtr(io.what, io.sdum()); }
 void gcrspe_card(CardIo& io) { gcrcrd(io.what, io.sdum()); }
 
 // Index = keyword position; entry 0 is unused. START and STOP are handled
@@ -67,8 +70,8 @@ const CardReader readers[MXCDWR + 1] = {
     /* 14 USERWEIG */ uwgcrd,
     /* 15 USERDUMP */ dmpcrd,
     /* 16 OPEN     */ opncrd,
-    /* 17 OPT-PROP */ not_supported_card,
-    /* 18 OPT-PROD */ not_supported_card,
+    /* 17 OPT-PROP */ optprop_card,
+    /* 18 OPT-PROD */ optprod_card,
     /* 19 START    */ nullptr,
     /* 20 COMMENT  */ comment_card,
     /* 21 DISCARD  */ discrd,

@@ -52,6 +52,7 @@
 #include "records/usrtc.h"
 #include "records/usryl.h"
 #include "records/wwindw.h"
+#include "records/opphcm.h"
 #include "records/zqxmat.h"
 #include "input/startstop.h"
 #include "input/zeroin.h"
@@ -220,6 +221,10 @@ void reset_input_state_for_tests() {
   USRYL = Usryl{};
   USRSNC = Usrsnc{};
   ZQXMAT = Zqxmat{};
+  {
+    static const Opphcm fresh{};  // a temporary of this size would sit on the stack
+    OPPHCM = fresh;
+  }
   CSMCRY = Csmcry{};
   ATNUCM = Atnucm{};
   ATNUCH = Atnuch{};

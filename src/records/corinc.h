@@ -10,6 +10,9 @@ struct Corinc {
   double sivmdn = 0;  // inelastic cross section on a neutron, mb
   double stvmdp = 0;  // total cross section on a proton, mb
   double stvmdn = 0;  // total cross section on a neutron, mb
+  // The members the interaction dispatcher clears per attempt.
+  int nsea = 0, nsebdf = 0;
+  double frainc = 0, anuav = 0;
 };
 inline Corinc CORINC;
 

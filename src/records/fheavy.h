@@ -6,6 +6,8 @@
 #include "records/array.h"
 #include "records/fstring.h"
 
+#include <string>
+
 namespace zqora {
 
 constexpr int MXHEAV = 30;  // fragment kinds
@@ -25,12 +27,24 @@ struct Fheavy {
   Array<double, 1, 100> agheav{};    // age (s)
   Array<double, 1, 30> amheav{{0.93956542, 0.93878299, 1.87612384, 2.80943248, 2.80941353, 3.72840116}};  // atomic mass (GeV)
   Array<int, 1, 100> infhea{};       // extra information of the generator
+  // The members the interaction dispatcher adds: the bound hyperons of each kind.
+  Array2<double, 1, 30, 1, 4> bhheav{};
+  Array2<int, 1, 30, 1, 4> khheav{};
 };
 inline Fheavy FHEAVY;
 
 // FHEAVC: the names of the fragment kinds (those a producer sets).
 struct Fheavc {
-  Array<FString<8>, 1, 30> anheav{};
+  Array<FString<8>, 1, 30> anheav = [] {
+    Array<FString<8>, 1, 30> a{};
+    const char* const light[] = {"NEUTRON", "PROTON", "DEUTERON", "3-H", "3-He", "4-He"};
+    for (int k = 1; k <= 6; ++k) a[k] = light[k - 1];
+    for (int k = 7; k <= 30; ++k) {
+      const int n = k - 6;
+      a[k] = n < 10 ? "H-FRAG-" + std::to_string(n) : "H-FRAG" + std::to_string(n);
+    }
+    return a;
+  }();
 };
 inline Fheavc FHEAVC;
 

@@ -35,6 +35,14 @@ struct Genstk {
   double tvbind = 0.0;  // binding energy spent (GeV)
   int np0 = 0;          // leading secondaries that continue the projectile
   int np = 0;           // secondaries on the list
+
+  // GENSTK2: the same storage under the names some generators use.
+  Real& cxrn() { return cxr; }
+  Real& cyrn() { return cyr; }
+  Real& czrn() { return czr; }
+  Real& elr() { return tki; }
+  BulkArray<int, 1, MXP>& itrn() { return kpart; }
+  int& irn() { return np; }
 };
 inline Genstk GENSTK;
 

@@ -14,6 +14,8 @@ struct Hadpar {
   Array<int, 1, MXFINP> ichh{};                  // charge
   Array<int, 1, MXFINP> ibarh{};                 // baryon number
   Array<int, 1, MXFINP> nreh{};                  // generator code
+  Array<int, 1, MXFINP> infoh{};                 // information flag
+  Array2<int, 1, 3, 1, MXFINP> ichnh{};          // chain indices ichnh(k, entry)
 };
 inline Hadpar HADPAR;
 

@@ -4,6 +4,8 @@
 // owns this record, extends it with the rest.
 #pragma once
 
+#include "records/array.h"
+
 namespace zqora {
 
 struct Resnuc {
@@ -39,6 +41,22 @@ struct Resnuc {
   double ptres2 = 0.0;   // square of the recoil momentum (GeV/c)^2
   // What the break-up of 8Li and 8B leaves besides.
   double eres = 0.0;     // total energy of the residual (GeV)
+  // The members the interaction dispatcher adds.
+  double amnzm1 = 0, ammzm1 = 0, amnnm1 = 0, ammnm1 = 0;
+  double anow = 0, znow = 0;  // A and Z of the nucleus as the event proceeds
+  double ancoll = 0, zncoll = 0;
+  double ammlft = 0, amnlft = 0;
+  double angres = 0, anxres = 0, anyres = 0, anzres = 0;  // angular momentum (hbar)
+  double tvestr = 0, anestr = 0;  // excitation and angular momentum before de-excitation
+  Array<double, 1, 4> bhyres{};
+  int ktarp = 0, ktarn = 0, igreyp = 0, igreyn = 0;
+  int ipdpm0 = 0, ipdpm1 = 0;
+  int ipreeh = 0, iprdeu = 0, iprtri = 0, ipr3he = 0, ipr4he = 0;
+  int ievapl = 0, ievpho = 0, ideexg = 0;
+  int ibleft = 0, icleft = 0;
+  int icestr = 0, ibestr = 0;
+  int iother = 0;
+  Array<int, 1, 4> khyres{};
 };
 inline Resnuc RESNUC;
 

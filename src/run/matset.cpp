@@ -33,6 +33,7 @@
 #include "run/setup_services.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "optical/optical.h"
 #include "transport/kaskad_services.h"
 
 namespace zqora {

@@ -1,5 +1,5 @@
 // Set-up routines of other subsystems that the run initialisation calls in
-// its fixed order. Stand-ins in setup_stubs.cpp (evvini in evvini_stub.cpp)
+// its fixed order. Stand-ins in setup_stubs.cpp (evvini is in events/)
 // until each lands; the electromagnetic ones are in emf/emfset.h.
 #pragma once
 

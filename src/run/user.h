@@ -67,6 +67,9 @@ double frghns(double txx, double tyy, double tzz, double uxsrfc, double uysrfc, 
 void pshckp(double& pxcr, double& pycr, double& pzcr, double& ephsmp, double& xtrkcr, double& ytrkcr,
             double& ztrkcr, double& atrkcr, double& poxcr, double& poycr, double& pozcr, double& wtrack, int itfl);
 void ustckv(int nprod, int mreg, double xtrkcr, double ytrkcr, double ztrkcr);
+// The medium behind a special optical boundary; lphkll true kills the photon.
+void ophbdx(double omgpho, double wvlngt, int mreg, int newreg, double& siganw, double& sigdnw, double& rfndpr,
+            double& vgrpnw, bool& lphkll);
 // Region materials and density factors at initialisation.
 void usrhsc(int mreg, std::string& regnam, int& mmat, std::string& mmanam, double& sfrhio, double& sfrhot);
 

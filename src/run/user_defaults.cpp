@@ -18,7 +18,9 @@
 #include "records/sourcm.h"
 #include "records/sumcou.h"
 #include "records/trackr.h"
+#include "records/zqxmat.h"
 #include "records/zqxstk.h"
+#include "optical/optical.h"
 #include "run/geo_services.h"
 #include "run/run.h"
 #include "run/user.h"
@@ -262,6 +264,14 @@ ZQ_WEAK double queffc(double wvlngt, double) {
 }
 
 ZQ_WEAK double frghns(double, double, double, double, double, double, int, int, int, int) { return 0.0; }
+// Behind a special optical boundary the medium is that of the region's own
+// material, and no photon is killed.
+ZQ_WEAK void ophbdx(double omgpho, double wvlngt, int, int newreg, double& siganw, double& sigdnw, double& rfndpr,
+                    double& vgrpnw, bool& lphkll) {
+  lphkll = false;
+  const int m = ZQXMAT.medzqx(newreg, TRACKR.iprodc == 2 ? 2 : 1);
+  cmoppr(omgpho, wvlngt, m, siganw, sigdnw, rfndpr, vgrpnw);
+}
 ZQ_WEAK void pshckp(double&, double&, double&, double&, double&, double&, double&, double&, double&, double&,
                     double&, double&, int) {}
 ZQ_WEAK void ustckv(int, int, double, double, double) {}

@@ -1518,6 +1518,8 @@ void continuous_loss(KaskadState& s, ChargedStep& c) {
 // (Cherenkov, scintillation) come out of the deposit.
 void optical_photons_of_step(KaskadState& s) {
   if (OPPHCM.lopphp[s.mmat]) {
+    TRACKR.mtrack = 1;  // the step's deposit, which the scintillation follows
+    TRACKR.dtrack[1] = s.dool;
     propph(s.mreg, s.newreg, CMMDNR.ddnear, s.lemagn, s.dedxck, s.dedxsc, s.avddsc, 0, s.xx, s.yy, s.zz);
     s.dool -= s.avddsc;
   } else {

@@ -116,11 +116,11 @@ void fresh_kaon_state(KaskadState& s) {
 }
 
 // Energy of a local deposit that optical photons take in a producing
-// material (Cherenkov plus scintillation).
-double optical_share(const KaskadState& s) {
+// material: the scintillation light of the deposit made at the point.
+double optical_share(const KaskadState& s, double deposit) {
   if (!OPPHCM.lopphp[s.mmat]) return 0.0;
-  double dedxck = 0.0, dedxsc = 0.0, avddsc = 0.0;
-  propph(s.mreg, s.mreg, CMMDNR.ddnear, s.lemagn, dedxck, dedxsc, avddsc, 0, s.xx, s.yy, s.zz);
+  double dedxck = 0.0, dedxsc = deposit, avddsc = 0.0;
+  propph(s.mreg, s.mreg, CMMDNR.ddnear, s.lemagn, dedxck, dedxsc, avddsc, 2, s.xx, s.yy, s.zz);
   return dedxck + dedxsc;
 }
 
@@ -394,7 +394,7 @@ KaskadNext elastic(KaskadState& s) {
     estprf(s.ij, s.mreg, s.xx, s.yy, s.zz);
     if (g.tv > 0.0) {
       stckrs(1, weight);
-      const double deposit = (g.tv - optical_share(s)) * weight;
+      const double deposit = (g.tv - optical_share(s, g.tv)) * weight;
       SUMCOU.edpsco(3, phase(s)) += deposit;
       if (ZQGSCO.lniels && RESNUC.ibres >= 1) residual_niel(s);
       TRACKR.jtrack = 208;
@@ -700,7 +700,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
   // 14. Local deposit: heavy fragments left here and the residual's recoil.
   const int ph3 = ph;
   if (PAREVT.levprt) {
-    const double deposit = (g.tvheav + g.tvrecl - optical_share(s)) * weight;
+    const double deposit = (g.tvheav + g.tvrecl - optical_share(s, g.tvheav + g.tvrecl)) * weight;
     const double cms = g.tvcms * weight;
     SUMCOU.edpsco(3, ph3) += deposit;
     if (ZQGSCO.lniels && r.ibres >= 1) {

@@ -56,8 +56,6 @@ void stcppr(int ij, int mmat, double& sgitot, Array<double, 1, 90>& cumsgi);
 // Free-decay and capture rates (1/s) of a stopped negative muon in an
 // element, with the A and Z of the capturing nucleus.
 void mumrat(int mmat, int& iacap, int& izcap, double& ratdec, double& ratcap);
-// Optical-photon set-up at START.
-void stopph();
 
 // Muon-pair photoproduction by a shower photon of engamm GeV (direction,
 // polarisation, position, region, lattice cell, weight, safety distance,

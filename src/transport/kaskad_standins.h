@@ -5,6 +5,8 @@
 // main output at their first call.
 #pragma once
 
+#include "optical/optical.h"
+
 namespace zqora {
 
 // Electromagnetic shower engine: transport of an electron, positron or photon
@@ -14,12 +16,6 @@ namespace zqora {
 void kasemf(int ij, double etot, double pla, double x, double y, double z, double u, double v, double w,
             double wee, double age, int mreg, int mlattc, int llo);
 void em2fls();
-// Optical photons waiting on their stack (lsvall 0: all of them).
-void kasoph(int lsvall);
-// Optical photons of the step just made: Cherenkov and scintillation energies
-// and the part of the deposit turned into light.
-void propph(int mreg, int newreg, double dnnear, bool lemagn, double& dedxck, double& dedxsc, double& avddsc,
-            int istppn, double xpos, double ypos, double zpos);
 // Heavy-fragment transport of the fragments in FHEAVY from the point
 // (xevent, yevent, zevent) in region mreg0 (kashea.cpp); lihcll marks a
 // caller that may not hand fragments over.

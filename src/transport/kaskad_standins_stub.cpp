@@ -5,13 +5,6 @@
 
 namespace zqora {
 
-void kasoph(int) {}
-
-void propph(int, int, double, bool, double& dedxck, double& dedxsc, double& avddsc, int, double, double,
-            double) {
-  dedxck = dedxsc = avddsc = 0.0;
-}
-
 bool lcrchn() { return false; }
 
 }  // namespace zqora

@@ -9,6 +9,7 @@
 #include "dedx/thniel.h"
 #include "lowneut/lowneut.h"
 #include "geometry/navigation.h"
+#include "records/resnuc.h"
 #include "records/cmemfl.h"
 #include "records/cmmdnr.h"
 #include "records/dpdxcm.h"
@@ -189,6 +190,9 @@ KaskadNext at_rest(KaskadState& s) {
     }
     if (age() >= s.tcutof) return kaskad_time_kill(s);
     if (zqrndm() * rate < ratcap) {
+      // The capturing nucleus is the preset target of the capture.
+      RESNUC.ibtar = iacap;
+      RESNUC.ichtar = izcap;
       s.lmumcp = true;
       s.matmuc = el;
       set_at_rest_interaction(s);

@@ -31,6 +31,7 @@
 #include "support/capture.h"
 #include "support/child.h"
 #include "support/datadir.h"
+#include "support/driver.h"
 #include "support/nuclear_load.h"
 
 namespace zqtest {
@@ -74,16 +75,6 @@ inline ChildResult run_zqbme(const std::filesystem::path& dir, std::vector<std::
     execv(ZQORA_ZQBME, argv.data());
     return 127;
   });
-}
-
-// The "name value" lines of the driver's standard output.
-inline std::map<std::string, double> values_of(const std::string& out) {
-  std::map<std::string, double> v;
-  std::istringstream s(out);
-  std::string name;
-  double x = 0.0;
-  while (s >> name >> x) v[name] = x;
-  return v;
 }
 
 }  // namespace zqtest

@@ -72,13 +72,12 @@ TEST(FieldDeck, BendingMatchesTheHelixRadius) {
   EXPECT_NEAR(edge_lo, y_slab, 0.03);
   EXPECT_NEAR(edge_hi, y_slab + slope, 0.03);
 
-  // The energy balance closes and the binning holds all that was deposited.
-  const double deposited = balance_value(out, "GeV hadron and muon dE/dx") +
-                           balance_value(out, "GeV electro-magnetic showers") +
-                           balance_value(out, "GeV nuclear recoils and heavy fragments") +
-                           balance_value(out, "GeV particles below threshold");
-  EXPECT_NEAR(sum, deposited, 2e-3 * deposited);
-  EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-6);
+  // The energy balance closes and the binning holds nearly all that was
+  // deposited: the nucleons knocked out in nuclear interactions of the slab
+  // carry a few per mille beyond its 1 cm window in y.
+  const double deposited = zqtest::deposited_in_matter(out);
+  EXPECT_NEAR(sum, deposited, 5e-3 * deposited);
+  EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), zqtest::kBindingShare * balance_value(out, "GeV available per beam"));
 }
 
 // 8 MeV protons (below the 10 MeV threshold: they range out at once) enter

@@ -4,6 +4,7 @@
 // no positive momentum to sample ends with a message instead of looping.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
+#include "support/balance.h"
 #include "support/child.h"
 #include "../../tools/usrdump/usrdump_core.h"
 
@@ -49,20 +51,26 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
     const std::size_t at = out.find(label);
     return at == std::string::npos ? -1.0 : std::stod(out.substr(out.rfind('\n', at) + 1, 13));
   };
-  EXPECT_NEAR(line_value(" GeV hadron and muon dE/dx") + line_value(" GeV nuclear recoils and heavy fragments"), 1.2,
-              1e-4);
+  // Everything stays in the water; the fusions of the ion with oxygen
+  // release binding energy (a negative "missing" share).
+  EXPECT_NEAR(zqtest::deposited_in_matter(out) + line_value(" GeV missing"), 1.2, 1e-4);
+  EXPECT_LT(std::fabs(line_value(" GeV missing")), zqtest::kBindingShare * 1.2);
   const std::string tag = "Total number of inelastic interactions (stars):";
   ASSERT_NE(out.find(tag), std::string::npos);
   const int stars = std::stoi(out.substr(out.find(tag) + tag.size()));
   EXPECT_GT(stars, 2);
   EXPECT_LT(stars, 30);
-  // Every ion that made no star stops (the recoil protons of elastic
-  // collisions on hydrogen stop too and share the total).
-  char stopped[64];
-  std::snprintf(stopped, sizeof stopped, "\n   %.4E (", (100 - stars) / 100.0);
-  const std::size_t at = out.find(stopped, out.find(" Number of stopping particles per beam particle:"));
-  ASSERT_NE(at, std::string::npos) << stopped;
-  EXPECT_EQ(out.substr(out.find('\n', at + 1) - 10, 10), ") HEAVYION");
+  // Every ion that made no star stops, and so does an ion whose collision
+  // with a hydrogen nucleus passed it through (the recoil protons of
+  // elastic collisions on hydrogen stop too and share the total); an ion
+  // fused with oxygen does not.
+  const std::size_t table = out.find(" Number of stopping particles per beam particle:");
+  ASSERT_NE(table, std::string::npos);
+  const std::size_t ion = out.find(") HEAVYION", table);
+  ASSERT_NE(ion, std::string::npos);
+  const double stopped = 100.0 * std::stod(out.substr(out.rfind('\n', ion) + 1, 13));
+  EXPECT_GE(stopped, 100 - stars - 1e-6);
+  EXPECT_LT(stopped, 100 - 1e-6);
 
   const auto recs = usrdump::read_records((dir / "fort.21").string());
   ASSERT_EQ(recs.size(), 3u);
@@ -73,9 +81,11 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
   int last = -1;
   for (int i = 0; i < 40; ++i) {
     total += e[i] * 20.0 * 20.0 * 0.1;  // GeV/cm3 times the slice volume
-    if (e[i] > 0.0f) last = i;
+    // The ions' own deposit; what the particles of a star carry further
+    // leaves less than 1e-5 GeV/cm3.
+    if (e[i] > 1e-5f) last = i;
   }
-  EXPECT_NEAR(total, 1.2, 1e-3);
+  EXPECT_NEAR(total, zqtest::deposited_in_matter(out), 1e-3);
   EXPECT_GE(last, 23) << "range below 2.4 cm";
   EXPECT_LE(last, 27) << "range beyond 2.8 cm";
   for (int i = 0; i < last; ++i) EXPECT_GT(e[i], 0.0f) << "slice " << i;

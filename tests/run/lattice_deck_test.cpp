@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/balance.h"
 #include "support/child.h"
 #include "support/depth_dose.h"
 #include "support/records.h"
@@ -39,7 +40,11 @@ TEST(LatticeDeck, DepthDoseThroughTheCellMatchesTheRangeAndAPlainWaterRegion) {
   ASSERT_EQ(cell.status, 0) << cell.out.substr(cell.out.size() > 4000 ? cell.out.size() - 4000 : 0);
   ASSERT_EQ(cell.dose.size(), 240u);
   EXPECT_NE(cell.out.find("  *** Geometry lattice capabilities activated ***"), std::string::npos);
-  EXPECT_NEAR(dose_integral(cell.dose, kBinVolume), 0.1, 1e-4);
+  // The binning holds what the summary says was deposited in the water
+  // (the beam energy less the binding energy of the nuclear interactions
+  // and the neutrons that escape).
+  EXPECT_NEAR(dose_integral(cell.dose, kBinVolume), zqtest::deposited_in_matter(cell.out), 1e-4);
+  EXPECT_GT(zqtest::deposited_in_matter(cell.out), 0.1 * (1.0 - zqtest::kBindingShare));
   EXPECT_NEAR(distal_80(cell.dose, kDz), kCsdaRange, 0.015 * kCsdaRange);
 
   std::string deck = with_line(example_deck(), "LATTICE ", "");

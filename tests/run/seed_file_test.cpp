@@ -26,13 +26,23 @@ std::string example_deck(const std::string& primaries) {
   return deck;
 }
 
+// The same deck with 200 MeV positive muons, which make no nuclear
+// interaction: the first nuclear interaction of a run draws a random number
+// kept for the run, so that only a run without nuclear interactions
+// continues as one run of both lengths.
+std::string muon_deck(const std::string& primaries) {
+  std::string deck = example_deck(primaries);
+  deck.replace(deck.find("PROTON"), 6, "MUON+ ");
+  return deck;
+}
+
 TEST(SeedFile, RunContinuedFromTheSeedFileEndsAsOneRunOfBothLengths) {
   zqtest::TempDir first, second, whole;
-  ASSERT_EQ(zqtest::run_zqora(first.path(), example_deck("1000.0")).status, 0);
+  ASSERT_EQ(zqtest::run_zqora(first.path(), muon_deck("1000.0")).status, 0);
   // The second run reads the state the first one left on unit 2.
   fs::copy_file(first / "fort.2", second / "fort.1");
-  ASSERT_EQ(zqtest::run_zqora(second.path(), "RANDOMIZ         1.0\n" + example_deck("1000.0")).status, 0);
-  ASSERT_EQ(zqtest::run_zqora(whole.path(), example_deck("2000.0")).status, 0);
+  ASSERT_EQ(zqtest::run_zqora(second.path(), "RANDOMIZ         1.0\n" + muon_deck("1000.0")).status, 0);
+  ASSERT_EQ(zqtest::run_zqora(whole.path(), muon_deck("2000.0")).status, 0);
   const std::string after_both = zqtest::slurp(second / "fort.2");
   EXPECT_EQ(zqtest::lines_of(after_both).size(), 27u);
   EXPECT_EQ(after_both, zqtest::slurp(whole / "fort.2"));

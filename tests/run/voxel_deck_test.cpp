@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/balance.h"
 #include "support/child.h"
 #include "support/depth_dose.h"
 #include "support/records.h"
@@ -52,7 +53,11 @@ TEST(VoxelDeck, DepthDoseThroughTheVoxelsLiesFiveCentimetresBeyondTheRange) {
         "  Voxel Z axis starting at    0.000000     cm, with       20 steps of dimension    1.000000     cm",
         " Starting location in blank common of voxel data:"})
     EXPECT_NE(v.out.find(line), std::string::npos) << line;
-  EXPECT_NEAR(dose_integral(v.dose, kBinVolume), 0.1, 1e-4);
+  // The binning holds what the summary says was deposited in the water
+  // (the beam energy less the binding energy of the nuclear interactions
+  // and the neutrons that escape).
+  EXPECT_NEAR(dose_integral(v.dose, kBinVolume), zqtest::deposited_in_matter(v.out), 1e-4);
+  EXPECT_GT(zqtest::deposited_in_matter(v.out), 0.1 * (1.0 - zqtest::kBindingShare));
   for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(v.dose[i], 0.0f) << "vacuum voxel, depth bin " << i;
   EXPECT_NEAR(distal_80(v.dose, kDz), kVacuum + kCsdaRange, 0.015 * kCsdaRange);
 

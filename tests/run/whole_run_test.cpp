@@ -7,6 +7,8 @@
 // cells), with energy scored along the beam's path and none elsewhere.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
+#include "support/balance.h"
 #include "support/child.h"
 #include "support/records.h"
 
@@ -78,8 +81,9 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   EXPECT_GT(stars, 5);
   EXPECT_LT(stars, 40);
   // An elastic collision on hydrogen adds a recoil proton, which stops or
-  // makes a star itself: the stopped protons are those of the primaries
-  // without a star and up to one more per elastic collision.
+  // makes a star itself, and a star gives back at most two nucleons: the
+  // stopped protons are those of the primaries without a star and up to
+  // one more per elastic collision and two more per star.
   const std::string etag = "Total number of elastic interactions:";
   ASSERT_NE(out.find(etag), std::string::npos);
   const int elastic = std::stoi(out.substr(out.find(etag) + etag.size()));
@@ -90,9 +94,13 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   ASSERT_NE(proton, std::string::npos);
   const double stopped = 100.0 * std::stod(out.substr(out.rfind('\n', proton) + 1, 13));
   EXPECT_GE(stopped, 100 - stars - 1e-6);
-  EXPECT_LE(stopped, 100 - stars + elastic + 1e-6);
-  EXPECT_NEAR(balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV nuclear recoils and heavy fragments"),
+  EXPECT_LE(stopped, 100 + stars + elastic + 1e-6);
+  // What the interactions leave in the water, less the binding energy
+  // they spend and what escapes (neutrons), is the beam energy.
+  EXPECT_NEAR(zqtest::deposited_in_matter(out) + balance(out, " GeV missing") +
+                  balance(out, " GeV particles escaping the system"),
               0.2, 1e-4);
+  EXPECT_LT(std::fabs(balance(out, " GeV missing")), zqtest::kBindingShare * 0.2);
   EXPECT_EQ(out.find("****%"), std::string::npos);
   // The initialisation printout describes the binning.
   EXPECT_NE(out.find(" ******* \"usrbin\" option:"), std::string::npos) << out;
@@ -125,14 +133,14 @@ TEST(WholeRun, ExampleDeckWithABinningOverTheCylinder) {
   EXPECT_EQ(int_at(d, 62), 30);
   // The cells: 10 radial x 30 depth bins of 1 cm, radial index fastest.
   // The protons range out at about 26 cm: every depth bin short of that has
-  // energy in its innermost shell, the last ones beyond the range none, and
-  // no cell is negative.
+  // energy in its innermost shell, the last ones beyond the range only what
+  // the knocked-out neutrons leave there, and no cell is negative.
   const std::string& c = recs[2];
   ASSERT_EQ(c.size(), 4u * 300u);
   for (std::size_t k = 0; k < 300; ++k) EXPECT_GE(real_at(c, 4 * k), 0.0f) << "cell " << k + 1;
   for (std::size_t iz = 0; iz < 25; ++iz) EXPECT_GT(real_at(c, 4 * (10 * iz)), 0.0f) << "depth bin " << iz + 1;
   for (std::size_t iz = 28; iz < 30; ++iz)
-    for (std::size_t ir = 0; ir < 10; ++ir) EXPECT_EQ(real_at(c, 4 * (10 * iz + ir)), 0.0f) << "depth bin " << iz + 1;
+    for (std::size_t ir = 0; ir < 10; ++ir) EXPECT_LT(real_at(c, 4 * (10 * iz + ir)), 1e-5f) << "depth bin " << iz + 1;
 }
 
 }  // namespace
@@ -158,10 +166,10 @@ TEST(WholeRun, DoseTimesMassIsTheDepositedEnergy) {
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out;
   EXPECT_EQ(out.find(" *** Mesh binnings"), std::string::npos) << "a binning scored nothing";
-  const double deposited = balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV particles below threshold") +
-                           balance(out, " GeV nuclear recoils and heavy fragments");
-  EXPECT_NEAR(balance(out, " GeV particles escaping the system"), 0.0, 1e-12);
-  EXPECT_GT(deposited, 0.19);
+  const double deposited = zqtest::deposited_in_matter(out);
+  // Only neutrons of the stars escape.
+  EXPECT_LT(balance(out, " GeV particles escaping the system"), 0.03 * 0.2);
+  EXPECT_GT(deposited, 0.18);
 
   const double pi = 3.14159265358979324;
   auto recs = records_of(zqtest::slurp(dir / "fort.21"));
@@ -197,9 +205,8 @@ TEST(WholeRun, SplitTracksScoreTheirDepositsOnceWeighted) {
   auto r = zqtest::run_zqora(dir.path(), deck);
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out;
-  const double deposited = balance(out, " GeV hadron and muon dE/dx") + balance(out, " GeV particles below threshold") +
-                           balance(out, " GeV nuclear recoils and heavy fragments");
-  EXPECT_GT(deposited, 0.19);
+  const double deposited = zqtest::deposited_in_matter(out);
+  EXPECT_GT(deposited, 0.18);
   auto recs = records_of(zqtest::slurp(dir / "fort.21"));
   ASSERT_EQ(recs.size(), 3u);
   ASSERT_EQ(recs[2].size(), 4u * 300u);

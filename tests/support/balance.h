@@ -19,3 +19,27 @@ inline double balance_value(const std::string& out, const std::string& label) {
 }
 
 }  // namespace zqtest
+
+namespace zqtest {
+
+// The energy the run deposited in matter per primary: ionisation, showers,
+// nuclear recoils and heavy fragments, particles below threshold, residual
+// excitation and low-energy neutrons (the lines the summary prints).
+inline double deposited_in_matter(const std::string& out) {
+  double sum = 0.0;
+  for (const char* label :
+       {"GeV hadron and muon dE/dx", "GeV electro-magnetic showers", "GeV electromagnetic showers",
+        "GeV nuclear recoils and heavy fragments", "GeV nuclear excitation", "GeV particles below threshold",
+        "GeV residual excitation energy", "GeV low energy neutrons"}) {
+    const double v = balance_value(out, label);
+    if (v > 0.0) sum += v;
+  }
+  return sum;
+}
+
+// The nuclear interactions spend binding energy (a knocked-out nucleon's
+// separation energy is carried by no particle) or release it (fusion), so
+// that a few per cent of the energy go "missing" by design.
+constexpr double kBindingShare = 0.03;
+
+}  // namespace zqtest

@@ -67,8 +67,9 @@ struct BalanceCase {
 };
 
 // Wherever the protons end, the balance closes on one line: in the water
-// (the stopped ones by dE/dx, and those that interact on the way at their
-// star, deposited on the spot while the nuclear models are missing), below
+// (the stopped ones by dE/dx, and those that interact on the way share
+// theirs with the nucleons the star gives back, with the neutrons that
+// escape and with the binding energy the star spends), below
 // a threshold raised above 0.1 GeV per nucleon (deposited on the spot, no
 // range-out), out of time (a 0.1 ns cut kills them in the 10 cm of vacuum,
 // which takes them 0.59 ns). Neutrons with a high threshold cross the
@@ -100,9 +101,19 @@ TEST(KaskadEnds, EnergyBalanceClosesOnOneLine) {
     if (c.also) {
       EXPECT_GT(shared, 0.0) << "some of the 25 protons interact in 26 cm of water";
     }
-    EXPECT_NEAR(balance(r, c.line) + shared, 0.2, c.also ? 2e-6 : 1e-6);  // two rounded lines
+    if (c.also) {
+      const double rest = balance(r, "GeV particles escaping the system") + balance(r, "GeV missing") +
+                          std::max(balance(r, "GeV residual excitation energy"), 0.0) +
+                          std::max(balance(r, "GeV low energy neutrons"), 0.0);
+      EXPECT_NEAR(balance(r, c.line) + shared + rest, 0.2, 5e-6);  // rounded lines
+      EXPECT_LT(std::fabs(balance(r, "GeV missing")), 0.03 * 0.2);
+      EXPECT_NEAR(balance(r, "GeV particles below threshold"), 0.0, 1e-9);
+      EXPECT_NEAR(balance(r, "GeV particles out of time limit"), 0.0, 1e-9);
+      continue;
+    }
+    EXPECT_NEAR(balance(r, c.line), 0.2, 1e-6);
     for (const char* l : all)
-      if (std::string(l) != c.line && (!c.also || std::string(l) != c.also)) {
+      if (std::string(l) != c.line) {
         EXPECT_NEAR(balance(r, l), 0.0, 1e-9) << l;
       }
     EXPECT_LT(std::fabs(balance(r, "GeV missing")), 1e-9);

@@ -403,8 +403,10 @@ TEST_F(Sigtab, HeavyIonOtherThanTheTabulatedOne) {
 // 10 GeV protons through 16.77 cm of iron (one interaction length of the
 // standard table, 132.1 g/cm2, so 63 % would interact): the
 // parametrisation's 758 mb, 8 % above the table's 703 mb, makes stars in
-// about 66 % of them. The energy of every star is deposited on the spot,
-// so the balance closes; the elastic collisions are counted.
+// about 66 % of them, and the nucleons the stars give back make more
+// (the leading proton goes on, so every primary makes about 1.08 stars on
+// its own line). Only the binding energy the stars spend is missing; the
+// elastic collisions are counted.
 TEST(SigtabRun, TenGeVProtonsThroughOneInteractionLengthOfIron) {
   const std::string deck = R"(TITLE
 10 GeV protons through 16.77 cm of iron
@@ -437,15 +439,15 @@ STOP
     return at == std::string::npos ? -1 : std::stoi(out.substr(at + tag.size()));
   };
   const double stars = count("Total number of inelastic interactions (stars):") / 2000.0;
-  EXPECT_GT(stars, 0.57);
-  EXPECT_LT(stars, 0.70);
+  EXPECT_GT(stars, 1.0);
+  EXPECT_LT(stars, 3.0);
   EXPECT_GT(count("Total number of elastic interactions:"), 0);
   const std::size_t at = out.find("GeV missing");
   ASSERT_NE(at, std::string::npos);
   EXPECT_LT(std::fabs(std::stod(out.substr(out.rfind('\n', at) + 1, 13))), 0.01 * 10.0);
   EXPECT_NE(out.find(" *****  Sigtab : material number  11 \"IRON    \"    *****"), std::string::npos);
-  EXPECT_NE(out.find(" *** Nuclear interactions not available yet: the kinetic energy of an inelastic interaction is "
-                     "deposited on the spot ***"),
+  EXPECT_NE(out.find(" *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an "
+                     "absorption per event ***"),
             std::string::npos);
   EXPECT_EQ(out.find("cross-section tables are not available yet"), std::string::npos);
   RecordProperty("iron_star_fraction", std::to_string(stars));

@@ -1,0 +1,111 @@
+// The interaction dispatcher's own services (final balance, virtual-photon
+// conversion, captures at rest on hydrogen, muon capture rates) and the
+// event models it calls, built or standing in.
+#pragma once
+
+namespace zqora {
+
+// Mass (GeV) of a GENSTK entry of transport code `code`.
+double secondary_mass(int code);
+
+// Nuclear mass (GeV) of the nucleus (A, Z): the nucleon itself for A = 1.
+double nuclear_mass(int a, int z);
+
+// Appends a product of generator code kp, mass m, total energy e and
+// momentum (px, py, pz) to GENSTK in the common form (transport code, kinetic
+// energy, unit direction, weight we, no polarisation, age 0); returns its
+// index, or 0 when it was not stacked because its kinetic energy is
+// negative. A code without transport code is stored as it is, with the
+// warning `charm_label` on the error log. The run stops when the list is
+// full.
+int stack_product(int kp, double m, double e, double px, double py, double pz, double we, const char* charm_label);
+
+// The whole initial state of CMBLNC as one excited residual nucleus
+// (A, Z) in RESNUC, its excitation in GENSTK.tvcms and its recoil in
+// tvrecl; false (nothing changed) when (A, Z) is no nucleus or is heavier
+// than the initial state's invariant mass.
+bool fuse_to_residual(int a, int z);
+
+// Projectile ion ijij and target fused into one excited residual, which
+// then goes to de-excitation; a pair that cannot fuse passes through.
+void fuse_or_pass(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we);
+
+// The target left as it was: the residual is the target nucleus at rest in
+// its ground state (energy amntar).
+void target_as_residual();
+
+// The secondary-list overflow stop of the dispatcher.
+[[noreturn]] void genstk_overflow();
+
+// Brings the products of the current interaction (GENSTK after np0,
+// FHEAVY, the residual of RESNUC) to the energy and momentum of the initial
+// state of CMBLNC; sets lresmp when they are too heavy.
+void fixkin();
+
+// Virtual-photon conversion: replaces a photon of energy e and momentum p
+// by a particle of squared mass avmdsq with the same invariant mass on the
+// target RESNUC.amntar, in its target rest frame (arguments overwritten);
+// xx2vph transforms the products back, sm12xx drops the last conversion,
+// rst2xx clears them all.
+void vph2xx(double& e, double& p, double avmdsq, double& ttx, double& tty, double& ttz);
+void xx2vph();
+void sm12xx();
+void rst2xx();
+
+// Captures at rest on a proton: mu- p -> n nu and pi- p -> pi0 n or n gamma.
+void muprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);
+void pmprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);
+
+// Nuclear capture rate (1/s) of a negative muon on the nucleus (Z, A).
+double gprmkf(int iz, int ia);
+
+// The quasi-elastic two-body final state of the model stand-ins: the
+// system (e, p) of invariant mass w into masses m1 and m2, the first
+// scattered about the axis (ax, ay, az) with the momentum transfer t drawn
+// from exp(-8 |t|) (GeV^-2) up to |t| = 4 p*^2 (hnmodels_stub.cpp).
+struct FourMomentum {
+  double e, x, y, z;
+};
+void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2, double ax, double ay, double az,
+                        FourMomentum& q1, FourMomentum& q2);
+
+// Hadron-nucleon event models (generator codes; nucleon 1 proton, 8 neutron).
+void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, int itta);
+void hhflev(int& n, int kp, int kt, double p, double e, double px, double py, double pz, double w, double crndst,
+            int iopt, const double (&p4t)[4]);
+void hinhev(int kproj, double plab, double elab, int ktarg);
+void hevhin(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo);
+void difevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool llabfr);
+void schevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool llabfr);
+void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, double crndst, bool llabfr,
+            bool lvlprj, bool lvltrg);
+double difpro(int kproj, int ktarg, double pproj, double eproj, double umo);
+double pschhn(int kkkp, int kkktrg, double ppplab);
+void lorntz(double gamcm, double etax, double etay, double etaz, double pcmsx, double pcmsy, double pcmsz, double ecms,
+            double& po, double& pxo, double& pyo, double& pzo, double& eo, bool lintr);
+double betrst(double gam, double eta, double xx0, double xx1, double xmn);
+void hadden();
+void rchanv();
+void chnini();
+
+// Hadron-nucleus models of the dispatcher.
+void corrin(double zztar, double bbtar, int ij, double poo, double eke);
+void voskev(int kproj, double elab, double txi, double tyi, double tzi, double bbtar, double zztar, double rho);
+void corevt(double zztar, double bbtar, int ij, double poo, double eke);
+// The high-energy event assembly after corevt: the number of products it
+// left on NUCPAR (0 when it fell back to the intermediate-energy path).
+int nucevt_assembly(int ij, double poo, double eke);
+int nudisv(double a, int n, double b, double c, double dpower, double d, double& s1, double& s2, double& s3);
+void precll(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we, int imat);
+
+// Intranuclear cascade, de-excitation, fusion and the ion-ion model.
+void virnak(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee);
+void evevap(double we);
+void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we, int imat);
+void evebme(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we, int imat);
+
+// Set-up of the neutrino generators and of the low-mass chain tables.
+void nuevin(int iflag);
+void lmchin();
+
+}  // namespace zqora

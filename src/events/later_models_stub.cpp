@@ -1,0 +1,108 @@
+// Stand-ins of the hadron-nucleus models behind the dispatcher until they
+// are built, each passing the projectile through with the target unchanged
+// (the dispatcher closes the event as for the real model), and saying so
+// once on the main output: the intermediate-energy model (corrin + voskev),
+// the high-energy model (corevt + its event assembly), the collision-number
+// tables (nudisv) and the second dispatcher (precll). The neutrino
+// generators have nothing to set up yet (nuevin).
+#include <cmath>
+
+#include "events/events.h"
+#include "records/cmblnc.h"
+#include "records/fheavy.h"
+#include "records/genstk.h"
+#include "records/nucpar.h"
+#include "records/part.h"
+#include "records/resnuc.h"
+#include "transport/kaskad_standin_note.h"
+
+namespace zqora {
+
+namespace {
+
+bool said_voskev = false, said_corevt = false, said_precll = false;
+
+// The projectile of corevt, kept for the assembly.
+struct Pending {
+  int ij = 0;
+  double poo = 0.0, eke = 0.0;
+} corevt_projectile;
+
+}  // namespace
+
+void corrin(double, double, int, double, double) {}
+
+void voskev(int kproj, double elab, double txi, double tyi, double tzi, double, double, double) {
+  standin_note(said_voskev,
+               " *** VOSKEV: intermediate-energy hadron-nucleus model not available yet: the "
+               "projectile passes through ***");
+  Genstk& g = GENSTK;
+  Cmblnc& b = CMBLNC;
+  if (g.np >= MXP) genstk_overflow();
+  const double m = PART.am[kproj];
+  const double p = std::sqrt(std::max((elab - m) * (elab + m), 0.0));
+  const int i = ++g.np;
+  g.kpart[i] = kproj;
+  g.tki[i] = elab;
+  g.plr[i] = p;
+  g.cxr[i] = txi, g.cyr[i] = tyi, g.czr[i] = tzi;
+  b.enucr += elab;
+  b.pxnucr += p * txi, b.pynucr += p * tyi, b.pznucr += p * tzi;
+  b.icnucr += PART.ich[kproj];
+  b.ibnucr += PART.ibar[kproj];
+}
+
+void corevt(double, double, int ij, double poo, double eke) { corevt_projectile = Pending{ij, poo, eke}; }
+
+int nucevt_assembly(int, double, double) {
+  standin_note(said_corevt,
+               " *** COREVT: high-energy hadron-nucleus model not available yet: the projectile "
+               "passes through ***");
+  const Pending& q = corevt_projectile;
+  const Part& pt = PART;
+  Nucpar& n = NUCPAR;
+  Cmblnc& b = CMBLNC;
+  const double m = pt.am[q.ij];
+  n.nrenu[1] = q.ij;
+  n.amnu[1] = m;
+  n.hepnu[1] = q.eke + m;
+  n.pxnu[1] = b.pxprct, n.pynu[1] = b.pyprct, n.pznu[1] = b.pzprct;
+  n.ichnu[1] = pt.ich[q.ij];
+  n.ibarnu[1] = pt.ibar[q.ij];
+  n.infonu[1] = 0;
+  CHNCPR.annu[1] = CHPART.aname[q.ij];
+  b.euz += n.hepnu[1];
+  b.pux += n.pxnu[1], b.puy += n.pynu[1], b.puz += n.pznu[1];
+  b.icu += n.ichnu[1];
+  b.ibu += n.ibarnu[1];
+  return 1;
+}
+
+int nudisv(double, int, double, double, double, double, double&, double&, double&) { return -1; }
+
+void precll(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we, int) {
+  standin_note(said_precll,
+               " *** PRECLL: interactions of ions heavier than their target not available yet: the "
+               "projectile passes through ***");
+  Genstk& g = GENSTK;
+  if (g.np0 >= MXP) genstk_overflow();
+  const int i = ++g.np0;
+  g.np = g.np0;
+  g.kpart[i] = ijij;
+  g.tki[i] = ekee;
+  g.plr[i] = pooo;
+  g.cxr[i] = txx, g.cyr[i] = tyy, g.czr[i] = tzz;
+  g.cxrpol[i] = -2.0, g.cyrpol[i] = g.czrpol[i] = 0.0;
+  g.wei[i] = we;
+  g.agesec[i] = 0.0;
+  FHEAVY.npheav = 0;
+  Resnuc& r = RESNUC;
+  r.ibres = r.icres = r.ismres = r.ihyres = 0;
+  r.lrnfss = r.lfragm = false;
+  g.tv = g.tvheav = g.tvrecl = g.tvcms = g.tvbind = 0.0;
+  r.ichbln = 0;
+}
+
+void nuevin(int) {}
+
+}  // namespace zqora

@@ -1,0 +1,177 @@
+// Whole runs with optical photons: Cherenkov light of muons in water
+// (yield, absorption of every photon, the ring in the absorber behind the
+// water, Beer-Lambert attenuation) and scintillation light in proportion
+// to the deposit, read from the run summary and from the user deposit dump.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <utility>
+#include <sstream>
+#include <string>
+
+#include "input/deck_helpers.h"
+#include "input/zqoram.h"
+#include "runtime/abort.h"
+#include "support/datadir.h"
+
+namespace {
+
+using cardtest::card;
+
+// What the deposit dump saw of the optical absorptions (code 50): energy by
+// region, and in the absorber (region 4) the energy-weighted mean radius and
+// the energy beyond the radii r_cut[0..2] (set by the test before the run).
+double e_region[8] = {};
+double r_sum = 0.0, r_weight = 0.0;
+double r_cut[3] = {1e30, 1e30, 1e30}, e_beyond[3] = {};
+
+// The example deck of Cherenkov light in water, with its lines changed by
+// the (pattern, replacement) pairs in order.
+std::string example_deck(std::initializer_list<std::pair<const char*, const char*>> edits) {
+  std::string text = zqtest::slurp(ZQORA_SOURCE_DIR "/examples/cherenkov_water.inp");
+  for (const auto& [pattern, replacement] : edits)
+    text = std::regex_replace(text, std::regex(pattern, std::regex::multiline), replacement);
+  return text;
+}
+
+// The water deck with the given absorption coefficient of the water, the
+// deposit dump on (its deposits go to this program's endraw).
+std::string water_deck(const char* absorption, const char* start) {
+  const std::string prop = std::string("OPT-PROP        1.33") + absorption + "       0.0     WATER";
+  const std::string dump = std::string(card("USERDUMP", {"100.0", "49.0", "3.0"}, "dump")) + start;
+  return example_deck({{"^OPT-PROP        1.33       0.0       0.0     WATER$", prop.c_str()},
+                       {"^START .*$", dump.c_str()}});
+}
+
+struct DeckResult {
+  int status = -1;
+  std::string listing;
+  std::string err;
+  std::map<std::string, double> v;
+};
+
+void print_dump() {
+  std::printf("water %.12g\nabsorber %.12g\nrmean %.12g\n", e_region[3], e_region[4],
+              r_sum / std::max(r_weight, 1e-300));
+  for (int i = 0; i < 3; ++i) std::printf("beyond%d %.12g\n", i, e_beyond[i] / std::max(r_weight, 1e-300));
+}
+
+DeckResult run(const std::string& deck) {
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_child(dir.path(), [] {
+    zqora::reset_input_state_for_tests();
+    zqtest::use_data_directory();
+    const int st = zqora::run_program([] { zqora::zqoram(0); });
+    print_dump();
+    return st;
+  }, deck);
+  DeckResult out;
+  out.status = r.status;
+  out.listing = zqtest::slurp(dir / "fort.11");
+  out.err = r.out + r.err + zqtest::slurp(dir / "fort.15");
+  std::istringstream in(r.out);
+  std::string name;
+  double value;
+  while (in >> name >> value) out.v[name] = value;
+  return out;
+}
+
+double number_after(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << label;
+    return -1.0;
+  }
+  return std::stod(text.substr(at + label.size(), 30));
+}
+
+// The value of one line of the energy balance (prompt column).
+double balance(const std::string& listing, const std::string& label) {
+  std::istringstream in(listing);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (l.size() > label.size() && l.compare(l.size() - label.size(), label.size(), label) == 0)
+      return std::stod(l.substr(0, 14));
+  }
+  ADD_FAILURE() << "no line ending in " << label;
+  return -1.0;
+}
+
+TEST(OpticalRun, CherenkovLightOfMuonsInWaterIsAbsorbedBehindIt) {
+  const int primaries = 20;
+  // The ring: uniform in radius up to 10 cm tan(theta), theta = 41.24 degrees.
+  const double beta = 10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755), bn = beta * 1.33;
+  const double theta = std::acos(1.0 / bn), deg = 3.14159265358979 / 180.0;
+  const double rmax = 10.0 * std::tan(theta);
+  r_cut[0] = 10.0 * std::tan(theta - 0.3 * deg);
+  r_cut[1] = 10.0 * std::tan(theta + 0.3 * deg);
+  r_cut[2] = rmax / 2.0;
+  const DeckResult r = run(water_deck("       0.0", "START           20.0"));
+  ASSERT_EQ(r.status, 0) << r.err << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+  const double n = number_after(r.listing, "Total number of optical photons generated:");
+  // Frank-Tamm for beta = 0.999944 and n = 1.33 between 400 and 700 nm.
+  const double per_cm = 369810071977.6781 * (1.0 - 1.0 / (bn * bn)) * (1.2398424401186473e-13 / 4e-5 -
+                                                                         1.2398424401186473e-13 / 7e-5);
+  EXPECT_NEAR(per_cm, 213.5, 0.1);
+  EXPECT_NEAR(n / primaries / 10.0, per_cm, 0.02 * per_cm);
+  // Every photon is absorbed: 100 % absorptions in the optical table.
+  EXPECT_NE(r.listing.find("Number of optical photon interactions per beam particle"), std::string::npos);
+  EXPECT_EQ(r.v.at("water"), 0.0);
+  EXPECT_GT(r.v.at("absorber"), 0.0);
+  EXPECT_NEAR(theta / deg, 41.24, 0.01);
+  EXPECT_NEAR(rmax, 8.77, 0.01);
+  // Light reaches the edge at theta - 0.3 degrees, hardly any beyond
+  // theta + 0.3 degrees (the muon's own scattering), half of it inside
+  // half the radius.
+  EXPECT_GT(r.v.at("beyond0"), 0.005);
+  EXPECT_LT(r.v.at("beyond1"), 0.002);
+  EXPECT_NEAR(r.v.at("beyond2"), 0.5, 0.02);
+  EXPECT_NEAR(r.v.at("rmean"), rmax / 2.0, 0.01 * rmax);
+}
+
+TEST(OpticalRun, AbsorptionInTheWaterFollowsBeerLambert) {
+  const DeckResult r = run(water_deck("       0.1", "START           10.0"));
+  ASSERT_EQ(r.status, 0);
+  const double c = 1.0 / (10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755) * 1.33);
+  const double expected = c * (1.0 - std::exp(-1.0 / c));  // mean over the emission depth
+  EXPECT_NEAR(expected, 0.553, 0.001);
+  const double f = r.v.at("absorber") / (r.v.at("absorber") + r.v.at("water"));
+  EXPECT_NEAR(f, expected, 0.015);
+}
+
+TEST(OpticalRun, ScintillationLightIsAFixedFractionOfTheDeposit) {
+  // 1 cm of scintillating water without optical properties, nothing behind.
+  const std::string deck = example_deck(
+      {{"^RCC water .*$", "RCC water 0.0 0.0 0.0 0.0 0.0 1.0 50.0"},
+       {"^RCC absorb .*$", "RCC absorb 0.0 0.0 1.0 0.0 0.0 1.0 50.0"},
+       {"^ASSIGNMA    ALUMINUM  absorber$", "ASSIGNMA      VACUUM  absorber"},
+       {"^OPT-PROP.*\n", ""},
+       {"^OPT-PROD.*$", "OPT-PROD      3.0E-9      0.03       0.0     WATER                    SCINTILL"}});
+  const DeckResult r = run(deck);
+  ASSERT_EQ(r.status, 0) << r.err << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+  const double light = balance(r.listing, "electro-magnetic showers");
+  const double dedx = balance(r.listing, "hadron and muon dE/dx");
+  ASSERT_GT(light, 0.0);
+  EXPECT_NEAR(light / (light + dedx), 0.03, 0.02 * 0.03);  // the yield follows the deposit
+}
+
+}  // namespace
+
+namespace zqora {
+// The deposit dump of this test program: optical absorptions by region,
+// and the radius of those in the absorber.
+void endraw(int icode, int mreg, double rull, double xsco, double ysco, double) {
+  if (icode != 50 || mreg < 1 || mreg > 7) return;
+  e_region[mreg] += rull;
+  if (mreg == 4) {
+    const double r = std::hypot(xsco, ysco);
+    for (int i = 0; i < 3; ++i)
+      if (r > r_cut[i]) e_beyond[i] += rull;
+    r_sum += r * rull;
+    r_weight += rull;
+  }
+}
+}  // namespace zqora

@@ -1,0 +1,89 @@
+// Whole runs through the interaction dispatcher: the generator set-up's
+// printout, 10 GeV protons on iron and on liquid hydrogen with the energy
+// balance of the summary.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/balance.h"
+#include "support/child.h"
+
+namespace {
+
+// 10 GeV protons into a cylinder of `length` cm of `material`, with the
+// extra cards before START.
+std::string proton_deck(const std::string& material, const std::string& length, const std::string& extra) {
+  return "TITLE\n10 GeV protons on " + material +
+         "\nGLOBAL\nBEAM         -10.0                                                    PROTON\n"
+         "BEAMPOS         0.0       0.0     -10.0\n"
+         "GEOBEGIN                                                              COMBNAME\n"
+         "  0 0 A target cylinder in vacuum\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 400.0\n"
+         "RCC target 0.0 0.0 0.0 0.0 0.0 " +
+         length +
+         " 10.0\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\ntarget 5 +target\nEND\nGEOEND\n" + extra +
+         "ASSIGNMA    BLCKHOLE   blkhole\nASSIGNMA      VACUUM    vacuum\n"
+         "ASSIGNMA" +
+         std::string(12 - material.size(), ' ') + material + "    target\nSTART         200.0\nSTOP\n";
+}
+
+// The count after `tag` on the main output; -1 when absent.
+double count_after(const std::string& out, const std::string& tag) {
+  const std::size_t at = out.find(tag);
+  return at == std::string::npos ? -1.0 : std::stod(out.substr(at + tag.size()));
+}
+
+// The per-primary number of secondaries of kind `name` in the table of
+// secondaries made in inelastic interactions.
+double secondaries_of(const std::string& out, const std::string& name) {
+  const std::size_t table = out.find("Number of secondaries generated in inelastic interactions per beam particle:");
+  if (table == std::string::npos) return -1.0;
+  const std::size_t at = out.find(") " + name, table);
+  if (at == std::string::npos) return -1.0;
+  return std::stod(out.substr(out.rfind('\n', at) + 1, 13));
+}
+
+TEST(NuclearInteractions, TenGeVProtonsOnTwentyCentimetresOfIron) {
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), proton_deck("IRON", "20.0", ""));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  // The set-up's notices and ion-model limits; the stand-in notices of
+  // the models reached.
+  for (const char* line :
+       {"\n\n  **** Power exponent for grey particle correlations set at -13.****\n\n",
+        "\n    Minimum kinetic energy for BME   :   1.0000E-03 (GeV/n)\n"
+        "    Overall minimum kinetic energy for ion nuclear interactions:   1.0000E-03 (GeV/n)\n\n\n",
+        " *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an absorption per "
+        "event ***",
+        " *** EVEVAP: de-excitation not available yet: residual excitation is deposited on the spot ***"})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  for (const char* gone : {"Overall maximum kinetic energy", " *** Nuclear interactions not available yet",
+                           " *** EVVINI: set-up"})
+    EXPECT_EQ(out.find(gone), std::string::npos) << gone;
+  // 20 cm of iron are 1.2 interaction lengths: most primaries make a star.
+  EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.6 * 200);
+  EXPECT_GT(secondaries_of(out, "PROTON  "), 0.5);
+  EXPECT_GT(secondaries_of(out, "NEUTRON "), 0.3);
+  const double missing = zqtest::balance_value(out, "GeV missing");
+  EXPECT_GT(missing, 0.0) << "the knock-outs spend binding energy";
+  EXPECT_LT(missing, 0.05 * 10.0);
+}
+
+TEST(NuclearInteractions, TenGeVProtonsOnLiquidHydrogenKeepTheBalance) {
+  zqtest::TempDir dir;
+  const std::string lh2 = "MATERIAL         1.0    1.0079    0.0708       3.0                    HYDROGEN\n";
+  const auto r = zqtest::run_zqora(dir.path(), proton_deck("HYDROGEN", "300.0", lh2));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  // 3 m of liquid hydrogen are about 0.5 interaction lengths.
+  EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.2 * 200);
+  EXPECT_NE(out.find(" *** Hadron-nucleon event models not available yet: every hadron-nucleon collision is "
+                     "quasi-elastic ***"),
+            std::string::npos);
+  EXPECT_LT(std::fabs(zqtest::balance_value(out, "GeV missing")), 0.01 * 10.0);
+  // The chain collisions balance their energy: no warning on the error log.
+  EXPECT_EQ(zqtest::slurp(dir / "fort.15").find("eotest failure"), std::string::npos);
+}
+
+}  // namespace

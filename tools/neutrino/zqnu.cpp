@@ -1,0 +1,286 @@
+// zqnu: test driver of the neutrino and charged-lepton collisions, built
+// with the test suites only. It sets up a run (data files found as a run
+// finds them, the generator seeded as the RANDOMIZ card seeds it, main
+// output fort.11, error log fort.15), describes one collision and writes its
+// limits and cross sections; with --events it generates collisions and
+// writes their averages. Standard output holds only "name value" lines;
+// rates go to standard error.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "neutrino/neutrino.h"
+#include "nuclear/nuclear.h"
+#include "records/likncm.h"
+#include "records/ndnicm.h"
+#include "records/nikncm.h"
+#include "records/part.h"
+#include "runtime/abort.h"
+#include "runtime/numerics.h"
+#include "runtime/random.h"
+#include "runtime/system.h"
+#include "runtime/units.h"
+#include "runtime/variates.h"
+
+namespace {
+
+using namespace zqora;
+
+constexpr const char* kUsage =
+    "usage: zqnu qe --proj K --targ 1|8 --energy E [--current cc|nc] [--events N] [--seed S]"
+    " | zqnu lepton --proj K --targ 1|8 --ekin T [--events N] [--seed S]";
+
+struct Options {
+  bool lepton = false;
+  int proj = 0, targ = 0, current = 1, seed = 1;
+  long events = 0;
+  double energy = 0.0;
+};
+Options opt;
+
+bool read_int(std::string_view s, long lo, long hi, long& v) {
+  if (s.empty()) return false;
+  const std::string t(s);
+  char* end = nullptr;
+  const long x = std::strtol(t.c_str(), &end, 10);
+  if (*end != '\0' || x < lo || x > hi) return false;
+  v = x;
+  return true;
+}
+
+bool read_positive(std::string_view s, double& v) {
+  if (s.empty()) return false;
+  const std::string t(s);
+  char* end = nullptr;
+  v = std::strtod(t.c_str(), &end);
+  return *end == '\0' && std::isfinite(v) && v > 0.0;
+}
+
+bool parse(int argc, char** argv) {
+  if (argc < 2) return false;
+  const std::string_view cmd = argv[1];
+  if (cmd != "qe" && cmd != "lepton") return false;
+  opt.lepton = cmd == "lepton";
+  bool proj = false, targ = false, energy = false;
+  for (int i = 2; i < argc; i += 2) {
+    if (i + 1 >= argc) return false;
+    const std::string_view key = argv[i], val = argv[i + 1];
+    long v = 0;
+    if (key == "--proj") {
+      if (!read_int(val, IPLOW, IPHIGH, v)) return false;
+      opt.proj = static_cast<int>(v);
+      proj = true;
+    } else if (key == "--targ") {
+      if (val != "1" && val != "8") return false;
+      opt.targ = val == "1" ? 1 : 8;
+      targ = true;
+    } else if (key == (opt.lepton ? "--ekin" : "--energy")) {
+      if (!read_positive(val, opt.energy)) return false;
+      energy = true;
+    } else if (key == "--current" && !opt.lepton) {
+      if (val != "cc" && val != "nc") return false;
+      opt.current = val == "cc" ? 1 : 0;
+    } else if (key == "--events") {
+      if (!read_int(val, 0, 100000000L, opt.events)) return false;
+    } else if (key == "--seed") {
+      if (!read_int(val, -1000000000L, 1000000000L, v)) return false;
+      opt.seed = static_cast<int>(v);
+    } else {
+      return false;
+    }
+  }
+  return proj && targ && energy;
+}
+
+void put(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
+
+void rate(const char* name, double n, std::chrono::steady_clock::time_point start) {
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s %.10g\n", name, s > 0.0 ? n / s : 0.0);
+}
+
+// Boost of (e, p) by gamma and eta = gamma * velocity.
+void boost(double gam, const double* eta, double& e, double* p) {
+  const double ep = eta[0] * p[0] + eta[1] * p[1] + eta[2] * p[2];
+  const double h = e + ep / (gam + 1.0);
+  e = gam * e + ep;
+  for (int j = 0; j < 3; ++j) p[j] += eta[j] * h;
+}
+
+// The charged lepton of a quasi-elastic event in the laboratory, the
+// neutrino along +z: the centre-of-mass two-body state boosted and put on
+// its mass shell.
+void lepton_in_lab(double& el, double* pl) {
+  const Nikncm& n = NIKNCM;
+  const double cth = 1.0 - n.omcsnk;
+  const double sth = std::sqrt(std::max(n.omcsnk * (2.0 - n.omcsnk), 0.0));
+  double sfe = 0.0, cfe = 0.0;
+  sfecfe(sfe, cfe);
+  el = n.ecmlnk;
+  pl[0] = n.pcmonk * sth * cfe, pl[1] = n.pcmonk * sth * sfe, pl[2] = n.pcmonk * cth;
+  const double gam = (n.eneink + n.amtnik) / n.umnikn;
+  const double eta[3] = {0.0, 0.0, n.eneink / n.umnikn};
+  boost(gam, eta, el, pl);
+  const double m = n.amlnik;
+  const double pm = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
+  const double ps = std::sqrt(std::max((el - m) * (el + m), 0.0));
+  if (pm > 0.0) {
+    for (int j = 0; j < 3; ++j) pl[j] *= ps / pm;
+  }
+}
+
+// The lepton's polarisation as the collision driver builds it: neutrino and
+// target to the lepton rest frame, qeccpl, the length limited to 1, back to
+// the laboratory; returns the longitudinal component, |P| before the limit
+// in pabs.
+double helicity(double el, const double* pl, double& pabs) {
+  const Nikncm& n = NIKNCM;
+  const double m = n.amlnik;
+  const double gl = el / m;
+  const double eta[3] = {pl[0] / m, pl[1] / m, pl[2] / m};
+  const double k[3] = {0.0, 0.0, n.eneink};
+  const double ek = eta[2] * k[2];
+  double kr[3], tr[3];
+  for (int j = 0; j < 3; ++j) {
+    kr[j] = k[j] - eta[j] * (n.eneink - ek / (gl + 1.0));
+    tr[j] = -eta[j] * n.amtnik;
+  }
+  double pol[3], pmod = 0.0;
+  qeccpl(n.q2nikn, tr, kr, pol, pmod);
+  pabs = std::sqrt(pmod);
+  if (pabs > 1.0) {
+    for (double& c : pol) c /= pabs;
+  }
+  const double ep = pol[0] * eta[0] + pol[1] * eta[1] + pol[2] * eta[2];
+  const double plen = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
+  double prl = 0.0;
+  for (int j = 0; j < 3; ++j) {
+    const double s = pol[j] + eta[j] * ep / (gl + 1.0);
+    prl += pl[j] * (s - ep * pl[j] / (el + m));
+  }
+  return plen > 0.0 ? prl / plen : 0.0;
+}
+
+void qe_events(int kp) {
+  const bool cc = opt.current == 1;
+  double q2sum = 0.0, trials = 0.0, helsum = 0.0, pmax = 0.0;
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < opt.events; ++i) {
+    bool below = false;
+    niknst(kp, opt.targ, opt.current, 1, opt.energy, true, below);
+    int ismpln = 0;
+    doqenc(ismpln);
+    q2sum += NIKNCM.q2nikn;
+    trials += ismpln;
+    if (!cc) continue;
+    double el = 0.0, pl[3], pabs = 0.0;
+    lepton_in_lab(el, pl);
+    helsum += helicity(el, pl, pabs);
+    pmax = std::max(pmax, pabs);
+  }
+  const double n = static_cast<double>(opt.events);
+  put("events", n);
+  put("mean_q2", q2sum / n);
+  put("trials_per_event", trials / n);
+  if (cc) {
+    put("mean_helicity", helsum / n);
+    put("max_polarisation", pmax);
+  }
+  rate("events_per_second", n, start);
+}
+
+void quasi_elastic() {
+  const int kp = PART.iptokp[opt.proj];
+  bool below = false;
+  niknst(kp, opt.targ, opt.current, 1, opt.energy, true, below);
+  put("threshold", below ? 1.0 : 0.0);
+  if (below) return;
+  const Nikncm& n = NIKNCM;
+  const double q1 = n.q2mnnk, q2 = n.q2mxnk;
+  put("q2_min", q1);
+  put("q2_max", q2);
+  const bool cc = opt.current == 1;
+  put("sigma_1e38", 1e11 * (cc ? qeccin(q1, q2) : qencin(q1, q2)));
+  // The integrand in 1e-38 cm2/GeV2, so that the quadrature's tolerance,
+  // relative to 1 + |integral|, is a relative one.
+  const auto f38 = [cc](double q) { return 1e11 * (cc ? qeccds(q) : qencds(q)); };
+  put("sigma_numeric_1e38", zqgaus(f38, q1, q2, 1e-8, 2, 0));
+  if (opt.events > 0) qe_events(kp);
+}
+
+void lepton_events(int kp, double ekin, double plab) {
+  long rejected = 0;
+  double q2sum = 0.0, q2frac = 0.0, eerr = 0.0, perr = 0.0;
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < opt.events; ++i) {
+    bool rej = false;
+    lpncsc(kp, opt.targ, ekin, plab, 0.0, 0.0, 1.0, true, false, rej);
+    const Ndnicm& d = NDNICM;
+    if (rej || d.ncdcsc == 0) {
+      ++rejected;
+      continue;
+    }
+    const Likncm& l = LIKNCM;
+    q2sum += l.q2likn;
+    q2frac = std::max(q2frac, l.q2likn / l.q2mxlk);
+    double e = -(l.eneilk + l.amtlik), p[3] = {0.0, 0.0, -l.plbilk};
+    for (int k = 1; k <= d.ncdcsc; ++k) {
+      e += d.etndni[k];
+      p[0] += d.pxndni[k], p[1] += d.pyndni[k], p[2] += d.pzndni[k];
+    }
+    eerr = std::max(eerr, std::fabs(e) / (l.eneilk + l.amtlik));
+    perr = std::max(perr, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) / l.plbilk);
+  }
+  const double n = static_cast<double>(opt.events);
+  const double accepted = n - static_cast<double>(rejected);
+  put("events", n);
+  put("rejected", static_cast<double>(rejected));
+  put("mean_q2", accepted > 0.0 ? q2sum / accepted : 0.0);
+  put("max_q2_fraction", q2frac);
+  put("max_energy_error", eerr);
+  put("max_momentum_error", perr);
+  rate("events_per_second", n, start);
+}
+
+void lepton() {
+  const int kp = PART.iptokp[opt.proj];
+  const double m = PART.am[kp], t = opt.energy;
+  const double plab = std::sqrt(t * (t + 2.0 * m));
+  bool below = false;
+  liknst(kp, opt.targ, 1, t, plab, true, below);
+  put("threshold", below ? 1.0 : 0.0);
+  if (below) return;
+  put("sigma_mb", 10.0 * xslept(0.0));
+  put("q2_max", LIKNCM.q2mxlk);
+  if (opt.events > 0) lepton_events(kp, t, plab);
+}
+
+void body() {
+  cmsppr();
+  ncdtrd();
+  zq64in(opt.seed > 0 ? opt.seed : -1, 0, 0, 0);
+  if (opt.lepton) {
+    lepton();
+  } else {
+    quasi_elastic();
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!parse(argc, argv)) {
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 1;
+  }
+  trapfpe();
+  int status = run_program(body);
+  if (!close_all_units()) status = 1;
+  return status;
+}
