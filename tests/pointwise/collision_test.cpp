@@ -243,6 +243,30 @@ TEST_F(PwCollision, AngularDistributionOfHydrogenBelowFiveKeVIsUniform) {
   for (int l = 0; l < 6; ++l) EXPECT_NEAR(a2[l], a3[l], 1e-12) << l;
 }
 
+TEST_F(PwCollision, GroupEnergiesStayInsideTheirGroup) {
+  // kT at 293 K is 2.525e-11 GeV: groups above, below and across 5 kT.
+  const double kt = 293.0 * 8.617385e-14;
+  const struct { double hi, lo, mean_lo, mean_hi; } groups[] = {
+      {1e-9, 5e-10, 6.9e-10, 7.5e-10},     // log-uniform: mean (hi - lo)/ln(hi/lo) = 7.21e-10
+      {2.0 * kt, 0.5 * kt, 1.1 * kt, 1.3 * kt},  // x e^-x between 0.5 and 2: mean 1.23 kT
+      {20.0 * kt, kt, 0.0, 1e30}};
+  LOWNEU.idxsec = 0;
+  for (const auto& g : groups) {
+    BLNKCM.gmstor(100) = g.hi;
+    BLNKCM.gmstor(101) = g.lo;
+    double sum = 0.0;
+    const int n = 20000;
+    for (int k = 0; k < n; ++k) {
+      const double e = pwxs_group_energy(100, 293.0);
+      ASSERT_GE(e, g.lo);
+      ASSERT_LE(e, g.hi);
+      sum += e;
+    }
+    EXPECT_GT(sum / n, g.mean_lo);
+    EXPECT_LT(sum / n, g.mean_hi);
+  }
+}
+
 // The up-scattered share of 1 eV neutrons on free protons at 293 K, by a
 // direct sampling of the same model: Maxwellian target velocities, each
 // collision weighted by its relative speed, isotropic scattering in the
