@@ -113,9 +113,7 @@ void particle_blocks(int l) {
   b.jnd1br(l, m) = b.jnd0br(l, m);
   for (int n = 0;; ++n) {
     if (n >= 1 && table_energy(n - 1) > EMFTHR.eepmax[m]) break;
-    if (n > NBRBIN) zqabrt("BRMFIN", "MAX. BREMSS ENERGY EXCEEDED");
     const int ib = b.ind0br(l, m), jb = b.jnd0br(l, m);
-    if (ib + b.indsum[n + 1] > MXBRSC || jb + b.jndsum(n + 1) > MXBRSC) zqabrt("BRMFIN", "TOO MANY BREMSS. ENTRIES");
     const double e = table_energy(n), t = e - EMFSWT.ameemf;
     const int i0 = ib + b.indsum[n], j0 = jb + b.jndsum(n);
     block_bins(i0, n, e, t);
@@ -332,6 +330,22 @@ void brmset() {
   brmfin();
 }
 
+namespace {
+
+// The blocks of one particle (table energies 0 .. N - 1, the last one the
+// first above the highest energy of the medium) must fit the grid and,
+// for both particles, the scratch tables: checked before any is built.
+void check_room(int m) {
+  if (table_energy(NBRBIN) <= EMFTHR.eepmax[m]) zqabrt("BRMFIN", "MAX. BREMSS ENERGY EXCEEDED");
+  int blocks = 1;
+  while (table_energy(blocks - 1) <= EMFTHR.eepmax[m]) ++blocks;
+  const Emfbrm& b = EMFBRM;
+  if (2 * b.jndsum(blocks - 1) - 2 > MXBRSC || 2 * b.indsum[blocks] > MXBRSC)
+    zqabrt("BRMFIN", "TOO MANY BREMSS. ENTRIES");
+}
+
+}  // namespace
+
 void brmfin() {
   set_offsets();
   Brmrsl& s = BRMRSL;
@@ -340,6 +354,7 @@ void brmfin() {
   s.brrbrm.fill(kUnfilled);
   s.expbrm.fill(kUnfilled);
   set_photon_grid(CMPEMF.mdpmf);
+  check_room(CMPEMF.mdpmf);
   particle_blocks(1);
   particle_blocks(2);
 }

@@ -191,6 +191,13 @@ TEST_F(Brems, VanishingCrossSectionsAndStackStops) {
   zqtest::expect_abort([] { bremnw(kLeadMedium); }, "BREMNW", "OLD PEGS/PEMF DATA NO LONGER SUPPORTED");
 }
 
+TEST_F(Brems, TablesBeyondTheGridOrTheScratchSpaceAbort) {
+  // 160 table energies above a 10 keV photon cut reach 4e13 GeV; about 113
+  // fit the scratch tables of both particles (up to some 1e8 GeV).
+  zqtest::expect_abort([this] { media(1e15, 0.0001, 0.00001, true); }, "BRMFIN", "MAX. BREMSS ENERGY EXCEEDED");
+  zqtest::expect_abort([this] { media(1e9, 0.0001, 0.00001, true); }, "BRMFIN", "TOO MANY BREMSS. ENTRIES");
+}
+
 TEST_F(Brems, LpmEffectSuppressesSoftPhotonsOfTeVElectronsInLead) {
   media(2000.0, 1.0, 1.0);
   const double e = 1e6 + kMe;
