@@ -252,11 +252,13 @@ std::vector<int> all_elements() {
 }
 
 struct BremssFile : emftest::EmfSetup {
-  // bersel's stop: its status and the main output.
+  // bersel's stop: its status (-1 when it returns) and text in `text`.
+  std::string text;
   int stop_status() {
     try {
       bersel();
     } catch (const RunStopped& s) {
+      text = s.text();
       return s.status();
     }
     return -1;
@@ -279,10 +281,13 @@ TEST_F(BremssFile, ReaderTakesTheFirstHundredDistinctElements) {
 }
 
 TEST_F(BremssFile, BadFilesStop) {
+  // The contents of "brems_bas.bin" under the name of "brems_fin.bin".
   bremss_file(all_elements(), 1, 0);
   EXPECT_EQ(stop_status(), 1);
+  EXPECT_EQ(text, "LPORED");
   bremss_file(all_elements(), 1, 1, 16);
   EXPECT_EQ(stop_status(), 1);
+  EXPECT_EQ(text, "NKTL");
   // Element 26 twice among the first hundred blocks, 100 missing but later.
   std::vector<int> z = all_elements();
   z[99] = 26;
