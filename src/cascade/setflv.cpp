@@ -1,6 +1,7 @@
 // The folded density-dependent potential of one slot (setflv), the
 // shape-consistent potential (sscncp with setvrm and finvrm), the shape
 // residuals of both, and the integrand switches setipw/shoipw.
+#include <algorithm>
 #include <cmath>
 
 #include "cascade/density.h"
@@ -128,6 +129,24 @@ void strengths(const Flv& s, double vp, double vn) {
 struct Moments {
   double vol = 0, msr = 0, c = 0, a = 0;
 };
+// The fitted shape only serves the report. When the strengths of step 5
+// nearly cancel (proton and neutron densities almost alike with unequal
+// depths), the potential is no well: its mean-square radius is not positive
+// or no symmetrised Fermi shape has it. The fit is then skipped with a
+// warning (c = a = 0), rather than running the root search on NaN or
+// ending the run over a report line.
+bool shape_fits(const Flv& s, int i, double msr) {
+  Ncdnvp& n = NCDNVP;
+  bool fits = std::isfinite(msr) && msr > 0.0;
+  if (fits) {
+    const double lo = fincvp(0.1 * n.rhapsf(i, s.f)), hi = fincvp(0.999999 * std::sqrt(5.0 / 3.0 * msr));
+    fits = std::isfinite(lo) && std::isfinite(hi) && lo * hi <= 0.0;
+  }
+  if (!fits)
+    write_free(std::abs(s.lout), {" **** SETFLV: no SWS fit to the potential, kind", i, " <r^2>", sp(msr)});
+  return fits;
+}
+
 Moments potential_moments(const Flv& s, int i) {
   Ncdnvp& n = NCDNVP;
   const int j = s.j;
@@ -142,11 +161,13 @@ Moments potential_moments(const Flv& s, int i) {
   const double p0 = n.vp0psf(i, j), pa = n.vpapsf(i, j), pc = n.vpcpsf(i, j), pm = n.vrmssf(i, j);
   n.vrmssf(i, j) = m.msr;
   n.jnrhvp = i;
-  const double c = root(fincvp, 0.1 * n.rhapsf(i, s.f), 0.999999 * std::sqrt(5.0 / 3.0 * m.msr), 1e-8);
-  n.vpcpsf(i, j) = c;
-  fincvp(c);
-  m.c = c;
-  m.a = n.vpapsf(i, j);
+  if (shape_fits(s, i, m.msr)) {
+    const double c = root(fincvp, 0.1 * n.rhapsf(i, s.f), 0.999999 * std::sqrt(5.0 / 3.0 * m.msr), 1e-8);
+    n.vpcpsf(i, j) = c;
+    fincvp(c);
+    m.c = c;
+    m.a = n.vpapsf(i, j);
+  }
   n.vp0psf(i, j) = p0;
   n.vpapsf(i, j) = pa;
   n.vpcpsf(i, j) = pc;
@@ -168,7 +189,7 @@ void flv_report(const Flv& s, const Moments m[3]) {
   write_free(u, {"    beta_pp:", sp(n.bkvppp), nine, "    beta_pn:", sp(n.bkvppn)});
   for (int i = 1; i <= 2; ++i) {
     write_free(u, {i == 1 ? "   Protons:" : "   Neutrons:"});
-    write_free(u, {"    R_eq_V :", sp(n.vreqsf(i, j)), " fm      ", "   R_rms_V :", sp(std::sqrt(m[i].msr)), " fm"});
+    write_free(u, {"    R_eq_V :", sp(n.vreqsf(i, j)), " fm      ", "   R_rms_V :", sp(std::sqrt(std::max(m[i].msr, 0.0))), " fm"});
     write_free(u, {"    c_eq_V :", sp(m[i].c), " fm      ", "    a_eq_V :", sp(m[i].a), " fm"});
   }
   write_free(u, {});

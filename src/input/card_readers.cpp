@@ -27,6 +27,7 @@
 #include "input/matcards.h"
 #include "input/thrcards.h"
 #include "chain/chain.h"
+#include "cosmic/cosmic.h"
 #include "geometry/plotgeom.h"
 #include "records/cdwrcm.h"
 #include "run/evtdat.h"
@@ -44,6 +45,7 @@ void eventdat_card(CardIo& io) { evtdat(io.what, io.sdum10); }
 // The plot reads its title and description from the lines after the card.
 void plotgeom_card(CardIo& io) { pgmini(io.what, io.sdum(), io.luinpt); }
 void sorlen_card(CardIo& io) { hdrinp(io.what, io.sdum()); }
+void gcrspe_card(CardIo& io) { gcrcrd(io.what, io.sdum()); }
 
 // Index = keyword position; entry 0 is unused. START and STOP are handled
 // by the driver itself.
@@ -136,7 +138,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 85 AUXSCORE */ auxcrd,
     /* 86 USRGCALL */ usrgcall_card,
     /* 87 SPECSOUR */ spscrd,
-    /* 88 GCR-SPE  */ not_supported_card,
+    /* 88 GCR-SPE  */ gcrspe_card,
     /* 89 CRYSTAL  */ crystal_card,
     /* 90 IONTRANS */ iotcrd,
     /* 91 STOP     */ nullptr,

@@ -25,6 +25,7 @@
 #include "records/brprhv.h"
 #include "records/cmelds.h"
 #include "records/cmemfl.h"
+#include "records/csmcry.h"
 #include "records/fheavy.h"
 #include "records/usplc.h"
 #include "records/cdwrcm.h"
@@ -219,6 +220,9 @@ void reset_input_state_for_tests() {
   USRYL = Usryl{};
   USRSNC = Usrsnc{};
   ZQXMAT = Zqxmat{};
+  CSMCRY = Csmcry{};
+  ATNUCM = Atnucm{};
+  ATNUCH = Atnuch{};
   // A fresh, zero-filled work area: every run places its tables from the
   // bottom again, the density factors first.
   blnk_reset(ADDRCM.mblnmx);

@@ -3,10 +3,12 @@
 // program, takes their place.
 #include <cmath>
 
+#include "cosmic/cosmic.h"
 #include "geometry/geoinput.h"
 #include "geometry/transform.h"
 #include "records/beamcm.h"
 #include "records/cmemfl.h"
+#include "records/csmcry.h"
 #include "records/emfstk.h"
 #include "records/geowrk.h"
 #include "records/global.h"
@@ -220,9 +222,15 @@ ZQ_WEAK void stupre() {
 ZQ_WEAK void usrmed(int, double, double, double&, int, int, double, double, double, double&, double&, double&) {}
 
 // The uniform field of the MGNFIELD card, whatever the point (no field
-// unless the card gave one). The geomagnetic field of the cosmic-ray option
-// takes its place once that option exists.
-ZQ_WEAK void magfld(double, double, double, double& btx, double& bty, double& btz, double& b, int, int& idisc) {
+// unless the card gave one), or the geomagnetic field when the cosmic-ray
+// set-up chose one.
+ZQ_WEAK void magfld(double x, double y, double z, double& btx, double& bty, double& btz, double& b, int nreg,
+                     int& idisc) {
+  // The cosmic-ray set-up may choose the planet's field instead.
+  if (CSMCRY.lgmfld) {
+    geofld(x, y, z, btx, bty, btz, b, nreg, idisc);
+    return;
+  }
   idisc = 0;
   btx = CMEMFL.umgfld;
   bty = CMEMFL.vmgfld;

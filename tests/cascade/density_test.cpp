@@ -284,11 +284,13 @@ TEST(DensityDriver, PotentialMeetsTheDepthsOfTheMasses) {
     int z, n, option;
     double rnn, sp, sn;  // separation energies of the mass evaluation (GeV)
     bool singular;
+    bool no_fit;  // strengths nearly cancel: the potential is no well
   } cases[] = {
-      {20, 20, 632, 1.0, 0.008328, 0.015641, false},
-      {82, 126, 632, 1.2, 0.008004, 0.007368, false},
-      {82, 126, 732, 1.0, 0.008004, 0.007368, false},
-      {6, 6, 732, 1.0, 0.015957, 0.018722, true},
+      {20, 20, 632, 1.0, 0.008328, 0.015641, false, false},
+      {20, 20, 732, 1.0, 0.008328, 0.015641, false, true},
+      {82, 126, 632, 1.2, 0.008004, 0.007368, false, false},
+      {82, 126, 732, 1.0, 0.008004, 0.007368, false, true},
+      {6, 6, 732, 1.0, 0.015957, 0.018722, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.z * 1000 + c.option);
@@ -316,9 +318,14 @@ TEST(DensityDriver, PotentialMeetsTheDepthsOfTheMasses) {
     EXPECT_NEAR(v["v0_p"], -wp, 1e-9 * wp);
     EXPECT_NEAR(v["v0_n"], -wn, 1e-9 * wn);
     EXPECT_EQ(v["rnn"], c.rnn);
-    const bool line = file_text(dir.path() / "fort.16").find(
-                          " **** SETFLV: singular strength equations, exchange term set to 0") != std::string::npos;
+    const std::string report = file_text(dir.path() / "fort.16");
+    const bool line = report.find(" **** SETFLV: singular strength equations, exchange term set to 0") != std::string::npos;
     EXPECT_EQ(line, c.singular);
+    // Where no symmetrised Fermi shape has the potential's moments, the
+    // report says so for both kinds and prints no NaN.
+    const bool no_fit = report.find(" **** SETFLV: no SWS fit to the potential, kind 2") != std::string::npos;
+    EXPECT_EQ(no_fit, c.no_fit);
+    EXPECT_EQ(report.find("NaN"), std::string::npos);
   }
 }
 

@@ -1,6 +1,7 @@
 // ASSIGNMA and CORRFACT.
 #include "input/asgcards.h"
 #include "records/blnkcm.h"
+#include "runtime/workarea.h"
 #include "runctl_helpers.h"
 
 namespace zqtest {
@@ -77,7 +78,9 @@ class CorrfactCard : public RunctlTest {
     for (int r = 1; r <= 1000; ++r) BLNKCM.gmstor(500 + 2 * r - 1) = BLNKCM.gmstor(500 + 2 * r) = 1.0;
   }
   void TearDown() override {
-    ADDRCM.krfbgn = ADDRCM.krflst = 0;
+    // Back to the program's work area of full size (later suites of the
+    // same process take its capacity from ADDRCM).
+    blnk_reset(kBlnkWords);
     RunctlTest::TearDown();
   }
   double ion(int r) { return BLNKCM.gmstor(ADDRCM.krfbgn / 2 + 2 * r - 1); }

@@ -20,13 +20,13 @@ namespace {
 using cardtest::card;
 
 std::string sphere_deck(const std::string& title, const std::string& medium, const std::vector<std::string>& material,
-                        const std::string& radius, const std::string& extra) {
+                        const std::string& radius, const std::string& extra, const std::string& primaries = "300.0") {
   return card("TITLE") + title + "\n" + card("BEAM", {"-2.53E-11"}, "NEUTRON") + card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
          "GEOBEGIN                                                              COMBNAME\n"
          "  0 0 A sphere\nSPH blkbody 0.0 0.0 0.0 10000.0\nSPH s 0.0 0.0 0.0 " +
          radius + "\nEND\nblkhole 5 +blkbody -s\nsreg 5 +s\nEND\nGEOEND\n" + card("MATERIAL", material, medium) +
          card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {medium, "sreg"}) + extra +
-         card("START", {"300.0"}) + card("STOP");
+         card("START", {primaries}) + card("STOP");
 }
 
 float real_at(const usrdump::Record& r, std::size_t i) {
@@ -86,10 +86,13 @@ TEST(FissionRun, ThermalFissionOfUranium235LeavesTheTwoHumpsOfFragments) {
 
 TEST(XenonRun, CapturesOnXenon134ReleaseTheQValueThroughTheCascade) {
   TempDir dir;
-  // The cascade's photons are deposited where they are made (shower off):
-  // the balance then holds the released energy alone.
+  // The cascade's photons are transported by the shower and absorbed in the
+  // sphere. Captures are non-analogue (the neutron survives each collision
+  // with a reduced weight and the cascade carries the absorbed share), so
+  // the number of cascades per primary fluctuates around one: 30,000
+  // primaries bring the mean within a few per mille.
   const std::string deck = sphere_deck("Xenon-134 sphere", "XE-134", {"54.0", "133.905", "3.0"}, "900.0",
-                                       card("LOW-NEUT", {"", "", "", "", "", "1.0"}) + card("EMF", {}, "EMF-OFF"));
+                                       card("LOW-NEUT", {"", "", "", "", "", "1.0"}), "30000.0");
   const ChildResult r = run_zqora(dir.path(), deck);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const std::string out = slurp(dir / "fort.11");
@@ -98,7 +101,7 @@ TEST(XenonRun, CapturesOnXenon134ReleaseTheQValueThroughTheCascade) {
   const auto m = out.find(" GeV missing");
   ASSERT_NE(m, std::string::npos);
   const double missing = std::stod(out.substr(out.rfind('\n', m) + 1, 13));
-  EXPECT_NEAR(-missing, 6.364e-3, 0.03 * 6.364e-3);
+  EXPECT_NEAR(-missing, 6.364e-3, 0.01 * 6.364e-3);
   // The group data would give three photons per capture; the cascade
   // gives its own multiplicity.
   const auto s = out.find("PHOTON", out.find(" Number of secondaries created by low energy neutron"));

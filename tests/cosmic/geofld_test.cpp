@@ -1,0 +1,170 @@
+// The geomagnetic field: the dipole of the set-up, the reference-field
+// coefficients of a year, the synthesis and the option dispatch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "cosmic/cosmic.h"
+#include "records/csmcry.h"
+#include "support/capture.h"
+
+namespace zqtest {
+namespace {
+
+using namespace zqora;
+
+constexpr double kR = 6.37814e8;
+constexpr double kPi = 3.14159265358979323846;
+using Coef = Array2<int, 1, 6, 0, 6>;
+
+class Field : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CSMCRY = Csmcry{};
+    ATNUCM = Atnucm{};
+    Array<double, 1, 6> w{};
+    gcrini(w, "");  // centred dipole, 3.12e-5 T on the equator
+  }
+  Capture cap;
+  struct B {
+    double u, v, w, b;
+  };
+  B at(double x, double y, double z) {
+    B r{};
+    int idisc = 7;
+    geofld(x, y, z, r.u, r.v, r.w, r.b, 0, idisc);
+    EXPECT_EQ(idisc, 0);
+    return r;
+  }
+};
+
+TEST_F(Field, DipoleOnTheEquatorPoleAndCentre) {
+  struct Case {
+    double x, y, z, u, v, w, b;
+  } cases[] = {
+      {kR, 0, 0, 0, 0, 1, 3.12e-5},
+      {0, -kR, 0, 0, 0, 1, 3.12e-5},
+      {0, 0, kR, 0, 0, -1, 6.24e-5},
+      {0, 0, -2 * kR, 0, 0, -1, 6.24e-5 / 8},
+      {0.5, 0, 0, 0, 0, 1, 3.12e-5 * kR * kR * kR},  // the centre guard
+  };
+  for (const Case& c : cases) {
+    const B f = at(c.x, c.y, c.z);
+    EXPECT_NEAR(f.u, c.u, 1e-12);
+    EXPECT_NEAR(f.v, c.v, 1e-12);
+    EXPECT_NEAR(f.w, c.w, 1e-12);
+    EXPECT_NEAR(f.b, c.b, 1e-12 * c.b);
+  }
+  // At 45 degrees latitude: |B| = B0 sqrt(1 + 3 sin^2), inclined downwards.
+  const double s = std::sqrt(0.5);
+  const B f = at(kR * s, 0, kR * s);
+  EXPECT_NEAR(f.b, 3.12e-5 * std::sqrt(2.5), 1e-15);
+  EXPECT_LT(f.u * s + f.w * s, 0.0);
+}
+
+TEST_F(Field, VerticalAxisOptionEvaluatesTheDipoleBelowThePoint) {
+  Array<double, 1, 6> w{};
+  w[1] = 3;
+  w[2] = 90;
+  gcrini(w, "");
+  // The surface point of the flat geometry is the dipole's centre.
+  B f = at(123.0, -45.0, kR);
+  EXPECT_EQ(f.w, 1.0);
+  EXPECT_DOUBLE_EQ(f.b, ATNUCM.eardip);
+  // One planet radius up the vertical axis at latitude 90: the polar field.
+  f = at(0, 0, 2 * kR);
+  EXPECT_NEAR(f.b, 6.24e-5, 1e-15);
+}
+
+TEST_F(Field, UndefinedOptionStops) {
+  ATNUCM.imgflg = 2;
+  double u, v, w, b;
+  int idisc;
+  EXPECT_THROW(geofld(kR, 0, 0, u, v, w, b, 0, idisc), RunStopped);
+  EXPECT_NE(cap.out().find(" *** Undefined magn. field option !!!!"), std::string::npos);
+}
+
+TEST(ReferenceField, CoefficientsOfAYear) {
+  Coef g, h;
+  igrfdt(1999, g, h);
+  EXPECT_EQ(g(1, 0), -29613);
+  EXPECT_EQ(g(2, 0), -2252);
+  EXPECT_EQ(g(1, 1), -1851 + 95);
+  EXPECT_EQ(h(1, 1), 5411 - 144);
+  EXPECT_EQ(h(2, 0), 0);
+  // The dipole of 1999: 30.13 microtesla, its north pole near 79.4 N, 71.6 W.
+  const double b0 = std::sqrt(double(g(1, 0)) * g(1, 0) + double(g(1, 1)) * g(1, 1) + double(h(1, 1)) * h(1, 1));
+  EXPECT_NEAR(b0, 30130.0, 5.0);
+  EXPECT_NEAR(90.0 - std::acos(-g(1, 0) / b0) * 180 / kPi, 79.4, 0.3);
+  EXPECT_NEAR(std::atan2(-double(h(1, 1)), -double(g(1, 1))) * 180 / kPi, -71.6, 0.3);
+
+  igrfdt(1945, g, h);
+  EXPECT_EQ(g(1, 0), -30594);
+  EXPECT_EQ(g(1, 1), -2285);
+  EXPECT_EQ(h(1, 1), 5810);
+  Coef g65, h65, g70, h70, g67, h67;
+  igrfdt(1965, g65, h65);
+  igrfdt(1970, g70, h70);
+  igrfdt(1967, g67, h67);
+  for (int n = 1; n <= 6; ++n)
+    for (int m = 0; m <= n; ++m) {
+      EXPECT_EQ(g67(n, m), g65(n, m) + 2 * (g70(n, m) - g65(n, m)) / 5) << n << m;
+      EXPECT_EQ(h67(n, m), h65(n, m) + 2 * (h70(n, m) - h65(n, m)) / 5) << n << m;
+    }
+  igrfdt(1990, g, h);
+  EXPECT_EQ(g(1, 0), -29775);
+  EXPECT_EQ(g(2, 0), -2136);
+}
+
+// The synthesis against the closed form of a pure axial dipole and a pure
+// degree-2 zonal term, and its pole guard.
+TEST(ReferenceField, SynthesisOfSingleTerms) {
+  Coef g{}, h{};
+  g(1, 0) = -30000;
+  double theta = 60.0, bx, by, bz, br, bt, bp;
+  figrf(6, g, h, 2.0, theta, 30.0, bx, by, bz, br, bt, bp);
+  const double c = 0.5, s = std::sqrt(0.75);
+  EXPECT_NEAR(br, 2 * -30000 * c / 8, 1e-9);
+  EXPECT_NEAR(bt, -30000 * s / 8, 1e-9);
+  EXPECT_NEAR(bp, 0.0, 1e-12);
+  g(1, 0) = 0;
+  g(2, 0) = 1000;
+  theta = 60.0;
+  figrf(6, g, h, 1.0, theta, 0.0, bx, by, bz, br, bt, bp);
+  EXPECT_NEAR(br, 3 * 1000 * 0.5 * (3 * c * c - 1), 1e-9);
+  EXPECT_NEAR(bt, -1000 * (-3 * c * s), 1e-9);
+  // A sectoral term gives its longitude component.
+  g(2, 0) = 0;
+  h(2, 2) = 500;
+  theta = 90.0;
+  figrf(6, g, h, 1.0, theta, 45.0 / 2, bx, by, bz, br, bt, bp);
+  EXPECT_NEAR(bp, -2 * 500 * (std::sqrt(3.0) / 2) * std::cos(kPi / 4), 1e-9);
+  // The pole: theta clamped and written back.
+  theta = 0.0;
+  figrf(2, g, h, 1.0, theta, 0.0, bx, by, bz, br, bt, bp);
+  EXPECT_EQ(theta, 1e-8);
+}
+
+TEST_F(Field, ReferenceFieldAtThePoleAndFarOut) {
+  Array<double, 1, 6> w{};
+  w[1] = 1;
+  gcrini(w, "");
+  // Near the north pole the field points down (the geographic frame).
+  B f = at(0, 0, kR);
+  EXPECT_LT(f.w, -0.99);
+  EXPECT_GT(f.b, 5e-5);
+  EXPECT_LT(f.b, 6.5e-5);
+  // Beyond ten radii only degrees 1 and 2 count.
+  Coef g, h;
+  igrfdt(1999, g, h);
+  double theta = std::acos(0.3 / std::sqrt(0.3 * 0.3 + 144.0 + 4.0)) * 180 / kPi;
+  const double phi = std::acos(12.0 / std::sqrt(148.0)) * 180 / kPi;
+  double bx, by, bz, br, bt, bp;
+  figrf(2, g, h, std::sqrt(148.09), theta, phi, bx, by, bz, br, bt, bp);
+  f = at(12 * kR, 2 * kR, 0.3 * kR);
+  EXPECT_NEAR(f.b, std::sqrt(bx * bx + by * by + bz * bz) / 1e9, 1e-12 * f.b);
+  EXPECT_NEAR(f.w, bz / std::sqrt(bx * bx + by * by + bz * bz), 1e-12);
+}
+
+}  // namespace
+}  // namespace zqtest
