@@ -2,7 +2,8 @@
 // of a particle of fixed momentum (the mode with a flat backward part), one
 // draw from the slope rescaling tables, one hadron of a flavour combination
 // (a meson with its random replacements), the production mass of a rho, and
-// the fragmentation of whole u-ubar chains.
+// one hadron choice with kinematics at an ordinary break, and the
+// fragmentation of whole u-ubar chains.
 // Each benchmark also counts the heap allocations of its timed loop; none may
 // allocate.
 #include <benchmark/benchmark.h>
@@ -13,8 +14,11 @@
 #include "chain/fragment.h"
 #include "events/hnmodels.h"
 #include "records/global.h"
+#include "records/finpar.h"
 #include "records/part.h"
+#include "records/sorlcm.h"
 #include "runtime/random.h"
+#include "runtime/recread.h"
 #include "runtime/units.h"
 #include "allocation_count.h"
 #include "scratch_units.h"
@@ -37,6 +41,9 @@ void set_up() {
   o.status = FileStatus::Old;
   o.readonly = true;
   unit_open(1, ZQORA_SOURCE_DIR "/data/elasct.bin", o);
+  // The slope tables sit behind the nine elastic amplitude records.
+  DataFileReader amplitudes(1, "elasct.bin");
+  for (int i = 0; i < 9; ++i) amplitudes.next();
   bptdrd();
   unit_close(1);
   zq64in(1234567, 0, 0, 0);
@@ -81,6 +88,28 @@ void BM_ampart_rho(benchmark::State& state) {
   zqbench::count_allocations(state, before);
 }
 BENCHMARK(BM_ampart_rho);
+
+// One ordinary break at a u end with 10 GeV left: candidate lists, mass
+// budget, the treated hadron's transverse momentum, every candidate's
+// kinematics and weight, and the choice.
+void BM_hdstin_meson(benchmark::State& state) {
+  set_up();
+  Sorlcm& r = SORLCM;
+  r.kfr1(0, 0) = 1, r.iv(1, 0) = 1, r.kfr1(1, 0) = 2;
+  int k1 = 0, k2 = 0, k3 = 0, k4 = 0;
+  bool l1 = false, l2 = false, l3 = false, l4 = false;
+  ChainEnds ends{k1, k2, k3, k4, l1, l2, l3, l4};
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    int it = 1;
+    HdstinArgs a = hdstin_arguments();
+    a.it = &it, a.ends = &ends, a.rx = 10.0, a.rxmnm = 1.0, a.noqvtx = 1, a.cplght = a.cmlght = 10.0;
+    hdstin(a);
+    benchmark::DoNotOptimize(FINPAR.hef[1]);
+  }
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_hdstin_meson);
 
 // One u-ubar chain of the given mass (GeV) fragmented whole; the counter
 // gives chains per second.

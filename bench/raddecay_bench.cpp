@@ -1,13 +1,15 @@
 // Cost of the activity evolution of one decay chain (222Rn's tail: 218Rn,
 // 214Po, 210Pb, 210Bi, 210Po, then stable 206Pb) over an irradiation profile
 // of 100 intervals and 20 cooling times, and of one lookup that finds the
-// same tables in the decay-matrix cache.
+// same tables in the decay-matrix cache; and of one beta energy of the 60Co
+// spectrum.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "decay/raddecay.h"
+#include "decay/radiations.h"
 #include "records/cmdaug.h"
 #include "records/rdcycm.h"
 #include "records/rddgtr.h"
@@ -80,6 +82,18 @@ void BM_DecayCacheHit(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ldcmtx(kA, kZ, 0));
 }
 BENCHMARK(BM_DecayCacheHit);
+
+// One lepton energy of the 60Co beta spectrum (endpoint 317.9 keV) with the
+// Fermi function, screening and the recoil switch, the majorant cached.
+void BM_Smbtpm60Co(benchmark::State& state) {
+  set_up();
+  double ek = 0.0, p = 0.0;
+  for (auto _ : state) {
+    smbtpm(ek, p, 0.3179e-3, 0.0, -28, 60, true, true, true, false);
+    benchmark::DoNotOptimize(ek);
+  }
+}
+BENCHMARK(BM_Smbtpm60Co);
 
 }  // namespace
 

@@ -110,34 +110,109 @@ struct VereinArgs {
 };
 void verein(VereinArgs& a);
 
-// ---- Per-break routines (break_stub.cpp until the hadron choice with kinematics is built) ----
+// ---- Per-break routines ----
+using MesonTable = Array2<int, 1, 6, 1, 6>;
+using BaryonTable = Array2<int, 1, 6, 1, 21>;
+
+// The hadron choice with kinematics at a string break (hdstin.cpp), its
+// arguments in their order. The candidate lists are built from the flavour
+// tables of INPDAT, which the table members point to.
 struct HdstinArgs {
-  int* it = nullptr;
-  int lt = 0;
-  int la = 0;  // in: > 0 joining; out: > 0 the side must stop
-  int ll = 0;
-  ChainEnds* ends = nullptr;
-  SelectWeights w{};
-  double rxhdsl = 0, rxmnm = 0;
-  bool lmnmss = false;
+  int* it = nullptr;  // hadron to make and current break; advanced when two are made
+  int lt = 0;         // trace switch of the candidate choice
+  int la = 0;         // in: > 0 joining of the last ends; out: 1 when an ordinary break cannot be made
+  int iak = 0;        // hadron made at the other end (joining)
+  int ll = 0;         // chain side
+  int ie00 = 0;       // not used
+  const RankInt* kfr1 = &SORLCM.kfr1;
+  const RankInt* kfr2 = &SORLCM.kfr2;
+  ChainEnds* ends = nullptr;  // kr1r, kr2r, kr1l, kr2l and their valence flags
+  const RankInt* iv = &SORLCM.iv;
+  const MesonTable* imps = nullptr;
+  const MesonTable* imve = nullptr;
+  const BaryonTable* ib08 = nullptr;
+  const BaryonTable* ia08 = nullptr;
+  const BaryonTable* ib10 = nullptr;
+  const BaryonTable* ia10 = nullptr;
+  double b3ptfl = 0, e3ptfl = 0, f3ptfl = 0, q3ptfl = 0, t3ptfl = 0, p3ptfl = 0, r3ptfl = 0, s3ptfl = 0,
+         ch3pfl = 0;  // transverse-momentum parameters
+  int i3ptfl = 0, iptflg = 0;  // their option digits; option handed to ptintr
+  // Out: angular quantile, azimuth number, slope and momentum factor of the treated hadron.
+  double rnptbf = -1, rnphbf = -1e30, b3ptbf = -1, q3ptbf = 0;
+  SelectWeights w{};  // as, b8, p1b, p2m, e2m, estar
+  int iopt = 3;       // not used
+  double rx = 0;      // mass of the remaining chain
+  double rxmnm = 0;   // mass reserved for the rest of the chain (may be lowered)
+  double cplght = 0, cmlght = 0, cxlght = 0, cylght = 0;  // light-cone and transverse momenta of the remaining chain
+  double rm0par = 0, em0par = 0;                          // mass-budget parameters
+  double anb = 0, anm = 0, bzb = 0, bzm = 0, epcpop = 0;  // longitudinal weights and popcorn suppression
+  double rmxpop = 0;                                      // out: popcorn factor of the lightest candidate
+  int ifrflg = 0, ippflg = 0;                             // option words
+  bool lmnmss = false;  // take the lightest candidate of every hadron
   int noqvtx = 0;
-  bool popcorn = false;  // the break is a popcorn vertex
-  double epcpop = 0;
-  // Results for energi.
-  double rnptbf = 0, rnphbf = 0, b3ptbf = 0, q3ptbf = 0, rmxpop = 0;
+  bool lctsqs = false;  // work with the light-cone momenta of the remaining chain
+  int kmxjcm = KMXJCM;
 };
+// The arguments with the fragmentation parameters of INPDAT (transverse
+// momentum, mass budget, weights, options and flavour tables) filled in.
+HdstinArgs hdstin_arguments();
 void hdstin(HdstinArgs& a);
 
+// What the last call of hdstin decided (for tests and figures).
+struct HdstinTrace {
+  int icptbf = 0;          // the treated hadron: 1 or 2 of the step
+  bool lptiak = false;     // it is the hadron iak of FINPAR
+  double amtrhl = 0, ettrhl = 0, rxuse = 0, ptprtn = 0, bpar = 0, q3effc = 1;
+  bool lptrdc = false, lptsca = false;
+  Array<bool, 0, 1> lpopll{};  // popcorn vertices met on each side of the chain
+  int pair_retries = 0;        // failed energy checks of a final pair
+};
+const HdstinTrace& hdstin_trace();
+
+// The break-off decision before a break (abbrch.cpp), its arguments in their order.
 struct AbbrchArgs {
-  int it = 1, ll = 0, la = 0;
-  int kfr1 = 0, kfr2 = 0;   // current end codes of the side
-  bool labfll = false;
-  QuarkFactors* frdqms = nullptr;
-  bool lfrpop = false;
-  double eab = 0, am0 = 0, rxabbr = 0;
+  int it = 1, ll = 0;
+  int la = 0;  // in/out: 1 the breaking of the side stops
+  int lt = 0;
+  const Array<double, 0, 1>* e0 = nullptr;  // initial energy of each side
+  const Array<double, 0, 1>* p0 = nullptr;
+  const Array<double, 0, 1>* pgx = nullptr;
+  const Array<double, 0, 1>* pgy = nullptr;
+  const Array<double, 0, 1>* pgz = nullptr;
+  const RankInt* kfr1 = &SORLCM.kfr1;
+  const RankInt* kfr2 = &SORLCM.kfr2;
+  const Sorlcm::RankBool* loq1 = &SORLCM.loq1;
+  const Sorlcm::RankBool* loq2 = &SORLCM.loq2;
+  const RankReal* re = &SORLCM.re;
+  const Array2<int, 1, 2, 0, 1>* iqrkll = nullptr;  // current end codes of both sides
+  bool loqr1r = false, loqr2r = false, loqr1l = false, loqr2l = false;
+  const RankReal* rpx = &SORLCM.rpx;
+  const RankReal* rpy = &SORLCM.rpy;
+  const RankReal* rpz = &SORLCM.rpz;
+  const Array<double, 0, 1>* rpxjll = nullptr;
+  const Array<double, 0, 1>* rpyjll = nullptr;
+  const Array<double, 0, 1>* rpzjll = nullptr;
+  const Array<double, 0, 1>* rejtll = nullptr;  // current end energy of each side
+  const RankInt* iv = &SORLCM.iv;
+  double b1par = 0, b2par = 0, c1par = 0, c2par = 0, d12par = 0;  // slopes of the sampled mass and kinetic energy
+  const Array<double, 0, 6>* qrkmss = nullptr;
+  QuarkFactors* frdqms = nullptr;  // out: quark-mass reduction factors
+  double dm0par = 0, bm0par = 0, em0par = 0;
+  double ur0par = 1, dr0par = 1, sr0par = 1;
+  int im0hlp = 0;
+  double poppar = 0;
+  int ipphlp = 0;
+  bool lfrpop = false;  // out: the popcorn alternative was taken
+  int i3par = 0, iopt = 3, iyy = 0;
+  double eab = 0, am0 = 0, rxabbr = 0;  // out
+  const Array<bool, 0, 1>* labfll = nullptr;
+  double crsqrs = 0;
+  bool lctsqs = false;
+  int kmxjcm = KMXJCM;
 };
 void abbrch(AbbrchArgs& a);
 
+// The momentum of a hadron of known energy and mass (impuls.cpp).
 struct ImpulsArgs {
   double he = 0, hma = 0;
   double hps = 0, hpx = 0, hpy = 0, hpz = 0;
@@ -148,6 +223,11 @@ struct ImpulsArgs {
   bool lswpll = false;
 };
 void impuls(ImpulsArgs& a);
-void stoqpt(int it, int ioqrpt, int joqrpt, double etatx, double etaty, double etatz, double gammtr, double amchai);
+// Turns the transverse momenta of hadrons 1..it of the lists (pointers to
+// their first elements) about the chain axis by one angle, fixed by the
+// hadrons that hold chain-end quarks and the chain's transverse motion.
+void stoqpt(int it, const double* hef, double* pxf, double* pyf, const double* pzf, const int* nref,
+            const int* ibarf, const int* noqrk, int ioqrpt, int joqrpt, double etatx, double etaty, double etatz,
+            double gammtr, double amchai);
 
 }  // namespace zqora

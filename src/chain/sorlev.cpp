@@ -548,8 +548,14 @@ Chain::Pass Chain::pass() {
     if (la_ == 0) labcll_[ll_] = true;
     if (o_.islflg == 1) d.b3sorl = rescaled_slope(saved_.b3sorl, std::max(o_.lctsqs ? crsqrs : rejtll_[0] + rejtll_[1], 0.5));
     AbbrchArgs ab;
-    ab.it = it_, ab.ll = ll_, ab.la = la_, ab.kfr1 = r.kfr1(j, ll_), ab.kfr2 = r.kfr2(j, ll_);
-    ab.labfll = labfll_[ll_], ab.frdqms = &frdqms_;
+    ab.it = it_, ab.ll = ll_, ab.la = la_, ab.e0 = &e0_, ab.p0 = &p0_, ab.pgx = &pgx_, ab.pgy = &pgy_, ab.pgz = &pgz_;
+    ab.iqrkll = &iqrkll_, ab.loqr1r = loqr_[0][0], ab.loqr2r = loqr_[0][1], ab.loqr1l = loqr_[1][0];
+    ab.loqr2l = loqr_[1][1], ab.rpxjll = &rpxjll_, ab.rpyjll = &rpyjll_, ab.rpzjll = &rpzjll_, ab.rejtll = &rejtll_;
+    ab.b1par = d.b1sorl, ab.b2par = d.b2sorl, ab.c1par = d.c1sorl, ab.c2par = d.c2sorl, ab.d12par = d.d12srl;
+    ab.qrkmss = &d.qrkmss, ab.frdqms = &frdqms_, ab.dm0par = d.dm0srl, ab.bm0par = d.bm0srl, ab.em0par = d.em0srl;
+    ab.ur0par = d.ur0srl, ab.dr0par = d.dr0srl, ab.sr0par = d.sr0srl, ab.im0hlp = d.im0srl, ab.poppar = d.popsrl;
+    ab.ipphlp = d.ippsrl, ab.i3par = d.i3sorl, ab.iopt = iopt_, ab.iyy = iyy_, ab.labfll = &labfll_;
+    ab.crsqrs = crsqrs, ab.lctsqs = o_.lctsqs;
     abbrch(ab);
     la_ = ab.la, lfrpop_ = ab.lfrpop, eabbrc_ = ab.eab, am0abb_ = ab.am0, rxabbr_ = ab.rxabbr;
     lactll_[ll_] = lactll_[ll_] || la_ == 1;
@@ -595,10 +601,14 @@ Chain::Pass Chain::pass() {
       EnergiArgs e;
       e.rnptbf = -1.0, e.b3ptbf = -1.0, e.q3ptbf = 0.0;
       if (lnwhkl) {
-        HdstinArgs hs;
-        hs.it = &it_, hs.lt = 0, hs.la = 0, hs.ll = ll_, hs.ends = &ends, hs.w = w, hs.rxhdsl = rxhdsl_;
-        hs.rxmnm = rxmnm_, hs.noqvtx = noqvtx, hs.popcorn = popcorn_vertex(r.iv(it_, ll_)), hs.epcpop = epchlp_;
+        HdstinArgs hs = hdstin_arguments();
+        hs.it = &it_, hs.lt = 0, hs.la = 0, hs.ll = ll_, hs.ie00 = h_.ie00, hs.ends = &ends, hs.w = w;
+        hs.e3ptfl = e3ptsa_, hs.iopt = iopt_, hs.rx = rxhdsl_, hs.rxmnm = rxmnm_;
+        hs.cplght = cplght_, hs.cmlght = cmlght_, hs.cxlght = cxlght_, hs.cylght = cylght_;
+        hs.anb = sp.anb, hs.anm = sp.anm, hs.bzb = sp.bzb, hs.bzm = sp.bzm, hs.epcpop = epchlp_;
+        hs.noqvtx = noqvtx, hs.lctsqs = o_.lctsqs;
         hdstin(hs);
+        rxmnm_ = hs.rxmnm;
         e.rnptbf = hs.rnptbf, e.b3ptbf = hs.b3ptbf, e.q3ptbf = hs.q3ptbf, e.rmxpop = hs.rmxpop;
         if (hs.la > 0) {
           la_ = 1;

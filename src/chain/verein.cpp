@@ -20,6 +20,7 @@ namespace {
 constexpr double kTiny = 5e-16;
 constexpr double kExpFloor = -69.07755278982137;  // ln 1e-30
 constexpr int kMaxRounds = 100;                   // re-selections of the z-fraction rejection
+constexpr double kUnplaced = 1e30;                // transverse mass of a candidate that cannot be placed
 
 
 // One FINPAR entry, to save and restore.
@@ -61,14 +62,16 @@ bool newer_choice() {
   return d.ifrsrl % 100 > 0 || d.bzmsrl > kTiny || d.bzbsrl > kTiny;
 }
 
-// The hadron choice of the joining; the slot it writes first is *a.it.
-void choose(VereinArgs& a, bool lmnmss) {
+// The hadron choice of the joining of the system s; the slot it writes first is *a.it.
+void choose(VereinArgs& a, bool lmnmss, const System& s) {
   ChainEnds ends{a.kr1r, a.kr2r, a.kr1l, a.kr2l, a.loqr1r, a.loqr2r, a.loqr1l, a.loqr2l};
   int noqvtx = 0;
   if (newer_choice()) {
-    HdstinArgs h;
-    h.it = a.it, h.lt = a.lt, h.la = std::max(a.la, 1), h.ll = a.ll, h.ends = &ends, h.w = a.w;
-    h.rxhdsl = 1e30, h.lmnmss = lmnmss;
+    HdstinArgs h = hdstin_arguments();
+    h.it = a.it, h.lt = a.lt, h.la = std::max(a.la, 1), h.iak = a.iak, h.ll = a.ll, h.ends = &ends, h.w = a.w;
+    h.iopt = a.iopt, h.rx = s.m, h.rxmnm = 0.0;
+    h.cplght = s.e + s.pz, h.cmlght = s.e - s.pz, h.cxlght = s.px, h.cylght = s.py;
+    h.lmnmss = lmnmss, h.noqvtx = noqvtx, h.lctsqs = a.lctsqs;
     hdstin(h);
   } else {
     hklass(*a.it, a.lt, std::max(a.la, 1), a.ll, SORLCM.kfr1, SORLCM.kfr2, ends, SORLCM.iv, a.w, lmnmss, noqvtx);
@@ -234,6 +237,17 @@ void boost(const System& s, Array<double, 1, 2>& e, Array<double, 1, 2>& px, Arr
   }
 }
 
+// The pair turned about the axis for the system's transverse motion (the
+// difference of the two hadrons' energies in the chain frame is fixed).
+void pair_transverse_motion(const Pair& p, const System& s, const Array<double, 1, 2>& e, Array<double, 1, 2>& px,
+                            Array<double, 1, 2>& py, const Array<double, 1, 2>& pz) {
+  const Finpar& f = FINPAR;
+  const int nref[2] = {f.nref[p.i1], f.nref[p.i2]}, ibar[2] = {f.ibarf[p.i1], f.ibarf[p.i2]};
+  const int noqrk[2] = {f.noqrk[p.i1], f.noqrk[p.i2]};
+  stoqpt(2, &e[1], &px[1], &py[1], &pz[1], nref, ibar, noqrk, 2, 0, s.px / s.m, s.py / s.m, 0.0,
+         std::sqrt(s.px * s.px + s.py * s.py + s.m * s.m) / s.m, s.m);
+}
+
 void quark_count_check(int it, int iopt) {
   int n = 0;
   for (int i = 1; i <= it; ++i) n += FINPAR.noqrk[i];
@@ -286,10 +300,13 @@ void verein(VereinArgs& a) {
   // Choice of the hadrons of the joining, with attempts at lighter ones.
   for (int iklass = 1;; ++iklass) {
     const bool lmnmss = iklass >= 2 && d.ikmsrl > 9;
-    choose(a, lmnmss);
+    choose(a, lmnmss, s);
     p.i1 = single_quark ? a.iak : it - 1, p.i2 = it;
     p.hm1 = f.amf[p.i1], p.hm2 = f.amf[p.i2];
-    if (p.hm1 + p.hm2 <= s.m) break;
+    // A hadron the choice could not place in the system (its transverse mass
+    // carries the 1e30 marker) fails the attempt like a pair too heavy.
+    const bool placed = f.hef[p.i2] < kUnplaced && (single_quark || f.hef[p.i1] < kUnplaced);
+    if (p.hm1 + p.hm2 <= s.m && placed) break;
     if (iklass > d.ikmsrl || lmnmss) {
       a.la = 3;
       return;
@@ -303,7 +320,7 @@ void verein(VereinArgs& a) {
   pair_momenta(a, p, single_quark, isgnzi, pz, px, py);
   e[1] = p.he1, e[2] = p.he2;
   if (s.p > 0.0) {
-    if (jfjnpt >= 1 && it >= 3) stoqpt(it, 2, 0, s.px / s.m, s.py / s.m, 0.0, std::hypot(s.p, s.m) / s.m, s.m);
+    if (jfjnpt >= 1 && it >= 3) pair_transverse_motion(p, s, e, px, py, pz);
     boost(s, e, px, py, pz);
   }
   const int slots[2] = {p.i1, p.i2};
@@ -321,8 +338,9 @@ void verein(VereinArgs& a) {
     ihad += 2;
   }
   quark_count_check(it, a.iopt);
-  if (lxtrpt && it > 2) stoqpt(it, ioqrpt, joqrpt, a.pxsrlt / a.amchai, a.pysrlt / a.amchai, 0.0, a.etrnsv / a.amchai,
-                               a.amchai);
+  if (lxtrpt && it > 2)
+    stoqpt(it, &f.hef[1], &f.pxf[1], &f.pyf[1], &f.pzf[1], &f.nref[1], &f.ibarf[1], &f.noqrk[1], ioqrpt, joqrpt,
+           a.pxsrlt / a.amchai, a.pysrlt / a.amchai, 0.0, a.etrnsv / a.amchai, a.amchai);
 }
 
 }  // namespace zqora

@@ -13,6 +13,16 @@ namespace zqora {
 // The set-up at START, rddcyi, is declared with the other set-up routines
 // in run/setup_services.h.
 
+// Radioactive decay of the nucleus (iacurr, izcurr, iscurr) of half-life
+// t12cur (s), mass excess exmcur (GeV), table index kindx and weight wee:
+// its decay chain drawn at random (analogue mode) or the radiations of every
+// member of its chain weighted by their total branchings (activity mode),
+// into GENSTK, with the daughters in RDDGTR. ldordy: radiations are
+// produced; lstkrs: append to GENSTK and FHEAVY and put the final nucleus
+// of an analogue chain on FHEAVY. The time cut-off is tcutof of CMTIME.
+void rdcyev(int iacurr, int izcurr, int iscurr, double t12cur, double exmcur, int kindx, double wee, bool ldordy,
+            bool lstkrs);
+
 // Loads into werdcy the cooling-time weights of daughter idaugh of the
 // tables in RDDGTR (nothing when they are loaded already). iflag has no
 // effect.

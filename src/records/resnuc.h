@@ -37,6 +37,8 @@ struct Resnuc {
   int istres = 0;        // strangeness of the residual
   // What the elastic events write besides.
   double ptres2 = 0.0;   // square of the recoil momentum (GeV/c)^2
+  // What the break-up of 8Li and 8B leaves besides.
+  double eres = 0.0;     // total energy of the residual (GeV)
 };
 inline Resnuc RESNUC;
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cosmic/gcrspe.h"
 #include "records/beamcm.h"
 #include "records/caslim.h"
 #include "records/cmrnsd.h"

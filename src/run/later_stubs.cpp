@@ -1,8 +1,7 @@
-// Stand-ins of components built later (special and cosmic-ray
-// sources). Each says
-// on the main output that it stands in for something not yet available.
-// The special and cosmic-ray sources have no primary to give, so a run
-// that selects them ends at once as a source that is exhausted.
+// Stand-ins of components built later (the built-in special sources). Each
+// says on the main output that it stands in for something not yet
+// available. The special sources have no primary to give, so a run that
+// selects them ends at once as a source that is exhausted.
 #include <string>
 #include <string_view>
 
@@ -22,10 +21,6 @@ void not_yet(std::string_view what) {
 
 void ppsour(int& nomore) {
   not_yet("Built-in special sources (SPECSOUR)");
-  nomore = 1;
-}
-void gcrspe(int& nomore) {
-  not_yet("Cosmic-ray source");
   nomore = 1;
 }
 

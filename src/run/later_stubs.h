@@ -7,6 +7,5 @@ namespace zqora {
 
 void mulini();  // the multiple-scattering set-up itself (transport/mulini.cpp)
 void ppsour(int& nomore);
-void gcrspe(int& nomore);
 
 }  // namespace zqora

@@ -36,7 +36,9 @@
 #include "records/parevt.h"
 #include "records/prvsdc.h"
 #include "records/rdcycm.h"
+#include "records/rddgtr.h"
 #include "records/rdpstk.h"
+#include "records/resnuc.h"
 #include "records/rrcoun.h"
 #include "records/sgtbcm.h"
 #include "records/stepsz.h"
@@ -56,6 +58,7 @@
 #include "runtime/random.h"
 #include "runtime/units.h"
 #include "scoring/hooks.h"
+#include "scoring/stprnc.h"
 #include "transport/kaskad_services.h"
 #include "transport/kaskad_standins.h"
 #include "transport/field.h"
@@ -88,6 +91,7 @@ KaskadState st;
 int black_hole_messages = 0;  // of the run
 
 constexpr double kInvSqrt2 = 0.7071067811865475;
+constexpr int kDecayDaughter = 999999;  // caller code of the residual scoring for a decay daughter
 constexpr int kMaxStepRepeats = 1000;  // repeats of one charged step (scattering restarts)
 constexpr int kMaxSameStep = 100000000;  // steps of one particle without progress of the history
 
@@ -496,6 +500,25 @@ void electromagnetic(KaskadState& s) {
   if (ZQGSCO.lntchr && std::fabs(q) >= 1e-30) geochr(211, s.xx, s.yy, s.zz, s.mreg, q, 12, s.llo, s.ekin, 0);
 }
 
+// The daughters of the decay just made, scored as residual nuclei at rest
+// with their total branchings, each with its cooling-time weights in the
+// activity mode.
+void score_daughters(const KaskadState& s) {
+  const Rddgtr& t = RDDGTR;
+  Resnuc& r = RESNUC;
+  for (int m = 1; m <= t.ndaugh; ++m) {
+    if (!RDCYCM.lardcy) stdcyw(m, 0);
+    r.ibres = t.iadgtr[m];
+    r.icres = t.izdgtr[m];
+    r.ismres = t.isdgtr[m];
+    r.ihyres = 0;
+    const double w = s.wee * t.brctot[m];
+    stprnc(s.xx, s.yy, s.zz, s.mreg, w, kDecayDaughter);
+    georsn(s.ij, s.xx, s.yy, s.zz, s.mreg, w, kDecayDaughter, s.llo, 0.0);
+  }
+  r.ibres = r.icres = r.ismres = 0;
+}
+
 // A radioactive nucleus taken from the stack decays into GENSTK.
 Go radioactive_nucleus(KaskadState& s, int k) {
   Zqxstk& z = ZQXSTK;
@@ -533,16 +556,16 @@ Go radioactive_nucleus(KaskadState& s, int k) {
   } else {
     s.tcutof = 1e30;
   }
+  CMTIME.tcutof = s.tcutof;
   const bool ldordy = region_mat(s.mreg, 1) == region_mat(s.mreg, 2);
-  rdcyev(ia, iz, im, t12, exc, kindx, s.wee, ldordy, 0);
+  rdcyev(ia, iz, im, t12, exc, kindx, s.wee, ldordy, false);
   if (MGDDCM.ludraw) usdraw(110, s.mreg, s.xx, s.yy, s.zz);
   EVTFLG.lrdcay = true;
   RDCYCM.lrddcy = true;
   s.npsecn = GENSTK.np;
   TRACKR.wtrack = s.wee;
   TRACKR.wcinou = iz * s.wee;
-  // The daughters of the decay are scored as residual nuclei by the decay
-  // itself once radioactive decay is available; the stand-in makes none.
+  if (ZQGSCO.lrnstp) score_daughters(s);
   if (ZQGSCO.lntchr) {
     const int ph = TRACKR.iprodc;
     TRACKR.iprodc = 2;

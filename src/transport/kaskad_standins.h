@@ -1,6 +1,6 @@
 // Operations of other transports and subsystems that the hadron transport
 // driver calls: the electromagnetic shower engine, optical photons, heavy
-// fragments, radioactive decay and crystal channelling (the field movers
+// fragments and crystal channelling (the field movers
 // are in field.h). Those not yet written have stand-ins that say so on the
 // main output at their first call.
 #pragma once
@@ -27,9 +27,6 @@ void kashea(int mreg0, int lloevt, double ageevt, double dunear, double xevent, 
             bool lihcll);
 // Test access: forget the run's message counts of kashea.
 void reset_kashea_counts();
-// Radioactive decay of a nucleus into GENSTK (the cooling-time weights of
-// its daughters, stdcyw, are in decay/raddecay.h).
-void rdcyev(int ia, int iz, int im, double t12, double exc, int kindx, double wee, bool ldordy, int imode);
 // Channelling in a crystal region.
 bool lcrchn();
 

@@ -48,6 +48,14 @@ int loop_vertex(int i) {
   return c >= 1 && c <= 10 ? c : 0;
 }
 
+// The longitudinal momentum of the hadrons of the breaking loop along the direction of their sides.
+double forward_momentum(int ihad) {
+  double s = 0.0;
+  for (int i = 1; i <= ihad; ++i)
+    if (loop_vertex(i) != 0) s += FINPAR.pzf[i] * FINPAR.ipzf[i];
+  return s;
+}
+
 constexpr Chain kChains[] = {{3, {1, 7, 0, 0}, 10.0}, {4, {1, 1, 2, 0}, 10.0}, {4, {7, 7, 8, 0}, 10.0},
                              {5, {1, 2, 7, 8}, 10.0}, {3, {3, 9, 0, 0}, 30.0}};
 
@@ -60,9 +68,10 @@ TEST_F(ChainTest, ParametersAreGivenBackAndSidesKeepTheirDirection) {
       ASSERT_GT(ihad, 1);
       EXPECT_EQ(std::memcmp(&before, &INPDAT, sizeof(Inpdat)), 0) << "iopt " << c.iopt;
       EXPECT_NEAR(sum_e(ihad), c.mass, 1e-10 * c.mass);
-      // The stand-in transverse momentum sends side 0 along +z and side 1
-      // along -z; the orientation of types 4 (antiquark first) and 5 and the
-      // mirror turn that round exactly as ipzf and the mirror say.
+      // Side 0 moves along +z and side 1 along -z; the orientation of types 4
+      // (antiquark first) and 5 and the mirror turn that round exactly as
+      // ipzf and the mirror say. A single hadron may go backwards, its side
+      // as a whole goes forwards.
       const bool mirrored = sorlev_counts().mirrors != mirrors;
       EndHadrons h;
       hdllst(c.k[0], c.k[1], c.k[2], c.k[3], c.iopt, h);
@@ -73,9 +82,8 @@ TEST_F(ChainTest, ParametersAreGivenBackAndSidesKeepTheirDirection) {
         const bool flipped = c.iopt == 5 || (c.iopt == 4 && c.k[0] > 6);
         EXPECT_EQ(FINPAR.ipzf[i], side == h.ie00 || (flipped && side != 0) ? 1 : -1)
             << "iopt " << c.iopt << " entry " << i;
-        const int sign = FINPAR.pzf[i] > 0.0 ? 1 : -1;
-        EXPECT_EQ(sign, mirrored ? -FINPAR.ipzf[i] : FINPAR.ipzf[i]) << "iopt " << c.iopt << " entry " << i;
       }
+      EXPECT_EQ(forward_momentum(ihad) > 0.0, !mirrored) << "iopt " << c.iopt;
     }
   }
 }
@@ -87,6 +95,7 @@ TEST_F(ChainTest, RearrangedQuarkChainsAndDiquarkChainsAreMirroredWhole) {
   for (const auto& [ipp, c] :
        {std::pair{4312103, Chain{3, {1, 7, 0, 0}, 1.5}}, std::pair{4312105, Chain{5, {1, 2, 7, 8}, 3.0}}}) {
     INPDAT.ippsrl = ipp;
+    INPDAT.iptsrl = 2051;  // a transverse momentum that never sends a hadron backwards
     const long before = sorlev_counts().mirrors;
     for (int n = 0; n < 300; ++n) {
       const long m = sorlev_counts().mirrors;
@@ -101,6 +110,20 @@ TEST_F(ChainTest, RearrangedQuarkChainsAndDiquarkChainsAreMirroredWhole) {
     const long mirrors = sorlev_counts().mirrors - before;
     EXPECT_GT(mirrors, 20) << ipp;
     EXPECT_LT(mirrors, 270) << ipp;
+  }
+}
+
+TEST_F(ChainTest, LightConeJoiningTakesOnlyPlacedHadrons) {
+  // In the light-cone mode a candidate that cannot be placed in the system of
+  // the last ends is marked with a transverse mass of 1e30; a joining that is
+  // left with one such hadron tries again rather than balancing on it.
+  INPDAT.ifrsrl = 41102203;
+  for (int n = 0; n < 3000; ++n) {
+    const double mass = 10.0 + n % 3 * 10.0;
+    const int ihad = fragment({5, {1, 2, 7, 8}, mass});
+    ASSERT_GT(ihad, 1);
+    ASSERT_NEAR(sum_e(ihad), mass, 1e-9) << "chain " << n;
+    for (int i = 1; i <= ihad; ++i) ASSERT_LT(std::hypot(FINPAR.pxf[i], FINPAR.pyf[i]), 20.0) << "chain " << n;
   }
 }
 

@@ -1,8 +1,8 @@
 // The test driver zqchain run as a program: energy, momentum, charge, baryon
 // number and strangeness of every fragmented chain, with and without the
-// decays, the growth of the multiplicity with the chain mass and through the
-// decays, equal lines for equal seeds, the refusals of bad arguments, and
-// the stop of an unfinished option with its status.
+// decays, no stand-in left on the main output, the multiplicity and the
+// transverse momenta of quark chains against measured figures, equal lines
+// for equal seeds, the refusals of bad arguments.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -71,8 +71,7 @@ TEST(Zqchain, QuarkChainsConserveEverything) {
   TempDir dir;
   expect_conserved(run(dir, "3", "1,7", "10", 10000), "u-ubar 10 GeV");
   const std::string listing = zqtest::slurp(dir / "fort.11");
-  EXPECT_NE(listing.find(" *** HDSTIN: stand-in, "), std::string::npos);
-  EXPECT_NE(listing.find(" *** ABBRCH: stand-in, "), std::string::npos);
+  EXPECT_EQ(listing.find("stand-in"), std::string::npos);
 }
 
 TEST(Zqchain, EveryChainTypeConservesWithAndWithoutDecays) {
@@ -87,19 +86,29 @@ TEST(Zqchain, EveryChainTypeConservesWithAndWithoutDecays) {
                          std::string(c.codes) + " at " + mass + (decay ? " with decays" : ""));
 }
 
-TEST(Zqchain, MultiplicityGrowsWithMassAndThroughDecays) {
+TEST(Zqchain, MultiplicityAndTransverseMomentumOfQuarkChains) {
   TempDir dir;
-  const Figures low = run(dir, "3", "1,7", "10.47", 4000), high = run(dir, "3", "1,7", "29", 4000);
-  const Figures low_d = run(dir, "3", "1,7", "10.47", 4000, true), high_d = run(dir, "3", "1,7", "29", 4000, true);
+  const Figures low = run(dir, "3", "1,7", "10.47", 2000), high = run(dir, "3", "1,7", "29", 2000);
+  const Figures low_d = run(dir, "3", "1,7", "10.47", 2000, true), high_d = run(dir, "3", "1,7", "29", 2000, true);
   EXPECT_GT(high.at("hadrons_per_chain"), low.at("hadrons_per_chain") * 1.2);
   const double growth = high_d.at("charged_per_chain") / low_d.at("charged_per_chain");
   EXPECT_GT(growth, 1.2);
   EXPECT_LT(growth, 2.0);
-  EXPECT_GT(low_d.at("charged_per_chain"), 0.5 * 8.35);
-  EXPECT_LT(low_d.at("charged_per_chain"), 1.5 * 8.35);
-  EXPECT_GT(high_d.at("charged_per_chain"), 0.5 * 12.87);
-  EXPECT_LT(high_d.at("charged_per_chain"), 1.5 * 12.87);
+  // Charged multiplicity of e+e- annihilation: 8.35 at 10.47 GeV, 12.87 at 29 GeV. Its
+  // events also hold heavy flavours and hard gluons, and count the charged products
+  // of K0S and Lambda, which stay undecayed here: a u-ubar chain lies somewhat below.
+  EXPECT_GT(low_d.at("charged_per_chain"), 0.7 * 8.35);
+  EXPECT_LT(low_d.at("charged_per_chain"), 1.2 * 8.35);
+  EXPECT_GT(high_d.at("charged_per_chain"), 0.65 * 12.87);
+  EXPECT_LT(high_d.at("charged_per_chain"), 1.2 * 12.87);
   EXPECT_GT(low_d.at("charged_per_chain"), low.at("charged_per_chain"));
+  // Pion transverse momenta against the chain axis: near 0.35 GeV/c, and hardly
+  // dependent on the chain mass.
+  for (const Figures* f : {&low_d, &high_d}) {
+    EXPECT_GT(f->at("mean_pt_charged_pions_GeV"), 0.35 / 2.0);
+    EXPECT_LT(f->at("mean_pt_charged_pions_GeV"), 0.35 * 2.0);
+  }
+  EXPECT_NEAR(high_d.at("mean_pt_charged_pions_GeV") / low_d.at("mean_pt_charged_pions_GeV"), 1.0, 0.2);
 }
 
 TEST(Zqchain, EqualSeedsEqualLines) {

@@ -250,10 +250,11 @@ namespace {
 
 TEST(CardLoop, ExampleAndTestDecksRunCleanly) {
   namespace fs = std::filesystem;
-  // The voxel files of the example decks lie beside them.
+  // The voxel and atmosphere description files of the example decks lie
+  // beside them.
   cardtest::Files voxel_files;
   for (const auto& e : fs::directory_iterator(fs::path(ZQORA_SOURCE_DIR) / "examples"))
-    if (e.path().extension() == ".vxl") voxel_files.emplace_back(e.path().filename().string(), zqtest::slurp(e.path()));
+    if (e.path().extension() == ".vxl" || e.path().extension() == ".sur") voxel_files.emplace_back(e.path().filename().string(), zqtest::slurp(e.path()));
   int decks = 0;
   for (const auto& dir : {fs::path(ZQORA_SOURCE_DIR) / "examples", fs::path(ZQORA_TEST_INPUTS)})
     for (const auto& e : fs::directory_iterator(dir)) {

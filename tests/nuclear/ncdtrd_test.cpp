@@ -115,7 +115,8 @@ TEST(NuclearFile, ARunPrintsTheReaderLinesOnce) {
       " Last location in blank common of LVL data:        4522",
       "",
       " Starting location in blank common of  CE   data:    4523",
-      " Last location in blank common of  CE   data:        4522",
+      // Two conversion lines of two words each for 131I, 99mTc and 137mBa.
+      " Last location in blank common of  CE   data:        4534",
   };
   std::size_t at = 0;
   while (at < lines.size() && lines[at] != expected[0]) ++at;

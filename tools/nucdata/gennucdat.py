@@ -472,9 +472,77 @@ LEVELS = {
 # Isomers: (A, Z, excitation MeV, half-life s, 2J, parity, [(code, branching)]).
 ISOMERS = [
     (99, 43, 0.1426836, None, 1, -1, [(M_IT, 1.0)]),
+    (137, 56, 0.661659, None, 11, -1, [(M_IT, 1.0)]),
     (180, 73, 0.0771, 1.0e30, 18, -1, []),
     (242, 95, 0.04860, 141.0 * YEAR, 10, -1, [(M_IT, 0.9955), (M_ALPHA, 0.0045)]),
 ]
+
+
+# Half-lives (s) from the standard decay tables of radioactive ground states
+# that the activation table lacks.
+EXTRA_HALF_LIVES = {(8, 5): 0.770}
+
+# Decay chains that the single mode from the Q values does not give:
+# (A, Z): [(mode, branching)]. 137Cs feeds the 137mBa isomer (mode 29,
+# beta- to the first isomer) and the 137Ba ground state.
+M_BMINUS_ISOMER = 29
+CHAINS = {(137, 55): [(M_BMINUS_ISOMER, 0.944), (M_BMINUS, 0.056)]}
+
+# Decay radiations of the telling nuclides, entered by hand from the standard
+# decay tables (evaluated nuclear structure data, 2000s evaluations); lines
+# and branches below 1 % per decay are left out, except the weak 60Co beta
+# branch. Energies in MeV. Keys: (A, Z, isomer level).
+#   "ce", "gamma": [(intensity per decay, energy)]
+#   "beta": [(branching, average energy, endpoint, +1 beta+ / -1 beta-)]
+DECAY_RADIATIONS = {
+    (3, 1, 0): {"beta": [(1.0, 0.005685, 0.018591, -1)]},
+    (14, 6, 0): {"beta": [(1.0, 0.049161, 0.156476, -1)]},
+    (22, 11, 0): {"beta": [(0.903, 0.2155, 0.5457, +1)], "gamma": [(0.9994, 1.274537)]},
+    (60, 27, 0): {"beta": [(0.9988, 0.09577, 0.3179, -1), (0.0012, 0.6259, 1.4910, -1)],
+                  "gamma": [(0.9985, 1.173228), (0.999826, 1.332492)]},
+    (90, 38, 0): {"beta": [(1.0, 0.1958, 0.5460, -1)]},
+    (90, 39, 0): {"beta": [(0.99983, 0.9327, 2.2801, -1)]},
+    (131, 53, 0): {"beta": [(0.896, 0.1916, 0.6063, -1), (0.0723, 0.0966, 0.3338, -1),
+                            (0.0208, 0.0694, 0.2479, -1)],
+                   "gamma": [(0.815, 0.364490), (0.0716, 0.636989), (0.0612, 0.284305),
+                             (0.0262, 0.080185), (0.0177, 0.722911)],
+                   "ce": [(0.0354, 0.045623), (0.0155, 0.329921)]},
+    (137, 55, 0): {"beta": [(0.944, 0.1743, 0.5140, -1), (0.056, 0.4163, 1.1756, -1)]},
+    (137, 56, 1): {"gamma": [(0.901, 0.661657)], "ce": [(0.083, 0.6242), (0.015, 0.6557)]},
+    (99, 43, 1): {"gamma": [(0.8906, 0.140511)], "ce": [(0.0884, 0.119467), (0.0107, 0.137470)]},
+}
+
+
+def radiation_kinds(slot, isomer_rows):
+    """The conversion-electron, gamma and beta tables: per kind the word count,
+    counts and start words by nuclide (A fastest) and by isomer row, and the
+    single-precision words (energies in GeV). A start is the word before the
+    nuclide's first value."""
+    kinds = {}
+    for kind, width in (("ce", 2), ("gamma", 2), ("beta", 3)):
+        n_nuc, k_nuc = by_nuclide(0), by_nuclide(0)
+        n_ism, k_ism = [0] * NISM, [0] * NISM
+        words = []
+        for (a, z, lev), rad in sorted(DECAY_RADIATIONS.items()):
+            rows = rad.get(kind, [])
+            if not rows:
+                continue
+            start = len(words)
+            for row in rows:
+                if kind == "beta":
+                    br, avg, end, sign = row
+                    words += [br, sign * avg * 0.001, end * 0.001]
+                else:
+                    words += [row[0], row[1] * 0.001]
+            if lev == 0:
+                s = slot(a, z)
+                n_nuc[a][s], k_nuc[a][s] = len(rows), start
+            else:
+                k = isomer_rows[(a, z, lev)]
+                n_ism[k - 1], k_ism[k - 1] = len(rows), start
+            assert len(words) - start == width * len(rows)
+        kinds[kind] = (len(words), flat(n_nuc), flat(k_nuc), n_ism, k_ism, words)
+    return kinds
 
 
 def nsum(q):
@@ -892,6 +960,7 @@ def main():
     timed = dict(gs_t12)
     timed.update({(a, z): t for z, (a, t) in LONG_LIVED.items()})
     timed.update(NATURAL_RADIOACTIVE)
+    timed.update(EXTRA_HALF_LIVES)
     timed[(1, 0)] = particle_table()[1][8] * math.log(2.0)  # the free neutron
     ndecay = 0
     for (a, z), t in sorted(timed.items()):
@@ -902,6 +971,10 @@ def main():
         idcnuc[a][s][1] = main_mode(ex, a, z)
         brdecy[a][s][1] = 1.0 if idcnuc[a][s][1] > 0 else 0.0
         ndecay += 1
+    for (a, z), modes in CHAINS.items():
+        s = slot(a, z)
+        idcnuc[a][s][1:1 + len(modes)] = [c for c, _ in modes]
+        brdecy[a][s][1:1 + len(modes)] = [b for _, b in modes]
     s40 = slot(40, 19)
     idcnuc[40][s40][1:3], brdecy[40][s40][1:3] = [M_BMINUS, M_ZM1], [0.8928, 0.1072]
     for (a, z) in natural - set(NATURAL_RADIOACTIVE):
@@ -912,10 +985,12 @@ def main():
     inwism = [0] * (NA + 1)
     izwism, wapism, t12ism, jspism, jptism = [], [], [], [], []
     idcism, brdism = [], []
+    isomer_rows = {}
     for a in range(1, NA + 1):
         for (ia, iz, e, t, jj, par, modes) in ISOMERS:
             if ia == a:
                 izwism.append(iz)
+                isomer_rows[(ia, iz, sum(1 for r in ISOMERS if r[:2] == (ia, iz) and r[2] <= e))] = len(izwism)
                 wapism.append(ex[(ia, iz)] + e)
                 t12ism.append(t if t is not None else iso_t12[(ia, iz)])
                 jspism.append(jj)
@@ -1007,13 +1082,16 @@ def main():
     for reals, ints in blocks:
         w.record(w.floats(reals))
         w.ints(ints)
-    for _kind in ("ce", "alpha", "gamma", "beta"):
-        w.ints([0])
-        w.ints([0] * (NA * NS))
-        w.ints([0] * (NA * NS))
-        w.ints([0] * NISM)
-        w.ints([0] * NISM)
-        w.record(b"")
+    kinds = radiation_kinds(slot, isomer_rows)
+    kinds["alpha"] = (0, [0] * (NA * NS), [0] * (NA * NS), [0] * NISM, [0] * NISM, [])
+    for kind in ("ce", "alpha", "gamma", "beta"):
+        nwords, n_nuc, k_nuc, n_ism, k_ism, words = kinds[kind]
+        w.ints([nwords])
+        w.ints(n_nuc)
+        w.ints(k_nuc)
+        w.ints(n_ism)
+        w.ints(k_ism)
+        w.record(w.floats(words))
     w.ints([0])
     w.ints([0])
     w.ints([0] * 350)

@@ -1,0 +1,156 @@
+// Whole runs with the cosmic-ray source: the bundled power-law deck with
+// the geomagnetic cut-off and a scoring window, the all-nucleon spectrum,
+// a two-element ion run, and the source's stops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "input/deck_helpers.h"
+#include "support/child.h"
+
+namespace zqtest {
+namespace {
+
+using cardtest::card;
+
+// The number after `label` on the last line holding it.
+double last_value(const std::string& text, const std::string& label) {
+  const auto at = text.rfind(label);
+  if (at == std::string::npos) return std::nan("");
+  return std::stod(text.substr(at + label.size()));
+}
+std::vector<double> values_after(const std::string& text, const std::string& label) {
+  std::vector<double> v;
+  for (auto at = text.find(label); at != std::string::npos; at = text.find(label, at + 1))
+    v.push_back(std::stod(text.substr(at + label.size())));
+  return v;
+}
+
+std::string example(const char* name) { return slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/" + name); }
+
+TEST(CosmicSourceDeck, PowerLawWithCutOffAndWindow) {
+  TempDir dir;
+  std::filesystem::copy_file(std::string(ZQORA_SOURCE_DIR) + "/examples/LAT60W5.sur", dir / "LAT60W5.sur");
+  const ChildResult r = run_zqora(dir.path(), example("cosmic_power_law.inp"));
+  const std::string out = slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(out.find(" *** Gcrini initialization terminated ***"), std::string::npos);
+  // (1 - 1000^-1.7)/1.7 before its inversion.
+  EXPECT_NEAR(last_value(out, " *** Spnorm:"), (1 - std::pow(1000.0, -1.7)) / 1.7, 1e-6);
+  EXPECT_NEAR(last_value(out, " *** Geomagnetic latitude : "), 60.0, 1e-6);
+  EXPECT_NEAR(last_value(out, " *** Scoring range     +/-: "), 180.0, 1e-6);
+  // B R c of the 3.12e-5 T dipole on the planet's surface, and a quarter of
+  // it times cos^4 of the window's latitude.
+  const double stormer = 3.12e-5 * 6.37814e8 * 0.00299792458;
+  EXPECT_NEAR(last_value(out, " *** P: R_Earth=R_Stormer : "), stormer, 2e-3 * stormer);
+  EXPECT_NEAR(stormer, 59.66, 0.01);
+  EXPECT_NEAR(last_value(out, " *** Vertical rigidity    : "), 0.9322, 0.002 * 0.9322);
+  // Rejected primaries keep their weight in the averages: the mean weight
+  // of the 1/E law is 1 and the mean energy that of E^-2.7 over 1-1000 GeV.
+  EXPECT_NEAR(last_value(out, "  <Weight> :"), 1.0, 0.06);
+  const double g = 2.7, mean_e = ((1 - std::pow(1000.0, 2 - g)) / (g - 2)) / ((1 - std::pow(1000.0, 1 - g)) / (g - 1));
+  EXPECT_NEAR(mean_e, 2.409, 0.001);
+  EXPECT_NEAR(last_value(out, "  <E_k>    :"), mean_e, 0.03 * mean_e);
+  // The cut-off rejected some: more primaries counted than histories run.
+  EXPECT_GT(last_value(out, " for a weight of:"), 20000.0 * 1.05);
+}
+
+std::string sphere_deck(const std::string& source, const std::string& more = "") {
+  return card("TITLE") + "Cosmic-ray source in a small sphere\n" + card("BEAM", {"-1.0"}, "PROTON") +
+         card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
+         "GEOBEGIN                                                              COMBNAME\n"
+         "  0 0 A sphere\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH s 0.0 0.0 0.0 200.0\nEND\n"
+         "blkhole 5 +blkbody -s\nsreg 5 +s\nEND\nGEOEND\n" +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "sreg"}) + more + source +
+         card("START", {"200.0"}) + card("STOP");
+}
+
+TEST(CosmicSourceDeck, AllNucleonSpectrum) {
+  TempDir dir;
+  const ChildResult r =
+      run_zqora(dir.path(), sphere_deck(card("SPECSOUR", {"1.0", "100.0", "100.0", "1000.0", "2.7", "0.0"}, "GCR-ALLF")));
+  const std::string out = slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<double> checks = values_after(r.out, " SPCHCK:");
+  ASSERT_EQ(checks.size(), 2u);
+  for (double c : checks) EXPECT_NEAR(c, 1.0, 1e-3);
+  // The generated average spectrum between 100 and 1000 GeV/n (the
+  // unmodulated law gives 4.065e-4).
+  const double spnorm = last_value(out, " *** Spnorm:");
+  EXPECT_NEAR(spnorm, 4.037e-4, 0.01 * 4.037e-4);
+  EXPECT_NEAR(last_value(out, " *** Fluxst:"), 4 * M_PI * spnorm, 1e-6 * spnorm);
+  EXPECT_NEAR(last_value(out, " *** Flux:"), 4 / (4 * M_PI * 100.0 * 100.0), 1e-9);
+  EXPECT_NE(out.find(" *** Average flux ***"), std::string::npos);
+}
+
+TEST(CosmicSourceDeck, TwoElementIonRunWithBiasedChoice) {
+  TempDir dir;
+  const std::string src = card("SPECSOUR", {"2.0", "100.0", "1.0", "100.0", "2.0", "0.0"}, "GCR-IONF") +
+                          card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "1.0", "0.0"}, "&");
+  const ChildResult r = run_zqora(dir.path(), sphere_deck(src));
+  const std::string out = slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_NE(r.out.find(" From Z =  1 To Z =  2"), std::string::npos) << r.out;
+  const std::vector<double> checks = values_after(r.out, " SPCHCK:");
+  ASSERT_EQ(checks.size(), 4u);
+  for (double c : checks) EXPECT_NEAR(c, 1.0, 1e-3);
+  EXPECT_NE(out.find(" *** Z:  1: Flux: "), std::string::npos);
+  EXPECT_NE(out.find(" *** Z:  2: Flux: "), std::string::npos);
+  EXPECT_NE(out.find(" *** NASA - O'Neill (Pinsky) flux ***"), std::string::npos);
+}
+
+// Iron of the 2003 solar event (scaled from oxygen) as real ions: one
+// element, whose probability is 1 and mean charge 26.
+TEST(CosmicSourceDeck, SolarEventIronAsIons) {
+  TempDir dir;
+  const std::string src = card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, "SPE-2003") +
+                          card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+  const ChildResult r = run_zqora(dir.path(), sphere_deck(src));
+  const std::string out = slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_NE(r.out.find(" From Z =  26 To Z =  26"), std::string::npos) << r.out;
+  EXPECT_NE(out.find(" *** SAMPEX - SEP 28-Oct-2003 flux ***"), std::string::npos);
+  EXPECT_NEAR(last_value(out, " *** <Z_ion>:"), 26.0, 1e-5);
+  const std::vector<double> checks = values_after(r.out, " SPCHCK:");
+  ASSERT_EQ(checks.size(), 2u);
+  for (double c : checks) EXPECT_NEAR(c, 1.0, 1e-3);
+  EXPECT_NE(out.find(" *** Z: 26: Flux: "), std::string::npos);
+}
+
+TEST(CosmicSourceDeck, Stops) {
+  struct Case {
+    std::string source, text;
+  } cases[] = {
+      {card("SPECSOUR", {"2.7", "100.0", "1.0", "10.0"}, "GCR-SPEC"), "STOP:UNKNOWN-SDUSOU"},
+      {card("SPECSOUR", {"2.0", "100.0", "0.01", "0.01005"}, "SPE-2005"), "IONF FLUX SINGLE EN. RUN"},
+      {card("SPECSOUR", {"0.0", "100.0", "1.0", "10.0"}, "GCR-IONF"), "EMPTY ELEMENT RANGE"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const ChildResult r = run_zqora(dir.path(), sphere_deck(c.source));
+    EXPECT_EQ(r.status, 1) << c.text;
+    const std::string all = r.out + r.err + slurp(dir / "fort.11");
+    EXPECT_NE(all.find(c.text), std::string::npos) << c.text;
+  }
+  // A scoring solid angle that disagrees with the window.
+  TempDir dir;
+  {
+    std::string sur;
+    const double v[11] = {0, 0, 6.0, 90, 360, 90, 12.566370614359172, 0, 180, -180, 180};
+    for (double x : v) sur += "label    " + std::to_string(x) + "\n";
+    for (int k = 1; k <= 51; ++k) sur += "shell    " + std::to_string(k) + " 1.0\n";
+    std::FILE* f = std::fopen((dir / "BADDOS6.sur").c_str(), "w");
+    std::fputs(sur.c_str(), f);
+    std::fclose(f);
+  }
+  const ChildResult r = run_zqora(dir.path(), sphere_deck(card("SPECSOUR", {"2.7", "100.0", "1.0", "10.0"}, "GCR-ISOF"),
+                                                          card("GCR-SPE", {"51000.0"}, "BADDOS6")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE((r.err + r.out).find("STOP:GCRSPE-DOSCRN-DOCHCK"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace zqtest

@@ -1,0 +1,152 @@
+// Whole runs of radioactive isotope beams in a vacuum sphere: the decay
+// products per beam particle and the energy they carry off, in the
+// "Radioactive decays" column of the run summary, and the activity of a
+// nuclide after an irradiation at two cooling times.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../tools/usrdump/usrdump_core.h"
+#include "../input/deck_helpers.h"
+
+namespace {
+
+using cardtest::card;
+
+// An isotope beam (Z, A) decaying at the centre of a vacuum sphere, with
+// electromagnetic transport on; `extra` adds cards before START.
+std::string isotope_deck(const std::string& z, const std::string& a, const std::string& mode,
+                         const std::string& primaries, const std::string& extra = "") {
+  return "TITLE\nIsotope decays in vacuum\n" + card("BEAM", {"-0.001"}, "ISOTOPE") +
+         card("HI-PROPE", {z, a, "0.0"}) + card("BEAMPOS", {"0.0", "0.0", "0.0"}) + cardtest::minimal_geometry() +
+         card("EMF") + card("RADDECAY", {mode}) + extra + card("START", {primaries}) + card("STOP");
+}
+
+// The "Radioactive decays" value of the summary line ending in `tail`.
+double decay_column(const std::string& out, const std::string& tail) {
+  const std::regex re(R"(\s+\S+\s+\(\s*[0-9.*]+%\)\s+(\S+)\s+\(\s*[0-9.*]+%\)\s*)" + tail + R"(\s*\n)");
+  std::smatch m;
+  if (!std::regex_search(out, m, re)) return -1.0;
+  return std::strtod(m[1].str().c_str(), nullptr);
+}
+
+// The values of the first USRTRACK vector of the formatted file.
+std::vector<double> track_vector(const std::string& file) {
+  std::vector<double> v;
+  const auto at = file.find("Data follow");
+  if (at == std::string::npos) return v;
+  std::istringstream in(file.substr(file.find('\n', at) + 1));
+  double x;
+  while (in >> x) v.push_back(x);
+  return v;
+}
+
+TEST(RadioactiveDeck, Cobalt60AnalogueDecays) {
+  // A photon spectrum of the decay radiation in the vacuum, 50 bins of
+  // 10 keV from 1.0 to 1.5 MeV.
+  const std::string track = card("USRTRACK", {"1.0", "PHOTON", "21.0", "vacuum", "1.0", "50.0"}, "lines") +
+                            card("USRTRACK", {"0.0015", "0.001"}, "&") +
+                            card("DCYSCORE", {"-1.0", "", "", "lines"}, "USRTRACK");
+  zqtest::TempDir dir;
+  const auto res = zqtest::run_zqora(dir.path(), isotope_deck("27.0", "60.0", "2.0", "20000.", track));
+  ASSERT_EQ(res.status, 0) << res.err;
+  const std::string o = zqtest::slurp(dir / "fort.11");
+  const std::vector<double> bins = track_vector(zqtest::slurp(dir / "fort.21"));
+  ASSERT_EQ(bins.size(), 50u);
+  for (int i = 0; i < 50; ++i) {
+    if (i == 17 || i == 33) EXPECT_GT(bins[i], 0.0) << i;  // 1.17323 and 1.33249 MeV
+    else EXPECT_EQ(bins[i], 0.0) << i;
+  }
+  EXPECT_NEAR(decay_column(o, "PHOTON"), 0.9985 + 0.999826, 0.02);
+  EXPECT_NEAR(decay_column(o, "ELECTRON"), 1.0, 0.01);
+  EXPECT_NEAR(decay_column(o, "ANEUTRIE"), 1.0, 0.01);
+  EXPECT_EQ(decay_column(o, "POSITRON"), 0.0);
+  // The antineutrinos take the endpoint less the mean beta energy of the
+  // allowed shape with the Fermi function (95.8 keV of 317.9 keV).
+  EXPECT_NEAR(decay_column(o, "GeV particles discarded"), 2.221e-4, 0.07e-4);
+  const double em = decay_column(o, "GeV electro-magnetic showers") +
+                    decay_column(o, "GeV particles escaping the system");
+  EXPECT_NEAR(em, 2.601e-3, 0.01 * 2.601e-3);
+  EXPECT_EQ(o.find("Radioactive decay not available"), std::string::npos);
+}
+
+TEST(RadioactiveDeck, Caesium137AndSodium22Products) {
+  const auto cs = cardtest::run_deck(isotope_deck("55.0", "137.0", "2.0", "20000."));
+  ASSERT_EQ(cs.status, 0) << cs.err;
+  // 94.4 % of the decays feed the isomer, 90.1 % of which give the line.
+  EXPECT_NEAR(decay_column(cs.main_out, "PHOTON"), 0.851, 0.015);
+  const auto na = cardtest::run_deck(isotope_deck("11.0", "22.0", "2.0", "20000."));
+  ASSERT_EQ(na.status, 0) << na.err;
+  EXPECT_NEAR(decay_column(na.main_out, "POSITRON"), 0.903, 0.01);
+  EXPECT_NEAR(decay_column(na.main_out, "NEUTRIE"), 0.903, 0.01);
+}
+
+// The single value of USRTRACK estimator `name` in the formatted file.
+double track_value(const std::string& file, const std::string& name) {
+  const std::regex re("\"" + name + R"(\s*\"[\s\S]*?format[^\n]*\n\s*\n\s*(\S+))");
+  std::smatch m;
+  if (!std::regex_search(file, m, re)) return -1.0;
+  return std::strtod(m[1].str().c_str(), nullptr);
+}
+
+TEST(RadioactiveDeck, ActivityAfterOneHalfLifeOfCooling) {
+  // One year at one nucleus per second; cooling times 0 and one half-life
+  // of 60Co, each scored by its own photon track-length estimator.
+  const std::string extra =
+      card("IRRPROFI", {"31557600.", "1.0"}) + card("DCYTIMES", {"0.0", "166340000."}) +
+      card("USRTRACK", {"1.0", "PHOTON", "21.0", "vacuum", "1.0", "1.0"}, "cool0") +
+      card("USRTRACK", {"0.01", "0.001"}, "&") +
+      card("USRTRACK", {"1.0", "PHOTON", "21.0", "vacuum", "1.0", "1.0"}, "cool1") +
+      card("USRTRACK", {"0.01", "0.001"}, "&") + card("DCYSCORE", {"1.0", "", "", "cool0"}, "USRTRACK") +
+      card("DCYSCORE", {"2.0", "", "", "cool1"}, "USRTRACK");
+  zqtest::TempDir dir;
+  const auto res = zqtest::run_zqora(dir.path(), isotope_deck("27.0", "60.0", "1.0", "2000.", extra));
+  ASSERT_EQ(res.status, 0) << res.err;
+  const std::string f = zqtest::slurp(dir / "fort.21");
+  const double a0 = track_value(f, "cool0"), a1 = track_value(f, "cool1");
+  ASSERT_GT(a0, 0.0) << f;
+  EXPECT_NEAR(a1 / a0, 0.5, 0.01);
+}
+
+// The cell of (A, Z) in the matrix record of a RESNUCLE file written with
+// Z up to 30 (single precision values, Z fastest, then N - Z from -4).
+double residual_cell(const std::string& path, int ia, int iz) {
+  const auto recs = usrdump::read_records(path);
+  for (const auto& r : recs)
+    if (r.size() == 30 * 20 * 4) {
+      float v = 0.0f;
+      std::memcpy(&v, r.data() + 4 * ((iz - 1) + 30 * (ia - 2 * iz + 4)), 4);
+      return v;
+    }
+  return -1.0;
+}
+
+std::string residual_estimator(const std::string& cooling) {
+  return card("RESNUCLE", {"3.0", "-22.0", "30.0", "20.0", "vacuum"}, "resid") +
+         card("DCYSCORE", {cooling, "", "", "resid"}, "RESNUCLE");
+}
+
+TEST(RadioactiveDeck, DecayDaughtersReachTheResidualNucleiEstimator) {
+  // Analogue: every 60Co decay leaves one 60Ni.
+  zqtest::TempDir a;
+  const auto ra = zqtest::run_zqora(a.path(), isotope_deck("27.0", "60.0", "2.0", "200.", residual_estimator("-1.0")));
+  ASSERT_EQ(ra.status, 0) << ra.err;
+  EXPECT_FLOAT_EQ(residual_cell((a / "fort.22").string(), 60, 28), 1.0f);
+  EXPECT_EQ(residual_cell((a / "fort.22").string(), 60, 27), 0.0);
+  // Activity: the 60Co activity at the end of one year at one nucleus per
+  // second, 1 - 2^(-T / T1/2) with the half-life of the data file.
+  zqtest::TempDir b;
+  const std::string irr = card("IRRPROFI", {"31557600.", "1.0"}) + card("DCYTIMES", {"0.0"});
+  const auto rb =
+      zqtest::run_zqora(b.path(), isotope_deck("27.0", "60.0", "1.0", "200.", irr + residual_estimator("1.0")));
+  ASSERT_EQ(rb.status, 0) << rb.err;
+  EXPECT_NEAR(residual_cell((b / "fort.22").string(), 60, 27), 1.0 - std::exp2(-31557600.0 / 166257792.0), 1e-6);
+}
+
+}  // namespace
