@@ -16,11 +16,13 @@
 #include <string_view>
 
 #include "chain/chain.h"
+#include "chain/lowmass.h"
 #include "events/hnmodels.h"
 #include "ionion/ionion.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "records/beamcm.h"
+#include "records/chncmm.h"
 #include "records/genflg.h"
 #include "records/paprop.h"
 #include "run/pending_services.h"
@@ -92,6 +94,7 @@ void evvini(const Array<double, 1, 6>&, std::string_view sdum) {
   unit_write(11, " *** EVVINI: set-up of the built-in event generators not available yet ***");
   heegdf();
   hdrini();
+  if (CHNCMM.llwmjv) lmchin();
   chanwt();
   ncdtrd();
   incini();
