@@ -149,10 +149,10 @@ void strangeness_table() {
         const int n = (q == 3) + (a == 3) + (b == 3);
         mark(d.ib08(q, ind), -n), mark(d.ib10(q, ind), -n), mark(d.ia08(q, ind), n), mark(d.ia10(q, ind), n);
       }
-  // Partners of equal flavour content.
+  // Partners of equal flavour content (the N(1440) of the low-mass break-ups among them).
   static constexpr int kPartners[][2] = {{33, 35}, {23, 31}, {23, 95}, {22, 17}, {100, 18}, {137, 141},
                                          {138, 143}, {139, 144}, {149, 153}, {150, 155}, {151, 156},
-                                         {105, 211}, {111, 212}};
+                                         {105, 211}, {111, 212}, {1, 208}, {8, 209}, {2, 184}, {9, 185}};
   for (const auto& p : kPartners) mark(p[1], strangeness[p[0]]);
 }
 
