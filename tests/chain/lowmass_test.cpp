@@ -330,6 +330,21 @@ TEST_F(LowMassTest, ChainWithoutTypeLeavesEverythingAlone) {
   expect_abort([] { low_mass(-1, 2, 0, 1.0); }, "LWMJEV", "MESON CHAIN JQRK1<=0");
 }
 
+TEST_F(LowMassTest, NoAcceptedConfigurationLeavesTheChainToStringBreaking) {
+  INPDAT.b3sorl = 300.0;  // a slope beyond 200: every moving hadron is refused
+  FINPAR.hef[1] = 42.0;
+  Event e;
+  e.ihad = 5;
+  lwmjev(e.ihad, 1, -2, 0, 0, true, true, true, true, 1.0, 0.0, 0.0, e.ok);
+  EXPECT_FALSE(e.ok);
+  EXPECT_EQ(e.ihad, 5);
+  EXPECT_EQ(FINPAR.hef[1], 42.0);
+  EXPECT_EQ(lwmjev_trace().attempts, 100000);
+  const std::string line = " *** Lwmjev: no configuration accepted, chain left to string breaking ***\n";
+  EXPECT_NE(cap.out().find(line), std::string::npos);
+  EXPECT_NE(cap.err().find(line), std::string::npos);
+}
+
 TEST_F(LowMassTest, SingleOpenBreakupNeverChoosesAgain) {
   // u ubar just above two pi0: pi0 pi0 alone is open.
   for (int i = 0; i < 200; ++i) {
