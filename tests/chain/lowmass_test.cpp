@@ -308,23 +308,26 @@ TEST_F(LowMassTest, ConjugateChainMirrorsTheChain) {
     const Event e = low_mass(2, -1, 0, 1.1);
     ASSERT_TRUE(e.ok);
     std::vector<double> v;
-    for (int k = 1; k <= e.ihad; ++k) v.insert(v.end(), {double(FINPAR.nref[k]), FINPAR.pxf[k], FINPAR.pyf[k], FINPAR.pzf[k]});
+    for (int k = 1; k <= e.ihad; ++k)
+      v.insert(v.end(), {double(FINPAR.nref[k]), FINPAR.pxf[k], FINPAR.pyf[k], FINPAR.pzf[k]});
     EXPECT_EQ(v, direct[i]) << i;
   }
 }
 
-TEST_F(LowMassTest, ChainWithoutTypeLeavesEverythingAlone) {
+// lwmjev declines the chain and leaves ihad and FINPAR as they were.
+void expect_declined(int q1, int q2, int q3, double w, const char* what) {
   FINPAR.hef[1] = 42.0;
   Event e;
   e.ihad = 7;
-  lwmjev(e.ihad, 3, -3, 0, 0, true, true, true, true, 1.5, 0.0, 0.0, e.ok);
-  EXPECT_FALSE(e.ok);
-  EXPECT_EQ(e.ihad, 7);
-  EXPECT_EQ(FINPAR.hef[1], 42.0);
-  // A type without break-ups (u s s) likewise.
-  lwmjev(e.ihad, 1, 3, 3, 0, true, true, true, true, 2.5, 0.0, 0.0, e.ok);
-  EXPECT_FALSE(e.ok);
-  EXPECT_EQ(e.ihad, 7);
+  lwmjev(e.ihad, q1, q2, q3, 0, true, true, true, true, w, 0.0, 0.0, e.ok);
+  EXPECT_FALSE(e.ok) << what;
+  EXPECT_EQ(e.ihad, 7) << what;
+  EXPECT_EQ(FINPAR.hef[1], 42.0) << what;
+}
+
+TEST_F(LowMassTest, ChainWithoutTypeLeavesEverythingAlone) {
+  expect_declined(3, -3, 0, 1.5, "s sbar");
+  expect_declined(1, 3, 3, 2.5, "u s s, a type without break-ups");
   expect_abort([] { low_mass(1, -2, 0, 0.2); }, "LWMJEV", "3800");
   expect_abort([] { low_mass(-1, 1, 0, 1.0); }, "LWMJEV", "IQ2>0 && IQ3,IQ4=0");
   expect_abort([] { low_mass(-1, 2, 0, 1.0); }, "LWMJEV", "MESON CHAIN JQRK1<=0");
@@ -332,13 +335,7 @@ TEST_F(LowMassTest, ChainWithoutTypeLeavesEverythingAlone) {
 
 TEST_F(LowMassTest, NoAcceptedConfigurationLeavesTheChainToStringBreaking) {
   INPDAT.b3sorl = 300.0;  // a slope beyond 200: every moving hadron is refused
-  FINPAR.hef[1] = 42.0;
-  Event e;
-  e.ihad = 5;
-  lwmjev(e.ihad, 1, -2, 0, 0, true, true, true, true, 1.0, 0.0, 0.0, e.ok);
-  EXPECT_FALSE(e.ok);
-  EXPECT_EQ(e.ihad, 5);
-  EXPECT_EQ(FINPAR.hef[1], 42.0);
+  expect_declined(1, -2, 0, 1.0, "u dbar");
   EXPECT_EQ(lwmjev_trace().attempts, 100000);
   const std::string line = " *** Lwmjev: no configuration accepted, chain left to string breaking ***\n";
   EXPECT_NE(cap.out().find(line), std::string::npos);
