@@ -1,11 +1,16 @@
 // Cost of the fission and spin services of the evaporation per call: the
 // barrier of 238U, the fission probability of 208Pb at 60 MeV (the path
-// through the level densities, Z <= 87) and a spin choice over 31 values.
+// through the level densities, Z <= 87) and a spin choice over 31 values;
+// and of whole evaporation chains of 208Pb at 100 MeV and 238U at 20 MeV
+// (items are chains: items_per_second is the chains per second).
 #include <benchmark/benchmark.h>
 
 #include "deexcite/evaporation.h"
 #include "nuclear/nuclear.h"
 #include "records/frbkcm.h"
+#include "records/higfis.h"
+#include "records/cmblnc.h"
+#include "records/evaprd.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
 #include "support/nuclear_load.h"
@@ -20,6 +25,7 @@ void set_up() {
     unit_open(11, "/dev/null", OpenSpec{});
     unit_open(15, "/dev/null", OpenSpec{});
     load_nuclear_data();
+    frbkin(FRBKCM.lncmss, false);
     start_evaporation();
     zq64in(1234567, 0, 0, 0);
     return true;
@@ -46,6 +52,32 @@ void BM_jspcho(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(jspcho(3.0e6, 15.0, 40.0, 1, 61, 5));
 }
 BENCHMARK(BM_jspcho);
+
+// One chain of (a, z) at rest with excitation u, as the driver hands it over.
+void chain(int a, int z, double u) {
+  HIGFIS.nfiss = 0;
+  CMBLNC.lresmp = false;
+  int izz0 = 0, ia = a, iz = z, ist = 0, ism = 0, ihy = 0;
+  double am = exmsaz(a, z, FRBKCM.lncmss, izz0) + a * EVAPRD.amumev, uu = u, ek = 0, p = 0, px = 0, py = 0, pz = 0;
+  double an = 0, ax = 0, ay = 0, az = 0;
+  Array<int, 1, 5> khy{};
+  Array<double, 1, 5> bhy{};
+  evprtn(ia, iz, am, uu, ek, p, px, py, pz, an, ax, ay, az, ist, ism, ihy, khy, bhy, 0, a, z, 0, 1, -1);
+}
+
+void BM_evprtn_lead_100MeV(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) chain(208, 82, 100.0);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_evprtn_lead_100MeV);
+
+void BM_evprtn_uranium_20MeV(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) chain(238, 92, 20.0);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_evprtn_uranium_20MeV);
 
 }  // namespace
 

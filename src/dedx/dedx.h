@@ -13,8 +13,11 @@ namespace zqora {
 double dpdxio(int ij, double epo, int jmat, bool ldedx);
 double dpdxre(int ij, double epo, double tdmax, int jmat, bool ldedx);
 // dpdxre and, in `unrestricted`, dpdxio at the same point from one
-// evaluation of the formula (the table build asks for both).
-double dpdxre_and_io(int ij, double epo, double tdmax, int jmat, bool ldedx, double& unrestricted);
+// evaluation of the formula (the table build asks for both); `shell`, when
+// given, receives the effective shell term of the point (with the shift of
+// the blended excitation energies) as the table printout shows it.
+double dpdxre_and_io(int ij, double epo, double tdmax, int jmat, bool ldedx, double& unrestricted,
+                     double* shell = nullptr);
 double blchl2(double betsqr, double zproj);
 double brksl1(int ij, double ekin, int mmat, bool lincmp);
 // While an object of this type lives (the table build holds one) a Barkas

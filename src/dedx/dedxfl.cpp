@@ -18,6 +18,7 @@
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
+#include "runtime/numerics.h"
 #include "runtime/random.h"
 #include "runtime/variates.h"
 
@@ -36,6 +37,64 @@ constexpr double exerml[7] = {0.0, 1.0, 2.718281828459045, 4.4816890703380645, 6
 constexpr double oneovn[7] = {0.0, 1.0, 0.5, 1.0 / 3.0, 0.25, 0.2, 1.0 / 6.0};
 
 double rvec[500];
+
+// Charge-state fluctuations of ions along a sub-step: the call counter and
+// the charges of the sub-step's charge intervals, each valid only in the
+// call that drew it.
+constexpr int kCharges = 500;
+int ievflc = 0;
+double zffsub[kCharges + 1];
+int izffsu[kCharges + 1];
+
+// The charge states of one sub-step: the mean charge, the spread and its
+// limit, the largest charge of the envelope, the number of intervals and
+// the mean free path they come from.
+struct ChargeSteps {
+  bool on = false;
+  double zeffav = 0.0, zffsig = 0.0, zsgmax = 0.0, zeffmx = 0.0, savera = 0.0;
+  int nrsubs = 1;
+  double charge(int k) const {
+    if (nrsubs > kCharges) return zffrnd(zeffav, zffsig, zsgmax);
+    if (izffsu[k] != ievflc) {
+      zffsub[k] = zffrnd(zeffav, zffsig, zsgmax);
+      izffsu[k] = ievflc;
+    }
+    return zffsub[k];
+  }
+  // (z_k/zeffmx)^2 of the interval of a uniform number.
+  double factor() const {
+    if (!on) return 1.0;
+    const int k = std::min(static_cast<int>(nrsubs * zqrndm()) + 1, kCharges);
+    const double r = charge(k) / zeffmx;
+    return r * r;
+  }
+  // The mean of z_k^2 over the intervals that a mean number `mean` of
+  // collisions samples, over charge2.
+  double mean_square(double mean, double charge2) const {
+    if (!on) return 1.0;
+    if (nrsubs > kCharges) {
+      const double z = zffrnd(zeffav, zffsig, zsgmax);
+      const double q = zeffav + (z - zeffav) / std::sqrt(static_cast<double>(nrsubs));
+      return q * q / charge2;
+    }
+    const int step = mean > 1.0 ? std::max(1, static_cast<int>(std::lround(nrsubs / mean))) : nrsubs;
+    double sum = 0.0;
+    int n = 0;
+    for (int k = 1; k <= nrsubs; k += step, ++n) sum += charge(k) * charge(k);
+    return sum / n / charge2;
+  }
+};
+
+void advance_call_counter() {
+  if (ievflc % 2000000000 == 0) {
+    ievflc = 0;
+    for (int k = 1; k <= kCharges; ++k) {
+      zffsub[k] = -1e30;
+      izffsu[k] = 0;
+    }
+  }
+  ++ievflc;
+}
 
 // The logarithm of the mean excitation energy, the same for every sub-step
 // in one material: taken again only when the value changes.
@@ -115,6 +174,21 @@ void sample_batches(int n, Transfer transfer, Accept accept, Use use) {
   }
 }
 
+// The variance the charge-state fluctuations add on the cumulant road to
+// a loss of mean aveusr and variance sigma2 (in units of the band's edge).
+double charge_variance(const ChargeSteps& cs, int z, double zeff, double aveusr, double sigma2) {
+  double crs2zf = 1.0;
+  if (cs.zsgmax < 3.0) {
+    for (double s : {(std::abs(z) - cs.zeffav) / cs.zffsig, (cs.zeffav - 1.0) / cs.zffsig})
+      if (s < 3.0) crs2zf -= 0.5 * erfcfn(s / std::sqrt(2.0)) + s * std::exp(-s * s / 2.0) / std::sqrt(2.0 * kPi);
+  }
+  const double s2 = cs.zffsig * cs.zffsig * crs2zf;
+  const double z4 = zeff * zeff * zeff * zeff;
+  const double relvar = 2.0 * s2 * (2.0 * cs.zeffav * cs.zeffav + s2) / z4;
+  const double v = std::min(aveusr * aveusr / cs.savera, 5.0 * sigma2);
+  return (v + sigma2) * relvar;
+}
+
 }  // namespace
 
 void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx, double epsmax, double* escumr,
@@ -173,6 +247,7 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
   if (mode > 4) zqabrt("DEDXFL", "UNKNOWN IFLDST");
   al.lalldl = mode >= 1;
   const bool lalldl = al.lalldl;
+  advance_call_counter();
   // Kinematics at the middle of the sub-step.
   const double m = pp.am[ij];
   const int z = pp.ichrge[ij];
@@ -205,7 +280,6 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
   const double dconst = d.d0dpdx[mm] * ZQXMAT.rho[mm];
   const double d0effc = dconst * charge2 / b2;
   double fcdide = 1.0, fcdidn = 1.0;
-  const double zffrat = 1.0;
   const double tdmax = std::min(tmax, tdelta);
   const double beta = std::sqrt(b2);
   const int izabs = std::min(std::abs(z), 100);
@@ -216,6 +290,25 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
     if (lmottc) return tsdmtc(lo, hi, tmax, beta, izabs, true, true) + std::log(hi / lo);
     return std::log(hi / lo) - b2 * (hi - lo) / tmax + spin_term(lo, hi);
   };
+  // Charge-state fluctuations of ions along the sub-step.
+  ChargeSteps cs;
+  if (std::abs(z) >= 2 && m > kDeuteron && std::fabs(zeff - z) >= 0.002 * std::abs(z)) {
+    cs.on = true;
+    cs.zffsig = zffsgm(std::abs(z), std::fabs(zeff), cs.zeffav, cs.zsgmax);
+    cs.zeffmx = std::min(cs.zsgmax, 4.0) * cs.zffsig + cs.zeffav;
+    const double trezff = std::min(50.0 * ai, tmax);
+    const double hldedx = rededx + d0effc * (std::log(trezff / tcdlta) - b2 * (trezff - tcdlta) / tmax);
+    const double t0zeff = t0zffc(std::abs(z), std::fabs(zeff), hldedx, b2, mm);
+    // A charge without spread, or a loss rate that leaves no charge-changing
+    // length, does not fluctuate.
+    cs.on = cs.zffsig > 0.0 && t0zeff > 0.0 && std::isfinite(t0zeff);
+    if (cs.on) {
+      cs.savera = tstep / t0zeff;
+      cs.nrsubs = ipoids(cs.savera) + 1;
+      cs.charge(1);
+    }
+  }
+  const double zffrat = cs.on ? cs.zeffmx * cs.zeffmx / charge2 : 1.0;
   double dsloss = 0.0, dhloss = 0.0, daloss = 0.0, dcloss = 0.0, d2loss = 0.0;
   auto finish = [&](double loss) {
     if (loss < 0.999999999999999 * eke0) {
@@ -377,7 +470,7 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
           const double t = ltcdmx ? tlo / (1.0 - (1.0 - tlo / tcdlta) * u) : tlo / (1.0 - u);
           return t > tdmax ? -1.0 : t;
         },
-        [&](double t) { return acceptance(t) * fcdide; },
+        [&](double t) { return acceptance(t) * cs.factor() * fcdide; },
         [&](double t) {
           dsloss += t;
           if (lalldl) {
@@ -392,7 +485,7 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
     const int n = ipoids(d0effc * tstep * (1.0 / lo - 1.0 / hi) * frejmx * fcdide * zffrat);
     sample_batches(
         n, [&](double u) { return lo / (1.0 - (1.0 - lo / hi) * u); },
-        [&](double t) { return acceptance(t); },
+        [&](double t) { return acceptance(t) * cs.factor(); },
         [&](double t) { dsloss += t; });
   };
   bool cumulant = false;
@@ -478,13 +571,14 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
       const double sp = kshell_rate(k, d0extr, 1.0);
       const double ek = ZQXCMP.ehozqo[j0 + k];
       const double mean = sp * tstep / ek;
-      if (mean < 2.0) dhloss += ipoids(mean) * ek;
+      if (mean < 2.0) dhloss += ipoids(mean * cs.mean_square(mean, charge2)) * ek;
       else add_excitation(mean, ek);
       rem -= sp;
     }
     add_excitation(std::max(rem, 0.0) * tstep / quantum, quantum);
     const double aveusr = escumr[1] + dccumr[1];
-    const double sigma2 = escumr[2] + dccumr[2];
+    double sigma2 = escumr[2] + dccumr[2];
+    if (cs.on) sigma2 += charge_variance(cs, z, zeff, aveusr, sigma2);
     const double sigma = std::sqrt(sigma2);
     Array<double, 1, 6> elleix{};
     for (int j = 3; j <= std::min(ilvl + 2, 6); ++j) elleix[j] = (escumr[j] + dccumr[j]) / std::pow(sigma, j);
@@ -552,7 +646,8 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
   double rem = remainder - dadedx;
   for (int n = 2; n <= nermlv; ++n) {
     const double sp = d0effc * oneovn[n - 1] * fcdidn * reddst;
-    d2loss += ipoids(sp * tstep / (n * ai)) * n * ai;
+    const double mean = sp * tstep / (n * ai);
+    d2loss += ipoids(mean * cs.mean_square(mean, charge2)) * n * ai;
     rem -= sp;
   }
   if (nk > 0) {
@@ -560,11 +655,13 @@ void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int i
     for (int k = 1; k <= nk; ++k) {
       const double sp = kshell_rate(k, d0extr, reddst);
       const double ek = ZQXCMP.ehozqo[j0 + k];
-      dhloss += ipoids(sp * tstep / ek) * ek;
+      const double mean = sp * tstep / ek;
+      dhloss += ipoids(mean * cs.mean_square(mean, charge2)) * ek;
       rem -= sp;
     }
   }
-  dcloss = ipoids(std::max(rem, 0.0) * tstep / quantum) * quantum;
+  const double mean = std::max(rem, 0.0) * tstep / quantum;
+  dcloss = ipoids(mean * cs.mean_square(mean, charge2)) * quantum;
   finish(dsloss + dcloss + d2loss + dhloss + daloss);
   // Close-collision deposits mixed among the clusters, so that the order of
   // the deposits along the sub-step carries no trace of their kind.

@@ -77,10 +77,11 @@ double heapai(int ij, int mmat, double ekin, double& dedxl, double t0, double rh
 // negative code), ij <= 0 the cross section above t0 of code -ij (ij - 1000
 // for a negative code). Prepares the material's constants at its first call.
 double heabre(int ij, int mmat, double ekin, double& dedxl, double t0);
-// --- Stand-ins for later subsystems -----------------------------------------------------
+// --- Delta rays and photonuclear interactions (transport/deltas.cpp, delthr.cpp, phncvr.cpp) -----
 // Largest delta-ray production cross section of particle ij in material
-// mmat above the threshold tdelta (0: the material's), the energy where it
-// is reached and the energy at which production starts (1e30: none).
+// mmat above the threshold tdelta (0: the material's, written back), the
+// energy where it is reached and the energy at which production starts
+// (1e30: none); heavy ions (code -2) are scanned around the first estimate.
 void mxsgdl(int ij, double& tdelta, int mmat, double& eksdmx, double& sgdlmx, double& eksdth);
 // Photonuclear macroscopic cross section (kode <= 0, 1/cm) or energy loss
 // (kode > 0, GeV/cm) of the muon or charged hadron |kode| in element mmat.

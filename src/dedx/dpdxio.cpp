@@ -220,6 +220,7 @@ double shell_above_92(int ij, const Projectile& pr, double t, double m, double e
 struct Stopping {
   double restricted = 0.0, unrestricted = 0.0;
   bool unrestricted_valid = true;
+  double shell = 0.0;  // the effective shell term as the table printout shows it
 };
 
 Stopping dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
@@ -417,7 +418,7 @@ Stopping dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
   }
   const double dpdxrs = -akk * (f + lm + corr);
   const double dpdxun = -akk * (fu + lm + corr);
-  Stopping r{lrstrc ? dpdxrs : dpdxun, dpdxun, lrstrc || t0max == tmax};
+  Stopping r{lrstrc ? dpdxrs : dpdxun, dpdxun, lrstrc || t0max == tmax, c + avidif - lm};
   // Below the velocity floor the stopping power falls with the momentum.
   if (lvscln) {
     r.restricted *= p_true / p;
@@ -450,8 +451,9 @@ double dpdxre(int ij, double epo, double tdmax, int jmat, bool ldedx) {
   return dpdx_common(ij, epo, tdmax, jmat, ldedx).restricted;
 }
 
-double dpdxre_and_io(int ij, double epo, double tdmax, int jmat, bool ldedx, double& unrestricted) {
+double dpdxre_and_io(int ij, double epo, double tdmax, int jmat, bool ldedx, double& unrestricted, double* shell) {
   const Stopping r = dpdx_common(ij, epo, tdmax, jmat, ldedx);
+  if (shell) *shell = r.shell;
   unrestricted = r.unrestricted_valid ? r.unrestricted : dpdxio(ij, epo, jmat, ldedx);
   return r.restricted;
 }

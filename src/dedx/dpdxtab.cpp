@@ -313,7 +313,7 @@ void element_excitation(int m) {
 }
 
 struct PointLoss {
-  double eta, restricted, unrestricted, nuclear, damage;
+  double eta, restricted, unrestricted, nuclear, damage, shell;
 };
 
 // 8e at one grid point: electronic loss by the formula (material a's
@@ -333,7 +333,7 @@ double point_value(int s, int m, int a, int i, PointLoss& pl) {
   const bool lnc = d.lncddx;
   d.lncddx = false;
   double unrestricted = 0.0;
-  const double el = rho * dpdxre_and_io(c, t, d.t0dpdx[a], a, true, unrestricted);
+  const double el = rho * dpdxre_and_io(c, t, d.t0dpdx[a], a, true, unrestricted, &pl.shell);
   pl.unrestricted = -rho * unrestricted;
   d.lncddx = lnc;
   pl.restricted = -el;
@@ -464,11 +464,7 @@ void compute_medium(int m) {
       d.p1dpdx(s, a) = d.p1dpdx(s, m);
     }
   }
-  // Delta-ray production is not yet available: the unrestricted loss is
-  // tabulated.
-  d.ldelta[a] = false;
   dpdx_material_constants(a);
-  d.t0dpdx[a] = 1e30;
   const bool print = d.lpdetb[a];
   if (print) print_table_header(a);
   const int n = d.nbdpdx[m];
@@ -481,9 +477,7 @@ void compute_medium(int m) {
       if (print) {
         const double p = d.p0dpdx(s, m) * std::pow(d.p1dpdx(s, m), i - 1);
         const double t = kinetic(p, PAPROP.am[jpa[s]]);
-        // The effective shell term is internal to the formula and not
-        // returned by it: its column is written as 0.
-        const double shell = 0.0;
+        const double shell = pl.shell;
         if (ZQGSCO.lniels)
           write_fmt(11, "(7(1X,1PE10.3))", {t, pl.unrestricted, pl.eta, shell, pl.restricted, pl.nuclear, pl.damage});
         else if (d.ldelta[a])
@@ -515,7 +509,6 @@ void compute_medium(int m) {
     d.gaspfl[m] = d.gaspfl[a];
     ZQXCMP.plizqo[m] = ZQXCMP.plizqo[a];
   }
-  d.ldelta[m] = false;
   const bool pair_input = b.lhpair[m], brem_input = b.lhbrem[m];
   if (b.lhpair[m]) {
     b.lhpair[m] = b.t0pair[m] >= -kTiny && b.t0pair[m] < 5e29;
@@ -653,9 +646,6 @@ void dpdx() {
   sw(d.lz2l2b, "Bloch  Z^4 corrections");
   sw(d.lhmott, "Mott Z - e corrections");
   sw(d.lncddx, "Nuclear stopping power");
-  // Stand-ins for the parts that come later.
-  unit_write(11, "");
-  unit_write(11, "   *** Delta-ray production not yet available: unrestricted energy loss tabulated ***");
   // 5. Start of the area: odd first word, kblnkl even.
   const std::int32_t w = ADDRCM.kblnkl;
   if (w % 2 == 0) {

@@ -67,6 +67,16 @@ double fssbrr(double z, double a, double se, double& db, bool lncmss);
 double fsbrtr(int ja, int jz, double ebfiss, double dbfiss, double u);
 double fprob(double z, double a, double u, bool lncmss, const LevelDensityMode& ilvflg);
 
+// Fission of (ja, jz) at excitation u into two fragments appended to
+// HIGFIS, the heavy one first: umo is its rest mass with the excitation,
+// gamcm and etacm its Lorentz factor and momentum over mass along coslf0
+// of HIGFIS, ekrs its kinetic energy (recorded only); fragment masses from
+// the mass excesses in the convention lncmss with the unit amumev. Called
+// with lhefss of HIGFIS set; a split not found clears it. The hypernucleus
+// data are not used.
+void fisfra(int ja, int jz, double u, double ekrs, double umo, double gamcm, double etacm, double amumev,
+            bool lncmss, int ihyres, const Array<int, 1, 5>& khyres, const Array<double, 1, 5>& bhyres);
+
 // The Fermi break-up level and channel tables in the mass convention lnchlp
 // (true: nuclear masses); lprint false suppresses the printout.
 void frbkin(bool lnchlp, bool lprint);

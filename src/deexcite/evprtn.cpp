@@ -92,10 +92,7 @@ void evprtn(int& iares, int& izres, double& amresd, double& uexres, double& ekst
             int& istres, int& ismres, int& ihyres, Array<int, 1, 5>& khyres, Array<double, 1, 5>& bhyres, int jfiss,
             int iacmp0, int izcmp0, int kproj0, int npemi0, int lproj0) {
   if (iares == -1 && izres == -1) {
-    if (!state.started) {
-      start_up();
-      evaporation_chain_note();
-    }
+    if (!state.started) start_up();
     return;
   }
   if (iares <= 0 || izres < 0) return;

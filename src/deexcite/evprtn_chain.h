@@ -11,7 +11,5 @@ void evaporation_chain(int& iares, int& izres, double& amresd, double& uexres, d
                        double& aystar, double& azstar, int& istres, int& ismres, int& ihyres,
                        Array<int, 1, 5>& khyres, Array<double, 1, 5>& bhyres, int jfiss, int iacmp0, int izcmp0,
                        int kproj0, int npemi0, int lproj0);
-// Says once on the main output what of the chain is not available.
-void evaporation_chain_note();
 
 }  // namespace zqora

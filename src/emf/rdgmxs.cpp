@@ -9,7 +9,7 @@
 
 #include "dedx/dedx.h"
 #include "emf/emfset.h"
-#include "lowneut/intpwx.h"
+#include "pointwise/intpwx.h"
 #include "lowneut/lowneut.h"
 #include "records/blnkcm.h"
 #include "records/emfcmp.h"

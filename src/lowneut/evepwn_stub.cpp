@@ -1,8 +1,7 @@
 // Stand-in of the point-wise collision of low-energy neutrons (the
 // point-wise subsystem is not built yet): no collision is made, and the
 // group collision takes the medium. Said once on the main output where
-// reached (it is reached only by a medium marked point-wise, which the
-// stand-in readers never leave).
+// reached (by a medium with point-wise data).
 #include "lowneut/lowneut.h"
 #include "runtime/units.h"
 

@@ -1,6 +1,10 @@
 // Look-ups of the multigroup transport: the group of an energy, the group
 // cross sections of a medium and the energy a stopped neutron leaves.
+#include <cmath>
+#include <cstdint>
+
 #include "lowneut/lowneut.h"
+#include "pointwise/pointwise.h"
 #include "records/blnkcm.h"
 #include "records/lowneu.h"
 #include "records/lwnpwx.h"
@@ -24,15 +28,37 @@ int igsttn(double ekin, int ingmin, int nmgp, const double* engmax) {
   return 1;
 }
 
-void xtlwnt(int ig, double /*ekneu*/, bool lcnene, int jmed, double& xstot, double& prnabs, bool& lcnmed) {
+void xtlwnt(int ig, double ekneu, bool lcnene, int jmed, double& xstot, double& prnabs, bool& lcnmed) {
   lcnmed = LOWNEU.icnmed[jmed] > 0;
   if (lcnmed && lcnene) {
-    // A point-wise code without its data set is an inconsistent state.
-    // The point-wise look-ups themselves come with the point-wise data:
-    // until they are built no data set is ever loaded, so every medium
-    // stays on its group values.
     const int n = LOWNEU.icnmed[jmed] / 1000;
     if (n < 1 || n > LWNPWX.nmpwxs) zqabrt("XTLWNT", "POINT-XSEC-NOT-IMPLEMENTED-FOR-THIS-MEDIUM");
+    if (ekneu >= LWNPWX.emnpwx[n] && ekneu <= LWNPWX.emxpwx[n]) {
+      // Point-wise values; prnabs is the non-absorption probability.
+      int ieofst = 0, ipofst = 0;
+      double elastic = 0, capture = 0;
+      switch (LOWNEU.icnmed[jmed] % 1000) {
+        case 1: {
+          int ithflg = 1000;
+          sg1hpw(ekneu, std::log(ekneu), ieofst, ipofst, xstot, elastic, capture, ithflg, n);
+          prnabs = 1.0 - capture / xstot;
+          return;
+        }
+        case 6: {
+          double triton = 0, proton = 0;
+          s6lipw(ekneu, std::log(ekneu), ieofst, ipofst, xstot, elastic, capture, triton, proton, n);
+          prnabs = 1.0 - (triton + capture + proton) / xstot;
+          return;
+        }
+        default: {
+          double sigma[76];
+          sgpwxs(ekneu, n, sigma, 1, 1);
+          xstot = sigma[0];
+          prnabs = 1.0;
+          return;
+        }
+      }
+    }
   }
   const std::int64_t o = static_cast<std::int64_t>(LOWNPT.jxffst[jmed]) + ig;
   prnabs = BLNKCM.siggtt(o + LOWNPT.jnvctg[jmed]);

@@ -102,11 +102,6 @@ void xengam(double ekneu, double planeu, double u, double v, double w, double wg
 void cd113a(double ekneu, double planeu, double u, double v, double w, double wgout, int* igsec);
 // Fission-yield library.
 void xnloan();
-// Point-wise data (stand-ins in pwxs_stub.cpp): of one isotope and
-// temperature for medium kmedpw; kpwxs
-// returns 1000 x the index of the data set loaded, 0 when none.
-void pwxsrd(int kazpwx, int ktempw, int kmedpw, int& kpwxs);
-// Built-in point-wise media (hydrogen-1, lithium-6); kpwxs in-out.
-void pwxsst(int kazpwx, int ktempw, int kboupw, int kmedpw, int krctpw, int& kpwxs);
+// The point-wise readers (pwxsrd, pwxsst) are declared in pointwise/pointwise.h.
 
 }  // namespace zqora

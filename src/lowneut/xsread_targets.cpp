@@ -10,6 +10,7 @@
 
 #include "lowneut/lowneut.h"
 #include "lowneut/xsread_steps.h"
+#include "pointwise/pointwise.h"
 #include "records/blnkcm.h"
 #include "records/lowneu.h"
 #include "records/lwnpwx.h"

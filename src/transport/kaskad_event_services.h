@@ -15,18 +15,21 @@
 
 namespace zqora {
 
-// Explicit delta ray above the material's threshold; lrejec true: none.
-void deltar(int ij, double ekin, double pla, double txx, double tyy, double tzz, double txxpol, double tyypol,
-            double tzzpol, double wee, int mmat, bool& lrejec);
+// Explicit delta ray above the material's threshold (the projectile after
+// it in the arguments and in slot 1 of GENSTK); lrejec true: none.
+void deltar(int ij, double& ekin, double& pla, double& txx, double& tyy, double& tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double wee, int mmat, bool& lrejec);
 // Explicit pair production on element `mat` with its macroscopic part sigpai.
 void hvpair(int ij, double ekin, double pla, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double wee, int mat, double sigpai);
 // Explicit bremsstrahlung on element `mat` of material `mmat`.
 void hvbrem(int ij, double ekin, double pla, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double wee, int mat, int mmat);
-// Photonuclear interaction of a muon.
+// Photonuclear interaction of a muon or charged hadron on element `mat`
+// with the tabulated macroscopic cross section sigphn and the biasing
+// factor biaine (a negative one is made positive).
 void phnvev(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol,
-            double tzzpol, double wee, int mat, double sigphn, double biaine);
+            double tzzpol, double wee, int mat, double sigphn, double& biaine);
 // Photonuclear interaction of a photon forced by the shower engine.
 void phncev(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double wee, int mat);

@@ -1,10 +1,11 @@
-// Stand-ins of the photonuclear interactions of muons and of photons forced
-// by the shower engine, and of neutrino interactions, until the models
-// exist: the event has no products. The virtual photon of an
-// electromagnetic dissociation (material -mmat - 1000000000) leaves its
-// energy on the spot (as the recoil energy of a residual that is not
-// stacked, which the transport deposits at the event) and no residual, and
-// the event is kept.
+// Stand-ins of the photon-nucleus events and of neutrino interactions until
+// the models exist. A photon handed over for a photonuclear event (the
+// virtual photon of a muon interaction or of an electromagnetic
+// dissociation, or a real photon) leaves its energy on the spot, as the
+// recoil energy of a residual that is not stacked, which the transport
+// deposits at the event: the products already on GENSTK (the scattered
+// muon) stay, nothing is appended, and the event is kept. A neutrino
+// interaction has no products.
 #include "records/genstk.h"
 #include "records/resnuc.h"
 #include "transport/kaskad_event_services.h"
@@ -14,33 +15,23 @@ namespace zqora {
 
 namespace {
 
-bool said_mu = false, said_ph = false, said_nu = false;
-
-void no_products() {
-  GENSTK.np0 = 0;
-  GENSTK.np = 0;
-}
+bool said_ph = false, said_nu = false;
 
 }  // namespace
 
-void phnvev(int, double, double, double, double, double, double, double, double, double, int, double, double) {
-  standin_note(said_mu, " *** PHNVEV: muon photonuclear interactions not available yet: no products ***");
-  no_products();
-}
-
-void phncev(int, double, double ekin, double, double, double, double, double, double, double, int mat) {
-  standin_note(said_ph, " *** PHNCEV: photonuclear interactions not available yet: no products ***");
-  if (mat <= -1000000000) {
-    GENSTK.tvrecl = ekin;
-    RESNUC.ibres = 0;
-    return;
-  }
-  no_products();
+void phncev(int, double, double ekin, double, double, double, double, double, double, double, int) {
+  standin_note(said_ph,
+               " *** PHNCEV: photonuclear interactions not available yet: the photon's energy is deposited on the spot ***");
+  Genstk& g = GENSTK;
+  g.tvrecl = ekin;
+  g.np = g.np0;
+  RESNUC.ibres = 0;
 }
 
 void nutrev(int, double, double, double, double, double, double, double, double, double) {
   standin_note(said_nu, " *** NUTREV: neutrino interactions not available yet: no products ***");
-  no_products();
+  GENSTK.np0 = 0;
+  GENSTK.np = 0;
 }
 
 }  // namespace zqora

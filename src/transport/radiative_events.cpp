@@ -28,21 +28,26 @@ void radiative_clear() {
   r.pxres = r.pyres = r.pzres = 0.0;
 }
 
+void radiative_write_slot(int n, int kp, double t, double p, double u, double v, double w, double xp, double yp,
+                          double zp, double wee) {
+  Genstk& g = GENSTK;
+  g.kpart[n] = kp;
+  g.tki[n] = t;
+  g.plr[n] = p;
+  g.cxr[n] = u;
+  g.cyr[n] = v;
+  g.czr[n] = w;
+  g.cxrpol[n] = xp;
+  g.cyrpol[n] = yp;
+  g.czrpol[n] = zp;
+  g.wei[n] = wee;
+  g.agesec[n] = 0.0;
+}
+
 void radiative_projectile_alone(int ij, double ekin, double pla, double txx, double tyy, double tzz,
                                 double txxpol, double tyypol, double tzzpol, double wee) {
-  Genstk& g = GENSTK;
-  g.np = 1;
-  g.kpart[1] = ij;
-  g.tki[1] = ekin;
-  g.plr[1] = pla;
-  g.wei[1] = wee;
-  g.cxr[1] = txx;
-  g.cyr[1] = tyy;
-  g.czr[1] = tzz;
-  g.cxrpol[1] = txxpol;
-  g.cyrpol[1] = tyypol;
-  g.czrpol[1] = tzzpol;
-  g.agesec[1] = 0.0;
+  GENSTK.np = 1;
+  radiative_write_slot(1, ij, ekin, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee);
 }
 
 void radiative_projectile_after(int ij, double ekin, double de, double txx, double tyy, double tzz, double wee) {
@@ -72,10 +77,8 @@ void radiative_azimuth(double& cphi, double& sphi) {
   }
 }
 
-void radiative_rotate(int slot, double a, double b, double c, double u, double v, double w, double report,
-                      std::string_view label) {
+void radiative_turn(double a, double b, double c, double u, double v, double w, double& x, double& y, double& z) {
   const double s2 = u * u + v * v;
-  double x, y, z;
   if (s2 >= 2.5e-31) {
     const double s = std::sqrt(s2), cd = u / s, sd = v / s;
     x = u * c + w * a * cd - b * sd;
@@ -86,6 +89,13 @@ void radiative_rotate(int slot, double a, double b, double c, double u, double v
     y = b;
     z = c * w;
   }
+}
+
+void radiative_rotate(int slot, double a, double b, double c, double u, double v, double w, double report,
+                      std::string_view label) {
+  const double s2 = u * u + v * v;
+  double x, y, z;
+  radiative_turn(a, b, c, u, v, w, x, y, z);
   const double t = x * x + y * y + z * z - 1.0;
   if (std::fabs(t) > 2e-15) {
     if (std::fabs(t) > report) {

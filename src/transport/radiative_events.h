@@ -10,6 +10,10 @@ namespace zqora {
 
 // GENSTK and RESNUC before an event: no energy sums, no residual, no recoil.
 void radiative_clear();
+// Secondary n of GENSTK: code, kinetic energy, momentum, direction,
+// polarisation and weight, at the age of the event.
+void radiative_write_slot(int n, int kp, double t, double p, double u, double v, double w, double xp, double yp,
+                          double zp, double wee);
 // The projectile alone and unchanged as secondary 1 (np = 1).
 void radiative_projectile_alone(int ij, double ekin, double pla, double txx, double tyy, double tzz,
                                 double txxpol, double tyypol, double tzzpol, double wee);
@@ -21,6 +25,9 @@ void radiative_projectile_after(int ij, double ekin, double de, double txx, doub
 void radiative_polarisation(double txxpol, double tyypol, double tzzpol, double lost);
 // cos and sin of an azimuth uniform in [0, 2 pi), from a point uniform in the unit disk.
 void radiative_azimuth(double& cphi, double& sphi);
+// The local direction (a, b, c) about (u, v, w) in the laboratory frame, not
+// renormalised (along z, u^2 + v^2 < 2.5e-31: (a, b, c w)).
+void radiative_turn(double a, double b, double c, double u, double v, double w, double& x, double& y, double& z);
 // Secondary `slot` gets the local direction (a, b, c) about (u, v, w) in the
 // laboratory frame, renormalised to second order; a deviation above `report`
 // writes `label` with the norm and the projectile direction on unit 15.

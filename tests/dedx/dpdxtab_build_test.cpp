@@ -75,8 +75,6 @@ TEST_F(DpdxBuild, ListingOfWaterLeadAndArgon) {
       "",
       "   *** Nuclear stopping power accounted for ***",
       "",
-      "   *** Delta-ray production not yet available: unrestricted energy loss tabulated ***",
-      "",
       "  **** Nuclear form factor 'a la Kelner' selected      ****",
       "  **** Standard Coulomb correction selected            ****",
       "  ****   for charged hadron and muon bremmstrahlung    ****",
@@ -156,6 +154,46 @@ TEST_F(DpdxBuild, ListingOfWaterLeadAndArgon) {
   EXPECT_EQ(ADDRCM.kblnkl % 2, 0);
   // Without an ion loaded the heavy-ion code has no table afterwards.
   EXPECT_EQ(DPDXCM.ijdpdx[-2], 29);
+}
+
+// With delta rays above 1 MeV in lead the tables hold the restricted loss:
+// the summary says so, and the printed table has the restricted column and
+// the effective shell term.
+TEST_F(DpdxBuild, RestrictedTableWithDeltaRays) {
+  DPDXCM.lpdetb[kLead] = true;
+  DPDXCM.ldelta[kLead] = true;
+  DPDXCM.t0dpdx[kLead] = 1e-3;
+  dpdx();
+  const auto v = lines_of(cap.out());
+  const int n = expected_points();
+  const int lead = find_line(v, " *****   dp/dx : material number  17 \"LEAD    \"    *****");
+  ASSERT_GT(lead, 0);
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "   ***** Restricted energy loss tabulated in %6d intervals *****", n);
+  EXPECT_EQ(v[lead + 6], buf);
+  EXPECT_EQ(v[lead + 7], "   ***** Delta ray production activated above  1.0000E-03 GeV *****");
+  EXPECT_EQ(DPDXCM.t0dpdx[kLead], 1e-3);
+  const int proton = find_line(v, "   Particle : PROTON  ", find_line(v, "1"));
+  ASSERT_GT(proton, 0);
+  const double p0 = DPDXCM.p0dpdx(1, kLead), p1 = DPDXCM.p1dpdx(1, kLead);
+  DPDXCM.lncddx = false;
+  int restricted = 0;
+  for (int i = 1; i <= n; ++i) {
+    const std::string& row = v[proton + 3 + i];
+    double t, loss, eta, shell, rloss;
+    ASSERT_EQ(std::sscanf(row.c_str(), "%lf %lf %lf %lf %lf", &t, &loss, &eta, &shell, &rloss), 5) << row;
+    EXPECT_EQ(row.size(), 55u);
+    const double p = std::exp(p0 + (i - 1) * p1);
+    const double tg = std::sqrt(p * p + PAPROP.am[1] * PAPROP.am[1]) - PAPROP.am[1];
+    const double want = -ZQXMAT.rho[kLead] * dpdxre(1, tg, 1e-3, kLead, true);
+    EXPECT_NEAR(rloss, want, 6e-4 * want) << "point " << i;
+    EXPECT_LE(rloss, loss * (1 + 1e-3));
+    EXPECT_NE(shell, 0.0);
+    if (rloss < 0.99 * loss) ++restricted;
+  }
+  // A 5 GeV/c proton transfers up to 16 MeV: the upper points are restricted.
+  EXPECT_GT(restricted, 3);
+  DPDXCM.lncddx = true;
 }
 
 TEST_F(DpdxBuild, AreaStartsOnAnOddWord) {

@@ -51,7 +51,7 @@ TEST(EvaporationDecks, NoHeavyFragmentsWithoutTheCard) {
   EXPECT_FALSE(r.contains("Heavy fragment"));
   EXPECT_FALSE(r.contains("evaporation states"));
   EXPECT_FALSE(r.contains("A and Z of the last one"));
-  EXPECT_TRUE(r.has_line(" *** EVPRTN: evaporation of residual nuclei not available yet ***"));
+  EXPECT_FALSE(r.contains("EVPRTN: evaporation of residual nuclei not available"));
 }
 
 }  // namespace

@@ -32,21 +32,26 @@ ChildResult zqevap(const TempDir& dir, std::vector<std::string> args) {
 using Tallies = std::map<std::string, double>;
 
 // The "name value" lines, in order, with the names checked.
+Tallies named_lines(const std::string& out, const std::vector<std::string>& names) {
+  Tallies t;
+  const std::vector<std::string> lines = zqtest::lines_of(out);
+  EXPECT_EQ(lines.size(), names.size()) << out;
+  for (std::size_t i = 0; i < lines.size() && i < names.size(); ++i) {
+    const std::size_t blank = lines[i].find(' ');
+    EXPECT_EQ(lines[i].substr(0, blank), names[i]);
+    t[names[i]] = std::stod(lines[i].substr(blank + 1));
+  }
+  return t;
+}
+
+// The break-up stage's lines.
 Tallies tallies(const std::string& out) {
   static const std::vector<std::string> kNames = {
       "events",    "neutrons",         "protons",           "deuterons",          "tritons",
       "helium3",   "alphas",           "heavy_per_event",   "unbroken_fraction",  "kinetic_MeV",
       "resamplings", "max_energy_error", "max_momentum_error", "charge_violations", "baryon_violations",
       "events_per_second"};
-  Tallies t;
-  const std::vector<std::string> lines = zqtest::lines_of(out);
-  EXPECT_EQ(lines.size(), kNames.size()) << out;
-  for (std::size_t i = 0; i < lines.size() && i < kNames.size(); ++i) {
-    const std::size_t blank = lines[i].find(' ');
-    EXPECT_EQ(lines[i].substr(0, blank), kNames[i]);
-    t[kNames[i]] = std::stod(lines[i].substr(blank + 1));
-  }
-  return t;
+  return named_lines(out, kNames);
 }
 
 Tallies stage(const TempDir& dir, int a, int z, double u, int events, int seed = 1) {
@@ -58,11 +63,16 @@ Tallies stage(const TempDir& dir, int a, int z, double u, int events, int seed =
   return tallies(r.out);
 }
 
-void expect_balanced(const Tallies& t) {
-  EXPECT_LE(t.at("max_energy_error"), 1e-8);
-  EXPECT_LE(t.at("max_momentum_error"), 1e-8);
+// Energy and momentum within `limit` of the nucleus's, no charge or baryon violated.
+void expect_conserved(const Tallies& t, double limit) {
+  EXPECT_LE(t.at("max_energy_error"), limit);
+  EXPECT_LE(t.at("max_momentum_error"), limit);
   EXPECT_EQ(t.at("charge_violations"), 0);
   EXPECT_EQ(t.at("baryon_violations"), 0);
+}
+
+void expect_balanced(const Tallies& t) {
+  expect_conserved(t, 1e-8);
   EXPECT_EQ(t.at("resamplings"), 0);
 }
 
@@ -176,15 +186,7 @@ Tallies barrier_stage(int a, int z, double u) {
   const ChildResult r =
       zqevap(dir, {"--stage", "barrier", "--A", std::to_string(a), "--Z", std::to_string(z), "--U", ub});
   EXPECT_EQ(r.status, 0) << r.err;
-  Tallies t;
-  const std::vector<std::string> lines = zqtest::lines_of(r.out);
-  EXPECT_EQ(lines.size(), kNames.size()) << r.out;
-  for (std::size_t i = 0; i < lines.size() && i < kNames.size(); ++i) {
-    const std::size_t blank = lines[i].find(' ');
-    EXPECT_EQ(lines[i].substr(0, blank), kNames[i]);
-    t[kNames[i]] = std::stod(lines[i].substr(blank + 1));
-  }
-  return t;
+  return named_lines(r.out, kNames);
 }
 
 TEST(Zqevap, FissionBarrierStage) {
@@ -239,6 +241,86 @@ TEST(Zqevap, RefusedArgumentsAndAborts) {
   const ChildResult far = zqevap(big, {"--stage", "barrier", "--A", "340", "--Z", "120", "--U", "10"});
   EXPECT_EQ(far.status, 1);
   EXPECT_NE(zqtest::slurp(big / "fort.11").find("NUCLEUS OUT OF TABLES"), std::string::npos);
+}
+
+
+// --- The chain stage --------------------------------------------------------
+
+// The chain stage's "name value" lines, in order.
+Tallies chain_stage(const std::vector<std::string>& extra) {
+  static const std::vector<std::string> kNames = {
+      "events", "photons", "neutrons", "protons", "deuterons", "tritons", "helium3", "alphas", "heavy_fragments",
+      "heavy_per_event", "unbroken_fraction", "kinetic_MeV", "fission_fraction", "fission_heavy_A",
+      "fission_tke_MeV", "residual_A", "residual_U_MeV", "neutron_mean_MeV", "neutron_slope_MeV", "resamplings",
+      "max_energy_error", "max_momentum_error", "charge_violations", "baryon_violations", "events_per_second"};
+  TempDir dir;
+  std::vector<std::string> args{"--stage", "chain"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const ChildResult r = zqevap(dir, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return named_lines(r.out, kNames);
+}
+
+void expect_chain_balanced(const Tallies& t) {
+  expect_conserved(t, 1e-9);
+  EXPECT_EQ(t.at("photons"), 0);
+}
+
+// Hot lead: one neutron per S_n + 2T (a plain Weisskopf chain gives 9.1 to
+// 9.5), a Maxwellian summed spectrum of inverse slope 1.2 to 2.2 MeV, few
+// charged particles, rare fission.
+TEST(ZqevapChain, HotLeadEvaporatesNeutrons) {
+  const Tallies t = chain_stage({"--A", "208", "--Z", "82", "--U", "100", "--events", "2000"});
+  expect_chain_balanced(t);
+  EXPECT_GE(t.at("neutrons"), 8.0);
+  EXPECT_LE(t.at("neutrons"), 11.0);
+  const double slope = t.at("neutron_slope_MeV");
+  EXPECT_GE(slope, 1.2);
+  EXPECT_LE(slope, 2.2);
+  EXPECT_NEAR(t.at("neutron_mean_MeV"), 2.0 * slope, 0.25 * 2.0 * slope);
+  EXPECT_LT(t.at("protons") + t.at("alphas"), 0.5);
+  EXPECT_LT(t.at("fission_fraction"), 0.02);
+  EXPECT_GT(t.at("residual_A"), 150.0);
+}
+
+// Uranium at 20 MeV fissions; the heavy fragment near A = 139 and the
+// kinetic energy of the pair near 0.1189 Z^2/A^(1/3) + 7.3 = 169.7 MeV.
+TEST(ZqevapChain, UraniumFissions) {
+  const Tallies t = chain_stage({"--A", "238", "--Z", "92", "--U", "20", "--events", "2000"});
+  expect_chain_balanced(t);
+  EXPECT_GT(t.at("fission_fraction"), 0.1);
+  EXPECT_LT(t.at("fission_fraction"), 0.9);
+  EXPECT_GE(t.at("fission_heavy_A"), 134.0);
+  EXPECT_LE(t.at("fission_heavy_A"), 142.0);
+  EXPECT_GE(t.at("fission_tke_MeV"), 160.0);
+  EXPECT_LE(t.at("fission_tke_MeV"), 180.0);
+  EXPECT_NEAR(t.at("heavy_per_event"), 2.0 * t.at("fission_fraction"), 1e-9);
+}
+
+TEST(ZqevapChain, LightAndMediumNucleiBalance) {
+  struct Case {
+    const char *a, *z, *u, *j2;
+  } cases[] = {{"12", "6", "30", "-"}, {"56", "26", "50", "-"}, {"56", "26", "50", "20"}, {"27", "13", "40", "7"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--A", c.a, "--Z", c.z, "--U", c.u, "--events", "1000"};
+    if (std::string(c.j2) != "-") args.insert(args.end(), {"--J2", c.j2});
+    const Tallies t = chain_stage(args);
+    SCOPED_TRACE(std::string(c.a) + " " + c.j2);
+    expect_chain_balanced(t);
+    EXPECT_EQ(t.at("fission_fraction"), 0.0);
+    double light = 0.0;
+    for (const char* k : {"neutrons", "protons", "deuterons", "tritons", "helium3", "alphas"}) light += t.at(k);
+    EXPECT_GT(light, 1.0);
+  }
+}
+
+TEST(ZqevapChain, RefusesABadSpin) {
+  TempDir dir;
+  for (const char* j2 : {"-2", "x", "401"}) {
+    const ChildResult r = zqevap(dir, {"--stage", "chain", "--A", "56", "--Z", "26", "--U", "10", "--J2", j2});
+    EXPECT_EQ(r.status, 1) << j2;
+    EXPECT_NE(r.err.find("usage: zqevap"), std::string::npos);
+  }
 }
 
 }  // namespace

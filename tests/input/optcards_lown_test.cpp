@@ -61,7 +61,7 @@ struct PointwiseCase {
   double w1, w6;
   bool on_before;
   bool on, lnfcrt;
-  double emnsab, emnfrg;  // -1: left at the load value 0
+  double emnsab, emnfrg;  // -1: left at the load values 3.059023e-9 and 1e-14 GeV
 };
 
 TEST_F(OptCards, LowNeutPointwiseDigits) {
@@ -87,8 +87,8 @@ TEST_F(OptCards, LowNeutPointwiseDigits) {
     run(lwncrd, "LOW-NEUT", {c.w1, 0, 0, 0, 0, c.w6});
     EXPECT_EQ(LOWNEU.lpwxsc, c.on);
     EXPECT_EQ(LOWNEU.lnfcrt, c.lnfcrt);
-    EXPECT_DOUBLE_EQ(LWNPWX.emnsab, c.emnsab < 0 ? 0.0 : c.emnsab);
-    EXPECT_DOUBLE_EQ(LWNPWX.emnfrg, c.emnfrg < 0 ? 0.0 : c.emnfrg);
+    EXPECT_DOUBLE_EQ(LWNPWX.emnsab, c.emnsab < 0 ? 3.059023e-9 : c.emnsab);
+    EXPECT_DOUBLE_EQ(LWNPWX.emnfrg, c.emnfrg < 0 ? 1e-14 : c.emnfrg);
   }
 }
 

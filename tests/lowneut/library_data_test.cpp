@@ -19,7 +19,7 @@ namespace {
 using lowtest::header_record;
 using lowtest::word;
 
-constexpr int kGroups = 260, kGammaGroups = 42, kMedia = 50, kUpscatters = 30, kFirstThermal = 230;
+constexpr int kGroups = 260, kGammaGroups = 42, kMedia = 52, kUpscatters = 30, kFirstThermal = 230;
 
 struct MediumView {
   std::string header, block, table;
@@ -44,7 +44,7 @@ MediumView medium(int m) {
   return {r[header_record(m)], r[header_record(m) + 1], r[header_record(m) + 3]};
 }
 
-TEST(LibraryData, HoldsFiftyMediaOf260And42Groups) {
+TEST(LibraryData, HoldsFiftyTwoMediaOf260And42Groups) {
   const auto& r = records();
   ASSERT_EQ(r.size(), static_cast<std::size_t>(lowtest::kLeading + lowtest::kPerMedium * kMedia));
   EXPECT_EQ(word(r[1], 0), kMedia * 977 * 977 + kGroups * 977 + kGroups + kGammaGroups);

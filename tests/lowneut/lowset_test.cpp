@@ -195,13 +195,18 @@ TEST_F(Lowset, HydrogenOfCode21HasRecoilProtonsButNoKnownBoundState) {
   aborts("UNKNOWN HYDR");
 }
 
-TEST_F(Lowset, PointwiseRequestsOfHydrogenGoBackToGroupData) {
+TEST_F(Lowset, PointwiseRequestOfHydrogenGetsTheBuiltInSet) {
   define_water();
   regions({kWater});
+  CHZQXM.matnam[kHydrogen] = "HYDROGEN";
+  ZQXMAT.amss[kHydrogen] = 1.00794;
   LOWNEU.lpwxsc = true;
   lowset();
-  EXPECT_EQ(LOWNEU.icnmed[1], 0);
-  EXPECT_EQ(cap.out().find("Pointwise cross sections activated"), std::string::npos);
+  EXPECT_EQ(LOWNEU.icnmed[LOWNEU.neumed[kHydrogen]], 1001);  // set 1, hydrogen-1
+  EXPECT_EQ(LWNPWX.nmpwxs, 1);
+  EXPECT_NE(cap.out().find(" *** Pointwise cross sections activated for Xsec mat. #    1 HYDROGEN   ***\n"
+                           " *** from  3.05902E-09 GeV to  2.00000E-02 GeV ***"),
+            std::string::npos);
 }
 
 TEST_F(Lowset, NitrogenGetsItsNpProtons) {

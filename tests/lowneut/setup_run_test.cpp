@@ -122,7 +122,7 @@ TEST_F(SetupRun, LevelOnePrintsTheGroupStructureTheCorrespondenceAndOneTablePerM
   EXPECT_TRUE(r.has_line("                    *** Values read from the cross section file ***"));
   for (const char* l : {" Number of primary groups           260", " Number of primary upscatters        30",
                         " Number of secondary groups          42", " Number of neutron+gamma groups     302",
-                        " Number of media read                50", " Number of discrete angles            3"})
+                        " Number of media read                52", " Number of discrete angles            3"})
     EXPECT_TRUE(r.has_line(l)) << l;
   EXPECT_TRUE(r.has_line("  *** Zqora low energy group transport threshold:  261"));
   EXPECT_TRUE(r.has_line("      corresponding to an energy threshold of: 1.00000E-14 GeV"));

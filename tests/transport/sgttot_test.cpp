@@ -127,7 +127,9 @@ TEST_F(Sgttot, UpperBoundScansTheNodesBelow) {
 
 TEST_F(Sgttot, DeltaRayPartOfTheTableIsReplaced) {
   // The table holds a delta-ray part near its threshold (nodes 9..12 as
-  // table indices 10..13) that the exact cross section (0 here) replaces.
+  // table indices 10..13) that the exact cross section replaces (1e-30
+  // here: the material's threshold is above every transfer).
+  DPDXCM.t0dpdx[kMat] = 1e30;
   SGTBCM.ijsigt[1] = 1;
   SGTBCM.ijsigb[1] = 3;
   SGTBCM.ktsigt(1, kMat) = 3000;

@@ -8,6 +8,7 @@
 //
 //   zqevap --stage breakup --A A --Z Z --U U [--events N] [--seed S]
 //   zqevap --stage barrier --A A --Z Z --U U [--seed S]
+//   zqevap --stage chain --A A --Z Z --U U [--J2 2J] [--events N] [--seed S]
 //   zqevap --print-tables
 //
 // Built with the test suites only; not installed.
@@ -36,11 +37,12 @@ namespace {
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqevap --stage breakup|barrier --A A --Z Z --U U [--events N] [--seed S] | zqevap --print-tables";
+    "usage: zqevap --stage breakup|barrier|chain --A A --Z Z --U U [--J2 2J] [--events N] [--seed S] | zqevap "
+    "--print-tables";
 
 struct Options {
-  bool tables = false, barrier = false;
-  int a = 0, z = 0, events = 10000, seed = 1;
+  bool tables = false, barrier = false, chain = false;
+  int a = 0, z = 0, events = 10000, seed = 1, j2 = -1;
   double u = 0.0;
 };
 Options opt;
@@ -69,13 +71,15 @@ bool parse(int argc, char** argv) {
     bool ok;
     if (key == "--stage") {
       opt.barrier = std::string_view(val) == "barrier";
-      ok = stage = opt.barrier || std::string_view(val) == "breakup";
+      opt.chain = std::string_view(val) == "chain";
+      ok = stage = opt.barrier || opt.chain || std::string_view(val) == "breakup";
     }
     else if (key == "--A") ok = a = parse_int(val, opt.a);
     else if (key == "--Z") ok = z = parse_int(val, opt.z);
     else if (key == "--U") ok = u = parse_real(val, opt.u);
     else if (key == "--events") ok = parse_int(val, opt.events) && opt.events >= 1;
     else if (key == "--seed") ok = parse_int(val, opt.seed);
+    else if (key == "--J2") ok = parse_int(val, opt.j2) && opt.j2 >= 0 && opt.j2 <= 400;
     else ok = false;
     if (!ok) return false;
   }
@@ -94,46 +98,63 @@ struct Tally {
   double kinetic = 0.0, energy_error = 0.0, momentum_error = 0.0;
 };
 
+// Sums of energy, momentum, kinetic energy, baryon number and charge of the
+// products of one event.
+struct Balance {
+  double e = 0.0, sx = 0.0, sy = 0.0, sz = 0.0, kin = 0.0;
+  long a = 0, z = 0;
+
+  // Emission j of kind k with the given mass, A and Z.
+  void emission(int j, int k, double mass, int ka, int kz) {
+    const Evaprd& ev = EVAPRD;
+    const double p = ev.pprtev(j, k), t = ev.eprtev(j, k);
+    e += mass + t, kin += t;
+    sx += p * ev.cosevp(1, j, k), sy += p * ev.cosevp(2, j, k), sz += p * ev.cosevp(3, j, k);
+    a += ka, z += kz;
+  }
+  void fragments() {
+    const Higfis& h = HIGFIS;
+    for (int j = 1; j <= h.nfiss; ++j) {
+      e += h.amfis[j] + h.ufiss[j] + h.ekfis[j];
+      kin += h.ekfis[j];
+      sx += h.ppfis[j] * h.coslff(1, j), sy += h.ppfis[j] * h.coslff(2, j), sz += h.ppfis[j] * h.coslff(3, j);
+      a += std::lround(h.afiss[j]), z += std::lround(h.zfiss[j]);
+    }
+  }
+  void residual(int ia, int iz, double mass, double u, double ek, double px, double py, double pz) {
+    if (ia < 1) return;
+    e += mass + u + ek, kin += ek;
+    sx += px, sy += py, sz += pz;
+    a += ia, z += iz;
+  }
+  // The largest errors so far (relative to U) and the violations.
+  void judge(double e_in, double& energy_error, double& momentum_error, long& charge, long& baryon) const {
+    const double scale = opt.u > 0.0 ? opt.u : 1.0;
+    energy_error = std::max(energy_error, std::fabs(e - e_in) / scale);
+    momentum_error = std::max(momentum_error, std::sqrt(sx * sx + sy * sy + sz * sz) / scale);
+    charge += z != opt.z;
+    baryon += a != opt.a;
+  }
+};
+
 // The products of one event against the nucleus that broke up.
 void check_event(Tally& t, double e_in, int ia, int iz, double amresd, double excres, double ekres, double px,
                  double py, double pz, bool lokfbk) {
   static constexpr int kA[7] = {0, 1, 1, 2, 3, 3, 4}, kZ[7] = {0, 0, 1, 1, 1, 2, 2};
   const Evaprd& ev = EVAPRD;
   const Higfis& h = HIGFIS;
-  const Frbkcm& f = FRBKCM;
-  double e = 0.0, sx = 0.0, sy = 0.0, sz = 0.0, kin = 0.0;
-  long a = 0, z = 0;
+  Balance b;
   for (int k = 1; k <= 6; ++k) {
     t.kinds[k] += ev.nprtev[k];
-    for (int j = 1; j <= ev.nprtev[k]; ++j) {
-      const double p = ev.pprtev(j, k);
-      e += f.amfrbk[k] + ev.eprtev(j, k);
-      kin += ev.eprtev(j, k);
-      sx += p * ev.cosevp(1, j, k), sy += p * ev.cosevp(2, j, k), sz += p * ev.cosevp(3, j, k);
-      a += kA[k], z += kZ[k];
-    }
+    for (int j = 1; j <= ev.nprtev[k]; ++j) b.emission(j, k, FRBKCM.amfrbk[k], kA[k], kZ[k]);
   }
-  for (int j = 1; j <= h.nfiss; ++j) {
-    e += h.amfis[j] + h.ufiss[j] + h.ekfis[j];
-    kin += h.ekfis[j];
-    sx += h.ppfis[j] * h.coslff(1, j), sy += h.ppfis[j] * h.coslff(2, j), sz += h.ppfis[j] * h.coslff(3, j);
-    a += std::lround(h.afiss[j]), z += std::lround(h.zfiss[j]);
-  }
+  b.fragments();
   const bool broken = lokfbk && (ev.npevap > 0 || h.nfiss > 0);
-  if (ia >= 1) {
-    e += amresd + excres + ekres;
-    kin += ekres;
-    sx += px, sy += py, sz += pz;
-    a += ia, z += iz;
-  }
+  b.residual(ia, iz, amresd, excres, ekres, px, py, pz);
   t.heavy += h.nfiss + (broken && ia >= 1 ? 1 : 0);
   t.unbroken += broken ? 0 : 1;
-  t.kinetic += broken ? kin : 0.0;
-  const double scale = opt.u > 0.0 ? opt.u : 1.0;
-  t.energy_error = std::max(t.energy_error, std::fabs(e - e_in) / scale);
-  t.momentum_error = std::max(t.momentum_error, std::sqrt(sx * sx + sy * sy + sz * sz) / scale);
-  t.charge += z != opt.z;
-  t.baryon += a != opt.a;
+  t.kinetic += broken ? b.kin : 0.0;
+  b.judge(e_in, t.energy_error, t.momentum_error, t.charge, t.baryon);
 }
 
 void clear_event() {
@@ -150,17 +171,31 @@ void clear_event() {
 void line(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
 void line(const char* name, long v) { std::printf("%s %ld\n", name, v); }
 
-void breakup_stage() {
+// The set-up of a stage as a run makes it, the generator seeded; returns
+// the ground-state mass of the nucleus asked for (0 for a nonsense one).
+double set_up_stage() {
   ncdtrd();
   incini();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
-  const Frbkcm& f = FRBKCM;
-  double m0 = 0.0;
-  if (opt.a >= 1 && opt.z >= 0 && opt.a >= opt.z) {
-    int izz0 = 0;
-    m0 = exmsaz(opt.a, opt.z, f.lncmss, izz0) + opt.a * f.amufbk;
-  }
+  if (opt.a < 1 || opt.z < 0 || opt.a < opt.z) return 0.0;
+  int izz0 = 0;
+  return exmsaz(opt.a, opt.z, FRBKCM.lncmss, izz0) + opt.a * FRBKCM.amufbk;
+}
+
+// The lines every event stage ends with.
+void closing_lines(long resamplings, double energy_error, double momentum_error, long charge, long baryon, double n,
+                   double seconds) {
+  line("resamplings", resamplings);
+  line("max_energy_error", energy_error);
+  line("max_momentum_error", momentum_error);
+  line("charge_violations", charge);
+  line("baryon_violations", baryon);
+  line("events_per_second", seconds > 0.0 ? n / seconds : 0.0);
+}
+
+void breakup_stage() {
+  const double m0 = set_up_stage();
   Tally t;
   const auto start = std::chrono::steady_clock::now();
   for (int ev = 1; ev <= opt.events; ++ev) {
@@ -187,22 +222,14 @@ void breakup_stage() {
   line("heavy_per_event", t.heavy / n);
   line("unbroken_fraction", t.unbroken / n);
   line("kinetic_MeV", t.kinetic / n);
-  line("resamplings", t.resamplings);
-  line("max_energy_error", t.energy_error);
-  line("max_momentum_error", t.momentum_error);
-  line("charge_violations", t.charge);
-  line("baryon_violations", t.baryon);
-  line("events_per_second", seconds > 0.0 ? n / seconds : 0.0);
+  closing_lines(t.resamplings, t.energy_error, t.momentum_error, t.charge, t.baryon, n, seconds);
 }
 
 // The fission side of the evaporation for one nucleus: its barrier and
 // hump difference, the transmission at U through that barrier, the
 // fission probability at U, and its ground-state spin and parity.
 void barrier_stage() {
-  ncdtrd();
-  incini();
-  int inseed = 1;
-  rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
+  set_up_stage();
   const double a = opt.a, z = opt.z;
   double db = 0.0;
   const double b = fssbrr(z, a, 0.0, db, FRBKCM.lncmss);
@@ -218,10 +245,123 @@ void barrier_stage() {
   line("ground_parity", static_cast<long>(par));
 }
 
+// --- The evaporation chain ---------------------------------------------------
+
+// Tallies of the chain stage.
+struct ChainTally {
+  long events = 0, resamplings = 0, unbroken = 0, heavy = 0, charge = 0, baryon = 0, fissions = 0;
+  long kinds[8] = {};
+  double kinetic = 0.0, energy_error = 0.0, momentum_error = 0.0;
+  double fission_a = 0.0, fission_tke = 0.0, residual_a = 0.0, residual_u = 0.0;
+  double neutron_sum = 0.0;
+  long neutron_count = 0;
+  long bins[18] = {};  // neutron energies of 1 to 10 MeV in 0.5-MeV bins
+};
+
+// One chain's products: the emissions (row masses), the fragments and the
+// residual against the nucleus at rest.
+void check_chain(ChainTally& t, double e_in, int ia, int iz, double am, double u, double ek, double px, double py,
+                 double pz) {
+  const Evaprd& ev = EVAPRD;
+  const Higfis& h = HIGFIS;
+  Balance b;
+  for (int k = 0; k <= 7; ++k) {
+    t.kinds[k] += ev.nprtev[k];
+    if (k == 7) continue;  // counted with the fragments of HIGFIS
+    for (int j = 1; j <= ev.nprtev[k]; ++j) {
+      b.emission(j, k, ev.amevpr[k], ev.iaevpr[k], ev.izevpr[k]);
+      if (k != 1) continue;
+      const double tk = ev.eprtev(j, k);
+      t.neutron_sum += tk, ++t.neutron_count;
+      const int bin = static_cast<int>(std::floor((tk - 1.0) / 0.5));
+      if (tk >= 1.0 && bin >= 0 && bin < 18) ++t.bins[bin];
+    }
+  }
+  b.fragments();
+  if (h.lhefss && h.nfiss >= 2) {
+    ++t.fissions;
+    t.fission_a += h.afiss[h.nfiss - 1];
+    t.fission_tke += h.ekfis[h.nfiss - 1] + h.ekfis[h.nfiss];
+  }
+  b.residual(ia, iz, am, u, ek, px, py, pz);
+  if (ia >= 1) t.residual_a += ia, t.residual_u += u;
+  t.heavy += h.nfiss;
+  t.unbroken += ev.npevap == 0 && h.nfiss == 0 ? 1 : 0;
+  t.kinetic += b.kin;
+  b.judge(e_in, t.energy_error, t.momentum_error, t.charge, t.baryon);
+}
+
+// Inverse slope T of ln(n_i / E_i) against E_i over the bins of at least
+// ten counts (exact for a spectrum E exp(-E/T)); 0 with fewer than two.
+double neutron_slope(const ChainTally& t) {
+  double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (int b = 0; b < 18; ++b) {
+    if (t.bins[b] < 10) continue;
+    const double x = 1.25 + 0.5 * b, y = std::log(t.bins[b] / x);
+    s += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+  }
+  const double d = s * sxx - sx * sx;
+  if (s < 2 || d <= 0.0) return 0.0;
+  const double slope = (s * sxy - sx * sy) / d;
+  return slope < 0.0 ? -1.0 / slope : 0.0;
+}
+
+void chain_lines(const ChainTally& t, double seconds) {
+  const double n = static_cast<double>(t.events), nf = t.fissions > 0 ? double(t.fissions) : 1.0;
+  static constexpr const char* kNames[7] = {"photons", "neutrons", "protons", "deuterons", "tritons", "helium3",
+                                            "alphas"};
+  line("events", t.events);
+  for (int k = 0; k <= 6; ++k) line(kNames[k], t.kinds[k] / n);
+  line("heavy_fragments", t.kinds[7] / n);
+  line("heavy_per_event", t.heavy / n);
+  line("unbroken_fraction", t.unbroken / n);
+  line("kinetic_MeV", t.kinetic / n);
+  line("fission_fraction", t.fissions / n);
+  line("fission_heavy_A", t.fission_a / nf);
+  line("fission_tke_MeV", t.fission_tke / nf);
+  line("residual_A", t.residual_a / n);
+  line("residual_U_MeV", t.residual_u / n);
+  line("neutron_mean_MeV", t.neutron_count > 0 ? t.neutron_sum / t.neutron_count : 0.0);
+  line("neutron_slope_MeV", neutron_slope(t));
+  closing_lines(t.resamplings, t.energy_error, t.momentum_error, t.charge, t.baryon, n, seconds);
+}
+
+// One chain of the nucleus at rest in its ground-state mass plus U, with
+// the angular momentum of --J2 along z.
+void one_chain(ChainTally& t, double m0) {
+  for (;;) {
+    clear_event();
+    HIGFIS.lhefss = false;
+    int ia = opt.a, iz = opt.z, ist = 0, ism = 0, ihy = 0;
+    double am = m0, u = opt.u, ek = 0.0, p = 0.0, px = 0.0, py = 0.0, pz = 0.0;
+    double an = 0.0, ax = 0.0, ay = 0.0, az = 0.0;
+    if (opt.j2 >= 0) az = an = 98.6635265 * std::sqrt(opt.j2 * (opt.j2 + 2.0));
+    Array<int, 1, 5> khy{};
+    Array<double, 1, 5> bhy{};
+    evprtn(ia, iz, am, u, ek, p, px, py, pz, an, ax, ay, az, ist, ism, ihy, khy, bhy, 0, opt.a, opt.z, 0, 1,
+           opt.j2 >= 0 ? 0 : -1);
+    if (CMBLNC.lresmp) {
+      ++t.resamplings;
+      continue;
+    }
+    check_chain(t, m0 + opt.u, ia, iz, am, u, ek, px, py, pz);
+    return;
+  }
+}
+
+void chain_stage() {
+  const double m0 = set_up_stage();
+  ChainTally t;
+  const auto start = std::chrono::steady_clock::now();
+  for (int ev = 1; ev <= opt.events; ++ev, ++t.events) one_chain(t, m0);
+  chain_lines(t, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 void body() {
   cmsppr();
   if (opt.tables) print_tables();
   else if (opt.barrier) barrier_stage();
+  else if (opt.chain) chain_stage();
   else breakup_stage();
 }
 

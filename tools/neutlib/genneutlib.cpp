@@ -168,8 +168,13 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
   const ThermalData& d = *m.d;
   const bool thermal = g >= kFirstThermal;
   const std::vector<double> shares = photon_shares(d);
+  // (n,alpha) leaves the alpha with a partner of charge z - 2 and mass A - 3:
+  // lithium-7 for boron-10, which is left in its 0.4776 MeV level in 94 %
+  // of the reactions, the triton for lithium-6 (6Li(n,t) alpha).
   const double li_line = kLi7Level * kMeV;
-  const double qna = d.qna * kMeV - kLi7Branch * li_line;  // charged-particle energy of 10B(n,alpha)
+  const double branch = d.z == 5 ? kLi7Branch : 0.0;
+  const double qna = d.qna * kMeV - branch * li_line;  // charged-particle energy of (n,alpha)
+  const double z_partner = d.z - 2, a_partner = std::round(d.mass) - 3.0;
   const Lindhard compound(d.z, std::round(d.mass) + 1.0, d.z, std::round(d.mass));
   const FissionData* fd = fission_data(d.z, d.id2);
   GroupData x;
@@ -194,15 +199,15 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
     std::vector<double> photons;
     for (double s : shares) photons.push_back(s * (d.qcap * kMeV + ecm));
     for (double eg : photons) x.gammas[gr.gamma_group(eg)] += w * p.cap;
-    x.gammas[gr.gamma_group(li_line)] += w * p.na * kLi7Branch;
-    x.gamgen += w * (p.cap * photons.size() + p.na * kLi7Branch);
+    x.gammas[gr.gamma_group(li_line)] += w * p.na * branch;
+    x.gamgen += w * (p.cap * photons.size() + p.na * branch);
     const double recoil = capture_recoil(m, e, photons);
     x.kcap += w * p.cap * recoil;
     x.knp += w * p.np * (e + d.qnp * kMeV);
     x.kna += w * p.na * (e + qna);
     x.dabs += w * p.cap * compound.exact(recoil);
     if (p.np > 0) x.dabs += w * p.np * pair_damage(d.qnp * kMeV + ecm, 1, 1, 6, 14, d);
-    if (p.na > 0) x.dabs += w * p.na * pair_damage(qna + ecm, 2, 4, 3, 7, d);
+    if (p.na > 0) x.dabs += w * p.na * pair_damage(qna + ecm, 2, 4, z_partner, a_partner, d);
   }
   x.sigt = ft / f;
   x.sigf = x.pfis / f;

@@ -12,6 +12,8 @@ and the residual nuclei of capture with their shares. Two values are not
 in the package and are taken from the standard thermal tables: the split
 of nitrogen's absorption into 14N(n,p) 1.83 b and 14N(n,gamma) 0.075 b, and
 the 94 % branch of 10B(n,alpha) to the 0.4776 MeV level of lithium-7,
+the split of lithium-6's absorption into (n,gamma) 38.5 mb and (n,t) (the
+rest, carried as the (n,alpha) channel),
 and the fission part of the absorption of uranium-235 (582.6 b) and
 plutonium-239 (747 b), the rest being capture. Isotopes without a
 scattering value of their own (xenon) take the element's.
@@ -69,13 +71,18 @@ MEDIA = [
     ("U-235", "U", 235, 235, 0),
     ("U-238", "U", 238, 238, 0),
     ("PU-239", "Pu", 239, 239, 0),
-] + [("XE-%d" % a, "Xe", a, a, 0) for a in (124, 126, 128, 129, 130, 131, 132, 134, 136)]
+] + [("XE-%d" % a, "Xe", a, a, 0) for a in (124, 126, 128, 129, 130, 131, 132, 134, 136)] + [
+    # The isotopes whose point-wise data the input may ask for.
+    ("LITHIU-6", "Li", 6, 6, 0),
+    ("ARGON-40", "Ar", 40, 40, 0),
+]
 
 # Media that carry a residual-nuclei block (without one a medium scores
 # no residual nuclei, fission fragments included).
 RESIDUALS = {"OXYGEN", "IRON", "U-235", "U-238", "PU-239"} | {"XE-%d" % a for a in (124, 126, 128, 129, 130, 131, 132, 134, 136)}
 
 N14_NP, N14_NG = 1.83, 0.075  # b, standard thermal values
+LI6_NG = 0.0385  # b, standard thermal value; the rest of lithium-6's absorption is (n,t)
 LI7_LEVEL, LI7_BRANCH = 0.4776, 0.94  # MeV, share of 10B(n,alpha) to the level
 FISSION = {("U", 235): 582.6, ("Pu", 239): 747.0}  # b at 2200 m/s, standard thermal values
 
@@ -111,6 +118,10 @@ def medium_row(name, sym, a0, id2, kind):
     if sym == "N":
         capture, np_ = N14_NG, N14_NP
         q_np = (pt.N[14].mass + pt.n.mass - pt.C[14].mass - pt.H[1].mass) * AMU_MEV
+    if sym == "Li" and a0 == 6:
+        # 6Li(n,t)4He, carried as the (n,alpha) channel (alpha and triton).
+        capture, na = LI6_NG, absorption - LI6_NG
+        q_na = (pt.Li[6].mass + pt.n.mass - pt.H[3].mass - pt.He[4].mass) * AMU_MEV
     if sym == "B":
         capture, na = 0.0, absorption
         q_na = (pt.B[10].mass + pt.n.mass - pt.Li[7].mass - pt.He[4].mass) * AMU_MEV

@@ -1037,7 +1037,12 @@ def main():
     w.reals(flat(waps))
     w.reals(flat(tfexms))
     w.reals(flat(shll))
-    w.reals(flat(shll))
+    # No second set of shell corrections: its only source here would be the
+    # spherical table above again, whose measured-minus-macroscopic term is
+    # no ground-state shell correction for deformed nuclei (238U would get
+    # +3.3 MeV). Zero entries read as "not available", and the users fall
+    # back to the shell and pairing tables.
+    w.reals([0.0] * (NA * NS))
     w.reals([0.0] * (NA * NS))
     w.reals([0.76 + 2.2 / a13(a) for a in range(1, 401)])
     w.reals([(2.12 / a13(a) ** 2 - 0.05) / (0.76 + 2.2 / a13(a)) for a in range(1, 401)])

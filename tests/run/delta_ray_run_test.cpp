@@ -1,0 +1,96 @@
+// Explicit delta rays and muon photonuclear interactions in whole runs.
+// 100 GeV positive muons through 1 m of iron (787 g/cm2), pairs and
+// bremsstrahlung off: with delta rays above 1 MeV the energy the knock-on
+// electrons carry, d0dpdx [ln(Tmax/T1) - beta^2 + Tmax^2/(4E^2)] X = 0.60
+// GeV, arrives as electro-magnetic showers and leaves the muon's continuous
+// loss (1.64 GeV without delta rays). 1 TeV muons through 1 m of lead with
+// photonuclear interactions but no hadron production leave b_nucl E X,
+// about 0.45 GeV, as nuclear recoils.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/balance.h"
+#include "support/child.h"
+
+namespace {
+
+using zqtest::balance_value;
+
+std::string deck(const char* energy, const char* material, const char* extra, int primaries) {
+  char start[81];
+  std::snprintf(start, sizeof start, "START     %10.1f\n", static_cast<double>(primaries));
+  char beam[81];
+  std::snprintf(beam, sizeof beam, "BEAM      %10s                                                  MUON+\n", energy);
+  char assign[81];
+  std::snprintf(assign, sizeof assign, "ASSIGNMA  %10s    target\n", material);
+  char fluct[81];
+  std::snprintf(fluct, sizeof fluct, "IONFLUCT        -1.0                          %4s\n", material);
+  char pairs[81];
+  std::snprintf(pairs, sizeof pairs, "PAIRBREM        -3.0      -1.0      -1.0      %4s\n", material);
+  return std::string(
+             "TITLE\n"
+             "Muons through 1 m of matter\n"
+             "GLOBAL\n") +
+         beam +
+         "BEAMPOS         0.0       0.0      -1.0\n"
+         "GEOBEGIN                                                              COMBNAME\n"
+         "  0 0 Slab\n"
+         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+         "SPH void 0.0 0.0 0.0 5000.0\n"
+         "RCC target 0.0 0.0 0.0 0.0 0.0 100.0 1000.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -target\n"
+         "target 5 +target\n"
+         "END\n"
+         "GEOEND\n"
+         "ASSIGNMA    BLCKHOLE   blkhole\n"
+         "ASSIGNMA      VACUUM    vacuum\n" +
+         assign + fluct + pairs + extra + start + "STOP\n";
+}
+
+struct MuonRun {
+  std::string listing;
+  double value(const char* label) const { return balance_value(listing, label); }
+};
+
+MuonRun run(const char* energy, const char* material, const char* extra, int primaries) {
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck(energy, material, extra, primaries));
+  MuonRun d{zqtest::slurp(dir / "fort.11")};
+  EXPECT_EQ(r.status, 0) << d.listing.substr(d.listing.size() > 3000 ? d.listing.size() - 3000 : 0);
+  EXPECT_NEAR(d.value("GeV missing"), 0.0, 1e-9);
+  return d;
+}
+
+TEST(DeltaRayRun, KnockOnElectronsOfMuonsInIron) {
+  const MuonRun none = run("-100.0", "IRON", "DELTARAY        -1.0                          IRON\n", 500);
+  const MuonRun delta = run("-100.0", "IRON", "DELTARAY       0.001                          IRON\n", 500);
+  EXPECT_NEAR(none.value("GeV hadron and muon dE/dx"), 1.64, 0.1);
+  EXPECT_NEAR(none.value("GeV electro-magnetic showers"), 0.0, 1e-9);
+  const double em = delta.value("GeV electro-magnetic showers");
+  // The mean of 500 muons: the spread of the knock-on energy is large.
+  EXPECT_NEAR(em, 0.60, 0.12);
+  EXPECT_NEAR(delta.value("GeV hadron and muon dE/dx"), none.value("GeV hadron and muon dE/dx") - 0.60, 0.02);
+  EXPECT_NE(delta.listing.find("***** Restricted energy loss tabulated in"), std::string::npos);
+  EXPECT_NE(delta.listing.find("***** Delta ray production activated above  1.0000E-03 GeV *****"), std::string::npos);
+  EXPECT_EQ(delta.listing.find("explicit delta rays not available"), std::string::npos);
+  EXPECT_EQ(delta.listing.find("explicit delta-ray production not available"), std::string::npos);
+  EXPECT_EQ(delta.listing.find("Delta-ray production not yet available"), std::string::npos);
+}
+
+// About 0.014 interactions per muon with a mean transfer of 29 GeV and a
+// spread ten times larger: 20,000 muons give the mean within about 40 %
+// (100,000 gave 0.441 GeV).
+TEST(DeltaRayRun, LongRunningPhotonuclearLossOfMuonsInLeadDepositedLocally) {
+  const MuonRun r = run("-1000.0", "LEAD",
+                        "MUPHOTON         2.0                          LEAD\n"
+                        "DELTARAY        -1.0                          LEAD\n",
+                        20000);
+  EXPECT_NEAR(r.value("GeV nuclear recoils and heavy fragments"), 0.45, 0.2);
+  EXPECT_NE(r.listing.find("Muon photonuc. inter. without hadron prod."), std::string::npos);
+}
+
+}  // namespace
