@@ -14,6 +14,7 @@
 #include "records/emfmat.h"
 #include "records/fluoxr.h"
 #include "runtime/units.h"
+#include "transport/mulhad.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void build_once() {
   zeremf();
   FLUOXR.flyldk[100] = -1.0;
   emfmnb();
+  mulini();
   emfstp();
 }
 

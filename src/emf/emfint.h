@@ -1,7 +1,8 @@
 // The interaction samplers of the shower: each acts on the particle at the
 // top of the shower stack EMFSTK and leaves its products there (the
 // photon's Compton, Rayleigh, photoelectric, e+e- and mu+mu- interactions,
-// the atomic relaxation after a photoabsorption), with the helpers they
+// the atomic relaxation after a photoabsorption; the bremsstrahlung,
+// Moller, Bhabha and annihilation of electrons and positrons), with the helpers they
 // share with the set-up: the pair-production cross section and its
 // screening functions, and the Landau-Pomeranchuk-Migdal and dielectric
 // suppression functions.
@@ -103,6 +104,18 @@ double ph1tfm(double delta, int iz);
 double ph2tfm(double delta, int iz);
 double ps1tfm(double delta, int iz);
 double ps2tfm(double delta, int iz);
+
+// --- Interactions of electrons and positrons -------------------------------
+// Bremsstrahlung in medium mmat from its sampling tables (EMFAUX eke and
+// elke hold the particle's kinetic energy and its logarithm).
+void bremnw(int mmat);
+// Moller (electron) and Bhabha (positron) scattering on an atomic electron
+// of medium imat, the knock-on electron above the medium's threshold.
+void moller(int imat);
+void bhabha(int imat);
+// Positron annihilation in flight (mmat is not read) and at rest.
+void annflg(int mmat);
+void annrst();
 
 // --- LPM and dielectric suppression (medium mdpmf of CMPEMF) ---------------
 double philpm(double s);

@@ -65,11 +65,13 @@ double xsimpi(int iq, double eke);
 double xsprmu(double egam);
 
 // Routines of the bremsstrahlung data, the pair-production sampler and the
-// shower transport that the set-up calls (stand-ins in the *_stub.cpp files
-// of this directory until they are built).
+// shower transport that the set-up calls (the step tables, shell oscillators
+// and Compton profiles have stand-ins in the *_stub.cpp files of this
+// directory until they are built).
 void bersel();                 // bremsstrahlung data
 void brmset();                 // bremsstrahlung sampling tables of medium mdpmf
-void brmmem();
+void brmmem();                 // and their move into the work area
+void brmmem_reset();           // forget the moves of an earlier run (start-up reset)
 double brdedx(int iq, double e);  // radiative loss below the photon cut (per cm), e total energy
 double bremsg(int iq, double e);  // bremsstrahlung cross section above the photon cut (per cm)
 double prsuex(double ephot, double ufrac, int iz, double uu);  // pair-production screening correction

@@ -135,6 +135,7 @@ void zeremf() {
   reset_media();
   reset_materials();
   reset_scalars();
+  brmmem_reset();
 }
 
 }  // namespace zqora

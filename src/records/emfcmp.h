@@ -6,6 +6,7 @@
 
 #include "records/array.h"
 #include "records/emfmat.h"
+#include "records/phiytb.h"
 #include "records/zqxcmp.h"
 
 namespace zqora {
@@ -93,9 +94,27 @@ struct Emfthr {
 };
 inline Emfthr EMFTHR;
 
+// The angular distribution of bremsstrahlung photons: the screening
+// function Phi(y) tabulated at y_i = exp(alymin + (i - 1) alyrat), its end
+// forms (ln y + phic0 + phid0 y^2 below y = 0.1, phib00 / y^2 above
+// yphimx), and the per-medium constants.
 struct Breang {
   EmMedReal gmolie{}, accrit{};
   EmMedReal algmol{};  // ln gmolie
+  Array<double, 1, 100> phiytb = phiytb_load();
+  double yphimx = 81.09498369779557;
+  double alymin = -2.302585092994045;
+  double alyrat = 0.06765864847381486;
+  double alytra = 0.07927741368551644;
+  double phia00 = -0.2825;
+  double phib00 = -2.21175;
+  double phic0 = -0.07927741368551644;
+  double phid0 = -1.192042047069767;
+  static Array<double, 1, 100> phiytb_load() {
+    Array<double, 1, 100> a{};
+    for (int i = 1; i <= 100; ++i) a[i] = kPhiytb[i - 1];
+    return a;
+  }
 };
 inline Breang BREANG;
 

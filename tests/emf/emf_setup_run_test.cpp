@@ -133,7 +133,7 @@ TEST(EmfSetupRun, CutsThresholdsRayleighAndBiasingReachTheListing) {
 
   EXPECT_EQ(count_of(r, "***** EMF   tabulations in blank common start at  location"), 1);
   // Each stand-in says once what it does not do.
-  for (const char* s : {"BRMSET:", "BRDEDX:", "FIXTMX:", "BERSEL:", "HOSUEM:"}) EXPECT_EQ(count_of(r, s), 1) << s;
+  for (const char* s : {"FIXTMX:", "HOSUEM:"}) EXPECT_EQ(count_of(r, s), 1) << s;
   EXPECT_EQ(count_of(r, "EMFMNB:"), 0);
   EXPECT_EQ(count_of(r, "media not mapped yet"), 0);
 }

@@ -10,6 +10,7 @@
 #include "emf_setup_fixture.h"
 #include "records/phnccm.h"
 #include "runtime/abort.h"
+#include "transport/mulhad.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ struct Zqlemf : emftest::EmfTables {
     regions_with_stopping({{17, 17}});
     BEAMCM.pbmmax = 10.0;
     emfmnb();
+    mcs_setup_reset();
+    mulini();
     emfstp();
   }
   static double& at(int p, int i) { return BLNKCM.gmstor(p + i); }

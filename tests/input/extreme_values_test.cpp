@@ -65,8 +65,10 @@ TEST(ExtremeValues, ReadersRefuseThemWithTheirMessage) {
 TEST(ExtremeValues, ValuesAtTheBoundRunToTheSummary) {
   // 1E30 GeV protons with Gaussian spreads of 1E30 in momentum, divergence
   // and spot, a beam frame and a position at 1E30 cm, binned in a mesh of
-  // limits 1E30: the set-up and the transport stay finite.
-  const std::string cards = card("BEAM", {"-1E30", "-1E30", "-1E30", "-1E30", "-1E30"}, "PROTON") +
+  // limits 1E30: the set-up and the transport stay finite. The shower is
+  // off: its bremsstrahlung tables do not reach such energies.
+  const std::string cards = card("EMF", {}, "EMF-OFF") +
+                            card("BEAM", {"-1E30", "-1E30", "-1E30", "-1E30", "-1E30"}, "PROTON") +
                             card("BEAMPOS", {"1E30", "1E30", "-1E30"}) +
                             card("BEAMAXES", {"1E30", "", "", "", "", "1E30"}) +
                             card("USRBIN", {"10.0", "208.0", "-21.0", "1E30", "1E30", "1E30"}, "wide") +

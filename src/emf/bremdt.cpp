@@ -1,0 +1,246 @@
+// The bremsstrahlung spectrum of the medium being tabulated at one energy:
+// the medium's scaled cross section interpolated in energy at the 17
+// reduced photon energies of the data file and trimmed where the spectrum
+// falls off, then interpolated in the reduced photon energy with the
+// dielectric and LPM suppression.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "emf/brems.h"
+#include "emf/emfint.h"
+#include "records/emfcmp.h"
+#include "records/emfswt.h"
+#include "records/expexp.h"
+#include "records/rslbrm.h"
+#include "runtime/fortfmt.h"
+#include "runtime/numerics.h"
+
+namespace zqora {
+
+namespace {
+
+bool told_negative = false;  // the CHLPML line was written for the prepared energy
+
+struct EnergyPoint {
+  int ie = 0, lelke = 0, ie0 = 0, ie1 = 0;
+  double w = 0.0, beta2 = 0.0, x = 0.0;  // x = -ln T
+  int l = 1;
+};
+
+void write_window_line(const EnergyPoint& p, int i, int j) {
+  std::vector<FItem> items{" ** I00,E,L,IK,IEN,LELKE,IE0,IE1,CHIUSU", BRMLOC.i00, LBREMZ.e, p.l, i, j, p.lelke, p.ie0,
+                           p.ie1};
+  for (int n = 1; n <= NEBNBR; ++n) items.emplace_back(RSLBRM.chiusu(i, n, p.l));
+  write_free(11, items);
+}
+
+// The value at photon point i from the usable energies of the window.
+double energy_interpolation(const EnergyPoint& p, int i) {
+  Rslbrm& b = RSLBRM;
+  const double eps = LBREMZ.sigeps;
+  double xs[10], ys[10];
+  int n = 0;
+  bool gap = false;
+  for (int j = p.ie1; j >= p.ie0; --j) {
+    const double c = b.chiusu(i, j, p.l);
+    if (!(c > eps)) {
+      gap = true;
+      continue;
+    }
+    xs[n] = -b.almrb0 - (j - 1) * b.amrbrt;
+    ys[n] = std::log(c);
+    ++n;
+    BRMLOC.i00 = n;
+    if (gap) write_window_line(p, i, j);
+    gap = false;
+  }
+  BRMLOC.i00 = n;
+  if (n < 3) write_free(11, {" ** I00,LELKE,IE0,IE1,E,L,IK", n, p.lelke, p.ie0, p.ie1, LBREMZ.e, p.l, i});
+  if (!(b.chiusu(i, p.lelke, p.l) > eps)) return p.w * b.chiusu(i, p.lelke + 1, p.l) / p.beta2;
+  int npexp = -1;
+  if (n >= 6 && ys[n - 2] != ys[n - 3]) {
+    const double f = (ys[n - 1] - ys[n - 3]) / (ys[n - 2] - ys[n - 3]);
+    const double x = (xs[n - 1] - xs[n - 3]) / (xs[n - 2] - xs[n - 3]);
+    if (f > 1.001 && std::fabs(f / x - 1.0) > 0.001) npexp = 1;
+  }
+  // Each photon point is a table of its own: no stored fit carries over.
+  EXPEXP.lexnp = EXPEXP.lxnpm1 = false;
+  double v = 0.0;
+  finter(p.x, v, xs, ys, n, npexp);
+  BRMLOC.npexp = npexp;
+  return std::exp(v) / p.beta2;
+}
+
+// The tail rules at photon point i: where the spectrum has ended and
+// from where it falls steeply.
+void tail(int i) {
+  Brmloc& s = BRMLOC;
+  auto& c = s.chlpml;
+  const double ci = c[i];
+  const double c1 = i >= 2 ? c[i - 1] : 0.0, c2 = i >= 3 ? c[i - 2] : 0.0;
+  if (ci <= LBREMZ.sigeps) {
+    c[i] = 0.0;
+  } else if (i > s.iktl0) {
+    c[i] = 0.0;
+  } else if (i == 1 || i == NKTLBR) {
+    s.iktl0 = i + 1;
+  } else if (ci < 1e-4 * c1) {
+    c[i] = 0.0;
+    s.iktl0 = i;
+    if (i >= 3 && c1 < 0.8 * c2) s.iktll = i - 1;
+  } else if (i >= 3 && (ci < 1e-3 * c1 || ci < 1e-5 * c2)) {
+    c[i] = 0.0;
+    s.iktl0 = i;
+  } else if (i > 10 && (ci < 0.005 * c1 || ci < 1e-4 * c2)) {
+    c[i] = 0.0;
+    s.iktl0 = i;
+  } else {
+    s.iktl0 = i + 1;
+    if (ci < 0.05 * c1 || (i >= 3 && ci < 0.08 * c2 && 1.5 * c1 < c2)) s.iktll = i - 1;
+  }
+}
+
+// Whether the three points p-2, p-1, p of the spectrum bend upward (in
+// the ratio of their rises against that of the abscissae).
+bool curved(int p) {
+  const auto& c = BRMLOC.chlpml;
+  const auto& k = RSLBRM.bktild;
+  if (c[p - 1] == c[p - 2]) return false;
+  const double f = (c[p] - c[p - 2]) / (c[p - 1] - c[p - 2]);
+  const double x = (k[p] - k[p - 2]) / (k[p - 1] - k[p - 2]);
+  return f > 1.001 && std::fabs(f / x - 1.0) > 0.001;
+}
+
+// After the 17 points: the number of points in use and the fit option of
+// the interpolation in the reduced photon energy.
+void finish_points() {
+  Brmloc& s = BRMLOC;
+  auto& c = s.chlpml;
+  int np = s.iktl0;
+  if (s.iktl0 == NKTLBR + 1) {
+    s.iktl0 = 0;
+    np = NKTLBR;
+  }
+  EXPEXP.lexnp = EXPEXP.lxnpm1 = false;
+  if (s.iktll > 0) {
+    s.npexp = -1;
+    const int last = np;
+    double m = c[1];
+    for (int q = 2; q <= last; ++q) {
+      m = std::max(m, c[q]);
+      if ((c[q - 1] < c[q] && c[q - 1] < 1e-6 * m) || (q > 6 && c[q] < 1e-6 * m)) {
+        c[q] = 0.0;
+        --s.iktl0;
+        --np;
+      }
+    }
+  } else if (np < 6) {
+    s.npexp = -1;
+  } else if (!curved(np)) {
+    s.npexp = -1;
+  } else {
+    s.npexp = c[np - 2] != c[np - 3] && curved(np - 1) ? 2 : 1;
+  }
+}
+
+void prepare(double e) {
+  const Emfswt& w = EMFSWT;
+  Brmloc& s = BRMLOC;
+  s.npexp = -1;
+  s.iktl0 = 1;
+  s.iktll = 0;
+  EXPEXP.lexnp = EXPEXP.lxnpm1 = false;
+  LBREMZ.e = e;
+  LBREMZ.sigeps = 1e-10 * w.ameemf / e;
+  told_negative = false;
+  const double t = e - w.ameemf;
+  EnergyPoint p;
+  p.l = CMPEMF.lposit ? 2 : 1;
+  p.beta2 = (1.0 - w.ameemf / e) * (1.0 + w.ameemf / e);
+  p.x = -std::log(t);
+  const double x = (std::log(t) - RSLBRM.almrb0) / RSLBRM.amrbrt;
+  // Below the first grid energy the window stays at the start of the grid.
+  p.ie = std::clamp(static_cast<int>(x), 0, NEBNBR - 2);
+  p.lelke = p.ie + 1;
+  p.w = x - p.ie;
+  p.ie0 = std::max(p.ie - 2, 1);
+  p.ie1 = std::min(p.ie + 6, NEBNBR);
+  for (int i = 1; i <= NKTLBR; ++i) {
+    double c = 0.0;
+    if (RSLBRM.chiusu(i, p.lelke + 1, p.l) > LBREMZ.sigeps) c = energy_interpolation(p, i);
+    s.chlpml[i] = c;
+    tail(i);
+  }
+  finish_points();
+}
+
+// The scaled cross section at reduced photon energy kappa, suppression
+// not included; 0 above the end of the spectrum.
+double scaled_at(double kappa) {
+  const Brmloc& s = BRMLOC;
+  if (s.iktl0 >= 1 && kappa >= (1.0 - 1e-15) * RSLBRM.bktild[s.iktl0]) return 0.0;
+  const int np = s.iktl0 >= 1 ? s.iktl0 : NKTLBR;
+  double c = 0.0;
+  if (s.iktll > 0) {
+    u4intp(kappa, c, RSLBRM.bktild.data(), s.chlpml.data(), np);
+  } else {
+    int npexp = s.npexp;
+    finter(kappa, c, RSLBRM.bktild.data(), s.chlpml.data(), np, npexp);
+  }
+  return c;
+}
+
+// k d(sigma)/dk, suppression included, and the reduced photon energy;
+// false above the kinetic energy.
+bool spectrum(double k, double& s, double& kappa, double& fmig) {
+  const double e = LBREMZ.e;
+  kappa = k / (e - EMFSWT.ameemf);
+  if (kappa > 1.0 + 1e-10) {
+    write_free(11, {" AKTLDE,AK,E", kappa, k, e});
+    return false;
+  }
+  kappa = std::min(kappa, 1.0);
+  fmig = fcmig1(e, k) * fcmig2(e, k);
+  s = fmig * scaled_at(kappa);
+  return true;
+}
+
+}  // namespace
+
+double bremdt(double e, double k) {
+  prepare(e);
+  return bremft(k);
+}
+
+double brmsdt(double e, double k) {
+  prepare(e);
+  return brmsft(k);
+}
+
+double brmsft(double k) {
+  double s = 0.0, kappa = 0.0, fmig = 0.0;
+  if (!spectrum(k, s, kappa, fmig)) return 0.0;
+  return s < 0.0 ? 0.0 : s;
+}
+
+double bremft(double k) {
+  double s = 0.0, kappa = 0.0, fmig = 0.0;
+  if (!spectrum(k, s, kappa, fmig)) return 0.0;
+  double r = k > 0.0 ? s / k : (s <= 0.0 ? 0.0 : 1e30);
+  if (r < LBREMZ.sigeps) {
+    if (r < 0.0) {
+      write_free(11, {" BREMFT, E, AK, AKTLDE, FMIG12", r, LBREMZ.e, k, kappa, fmig});
+      if (!told_negative) {
+        told_negative = true;
+        std::vector<FItem> items{"    CHLPML"};
+        for (int i = 1; i <= NKTLBR; ++i) items.emplace_back(BRMLOC.chlpml[i]);
+        write_free(11, items);
+      }
+    }
+    r = 0.0;
+  }
+  return r;
+}
+
+}  // namespace zqora
