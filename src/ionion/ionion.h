@@ -91,6 +91,12 @@ void momout(int ipart, double epart, double artemp, double vc);
 double fddshl(double x);
 double fddspe(double x);
 
+// --- Reaction mechanisms ---------------------------------------------------------
+// One peripheral collision at DENOVE's bimpar into the event record;
+// lresampl asks for a new impact parameter; lms2buf lets a qualifying
+// middle source go to pre-equilibrium emission.
+void percol(bool& lresampl, bool lms2buf);
+
 // --- Composite-system de-excitation --------------------------------------------
 void buffal();
 // The emission steps of total multiplicity tomu: steps of PREDEE's dmulti

@@ -68,6 +68,12 @@ void bme_table_line(const BmeBody& b, double exc_column);
 // (status 1) when the body has one nucleon and may be written as one.
 void bme_write_entry(int i, const BmeBody& b, bool nucleon_if_single);
 
+// Hand-over of a middle source to pre-equilibrium emission after the
+// spectators (proj_a, proj_z) and (targ_a, targ_z) left projectile and
+// target; false when the source does not qualify and must be written.
+bool bme_hand_over(const BmeBody& ms, int proj_a, int proj_z, int targ_a, int targ_z, const char* line1,
+                   const char* line2);
+
 // The inelastic mechanism (no overlap): fills the event record, or sets
 // lresampl.
 void bme_inelastic(const BmeCm& cm, bool& lresampl);

@@ -232,6 +232,71 @@ TEST_F(BmeTest, InelasticScatteringConservesEnergyMomentumAndNucleons) {
   }
 }
 
+// Peripheral collisions over the whole range of impact parameters, with and
+// without the hand-over of the middle source: every event closes, and the
+// mechanisms of the overlap all occur.
+TEST_F(BmeTest, PeripheralCollisionsCloseInEveryMechanism) {
+  struct Case {
+    int ap, zp, at, zt;
+    double e;
+    bool lms2buf;
+  };
+  const Case cases[] = {{12, 6, 12, 6, 50.0, false}, {12, 6, 12, 6, 50.0, true}, {16, 8, 197, 79, 30.0, false},
+                        {16, 8, 197, 79, 30.0, true}, {4, 2, 12, 6, 19.9, false}, {4, 2, 12, 6, 20.0, true}};
+  for (const Case& c : cases) {
+    zqbme::describe_pair(c.ap, c.zp, c.at, c.zt, c.e);
+    const Ionpbm pair = IONPBM;
+    const double bmax = DENOVE.gerpro + DENOVE.gertar;
+    int events = 0, transfer = 0, fusion = 0, three = 0, handed = 0;
+    for (int i = 0; i < 300; ++i) {
+      IONPBM = pair;
+      zrbmcm();
+      DTEVT1.nhkk = 0;
+      OUTMER.linesc = OUTMER.ltrans = OUTMER.l3bifu = OUTMER.l3body = false;
+      DENOVE.bimpar = bmax * std::sqrt(zqrndm());
+      bool lresampl = false;
+      percol(lresampl, c.lms2buf);
+      const Ionpbm after = IONPBM;
+      IONPBM = pair;
+      if (lresampl) continue;
+      ++events;
+      transfer += OUTMER.ltrans, fusion += OUTMER.l3bifu, three += OUTMER.l3body;
+      handed += after.iapbme != pair.iapbme || after.iatbme != pair.iatbme;
+      const Closure cl = record_closure();
+      ASSERT_LT(cl.de, 1e-6) << c.ap << " " << c.at << " " << c.e << " " << c.lms2buf;
+      ASSERT_LT(cl.dp, 1e-6);
+      ASSERT_EQ(cl.da, 0);
+      ASSERT_EQ(cl.dz, 0);
+    }
+    EXPECT_GT(events, 200);
+    EXPECT_GT(transfer + fusion + three, 0) << c.ap << " " << c.e;
+    if (c.ap == 12 && c.lms2buf) {
+      EXPECT_GT(handed, 0);
+    }
+  }
+}
+
+TEST_F(BmeTest, MiddleSourceOutsideTheHandOverWindowIsNotHandedOver) {
+  zqbme::describe_pair(12, 6, 12, 6, 50.0);
+  const Ionpbm pair = IONPBM;
+  for (double elab : {11.99, 101.01}) {
+    IONPBM = pair;
+    BmeBody ms;
+    ms.a = 20, ms.z = 10;
+    ms.m0 = bme_ground_mass(20, 10);
+    // Laboratory total energy giving the wanted equivalent energy of the
+    // virtual pair (12,6) on (8,4) after a projectile-side spectator of 4.
+    const double fmvp = bme_ground_mass(8, 4);
+    ms.tlab = fmvp + pair.fmtarg + 0.001 * elab * 8 - ms.m0;
+    EXPECT_FALSE(bme_hand_over(ms, 4, 2, 0, 0, "a", "b")) << elab;
+    EXPECT_NEAR(IONPBM.elabpn, elab, 1e-9);
+  }
+  // Reduced partners of 4 and 4 nucleons do not qualify.
+  IONPBM = pair;
+  BmeBody ms;
+  EXPECT_FALSE(bme_hand_over(ms, 8, 4, 8, 4, "a", "b"));
+}
+
 TEST_F(BmeTest, InelasticPrintsItsHeaderAndTable) {
   zqbme::describe_pair(12, 6, 12, 6, 50.0);
   OUTMER.lprbme = true, OUTMER.lunbme = 11;
