@@ -297,6 +297,57 @@ TEST_F(BmeTest, MiddleSourceOutsideTheHandOverWindowIsNotHandedOver) {
   EXPECT_FALSE(bme_hand_over(ms, 8, 4, 8, 4, "a", "b"));
 }
 
+double kinetic_per_mass_unit(int a, int z, double e) {
+  return 0.001 * e * a * kBmeAmu / (a * kBmeAmu + 0.001 * zqbme::mass_excess(a, z));
+}
+
+// Whole events of the steering: the share of complete fusion, and closure
+// of every event against projectile plus target.
+TEST_F(BmeTest, SteeringChoosesFusionByItsCrossSectionAndCloses) {
+  struct Case {
+    int ap, zp, at, zt;
+    double e, fusion_min, fusion_max;
+    int n;
+  };
+  const Case cases[] = {
+      {12, 6, 12, 6, 5.0, 0.85, 1.0, 200},   // sigma_CF / sigma_R = 0.97
+      {12, 6, 12, 6, 120.0, 0.0, 0.0, 200},  // no fusion above 101 MeV/n
+      {4, 2, 5, 3, 20.0, 0.0, 1.0, 10},      // the lightest pair beyond 4 on 4 proceeds
+      {16, 8, 197, 79, 30.0, 0.0, 1.0, 200},
+      {4, 2, 12, 6, 19.9, 0.0, 1.0, 200},
+  };
+  for (const Case& c : cases) {
+    int fused = 0;
+    const int n = c.n;
+    for (int i = 0; i < n; ++i) {
+      zrbmcm();
+      DTEVT1.nhkk = 0;
+      bool rejected = true;
+      runbme(kinetic_per_mass_unit(c.ap, c.zp, c.e), c.ap, c.zp, c.at, c.zt, rejected);
+      ASSERT_FALSE(rejected);
+      ASSERT_GT(DTEVT1.nhkk, 0);
+      fused += OUTMER.lcfhap;
+      // The mechanism stage may have reduced the pair for a hand-over.
+      IONPBM.iapbme = c.ap, IONPBM.izpbme = c.zp, IONPBM.iatbme = c.at, IONPBM.iztbme = c.zt;
+      IONPBM.elabpn = c.e;
+      const Closure cl = record_closure();
+      ASSERT_LT(cl.de, 1e-6) << c.ap << " " << c.at << " " << c.e;
+      ASSERT_LT(cl.dp, 1e-6);
+      ASSERT_EQ(cl.da, 0);
+      ASSERT_EQ(cl.dz, 0);
+    }
+    EXPECT_GE(fused, c.fusion_min * n) << c.ap << " " << c.e;
+    EXPECT_LE(fused, c.fusion_max * n) << c.ap << " " << c.e;
+  }
+}
+
+TEST_F(BmeTest, CompositeBeyond130ProtonsDoesNotFuse) {
+  zqbme::describe_pair(136, 70, 136, 70, 8.0);
+  EXPECT_EQ(bme_fusion_composite(), 1);
+  zqbme::describe_pair(12, 6, 12, 6, 8.0);
+  EXPECT_EQ(bme_fusion_composite(), 0);
+}
+
 TEST_F(BmeTest, InelasticPrintsItsHeaderAndTable) {
   zqbme::describe_pair(12, 6, 12, 6, 50.0);
   OUTMER.lprbme = true, OUTMER.lunbme = 11;
