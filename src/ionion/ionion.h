@@ -103,6 +103,9 @@ void bme_describe_pair();
 // Complete-fusion cross section (mb) into KAWIXS, lcrit the critical
 // angular momentum.
 double bme_fusion_cross_section(double& lcrit);
+// The light (ialigh, izligh) and heavy (iaheav, izheav) partner: the
+// projectile is the heavy one when linvpt.
+void bme_order_partners(bool linvpt);
 // The complete-fusion composite of the pair in PREDEE and the partners
 // ordered: 0 ready, 1 too heavy, 2 not excited.
 int bme_fusion_composite();

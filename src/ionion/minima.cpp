@@ -144,15 +144,20 @@ double bme_fusion_cross_section(double& lcrit) {
   return sigma;
 }
 
-int bme_fusion_composite() {
+void bme_order_partners(bool linvpt) {
   Ionpbm& p = IONPBM;
-  Predee& d = PREDEE;
-  p.linvpt = p.fmproj > p.fmtarg;
-  if (p.linvpt) {
+  p.linvpt = linvpt;
+  if (linvpt) {
     p.ialigh = p.iatbme, p.izligh = p.iztbme, p.iaheav = p.iapbme, p.izheav = p.izpbme;
   } else {
     p.ialigh = p.iapbme, p.izligh = p.izpbme, p.iaheav = p.iatbme, p.izheav = p.iztbme;
   }
+}
+
+int bme_fusion_composite() {
+  Ionpbm& p = IONPBM;
+  Predee& d = PREDEE;
+  bme_order_partners(p.fmproj > p.fmtarg);
   const double t = p.elabpn * p.aapbme * 0.001;
   d.pxtot0 = d.pytot0 = 0.0;
   d.pztot0 = std::sqrt(t * (t + 2.0 * p.fmproj));

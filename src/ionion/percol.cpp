@@ -336,12 +336,7 @@ bool bme_hand_over(const BmeBody& ms, int proj_a, int proj_z, int targ_a, int ta
   d.ajs0ms = 0.0;
   d.mseqcn = 1;
   print_two(line1, line2);
-  p.linvpt = fmvp > fmvt;
-  if (p.linvpt) {
-    p.ialigh = p.iatbme, p.izligh = p.iztbme, p.iaheav = p.iapbme, p.izheav = p.izpbme;
-  } else {
-    p.ialigh = p.iapbme, p.izligh = p.izpbme, p.iaheav = p.iatbme, p.izheav = p.iztbme;
-  }
+  bme_order_partners(fmvp > fmvt);
   buffal();
   return true;
 }

@@ -38,15 +38,7 @@ inline void describe_pair(int ap, int zp, int at, int zt, double e) {
 inline double fusion_cross_section(double& lcrit) { return bme_fusion_cross_section(lcrit); }
 
 // The light and heavy partner of the pair.
-inline void order_partners() {
-  Ionpbm& p = IONPBM;
-  p.linvpt = p.fmproj > p.fmtarg;
-  if (p.linvpt) {
-    p.ialigh = p.iatbme, p.izligh = p.iztbme, p.iaheav = p.iapbme, p.izheav = p.izpbme;
-  } else {
-    p.ialigh = p.iapbme, p.izligh = p.izpbme, p.iaheav = p.iatbme, p.izheav = p.iztbme;
-  }
-}
+inline void order_partners() { bme_order_partners(IONPBM.fmproj > IONPBM.fmtarg); }
 
 // The complete-fusion composite of the pair handed over in PREDEE; false
 // when the composite is too heavy or not excited.
