@@ -91,6 +91,31 @@ void momout(int ipart, double epart, double artemp, double vc);
 double fddshl(double x);
 double fddspe(double x);
 
+// --- Event steering ---------------------------------------------------------------
+// One event of projectile (iap, izp) on target (iat, izt) at epernu GeV per
+// mass unit into the event record; lbmerj is always false.
+void runbme(double epernu, int iap, int izp, int iat, int izt, bool& lbmerj);
+void minima();
+// The pair of IONPBM (A, Z and tlanmu) described: masses, energy per
+// nucleon, speed, geometry into DENOVE and the cross-section parameters.
+// Stops the run below the lightest system.
+void bme_describe_pair();
+// Complete-fusion cross section (mb) into KAWIXS, lcrit the critical
+// angular momentum.
+double bme_fusion_cross_section(double& lcrit);
+// The light (ialigh, izligh) and heavy (iaheav, izheav) partner: the
+// projectile is the heavy one when linvpt.
+void bme_order_partners(bool linvpt);
+// The complete-fusion composite of the pair in PREDEE and the partners
+// ordered: 0 ready, 1 too heavy, 2 not excited.
+int bme_fusion_composite();
+
+// --- Reaction mechanisms ---------------------------------------------------------
+// One peripheral collision at DENOVE's bimpar into the event record;
+// lresampl asks for a new impact parameter; lms2buf lets a qualifying
+// middle source go to pre-equilibrium emission.
+void percol(bool& lresampl, bool lms2buf);
+
 // --- Composite-system de-excitation --------------------------------------------
 void buffal();
 // The emission steps of total multiplicity tomu: steps of PREDEE's dmulti
