@@ -168,6 +168,25 @@ TEST_F(Loss, StepLossesAndNonIonisingParts) {
   EXPECT_NEAR(l, 10.0 - std::sqrt(100.0 - 2.0 * 20.0 * 1.5), 2e-3);
 }
 
+TEST_F(Loss, SubStepsOfALongStep) {
+  // A mean loss of 3 f eke (f = 7 %) is cut into NINT(3.6) + 1 = 5
+  // sub-steps: the NIEL, linear in ln T, is integrated by the trapezoid
+  // rule over those five.
+  ZQGSCO.lniels = ZQGSCO.luniel = true;
+  for (int j = 0; j <= kNodes; ++j) BLNKCM.gmstor(3000 + j) = 0.01 * (1.0 + j * std::log(kRatio));
+  auto niel = [](double t) { return 0.01 * (1.0 + std::log(t)); };
+  const double rcm = 3.0 * 0.07 * 10.0 / 2.0;
+  auto trapezoid = [&](int n) {
+    double sum = 0.0, s = rcm / n;
+    for (int k = 0; k < n; ++k) sum += s * 0.5 * (niel(10.0 - 2.0 * s * k) + niel(10.0 - 2.0 * s * (k + 1)));
+    return sum;
+  };
+  double n = niel(10.0), r = 0, p = 0;
+  emenio(-1, 10.0, rcm, 2.0, n, r, p, 1);
+  EXPECT_NEAR(n, trapezoid(5), 1e-14);
+  EXPECT_GT(std::fabs(trapezoid(5) - trapezoid(4)), 1e-9);
+}
+
 TEST_F(Loss, ParticleStoppedWithinTheStep) {
   ZQGSCO.lniels = ZQGSCO.luniel = ZQGSCO.lrniel = ZQGSCO.lredpa = true;
   for (double rcm : {6.0, 5.2}) {
