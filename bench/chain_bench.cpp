@@ -3,7 +3,8 @@
 // draw from the slope rescaling tables, one hadron of a flavour combination
 // (a meson with its random replacements), the production mass of a rho, and
 // one hadron choice with kinematics at an ordinary break, and the
-// fragmentation of whole u-ubar chains.
+// fragmentation of whole u-ubar chains; the catalogue of low-mass break-ups
+// and one light chain made one break-up.
 // Each benchmark also counts the heap allocations of its timed loop; none may
 // allocate.
 #include <benchmark/benchmark.h>
@@ -12,7 +13,9 @@
 
 #include "chain/chain.h"
 #include "chain/fragment.h"
+#include "chain/lowmass.h"
 #include "events/hnmodels.h"
+#include "input/paprop.h"
 #include "records/global.h"
 #include "records/finpar.h"
 #include "records/part.h"
@@ -130,6 +133,34 @@ void BM_sorlev_u_ubar(benchmark::State& state) {
   state.counters["hadrons_per_chain"] = static_cast<double>(hadrons) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_sorlev_u_ubar)->Arg(10)->Arg(30);
+
+// The catalogue of low-mass break-ups, built as at the start of a run.
+void BM_lmchin(benchmark::State& state) {
+  set_up();
+  derive_paprop();
+  for (auto _ : state) {
+    lmchin_forget();
+    lmchin();
+  }
+  state.SetLabel("set-up of the whole catalogue");
+}
+BENCHMARK(BM_lmchin)->Unit(benchmark::kMillisecond);
+
+// One light u-dbar chain of 1.2 GeV made one break-up.
+void BM_lwmjev_u_dbar(benchmark::State& state) {
+  set_up();
+  derive_paprop();
+  lmchin();
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    int ihad = 0;
+    bool ok = false;
+    lwmjev(ihad, 1, -2, 0, 0, true, true, true, true, 1.2, 0.0, 0.0, ok);
+    benchmark::DoNotOptimize(ihad);
+  }
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_lwmjev_u_dbar);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -104,8 +104,7 @@ void evevap(double we);
 void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we, int imat);
 void evebme(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we, int imat);
 
-// Set-up of the neutrino generators and of the low-mass chain tables.
+// Set-up of the neutrino generators.
 void nuevin(int iflag);
-void lmchin();
 
 }  // namespace zqora

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "chain/chain.h"
+#include "chain/lowmass.h"
 #include "events/events.h"
 #include "events/hnmodels.h"
 #include "ionion/ionion.h"

@@ -35,7 +35,7 @@ Figures figures(const std::string& out) {
   static const std::vector<std::string> kNames = {
       "chains",           "hadrons_per_chain",  "charged_per_chain", "mean_pt_charged_pions_GeV",
       "max_energy_error", "max_momentum_error", "charge_violations", "baryon_violations",
-      "strangeness_violations", "chains_given_up"};
+      "strangeness_violations", "chains_given_up", "low_mass_fraction"};
   Figures f;
   const std::vector<std::string> lines = zqtest::lines_of(out);
   EXPECT_EQ(lines.size(), kNames.size()) << out;
@@ -48,10 +48,11 @@ Figures figures(const std::string& out) {
 }
 
 Figures run(const TempDir& dir, const std::string& type, const std::string& codes, const std::string& mass,
-            int chains, bool decay = false, int seed = 1) {
+            int chains, bool decay = false, int seed = 1, bool route = false) {
   std::vector<std::string> args{"--type", type, "--codes", codes, "--mass", mass, "--chains", std::to_string(chains),
                                 "--seed", std::to_string(seed)};
   if (decay) args.push_back("--decay");
+  if (route) args.push_back("--route");
   const ChildResult r = zqchain(dir, args);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -111,6 +112,42 @@ TEST(Zqchain, MultiplicityAndTransverseMomentumOfQuarkChains) {
   EXPECT_NEAR(high_d.at("mean_pt_charged_pions_GeV") / low_d.at("mean_pt_charged_pions_GeV"), 1.0, 0.2);
 }
 
+Figures routed(const TempDir& dir, const std::string& type, const std::string& codes, const std::string& mass,
+               int chains, bool decay = false) {
+  return run(dir, type, codes, mass, chains, decay, 1, true);
+}
+
+TEST(Zqchain, LightChainsBecomeOneBreakup) {
+  TempDir dir;
+  const Figures light = routed(dir, "3", "1,8", "1.0", 1000, true);
+  EXPECT_EQ(light.at("low_mass_fraction"), 1.0);
+  expect_conserved(light, "u dbar 1.0 GeV");
+  const std::string listing = zqtest::slurp(dir / "fort.11");
+  EXPECT_NE(listing.find(" Lmchin: chain type"), std::string::npos);
+  const Figures band = routed(dir, "3", "1,8", "1.3", 2000, true);
+  EXPECT_NEAR(band.at("low_mass_fraction"), 0.5, 0.03);
+  expect_conserved(band, "u dbar 1.3 GeV");
+  const Figures heavy = routed(dir, "3", "1,8", "1.6", 500);
+  EXPECT_EQ(heavy.at("low_mass_fraction"), 0.0);
+  expect_conserved(heavy, "u dbar 1.6 GeV");
+  // A quark against a diquark, an antiquark against an antidiquark.
+  for (const char* codes : {"1,1,2", "7,7,8"}) {
+    const Figures baryon = routed(dir, "4", codes, "1.8", 1000, true);
+    EXPECT_EQ(baryon.at("low_mass_fraction"), 1.0) << codes;
+    expect_conserved(baryon, std::string(codes) + " 1.8 GeV");
+  }
+  // Without the option no chain takes the low-mass way.
+  EXPECT_EQ(run(dir, "3", "1,8", "1.0", 200).at("low_mass_fraction"), 0.0);
+}
+
+TEST(Zqchain, LightChainBelowEveryBreakupStopsTheRun) {
+  TempDir dir;
+  const ChildResult r =
+      zqchain(dir, {"--type", "3", "--codes", "1,8", "--mass", "0.2", "--chains", "10", "--route"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(zqtest::slurp(dir / "fort.11").find("3800"), std::string::npos);
+}
+
 TEST(Zqchain, EqualSeedsEqualLines) {
   TempDir dir;
   const std::vector<std::string> args{"--type", "5", "--codes", "1,2,7,8", "--mass", "20", "--chains", "300",
@@ -143,7 +180,8 @@ TEST(Zqchain, BadArgumentsGiveTheUsageLine) {
     const ChildResult r = zqchain(dir, args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "usage: zqchain --type T --codes a,b[,c[,d]] --mass M [--chains N] [--seed S] [--decay]\n");
+    EXPECT_EQ(r.err,
+              "usage: zqchain --type T --codes a,b[,c[,d]] --mass M [--chains N] [--seed S] [--decay] [--route]\n");
   }
 }
 

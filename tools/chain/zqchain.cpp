@@ -5,8 +5,12 @@
 // generator seeded as the RANDOMIZ card seeds it; the main output goes to
 // fort.11 here), fragments one chain type many times and writes its figures
 // on standard output as "name value" lines. Equal arguments give equal lines.
+// With --route the catalogue of low-mass break-ups is built at set-up and
+// every chain the low-mass test accepts is made one break-up (its ends
+// ordered and the turn undone as the chain hadronisation does); the others,
+// and those it gives back, are fragmented by string breaking.
 //
-//   zqchain --type T --codes a,b[,c[,d]] --mass M [--chains N] [--seed S] [--decay]
+//   zqchain --type T --codes a,b[,c[,d]] --mass M [--chains N] [--seed S] [--decay] [--route]
 //
 // Built with the test suites only; not installed.
 #include <array>
@@ -18,8 +22,10 @@
 
 #include "chain/chain.h"
 #include "chain/fragment.h"
+#include "chain/lowmass.h"
 #include "decay/generator_decay.h"
 #include "events/hnmodels.h"
+#include "input/paprop.h"
 #include "records/finpar.h"
 #include "records/global.h"
 #include "records/inpdat.h"
@@ -35,13 +41,13 @@ namespace {
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqchain --type T --codes a,b[,c[,d]] --mass M [--chains N] [--seed S] [--decay]";
+    "usage: zqchain --type T --codes a,b[,c[,d]] --mass M [--chains N] [--seed S] [--decay] [--route]";
 
 struct Options {
   int type = 0, chains = 1000, seed = 1, ncodes = 0;
   std::array<int, 4> codes{};
   double mass = 0.0;
-  bool decay = false;
+  bool decay = false, route = false;
 };
 Options opt;
 
@@ -87,8 +93,8 @@ bool parse(int argc, char** argv) {
   bool type = false, codes = false, mass = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view key = argv[i];
-    if (key == "--decay") {
-      opt.decay = true;
+    if (key == "--decay" || key == "--route") {
+      (key == "--decay" ? opt.decay : opt.route) = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -143,16 +149,16 @@ void strangeness_table() {
         const int n = (q == 3) + (a == 3) + (b == 3);
         mark(d.ib08(q, ind), -n), mark(d.ib10(q, ind), -n), mark(d.ia08(q, ind), n), mark(d.ia10(q, ind), n);
       }
-  // Partners of equal flavour content.
+  // Partners of equal flavour content (the N(1440) of the low-mass break-ups among them).
   static constexpr int kPartners[][2] = {{33, 35}, {23, 31}, {23, 95}, {22, 17}, {100, 18}, {137, 141},
                                          {138, 143}, {139, 144}, {149, 153}, {150, 155}, {151, 156},
-                                         {105, 211}, {111, 212}};
+                                         {105, 211}, {111, 212}, {1, 208}, {8, 209}, {2, 184}, {9, 185}};
   for (const auto& p : kPartners) mark(p[1], strangeness[p[0]]);
 }
 
 struct Tally {
   double hadrons = 0, charged = 0, pt_sum = 0, pt_n = 0, e_err = 0, p_err = 0;
-  long charge = 0, baryon = 0, strange = 0, empty = 0;
+  long charge = 0, baryon = 0, strange = 0, empty = 0, low_mass = 0;
 };
 
 void line(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
@@ -194,6 +200,40 @@ void set_up() {
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
   strangeness_table();
+  if (opt.route) {
+    derive_paprop();
+    lmchin();
+  }
+}
+
+// Signed flavour of a chain-end code: positive quark, negative antiquark.
+int signed_flavour(int k) { return k == 0 ? 0 : k <= 6 ? k : -(k - 6); }
+
+// The low-mass treatment of the chain when the test accepts it: the ends in
+// the order lwmjev expects (diquark or quark first at +z), and the turn of
+// the axis undone. False when the chain is left to string breaking.
+bool low_mass_chain(int& ihad) {
+  const auto& c = opt.codes;
+  int f[4] = {};
+  for (int k = 0; k < opt.ncodes; ++k) f[k] = signed_flavour(c[k]);
+  int jqf1 = f[0], jqf2 = 0, jqb1 = f[1], jqb2 = 0;
+  if (opt.type == 4) jqb2 = f[2];
+  if (opt.type == 5) jqf2 = f[1], jqb1 = f[2], jqb2 = f[3];
+  if (!llwchn(jqf1, jqf2, jqb1, jqb2, opt.mass)) return false;
+  int q[4] = {jqf1, jqf2, jqb1, jqb2}, turn = 1;
+  if (jqf2 < 0 && jqb2 > 0) q[0] = jqb1, q[1] = jqb2, q[2] = jqf1, q[3] = jqf2, turn = -1;
+  else if (jqf2 == 0 && jqb2 != 0) q[0] = jqb1, q[1] = jqb2, q[2] = jqf1, q[3] = 0, turn = -1;
+  else if (jqf2 == 0 && jqb2 == 0) {
+    q[2] = 0;
+    if (jqf1 < 0) q[0] = jqb1, q[1] = jqf1, turn = -1;
+    else q[1] = jqb1;
+  }
+  bool ok = false;
+  lwmjev(ihad, q[0], q[1], q[2], q[3], true, true, true, true, opt.mass, 0.0, 0.0, ok);
+  if (!ok) return false;
+  if (turn < 0)
+    for (int i = 1; i <= ihad; ++i) FINPAR.pzf[i] = -FINPAR.pzf[i];
+  return true;
 }
 
 void body() {
@@ -209,7 +249,8 @@ void body() {
     bool l1 = true, l2 = true, l3 = opt.ncodes > 2, l4 = opt.ncodes > 3;
     double ae0 = opt.mass, px = 0.0, py = 0.0;
     int iopt = opt.type;
-    sorlev(ihad, k1, k2, k3, k4, l1, l2, l3, l4, ae0, iopt, px, py);
+    if (opt.route && low_mass_chain(ihad)) ++t.low_mass;
+    else sorlev(ihad, k1, k2, k3, k4, l1, l2, l3, l4, ae0, iopt, px, py);
     if (ihad == 0) {
       ++t.empty;
       continue;
@@ -230,6 +271,7 @@ void body() {
   line("baryon_violations", t.baryon);
   line("strangeness_violations", t.strange);
   line("chains_given_up", t.empty);
+  line("low_mass_fraction", t.low_mass / n);
 }
 
 }  // namespace
