@@ -76,14 +76,8 @@ int keep_strongest(int j0, int nk, double& x) {
     for (int k = j0 + 2; k <= j0 + nk; ++k)
       if (c.fosemf[k] * c.ehoemf[k] < c.fosemf[ib] * c.ehoemf[ib]) ib = k;
     x += c.fosemf[ib];
-    for (int k = ib; k < j0 + nk; ++k) {
-      c.ehoemf[k] = c.ehoemf[k + 1];
-      c.elnhem[k] = c.elnhem[k + 1];
-      c.fosemf[k] = c.fosemf[k + 1];
-      c.zhoemf[k] = c.zhoemf[k + 1];
-      c.ahoemf[k] = c.ahoemf[k + 1];
-      c.eliemf[k] = c.eliemf[k + 1];
-    }
+    for (auto* a : {&c.ehoemf, &c.elnhem, &c.fosemf, &c.zhoemf, &c.ahoemf, &c.eliemf})
+      for (int k = ib; k < j0 + nk; ++k) (*a)[k] = (*a)[k + 1];
     --nk;
   }
   return nk;
