@@ -59,7 +59,11 @@ struct Loss : ::testing::Test {
       BLNKCM.gmstor(7000 + j) = BLNKCM.gmstor(8000 + j) = 0.002;
     }
   }
-  void TearDown() override { blnk_reset(kBlnkWords); }
+  void TearDown() override {
+    emftest::reset_em_records();
+    ALLDLT = Alldlt{};
+    blnk_reset(kBlnkWords);
+  }
   // Stopping power table of electrons (positrons: 1.5 times) from s(T).
   template <class F>
   static void stopping(F s) {
@@ -215,13 +219,20 @@ TEST_F(Loss, SmallLossSampledWithARaisedSetting) {
 // unit MeV), one edge per element.
 struct Oscillators : ::testing::Test {
   zqtest::Capture cap;
+  // The edges are made up here: the loaded data come back afterwards.
+  inline static Fluoxr saved{};
   void SetUp() override {
+    saved = FLUOXR;
     emftest::reset_em_records();
     for (int z = 1; z <= 100; ++z) {
       FLUOXR.nflndx(2, z - 1) = z - 1;
       FLUOXR.eiedge[z] = 1.0e-5 * z * z;
     }
     EMFMAT.nkdgem = 2;
+  }
+  void TearDown() override {
+    emftest::reset_em_records();
+    FLUOXR = saved;
   }
   void medium(int m, std::initializer_list<std::pair<double, double>> zn, double ai, bool fluct) {
     Emfcmp& c = EMFCMP;
