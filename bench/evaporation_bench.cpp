@@ -2,15 +2,19 @@
 // barrier of 238U, the fission probability of 208Pb at 60 MeV (the path
 // through the level densities, Z <= 87) and a spin choice over 31 values;
 // and of whole evaporation chains of 208Pb at 100 MeV and 238U at 20 MeV
-// (items are chains: items_per_second is the chains per second).
+// (items are chains: items_per_second is the chains per second); and of one
+// gamma de-excitation of 208Pb at rest at 5 MeV.
 #include <benchmark/benchmark.h>
 
+#include "deexcite/deexcite.h"
 #include "deexcite/evaporation.h"
 #include "nuclear/nuclear.h"
 #include "records/frbkcm.h"
 #include "records/higfis.h"
 #include "records/cmblnc.h"
 #include "records/evaprd.h"
+#include "records/genstk.h"
+#include "records/resnuc.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
 #include "support/nuclear_load.h"
@@ -78,6 +82,24 @@ void BM_evprtn_uranium_20MeV(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_evprtn_uranium_20MeV);
+
+void BM_evdeex_lead_5MeV(benchmark::State& state) {
+  set_up();
+  int izz0 = 0;
+  const double m = (exmsaz(208, 82, FRBKCM.lncmss, izz0) + 208 * EVAPRD.amumev) * 0.001;
+  for (auto _ : state) {
+    Resnuc& r = RESNUC;
+    r.ibres = 208, r.icres = 82, r.istres = 0;
+    r.amnres = r.ammres = m;
+    r.pxres = r.pyres = r.pzres = r.ptres = r.ekres = 0.0;
+    GENSTK.np = 0;
+    GENSTK.tvcms = 0.005;
+    r.eres = m + 0.005;
+    evdeex(1.0);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_evdeex_lead_5MeV);
 
 }  // namespace
 

@@ -3,8 +3,11 @@
 # neutrons into water, concrete and iron slabs) and reports neutron
 # histories per CPU second; with "callgrind" as second argument it also
 # counts the instructions of the neutron transport per low-energy neutron
-# collision under valgrind on a shorter run.
-# Usage: bench/neutron_shield.sh path/to/zqora [callgrind|-]
+# collision under valgrind on a shorter run. The deck's hydrogen (water and
+# concrete) collides point-wise, as its defaults ask; with "group" as third
+# argument point-wise data are switched off (LOW-NEUT WHAT(6) = -1) and
+# every collision is a group collision.
+# Usage: bench/neutron_shield.sh path/to/zqora [callgrind|-] [group]
 set -eu
 zqora=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,6 +15,11 @@ deck=$here/neutron_shield.inp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+if [ "${3:-}" = group ]; then
+  printf 'LOW-NEUT%62s\n' -1.0 > card.txt
+  sed '/^START /e cat card.txt' "$deck" > group.inp
+  deck=$work/group.inp
+fi
 "$zqora" < "$deck" > stdout.txt 2>&1 || { cat stdout.txt; exit 1; }
 awk '/Total CPU time used to follow all primary particles/ { t = $(NF-2) }
      /Total number of primaries run:/ { sub(/.*run:/, ""); n = $1 }

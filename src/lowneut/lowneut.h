@@ -91,8 +91,8 @@ void stfspr(int ig, double ekneu, double planeu, bool lcnene, int iatrgt, int iz
 double fisspc(double e, int iz, int ia);
 double fisdum(double e);
 
-// Point-wise collision of a medium with point-wise data (stand-in in
-// evepwn_stub.cpp); leaves lcnint false when it made none.
+// Point-wise collision of a medium with point-wise data (pointwise/
+// evpwxs.cpp); leaves lcnint false when the data do not cover the energy.
 void evepwn(LowCollision& c);
 // Fission fragments of a low-energy neutron fission as residual nuclei.
 void lnfrnc(int ig, double ekneu, int imed, int iztrgt, int iatrgt, bool& lrsncs);

@@ -324,3 +324,33 @@ TEST(ZqevapChain, RefusesABadSpin) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gamma stage on nuclei at rest: photons plus recoil carry U, every
+// event emits, and 12C below its second level emits exactly one photon.
+TEST(Zqevap, GammaStageConservesTheExcitation) {
+  static const std::vector<std::string> kNames = {"events",           "gamma_multiplicity", "events_without_photon",
+                                                  "gamma_energy_MeV", "recoil_MeV",         "max_energy_error"};
+  struct Case {
+    const char *a, *z, *u;
+    double ue;
+  } cases[] = {{"208", "82", "5", 5.0}, {"56", "26", "6", 6.0}, {"12", "6", "4.4", 4.4}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.a);
+    TempDir dir;
+    const ChildResult r =
+        zqevap(dir, {"--stage", "gamma", "--A", k.a, "--Z", k.z, "--U", k.u, "--events", "500"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Tallies t = named_lines(r.out, kNames);
+    EXPECT_NEAR(t.at("gamma_energy_MeV") + t.at("recoil_MeV"), k.ue, 1e-6);
+    EXPECT_LE(t.at("max_energy_error"), 1e-9);
+    EXPECT_EQ(t.at("events_without_photon"), 0.0);
+    EXPECT_GE(t.at("gamma_multiplicity"), 1.0);
+    if (k.ue == 4.4) {
+      EXPECT_EQ(t.at("gamma_multiplicity"), 1.0);
+    }
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 //   zqevap --stage breakup --A A --Z Z --U U [--events N] [--seed S]
 //   zqevap --stage barrier --A A --Z Z --U U [--seed S]
 //   zqevap --stage chain --A A --Z Z --U U [--J2 2J] [--events N] [--seed S]
+//   zqevap --stage gamma --A A --Z Z --U U [--events N] [--seed S]
 //   zqevap --print-tables
 //
 // Built with the test suites only; not installed.
@@ -20,13 +21,16 @@
 #include <string_view>
 
 #include "deexcite/breakup.h"
+#include "deexcite/deexcite.h"
 #include "deexcite/evaporation.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "records/cmblnc.h"
 #include "records/evaprd.h"
 #include "records/frbkcm.h"
+#include "records/genstk.h"
 #include "records/higfis.h"
+#include "records/resnuc.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "runtime/system.h"
@@ -37,11 +41,11 @@ namespace {
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqevap --stage breakup|barrier|chain --A A --Z Z --U U [--J2 2J] [--events N] [--seed S] | zqevap "
+    "usage: zqevap --stage breakup|barrier|chain|gamma --A A --Z Z --U U [--J2 2J] [--events N] [--seed S] | zqevap "
     "--print-tables";
 
 struct Options {
-  bool tables = false, barrier = false, chain = false;
+  bool tables = false, barrier = false, chain = false, gamma = false;
   int a = 0, z = 0, events = 10000, seed = 1, j2 = -1;
   double u = 0.0;
 };
@@ -72,7 +76,8 @@ bool parse(int argc, char** argv) {
     if (key == "--stage") {
       opt.barrier = std::string_view(val) == "barrier";
       opt.chain = std::string_view(val) == "chain";
-      ok = stage = opt.barrier || opt.chain || std::string_view(val) == "breakup";
+      opt.gamma = std::string_view(val) == "gamma";
+      ok = stage = opt.barrier || opt.chain || opt.gamma || std::string_view(val) == "breakup";
     }
     else if (key == "--A") ok = a = parse_int(val, opt.a);
     else if (key == "--Z") ok = z = parse_int(val, opt.z);
@@ -357,11 +362,68 @@ void chain_stage() {
   chain_lines(t, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
+// --- Gamma de-excitation -----------------------------------------------------
+
+// The nucleus of the options at rest in RESNUC (both mass conventions, in
+// GeV) with the excitation U (MeV) in tvcms; GENSTK emptied.
+void nucleus_at_rest(double m0) {
+  Resnuc& r = RESNUC;
+  r = Resnuc{};
+  r.ibres = r.ibtar = opt.a;
+  r.icres = r.ichtar = opt.z;
+  const double m = m0 * 0.001;
+  r.amnres = FRBKCM.lncmss ? m : amaamn(m, opt.a, opt.z);
+  r.ammres = FRBKCM.lncmss ? amnama(m, opt.a, opt.z) : m;
+  GENSTK.np = GENSTK.np0 = 0;
+  GENSTK.tvcms = opt.u * 0.001;
+  GENSTK.tvrecl = GENSTK.tvheav = 0.0;
+  r.eres = m + GENSTK.tvcms;
+}
+
+struct GammaTally {
+  long events = 0, photons = 0, empty = 0;
+  double energy = 0.0, recoil = 0.0, error = 0.0;
+};
+
+// The photons of one call: their energy and momentum against the
+// residual's recoil.
+void gamma_event(GammaTally& t, double m0) {
+  nucleus_at_rest(m0);
+  const double e_in = RESNUC.eres;
+  evdeex(1.0);
+  const Genstk& g = GENSTK;
+  double e = 0.0;
+  for (int i = 1; i <= g.np; ++i) e += g.tki[i];
+  const Resnuc& r = RESNUC;
+  const double m = FRBKCM.lncmss ? r.amnres : r.ammres;
+  t.photons += g.np;
+  t.empty += g.np == 0;
+  t.energy += e * 1000.0;
+  t.recoil += r.ekres * 1000.0;
+  t.error = std::max(t.error, std::fabs(e + r.ekres + m + g.tvcms - e_in) * 1000.0 / opt.u);
+  ++t.events;
+}
+
+void gamma_stage() {
+  const double m0 = set_up_stage();
+  if (m0 <= 0.0) zqabrt("ZQEVAP", "NO SUCH NUCLEUS");
+  GammaTally t;
+  for (int ev = 1; ev <= opt.events; ++ev) gamma_event(t, m0);
+  const double n = static_cast<double>(t.events);
+  line("events", t.events);
+  line("gamma_multiplicity", t.photons / n);
+  line("events_without_photon", t.empty);
+  line("gamma_energy_MeV", t.energy / n);
+  line("recoil_MeV", t.recoil / n);
+  line("max_energy_error", t.error);
+}
+
 void body() {
   cmsppr();
   if (opt.tables) print_tables();
   else if (opt.barrier) barrier_stage();
   else if (opt.chain) chain_stage();
+  else if (opt.gamma) gamma_stage();
   else breakup_stage();
 }
 

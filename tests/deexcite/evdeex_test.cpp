@@ -1,0 +1,151 @@
+// The gamma de-excitation in process: a too small excitation dropped with
+// the kinetic energy kept, photons appended after what GENSTK holds, a
+// moving nucleus whose photons and recoil balance its energy and momentum
+// exactly, the cascade without level data, and one photon to the ground
+// below the band thresholds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "breakup_fixture.h"
+#include "deexcite/deexcite.h"
+#include "records/evaflg.h"
+#include "records/genstk.h"
+#include "records/resnuc.h"
+#include "records/rsnclv.h"
+#include "support/evaporation_start.h"
+
+namespace {
+
+using namespace zqora;
+
+struct Evdeex : zqtest::BreakupTest {
+  void SetUp() override {
+    BreakupTest::SetUp();
+    use_shipped();
+    build();
+    reset_evprtn_state();
+    start_evaporation();
+    RSNCLV = Rsnclv{};
+    GENSTK.np = GENSTK.np0 = 0;
+  }
+  void TearDown() override {
+    EVAFLG.lgexlv = true;
+    RSNCLV = Rsnclv{};
+    RESNUC = Resnuc{};
+    GENSTK.np = GENSTK.np0 = 0;
+    GENSTK.tvcms = GENSTK.tvrecl = 0.0;
+    reset_evprtn_state();
+    BreakupTest::TearDown();
+  }
+
+  // The ground state of (a, z) in GeV, nuclear masses.
+  static double mass(int a, int z) {
+    int col = 0;
+    return (exmsaz(a, z, true, col) + a * EVAPRD.amumev) * 0.001;
+  }
+
+  // (a, z) with excitation u and momentum p along (0.6, 0, 0.8), all GeV.
+  static void nucleus(int a, int z, double u, double p = 0.0, int istres = 0) {
+    Resnuc& r = RESNUC;
+    r = Resnuc{};
+    r.ibres = a, r.icres = z, r.istres = istres;
+    r.amnres = mass(a, z);
+    r.ammres = amnama(r.amnres, a, z);
+    const double m = r.amnres + u;
+    r.pxres = 0.6 * p, r.pzres = 0.8 * p, r.ptres = p, r.ptres2 = p * p;
+    r.eres = std::sqrt(m * m + p * p);
+    r.ekres = r.eres - m;
+    GENSTK.tvcms = u;
+  }
+
+  struct Sum {
+    double e = 0, px = 0, py = 0, pz = 0;
+  };
+  static Sum photons(int from = 1) {
+    const Genstk& g = GENSTK;
+    Sum s;
+    for (int i = from; i <= g.np; ++i) {
+      EXPECT_EQ(g.kpart[i], 7);
+      EXPECT_DOUBLE_EQ(g.plr[i], g.tki[i]);
+      EXPECT_NEAR(std::hypot(g.cxr[i], g.cyr[i], g.czr[i]), 1.0, 1e-12);
+      s.e += g.tki[i], s.px += g.tki[i] * g.cxr[i], s.py += g.tki[i] * g.cyr[i], s.pz += g.tki[i] * g.czr[i];
+    }
+    return s;
+  }
+};
+
+TEST_F(Evdeex, SmallExcitationIsDroppedKeepingTheKineticEnergy) {
+  nucleus(56, 26, 5e-7, 0.05);
+  const double ek = RESNUC.ekres;
+  evdeex(1.0);
+  const Resnuc& r = RESNUC;
+  EXPECT_EQ(GENSTK.np, 0);
+  EXPECT_EQ(r.ideexg, 0);
+  EXPECT_EQ(GENSTK.tvcms, 0.0);
+  EXPECT_DOUBLE_EQ(r.ekres, ek);
+  EXPECT_DOUBLE_EQ(r.eres, r.amnres + ek);
+  EXPECT_NEAR(r.ptres * r.ptres, ek * (ek + 2 * r.amnres), 1e-15);
+  EXPECT_DOUBLE_EQ(r.pxres / r.ptres, 0.6);
+  EXPECT_EQ(r.pyres, 0.0);
+}
+
+// Energy and momentum of the moving nucleus against photons plus recoil, for
+// nuclei with and without level data and with the levels switched off.
+TEST_F(Evdeex, PhotonsAndRecoilBalanceAMovingNucleus) {
+  struct Case {
+    int a, z;
+    double u, p;
+    bool levels;
+  } cases[] = {{208, 82, 0.005, 0.3, true}, {56, 26, 0.008, 0.1, true}, {12, 6, 0.0044, 0.02, true}, {27, 13, 0.012, 0.0, true},
+               {56, 26, 0.006, 0.1, false}, {238, 92, 0.003, 0.0, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.a);
+    EVAFLG.lgexlv = k.levels;
+    for (int ev = 0; ev < 200; ++ev) {
+      GENSTK.np = 3;  // entries of the event already there stay
+      GENSTK.kpart[3] = 8;
+      nucleus(k.a, k.z, k.u, k.p);
+      const double e0 = RESNUC.eres, px0 = RESNUC.pxres, pz0 = RESNUC.pzres;
+      evdeex(0.5);
+      const Resnuc& r = RESNUC;
+      ASSERT_EQ(GENSTK.kpart[3], 8);
+      ASSERT_GE(r.ideexg, 1);
+      ASSERT_EQ(GENSTK.np, 3 + r.ideexg);
+      EXPECT_EQ(GENSTK.wei[4], 0.5);
+      const Sum s = photons(4);
+      EXPECT_EQ(GENSTK.tvcms, 0.0);
+      EXPECT_DOUBLE_EQ(GENSTK.tvrecl, r.ekres);
+      EXPECT_NEAR(s.e + r.ekres + r.amnres, e0, 1e-12);
+      EXPECT_NEAR(r.eres, r.ekres + r.amnres, 1e-12);
+      EXPECT_NEAR(s.px + r.pxres, px0, 1e-12);
+      EXPECT_NEAR(s.py + r.pyres, 0.0, 1e-12);
+      EXPECT_NEAR(s.pz + r.pzres, pz0, 1e-12);
+      EXPECT_NEAR(r.ptres, std::hypot(r.pxres, r.pyres, r.pzres), 1e-14);
+      if (!k.levels) {
+        EXPECT_EQ(RSNCLV.nrnclv + RSNCLV.mxgrnl + RSNCLV.mxsrnl, 0);
+      }
+    }
+  }
+  // 12C below its first excited level's continuum: one photon to the ground.
+  EVAFLG.lgexlv = true;
+  nucleus(12, 6, 0.0044);
+  evdeex(1.0);
+  EXPECT_EQ(RESNUC.ideexg, 1);
+}
+
+// Without level data an even-even nucleus just above 6 roten0 and below its
+// band thresholds sends one photon to the ground state.
+TEST_F(Evdeex, BelowTheBandOnePhotonToTheGround) {
+  EVAFLG.lgexlv = false;
+  // roten0 of 24Mg, then just above 6 roten0.
+  const double m = mass(24, 12), r = 1.12 * std::cbrt(24.0);
+  const double roten0 = 0.019468982922832404 / (0.24 * m * r * r);
+  nucleus(24, 12, 6.05 * roten0);
+  evdeex(1.0);
+  ASSERT_EQ(RESNUC.ideexg, 1);
+  EXPECT_NEAR(GENSTK.tki[1] + RESNUC.ekres, 6.05 * roten0, 1e-15);
+
+}
+
+}  // namespace
