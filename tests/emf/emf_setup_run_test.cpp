@@ -132,8 +132,9 @@ TEST(EmfSetupRun, CutsThresholdsRayleighAndBiasingReachTheListing) {
   EXPECT_EQ(table, expected) << r.main_out;
 
   EXPECT_EQ(count_of(r, "***** EMF   tabulations in blank common start at  location"), 1);
-  // Each stand-in says once what it does not do.
-  for (const char* s : {"FIXTMX:", "HOSUEM:"}) EXPECT_EQ(count_of(r, s), 1) << s;
+  // The stand-in of the step tables says once what it does not do.
+  EXPECT_EQ(count_of(r, "FIXTMX:"), 1);
+  EXPECT_EQ(count_of(r, "HOSUEM:"), 0);
   EXPECT_EQ(count_of(r, "EMFMNB:"), 0);
   EXPECT_EQ(count_of(r, "media not mapped yet"), 0);
 }

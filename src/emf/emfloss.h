@@ -1,0 +1,39 @@
+// Continuous energy loss of electrons and positrons between discrete
+// interactions: the mean stopping power over a step, the loss over a step
+// with fluctuations, the path for a given loss, and the loss-fluctuation
+// samplers they call.
+#pragma once
+
+namespace zqora {
+
+// Energy lost (shower unit) over a path rcm (cm at the reference density)
+// by an electron (iq < 0) or positron (iq > 0) of kinetic energy eke with
+// stopping power dedx0 at eke in medium `medium`, cut into sub-steps of at
+// most min(estepe, 7 %) fractional loss, each sampled with fluctuations when
+// the medium has them. deniel, denire, derdpa: in, the NIEL, restricted NIEL
+// and damage stopping powers at eke; out, the energies lost in those forms.
+double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire, double& derdpa,
+              int medium);
+
+// Mean stopping power over the step tustep of EMFAUX of an electron
+// (iesgn < 0) or positron starting at eke of EMFAUX (grid node lelke at or
+// below it, region stopping power dedx0 there); the three non-ionising
+// stopping powers at eke go in and their means over the step come out (0
+// where not requested).
+double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool lredpa, double dedx0, double& deniel,
+              double& denire, double& derdpa);
+
+// Path over which an electron (fededx) or positron (fpdedx) of kinetic
+// energy eke, stopping power dedxem there and grid node lelke (>= 1) at or
+// below eke, loses deltae in a region of density factor srhemi.
+double fededx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi);
+double fpdedx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi);
+
+// Ionisation loss sampled from the shell oscillators of the medium over the
+// path tstep for an electron (ededxf) or positron (pdedxf) of kinetic energy
+// eke0: eloss in, the mean loss; out, the sampled loss. ldextr tells that the
+// particle is to be stopped.
+void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge, bool& ldextr);
+void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge, bool& ldextr);
+
+}  // namespace zqora
