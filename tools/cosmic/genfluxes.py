@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writer of the cosmic-ray spectrum files of the data directory.
 
-    /usr/bin/python3 tools/cosmic/genspectra.py DATA_DIR
+    /usr/bin/python3 tools/cosmic/genfluxes.py DATA_DIR
 
 Writes "allnucok.dat" (all-nucleon spectrum), "NN0000000.spc" for
 Z = 1..28 (per-element galactic spectra) and the two solar-event files
@@ -140,7 +140,7 @@ def integral(f, a, b, n=20000):
 
 def main():
     if len(sys.argv) != 2:
-        sys.exit("usage: genspectra.py DATA_DIR")
+        sys.exit("usage: genfluxes.py DATA_DIR")
     folder = sys.argv[1]
     write_allnuc(os.path.join(folder, "allnucok.dat"))
     write_elements(folder)
