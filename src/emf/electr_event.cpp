@@ -231,7 +231,7 @@ bool biased_fraction(double b0, double f0, double& b) {
 bool eweight_window() {
   Estate& s = estate();
   const Wwindw& w = WWINDW;
-  if (w.iwlbgn <= 0 || s.ircur < 1 || !PRVSDC.lpvdem(3, TRACKR.iprodc)) return true;
+  if (!w.lwwndw || w.iwlbgn <= 0 || s.ircur < 1 || !PRVSDC.lpvdem(3, TRACKR.iprodc)) return true;
   double wl = BLNKCM.gmstor(w.iwlbgn + s.ircur);
   if (wl < 0.0) return true;
   const int j = TRACKR.jtrack;

@@ -123,9 +123,8 @@ TEST(KaskadRun, ProtonsInWaterCloseTheEnergyBalance) {
 }
 
 // Electrons and photons cross the vacuum to the water and go to the shower:
-// the electron leaves its energy where it enters the water (the electron
-// transport is a stand-in), the photon is transported and the energy it
-// does not leave in the water escapes.
+// both are transported there, and the energy they do not leave in the water
+// escapes (a 0.5 GeV electron leaves most of it, a photon less).
 TEST(KaskadRun, ElectromagneticParticlesEnterTheShowerAtTheWater) {
   for (const char* particle : {"PHOTON", "ELECTRON"}) {
     const std::string deck = card("TITLE") + "electromagnetic particles on water\n" +
@@ -137,8 +136,10 @@ TEST(KaskadRun, ElectromagneticParticlesEnterTheShowerAtTheWater) {
     const double em = balance(r, "GeV electro-magnetic showers");
     const double out = balance(r, "GeV particles escaping the system");
     EXPECT_NEAR(em + out, 0.5, 1e-9) << particle;
-    if (std::string(particle) == "ELECTRON") EXPECT_NEAR(em, 0.5, 1e-9);
-    else EXPECT_GT(out, 0.0);
+    EXPECT_GT(out, 0.0) << particle;
+    if (std::string(particle) == "ELECTRON") {
+      EXPECT_GT(em, 0.25);
+    }
   }
 }
 
