@@ -628,15 +628,18 @@ Outcome boundary_met() {
     k.uemf[n] = e.uemfld, k.vemf[n] = e.vemfld, k.wemf[n] = e.wemfld;
     k.upol[n] = TRACKR.cxtrpl, k.vpol[n] = TRACKR.cytrpl, k.wpol[n] = TRACKR.cztrpl;
   }
-  if (s.lmscat && s.restarts <= kMostRestarts) {
+  if (s.lmscat && s.restarts > kMostRestarts) {
+    // Too many restarts: the step is taken as it is, without scattering.
+    s.lmscat = m.llda = false;
+    EMGTRN.lmcsmg = false;
+  }
+  if (s.lmscat) {
     mulemf(4, s.eusplc, a.beta2, s.mmat, s.iesgn, k.uemf[n], k.vemf[n], k.wemf[n], a.tustep, a.ustep, s.sstep,
            a.srhemo, e.dedxem, s.lmscat, m.llda, m.lagain, m.lstnew, e.lemagn, e.irold, e.irnew);
-    if (m.lstnew || m.lagain || (!s.lmscat && USPLC.lesnsc)) {
-      if (++s.restarts > kMostRestarts)
-        for (int u : {11, 15})
-          write_free(u, {" *** Electr: step restarted", kMostRestarts,
-                         "times, taken without multiple scattering: region, energy", k.iremf[n], s.etele});
-    }
+    if ((m.lstnew || m.lagain || (!s.lmscat && USPLC.lesnsc)) && ++s.restarts == kMostRestarts + 1)
+      for (int u : {11, 15})
+        write_free(u, {" *** Electr: step restarted", kMostRestarts,
+                       "times, taken without multiple scattering: region, energy", k.iremf[n], s.etele});
     if (m.lstnew) return restart_step();
     if (!s.lmscat && USPLC.lesnsc) return replace_by_single();
     if (m.lagain) return geometry_again();
