@@ -446,17 +446,24 @@ void sensed_boundary_beyond() {
 }
 
 // Re-chooses a step in single-scattering mode after the boundary cut the
-// step short (e at which the rate is taken).
-void single_mode_step(double e) {
+// step short, from the distance to the next single scattering.
+void single_mode_step() {
   Estate& s = estate();
   Emfaux& a = EMFAUX;
-  single_rate(e, true);
   s.tmxsef = std::min(s.tmxssn, s.tmxs);
   a.tustep = std::min({s.tmxsef, a.tstep, region_max()});
   mid_energy();
 }
 
 enum class Outcome { done, repeat, zero, discard, again_outcome };
+
+// Single scatterings to make when multiple scattering was refused for the
+// step tustep: about one per mean free path, between 2 and 10 times the
+// material's count.
+int refused_count() {
+  const double n = estate().sigmlr * EMFAUX.tustep;
+  return std::max(1, std::min(10 * mesnsc(), std::max(2 * mesnsc(), static_cast<int>(std::lround(n)))));
+}
 
 // Stage 6.5 with lstnew: the step restarts from its start point.
 Outcome restart_step() {
@@ -487,9 +494,9 @@ Outcome restart_step() {
     } else if (USPLC.lesnsc) {
       --EMFRGN.noscat;
       m.lsnsct = true;
-      single_mode_step(s.eusplc);
-      s.nsnsct = std::max(1, std::min(10 * mesnsc(), std::max(2 * mesnsc(), static_cast<int>(std::lround(
-                                                                                s.sigmlr * a.tustep)))));
+      single_rate(s.eusplc, true);
+      s.nsnsct = refused_count();
+      single_mode_step();
       s.lrhalf = true, s.nsense = 3, s.rhalf = 0.01;
       a.ustep = a.tustep;
     } else {
@@ -499,7 +506,8 @@ Outcome restart_step() {
     if (s.lhlsnt) {
       m.lsnsct = true;
       s.nsnsct = 1000;
-      single_mode_step(s.eusplc);
+      single_rate(s.eusplc, true);
+      single_mode_step();
       s.lrhalf = true, s.nsense = 3, s.rhalf = 0.01;
     }
     a.ustep = a.tustep;
@@ -523,12 +531,9 @@ Outcome replace_by_single() {
   --EMFRGN.noscat;
   m.lsnsct = true;
   single_rate(s.etele, true);
-  s.nsnsct = std::max(1, std::min(10 * mesnsc(), std::max(2 * mesnsc(), static_cast<int>(std::lround(
-                                                                            s.sigmlr * a.tustep)))));
-  s.tmxsef = std::min(s.tmxssn, s.tmxs);
-  a.tustep = std::min({s.tmxsef, a.tstep, region_max()});
+  s.nsnsct = refused_count();
+  single_mode_step();
   e.intrck = e.idisc = 0;
-  mid_energy();
   k.dnear[etop()] = s.ddsave;
   m.lnorml = false;
   a.ustep = a.tustep;
