@@ -77,6 +77,34 @@ TEST(ElectronRun, TrackLengthInWaterIsTheDifferenceOfTheCsdaRanges) {
   EXPECT_NEAR(missing(out), 0.0, 1e-9);
 }
 
+// 1 MeV positrons stop in a water sphere of 1 cm (their range is 0.44 cm).
+// With a photon cut below the electron mass they annihilate at rest and
+// nearly all of the two 511 keV photons leave the sphere; with a cut of
+// 1 MeV they deposit their kinetic energy and both rest masses.
+TEST(ElectronRun, PositronsAnnihilateAtRestUnlessPhotonsAreCut) {
+  const struct {
+    const char* photon_cut;  // GeV
+    double escape_low, escape_high;  // GeV per positron
+  } cases[] = {{"0.00001", 0.9e-3, 1.022e-3}, {"0.001", 0.0, 0.05e-3}};
+  for (const auto& c : cases) {
+    const std::string deck =
+        card("TITLE") + "Positrons in water\n" + card("BEAM", {"-0.001"}, "POSITRON") +
+        card("BEAMPOS", {"0.0", "0.0", "0.0"}) + sphere_geometry("1.0", "sphere") + water() +
+        card("ASSIGNMA", {"WATER", "sphere"}) + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("EMF") +
+        card("EMFCUT", {"-0.0001", c.photon_cut, "1.0", "WATER", "WATER"}, "PROD-CUT") +
+        card("EMFCUT", {"-0.0001", c.photon_cut, "0.0", "sphere", "sphere"}) + card("START", {"1000.0"}) +
+        card("STOP");
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    const double escaping = zqtest::balance_value(out, " GeV particles escaping the system");
+    EXPECT_GT(escaping, c.escape_low) << c.photon_cut;
+    EXPECT_LT(escaping, c.escape_high) << c.photon_cut;
+    EXPECT_NEAR(escaping + zqtest::balance_value(out, " GeV electro-magnetic showers"), 1.0e-3 + 1.022e-3, 1e-7);
+  }
+}
+
 // The step table of EMFFIX "PRINT": its heading lines, one line per grid
 // node with the energy and the two step limits, and the last node
 // extrapolated from the two before it.
