@@ -272,7 +272,7 @@ struct Deposit {
   double mean = 0, error = 0;
 };
 
-Deposit slab_deposit(const std::string& bias, int runs) {
+Deposit slab_deposit(const std::string& bias, int runs, bool roulette) {
   std::vector<double> d;
   std::string seeds;
   for (int k = 0; k < runs; ++k) {
@@ -284,7 +284,10 @@ Deposit slab_deposit(const std::string& bias, int runs) {
     const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string out = zqtest::slurp(dir / "fort.11");
-    EXPECT_NEAR(missing(out), 0.0, 1e-3);
+    // A roulette keeps the energy on average only.
+    if (!roulette) {
+      EXPECT_NEAR(missing(out), 0.0, 1e-9);
+    }
     d.push_back(zqtest::balance_value(out, " GeV electro-magnetic showers"));
     seeds = zqtest::slurp(dir / "fort.2");
   }
@@ -297,16 +300,18 @@ Deposit slab_deposit(const std::string& bias, int runs) {
 }
 
 TEST(ElectronRun, LongRunningBiasingKeepsTheDepositedEnergy) {
-  const Deposit plain = slab_deposit("", 6);
+  const Deposit plain = slab_deposit("", 6, false);
   const struct {
     const char* what;
     std::string card;
+    bool roulette;
   } cases[] = {
-      {"leading particle", card("EMF-BIAS", {"1022.0", "0.1", "0.1", "target", "target"}, "LPBEMF")},
-      {"bremsstrahlung interaction length", card("EMF-BIAS", {"0.25", "0.0", "1.0", "LEAD", "LEAD"}, "LAMBBREM")},
+      {"leading particle", card("EMF-BIAS", {"1022.0", "0.1", "0.1", "target", "target"}, "LPBEMF"), false},
+      {"bremsstrahlung enhancement", card("EMF-BIAS", {"0.25", "0.0", "1.0", "LEAD", "LEAD"}, "LAMBBREM"), false},
+      {"interaction length with roulette", card("EMF-BIAS", {"0.5", "0.0", "1.0", "LEAD", "LEAD"}, "LBRREMF"), true},
   };
   for (const auto& c : cases) {
-    const Deposit b = slab_deposit(c.card, 6);
+    const Deposit b = slab_deposit(c.card, 6, c.roulette);
     const double sigma = std::sqrt(plain.error * plain.error + b.error * b.error);
     EXPECT_LT(std::fabs(b.mean - plain.mean), 3.5 * sigma) << c.what << ": " << b.mean << " vs " << plain.mean;
   }
