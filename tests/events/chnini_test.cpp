@@ -13,6 +13,7 @@
 #include "records/inpdat.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/example_deck.h"
 
 namespace zqora {
 namespace {
@@ -117,13 +118,8 @@ TEST(ChainParameters, AnotherSdumAborts) {
 // The card in a whole run: another SDUM ends the run with the abort lines,
 // the tag lets it go on, and the card is no longer an unsupported one.
 TEST(DpmParaCard, RunAbortsOnAnotherSdumAndGoesOnWithTheTag) {
-  const std::string deck = zqtest::slurp(ZQORA_SOURCE_DIR "/examples/example.inp");
-  const auto with_card = [&](const std::string& sdum) {
-    std::string d = deck;
-    const auto at = d.find("START");
-    d.insert(at, "DPM-PARA         1.0      -2.0" + std::string(40, ' ') + sdum + "\n");
-    d.replace(d.find("100.0", at), 5, "  2.0");
-    return d;
+  const auto with_card = [](const std::string& sdum) {
+    return zqtest::example_deck_with("DPM-PARA         1.0      -2.0" + std::string(40, ' ') + sdum);
   };
   {
     zqtest::TempDir dir;

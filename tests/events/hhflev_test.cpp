@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chain/chain.h"
+#include "chain/chain_fixture.h"
 #include "events/hadnuc.h"
 #include "events/hnmodels.h"
 #include "records/cmblnc.h"
@@ -36,20 +37,12 @@ double mp() { return PART.am[1]; }
 struct Hhflev : ::testing::Test {
   zqtest::Capture cap;
   void SetUp() override {
-    PART = Part{};
-    DECAYC = Decayc{};
-    chanwt();
-    ampart(1, 1);
-    INPDAT = Inpdat{};
-    hdrinp(Array<double, 1, 6>{}, "ZQORA011");
-    hdrini();
+    chaintest::reset_chain_records();
     GENTHR = Genthr{};
     PAREVT = Parevt{};
     CMBLNC = Cmblnc{};
     CMSRES = Cmsres{};
     HADFLG = Hadflg{};
-    reset_random_generator();
-    zq64in(1234, 5678, 0, 0);
   }
 };
 
