@@ -167,6 +167,32 @@ void fallback_permission() {
 
 double threshold(int kp) { return GENTHR.pthrsh[kp]; }
 
+// The two intermediate states of the resonance model appended to CMSRES,
+// taken into the centre-of-mass frame along z; their slots in slot[1..2].
+// False when they do not fit.
+bool append_intermediate_states(double gamltr, double etaltr, int (&slot)[3]) {
+  const Hadflg& g = HADFLG;
+  const Part& p = PART;
+  Cmsres& c = CMSRES;
+  c.nres0 = c.nres;
+  if (!cmsres_room("Hhflev", 2)) return false;
+  for (int j = 1; j <= 2; ++j) {
+    const int s = slot[j] = ++c.nres;
+    c.her[s] = gamltr * g.eresoj[j] + etaltr * g.pzresj[j];
+    c.pzr[s] = etaltr * g.eresoj[j] + gamltr * g.pzresj[j];
+    c.pxr[s] = g.pxresj[j], c.pyr[s] = g.pyresj[j];
+    c.amr[s] = g.aresoj[j];
+    c.ichnr(1, s) = -10000, c.ichnr(2, s) = -10, c.ichnr(3, s) = s;
+    // Resonance-model indices above 94 differ from the particle codes.
+    const int ia = g.jresoj[j];
+    const int kp = ia > 94 && ia <= IAHIGH ? p.iatokp[ia] : ia;
+    c.nrer[s] = kp;
+    c.ichr[s] = p.ich[kp], c.ibarr[s] = p.ibar[kp];
+    CHCMSR.anr[s] = CHPART.aname[kp];
+  }
+  return true;
+}
+
 // 8. The resonance model on the target at rest with the equivalent
 // laboratory momentum, taken into the centre-of-mass frame along z.
 void fallback(int& nhad, int kp) {
@@ -185,42 +211,24 @@ void fallback(int& nhad, int kp) {
   const Finlsp& f = FINLSP;
   nhad = f.ir;
   const double gamltr = st.ecmstr / st.amtarg, etaltr = -st.pcms / st.amtarg;
-  const auto boost_e = [&](double e, double pz) { return gamltr * e + etaltr * pz; };
-  const auto boost_z = [&](double e, double pz) { return etaltr * e + gamltr * pz; };
-  Cmsres& c = CMSRES;
-  const Part& p = PART;
   int slot[3] = {0, 0, 0};
-  if (g.jresoj[2] > 0) {
-    c.nres0 = c.nres;
-    if (!cmsres_room("Hhflev", 2)) {
-      nhad = 0;
-      return;
-    }
-    for (int j = 1; j <= 2; ++j) {
-      const int s = slot[j] = ++c.nres;
-      c.her[s] = boost_e(g.eresoj[j], g.pzresj[j]);
-      c.pzr[s] = boost_z(g.eresoj[j], g.pzresj[j]);
-      c.pxr[s] = g.pxresj[j], c.pyr[s] = g.pyresj[j];
-      c.amr[s] = g.aresoj[j];
-      c.ichnr(1, s) = -10000, c.ichnr(2, s) = -10, c.ichnr(3, s) = s;
-      const int ia = g.jresoj[j];
-      const int kp = ia > 94 && ia <= IAHIGH ? p.iatokp[ia] : ia;
-      c.nrer[s] = kp;
-      c.ichr[s] = p.ich[kp], c.ibarr[s] = p.ibar[kp];
-      CHCMSR.anr[s] = CHPART.aname[kp];
-    }
+  const bool states = g.jresoj[2] > 0;
+  if (states && !append_intermediate_states(gamltr, etaltr, slot)) {
+    nhad = 0;
+    return;
   }
+  const Part& p = PART;
   Hadpar& h = HADPAR;
   for (int i = 1; i <= nhad; ++i) {
     const double pz = f.plr[i] * f.czr[i];
-    h.heph[i] = boost_e(f.elr[i], pz);
-    h.pzh[i] = boost_z(f.elr[i], pz);
+    h.heph[i] = gamltr * f.elr[i] + etaltr * pz;
+    h.pzh[i] = etaltr * f.elr[i] + gamltr * pz;
     h.pxh[i] = f.plr[i] * f.cxr[i], h.pyh[i] = f.plr[i] * f.cyr[i];
     const int kh = h.nreh[i] = f.itr[i];
     h.amh[i] = p.am[kh], h.ichh[i] = p.ich[kh], h.ibarh[i] = p.ibar[kh];
     CHHDPR.anh[i] = CHPART.aname[kh];
     h.ichnh(1, i) = -10000, h.ichnh(2, i) = -10;
-    if (g.jresoj[2] <= 0) h.infoh[i] = 0, h.ichnh(3, i) = -10000;
+    if (!states) h.infoh[i] = 0, h.ichnh(3, i) = -10000;
     else if (i <= g.nreso1) h.infoh[i] = 1, h.ichnh(3, i) = slot[1];
     else h.infoh[i] = -1, h.ichnh(3, i) = slot[2];
   }
@@ -385,12 +393,12 @@ void generate(int& nhad, double umo, double crndst, bool llabfr, const double (&
   nhad = 0;
 }
 
-// The set-up shared by the two quark entries that are hadron-nucleon
-// collisions of given flavours.
+// A fresh state; the hadron entries also clear the event's mark of
+// hadrons the transport cannot carry.
 void entry_start(Entry e) {
   st = State{};
   st.entry = e;
-  PAREVT.lchdcr = false;
+  if (e == Entry::hadron || e == Entry::valence) PAREVT.lchdcr = false;
 }
 
 }  // namespace
