@@ -115,6 +115,30 @@ TEST(ChainParameters, AnotherSdumAborts) {
   zqtest::expect_abort([] { chninp(Array<double, 1, 6>{}, "ZQORA010"); }, "CHNINI", "OPTION RESERVED FOR DEVELOPMENT");
 }
 
+// The fixed data of the diffraction: the class weights of every particle
+// add up to 1, a class of weight 0 has no resonance, and the
+// charge-conjugate map undoes itself.
+TEST(DiffractionTables, FixedDataAreConsistent) {
+  const Difsct d{};
+  for (int ij = 1; ij <= 64; ++ij) {
+    EXPECT_DOUBLE_EQ(d.brlwmd(1, ij) + d.brlwmd(2, ij), 1.0) << ij;
+    if (d.brlwmd(2, ij) == 0.0) {
+      EXPECT_EQ(d.ijlwmd(2, ij), 0) << ij;
+    }
+    const int c = d.ijchco[ij];
+    if (c != 0) {
+      EXPECT_EQ(d.ijchco[c], ij) << ij;
+    }
+  }
+  EXPECT_EQ(d.ijlwmd(1, 1), 208);
+  EXPECT_EQ(d.ijlwmd(2, 9), 222);
+  EXPECT_EQ(d.ijlwmd(1, 39), 207);
+  EXPECT_EQ(d.brlwmd(1, 13), 0.5);
+  EXPECT_EQ(d.ijchco[40] + d.ijchco[63] + d.ijchco[64], 0);
+  EXPECT_EQ(d.ijchco[21], 31);
+  EXPECT_TRUE(d.lmcldf);
+}
+
 // The card in a whole run: another SDUM ends the run with the abort lines,
 // the tag lets it go on, and the card is no longer an unsupported one.
 TEST(DpmParaCard, RunAbortsOnAnotherSdumAndGoesOnWithTheTag) {
