@@ -14,11 +14,13 @@
 #include "breakup_fixture.h"
 #include "deexcite/deexcite.h"
 #include "events/events.h"
+#include "records/clsccm.h"
 #include "records/cmblnc.h"
 #include "records/evaflg.h"
 #include "records/fheavy.h"
 #include "records/genstk.h"
 #include "records/higfis.h"
+#include "records/nucflg.h"
 #include "records/parevt.h"
 #include "records/part.h"
 #include "records/resnuc.h"
@@ -316,6 +318,88 @@ TEST_F(Evevap, TinyExcitationIsDropped) {
   EXPECT_EQ(GENSTK.tvcms, 0.0);
   EXPECT_EQ(RESNUC.ibres, 56);
   EXPECT_NEAR(RESNUC.eres, RESNUC.amnres, 1e-15);
+}
+
+// The per-event model variants from where the event comes from and the
+// coalescence and heavy-fragment switches.
+TEST_F(Evevap, PerEventModelVariants) {
+  struct Case {
+    bool cascade, ions, coalescence, heavy;
+    int itmcrr, iexctf;
+    bool lagoes, lfprdc;
+    int iafflg;
+  } cases[] = {
+      {false, false, false, false, 0, 5, true, false, 3},
+      {false, false, true, true, 0, 5, true, false, 0},
+      {true, false, false, false, 0, 5, false, false, 3},
+      {true, false, true, false, 0, 5, false, true, 2},
+      {false, true, true, true, 101, 5, false, false, 0},
+      {false, true, true, true, 102, 6, false, true, 10},
+      {true, false, false, true, 0, 220007, false, false, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cascade << c.ions << c.coalescence << c.heavy << " " << c.itmcrr);
+    PAREVT.lviknu = c.cascade, PAREVT.levbme = c.ions;
+    CLSCCM.lclscn = c.coalescence;
+    EVAFLG.lhvevp = c.heavy, EVAFLG.itmcrr = c.itmcrr;
+    NUCFLG.iexctf = c.iexctf;
+    staefl();
+    EXPECT_EQ(HIGFIS.lagoes, c.lagoes);
+    EXPECT_EQ(HIGFIS.lfprdc, c.lfprdc);
+    EXPECT_EQ(HIGFIS.iafflg, c.iafflg);
+  }
+  CLSCCM = Clsccm{};
+  NUCFLG = Nucflg{};
+}
+
+// What stops the run: the old evaporation model, a full GENSTK before a
+// product, a full FHEAVY before a light ion, and a 25th heavier kind.
+TEST_F(Evevap, Stops) {
+  zqtest::Capture cap;
+  EVAFLG.loldev = true;
+  residual(56, 26, 0.010);
+  zqtest::expect_abort([] { evevap(1.0); }, "ERUP", "OLD EVAPORATION NO LONGER SUPPORTED");
+  EXPECT_NE(cap.out().find(" *** Old evaporation model no longer supported ***\n"), std::string::npos);
+  EVAFLG.loldev = false;
+
+  residual(2, 1, 0.010);
+  GENSTK.np = GENSTK.np0 = MXP - 1;
+  zqtest::expect_abort([] { evevap(1.0); }, "EVEVAP", "GENSTK STACK EXCEEDED");
+  EXPECT_NE(cap.out().find(" Evevap: GENSTK stack exceeded, entries: 60000"), std::string::npos) << cap.out();
+  EXPECT_NE(cap.err().find(" Evevap: GENSTK stack exceeded, entries: 60000"), std::string::npos);
+
+  // 4He far above its break-up into two deuterons.
+  bool aborted = false;
+  for (int n = 0; n < 100 && !aborted; ++n) {
+    residual(4, 2, 0.030);
+    FHEAVY.npheav = 100;
+    for (int i = 1; i <= 100; ++i) FHEAVY.kheavy[i] = 2;
+    try {
+      evevap(1.0);
+    } catch (const RunAborted& e) {
+      aborted = true;
+      EXPECT_EQ(e.routine(), "EVEVAP");
+      EXPECT_EQ(e.reason(), " MXHEAV TOO SMALL!!");
+    }
+  }
+  EXPECT_TRUE(aborted);
+
+  // Kinds 7 to 30 in use, then a fission.
+  aborted = false;
+  for (int n = 0; n < 200 && !aborted; ++n) {
+    residual(238, 92, 0.020);
+    Fheavy& f = FHEAVY;
+    f.npheav = 24;
+    for (int i = 1; i <= 24; ++i) f.kheavy[i] = 6 + i;
+    try {
+      evevap(1.0);
+    } catch (const RunAborted& e) {
+      aborted = true;
+      EXPECT_EQ(e.routine(), "EVEVAP");
+      EXPECT_EQ(e.reason(), " KXHEAV TOO SMALL ");
+    }
+  }
+  EXPECT_TRUE(aborted);
 }
 
 // --- Complete fusion ---------------------------------------------------------
