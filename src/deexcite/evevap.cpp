@@ -413,7 +413,8 @@ void residual_out(Driver& d, double wee) {
   }
   d.etevap += r.eres;
   g.tvheav = EVAPRD.hevsum * 0.001;
-  if (std::fabs(d.etevap - d.eotest) / d.eotest > 1e-10) report_energy(d);
+  // A call without a nucleus and without energy has nothing to conserve.
+  if (d.eotest > 0.0 && std::fabs(d.etevap - d.eotest) / d.eotest > 1e-10) report_energy(d);
   if (PAREVT.ldeexg) evdeex(wee);
 }
 

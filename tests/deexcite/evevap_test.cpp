@@ -7,6 +7,7 @@
 // fragments stored as the next kind, with the cascade's residual put back.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -307,6 +308,22 @@ TEST_F(Evevap, EnergyTestThresholds) {
     }
     EXPECT_TRUE(found);
   }
+}
+
+// A call without a nucleus and without energy changes nothing and reports
+// nothing (no division by the zero energy).
+TEST_F(Evevap, NothingToDeexcite) {
+  zqtest::Capture cap;
+  residual(1, 0, 0.0);
+  RESNUC.ibres = RESNUC.icres = 0;
+  RESNUC.amnres = RESNUC.ammres = 0.0;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  evevap(1.0);
+  EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID));
+  EXPECT_EQ(GENSTK.np, 0);
+  EXPECT_EQ(RESNUC.ibres, 0);
+  EXPECT_EQ(RESNUC.eres, 0.0);
+  EXPECT_EQ(cap.out().find("failure"), std::string::npos);
 }
 
 // An excitation of 5e-7 GeV is too small for a photon: dropped, with the
