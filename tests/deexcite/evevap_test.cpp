@@ -9,6 +9,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -369,6 +370,22 @@ TEST_F(Evevap, PerEventModelVariants) {
   NUCFLG = Nucflg{};
 }
 
+// The driver stops the run with `reason` in one of `tries` events, each
+// set up by `prepare`.
+void expect_eventual_abort(int tries, const char* reason, const std::function<void()>& prepare) {
+  for (int n = 0; n < tries; ++n) {
+    prepare();
+    try {
+      evevap(1.0);
+    } catch (const RunAborted& e) {
+      EXPECT_EQ(e.routine(), "EVEVAP");
+      EXPECT_EQ(e.reason(), reason);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no abort: " << reason;
+}
+
 // What stops the run: the old evaporation model, a full GENSTK before a
 // product, a full FHEAVY before a light ion, and a 25th heavier kind.
 TEST_F(Evevap, Stops) {
@@ -386,37 +403,17 @@ TEST_F(Evevap, Stops) {
   EXPECT_NE(cap.err().find(" Evevap: GENSTK stack exceeded, entries: 60000"), std::string::npos);
 
   // 4He far above its break-up into two deuterons.
-  bool aborted = false;
-  for (int n = 0; n < 100 && !aborted; ++n) {
+  expect_eventual_abort(100, " MXHEAV TOO SMALL!!", [] {
     residual(4, 2, 0.030);
     FHEAVY.npheav = 100;
     for (int i = 1; i <= 100; ++i) FHEAVY.kheavy[i] = 2;
-    try {
-      evevap(1.0);
-    } catch (const RunAborted& e) {
-      aborted = true;
-      EXPECT_EQ(e.routine(), "EVEVAP");
-      EXPECT_EQ(e.reason(), " MXHEAV TOO SMALL!!");
-    }
-  }
-  EXPECT_TRUE(aborted);
-
+  });
   // Kinds 7 to 30 in use, then a fission.
-  aborted = false;
-  for (int n = 0; n < 200 && !aborted; ++n) {
+  expect_eventual_abort(200, " KXHEAV TOO SMALL ", [] {
     residual(238, 92, 0.020);
-    Fheavy& f = FHEAVY;
-    f.npheav = 24;
-    for (int i = 1; i <= 24; ++i) f.kheavy[i] = 6 + i;
-    try {
-      evevap(1.0);
-    } catch (const RunAborted& e) {
-      aborted = true;
-      EXPECT_EQ(e.routine(), "EVEVAP");
-      EXPECT_EQ(e.reason(), " KXHEAV TOO SMALL ");
-    }
-  }
-  EXPECT_TRUE(aborted);
+    FHEAVY.npheav = 24;
+    for (int i = 1; i <= 24; ++i) FHEAVY.kheavy[i] = 6 + i;
+  });
 }
 
 // --- Complete fusion ---------------------------------------------------------
