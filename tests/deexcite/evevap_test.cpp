@@ -121,14 +121,16 @@ TEST_F(Evevap, BreakupTargetLevel) {
       GENSTK.kpart[1] = 13, GENSTK.tki[1] = GENSTK.plr[1] = 0.0;
     }
     evevap(1.0);
-    const int level = FRBKCM.ipsind(c.ta - c.tz, c.tz, 1);
-    EXPECT_EQ(FRBKCM.ifbfrb, c.expected == -2 ? level : c.expected);
-    if (c.expected == -2) {
-      EXPECT_GT(level, 0);
-    }
     EXPECT_EQ(FRBKCM.ifbchn, -1);
     EXPECT_EQ(FRBKCM.ifbnc1, -1);
     EXPECT_EQ(FRBKCM.ifbnc2, -1);
+    if (c.expected != -2) {
+      EXPECT_EQ(FRBKCM.ifbfrb, c.expected);
+      continue;
+    }
+    const int level = FRBKCM.ipsind(c.ta - c.tz, c.tz, 1);
+    EXPECT_GT(level, 0);
+    EXPECT_EQ(FRBKCM.ifbfrb, level);
   }
 }
 
