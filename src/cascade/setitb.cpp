@@ -14,6 +14,7 @@
 #include "records/nucflg.h"
 #include "records/nucgid.h"
 #include "records/paprop.h"
+#include "records/resnuc.h"
 #include "records/thrscm.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
@@ -187,7 +188,8 @@ void location_lines(bool full, long start, long end) {
 bool single_run() {
   WorkList& l = g_list;
   const int z = static_cast<int>(std::lround(ZQXMAT.ztar[kScratchMaterial])), a = ZQXMAT.mssnum[kScratchMaterial];
-  if (a == 1) return false;
+  // A free nucleon has no tables; nor has a call with no nucleus placed.
+  if (a < 2) return false;
   int slot = listed_slot(a, z);
   Ncsfta& t = NCSFTA;
   if (slot == 0) {
@@ -229,8 +231,13 @@ void setitb() {
     return;
   }
   const long kjsbgn = ad.kblnkl + 1L;
-  if (l.iwstop > 0 || l.lpontr)
+  if (l.iwstop > 0 || l.lpontr) {
+    // The model writes the nucleus it computes into RESNUC; a caller in the
+    // middle of an interaction keeps its own target and residual.
+    const Resnuc keep = RESNUC;
     wstoap(l.niso, l.iaiso.data(), l.iziso.data(), l.iiiso.data(), false, true, true, -15);
+    RESNUC = keep;
+  }
   if (full) location_lines(true, ad.kisbgn, ad.kislst);
   else location_lines(false, kjsbgn, ad.kblnkl);
   l.lfirst = false;
