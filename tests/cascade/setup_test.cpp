@@ -12,7 +12,12 @@
 
 #include "cascade/medium_fixture.h"
 #include "cascade/setup.h"
+#include "records/beamcm.h"
+#include "records/isotop.h"
 #include "records/nucdat.h"
+#include "records/thrscm.h"
+#include "records/zqxmat.h"
+#include "run/setup_services.h"
 #include "records/paprop.h"
 #include "records/part.h"
 #include "runtime/units.h"
@@ -137,6 +142,12 @@ TEST(PionFit, BothForms) {
 }
 
 // --- wstoap in this process ---
+
+int natural_slot_of(int a, int z) {
+  for (int is = ISOTOP.isondx(1, z); is >= 1 && is <= ISOTOP.isondx(2, z); ++is)
+    if (ISOTOP.isomnm[is] == a) return is;
+  return 0;
+}
 
 class IsotopeModel : public MediumTest {
  protected:
@@ -285,6 +296,79 @@ TEST(IsotopeTables, SkinThicknessByMassNumber) {
   ASSERT_EQ(a.size(), 3u);
   const double skin[] = {1.4, 2.15, 2.4};
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i] * 4.394449154672439, skin[i], 1e-8);
+}
+
+// --- setitb in a child of this process: a full run, then single nuclei ---
+
+TEST_F(IsotopeModel, FullRunThenSingleIsotopes) {
+  TempDir dir;
+  const ChildResult r = run_child(dir.path(), [] {
+    Zqxmat& m = ZQXMAT;
+    m.nmat = 3;
+    m.nregs = 1;
+    m.medzqx(1, 1) = 3;
+    m.mssnum[3] = 0;
+    m.ztar[3] = 1.0;  // natural hydrogen: 1H marks the free protons, 2H is listed
+    THRSCM.lhvtrn = false;
+    IOIOCM.nmatpr = 0;
+    return run_program([] {
+      setitb();
+      std::printf("full %d %d %d\n", NCSFTA.kasftb[natural_slot_of(2, 1)] > 0, ADDRCM.kisbgn, ADDRCM.kislst);
+      ZQXMAT.mssnum[710] = 12;
+      ZQXMAT.ztar[710] = 6.0;
+      setitb();
+      const int c12 = natural_slot_of(12, 6);
+      std::printf("c12 %d %d %d\n", c12, BLNKCM.nstor(NCSFTA.kasftb[c12] + 1), BLNKCM.nstor(NCSFTA.kasftb[c12] + 2));
+      ZQXMAT.mssnum[710] = 9;  // in neither list: the first extension slot
+      setitb();
+      std::printf("c9 %d %d %d\n", NCSFTA.nextis, BLNKCM.nstor(NCSFTA.kasftb[351] + 1),
+                  BLNKCM.nstor(NCSFTA.kasftb[351] + 2));
+      const int before = ADDRCM.kblnkl;
+      ZQXMAT.mssnum[710] = 1;
+      setitb();
+      std::printf("proton %d\n", ADDRCM.kblnkl == before);
+    });
+  });
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  std::istringstream out(r.out);
+  std::string key;
+  int v[3];
+  out >> key >> v[0] >> v[1] >> v[2];
+  EXPECT_EQ(key, "full");
+  EXPECT_EQ(v[0], 1);
+  const int kisbgn = v[1], kislst = v[2];
+  // The nucleon block (13 or 14 words) and 2H (1188 + 16).
+  EXPECT_NEAR(kislst - kisbgn, 14 + 1204, 1);
+  out >> key >> v[0] >> v[1] >> v[2];
+  EXPECT_EQ(key, "c12");
+  EXPECT_EQ(v[1], 12);
+  EXPECT_EQ(v[2], 6);
+  out >> key >> v[0] >> v[1] >> v[2];
+  EXPECT_EQ(key, "c9");
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[1], 9);
+  EXPECT_EQ(v[2], 6);
+  out >> key >> v[0];
+  EXPECT_EQ(key, "proton");
+  EXPECT_EQ(v[0], 1);
+  const std::vector<std::string> lines = lines_of(file_text(dir.path() / "fort.11"));
+  std::vector<std::string> located;
+  for (const std::string& l : lines)
+    if (l.find("tabulation data start") != std::string::npos) located.push_back(l);
+  ASSERT_EQ(located.size(), 3u);
+  char full[160];
+  std::snprintf(full, sizeof full, " **** Isotope tabulation data start     at location %8d and end at %8d (I*4 addr.) ****",
+                kisbgn, kislst);
+  EXPECT_EQ(located[0], full);
+  // The carbon block follows the full run's tables: 1236 words, +-1 for
+  // the even start of its doubles.
+  const std::regex extra(
+      R"(^ \*\*\*\* Extra isotope tabulation data start at location +(\d+) and end at +(\d+) \(I\*4 addr\.\) \*\*\*\*$)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(located[1], m, extra)) << located[1];
+  EXPECT_EQ(std::stol(m[1]), kislst + 1);
+  EXPECT_NEAR(std::stol(m[2]) - kislst, 1236, 1);
+  EXPECT_TRUE(std::regex_match(located[2], m, extra)) << located[2];
 }
 
 // --- whole runs ---
