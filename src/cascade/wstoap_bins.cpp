@@ -229,6 +229,17 @@ void bin_print(const WstIsotope& w, int is) {
   write_free(w.lout, {"V_tb:", tb.vposft(is, 1), tb.vposft(is, 2), " Pf_tb:", tb.pfrsft(is, 1), tb.pfrsft(is, 2)});
 }
 
+// Both slots of both kinds, the Coulomb potential and the reduction
+// factors on 101 radii.
+void potential_print(const WstIsotope& w) {
+  const double ravpot = NUCSFT.ravpot[w.ipt];
+  for (int j = 0; j <= 100; ++j) {
+    const double r = j * ravpot / 100.0;
+    write_free(w.lout, {r, fvposf(r, 1), fvposf(r, 2), fvpesf(r, 1), fvpesf(r, 2), fvcoul(r), ftmrad(r, 1),
+                        ftmrad(r, 2)});
+  }
+}
+
 // The pion potentials of the nucleus at 20 and 140 MeV on 101 radii.
 void pion_print(const WstIsotope& w) {
   const double ravpot = NUCSFT.ravpot[w.ipt];
@@ -374,6 +385,9 @@ void proton_tables(const WstIsotope& w, const SfStarts& s) {
   const Array<double, 1, 2> sgrhfl{};
   nucvpi(kDensityBins, kPotentialBins, kCoulombBins, static_cast<int>(s.nsfrht), &b.gmstor(s.isfcot + 1),
          &b.gmstor(s.isfvpt + 1), &b.gmstor(s.isfvet + 1), &b.gmstor(s.isfrpt + 1), &b.gmstor(s.isfrat), sgrhfl);
+  if (w.lout <= 0) return;
+  write_free(w.lout, {" *** Proton 100 MeV, potential test ***"});
+  for (int i = 0; i <= kCoulombBins; ++i) write_free(w.lout, {i, b.gmstor(s.isfrat + i), NUCPOT.vptbpr[i]});
 }
 
 }  // namespace
@@ -392,6 +406,7 @@ void wst_bins(WstIsotope& w) {
     tb.vcosft[is] = mean(fvvcou, tb.radsft[is - 1], tb.radsft[is]);
   for (int is = 1; is <= kPotentialBins; ++is) further_densities(w, is);
   if (w.lout > 0) {
+    potential_print(w);
     for (int is = 1; is <= kDensityBins; ++is) bin_print(w, is);
     pion_print(w);
   }

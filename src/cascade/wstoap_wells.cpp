@@ -363,6 +363,14 @@ void slot(WstIsotope& w, int number) {
 void wst_wells(WstIsotope& w) {
   const int t = w.ipt;
   slot(w, 1);
+  // The second slot's options must agree between the kinds as the first
+  // slot's binding options do.
+  const int o1 = std::abs(INCPOT.kflgnp[1]), o2 = std::abs(INCPOT.kflgnp[2]);
+  const auto shape_consistent_family = [](int o) { return o >= 600 && o <= 699; };
+  if ((o2 >= 600 && o1 < 600) || (shape_consistent_family(o1) && !shape_consistent_family(o2))) {
+    write_free(std::abs(w.lout), {" *** Inconsistent p/n pot. option ***"});
+    zqabrt("WSTOAP", "KFLGNP");
+  }
   slot(w, 2);
   Nucgeo& g = NUCGEO;
   if (NUCFLG.lpnrho[t]) {

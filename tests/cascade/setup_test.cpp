@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cascade/medium_fixture.h"
+#include "cascade/nucmod_driver.h"
 #include "cascade/setup.h"
 #include "records/beamcm.h"
 #include "records/isotop.h"
@@ -211,20 +212,6 @@ TEST_F(IsotopeModel, FullWorkAreaNamesTheMissingWords) {
 
 // --- wstoap through the test driver ---
 
-ChildResult driver(const TempDir& dir, const std::string& args) {
-  return run_child(dir.path(), [args] {
-    const int rc = std::system((std::string(ZQORA_ZQNUCMOD) + " " + args).c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 1;
-  });
-}
-
-std::string file_text(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // The "name value" lines of the driver, by isotope (a new block at "A").
 std::vector<std::map<std::string, double>> blocks(const std::string& out) {
   std::vector<std::map<std::string, double>> v;
@@ -303,6 +290,7 @@ TEST(IsotopeTables, SkinThicknessByMassNumber) {
 TEST_F(IsotopeModel, FullRunThenSingleIsotopes) {
   TempDir dir;
   const ChildResult r = run_child(dir.path(), [] {
+    reset_units();  // the listing on fort.11 of the child's directory
     Zqxmat& m = ZQXMAT;
     m.nmat = 3;
     m.nregs = 1;
