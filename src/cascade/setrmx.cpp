@@ -56,7 +56,9 @@ class Zones {
         mxsfbn_ = ir;
         break;
       }
-    anorm_ = (a_.weilst + (n - 1) * a_.weilev) / a_.rhisfj[mxsfbn_];
+    // A kind with no nucleons in its bins has no target to scale.
+    const double inside = a_.rhisfj[mxsfbn_];
+    anorm_ = inside > 0.0 ? (a_.weilst + (n - 1) * a_.weilev) / inside : 0.0;
     const double edge = a_.radsft[mxsfbn_];
     rlvnew_[n] = std::fmin(edge, a_.rlvsft[n - 1]);
     rhocur_ = density(a_.weilst, rlvnew_[n]);

@@ -388,8 +388,30 @@ void location_line(int unit, bool first, long start, long end) {
   zqstop_error();
 }
 
+namespace {
+
+// The selection members of the set-up records, kept for the caller.
+class Selections {
+ public:
+  Selections()
+      : jnrhvp_(NCDNVP.jnrhvp), jbouvp_(NCDNVP.jbouvp), jrhodn_(NCDNVP.jrhodn), jrhofl_(NCDNVP.jrhofl),
+        ipwell_(NUCGE3.ipwell) {}
+  ~Selections() {
+    NCDNVP.jnrhvp = jnrhvp_, NCDNVP.jbouvp = jbouvp_, NCDNVP.jrhodn = jrhodn_, NCDNVP.jrhofl = jrhofl_;
+    NUCGE3.ipwell = ipwell_;
+  }
+  Selections(const Selections&) = delete;
+  Selections& operator=(const Selections&) = delete;
+
+ private:
+  int jnrhvp_, jbouvp_, jrhodn_, jrhofl_, ipwell_;
+};
+
+}  // namespace
+
 void wstoap(int niso, const int* iaiso, const int* iziso, const int* iiiso, bool lrmsch, bool lrdhlp, bool ltrasp,
             int lout) {
+  const Selections keep;
   Addrcm& ad = ADDRCM;
   const bool first = ad.kisbgn < 1;
   WstIsotope w;
