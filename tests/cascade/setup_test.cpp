@@ -12,6 +12,7 @@
 
 #include "cascade/medium_fixture.h"
 #include "cascade/nucmod_driver.h"
+#include "cascade/potframe.h"
 #include "cascade/setup.h"
 #include "records/beamcm.h"
 #include "records/isotop.h"
@@ -140,6 +141,74 @@ TEST(PionFit, BothForms) {
   const double resonance[4] = {2.0, 0.5, 150.0, 0.0};
   const double g = 0.5 * std::pow(30.0, 3) * 0.5;
   EXPECT_DOUBLE_EQ(cfiti(140.0, resonance, 0.3, 0.5), 2.0 * g / (100.0 + g * g));
+}
+
+// piovpi on the tables of a stored nucleus (the store fixture's block of
+// calcium, no folding): every nuclear bin holds vpopio of its densities,
+// Laplacians and Coulomb potential at the pion's energy.
+class PionTables : public MediumTest {
+ protected:
+  void SetUp() override {
+    MediumTest::SetUp();
+    Paprop& p = PAPROP;
+    p.am[1] = 0.93827231, p.am[8] = 0.93956563;
+    p.am[13] = p.am[14] = 0.13956995, p.am[23] = 0.1349764;
+    p.ichrge[13] = 1, p.ichrge[14] = -1, p.ichrge[23] = 0;
+    PART.am[13] = PART.am[14] = 0.13956995, PART.am[23] = 0.1349764;
+    PART.am[53] = 1.232;
+    for (int k = 1; k <= 2; ++k) NUCSFT.bnvpsf(k, 2) = NUCGEO.bnenrg(k, 2) = 0.008;
+    write_block(1, 40, 20);
+    load(2, 1, 40, 20);
+    INCPOT.lrhfl2[2] = false;
+    NUCGE2.ekecon = 0.1;
+    NUCGE2.radpro = 0.875;
+    NUCGE3.bndnuc = NUCGE3.bndpot = 0.008;
+    NUCGEO.bnenrg(3, 2) = 0.008;
+  }
+  static void build(int kprin) {
+    NUCGE3.kprin = kprin;
+    const BuilderTables t = builder_tables();
+    piovpi(t.mrsfbn, t.mvsfbn, t.mcsfbn, t.nsfrht, t.vcosft, t.vposft, t.rhosft, t.radsft, t.rlpsft, {});
+  }
+  // vpopio in bin i with the density version irp.
+  static double expected(int jsp, int i, double ek) {
+    const int n = NCSFTA.nsfrht[2];
+    return vpopio(jsp, ek, BLNKCM.gmstor(NCSFTA.isfrpt[2] + (n - 1) * 22 + i),
+                  BLNKCM.gmstor(NCSFTA.isfrnt[2] + (n - 1) * 22 + i), vcoutb(i), rhlptb(i), rhsltb(i));
+  }
+};
+
+TEST_F(PionTables, NuclearBinsCoulombTailAndWell) {
+  struct Pion {
+    int kprin, jsp, ipwell;
+    double tail;  // sign of the Coulomb tail
+  };
+  for (const Pion pi : {Pion{13, 3, 1, 1.0}, Pion{14, 4, 1, -1.0}, Pion{23, 5, 2, 0.0}}) {
+    build(pi.kprin);
+    const Nucpot& p = NUCPOT;
+    double barrier = 0.0;
+    for (int i = 1; i <= 22; ++i) {
+      EXPECT_DOUBLE_EQ(p.vptbpr[i], expected(pi.jsp, i, 0.1)) << pi.kprin << " bin " << i;
+      if (i > 16) barrier = std::fmax(barrier, p.vptbpr[i]);
+    }
+    for (int i = 23; i <= 32; ++i) {
+      EXPECT_EQ(p.vptbpr[i], pi.tail * vcoutb(i)) << pi.kprin << " bin " << i;
+      if (pi.tail != 0.0) barrier = std::fmax(barrier, p.vptbpr[i]);
+    }
+    EXPECT_EQ(NUCSFT.vcoumx[2], barrier) << pi.kprin;
+    EXPECT_EQ(NUCGE3.ipwell, pi.ipwell);
+    EXPECT_EQ(INCPOT.mesfbn, 16);
+    EXPECT_EQ(p.vprnuc, 0.0);
+  }
+}
+
+TEST_F(PionTables, BindingTermBendsTowardsTheBindingDifference) {
+  NUCGEO.bnenrg(3, 2) = 0.018;  // bnddff = 0.01, ekcopo = 0.09
+  build(23);
+  for (int i = 1; i <= 22; ++i) {
+    const double v = expected(5, i, 0.09);
+    EXPECT_NEAR(NUCPOT.vptbpr[i], v + 0.01 * v * v / (v * v + 1e-4), 1e-15) << i;
+  }
 }
 
 // --- wstoap in this process ---
