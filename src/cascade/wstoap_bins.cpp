@@ -224,9 +224,11 @@ void averages(WstIsotope& w) {
 void bin_print(const WstIsotope& w, int is) {
   const IsotopeTables& tb = *w.t;
   write_free(w.lout, {"   Interval n.:", is, " Integral:", w.sums[1][is] + w.sums[2][is],
-                      "Rho_tb:", tb.rhosfj(is, 1, 1) + tb.rhosfj(is, 1, 2), " Rho_ra:", frhosf(tb.radsft[is - 1]),
-                      "Rho_rb:", frhosf(tb.radsft[is])});
-  write_free(w.lout, {"V_tb:", tb.vposft(is, 1), tb.vposft(is, 2), " Pf_tb:", tb.pfrsft(is, 1), tb.pfrsft(is, 2)});
+                      " Rho_tb:", tb.rhosfj(is, 1, 1) + tb.rhosfj(is, 1, 2), " Rho_ra:", frhosf(tb.radsft[is - 1]),
+                      " Rho_rb:", frhosf(tb.radsft[is])});
+  const double ra = tb.radsft[is - 1], rb = tb.radsft[is];
+  write_free(w.lout, {"V_tb:", tb.vposft(is, 1), tb.vposft(is, 2), " V_ra:", fvposf(ra, 1), fvposf(ra, 2), " V_rb:",
+                      fvposf(rb, 1), fvposf(rb, 2), " Pf_tb:", tb.pfrsft(is, 1), tb.pfrsft(is, 2)});
 }
 
 // Both slots of both kinds, the Coulomb potential and the reduction
@@ -386,8 +388,16 @@ void proton_tables(const WstIsotope& w, const SfStarts& s) {
   nucvpi(kDensityBins, kPotentialBins, kCoulombBins, static_cast<int>(s.nsfrht), &b.gmstor(s.isfcot + 1),
          &b.gmstor(s.isfvpt + 1), &b.gmstor(s.isfvet + 1), &b.gmstor(s.isfrpt + 1), &b.gmstor(s.isfrat), sgrhfl);
   if (w.lout <= 0) return;
-  write_free(w.lout, {" *** Proton 100 MeV, potential test ***"});
-  for (int i = 0; i <= kCoulombBins; ++i) write_free(w.lout, {i, b.gmstor(s.isfrat + i), NUCPOT.vptbpr[i]});
+  const auto table = [&](const char* title) {
+    write_free(w.lout, {title});
+    for (int i = 0; i <= kCoulombBins; ++i) write_free(w.lout, {i, b.gmstor(s.isfrat + i), NUCPOT.vptbpr[i]});
+  };
+  table(" *** Proton 100 MeV, potential test ***");
+  NUCGE3.kprin = 8;
+  NUCGE3.bndpot = NUCGE3.bndnuc = g.bnenrg(2, t);
+  nucvpi(kDensityBins, kPotentialBins, kCoulombBins, static_cast<int>(s.nsfrht), &b.gmstor(s.isfcot + 1),
+         &b.gmstor(s.isfvpt + 1), &b.gmstor(s.isfvet + 1), &b.gmstor(s.isfrpt + 1), &b.gmstor(s.isfrat), sgrhfl);
+  table(" *** Neutron 100 MeV, potential test ***");
 }
 
 }  // namespace
