@@ -39,6 +39,22 @@ void wstoap(int niso, const int* iaiso, const int* iziso, const int* iiiso, bool
 // proton and neutron densities, unit-charge Coulomb potential and
 // Laplacians of the nucleon density and of its square.
 double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolcl, double rlploc, double rlsloc);
+// The isospin-weighted densities of the pion of entry jsp and charge q
+// on rp protons and rn neutrons per fm^3: those forming a Delta with a
+// proton and with a neutron, the density of the p-wave term and its
+// two-nucleon square, and (rn - rp)/(rp + rn).
+struct PionDensities {
+  double brhhlp, brhhln, rhopwv, rhspwv, deltrh;
+};
+PionDensities pion_densities(int jsp, int q, double rp, double rn);
+// The medium widths of the Delta at the pion's reduced momentum k (fm^-1)
+// and x = kinetic energy over mass in the nucleus, with the squared
+// density rhorel relative to the reference density: the quasi-elastic and
+// total reduced widths, the second width term and the two density powers.
+struct PionMediumWidths {
+  double gam1qe, gam1ss, caim2, betim1, betim2;
+};
+PionMediumWidths pion_medium_widths(double k, double x, double rhorel);
 // The fit of the energy-dependent parameters of vpopio.
 double cfiti(double en, const double par[4], double placm, double paulfa);
 // The radial tables of the pion NUCGE3 kprin in the current table set.

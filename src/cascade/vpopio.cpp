@@ -40,47 +40,35 @@ double cm_momentum(double w, double m1, double m2) {
   return std::sqrt(std::fmax(l, 0.0)) / (2.0 * w);
 }
 
-// Steps A4: isospin-weighted densities.
-struct Isospin {
-  double brhhlp, brhhln, rhopwv, rhspwv, deltrh;
-};
+}  // namespace
 
-Isospin isospin(int jsp, int q, double rp, double rn, double rho) {
+PionDensities pion_densities(int jsp, int q, double rp, double rn) {
   const Cmpisg& c = CMPISG;
-  Isospin s;
+  PionDensities s;
   s.brhhlp = rp * c.brrein[c.ipirea(1, 1, jsp)];
   s.brhhln = rn * c.brrein[c.ipirea(1, 2, jsp)];
   s.rhopwv = 1.5 * (s.brhhlp + s.brhhln);
   s.rhspwv = 1.5 * 8.0 / 3.0 *
              (s.brhhlp * (rp * c.brdeou(1, q + 1) + rn * c.brdeou(2, q + 1)) +
               s.brhhln * (rp * c.brdeou(1, q) + rn * c.brdeou(2, q)));
-  s.deltrh = (rn - rp) / rho;
+  s.deltrh = (rn - rp) / (rp + rn);
   return s;
 }
 
-// Step A13: the medium widths at the pion's reduced momentum k (fm^-1)
-// and x = kinetic energy over mass in the frame of the nucleus.
-struct MediumWidths {
-  double gam1qe, gam1ss;
-};
-
-MediumWidths medium_widths(double k, double x, double rhorel) {
+PionMediumWidths pion_medium_widths(double k, double x, double rhorel) {
+  PionMediumWidths m;
   const double caicrr = k * k / (k * k * k * k * k + 0.16806999999999994);
   const double caim1 = caicrr * std::fmax(-5.19 * x * x + 15.35 * x + 2.06, 0.0);
-  const double caim2 = x < 3.132075471698113 ? caicrr * std::fmax(1.06 * x * x - 6.64 * x + 22.26, 0.0)
-                                             : caicrr * 11.861509433962269;
+  m.caim2 = x < 3.132075471698113 ? caicrr * std::fmax(1.06 * x * x - 6.64 * x + 22.26, 0.0)
+                                  : caicrr * 11.861509433962269;
   const double caim3 = caicrr * std::fmax(-13.46 * x * x + 46.17 * x - 20.34, 0.0);
-  const double betim1 = std::fmin(std::fmax(0.382 * x * x - 1.322 * x + 1.466, 0.0), 1.0);
-  const double betim2 =
-      x < 2.6 ? std::fmax(0.204 * x - 0.038 * x * x + 0.613, 0.0) : std::fmin(0.0064 * x + 0.88652, 1.0);
-  const double rhohlp = std::pow(rhorel, betim2 / 2.0);
-  MediumWidths m;
-  m.gam1qe = 0.002 * caim1 * std::pow(rhorel, betim1 / 2.0);
-  m.gam1ss = m.gam1qe + 0.002 * (caim2 * rhohlp + caim3 * rhohlp * rhohlp);
+  m.betim1 = std::fmin(std::fmax(0.382 * x * x - 1.322 * x + 1.466, 0.0), 1.0);
+  m.betim2 = x < 2.6 ? std::fmax(0.204 * x - 0.038 * x * x + 0.613, 0.0) : std::fmin(0.0064 * x + 0.88652, 1.0);
+  const double rhohlp = std::pow(rhorel, m.betim2 / 2.0);
+  m.gam1qe = 0.002 * caim1 * std::pow(rhorel, m.betim1 / 2.0);
+  m.gam1ss = m.gam1qe + 0.002 * (m.caim2 * rhohlp + caim3 * rhohlp * rhohlp);
   return m;
 }
-
-}  // namespace
 
 double cfiti(double en, const double par[4], double placm, double paulfa) {
   if (par[3] > -999.0) {
@@ -101,7 +89,7 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
   const double rho = rhplcl + rhnlcl;
   const double vcoloc = q * vcolcl;
   if (rho < kTiny) return vcoloc;
-  const Isospin s = isospin(jsp, q, rhplcl, rhnlcl, rho);
+  const PionDensities s = pion_densities(jsp, q, rhplcl, rhnlcl);
 
   // A5-A7: kinematics, local Fermi gas, Pauli factor.
   const double bm = (PAPROP.am[1] + PAPROP.am[8]) / 2.0, md = PART.am[53];
@@ -158,7 +146,7 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
 
   // A13: medium widths.
   const double ekeabs = std::sqrt(wq * wq + m * m) - m;
-  const MediumWidths mw = medium_widths(k, ekeabs / m, s.rhspwv / (rhoref * rhoref));
+  const PionMediumWidths mw = pion_medium_widths(k, ekeabs / m, s.rhspwv / (rhoref * rhoref));
   const double gamass = k * k * k * mw.gam1ss;
   const double gamt = std::sqrt((gamass + gam) * (gamass + gam) + ga2fer);
 

@@ -135,6 +135,35 @@ TEST_F(PionPotential, CappedAtTheTotalEnergy) {
   EXPECT_DOUBLE_EQ(vpopio(3, 0.05, 0.005, 0.005, 0.0, 0.0, -1e6), omega);
 }
 
+TEST_F(PionPotential, SymmetricMatterDensities) {
+  struct Pion {
+    int jsp, q;
+  };
+  for (const Pion pi : {Pion{3, 1}, Pion{4, -1}, Pion{5, 0}})
+    for (const double rho : {0.01, 0.17}) {
+      const PionDensities d = pion_densities(pi.jsp, pi.q, rho / 2, rho / 2);
+      EXPECT_NEAR(d.rhopwv, rho, 1e-15) << pi.jsp;
+      EXPECT_NEAR(d.rhspwv, rho * rho, 1e-15) << pi.jsp;
+      EXPECT_EQ(d.deltrh, 0.0);
+    }
+  // On protons alone the pi+ forms its Delta with weight 1, the pi- 1/3.
+  EXPECT_DOUBLE_EQ(pion_densities(3, 1, 0.1, 0).rhopwv, 0.15);
+  EXPECT_DOUBLE_EQ(pion_densities(4, -1, 0.1, 0).rhopwv, 0.05);
+}
+
+TEST(PionWidths, FormsSwitchAtTheirLimits) {
+  const double below = std::nextafter(2.6, 0.0);
+  EXPECT_NEAR(pion_medium_widths(1.0, below, 1.0).betim2, 0.88652, 1e-12);
+  EXPECT_NEAR(pion_medium_widths(1.0, 2.6, 1.0).betim2, 0.0064 * 2.6 + 0.88652, 1e-15);
+  EXPECT_EQ(pion_medium_widths(1.0, 300.0, 1.0).betim2, 1.0);
+  // The second width passes continuously to its constant at the minimum
+  // of its parabola.
+  const double xm = 3.132075471698113, caicrr = 1.0 / (1.0 + 0.16806999999999994);
+  EXPECT_NEAR(pion_medium_widths(1.0, std::nextafter(xm, 0.0), 1.0).caim2, 11.861509433962269 * caicrr, 1e-12);
+  EXPECT_EQ(pion_medium_widths(1.0, 5.0, 1.0).caim2, 11.861509433962269 * caicrr);
+  EXPECT_EQ(pion_medium_widths(1.0, 0.5, 0.3).betim1, std::fmin(0.382 * 0.25 - 1.322 * 0.5 + 1.466, 1.0));
+}
+
 TEST(PionFit, BothForms) {
   const double quadratic[4] = {-6.571056e-4, 2.779918e-5, 8.591045e-7, -9990};
   EXPECT_DOUBLE_EQ(cfiti(100.0, quadratic, 0.3, 0.5), -6.571056e-4 + 2.779918e-3 + 8.591045e-3);
