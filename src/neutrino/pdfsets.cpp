@@ -3,6 +3,7 @@
 // the parton grids read from the data folder (pgrv98) and the F2 grids
 // (gr98f2), the statistical-model densities (bbspdf) and the small-x Regge
 // form of F2 (fdlp94). Densities are the proton's x f(x, Q2).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -56,10 +57,34 @@ struct Grid {
     for (int i = 0; i < kNx; ++i) nodes[i] = std::log(kXNodes.x[i]);
     for (int j = 0; j < Nq; ++j) nodes[kNx + j] = std::log(kQ2Nodes[j]);
   }
-  double at(int col, double lx, double lq) const {
-    const int counts[2] = {kNx, Nq};
+  // The cell zq2int interpolates in for the point: the one whose nodes
+  // bracket it, the first or last cell outside the nodes.
+  struct Cell {
+    int i, j;  // lower nodes, from 0
+    double nodes[4];
+  };
+  Cell cell(double lx, double lq) const {
+    const auto lower = [](const double* a, int n, double u) {
+      const int k = static_cast<int>(std::lower_bound(a, a + n, u) - a);
+      return std::clamp(k - 1, 0, n - 2);
+    };
+    Cell c{};
+    c.i = lower(nodes, kNx, lx);
+    c.j = lower(nodes + kNx, Nq, lq);
+    c.nodes[0] = nodes[c.i], c.nodes[1] = nodes[c.i + 1];
+    c.nodes[2] = nodes[kNx + c.j], c.nodes[3] = nodes[kNx + c.j + 1];
+    return c;
+  }
+  // zq2int on the cell's four values: the same bilinear interpolation
+  // (and extrapolation from the edge cells) as on the whole table, without
+  // its search through the nodes.
+  double at(int col, const Cell& c, double lx, double lq) const {
+    static constexpr int counts[2] = {2, 2};
     const double point[2] = {lx, lq};
-    return zq2int(2, point, counts, nodes, table[col]);
+    const double* t = table[col];
+    const int k = c.i + c.j * kNx;
+    const double f[4] = {t[k], t[k + 1], t[k + kNx], t[k + kNx + 1]};
+    return zq2int(2, point, counts, c.nodes, f);
   }
 };
 
@@ -72,6 +97,18 @@ constexpr Shape kPartonShapes[6] = {{3, 0.5}, {4, 0.5}, {7, 0.5}, {7, -0.2}, {7,
 constexpr Shape kF2Shapes[3] = {{3, -0.2}, {7, -0.2}, {7, -0.2}};
 
 double shape(const Shape& s, double x) { return std::pow(1.0 - x, s.p) * std::pow(x, s.q); }
+
+// The shape factors of all columns at x, from one square root, one
+// exponential and products (the interpolation's hot path).
+template <int Ncol>
+void shapes_at(const Shape (&shapes)[Ncol], double x, double lx, double* f) {
+  const double x1 = 1.0 - x, x3 = x1 * x1 * x1, x4 = x3 * x1, x5 = x4 * x1, x7 = x5 * x1 * x1;
+  const double sq = std::sqrt(x), xm02 = std::exp(-0.2 * lx);
+  for (int k = 0; k < Ncol; ++k) {
+    const double pw = shapes[k].p == 3 ? x3 : shapes[k].p == 4 ? x4 : shapes[k].p == 5 ? x5 : x7;
+    f[k] = pw * (shapes[k].q > 0.0 ? sq : xm02);
+  }
+}
 
 Grid<6, kNq> parton_grid;
 Grid<3, kNqF2> f2_grid;
@@ -185,7 +222,9 @@ void pgrv98(double x) {
   }
   const double lx = std::log(x), lq = std::log(NIKNCM.q2nikn);
   double v[6];
-  for (int k = 0; k < 6; ++k) v[k] = parton_grid.at(k, lx, lq) * shape(kPartonShapes[k], x);
+  shapes_at(kPartonShapes, x, lx, v);
+  const auto c = parton_grid.cell(lx, lq);
+  for (int k = 0; k < 6; ++k) v[k] *= parton_grid.at(k, c, lx, lq);
   nu.uvdnun = v[0];
   nu.dvdnun = v[1];
   nu.sbdnun = v[4];
@@ -205,9 +244,12 @@ void gr98f2(double x, double& q2mild) {
   }
   if (std::fabs(q2mild) < 1e-30) q2mild = NIKNCM.q2nikn;
   const double lx = std::log(x), lq = std::log(q2mild);
-  nu.f2lg98 = f2_grid.at(0, lx, lq) * shape(kF2Shapes[0], x);
-  nu.f2cg98 = f2_grid.at(1, lx, lq) * shape(kF2Shapes[1], x);
-  nu.f2bg98 = f2_grid.at(2, lx, lq) * shape(kF2Shapes[2], x);
+  double v[3];
+  shapes_at(kF2Shapes, x, lx, v);
+  const auto c = f2_grid.cell(lx, lq);
+  nu.f2lg98 = v[0] * f2_grid.at(0, c, lx, lq);
+  nu.f2cg98 = v[1] * f2_grid.at(1, c, lx, lq);
+  nu.f2bg98 = v[2] * f2_grid.at(2, c, lx, lq);
   nu.f2sg98 = nu.f2nund = nu.f2lg98 + nu.f2cg98 + nu.f2bg98;
 }
 

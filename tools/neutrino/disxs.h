@@ -21,7 +21,7 @@ inline double q2_weighted_x_integral(double lnq2) {
   NIKNCM.q2nikn = q2;
   const double xmin = fxbjmi(0), xmax = fxbjma(0);
   if (!(xmin < xmax)) return 0.0;
-  return q2 * zqgaus(fqxnun, std::log(xmin), std::log(xmax), 1e-6, 2, 0);
+  return q2 * zqgaus(fqxnun, std::log(xmin), std::log(xmax), 1e-5, 2, 0);
 }
 
 inline double total_integral() {
@@ -31,7 +31,7 @@ inline double total_integral() {
   const double q2lo = n.q2mnnk > 0.0 ? n.q2mnnk : 1e-12, q2hi = n.q2mxnk;
   if (!(q2lo < q2hi)) return 0.0;
   NUNCOM.lintpd = true;
-  const double v = zqgau2(q2_weighted_x_integral, std::log(q2lo), std::log(q2hi), 1e-5, 2, 0);
+  const double v = zqgau2(q2_weighted_x_integral, std::log(q2lo), std::log(q2hi), 1e-4, 2, 0);
   NUNCOM.lintpd = false;
   return 1e-20 * v;
 }
