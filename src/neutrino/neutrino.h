@@ -1,7 +1,9 @@
 // Neutrino-nucleon and charged-lepton-nucleon interactions: the collision
 // set-up, the quasi-elastic cross sections and their sampling, the
-// polarisation of the outgoing charged lepton and the quasi-elastic
-// charged-lepton collisions inside a nucleus.
+// polarisation of the outgoing charged lepton, the quasi-elastic
+// charged-lepton collisions inside a nucleus, and the deep-inelastic
+// parton densities, structure functions, partonic final state, kinematic
+// limits and cross section (record NUNCOM).
 #pragma once
 
 namespace zqora {
