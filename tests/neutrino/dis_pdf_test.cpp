@@ -4,6 +4,7 @@
 // functional forms and evolution variable of the analytic sets, a grid
 // file that cannot be read, and the generator of the grid files.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -96,6 +97,35 @@ TEST_F(DisTest, F2GridsReadBackAndTakeQ2FromTheCollision) {
   NUNCOM.isetun = 3;
   double q2 = 1.0;
   expect_abort([&] { gr98f2(0.1, q2); }, "GR98F2", "NO OR INVALID STR.FCT. SET CHOICE");
+}
+
+TEST_F(DisTest, PartonGridExtrapolatesBelowItsFirstQ2NodeFromTheFirstCell) {
+  // A grid in the working directory (found first) whose values are the
+  // Q2-node number, fields touching without blanks.
+  {
+    std::ofstream f("grv98lo.grid");
+    f << std::string(80, '-') << "\n";
+    for (int i = 1; i <= 67; ++i) {
+      for (int j = 1; j <= 27; ++j) {
+        char field[16];
+        std::snprintf(field, sizeof field, "%10.3E", -1.0 * j);
+        for (int k = 0; k < 6; ++k) f << field;
+        f << "\n";
+      }
+    }
+  }
+  NUNCOM.isetun = 1;
+  NIKNCM.q2nikn = 0.799;
+  const double x = 0.1;  // a node: the x weight is exact
+  pgrv98(x);
+  std::remove("grv98lo.grid");
+  const double want = -(1.0 + std::log(0.799 / 0.8) / std::log(1.0 / 0.8));
+  EXPECT_NEAR(NUNCOM.glunun, want, 1e-12);
+  NIKNCM.q2nikn = 6.4;  // node 7
+  pgrv98(x);
+  EXPECT_NEAR(NUNCOM.glunun, -7.0, 1e-12);
+  EXPECT_NEAR(NUNCOM.ubdnun, 0.0, 1e-12);
+  EXPECT_NEAR(NUNCOM.dbdnun, -7.0, 1e-12);
 }
 
 TEST_F(DisTest, AGridFileThatCannotBeReadEndsTheRun) {
