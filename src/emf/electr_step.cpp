@@ -144,7 +144,7 @@ void propose() {
     const double d = (k.xemf[n] - s.xbndry) * s.ubndry + (k.yemf[n] - s.ybndry) * s.vbndry +
                      (k.zemf[n] - s.zbndry) * s.wbndry;
     s.dbndry = std::max(std::fabs(d), s.denear);
-    if (s.tmxs >= 1.2 * s.dbndry) {
+    if (s.tmxs > 0.0 && s.tmxs >= 1.2 * s.dbndry) {
       s.rhnew = std::min(0.5, 0.8 * s.dbndry / s.tmxs);
       s.lrhalf = true;
     }
@@ -430,7 +430,7 @@ void sensed_boundary_beyond() {
       s.tmxsef = s.rhnew * a.tustep;
     }
   }
-  s.rhalf = s.tmxsef / s.tmxs;
+  s.rhalf = s.tmxs > 0.0 ? s.tmxsef / s.tmxs : 1.0;
   a.ustep = m.tsense;
   m.lnorml = false;
   if (e.lemagn && m.nssens >= 0) {
@@ -478,7 +478,7 @@ Outcome restart_step() {
   e.idisc = 0;
   e.intrck = 0;
   s.tmxsef = a.tustep * s.sstep;
-  s.rhalf = s.tmxsef / s.tmxs;
+  s.rhalf = s.tmxs > 0.0 ? s.tmxsef / s.tmxs : 1.0;
   a.tustep *= a.ustep;
   mid_energy();
   k.dnear[n] = s.ddsave;

@@ -355,7 +355,8 @@ void shortened(double& e, double& beta2, double& uu, double& vv, double& ww, dou
                int nldrgn, int nnwrgn) {
   Mcshlp& h = MCSHLP;
   const Usplc& u = USPLC;
-  const double redps = pstep / s.pstorg;
+  // A prepared chord of zero length: the travelled part counts as the whole.
+  const double redps = s.pstorg > 0.0 ? pstep / s.pstorg : 1.0;
   if (redps > 0.98 && !u.lexmcs) {
     t *= redps;
     sstep = pstep * h.coseta;
@@ -383,7 +384,7 @@ void shortened(double& e, double& beta2, double& uu, double& vv, double& ww, dou
     return;
   }
   const double d2 = h.coseta * pstep;
-  const double reduc = d2 / s.asstep;
+  const double reduc = s.asstep > 0.0 ? d2 / s.asstep : 1.0;
   const double trtent = std::min(t, std::max(d2, d2 + (reduc * t - d2) * reduc * reduc * (1.0 + reduc) / 2.0));
   const double e1 = e + dedx * (t - trtent) / 2.0;
   const double b12 = 1.0 - e * e * (1.0 - beta2) / (e1 * e1);

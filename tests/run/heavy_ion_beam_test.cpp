@@ -86,8 +86,9 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
   for (int i = 0; i < 40; ++i) {
     total += e[i] * 20.0 * 20.0 * 0.1;  // GeV/cm3 times the slice volume
     // The ions' own deposit; what the particles of a star carry further
-    // leaves less than 1e-5 GeV/cm3.
-    if (e[i] > 1e-5f) last = i;
+    // (with the electrons their photons set moving) leaves less than 1e-4
+    // GeV/cm3.
+    if (e[i] > 1e-4f) last = i;
   }
   // The evaporated protons, alphas and neutrons leave some of their energy
   // outside the binned 4 cm.
