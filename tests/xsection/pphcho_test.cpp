@@ -29,11 +29,6 @@ struct PhotonTargets : xstest::NucleusTest {
     GDRDCM = Gdrdcm{};
     RESNUC = Resnuc{};
   }
-  static int natural(int a, int z) {
-    for (int k = ISOTOP.isondx(1, z); k <= ISOTOP.isondx(2, z); ++k)
-      if (ISOTOP.isomnm[k] == a) return k;
-    return 0;
-  }
   static double sigma(double e, int m) {
     double s = -1.0;
     pphcho(e, m, s, false);
