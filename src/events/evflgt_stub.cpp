@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "events/events.h"
+#include "records/fheavy.h"
 #include "records/genstk.h"
 #include "records/paprop.h"
 #include "records/part.h"
+#include "records/resnuc.h"
 #include "records/zqxstk.h"
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
@@ -60,6 +62,9 @@ void evflgt(int kproj, double pxprj, double pyprj, double pzprj, int iatarg, int
   double b[4] = {-a[0], -a[1], -a[2], std::sqrt(pcm * pcm + m2 * m2)};
   lrndtr(sys, a, a);
   lrndtr(sys, b, b);
+  // No fragments and no residual: nothing of an earlier event is left.
+  RESNUC.ibres = 0;
+  FHEAVY.npheav = 0;
   Genstk& g = GENSTK;
   g.np = g.np0 = 0;
   add_product(ij1, a, m1, wee);
