@@ -29,8 +29,6 @@ void sigtab();
 // Delta-ray production cross section above the material's threshold (1/cm).
 double deltas(int ij, double eke, double pla, int imat);
 // Explicit pair production (heapai) is declared in dedx/dedxtab.h.
-// Photonuclear macroscopic cross section of a material (1/cm).
-void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch);
 
 // Step-length optimisation.
 double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ekin, double dpdx0,
@@ -63,6 +61,7 @@ void mumrat(int mmat, int& iacap, int& izcap, double& ratdec, double& ratcap);
 // of RESNUC, icriso(1) of NCSFTA). pphemf: the same for the shower, with
 // the photon interaction-biasing factor |biasin(7)| and whether the
 // material is biased.
+void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch);
 void pphemf(double ekin, int mmat, double& pphnsg, bool lpphch, double& biaemf, bool& libemf);
 
 // A shower photon of ekin GeV (direction, polarisation, position, region,
