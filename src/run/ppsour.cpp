@@ -406,12 +406,14 @@ void score(const SpecialSource& s, int code, double cx, double cy, double cz, do
 }
 
 // The projectile and the products of the interaction into the yield
-// estimators of interactions.
+// estimators of interactions. The projectile is marked by -100 - its code,
+// the mark the yield scoring decodes (as for the interactions of the
+// transport).
 void score_yields(const SpecialSource& s, double wee) {
   const Genstk& g = GENSTK;
   const int ij = PART.kptoip[s.kproj];
   const double m = PAPROP.am[ij], q1 = norm(s.p1);
-  score(s, -1000 - ij, s.p1[0] / q1, s.p1[1] / q1, s.p1[2] / q1, wee, std::sqrt(m * m + q1 * q1) - m, q1);
+  score(s, -100 - ij, s.p1[0] / q1, s.p1[1] / q1, s.p1[2] / q1, wee, std::sqrt(m * m + q1 * q1) - m, q1);
   for (int k = g.np0 + 1; k <= g.np; ++k) {
     int code = g.kpart[k];
     if (code < -99999) {
