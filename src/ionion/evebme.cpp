@@ -562,6 +562,10 @@ void bme_file_event(int ijij, double txi, double tyi, double tzi, double we, boo
   lab_check();
   for (int k = 1; k <= res.nresnc; ++k) {
     deexcite(k, we);
+    if (CMBLNC.lresmp) {
+      resample();  // the de-excitation asked for a new interaction
+      return;
+    }
     if (!file_fragment(we)) return;
   }
   rstppr(0);
