@@ -4,6 +4,7 @@
 // kinds of their own, complete fusion, the closure in energy and momentum,
 // the resampling paths and the abort of a non-nucleus projectile.
 #include <cmath>
+#include <vector>
 
 #include "../../tools/bme/bme_events.h"
 #include "bme_fixture.h"
@@ -323,6 +324,48 @@ TEST_F(EvebmeTest, ResamplingRestoresTheListsItFilled) {
     if (c.message) {
       EXPECT_NE(cap.err().find(c.message), std::string::npos) << cap.err();
     }
+  }
+}
+
+// The fragments already on FHEAVY decide the new kind: the next after the
+// heavy kinds in use, a new interaction when the kinds or the list are
+// used up, an abort when the kinds in use have a gap.
+TEST_F(EvebmeTest, NewKindFollowsTheKindsInUse) {
+  struct Case {
+    std::vector<int> before;  // kinds of the fragments already filed
+    int kind;                 // the new kind, 0: none
+    const char* message;      // on the error log when the event is handed back
+    bool abort;
+  };
+  std::vector<int> all_kinds, full_list(100, 6);
+  for (int k = 7; k <= 30; ++k) all_kinds.push_back(k);
+  const Case cases[] = {{{}, 7, nullptr, false},
+                        {{6, 7, 2}, 8, nullptr, false},
+                        {all_kinds, 0, " ---> too many heavy ions FHEAVY", false},
+                        {full_list, 0, " ---> too many secondaries FHEAVY", false},
+                        {{8}, 0, nullptr, true}};
+  for (const Case& c : cases) {
+    start(12, 6, 5.0);
+    Fheavy& f = FHEAVY;
+    for (int k : c.before) f.kheavy[++f.npheav] = k;
+    const int before = f.npheav;
+    Body cn;
+    cn.a = 24, cn.z = 12, cn.m = CMBLNC.umoini, cn.p = {0, 0, CMBLNC.ptprct};
+    write(cn);
+    if (c.abort) {
+      expect_abort([&] { file(); }, "EVEBME", " MXCTR NCTR MISMATCH");
+      continue;
+    }
+    file();
+    if (c.kind == 0) {
+      EXPECT_TRUE(CMBLNC.lresmp);
+      EXPECT_EQ(f.npheav, before);
+      EXPECT_NE(cap.err().find(c.message), std::string::npos) << cap.err();
+      continue;
+    }
+    ASSERT_EQ(f.npheav, before + 1);
+    EXPECT_EQ(f.kheavy[f.npheav], c.kind);
+    EXPECT_EQ(f.ibheav[c.kind], 24);
   }
 }
 
