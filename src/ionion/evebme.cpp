@@ -31,7 +31,7 @@ namespace zqora {
 namespace {
 
 constexpr int kMaxResiduals = 25;
-constexpr int kMaxCms = 60000;
+constexpr int kMaxCms = MXP + kMaxResiduals;  // every new secondary and residual
 // Nucleon masses of the binding threshold of a light residual (GeV).
 constexpr double kNeutron = 0.93956563, kProton = 0.93827231;
 
@@ -195,7 +195,9 @@ bool take_particle(int i, double we) {
   } else {
     plr = std::sqrt((e - m) * (e + m));
   }
-  const double cx = d.phkk(1, i) / p, cy = d.phkk(2, i) / p, cz = d.phkk(3, i) / p;
+  double cx = 0, cy = 0, cz = 0;
+  if (p > 0.0) cx = d.phkk(1, i) / p, cy = d.phkk(2, i) / p, cz = d.phkk(3, i) / p;
+  else raco(cx, cy, cz);  // a particle at rest in the record has no direction of its own
   s.eckbme -= tki + m;
   s.pxkbme -= plr * cx, s.pykbme -= plr * cy, s.pzkbme -= plr * cz;
   double x = 0, y = 0, z = 0;
@@ -270,7 +272,7 @@ bool take_residual(int i, double we) {
     res.ersnc[k] = e;
     const double ek = res.ekrsnc[k] = e - d.phkk(5, i);
     const double q = std::sqrt(ek * (ek + 2.0 * (res.anrsnc[k] + res.tvrsnc[k])));
-    mx = d.phkk(1, i) / p * q, my = d.phkk(2, i) / p * q, mz = d.phkk(3, i) / p * q;
+    if (p >= 1e-30) mx = d.phkk(1, i) / p * q, my = d.phkk(2, i) / p * q, mz = d.phkk(3, i) / p * q;
   }
   s.eckbme -= res.ekrsnc[k] + res.anrsnc[k] + res.tvrsnc[k];
   s.pxkbme -= mx, s.pykbme -= my, s.pzkbme -= mz;
@@ -344,11 +346,12 @@ double into_cms(int j, double gam, const double eta[3], double m, double e, doub
 // kin the kinetic sum, mtot their invariant mass.
 int to_cms(double& kin, double& mtot) {
   const Genstk& g = GENSTK;
+  kin = mtot = 0.0;
+  if (!(s.etnow > 0.0)) return 0;  // nothing taken from the record
   const double p2 = s.pxnow * s.pxnow + s.pynow * s.pynow + s.pznow * s.pznow;
   mtot = std::sqrt(s.etnow * s.etnow - p2);
   const double gam = s.etnow / mtot;
   const double eta[3] = {s.pxnow / mtot, s.pynow / mtot, s.pznow / mtot};
-  kin = 0.0;
   int j = 0;
   for (int i = g.np0 + 1; i <= g.np; ++i, ++j) {
     const double m = PART.am[PART.iptokp[g.kpart[i]]];
