@@ -2,6 +2,7 @@
 // emitted nucleons and light fragments counted.
 #include "cascade/bookkeeping.h"
 
+#include "events/events.h"
 #include "records/fheavy.h"
 #include "records/genstk.h"
 #include "records/paprop.h"

@@ -100,6 +100,9 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
 
 // Intranuclear cascade, de-excitation, fusion and the ion-ion model.
 void virnak(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee);
+// Restores the entries of the generator particle table that the cascade
+// changed for its use inside the nucleus (idpart 0: all).
+void rstppr(int idpart);
 void evevap(double we);
 void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we, int imat);
 void evebme(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we, int imat);

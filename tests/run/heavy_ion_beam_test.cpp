@@ -52,10 +52,12 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
     const std::size_t at = out.find(label);
     return at == std::string::npos ? -1.0 : std::stod(out.substr(out.rfind('\n', at) + 1, 13));
   };
-  // What the ion-ion events emit stays in the water or escapes from it;
-  // their nuclear reactions spend or release binding energy (the "missing"
-  // share).
-  const double escaping = std::max(line_value(" GeV particles escaping the system"), 0.0);
+  // What the ion-ion events emit and what their nuclei evaporate stays in
+  // the water or escapes from it (neutrons and photons); their nuclear
+  // reactions spend or release binding energy (the "missing" share).
+  const double escaping = line_value(" GeV particles escaping the system");
+  EXPECT_GT(escaping, 0.0);
+  EXPECT_LT(escaping, 0.02 * 1.2);
   EXPECT_NEAR(zqtest::deposited_in_matter(out) + escaping + line_value(" GeV missing"), 1.2, 1e-4);
   EXPECT_LT(std::fabs(line_value(" GeV missing")), zqtest::kBindingShare * 1.2);
   const std::string tag = "Total number of inelastic interactions (stars):";
@@ -88,9 +90,10 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
     // events carry further leaves less than 1e-4 GeV/cm3.
     if (e[i] > 1e-4f) last = i;
   }
-  // The mesh holds all but what those particles leave beyond it.
-  EXPECT_LE(total, zqtest::deposited_in_matter(out) + 1e-6);
-  EXPECT_NEAR(total, zqtest::deposited_in_matter(out), 3e-3);
+  // The light particles of the ion-ion events and of the evaporation leave
+  // some of their energy outside the binned 4 cm.
+  EXPECT_LE(total, zqtest::deposited_in_matter(out) + 1e-4);
+  EXPECT_GT(total, zqtest::deposited_in_matter(out) - 0.02 * 1.2);
   EXPECT_GE(last, 23) << "range below 2.4 cm";
   EXPECT_LE(last, 27) << "range beyond 2.8 cm";
   for (int i = 0; i < last; ++i) EXPECT_GT(e[i], 0.0f) << "slice " << i;

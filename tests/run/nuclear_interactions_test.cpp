@@ -55,11 +55,11 @@ TEST(NuclearInteractions, TenGeVProtonsOnTwentyCentimetresOfIron) {
         "\n    Minimum kinetic energy for BME   :   1.0000E-03 (GeV/n)\n"
         "    Overall minimum kinetic energy for ion nuclear interactions:   1.0000E-03 (GeV/n)\n\n\n",
         " *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an absorption per "
-        "event ***",
-        " *** EVEVAP: de-excitation not available yet: residual excitation is deposited on the spot ***"})
+        "event ***"})
     EXPECT_NE(out.find(line), std::string::npos) << line;
   for (const char* gone : {"Overall maximum kinetic energy", " *** Nuclear interactions not available yet",
-                           " *** EVVINI: set-up"})
+                           " *** EVVINI: set-up", "EVEVAP: de-excitation not available",
+                           " Evevap: failure in energy conservation!!"})
     EXPECT_EQ(out.find(gone), std::string::npos) << gone;
   // 20 cm of iron are 1.2 interaction lengths: most primaries make a star.
   EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.6 * 200);
