@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "bme_fixture.h"
+#include "support/balance.h"
 
 namespace zqtest {
 namespace {
@@ -22,10 +23,11 @@ TEST(BmeDeck, AlphasInGraphiteGoThroughTheIonIonModel) {
     mechanisms += report.find(line) != std::string::npos;
   EXPECT_GE(mechanisms, 3) << report;
   EXPECT_NE(report.find(" A   Z      Estar           T           theta"), std::string::npos);
-  // The energy the run cannot account for stays below 2 % of the beam.
+  // What the run cannot account for is the binding energy the reactions
+  // and the evaporation spend.
   std::smatch m;
   ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(\(\s*([0-9.]+)%\)\s+GeV missing)"))) << out;
-  EXPECT_LT(std::stod(m[1]), 2.0);
+  EXPECT_LT(std::stod(m[1]), 100.0 * kBindingShare);
 }
 
 }  // namespace
