@@ -200,7 +200,11 @@ TEST(Zqbme, EventsAreTheSameForTheSameSeed) {
   // With de-excitation the residuals go through evevap and still close.
   auto v = values_of(run("3", "--deexcite"));
   EXPECT_EQ(v["events"], 300);
+  EXPECT_GT(v["mean_secondaries"], values_of(a)["mean_secondaries"]);
+  EXPECT_LE(v["max_energy_error"], 1e-6);
+  EXPECT_LE(v["max_momentum_error"], 1e-6);
   EXPECT_EQ(v["baryon_violations"], 0);
+  EXPECT_EQ(v["charge_violations"], 0);
 }
 
 TEST(Zqbme, BadOptionsGiveTheUsageLine) {

@@ -14,6 +14,7 @@
 #include "records/parevt.h"
 #include "records/part.h"
 #include "records/resnuc.h"
+#include "nuclear/structure.h"
 
 namespace zqtest {
 namespace {
@@ -367,6 +368,40 @@ TEST_F(EvebmeTest, NewKindFollowsTheKindsInUse) {
     EXPECT_EQ(f.kheavy[f.npheav], c.kind);
     EXPECT_EQ(f.ibheav[c.kind], 24);
   }
+}
+
+// With de-excitation on (and the set-up a run makes), every residual goes
+// to evevap flagged as coming from the ion-ion model: a deuteron excited
+// above its threshold breaks into a neutron and a proton, a heavy residual
+// emits; the final state still closes and the flags are put back.
+TEST_F(EvebmeTest, ResidualsAreDeexcitedAndTheEventStillCloses) {
+  incini();
+  struct Case {
+    int a;
+    double theta;
+  };
+  for (const Case& c : {Case{2, 0.0}, Case{2, 0.5}, Case{22, 0.5}}) {
+    start(12, 6, 50.0);
+    PAREVT.levprt = true;
+    PAREVT.lviknu = true;
+    Body l, r;
+    l.a = c.a, l.z = c.a / 2, l.m = mass(l.a, l.z) + 0.01;
+    r.a = 24 - c.a, r.z = 12 - c.a / 2, r.m = mass(r.a, r.z);
+    two_bodies(l, r, c.theta, 1.0);
+    file();
+    ASSERT_FALSE(CMBLNC.lresmp) << c.a;
+    EXPECT_LT(closure(), 1e-12) << c.a;
+    EXPECT_TRUE(PAREVT.lviknu);
+    EXPECT_FALSE(PAREVT.levbme);
+    EXPECT_EQ(RESNUC.ibres, 0);
+    if (c.a == 2) {
+      ASSERT_EQ(GENSTK.np, 2);
+      EXPECT_EQ(GENSTK.kpart[1] + GENSTK.kpart[2], 9);  // a neutron and a proton
+      ASSERT_EQ(FHEAVY.npheav, 1);
+      EXPECT_EQ(FHEAVY.ibheav[FHEAVY.kheavy[1]], 22);
+    }
+  }
+  PAREVT.lviknu = false;
 }
 
 TEST_F(EvebmeTest, ProtonProjectileAborts) {

@@ -17,6 +17,7 @@
 
 #include "bme_events.h"
 #include "bme_pair.h"
+#include "nuclear/structure.h"
 #include "records/dtevt.h"
 #include "records/outmer.h"
 #include "records/parevt.h"
@@ -232,6 +233,7 @@ void events() {
     zqstop_error();
   }
   PAREVT.levprt = opt.deexcite;
+  if (opt.deexcite) incini();  // the de-excitation set-up a run makes at START
   EventTotals s;
   const auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < opt.events; ++i) {
