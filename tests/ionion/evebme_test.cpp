@@ -95,23 +95,9 @@ class EvebmeTest : public BmeTest {
   // Largest relative error of energy and momentum of the final state
   // against the initial state; baryon number and charge must add up.
   double closure() {
-    const Genstk& g = GENSTK;
-    const Fheavy& f = FHEAVY;
-    double e = 0, px = 0, py = 0, pz = 0;
-    int a = 0, z = 0;
-    for (int i = g.np0 + 1; i <= g.np; ++i) {
-      const int kp = PART.iptokp[g.kpart[i]];
-      e += g.tki[i] + PART.am[kp];
-      px += g.plr[i] * g.cxr[i], py += g.plr[i] * g.cyr[i], pz += g.plr[i] * g.czr[i];
-      a += PART.ibar[kp], z += PART.ich[kp];
-    }
-    for (int i = 1; i <= f.npheav; ++i) {
-      const int k = f.kheavy[i];
-      const double t = f.tkheav[i], p = f.pheavy[i];
-      e += t > 0 ? 0.5 * (p * p / t + t) : f.amnhea[k];
-      px += p * f.cxheav[i], py += p * f.cyheav[i], pz += p * f.czheav[i];
-      a += f.ibheav[k], z += f.icheav[k];
-    }
+    const zqbme::FinalState f = zqbme::final_state();
+    const double e = f.e, px = f.px, py = f.py, pz = f.pz;
+    const int a = f.a, z = f.z;
     const Cmblnc& c = CMBLNC;
     EXPECT_EQ(a, c.ibtot);
     EXPECT_EQ(z, c.ichtot);

@@ -4,6 +4,7 @@
 // generated as the dispatcher generates it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "events/events.h"
@@ -58,6 +59,36 @@ inline void set_interaction(int code, int at, int zt, double e) {
   b.umoini = std::sqrt((b.ettot - b.pttot) * (b.ettot + b.pttot));
   b.ibtot = at + PART.ibar[kp];
   b.ichtot = zt + PART.ich[kp];
+}
+
+// What an interaction left: energy, momentum, baryon number and charge of
+// the secondaries on GENSTK and the fragments on FHEAVY, a fragment's
+// excitation recovered from its momentum.
+struct FinalState {
+  double e = 0, px = 0, py = 0, pz = 0;
+  int a = 0, z = 0;
+};
+
+inline FinalState final_state() {
+  const Genstk& g = GENSTK;
+  const Fheavy& f = FHEAVY;
+  const Part& pt = PART;
+  FinalState s;
+  for (int i = g.np0 + 1; i <= g.np; ++i) {
+    const int kp = pt.iptokp[g.kpart[i]];
+    s.e += g.tki[i] + pt.am[kp];
+    s.px += g.plr[i] * g.cxr[i], s.py += g.plr[i] * g.cyr[i], s.pz += g.plr[i] * g.czr[i];
+    s.a += pt.ibar[kp], s.z += pt.ich[kp];
+  }
+  for (int i = 1; i <= f.npheav; ++i) {
+    const int k = f.kheavy[i];
+    const double t = f.tkheav[i], p = f.pheavy[i];
+    const double excitation = t > 0.0 ? std::max(0.5 * (p * p / t - t) - f.amnhea[k], 0.0) : 0.0;
+    s.e += t + f.amnhea[k] + excitation;
+    s.px += p * f.cxheav[i], s.py += p * f.cyheav[i], s.pz += p * f.czheav[i];
+    s.a += f.ibheav[k], s.z += f.icheav[k];
+  }
+  return s;
 }
 
 // One interaction of projectile `code` through evebme, generated again

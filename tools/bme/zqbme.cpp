@@ -197,33 +197,17 @@ void count_mechanism(EventTotals& s) {
 // secondaries and the fragments, whose excitation is recovered from their
 // momentum; errors relative to the total energy.
 void tally_event(EventTotals& s) {
-  const Genstk& g = GENSTK;
-  const Fheavy& f = FHEAVY;
-  const Part& pt = PART;
-  double e = 0, px = 0, py = 0, pz = 0;
-  int a = 0, z = 0;
-  for (int i = g.np0 + 1; i <= g.np; ++i) {
-    const int kp = pt.iptokp[g.kpart[i]];
-    e += g.tki[i] + pt.am[kp];
-    px += g.plr[i] * g.cxr[i], py += g.plr[i] * g.cyr[i], pz += g.plr[i] * g.czr[i];
-    a += pt.ibar[kp], z += pt.ich[kp];
-  }
-  for (int i = 1; i <= f.npheav; ++i) {
-    const int k = f.kheavy[i];
-    const double t = f.tkheav[i], p = f.pheavy[i];
-    const double excitation = t > 0.0 ? std::max(0.5 * (p * p / t - t) - f.amnhea[k], 0.0) : 0.0;
-    e += t + f.amnhea[k] + excitation;
-    px += p * f.cxheav[i], py += p * f.cyheav[i], pz += p * f.czheav[i];
-    a += f.ibheav[k], z += f.icheav[k];
-  }
+  const zqbme::FinalState f = zqbme::final_state();
+  const double e = f.e, px = f.px, py = f.py, pz = f.pz;
+  const int a = f.a, z = f.z;
   const Cmblnc& b = CMBLNC;
   s.energy_error = std::max(s.energy_error, std::fabs(e - b.ettot) / b.ettot);
   const double dp = std::sqrt(std::pow(px - b.pxttot, 2) + std::pow(py - b.pyttot, 2) + std::pow(pz - b.pzttot, 2));
   s.momentum_error = std::max(s.momentum_error, dp / b.ettot);
   if (a != b.ibtot) ++s.baryon;
   if (z != b.ichtot) ++s.charge;
-  s.secondaries += g.np - g.np0;
-  s.fragments += f.npheav;
+  s.secondaries += GENSTK.np - GENSTK.np0;
+  s.fragments += FHEAVY.npheav;
 }
 
 void events() {
