@@ -132,14 +132,16 @@ void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2,
 
 void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, int itta) {
   note();
-  const Vec4 sys{elab + PART.am[itta], plab * cx, plab * cy, plab * cz};
+  // The resonance model's own table: it may hold pseudo-masses.
+  const Abltis& a = ABLTIS;
+  const Vec4 sys{elab + a.am[itta], plab * cx, plab * cy, plab * cz};
   const double w = invariant(sys);
   Finlsp& f = FINLSP;
-  const double m1 = PART.am[kp], m2 = PART.am[itta];
+  const double m1 = a.am[kp], m2 = a.am[itta];
   if (w < m1 + m2) {
     // Below the two-body threshold (rounding at rest): both at rest in the system's frame.
     put_finlsp(1, kp, Vec4{elab, plab * cx, plab * cy, plab * cz});
-    put_finlsp(2, itta, Vec4{PART.am[itta], 0.0, 0.0, 0.0});
+    put_finlsp(2, itta, Vec4{a.am[itta], 0.0, 0.0, 0.0});
     f.ir = 2;
     return;
   }

@@ -16,6 +16,17 @@ struct Finlsp {
   Array<double, 1, MXFNLS> plr{};                // momentum (GeV/c)
   Array<int, 1, MXFNLS> itr{};                   // generator code
   int ir = 0;                                    // number of particles
+
+  // The same storage under the names other routines use.
+  Array<double, 1, MXFNLS>& cxh() { return cxr; }
+  Array<double, 1, MXFNLS>& cyh() { return cyr; }
+  Array<double, 1, MXFNLS>& czh() { return czr; }
+  Array<double, 1, MXFNLS>& elh() { return elr; }
+  Array<double, 1, MXFNLS>& plh() { return plr; }
+  Array<double, 1, MXFNLS>& el() { return elr; }
+  Array<double, 1, MXFNLS>& pl() { return plr; }
+  Array<int, 1, MXFNLS>& ith() { return itr; }
+  int& ih() { return ir; }
 };
 inline Finlsp FINLSP;
 

@@ -18,6 +18,7 @@
 #include "records/zqxmat.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
+#include "support/event_models.h"
 #include "support/nuclear_load.h"
 #include "transport/interaction_services.h"
 
@@ -32,6 +33,7 @@ class Eventv : public ::testing::Test {
     if (!unit_is_open(11)) unit_open(11, "/dev/null", OpenSpec{});
     if (!unit_is_open(15)) unit_open(15, "/dev/null", OpenSpec{});
     load_nuclear_data();
+    prepare_event_models();
     zq64in(1234567, 0, 0, 0);
     NUCFLG = Nucflg{};
     GENTHR = Genthr{};
@@ -65,7 +67,9 @@ Road road_taken() {
   const Genstk& g = GENSTK;
   if (g.np0 > 0) return Road::precll;
   if (p.lviknu) return Road::cascade;
-  if (p.lhadri) return Road::hydrogen_resonance;
+  // The bound collision of the intermediate-energy model runs the
+  // resonance model too.
+  if (p.lhadri && RESNUC.ibtar == 1) return Road::hydrogen_resonance;
   if (p.lvoske) return Road::intermediate;
   if (RESNUC.ibtar == 1) return Road::hydrogen_chain;
   if (g.np == 1 && g.kpart[1] == -6 && RESNUC.ichbln == 0) return Road::none;
