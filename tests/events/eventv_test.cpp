@@ -15,7 +15,6 @@
 #include "records/parevt.h"
 #include "records/part.h"
 #include "records/resnuc.h"
-#include "records/zqxmat.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
 #include "support/event_models.h"
@@ -25,7 +24,6 @@
 namespace zqora {
 namespace {
 
-constexpr int kScratch = 710;
 
 class Eventv : public ::testing::Test {
  protected:
@@ -45,18 +43,7 @@ class Eventv : public ::testing::Test {
     GENTHR = Genthr{};
     PAREVT = Parevt{};
   }
-  // One interaction of transport code ij with kinetic energy eke along +z
-  // on the nucleus (A, Z).
-  static void interact(int ij, double eke, int a, int z) {
-    Zqxmat& m = ZQXMAT;
-    m.ztar[kScratch] = z;
-    m.mssnum[kScratch] = a;
-    m.msindx[kScratch] = 0;
-    m.rho[kScratch] = 1.0;
-    GENSTK.np0 = GENSTK.np = 0;
-    const double mass = PART.am[PART.iptokp[ij]];
-    eventv(ij, std::sqrt(eke * (eke + 2.0 * mass)), eke, 0.0, 0.0, 1.0, 1.0, kScratch);
-  }
+  static void interact(int ij, double eke, int a, int z) { interact_on_nucleus(ij, eke, a, z); }
 };
 
 // Which road the dispatcher took, from what the models leave behind.

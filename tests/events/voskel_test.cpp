@@ -23,17 +23,14 @@
 #include "records/parevt.h"
 #include "records/part.h"
 #include "records/resnuc.h"
-#include "records/zqxmat.h"
 #include "runtime/random.h"
 #include "support/capture.h"
 #include "support/event_models.h"
-#include "transport/interaction_services.h"
 
 namespace zqora {
 namespace {
 
 constexpr double kAmu = 0.9312389069362119;
-constexpr int kScratch = 710;
 
 double mass_of(int a, int z) {
   int izz = 0;
@@ -284,6 +281,43 @@ TEST_F(Voskel, BoundCollisionBalancesAndGivesBackTheLoan) {
   NUCDAT.v0well[1] = v0;
 }
 
+TEST_F(Voskel, BoundCollisionAtThresholdAndUnderPseudoMasses) {
+  zqtest::Capture cap;
+  prepare(1, 1.5, 56, 26);
+  const Nucdat saved = NUCDAT;
+  // A proton at rest on a proton without Fermi motion, well or binding:
+  // the pair sits exactly at threshold.
+  NUCDAT.pfrmmx[1] = 0.0, NUCDAT.v0well[1] = 0.0, NUCDAT.ebndng[1] = 0.0;
+  NUCFRH.itta = 1, NUCFRH.itj = 1, NUCFRH.lvmass = false;
+  ferset();
+  NUCFRH.ekrecl = -NUCFRH.v0extr;  // the loan cancelled, as a caller may adjust the recoil
+  const double mp = ABLTIS.am[1];
+  CMBLNC.lresmp = false;
+  ferhav(1, mp, 0.0, 0.0, 0.0, 1.0);
+  EXPECT_FALSE(CMBLNC.lresmp);
+  EXPECT_NE(cap.err().find(" Ferhav: kp,plabs,elabs,pprox,y,z,pfrmix,y,z"), std::string::npos);
+  ASSERT_EQ(FINLSP.ir, 2);
+  EXPECT_NEAR(FINLSP.elr[1] + FINLSP.elr[2], 2.0 * mp, 1e-14);
+  EXPECT_NEAR(FINLSP.plr[1], 0.0, 1e-7);
+  NUCDAT = saved;
+  // Under pseudo-masses the resonance model is repeated for a baryon-free
+  // state (at most 6 times; the stand-in never gives one), no mass-shell
+  // test is made, and the option word of the old model is cleared.
+  const double true_mass = ABLTIS.am[1];
+  ABLTIS.am[1] = 0.6;
+  NUCFRH.lvmass = true;
+  HADFLG.ioldhd = 3;
+  ferset();
+  CMBLNC.lresmp = false;
+  ferhav(1, 1.0, 0.8, 0.0, 0.0, 1.0);
+  EXPECT_EQ(HADFLG.ioldhd, 0);
+  EXPECT_FALSE(CMBLNC.lresmp);
+  EXPECT_EQ(FINLSP.ir, 2);
+  ABLTIS.am[1] = true_mass;
+  NUCFRH.lvmass = false;
+  NUCDAT = saved;
+}
+
 TEST_F(Voskel, EdgeCasesOfTheEvent) {
   // Absorption probabilities: a slow neutral pion and antiproton always,
   // a 0.2 GeV antiproton never.
@@ -331,17 +365,7 @@ TEST_F(Voskel, EdgeCasesOfTheEvent) {
   zqtest::expect_abort([] { run(17, 1.0, 56, 26); }, "VOSKEV", "HYPERON PROJECTILE");
 }
 
-// Interactions through the dispatcher with the cascade off.
-void interact(int ij, double eke, int a, int z) {
-  Zqxmat& mt = ZQXMAT;
-  mt.ztar[kScratch] = z;
-  mt.mssnum[kScratch] = a;
-  mt.msindx[kScratch] = 0;
-  mt.rho[kScratch] = 1.0;
-  GENSTK.np0 = GENSTK.np = 0;
-  const double mass = PART.am[PART.iptokp[ij]];
-  eventv(ij, std::sqrt(eke * (eke + 2.0 * mass)), eke, 0.0, 0.0, 1.0, 1.0, kScratch);
-}
+void interact(int ij, double eke, int a, int z) { interact_on_nucleus(ij, eke, a, z); }
 
 TEST_F(Voskel, GreyMultiplicitiesRiseWithTheTargetMass) {
   NUCFLG.lpreeq = false;

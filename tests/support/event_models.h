@@ -5,9 +5,15 @@
 // de-excitation set-up (which needs the nuclear data file).
 #pragma once
 
+#include <cmath>
+
 #include "events/events.h"
 #include "input/paprop.h"
 #include "nuclear/structure.h"
+#include "records/genstk.h"
+#include "records/part.h"
+#include "records/zqxmat.h"
+#include "transport/interaction_services.h"
 #include "records/parevt.h"
 #include "runtime/units.h"
 #include "support/datadir.h"
@@ -32,6 +38,20 @@ inline void prepare_event_models() {
   const Parevt saved = PAREVT;
   incini();
   PAREVT = saved;
+}
+
+// One interaction of transport code ij with kinetic energy eke along +z
+// on the nucleus (A, Z), through the dispatcher on the scratch material.
+inline void interact_on_nucleus(int ij, double eke, int a, int z) {
+  constexpr int kScratch = 710;
+  Zqxmat& m = ZQXMAT;
+  m.ztar[kScratch] = z;
+  m.mssnum[kScratch] = a;
+  m.msindx[kScratch] = 0;
+  m.rho[kScratch] = 1.0;
+  GENSTK.np0 = GENSTK.np = 0;
+  const double mass = PART.am[PART.iptokp[ij]];
+  eventv(ij, std::sqrt(eke * (eke + 2.0 * mass)), eke, 0.0, 0.0, 1.0, 1.0, kScratch);
 }
 
 }  // namespace zqora
