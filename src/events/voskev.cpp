@@ -261,10 +261,12 @@ double struck_energy(double ekrecl) {
 }
 
 // The leading collision's call of ferhav with its diagnostic for a
-// projectile (almost) at rest.
-void call_ferhav(Event& e, const char* label) {
+// projectile (almost) at rest: the peripheral one writes the momentum
+// first, the central one the energy.
+void call_ferhav(Event& e, bool peripheral) {
   if (e.plpp < 0.0001) {
-    write_free(15, {label, e.plpp, e.elpp, e.it});
+    if (peripheral) write_free(15, {" Voskev: iperco=1,plpp,elpp,it", e.plpp, e.elpp, e.it});
+    else write_free(15, {" Voskev: iperco=0,eelab,pplab,it", e.elpp, e.plpp, e.it});
     write_free(15, {"      IHACA,LVMASS,ELAB,PLAB", e.ihaca, NUCFRH.lvmass, e.elab, e.plab});
   }
   ++e.ihaca;
@@ -302,7 +304,7 @@ Next peripheral(Event& e) {
   b.tveuz = eex;
   const Finlsp& f = FINLSP;
   for (int call = 1;; ++call) {
-    call_ferhav(e, " Voskev: iperco=1,plpp,elpp,it");
+    call_ferhav(e, true);
     if (b.lresmp) return Next::resample;
     if (call >= kPeripheralCalls || !(f.ir == 0 || (f.ir == 1 && e.inxpi == -1))) break;
     NUCDAT.v0well[h.itj] += h.v0extr;
@@ -475,7 +477,7 @@ bool repeat_collision(const Event& e) {
 // for a new event.
 bool central_collision(Event& e) {
   for (;;) {
-    call_ferhav(e, " Voskev: iperco=0,eelab,pplab,it");
+    call_ferhav(e, false);
     if (CMBLNC.lresmp) return false;
     if (e.ihaca > kRepeatedCalls || !repeat_collision(e)) break;
     NUCDAT.v0well[NUCFRH.itj] += NUCFRH.v0extr;
@@ -562,7 +564,7 @@ Balance balance(Event& e) {
   }
   if (!h.lvmass) return Balance::ok;
   for (int i = 1; i <= f.ir; ++i) {
-    if (!kJamc[std::min(f.itr[i], 30)] || f.itr[i] < 1) continue;
+    if (f.itr[i] < 1 || !kJamc[std::min(f.itr[i], 30)]) continue;
     const double m = am(f.itr[i]);
     const double enew = std::sqrt(m * m + f.plr[i] * f.plr[i]);
     e.echck -= enew - f.elr[i];
@@ -697,6 +699,9 @@ bool set_up(Event& e, int itttt, double elab, double cx, double cy, double cz, d
   e.it = itttt;
   e.inxpi = itttt >= 1 && itttt <= 30 ? kIxpi[itttt] : 2;
   if (e.inxpi == 4) zqabrt("VOSKEV", "HYPERON PROJECTILE");
+  // The model reads the resonance model's table, which ends at index 120
+  // (charmed hadrons lie beyond it).
+  if (itttt < 1 || itttt > IAHIGH) zqabrt("VOSKEV", "PROJECTILE WITHOUT RESONANCE-MODEL INDEX");
   NUCFRH.lvmass = false;
   e.elab = elab, e.cx = cx, e.cy = cy, e.cz = cz, e.bbtar = bbtar, e.zztar = zztar;
   const double m = am(e.it);

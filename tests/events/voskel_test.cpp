@@ -363,6 +363,7 @@ TEST_F(Voskel, EdgeCasesOfTheEvent) {
             std::string::npos)
       << cap.out();
   zqtest::expect_abort([] { run(17, 1.0, 56, 26); }, "VOSKEV", "HYPERON PROJECTILE");
+  zqtest::expect_abort([] { run(121, 1.0, 56, 26); }, "VOSKEV", "PROJECTILE WITHOUT RESONANCE-MODEL INDEX");
 }
 
 void interact(int ij, double eke, int a, int z) { interact_on_nucleus(ij, eke, a, z); }
