@@ -2,23 +2,27 @@
 // barrier of 238U, the fission probability of 208Pb at 60 MeV (the path
 // through the level densities, Z <= 87) and a spin choice over 31 values;
 // and of whole evaporation chains of 208Pb at 100 MeV and 238U at 20 MeV
-// (items are chains: items_per_second is the chains per second); and of one
-// gamma de-excitation of 208Pb at rest at 5 MeV.
+// (items are chains: items_per_second is the chains per second); of one
+// gamma de-excitation of 208Pb at rest at 5 MeV; and of whole
+// de-excitations through the driver (evaporation, fragments, photons,
+// products stacked) of 208Pb at 100 MeV and 16O at 40 MeV.
 #include <benchmark/benchmark.h>
 
 #include "deexcite/deexcite.h"
 #include "deexcite/evaporation.h"
+#include "events/events.h"
 #include "nuclear/nuclear.h"
 #include "records/frbkcm.h"
 #include "records/higfis.h"
 #include "records/cmblnc.h"
 #include "records/evaprd.h"
+#include "records/fheavy.h"
 #include "records/genstk.h"
 #include "records/resnuc.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
+#include "nuclear/structure.h"
 #include "support/nuclear_load.h"
-#include "support/evaporation_start.h"
 
 namespace {
 
@@ -29,8 +33,7 @@ void set_up() {
     unit_open(11, "/dev/null", OpenSpec{});
     unit_open(15, "/dev/null", OpenSpec{});
     load_nuclear_data();
-    frbkin(FRBKCM.lncmss, false);
-    start_evaporation();
+    incini();
     zq64in(1234567, 0, 0, 0);
     return true;
   }();
@@ -100,6 +103,39 @@ void BM_evdeex_lead_5MeV(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_evdeex_lead_5MeV);
+
+// One de-excitation of (a, z) at rest with excitation u (GeV) through the
+// driver, as an interaction model hands it over.
+void driver(int a, int z, double u) {
+  Resnuc& r = RESNUC;
+  r.ibres = r.ibtar = a, r.icres = r.ichtar = z, r.istres = r.ismres = r.ihyres = 0;
+  r.amnres = nuclear_mass(a, z);
+  r.ammres = amnama(r.amnres, a, z);
+  r.pxres = r.pyres = r.pzres = r.ptres = r.ptres2 = r.ekres = 0.0;
+  r.angres = r.anxres = r.anyres = r.anzres = 0.0;
+  r.lrnfss = r.lfragm = false;
+  Genstk& g = GENSTK;
+  g.np = g.np0 = 0;
+  g.tvcms = u, g.tvrecl = 0.0;
+  FHEAVY.npheav = 0;
+  CMBLNC.lresmp = false;
+  CMBLNC.kpprct = 0, CMBLNC.llprct = -1;
+  evevap(1.0);
+}
+
+void BM_evevap_lead_100MeV(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) driver(208, 82, 0.100);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_evevap_lead_100MeV);
+
+void BM_evevap_oxygen_40MeV(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) driver(16, 8, 0.040);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_evevap_oxygen_40MeV);
 
 }  // namespace
 

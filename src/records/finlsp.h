@@ -17,15 +17,15 @@ struct Finlsp {
   Array<int, 1, MXFNLS> itr{};                   // generator code
   int ir = 0;                                    // number of particles
 
-  // The same storage under the names other routines use.
-  Array<double, 1, MXFNLS>& cxh() { return cxr; }
-  Array<double, 1, MXFNLS>& cyh() { return cyr; }
-  Array<double, 1, MXFNLS>& czh() { return czr; }
-  Array<double, 1, MXFNLS>& elh() { return elr; }
-  Array<double, 1, MXFNLS>& plh() { return plr; }
-  Array<double, 1, MXFNLS>& el() { return elr; }
-  Array<double, 1, MXFNLS>& pl() { return plr; }
-  Array<int, 1, MXFNLS>& ith() { return itr; }
+  // The same storage under the two other sets of names the models use.
+  double& el(int i) { return elr[i]; }
+  double& pl(int i) { return plr[i]; }
+  double& cxh(int i) { return cxr[i]; }
+  double& cyh(int i) { return cyr[i]; }
+  double& czh(int i) { return czr[i]; }
+  double& elh(int i) { return elr[i]; }
+  double& plh(int i) { return plr[i]; }
+  int& ith(int i) { return itr[i]; }
   int& ih() { return ir; }
 };
 inline Finlsp FINLSP;

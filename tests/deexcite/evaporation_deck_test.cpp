@@ -1,5 +1,6 @@
 // Whole runs: heavy-fragment evaporation requested on the PHYSICS card is
-// reported at START with the ejectile table's summary, and not without it.
+// reported at START with the ejectile table's summary, and not without it;
+// 0.2 GeV protons stopping in lead have their residual nuclei de-excited.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "../input/deck_helpers.h"
+#include "support/balance.h"
+#include "support/child.h"
 
 namespace {
 
@@ -52,6 +55,35 @@ TEST(EvaporationDecks, NoHeavyFragmentsWithoutTheCard) {
   EXPECT_FALSE(r.contains("evaporation states"));
   EXPECT_FALSE(r.contains("A and Z of the last one"));
   EXPECT_FALSE(r.contains("EVPRTN: evaporation of residual nuclei not available"));
+}
+
+// The README's cylinder (made wide enough to hold the showers) in lead,
+// 500 protons of 0.2 GeV stopping in it, evaporation on by default.
+TEST(EvaporationDecks, ProtonsStoppingInLeadAreDeexcited) {
+  std::string deck = zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/examples/example.inp");
+  for (const char* line : {"MATERIAL ", "COMPOUND "}) {
+    const std::size_t at = deck.find(line);
+    deck.erase(at, deck.find('\n', at) + 1 - at);
+  }
+  deck.replace(deck.find("ASSIGNMA       WATER"), 20, "ASSIGNMA        LEAD");
+  deck.replace(deck.find("30.0 10.0"), 9, "30.0 30.0");
+  deck.replace(deck.find("START         100.0"), 19, "START         500.0");
+  const auto r = cardtest::run_deck(deck);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(r.contains("EVEVAP: de-excitation not available")) << r.main_out;
+  for (const char* bad : {"Evevap: failure in energy conservation", "Evevap_fis: failure in energy conservation",
+                          "No energy conservation in Evdeex"})
+    EXPECT_TRUE(r.main_out.find(bad) == std::string::npos && r.err_log.find(bad) == std::string::npos) << bad;
+  // The residual nuclei end in their ground states; the binding energy of
+  // the nucleons they free (some 8 MeV each) is no category of the summary
+  // and counts as missing.
+  const double excitation = zqtest::balance_value(r.main_out, "GeV residual excitation energy");
+  EXPECT_GE(excitation, 0.0);
+  EXPECT_LT(excitation, 0.002);
+  const double missing = zqtest::balance_value(r.main_out, "GeV missing");
+  EXPECT_GT(missing, -0.01 * 0.2);
+  EXPECT_LT(missing, 0.08 * 0.2);
+  EXPECT_GT(zqtest::balance_value(r.main_out, "GeV nuclear recoils and heavy fragments"), 0.0);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The gamma de-excitation in process: a too small excitation dropped with
 // the kinetic energy kept, photons appended after what GENSTK holds, a
 // moving nucleus whose photons and recoil balance its energy and momentum
-// exactly, the cascade without level data, and one photon to the ground
-// below the band thresholds.
+// exactly, the cascade without level data, one photon to the ground
+// below the band thresholds, and the tabulated transitions of a level
+// whose branchings are complete.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "records/evaflg.h"
 #include "records/genstk.h"
 #include "records/resnuc.h"
+#include "nuclear/structure.h"
 #include "records/rsnclv.h"
 #include "support/evaporation_start.h"
 
@@ -146,6 +148,44 @@ TEST_F(Evdeex, BelowTheBandOnePhotonToTheGround) {
   ASSERT_EQ(RESNUC.ideexg, 1);
   EXPECT_NEAR(GENSTK.tki[1] + RESNUC.ekres, 6.05 * roten0, 1e-15);
 
+}
+
+// A nucleus given on a tabulated level whose branchings add up to 1
+// follows the tabulated transitions down to the ground state: every photon
+// carries the energy between two levels (less the tiny recoil).
+TEST_F(Evdeex, TabulatedLevelsAreFollowed) {
+  EVAFLG.lgexlv = true;
+  gtrnls(208, 82);
+  const int levels = RSNCLV.mxgrnl;
+  ASSERT_GE(levels, 3);
+  int followed = 0;
+  for (int lev = 2; lev <= levels; ++lev) {
+    double e = 0.0;
+    int n = 0;
+    Array<double, 1, MXGMTR> ef{}, br{};
+    Array<int, 1, MXGMTR> fin{};
+    gtlvgm(208, 82, lev, e, n, ef, br, fin);
+    if (n < 1 || br[n] < 0.999997) continue;
+    ++followed;
+    SCOPED_TRACE(lev);
+    for (int ev = 0; ev < 20; ++ev) {
+      GENSTK.np = 0;
+      nucleus(208, 82, e, 0.0, 10000 + lev);
+      evdeex(1.0);
+      ASSERT_GE(RESNUC.ideexg, 1);
+      double from = e;
+      for (int i = 1; i <= GENSTK.np; ++i) {
+        // The level the photon reached, from its energy.
+        int to = 0;
+        for (int k = 1; k < lev; ++k)
+          if (std::fabs(from - RSNCLV.ernclv[k] - GENSTK.tki[i]) < 1e-6) to = k;
+        ASSERT_GE(to, 1) << "photon " << i << " of " << GENSTK.tki[i] << " GeV from " << from;
+        from = RSNCLV.ernclv[to];
+      }
+      EXPECT_EQ(from, 0.0);
+    }
+  }
+  EXPECT_GT(followed, 0);
 }
 
 }  // namespace

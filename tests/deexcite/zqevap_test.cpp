@@ -354,3 +354,50 @@ TEST(Zqevap, GammaStageConservesTheExcitation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole de-excitation through the driver: every nucleus ends in its
+// ground state, energy and momentum balance with the driver's masses,
+// charge and baryon number are kept, and no energy report is written. Hot
+// lead evaporates its neutrons and leaves below the neutron separation
+// energy (6.5 to 9 MeV for the isotopes reached) to photons; uranium
+// fissions into two stored fragments; oxygen breaks up through the driver.
+TEST(Zqevap, FullStageThroughTheDriver) {
+  static const std::vector<std::string> kNames = {
+      "events", "photons", "neutrons", "protons", "deuterons", "tritons", "helium3", "alphas", "heavy_fragments",
+      "kinetic_MeV", "fission_fraction", "heavy_kinds_per_fission", "residual_A", "gamma_energy_MeV",
+      "residual_excitation_MeV", "resamplings", "max_energy_error", "max_momentum_error", "charge_violations",
+      "baryon_violations", "events_per_second"};
+  struct Case {
+    const char *a, *z, *u;
+  } cases[] = {{"208", "82", "100"}, {"238", "92", "20"}, {"16", "8", "40"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.a);
+    TempDir dir;
+    const ChildResult r = zqevap(dir, {"--stage", "full", "--A", k.a, "--Z", k.z, "--U", k.u, "--events", "1000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Tallies t = named_lines(r.out, kNames);
+    expect_conserved(t, 1e-9);
+    EXPECT_EQ(t.at("residual_excitation_MeV"), 0.0);
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    EXPECT_EQ(out.find("energy conservation"), std::string::npos) << out;
+    const std::string a = k.a;
+    if (a == "208") {
+      EXPECT_GE(t.at("neutrons"), 8.0);
+      EXPECT_LE(t.at("neutrons"), 11.0);
+      EXPECT_GE(t.at("gamma_energy_MeV"), 2.0);
+      EXPECT_LE(t.at("gamma_energy_MeV"), 10.0);
+      EXPECT_GT(t.at("residual_A"), 150.0);
+    } else if (a == "238") {
+      EXPECT_GT(t.at("fission_fraction"), 0.1);
+      EXPECT_LT(t.at("fission_fraction"), 0.9);
+      EXPECT_EQ(t.at("heavy_kinds_per_fission"), 2.0);
+    } else {
+      EXPECT_GT(t.at("heavy_fragments") + t.at("alphas"), 0.5);
+      EXPECT_LT(t.at("residual_A"), 16.0);
+    }
+  }
+}
+
+}  // namespace

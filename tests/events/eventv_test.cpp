@@ -90,6 +90,9 @@ TEST_F(Eventv, ModelChoiceAtTheEdgesOfTheThresholds) {
       {"alpha on lithium: A_p + A = 10 > 9, BME", -6, 0.4, 6, 3, true, Road::bme},
       {"alpha on helium-4: 8 < 10, no interaction", -6, 0.4, 4, 2, true, Road::none},
   };
+  // Without evaporation the fused residual of the BME stand-in keeps all
+  // its nucleons, which tells its road apart.
+  PAREVT.levprt = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NUCFLG.lpreeq = c.cascade_on;
@@ -155,6 +158,9 @@ TEST_F(Eventv, AbsorptionsAtRestClose) {
     int a, z;
   };
   const Target targets[] = {{2, 1}, {3, 2}, {4, 2}, {16, 8}, {208, 82}};
+  // The identities hold for the residual the model leaves, before its
+  // de-excitation.
+  PAREVT.levprt = false;
   for (const Target& t : targets)
     for (int ij : {14, 2, 13, 16})
       for (int n = 0; n < 20; ++n) {

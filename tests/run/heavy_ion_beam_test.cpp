@@ -51,9 +51,13 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
     const std::size_t at = out.find(label);
     return at == std::string::npos ? -1.0 : std::stod(out.substr(out.rfind('\n', at) + 1, 13));
   };
-  // Everything stays in the water; the fusions of the ion with oxygen
-  // release binding energy (a negative "missing" share).
-  EXPECT_NEAR(zqtest::deposited_in_matter(out) + line_value(" GeV missing"), 1.2, 1e-4);
+  // Everything stays in the water but some of what the fused nuclei
+  // evaporate (neutrons and photons); freeing those nucleons spends binding
+  // energy (the "missing" share).
+  const double escaping = line_value(" GeV particles escaping the system");
+  EXPECT_GT(escaping, 0.0);
+  EXPECT_LT(escaping, 0.02 * 1.2);
+  EXPECT_NEAR(zqtest::deposited_in_matter(out) + escaping + line_value(" GeV missing"), 1.2, 1e-4);
   EXPECT_LT(std::fabs(line_value(" GeV missing")), zqtest::kBindingShare * 1.2);
   const std::string tag = "Total number of inelastic interactions (stars):";
   ASSERT_NE(out.find(tag), std::string::npos);
@@ -85,7 +89,10 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
     // leaves less than 1e-5 GeV/cm3.
     if (e[i] > 1e-5f) last = i;
   }
-  EXPECT_NEAR(total, zqtest::deposited_in_matter(out), 1e-3);
+  // The evaporated protons, alphas and neutrons leave some of their energy
+  // outside the binned 4 cm.
+  EXPECT_LE(total, zqtest::deposited_in_matter(out) + 1e-4);
+  EXPECT_GT(total, zqtest::deposited_in_matter(out) - 0.02 * 1.2);
   EXPECT_GE(last, 23) << "range below 2.4 cm";
   EXPECT_LE(last, 27) << "range beyond 2.8 cm";
   for (int i = 0; i < last; ++i) EXPECT_GT(e[i], 0.0f) << "slice " << i;

@@ -55,11 +55,11 @@ TEST(NuclearInteractions, TenGeVProtonsOnTwentyCentimetresOfIron) {
         "\n    Minimum kinetic energy for BME   :   1.0000E-03 (GeV/n)\n"
         "    Overall minimum kinetic energy for ion nuclear interactions:   1.0000E-03 (GeV/n)\n\n\n",
         " *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an absorption per "
-        "event ***",
-        " *** EVEVAP: de-excitation not available yet: residual excitation is deposited on the spot ***"})
+        "event ***"})
     EXPECT_NE(out.find(line), std::string::npos) << line;
   for (const char* gone : {"Overall maximum kinetic energy", " *** Nuclear interactions not available yet",
-                           " *** EVVINI: set-up"})
+                           " *** EVVINI: set-up", "EVEVAP: de-excitation not available",
+                           " Evevap: failure in energy conservation!!"})
     EXPECT_EQ(out.find(gone), std::string::npos) << gone;
   // 20 cm of iron are 1.2 interaction lengths: most primaries make a star.
   EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.6 * 200);
@@ -88,7 +88,8 @@ TEST(NuclearInteractions, TenGeVProtonsOnLiquidHydrogenKeepTheBalance) {
 
 // 1.5 GeV protons on iron with the cascade off: the primary stars are made
 // by the intermediate-energy model (the NEUTRONS defaults clear the cascade
-// and raise the thresholds that THRESHOL brings back to 0).
+// and raise the thresholds that THRESHOL brings back to 0), whose excited
+// residuals the evaporation de-excites.
 TEST(NuclearInteractions, IntermediateEnergyModelOnIronWithTheCascadeOff) {
   zqtest::TempDir dir;
   const std::string deck =
@@ -110,14 +111,15 @@ TEST(NuclearInteractions, IntermediateEnergyModelOnIronWithTheCascadeOff) {
   EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.6 * 500);
   EXPECT_GT(secondaries_of(out, "PROTON  "), 1.0);
   EXPECT_GT(secondaries_of(out, "NEUTRON "), 1.0);
-  // A few per cent of the beam energy stay as residual excitation; what is
-  // missing (binding energy spent) stays below 5 %.
-  const double excitation = zqtest::balance_value(out, "GeV residual excitation energy");
-  EXPECT_GT(excitation, 0.01 * 1.5);
-  EXPECT_LT(excitation, 0.1 * 1.5);
+  // The excited residuals are de-excited: light ions evaporate and no
+  // excitation is left. What is missing is the binding energy the grey
+  // nucleons and the evaporation spend (about 5 % of the beam energy).
+  EXPECT_GT(secondaries_of(out, "4-HELIUM"), 0.1);
+  EXPECT_GT(secondaries_of(out, "DEUTERON"), 0.02);
+  EXPECT_EQ(zqtest::balance_value(out, "GeV residual excitation energy"), 0.0);
   const double missing = zqtest::balance_value(out, "GeV missing");
-  EXPECT_GT(missing, 0.0);
-  EXPECT_LT(missing, 0.05 * 1.5);
+  EXPECT_GT(missing, 0.02 * 1.5);
+  EXPECT_LT(missing, 0.07 * 1.5);
   const std::string err = zqtest::slurp(dir / "fort.15");
   for (const char* bad : {"conservation failure with Voskel", "eotest failure with Voskev", "Badly normalized"})
     EXPECT_EQ(err.find(bad), std::string::npos) << bad;

@@ -10,6 +10,7 @@
 //   zqevap --stage barrier --A A --Z Z --U U [--seed S]
 //   zqevap --stage chain --A A --Z Z --U U [--J2 2J] [--events N] [--seed S]
 //   zqevap --stage gamma --A A --Z Z --U U [--events N] [--seed S]
+//   zqevap --stage full --A A --Z Z --U U [--events N] [--seed S]
 //   zqevap --print-tables
 //
 // Built with the test suites only; not installed.
@@ -25,11 +26,14 @@
 #include "deexcite/evaporation.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
+#include "events/events.h"
 #include "records/cmblnc.h"
 #include "records/evaprd.h"
+#include "records/fheavy.h"
 #include "records/frbkcm.h"
 #include "records/genstk.h"
 #include "records/higfis.h"
+#include "records/parevt.h"
 #include "records/resnuc.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
@@ -41,11 +45,11 @@ namespace {
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqevap --stage breakup|barrier|chain|gamma --A A --Z Z --U U [--J2 2J] [--events N] [--seed S] | zqevap "
+    "usage: zqevap --stage breakup|barrier|chain|gamma|full --A A --Z Z --U U [--J2 2J] [--events N] [--seed S] | zqevap "
     "--print-tables";
 
 struct Options {
-  bool tables = false, barrier = false, chain = false, gamma = false;
+  bool tables = false, barrier = false, chain = false, gamma = false, full = false;
   int a = 0, z = 0, events = 10000, seed = 1, j2 = -1;
   double u = 0.0;
 };
@@ -77,7 +81,8 @@ bool parse(int argc, char** argv) {
       opt.barrier = std::string_view(val) == "barrier";
       opt.chain = std::string_view(val) == "chain";
       opt.gamma = std::string_view(val) == "gamma";
-      ok = stage = opt.barrier || opt.chain || opt.gamma || std::string_view(val) == "breakup";
+      opt.full = std::string_view(val) == "full";
+      ok = stage = opt.barrier || opt.chain || opt.gamma || opt.full || std::string_view(val) == "breakup";
     }
     else if (key == "--A") ok = a = parse_int(val, opt.a);
     else if (key == "--Z") ok = z = parse_int(val, opt.z);
@@ -418,12 +423,113 @@ void gamma_stage() {
   line("max_energy_error", t.error);
 }
 
+// --- The whole de-excitation -------------------------------------------------
+
+struct FullTally {
+  long events = 0, resamplings = 0, charge = 0, baryon = 0, fissions = 0, fission_kinds = 0;
+  long photons = 0, kinds[7] = {}, heavy = 0;
+  double gamma = 0.0, residual_a = 0.0, residual_u = 0.0, kinetic = 0.0;
+  double energy_error = 0.0, momentum_error = 0.0;
+};
+
+// Mass of FHEAVY kind k in the convention the driver uses.
+double driver_mass(int k) { return FRBKCM.lncmss ? FHEAVY.amnhea[k] : FHEAVY.amheav[k]; }
+
+// GENSTK, FHEAVY and the residual against the nucleus at rest (GeV).
+void check_full(FullTally& t, double e_in) {
+  const Genstk& g = GENSTK;
+  const Fheavy& f = FHEAVY;
+  const Resnuc& r = RESNUC;
+  double e = 0.0, sx = 0.0, sy = 0.0, sz = 0.0, gam = 0.0, kin = 0.0;
+  long a = 0, z = 0;
+  for (int i = 1; i <= g.np; ++i) {
+    const int k = g.kpart[i] == 7 ? 0 : g.kpart[i] == 8 ? 1 : 2;
+    e += g.tki[i] + (k == 0 ? 0.0 : driver_mass(k));
+    sx += g.plr[i] * g.cxr[i], sy += g.plr[i] * g.cyr[i], sz += g.plr[i] * g.czr[i];
+    a += k > 0, z += k == 2;
+    if (k == 0) ++t.photons, gam += g.tki[i];
+    else ++t.kinds[k], kin += g.tki[i];
+  }
+  long fragments = 0;
+  for (int i = 1; i <= f.npheav; ++i) {
+    const int k = f.kheavy[i];
+    e += f.tkheav[i] + driver_mass(k);
+    sx += f.pheavy[i] * f.cxheav[i], sy += f.pheavy[i] * f.cyheav[i], sz += f.pheavy[i] * f.czheav[i];
+    a += f.ibheav[k], z += f.icheav[k];
+    kin += f.tkheav[i];
+    if (k <= 6) ++t.kinds[k];
+    else ++fragments;
+  }
+  if (r.ibres >= 1) {
+    e += (FRBKCM.lncmss ? r.amnres : r.ammres) + r.ekres + g.tvcms;
+    sx += r.pxres, sy += r.pyres, sz += r.pzres;
+    a += r.ibres, z += r.icres;
+    kin += r.ekres;
+    t.residual_a += r.ibres;
+    t.residual_u += g.tvcms * 1000.0;
+  }
+  t.heavy += fragments;
+  if (r.lrnfss) ++t.fissions, t.fission_kinds += fragments;
+  t.gamma += gam * 1000.0;
+  t.kinetic += kin * 1000.0;
+  t.energy_error = std::max(t.energy_error, std::fabs(e - e_in) * 1000.0 / opt.u);
+  t.momentum_error = std::max(t.momentum_error, std::sqrt(sx * sx + sy * sy + sz * sz) * 1000.0 / opt.u);
+  t.charge += z != opt.z;
+  t.baryon += a != opt.a;
+}
+
+// One de-excitation of the nucleus at rest, as an interaction hands it over.
+void full_event(FullTally& t, double m0) {
+  for (;;) {
+    nucleus_at_rest(m0);
+    FHEAVY.npheav = 0;
+    CMBLNC.kpprct = 0;
+    CMBLNC.llprct = -1;
+    CMBLNC.lresmp = false;
+    const double e_in = (FRBKCM.lncmss ? RESNUC.amnres : RESNUC.ammres) + GENSTK.tvcms;
+    evevap(1.0);
+    if (CMBLNC.lresmp) {
+      ++t.resamplings;
+      continue;
+    }
+    check_full(t, e_in);
+    ++t.events;
+    return;
+  }
+}
+
+void full_stage() {
+  const double m0 = set_up_stage();
+  if (m0 <= 0.0) zqabrt("ZQEVAP", "NO SUCH NUCLEUS");
+  Parevt& p = PAREVT;
+  p.levprt = p.ldeexg = p.lheavy = true;
+  FullTally t;
+  const auto start = std::chrono::steady_clock::now();
+  for (int ev = 1; ev <= opt.events; ++ev) full_event(t, m0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double n = static_cast<double>(t.events);
+  static constexpr const char* kNames[7] = {nullptr, "neutrons", "protons", "deuterons", "tritons", "helium3",
+                                            "alphas"};
+  line("events", t.events);
+  line("photons", t.photons / n);
+  for (int k = 1; k <= 6; ++k) line(kNames[k], t.kinds[k] / n);
+  line("heavy_fragments", t.heavy / n);
+  line("kinetic_MeV", t.kinetic / n);
+  line("fission_fraction", t.fissions / n);
+  line("heavy_kinds_per_fission", t.fissions > 0 ? double(t.fission_kinds) / t.fissions : 0.0);
+  line("residual_A", t.residual_a / n);
+  line("gamma_energy_MeV", t.gamma / n);
+  line("residual_excitation_MeV", t.residual_u / n);
+  closing_lines(t.resamplings, t.energy_error, t.momentum_error, t.charge, t.baryon, n, seconds);
+}
+
 void body() {
   cmsppr();
   if (opt.tables) print_tables();
   else if (opt.barrier) barrier_stage();
   else if (opt.chain) chain_stage();
   else if (opt.gamma) gamma_stage();
+  else if (opt.full) full_stage();
   else breakup_stage();
 }
 
