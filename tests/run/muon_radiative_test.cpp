@@ -40,8 +40,12 @@ std::string deck(const char* pairbrem, int primaries) {
              "ASSIGNMA    BLCKHOLE   blkhole\n"
              "ASSIGNMA      VACUUM    vacuum\n"
              "ASSIGNMA        IRON    target\n"
-             // Mean ionisation: its fluctuations would swamp the radiative part.
-             "IONFLUCT        -1.0                          IRON\n") +
+             // Mean ionisation and no explicit knock-on electrons: their
+             // fluctuations (delta rays up to 90 GeV) would swamp the
+             // radiative part, so showers come from the radiative
+             // processes alone.
+             "IONFLUCT        -1.0                          IRON\n"
+             "DELTARAY        -1.0                          IRON\n") +
          pairbrem + start + "STOP\n";
 }
 
