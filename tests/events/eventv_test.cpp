@@ -69,7 +69,9 @@ Road road_taken() {
   if (p.lvoske) return Road::intermediate;
   if (RESNUC.ibtar == 1) return Road::hydrogen_chain;
   if (g.np == 1 && g.kpart[1] == -6 && RESNUC.ichbln == 0) return Road::none;
-  if (g.np == 0 && RESNUC.ibres > RESNUC.ibtar) return Road::bme;
+  const Fheavy& f = FHEAVY;
+  for (int i = 1; i <= f.npheav; ++i)
+    if (f.kheavy[i] > 6 && ftext_equal(FHEAVC.anheav[f.kheavy[i]].view(), "bme  AZ ")) return Road::bme;
   return Road::high;
 }
 
