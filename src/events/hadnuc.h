@@ -70,8 +70,29 @@ void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double eeqp1, double eeq
             double ppqp2, double ppqp3, int kktarg, double umo, double crndst, bool llabfr, bool lvlprj, bool lvltrg);
 void lwmsev(int& nhad, int iqp1, int iqp2, int iqp3, double eqp1, double eqp2, double eqp3, double pqp1,
             double pqp2, double pqp3, int ktarg, double umo, bool llabfr);
-// Set-up of the resonance model's tables.
+// Set-up of the resonance model's tables: hadden fills ABLTIS, SPLTCM and
+// the maps kptoia, iatokp of PART on its first call (later calls return at
+// once; reset_hadden lets the next call work again, for a fresh PART).
 void hadden();
+void reset_hadden();
+// The exit-channel tables (REAC, REDVER): thresholds, cross-section
+// scales and running sums of the weights, once at set-up, after hadden.
 void rchanv();
+// The grid of the reaction of n on itta (1 proton, 8 neutron) and the
+// thresholds of its one-resonance channels in the table's masses.
+void calumv(int n, int itta);
+// The grid point of reaction ire at laboratory momentum p (p >= 0) or at
+// sqrt(s) = -p (p < 0): the first from the second point on not below it,
+// else the last.
+int iefun(double p, int ire);
+// The cross-section scale si of reaction ire at plab for n on itta, with
+// the grid point ie, the masses amt, amn and sqrt(s) sqrss.
+void sigint(int ire, double plab, int n, int& ie, double& amt, double& amn, double& sqrss, double& si, int itta);
+// Spin code jsrsn and isospin code itrsn (twice the value for baryons) of
+// resonance-model particle it; -1, -1 for any other.
+void rsprpr(int it, int& jsrsn, int& itrsn);
+// Baryon number and charge of resonance-model particle kp (-6..120).
+int ibablt(int kp);
+int icablt(int kp);
 
 }  // namespace zqora
