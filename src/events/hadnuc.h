@@ -88,6 +88,24 @@ int iefun(double p, int ire);
 // The cross-section scale si of reaction ire at plab for n on itta, with
 // the grid point ie, the masses amt, amn and sqrt(s) sqrss.
 void sigint(int ire, double plab, int n, int& ie, double& amt, double& amn, double& sqrss, double& si, int itta);
+// ---- Resonance masses (resmass.cpp; GeV) ----
+// A bell-shaped spread within am +- 1.2 ga (0 for a massless particle).
+double amga(double am, double ga);
+// A Breit-Wigner in m^2 truncated at iopt/2 widths below and at ammax above.
+double amganw(double am, double ga, int iopt, double ammax);
+// The Delta(1232) of charge icdlta up to amdlmx, beside a particle of mass
+// amothr in a system of energy ecmtot; gamact its width at the mass.
+double amdlta(int icdlta, double amdlrs, double amdlmx, double ecmtot, double amothr, double& gamact);
+// A resonance of charge icrsnc, baryon number ibrsnc, spin code jsrsnc,
+// nominal mass and width amrsrs, garsnc, with a running width (gamact).
+double amrsnc(int icrsnc, int ibrsnc, int itrsnc, int jsrsnc, double amrsrs, double garsnc, double amrsmx,
+              double ecmtot, double amothr, double& gamact);
+long amrsnc_calls();
+// The isotropic decay of mass umo into am1, am2 at rest; lfailr when it
+// cannot be made (cosdel is not used).
+void deldcy(double umo, double& ecm1, double& ecm2, double& pcm1, double& pcm2, double& cod1, double& cof1,
+            double& sif1, double& cod2, double& cof2, double& sif2, double am1, double am2, double cosdel,
+            bool& lfailr);
 // Spin code jsrsn and isospin code itrsn (twice the value for baryons) of
 // resonance-model particle it; -1, -1 for any other.
 void rsprpr(int it, int& jsrsn, int& itrsn);
