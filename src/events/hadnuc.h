@@ -106,6 +106,20 @@ long amrsnc_calls();
 void deldcy(double umo, double& ecm1, double& ecm2, double& pcm1, double& pcm2, double& cod1, double& cof1,
             double& sif1, double& cod2, double& cof2, double& sif2, double am1, double am2, double cosdel,
             bool& lfailr);
+// ---- Two-body final states (twobody.cpp) ----
+// The pair it1, it2 of masses am1, am2 at sqrt(s) umoo in the centre-of-mass
+// frame of n on itta (projectile energy ecm, momentum pcm): energies,
+// momenta, polar cosines and azimuths, t and u in qqreso, uureso. For two
+// identical incoming particles the first final one goes forward (the pair,
+// masses included, exchanged when needed).
+void twopar(double& e1, double& e2, double& p1, double& p2, double& cod1, double& cod2, double& cof1, double& cof2,
+            double& sif1, double& sif2, double& qqreso, double& uureso, int& it1, int& it2, double umoo, double ecm,
+            double pcm, int n, int itta, double& am1, double& am2, bool lsyman);
+// The momentum transfer t and the cosine between the projectile n and the
+// final particle i (momentum p1cm, energy e1cm; partner ii) by the
+// channel's law; lsyman: a symmetric angle with probability 0.5.
+void tsampl(double& t, double& costhe, double pncm, double p1cm, double encm, double e1cm, int i, int ii, int n,
+            int itta, double am1, double am2, bool lsyman);
 // Spin code jsrsn and isospin code itrsn (twice the value for baryons) of
 // resonance-model particle it; -1, -1 for any other.
 void rsprpr(int it, int& jsrsn, int& itrsn);

@@ -78,6 +78,26 @@ bool sample_loop(double amres, double gmaj, double xmin, double xmax, double mn,
   return false;
 }
 
+// A mass between the threshold and the upper limit u: at or below the
+// pion-nucleon threshold of u the larger of the two with width 0, else
+// sampled; when the loop gives up, the nominal mass within the limits with
+// the nominal width.
+template <class Ratio>
+double sample_mass(double amres, double gmaj, double mn, double mpi, double threshold, double u, double ecmtot,
+                   double amothr, double width, Ratio ratio, double& gamact) {
+  if (pion_kinetic(u, mn, mpi) <= 0.0) {
+    gamact = 0.0;
+    return std::max(threshold, u);
+  }
+  const double pmax = pair_momentum(threshold, ecmtot, amothr);
+  const double scale = gmaj * amres;
+  const double xmin = (threshold * threshold - amres * amres) / scale, xmax = (u * u - amres * amres) / scale;
+  double m = 0.0;
+  if (sample_loop(amres, gmaj, xmin, xmax, mn, mpi, ecmtot, amothr, pmax > 0.0 ? pmax : 1.0, ratio, m)) return m;
+  gamact = width;
+  return std::clamp(amres, threshold, std::max(threshold, u));
+}
+
 }  // namespace
 
 double amga(double am, double ga) {
@@ -107,15 +127,6 @@ double amdlta(int icdlta, double amdlrs, double amdlmx, double ecmtot, double am
     case -1: mn = p.am[8], mpi = p.am[14]; break;
     default: zqabrt("AMDLTA", " STOP:AMDLTA-UNKNOWN-DELTA");
   }
-  const double amdlmn = mn + mpi, u = amdlmx;
-  if (pion_kinetic(u, mn, mpi) <= 0.0) {
-    gamact = 0.0;
-    return std::max(amdlmn, u);
-  }
-  const double pmax = std::max(pair_momentum(amdlmn, ecmtot, amothr), 0.0);
-  const double pdltmx = pmax > 0.0 ? pmax : 1.0;
-  const double scale = kGamapp * amdlrs;
-  const double xmin = (amdlmn * amdlmn - amdlrs * amdlrs) / scale, xmax = (u * u - amdlrs * amdlrs) / scale;
   const auto ratio = [&](double m, double q) {
     gamact = fgamgn(q);
     const double b = m * m - amdlrs * amdlrs;
@@ -123,10 +134,7 @@ double amdlta(int icdlta, double amdlrs, double amdlmx, double ecmtot, double am
     const double major = amdlrs * kGamapp * kFextra / (b * b + amdlrs * amdlrs * kGamapp * kGamapp);
     return shape / major;
   };
-  double m = 0.0;
-  if (sample_loop(amdlrs, kGamapp, xmin, xmax, mn, mpi, ecmtot, amothr, pdltmx, ratio, m)) return m;
-  gamact = kGamapp;
-  return std::clamp(amdlrs, amdlmn, std::max(amdlmn, u));
+  return sample_mass(amdlrs, kGamapp, mn, mpi, mn + mpi, amdlmx, ecmtot, amothr, p.ga[53], ratio, gamact);
 }
 
 double amrsnc(int icrsnc, int ibrsnc, int, int jsrsnc, double amrsrs, double garsnc, double amrsmx, double ecmtot,
@@ -171,15 +179,7 @@ double amrsnc(int icrsnc, int ibrsnc, int, int jsrsnc, double amrsrs, double gar
   const double amrsmn = amip2 + amip + anpiav;
   const double epi = (amip * amip + amrsrs * amrsrs - anpiav * anpiav) / (2.0 * amrsrs);
   const double ppires = std::sqrt(std::max((epi - amip) * (epi + amip), 0.0));
-  const double u = amrsmx;
-  if (pion_kinetic(u, anpiav, amip) <= 0.0) {
-    gamact = 0.0;
-    return std::max(u, amrsmn);
-  }
-  const double pmax = pair_momentum(amrsmn, ecmtot, amothr);
-  const double prsnmx = pmax > 0.0 ? pmax : 1.0;
-  const double gmaj = kWidthFactor * garsnc, scale = gmaj * amrsrs;
-  const double xmin = (amrsmn * amrsmn - amrsrs * amrsrs) / scale, xmax = (u * u - amrsrs * amrsrs) / scale;
+  const double gmaj = kWidthFactor * garsnc;
   const auto ratio = [&](double m, double q) {
     gamact = garsnc * std::pow(q / ppires, kqterm) * std::pow(amrsrs / m, kmterm) *
              std::pow((dlcosq + ppires * ppires) / (dlcosq + q * q), kcterm);
@@ -188,10 +188,7 @@ double amrsnc(int icrsnc, int ibrsnc, int, int jsrsnc, double amrsrs, double gar
     const double major = amrsrs * kHeightFactor * gmaj / (b * b + amrsrs * amrsrs * gmaj * gmaj);
     return shape / major;
   };
-  double m = 0.0;
-  if (sample_loop(amrsrs, gmaj, xmin, xmax, anpiav, amip, ecmtot, amothr, prsnmx, ratio, m)) return m;
-  gamact = garsnc;
-  return std::clamp(amrsrs, amrsmn, std::max(amrsmn, u));
+  return sample_mass(amrsrs, gmaj, anpiav, amip, amrsmn, amrsmx, ecmtot, amothr, garsnc, ratio, gamact);
 }
 
 void deldcy(double umo, double& ecm1, double& ecm2, double& pcm1, double& pcm2, double& cod1, double& cof1,

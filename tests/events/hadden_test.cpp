@@ -10,6 +10,7 @@
 #include "events/hnmodels.h"
 #include "records/hadflg.h"
 #include "records/part.h"
+#include "events/resonance_tables.h"
 #include "support/capture.h"
 
 namespace zqora {
@@ -19,14 +20,7 @@ class Tables : public ::testing::Test {
  protected:
   void SetUp() override { fresh(); }
   void TearDown() override { fresh(); }
-  static void fresh() {
-    PART = Part{};
-    DECAYC = Decayc{};
-    ABLTIS = Abltis{};
-    SPLTCM = Spltcm{};
-    ADDHP = Addhp{};
-    reset_hadden();
-  }
+  static void fresh() { zqtest::fresh_resonance_tables(); }
   static int k() { return ABLTIS.k2[94]; }
 };
 

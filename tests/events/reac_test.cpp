@@ -9,6 +9,7 @@
 #include "events/hadnuc.h"
 #include "records/hadflg.h"
 #include "records/reac.h"
+#include "events/resonance_tables.h"
 #include "support/capture.h"
 
 namespace zqora {
@@ -19,17 +20,7 @@ class Channels : public ::testing::Test {
   zqtest::Capture cap;
   void SetUp() override { fresh(); }
   void TearDown() override { fresh(); }
-  static void fresh() {
-    PART = Part{};
-    DECAYC = Decayc{};
-    ABLTIS = Abltis{};
-    SPLTCM = Spltcm{};
-    ADDHP = Addhp{};
-    REAC = Reac{};
-    REDVER = Redver{};
-    HADFLG = Hadflg{};
-    reset_hadden();
-  }
+  static void fresh() { zqtest::fresh_resonance_tables(); }
   static void set_up() {
     hadden();
     rchanv();
