@@ -135,8 +135,11 @@ TEST_F(GeneratorDecay, ConversionReportsWeightsThatDoNotAddUp) {
   DECAYC.wt[13] += 0.01;
   chanwt();
   EXPECT_NE(cap.err().find(" DECAY SUM ERROR ="), std::string::npos) << cap.err();
-  for (int kp = KPLOW; kp <= KPHIGH; ++kp)
-    if (PART.k1[kp] != 0 && PART.k2[kp] != 0) EXPECT_EQ(DECAYC.wt[PART.k2[kp]], 1.0) << kp;
+  for (int kp = KPLOW; kp <= KPHIGH; ++kp) {
+    if (PART.k1[kp] != 0 && PART.k2[kp] != 0) {
+      EXPECT_EQ(DECAYC.wt[PART.k2[kp]], 1.0) << kp;
+    }
+  }
 }
 
 // Stable particles come back as they were, in reverse order.
