@@ -93,4 +93,12 @@ void evebme(int ijij, double pooo, double ekee, double txi, double tyi, double t
 // Set-up of the neutrino generators.
 void nuevin(int iflag);
 
+// In-flight interaction of projectile kproj (generator code, momentum
+// pxprj..pzprj GeV/c) with a moving target (A iatarg, Z iztarg, momentum
+// pxtar..pztar): products on GENSTK with weight wee, fragments on FHEAVY,
+// the residual on RESNUC, the kind of event in EVTFLG; sigrea returns the
+// reaction cross section (mb). inflag selects the kind of interaction.
+void evflgt(int kproj, double pxprj, double pyprj, double pzprj, int iatarg, int iztarg, double pxtar, double pytar,
+            double pztar, double wee, int inflag, double& sigrea);
+
 }  // namespace zqora
