@@ -257,8 +257,9 @@ void finish_line() {
   write_free(79, {n.eneink, n.npfink, n.npfonk});
 }
 
-// The types of nunki2 that sample x (2 and 7).
-void sampled_x(int nunevt, double& xbjork, bool fixed_q2) {
+// Q2 and then x sampled (nunki1, and the types 2 and 7 of nunki2, which
+// write the unit-79 line of an accepted event).
+void sampled_x(int nunevt, double& xbjork, bool fixed_q2, const char* routine) {
   Nuncom& nu = NUNCOM;
   Nikncm& n = NIKNCM;
   int redraws = 0, rejections = 0;
@@ -279,11 +280,11 @@ void sampled_x(int nunevt, double& xbjork, bool fixed_q2) {
       if (give_up_redraw(redraws)) return;
       continue;
     }
-    const W2 w = partons_and_w2("NUNKI2", xbjork, false, rejections);
+    const W2 w = partons_and_w2(routine, xbjork, false, rejections);
     if (w == W2::abandoned) return;
     if (w == W2::rejected) continue;
-    accept_point("NUNKI2");
-    finish_line();
+    accept_point(routine);
+    if (routine[4] == '2') finish_line();
     return;
   }
 }
@@ -362,24 +363,7 @@ void nunki1(int nunevt, double& xbjork) {
   if (!preamble(1e-12)) return;
   if ((nu.nunsil == 1 || nu.nunsil == 11) && nunevt == 1) plotting_option(nunevt);
   if (nu.isimid != 1) zqabrt("NUNKI1", "Not available option, ISIMID");
-  int redraws = 0, rejections = 0;
-  for (;;) {
-    draw_q2(nunevt);
-    nu.lintpd = true;
-    double gxtest = 0.0;
-    int ixychk = 0;
-    nunsax(nunevt, xbjork, gxtest, ixychk);
-    nu.lintpd = false;
-    if (ixychk == 1) {
-      if (give_up_redraw(redraws)) return;
-      continue;
-    }
-    const W2 w = partons_and_w2("NUNKI1", xbjork, false, rejections);
-    if (w == W2::abandoned) return;
-    if (w == W2::rejected) continue;
-    accept_point("NUNKI1");
-    return;
-  }
+  sampled_x(nunevt, xbjork, false, "NUNKI1");
 }
 
 void nunki2(int nunevt, double& xbjork) {
@@ -389,8 +373,8 @@ void nunki2(int nunevt, double& xbjork) {
   if (type == 8 || type == 81) return;
   if ((nu.nunsil == 1 || nu.nunsil == 11) && nunevt == 1) plotting_option(nunevt);
   switch (type) {
-    case 2: sampled_x(nunevt, xbjork, true); return;
-    case 7: sampled_x(nunevt, xbjork, false); return;
+    case 2: sampled_x(nunevt, xbjork, true, "NUNKI2"); return;
+    case 7: sampled_x(nunevt, xbjork, false, "NUNKI2"); return;
     case 3: case 4: case 5: case 6: case 55: stored_x(nunevt, xbjork); return;
     default: zqabrt("NUNKI2", "Not available option, ISIMID");
   }
