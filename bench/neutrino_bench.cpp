@@ -2,7 +2,8 @@
 // and of one sampled quasi-elastic event (doqenc, envelope included) for
 // nu_mu on a neutron at 1 GeV; of one deep-inelastic cross-section point
 // (nunsel on the parton grids, then nundcs) and of the whole deep-inelastic
-// integral over x and Q2 for nu_mu on a proton at 50 GeV.
+// integral over x and Q2 for nu_mu on a proton at 50 GeV, and of the
+// kinematics of one sampled deep-inelastic event there (nundis).
 #include <benchmark/benchmark.h>
 
 #include "../tools/neutrino/disxs.h"
@@ -78,6 +79,23 @@ void BM_DisIntegralNuMuProton50GeV(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DisIntegralNuMuProton50GeV)->Unit(benchmark::kMillisecond);
+
+void BM_NundisKinematicsNuMuProton50GeV(benchmark::State& state) {
+  zqtest::use_data_directory();
+  Nuncom& nu = NUNCOM;
+  nu.ipdfid = 4, nu.isimid = 1, nu.iq2sam = 2, nu.iq2exp = 2;
+  zq64in(1, 0, 0, 0);
+  int nunevt = 0, ismpln = 0;
+  for (auto _ : state) {
+    bool below = false;
+    niknst(27, 1, 1, 3, 50.0, true, below);
+    double x = 0.0;
+    nundis(ismpln, nunevt, x);
+    benchmark::DoNotOptimize(x);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NundisKinematicsNuMuProton50GeV)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

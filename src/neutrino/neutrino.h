@@ -124,4 +124,32 @@ double fd2sdx(double xgfunc);
 double fd2sdq(double q2intv);
 double fvfnun(int nunevt);
 
+// --- Sampling envelopes of the deep-inelastic generator ---------------------
+// Lorentzian height (nabfac 1) or width (2) at eneink for the collision in
+// NIKNCM: Q2 and x envelopes of charm (c), deep-inelastic (d) and both (e).
+double fgq2mc(int nabfac);
+double fgq2md(int nabfac);
+double fgq2me(int nabfac);
+double fgxbmc(int nabfac);
+double fgxbmd(int nabfac);
+double fgxbme(int nabfac);
+// --- Deep-inelastic kinematics sampling -------------------------------------
+// One event: Q2, x, y, W2, the partons and the outgoing lepton (lresmp of
+// CMBLNC set when it is to be generated again).
+void nundis(int& ismpln, int& nunevt, double& xbjork);
+void nunki1(int nunevt, double& xbjork);
+void nunki2(int nunevt, double& xbjork);
+void nunsaq(int nunevt, double& q2func, double& q2test, double q2mold);
+void nunsax(int nunevt, double& xbjork, double& gxtest, int& ixychk);
+double fgmnun(int nunevt);
+double fgqnun(double q2);
+// Run summary on unit 77; cross section per partonic channel; the
+// distributions of the plotting option.
+void nunsum(int nunevt);
+void nuntcs(int nunevt, int ialfre, double& sgtnun);
+void nunplo(int nunevt, double xbjork, int ilivel);
+
+// The 1/x envelope 1/(x G) (ln(x)/G with lgprim), G into gxfact.
+double fgxnun(double xgfunc);
+
 }  // namespace zqora

@@ -1,6 +1,7 @@
 // niknst: the set-up of one neutrino-nucleon collision in NIKNCM (final-state
 // particles, centre-of-mass quantities, Q2 and W2 limits, threshold), and
 // fw2thr, the weight of the resonance-to-deep-inelastic transition.
+#include <algorithm>
 #include <cmath>
 
 #include "neutrino/neutrino.h"
@@ -118,9 +119,10 @@ void charged_limits(double umo, double w0) {
   Nikncm& n = NIKNCM;
   const double m = n.amlnik;
   n.ecmlnk = ((umo - w0) * (umo + w0) + m * m) / (2.0 * umo);
-  n.pcmonk = std::sqrt((n.ecmlnk - m) * (n.ecmlnk + m));
+  // Just above the threshold rounding can leave E at or slightly below m.
+  n.pcmonk = std::sqrt(std::max(0.0, (n.ecmlnk - m) * (n.ecmlnk + m)));
   const double p = n.pcmink, pp = n.pcmonk;
-  const double xi = (m / pp) * (m / pp);
+  const double xi = pp > 0.0 ? (m / pp) * (m / pp) : 1.0;
   if (xi < 0.001) {
     n.q2mnnk = xi * pp * ((p - pp) - (0.3125 * xi * xi + (1.0 - xi)) * (0.25 * xi * p));
   } else {
