@@ -34,6 +34,11 @@ void fuse_or_pass(int ijij, double pooo, double ekee, double txi, double tyi, do
 // its ground state (energy amntar).
 void target_as_residual();
 
+// Target isotope of element z of material imat for projectile ijij, by
+// inelastic cross section times abundance (at most 20 isotopes): sets
+// RESNUC.ibtar and the target table slot NCSFTA.icriso(2).
+void sample_target_isotope(int ijij, int z, double eke, double poo, int imat);
+
 // The secondary-list overflow stop of the dispatcher.
 [[noreturn]] void genstk_overflow();
 

@@ -52,6 +52,7 @@ class Eventv : public ::testing::Test {
     m.msindx[kScratch] = 0;
     m.rho[kScratch] = 1.0;
     GENSTK.np0 = GENSTK.np = 0;
+    PAREVT.levfin = false;  // as the transport does before every interaction
     const double mass = PART.am[PART.iptokp[ij]];
     eventv(ij, std::sqrt(eke * (eke + 2.0 * mass)), eke, 0.0, 0.0, 1.0, 1.0, kScratch);
   }
@@ -63,7 +64,9 @@ enum class Road { cascade, intermediate, high, hydrogen_chain, hydrogen_resonanc
 Road road_taken() {
   const Parevt& p = PAREVT;
   const Genstk& g = GENSTK;
-  if (g.np0 > 0) return Road::precll;
+  // Projectile and target exchanged: the ion heavier than the target
+  // (the cases below all go through precll for that).
+  if (p.lrvkin) return Road::precll;
   if (p.lviknu) return Road::cascade;
   if (p.lhadri) return Road::hydrogen_resonance;
   if (p.lvoske) return Road::intermediate;
