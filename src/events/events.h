@@ -103,6 +103,11 @@ int nucevt_assembly(int ij, double poo, double eke);
 int nudisv(double a, int n, double b, double c, double dpower, double d, double& s1, double& s2, double& s3);
 void precll(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we, int imat);
 
+// Coherent photoproduction of the vector meson of generator code ij
+// (slope bslope of dsigma/dt, GeV^-2) on the target of RESNUC, with the
+// photon plus the target in the CMBLNC totals.
+void bselsc(int ij, double bslope, double wee);
+
 // Intranuclear cascade, de-excitation, fusion and the ion-ion model.
 void virnak(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee);
 // Restores the entries of the generator particle table that the cascade
