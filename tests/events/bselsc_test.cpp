@@ -14,6 +14,7 @@
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "records/thrscm.h"
+#include "runtime/abort.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
 #include "support/nuclear_load.h"
@@ -134,6 +135,19 @@ TEST_F(Bselsc, MomentumTransferFollowsTheSlope) {
   }
   // |t| is approximately the transverse part; its mean is 1/b within 5 %.
   EXPECT_NEAR(sum / n, 1.0 / slope, 0.05 / slope);
+}
+
+// A single-nucleon target with a charge no nucleon has stops the run.
+TEST_F(Bselsc, InconsistentNucleonTargetStops) {
+  initial(5.0, 1, 1);
+  RESNUC.ichtar = 2;
+  try {
+    bselsc(kKaon, 8.0, 1.0);
+    ADD_FAILURE() << "no abort";
+  } catch (const RunAborted& e) {
+    EXPECT_EQ(e.routine(), "BSELSC");
+    EXPECT_EQ(e.reason(), "STOP:BSELSC-IBTAR-ICHTAR");
+  }
 }
 
 }  // namespace
