@@ -1,11 +1,16 @@
 // Cost of the quasi-elastic neutrino cross section in closed form (qeccin)
 // and of one sampled quasi-elastic event (doqenc, envelope included) for
-// nu_mu on a neutron at 1 GeV.
+// nu_mu on a neutron at 1 GeV; of one deep-inelastic cross-section point
+// (nunsel on the parton grids, then nundcs) and of the whole deep-inelastic
+// integral over x and Q2 for nu_mu on a proton at 50 GeV.
 #include <benchmark/benchmark.h>
 
+#include "../tools/neutrino/disxs.h"
 #include "neutrino/neutrino.h"
 #include "records/nikncm.h"
+#include "records/nuncom.h"
 #include "runtime/random.h"
+#include "support/datadir.h"
 
 namespace {
 
@@ -39,6 +44,40 @@ void BM_DoqencNuMuNeutron1GeV(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DoqencNuMuNeutron1GeV);
+
+void set_up_numu_proton_dis() {
+  zqtest::use_data_directory();
+  Nuncom& nu = NUNCOM;
+  nu.ipdfid = 4, nu.isimid = 1, nu.iq2sam = 2, nu.iq2exp = 2;
+  bool below = false;
+  niknst(27, 1, 1, 3, 50.0, true, below);
+  nunpli(0);
+  nunpck(0);
+}
+
+void BM_NunselNundcsPointNuMuProton50GeV(benchmark::State& state) {
+  set_up_numu_proton_dis();
+  NIKNCM.q2nikn = 10.0;
+  NIKNCM.w2nikn = 20.0;
+  NUNCOM.yinela = 0.3;
+  double x0 = 0.01;
+  for (auto _ : state) {
+    double x = x0;
+    nunsel(0, x);
+    nundcs(0, x);
+    benchmark::DoNotOptimize(NUNCOM.d2sdxq);
+    x0 = x0 < 0.5 ? x0 * 1.01 : 0.01;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NunselNundcsPointNuMuProton50GeV);
+
+void BM_DisIntegralNuMuProton50GeV(benchmark::State& state) {
+  set_up_numu_proton_dis();
+  for (auto _ : state) benchmark::DoNotOptimize(zqnu_dis::total_integral());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DisIntegralNuMuProton50GeV)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -245,13 +245,6 @@ void write_end(const FlavourChoice& a, const Setting& s, int kf1, int kf2, doubl
 
 }  // namespace
 
-double zqbeta(double x1, double x2, double beta) {
-  if (x1 <= x2) return 0.0;
-  if (std::fabs(beta) < 1e-12) return (x1 * x1 - x2 * x2) / 2.0;
-  const auto primitive = [beta](double x) { return -std::exp(-beta * x) * (x / beta + 1.0 / (beta * beta)); };
-  return primitive(x1) - primitive(x2);
-}
-
 void fflavr(const FlavourChoice& a, ValenceFlags& lvlqll, int& noqvtx) {
   const Inpdat& d = INPDAT;
   const Sorlcm& r = SORLCM;

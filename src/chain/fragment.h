@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chain/chain.h"
+#include "chain/chainkin.h"  // zqbeta
 #include "records/array.h"
 #include "records/finpar.h"
 #include "records/sorlcm.h"
@@ -86,8 +87,6 @@ struct FlavourChoice {
 // The new flavours at break (it, ll): writes row it of SORLCM, clears lvlqll
 // of codes that left the end, and returns noqvtx.
 void fflavr(const FlavourChoice& a, ValenceFlags& lvlqll, int& noqvtx);
-// The integral of x exp(-beta x) from x2 to x1 (0 when x1 <= x2).
-double zqbeta(double x1, double x2, double beta);
 
 // ---- Joining of the last two ends (verein.cpp) ----
 struct VereinArgs {

@@ -60,7 +60,7 @@ void pairmu(int mmat, int, bool& lrejec) {
   bool lpsurv = false;
   pmupev(e, st.uemf[np], st.vemf[np], st.wemf[np], st.upol[np], st.vpol[np], st.wpol[np], st.xemf[np],
          st.yemf[np], st.zemf[np], st.iremf[np], st.irlatt[np], st.wtemf[np], st.dnear[np], st.agemf[np],
-         st.lloemf[np], st.louemf[np], st.espark(1, np), st.iespak(1, np), st.nhpemf[np], xsgmu, lpsurv);
+         st.lloemf[np], st.louemf[np], &st.espark(1, np), &st.iespak(1, np), st.nhpemf[np], xsgmu, lpsurv);
   if (!lpsurv) st.npemf = np - 1;
 }
 

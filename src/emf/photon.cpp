@@ -532,6 +532,17 @@ double electron_cut() {
 }
 double photon_cut() { return PRVSDC.emctml[TRACKR.iprodc] * EMFRGN.phothr[p.ircur]; }
 
+// The photon of entry n handed to the hadron side for its photonuclear
+// event; true when it also goes on in the shower.
+bool photonuclear_event(int n) {
+  Emfstk& s = EMFSTK;
+  bool lpsurv = false;
+  pphnev(p.ephot * EMFSWT.emf2gv, s.uemf[n], s.vemf[n], s.wemf[n], s.upol[n], s.vpol[n], s.wpol[n], s.xemf[n],
+         s.yemf[n], s.zemf[n], s.iremf[n], s.irlatt[n], s.wtemf[n], s.dnear[n], s.agemf[n], s.lloemf[n],
+         s.louemf[n], &s.espark(1, n), &s.iespak(1, n), s.nhpemf[n], p.sgphnc, lpsurv);
+  return lpsurv;
+}
+
 // Photonuclear share of step 9.1: Go::step when fictitious or not performed,
 // Go::interact when performed; r is the uniform number of the choice.
 Go photonuclear(double r) {
@@ -544,7 +555,7 @@ Go photonuclear(double r) {
   r /= p.gmfptt * p.sgphnc;
   double sig = 0.0, b = 0.0;
   bool l = false;
-  pphemf(p.ephot * EMFSWT.emf2gv, p.matzqo, sig, 0, b, l);
+  pphemf(p.ephot * EMFSWT.emf2gv, p.matzqo, sig, false, b, l);
   if (b > 5e-16 && l) sig /= b;
   const double f = sig / p.sgphn0;
   if (f <= r) {
@@ -552,7 +563,7 @@ Go photonuclear(double r) {
     p.dpmfp = -std::log(1.0 - r);
     return Go::step;
   }
-  if (!pphnev(n, p.sgphnc)) --EMFSTK.npemf;
+  if (!photonuclear_event(n)) --EMFSTK.npemf;
   p.iclusr = 227;
   return Go::interact;
 }

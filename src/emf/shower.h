@@ -48,13 +48,8 @@ void doeimb();
 // zoldmt and znewmt are the effective atomic numbers of the two media.
 double peprfl(double ekegev, double dotpro, double zoldmt, double znewmt);
 
-// Photonuclear interactions of a photon (subsystem of the hadron
-// transport): pphemf chooses the channel at egev GeV in material mat and
-// returns its cross section, a biasing factor b and whether b applies;
-// pphnev performs the event on the photon of entry n (region cross section
-// sgphnc) and returns whether the photon survives.
-void pphemf(double egev, int mat, double& sig, int ijpn, double& b, bool& l);
-bool pphnev(int n, double sgphnc);
+// The photonuclear interactions of a photon (pphemf, pphnev) belong to the
+// hadron side: transport/kaskad_services.h.
 
 // Test access: the state kasemf keeps between calls as a pause at depth
 // paused_depth leaves it (0: the load value).

@@ -3,6 +3,8 @@
 // event models it calls, built or standing in.
 #pragma once
 
+#include "events/hadnuc.h"  // the hadron-nucleon event models
+
 namespace zqora {
 
 // Mass (GeV) of a GENSTK entry of transport code `code`.
@@ -74,25 +76,6 @@ struct FourMomentum {
 void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2, double ax, double ay, double az,
                         FourMomentum& q1, FourMomentum& q2);
 
-// Hadron-nucleon event models (generator codes; nucleon 1 proton, 8 neutron).
-void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, int itta);
-void hhflev(int& n, int kp, int kt, double p, double e, double px, double py, double pz, double w, double crndst,
-            int iopt, const double (&p4t)[4]);
-void hinhev(int kproj, double plab, double elab, int ktarg);
-void hevhin(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo);
-void difevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool llabfr);
-void schevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool llabfr);
-void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, double crndst, bool llabfr,
-            bool lvlprj, bool lvltrg);
-double difpro(int kproj, int ktarg, double pproj, double eproj, double umo);
-double pschhn(int kkkp, int kkktrg, double ppplab);
-void lorntz(double gamcm, double etax, double etay, double etaz, double pcmsx, double pcmsy, double pcmsz, double ecms,
-            double& po, double& pxo, double& pyo, double& pzo, double& eo, bool lintr);
-double betrst(double gam, double eta, double xx0, double xx1, double xmn);
-void hadden();
-void rchanv();
-void chnini();
-
 // Hadron-nucleus models of the dispatcher.
 void corrin(double zztar, double bbtar, int ij, double poo, double eke);
 void voskev(int kproj, double elab, double txi, double tyi, double tzi, double bbtar, double zztar, double rho);
@@ -126,5 +109,13 @@ void evebme(int ijij, double pooo, double ekee, double txi, double tyi, double t
 
 // Set-up of the neutrino generators.
 void nuevin(int iflag);
+
+// In-flight interaction of projectile kproj (generator code, momentum
+// pxprj..pzprj GeV/c) with a moving target (A iatarg, Z iztarg, momentum
+// pxtar..pztar): products on GENSTK with weight wee, fragments on FHEAVY,
+// the residual on RESNUC, the kind of event in EVTFLG; sigrea returns the
+// reaction cross section (mb). inflag selects the kind of interaction.
+void evflgt(int kproj, double pxprj, double pyprj, double pzprj, int iatarg, int iztarg, double pxtar, double pytar,
+            double pztar, double wee, int inflag, double& sigrea);
 
 }  // namespace zqora

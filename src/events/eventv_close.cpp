@@ -106,7 +106,7 @@ Closing close_hydrogen_chain(EventvCall& c) {
   c.kproj = c.ij;
   const double w = std::sqrt((b.ettot - b.pttot) * (b.ettot + b.pttot));
   const double p4t[4] = {0.0, 0.0, 0.0, p.am[ktarg]};
-  hhflev(n, c.kproj, ktarg, b.pttot, b.ettot, b.pxttot, b.pyttot, b.pzttot, w, 0.0, 1, p4t);
+  hhflev(n, c.kproj, ktarg, b.pttot, b.ettot, b.pxttot, b.pyttot, b.pzttot, w, 0.0, true, p4t);
   if (b.lresmp) {
     for (int unit : {11, 15})
       write_free(unit, {" *** Eventv: something went wrong into ...evv: resample ", c.kproj, ktarg, w, b.levdif,

@@ -1,19 +1,20 @@
-// Stand-ins of the hadron-nucleon event models until they are built: every
-// collision of a hadron with a nucleon is quasi-elastic. The projectile and
-// the nucleon share the collision's invariant mass as two bodies, the
-// momentum transfer t drawn from exp(-8 |t|) (GeV^-2) up to |t| = 4 p*^2;
-// charge, baryon number, energy and momentum are conserved exactly. A sea
-// pair (generator codes 23, 26, 29, 122) or a particle without a transport
-// code leaves as a neutral pion. The main output says so once. The exact
-// kinematic services (lorntz), the Beta sampler betrst and the table set-ups
-// (hadden, chnini) are the real ones; rchanv has nothing to build yet.
+// Stand-ins of the hadron-nucleon event generators until they are built:
+// every collision is quasi-elastic. The two colliding bodies share the
+// collision's invariant mass, the momentum transfer t drawn from
+// exp(-8 |t|) (GeV^-2) up to |t| = 4 p*^2; charge, baryon number, energy and
+// momentum are conserved exactly. A quark system leaves as the lowest hadron
+// of its flavours; a sea pair (generator codes 23, 26, 29, 122) or a neutral
+// particle without a transport code leaves as a neutral pion. Called with
+// llabfr false, each works in the centre-of-mass frame with the projectile
+// along +z and appends its hadrons to CMSRES from nres0 + 1. The main output
+// says so once. The diffraction and single-chain probabilities are 0. The
+// table set-up hadden is the real one; rchanv has nothing to build yet.
 #include <algorithm>
 #include <cmath>
 
+#include "chain/chain.h"
 #include "events/events.h"
-#include "records/chncmm.h"
 #include "records/cmblnc.h"
-#include "records/difsct.h"
 #include "records/finlsp.h"
 #include "records/hadflg.h"
 #include "records/hadpar.h"
@@ -39,22 +40,32 @@ void note() {
 
 using Vec4 = FourMomentum;
 
-// Outgoing code of the projectile end: a sea pair or a particle the
-// transport cannot carry leaves as a neutral pion.
+bool transportable(int kp) { return kp >= KPLOW && kp <= KPHIGH && PART.kptoip[kp] != 0; }
+
+// Outgoing code of the projectile end: a sea pair or a neutral particle the
+// transport cannot carry leaves as a neutral pion (a charged one or a baryon
+// keeps its code, so that charge and baryon number stay conserved).
 int outgoing_code(int kp, bool sea) {
-  if (sea && (kp == 23 || kp == 26 || kp == 29 || kp == 122)) return kPi0;
-  if (kp < KPLOW || kp > KPHIGH || PART.kptoip[kp] == 0) return kPi0;
-  return kp;
+  const bool pair = sea && (kp == 23 || kp == 26 || kp == 29 || kp == 122);
+  if (!pair && transportable(kp)) return kp;
+  if (PART.ich[kp] != 0 || PART.ibar[kp] != 0) return kp;
+  return kPi0;
 }
 
-// The collision about the system's direction (or +z at rest).
-void two_body(const Vec4& sys, double w, double m1, double m2, Vec4& q1, Vec4& q2) {
-  const double ps = std::sqrt(sys.x * sys.x + sys.y * sys.y + sys.z * sys.z);
-  if (ps > 0.0) quasi_elastic_pair(sys, w, m1, m2, sys.x / ps, sys.y / ps, sys.z / ps, q1, q2);
-  else quasi_elastic_pair(sys, w, m1, m2, 0.0, 0.0, 1.0, q1, q2);
+// The lowest hadron of the flavours a, b (a quark and an antiquark, c = 0)
+// or a, b, c (three quarks or three antiquarks).
+int hadron_of(int a, int b, int c) {
+  int i8 = 0, i10 = 0, i2nd8 = 0;
+  if (c == 0) {
+    if (a > 0) hselec(b, a, 0, i8, i10, i2nd8, true);
+    else hselec(a, b, 0, i8, i10, i2nd8, true);
+  } else {
+    hselec(a, b, c, i8, i10, i2nd8, true);
+  }
+  return i8 >= 1 ? i8 : i10;
 }
 
-void put_hadpar(int i, int kp, const Vec4& q) {
+void put_hadpar(int i, int kp, const Vec4& q, int slot) {
   Hadpar& h = HADPAR;
   h.pxh[i] = q.x, h.pyh[i] = q.y, h.pzh[i] = q.z;
   h.heph[i] = q.e;
@@ -63,8 +74,20 @@ void put_hadpar(int i, int kp, const Vec4& q) {
   h.ibarh[i] = PART.ibar[kp];
   h.nreh[i] = kp;
   h.infoh[i] = 0;
-  h.ichnh(1, i) = -10000, h.ichnh(2, i) = -10, h.ichnh(3, i) = -10000;
+  h.ichnh(1, i) = -10000, h.ichnh(2, i) = -10, h.ichnh(3, i) = slot;
   CHHDPR.anh[i] = CHPART.aname[kp];
+}
+
+void put_cmsres(int slot, int kp, const Vec4& q) {
+  Cmsres& c = CMSRES;
+  c.pxr[slot] = q.x, c.pyr[slot] = q.y, c.pzr[slot] = q.z;
+  c.her[slot] = q.e;
+  c.amr[slot] = PART.am[kp];
+  c.ichr[slot] = PART.ich[kp];
+  c.ibarr[slot] = PART.ibar[kp];
+  c.nrer[slot] = kp;
+  c.ichnr(1, slot) = -10000, c.ichnr(2, slot) = -10, c.ichnr(3, slot) = slot;
+  CHCMSR.anr[slot] = CHPART.aname[kp];
 }
 
 void put_finlsp(int i, int kp, const Vec4& q) {
@@ -77,33 +100,61 @@ void put_finlsp(int i, int kp, const Vec4& q) {
   else f.cxr[i] = 0.0, f.cyr[i] = 0.0, f.czr[i] = 1.0;
 }
 
-// The collision in HADPAR: system (e, p) of invariant mass w. The charge
-// and baryon number a neutral-pion substitute leaves behind stay with the
-// nucleon only when they cancel; otherwise the projectile keeps its code.
-int quasi_elastic(int kp, int kt, const Vec4& sys, double w, bool sea) {
-  note();
-  CMBLNC.lresmp = CMBLNC.levdif = CMBLNC.lschai = false;
-  int kout = outgoing_code(kp, sea);
-  if (kout != kp && (PART.ich[kp] != 0 || PART.ibar[kp] != 0)) kout = kp;
-  const double m1 = PART.am[kout], m2 = PART.am[kt];
-  if (w < m1 + m2) {
-    CMBLNC.lresmp = true;
-    return 0;
-  }
-  Vec4 q1, q2;
-  two_body(sys, w, m1, m2, q1, q2);
-  put_hadpar(1, kout, q1);
-  put_hadpar(2, kt, q2);
-  return 2;
+// The collision about the system's direction (or +z at rest).
+void two_body(const Vec4& sys, double w, double m1, double m2, Vec4& q1, Vec4& q2) {
+  const double ps = std::sqrt(sys.x * sys.x + sys.y * sys.y + sys.z * sys.z);
+  if (ps > 0.0) quasi_elastic_pair(sys, w, m1, m2, sys.x / ps, sys.y / ps, sys.z / ps, q1, q2);
+  else quasi_elastic_pair(sys, w, m1, m2, 0.0, 0.0, 1.0, q1, q2);
 }
 
-// Projectile of momentum p along +z on the nucleon kt at rest.
-int at_rest_target(int kp, int kt, double p, double e, double umo, bool sea) {
-  const Vec4 sys{e + PART.am[kt], 0.0, 0.0, p};
-  return quasi_elastic(kp, kt, sys, umo, sea);
+// The pair (k1 forward, k2 backward) of invariant mass umo in its
+// centre-of-mass frame: HADPAR 1 and 2, appended to CMSRES. nhad = 0 and
+// lresmp when it cannot be made.
+void cms_pair(std::string_view routine, int& nhad, int k1, int k2, double umo) {
+  note();
+  Cmsres& c = CMSRES;
+  c.nres0 = c.nres;
+  nhad = 0;
+  const double m1 = PART.am[k1], m2 = PART.am[k2];
+  if (umo < m1 + m2) {
+    CMBLNC.lresmp = true;
+    return;
+  }
+  if (!cmsres_room(routine, 2)) return;
+  Vec4 q1, q2;
+  quasi_elastic_pair(Vec4{umo, 0.0, 0.0, 0.0}, umo, m1, m2, 0.0, 0.0, 1.0, q1, q2);
+  put_cmsres(c.nres + 1, k1, q1);
+  put_cmsres(c.nres + 2, k2, q2);
+  put_hadpar(1, k1, q1, c.nres + 1);
+  put_hadpar(2, k2, q2, c.nres + 2);
+  c.nres += 2;
+  c.nres1 = 2, c.nres2 = 0;
+  nhad = 2;
+}
+
+// A hadron-nucleon generator: the projectile (or its substitute) and the target.
+void hadron_pair(std::string_view routine, int& nhad, int kproj, int ktarg, double umo, bool sea) {
+  cms_pair(routine, nhad, outgoing_code(kproj, sea), ktarg, umo);
+}
+
+// A quark-system generator: the lowest hadron of the flavours and the target.
+void quark_pair(std::string_view routine, int& nhad, int iq1, int iq2, int iq3, int ktarg, double umo) {
+  cms_pair(routine, nhad, outgoing_code(hadron_of(iq1, iq2, iq3), true), ktarg, umo);
 }
 
 double invariant(const Vec4& s) { return std::sqrt(std::max((s.e - s.x) * (s.e + s.x) - s.y * s.y - s.z * s.z, 0.0)); }
+
+// The first-generation record of the resonance model: the outgoing pair.
+void first_generation(int j, int kp, const Vec4& q) {
+  Hadflg& h = HADFLG;
+  h.jresoj[j] = kp;
+  h.aresoj[j] = PART.am[kp];
+  h.gresoj[j] = 0.0;
+  h.eresoj[j] = q.e;
+  h.pxresj[j] = q.x, h.pyresj[j] = q.y, h.pzresj[j] = q.z;
+  h.presoj[j] = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+  h.kdcrsj[j] = 0;
+}
 
 }  // namespace
 
@@ -135,85 +186,53 @@ void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, i
   const Vec4 sys{elab + PART.am[itta], plab * cx, plab * cy, plab * cz};
   const double w = invariant(sys);
   Finlsp& f = FINLSP;
+  Hadflg& h = HADFLG;
   const double m1 = PART.am[kp], m2 = PART.am[itta];
-  if (w < m1 + m2) {
-    // Below the two-body threshold (rounding at rest): both at rest in the system's frame.
-    put_finlsp(1, kp, Vec4{elab, plab * cx, plab * cy, plab * cz});
-    put_finlsp(2, itta, Vec4{PART.am[itta], 0.0, 0.0, 0.0});
-    f.ir = 2;
-    return;
-  }
-  Vec4 q1, q2;
-  two_body(sys, w, m1, m2, q1, q2);
+  Vec4 q1{elab, plab * cx, plab * cy, plab * cz}, q2{m2, 0.0, 0.0, 0.0};
+  // Below the two-body threshold (rounding at rest) both stay as they came.
+  if (w >= m1 + m2) two_body(sys, w, m1, m2, q1, q2);
   put_finlsp(1, kp, q1);
   put_finlsp(2, itta, q2);
   f.ir = 2;
+  first_generation(1, kp, q1);
+  first_generation(2, itta, q2);
+  h.nreso1 = 1, h.nreso2 = 1;
 }
 
-void hhflev(int& n, int kp, int kt, double p, double e, double px, double py, double pz, double w, double, int,
-            const double (&)[4]) {
-  (void)p;
-  n = quasi_elastic(kp, kt, Vec4{e, px, py, pz}, w, false);
+void difevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
+  hadron_pair("Difevv", nhad, kproj, ktarg, umo, false);
 }
 
-void hinhev(int kproj, double plab, double elab, int ktarg) {
-  const Vec4 sys{elab + PART.am[ktarg], 0.0, 0.0, plab};
-  const int n = quasi_elastic(kproj, ktarg, sys, invariant(sys), false);
-  Finlsp& f = FINLSP;
-  const Hadpar& h = HADPAR;
-  f.ir = std::min(n, MXFNLS);
-  for (int i = 1; i <= f.ir; ++i) put_finlsp(i, h.nreh[i], Vec4{h.heph[i], h.pxh[i], h.pyh[i], h.pzh[i]});
+void schevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
+  hadron_pair("Schevv", nhad, kproj, ktarg, umo, false);
 }
 
-void hevhin(int& nhad, int kproj, int ktarg, double pproj, double eproj, double) {
-  hadriv(kproj, pproj, eproj, 0.0, 0.0, 1.0, ktarg);
-  const Finlsp& f = FINLSP;
-  nhad = f.ir;
-  for (int i = 1; i <= f.ir; ++i)
-    put_hadpar(i, f.itr[i], Vec4{f.elr[i], f.plr[i] * f.cxr[i], f.plr[i] * f.cyr[i], f.plr[i] * f.czr[i]});
+void hdhdev(int& nhad, int kproj, int ktarg, double, double, double umo, double, bool, bool lvlprj, bool) {
+  hadron_pair("Hdhdev", nhad, kproj, ktarg, umo, !lvlprj);
 }
 
-void difevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool) {
-  nhad = at_rest_target(kproj, ktarg, pproj, eproj, umo, false);
+void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double, double, double, double, double, double, int kktarg,
+            double umo, double, bool, bool, bool) {
+  quark_pair("Seavev", nhad, iiqp1, iiqp2, iiqp3, kktarg, umo);
 }
 
-void schevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool) {
-  nhad = at_rest_target(kproj, ktarg, pproj, eproj, umo, false);
+void lwmsev(int& nhad, int iqp1, int iqp2, int iqp3, double, double, double, double, double, double, int ktarg,
+            double umo, bool) {
+  quark_pair("Lwmsev", nhad, iqp1, iqp2, iqp3, ktarg, umo);
 }
 
-void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, double, bool, bool lvlprj, bool) {
-  nhad = at_rest_target(kproj, ktarg, pproj, eproj, umo, !lvlprj);
+// One chain of the three flavours: its lowest hadron and a neutral pion.
+void schqev(int& nhad, int iqp1, int iqp2, int iqp3, bool, bool, bool, double umo, bool) {
+  cms_pair("Schqev", nhad, hadron_of(iqp1, iqp2, iqp3), kPi0, umo);
 }
 
 double difpro(int, int, double, double, double) { return 0.0; }
 
 double pschhn(int, int, double) { return 0.0; }
 
-void lorntz(double gamcm, double etax, double etay, double etaz, double pcmsx, double pcmsy, double pcmsz, double ecms,
-            double& po, double& pxo, double& pyo, double& pzo, double& eo, bool lintr) {
-  const double s = lintr ? 1.0 : -1.0;
-  const double ep = etax * pcmsx + etay * pcmsy + etaz * pcmsz;
-  const double f = s * (ecms + s * ep / (gamcm + 1.0));
-  eo = gamcm * ecms + s * ep;
-  pxo = std::clamp(pcmsx + etax * f, -1e30, 1e30);
-  pyo = std::clamp(pcmsy + etay * f, -1e30, 1e30);
-  pzo = std::clamp(pcmsz + etaz * f, -1e30, 1e30);
-  po = std::sqrt(pxo * pxo + pyo * pyo + pzo * pzo);
-}
-
-double betrst(double gam, double eta, double xx0, double xx1, double xmn) {
-  const double lo = std::max(xx0, xmn);
-  if (xx1 <= lo) return lo;
-  if (gam <= 0.0 || eta <= 0.0) return lo + zqrndm() * (xx1 - lo);
-  // Beta(gam, eta) by the ratio of powers of two uniform numbers, kept
-  // when it falls inside [lo, xx1].
-  for (int trial = 0; trial < 1000000; ++trial) {
-    const double x = std::pow(zqrndm(), 1.0 / gam), y = std::pow(zqrndm(), 1.0 / eta);
-    if (x + y > 1.0 || x + y <= 0.0) continue;
-    const double b = x / (x + y);
-    if (b >= lo && b <= xx1) return b;
-  }
-  return lo + zqrndm() * (xx1 - lo);
+double schqua(int& jqfsc1, int& jqfsc2, int& jqbsc1, int& jqbsc2) {
+  jqfsc1 = jqfsc2 = jqbsc1 = jqbsc2 = 0;
+  return 1.0;
 }
 
 void hadden() {
@@ -228,14 +247,5 @@ void hadden() {
 }
 
 void rchanv() {}
-
-void chnini() {
-  Difsct& d = DIFSCT;
-  const Pmrncm& pm = PMRNCM;
-  if (d.b0podf < 0.0) d.b0podf = pm.b0popp;
-  if (d.aprdff < 0.0) d.aprdff = pm.aprpom;
-  if (d.epsdff < 0.0) d.epsdff = pm.epspom;
-  CHNCMM.lchinc = true;
-}
 
 }  // namespace zqora

@@ -28,6 +28,7 @@
 #include "input/thrcards.h"
 #include "chain/chain.h"
 #include "cosmic/cosmic.h"
+#include "events/chnini.h"
 #include "geometry/plotgeom.h"
 #include "optical/optical.h"
 #include "records/cdwrcm.h"
@@ -46,6 +47,7 @@ void eventdat_card(CardIo& io) { evtdat(io.what, io.sdum10); }
 // The plot reads its title and description from the lines after the card.
 void plotgeom_card(CardIo& io) { pgmini(io.what, io.sdum(), io.luinpt); }
 void sorlen_card(CardIo& io) { hdrinp(io.what, io.sdum()); }
+void dpmpara_card(CardIo& io) { chninp(io.what, io.sdum()); }
 void optprop_card(CardIo& io) { rdoppr(io.what, io.sdum()); }
 void optprod_card(CardIo& io) { rdcrtr(io.what, io.sdum()); }
 void gcrspe_card(CardIo& io) { gcrcrd(io.what, io.sdum()); }
@@ -127,7 +129,7 @@ const CardReader readers[MXCDWR + 1] = {
     /* 71 USROCALL */ usrocall_card,
     /* 72 STERNHEI */ strncr,
     /* 73 GLOBAL   */ global_card,
-    /* 74 DPM-PARA */ not_supported_card,
+    /* 74 DPM-PARA */ dpmpara_card,
     /* 75 PLOTGEOM */ plotgeom_card,
     /* 76 DEFAULTS */ defaults_card,
     /* 77 ROTPRBIN */ rotprbin_reader,

@@ -1,7 +1,9 @@
 // Neutrino-nucleon and charged-lepton-nucleon interactions: the collision
 // set-up, the quasi-elastic cross sections and their sampling, the
-// polarisation of the outgoing charged lepton and the quasi-elastic
-// charged-lepton collisions inside a nucleus.
+// polarisation of the outgoing charged lepton, the quasi-elastic
+// charged-lepton collisions inside a nucleus, and the deep-inelastic
+// parton densities, structure functions, partonic final state, kinematic
+// limits and cross section (record NUNCOM).
 #pragma once
 
 namespace zqora {
@@ -66,5 +68,60 @@ void dodslp(int& ismpln, bool& llprej);
 void dochlp(int& ismpln, bool& llprej);
 void lpncsc(int kproj, int ktarg, double eleptn, double pleptn, double txi, double tyi, double tzi,
             bool llabfr, bool lxsini, bool& llprej);
+
+// --- Deep-inelastic parton-density sets (NUNCOM) ----------------------------
+// Proton densities x f(x, Q2) at x and NIKNCM q2nikn into NUNCOM.
+void lgrv94(double x);
+void hgrv94(double x);
+void dgrv94(double x);
+// The valence, sea/gluon and strange forms of the analytic sets.
+double fvgr94(double x, double n, double ak, double bk, double a, double b, double c, double d);
+double fwgr94(double x, double s, double al, double be, double ak, double bk, double a, double b, double c,
+              double d, double e, double es);
+double fsgr94(double x, double s, double al, double be, double ak, double ag, double b, double d, double e,
+              double es);
+// Grid densities of sub-set isetun (read at the first call).
+void pgrv98(double x);
+// F2 of the F2 grids at x and q2mild (0: q2nikn, written back).
+void gr98f2(double x, double& q2mild);
+// Statistical-model density of kind jbbspd.
+double bbspdf(double x);
+// Small-x Regge form of F2 (also into f2nund).
+double fdlp94(double xx, double& q2mild);
+
+// --- Deep-inelastic structure functions -------------------------------------
+// Parton table and F1..F5 at x (xbjork may come back as the scaling variable used).
+void nunsel(int nunevt, double& xbjork);
+void nunst1(int nunevt, double& xbjork);
+void nunst2(int nunevt, double& xbjork);
+void nunprc(int nunevt);
+void nunscc(int nunevt, double xbjork);
+void nunsnc(int nunevt, double xbjork);
+double fxnnun(double xgfunc);
+double fxtnun(double xgfunc);
+double fxbnun(double xgfunc);
+double fqsnun(int nunevt, double q2mald);
+
+// --- Deep-inelastic partonic final state ------------------------------------
+void nunpck(int nunevt);
+void nunpfi(int nunevt);
+double fpinun(int indpar);
+void nunvck(int nunevt);
+void nunpfo(int nunevt);
+void nunhqk(int nunevt);
+
+// --- Deep-inelastic kinematic limits ----------------------------------------
+void nunyin(int nunevt, double x, int& ixychk);
+double fxbjma(int nunevt);
+double fxbjmi(int nunevt);
+double fw2nun(double x);
+void nunpli(int nunevt);
+
+// --- Deep-inelastic cross section and its integrands ------------------------
+void nundcs(int nunevt, double x);
+double fqxnun(double xgfunc);
+double fd2sdx(double xgfunc);
+double fd2sdq(double q2intv);
+double fvfnun(int nunevt);
 
 }  // namespace zqora

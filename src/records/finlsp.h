@@ -16,6 +16,17 @@ struct Finlsp {
   Array<double, 1, MXFNLS> plr{};                // momentum (GeV/c)
   Array<int, 1, MXFNLS> itr{};                   // generator code
   int ir = 0;                                    // number of particles
+
+  // The same storage under the two other sets of names the models use.
+  double& el(int i) { return elr[i]; }
+  double& pl(int i) { return plr[i]; }
+  double& cxh(int i) { return cxr[i]; }
+  double& cyh(int i) { return cyr[i]; }
+  double& czh(int i) { return czr[i]; }
+  double& elh(int i) { return elr[i]; }
+  double& plh(int i) { return plr[i]; }
+  int& ith(int i) { return itr[i]; }
+  int& ih() { return ir; }
 };
 inline Finlsp FINLSP;
 

@@ -14,6 +14,7 @@ struct Metlsp {
   Array<double, 1, MXFINP> ams{};                // mass (GeV)
   Array<int, 1, MXFINP> its{};                   // generator code
   Array2<int, 1, 3, 1, MXFINP> ichns{};          // chain indices ichns(k, entry)
+  int is = 0;                                    // number of entries
 };
 inline Metlsp METLSP;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "events/chnini.h"  // heegdf: the chain-model and fragmentation defaults
 #include "records/array.h"
 #include "scoring/newplo.h"  // newplo: the end-of-run estimator output
 
@@ -23,9 +24,6 @@ void genout();
 void zqxend();
 void ftelos();
 double dfatwg(int mat);
-// Chain and fragmentation model defaults.
-void heegdf();
-
 
 }  // namespace zqora
 

@@ -25,6 +25,10 @@ void stisbm(int iares, int izres, int iisres);
 void soevsv();
 void cmpmax();
 
+// The colliding-beam special source (SPECSOUR): one interaction per event,
+// its products the primaries; nomore is always 0.
+void ppsour(int& nomore);
+
 // Ion particle codes.
 void dcdion(int& ionid);
 void usrdci(int ionid, int& iona, int& ionz, int& ionm);

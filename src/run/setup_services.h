@@ -1,6 +1,6 @@
 // Set-up routines of other subsystems that the run initialisation calls in
-// its fixed order. Stand-ins in setup_stubs.cpp (evvini is in events/)
-// until each lands; the electromagnetic ones are in emf/emfset.h.
+// its fixed order (evvini is in events/, setitb in cascade/); the
+// electromagnetic ones are in emf/emfset.h.
 #pragma once
 
 #include <string_view>

@@ -18,6 +18,9 @@ void ftelos();
 // User source: primaries of one event onto the main stack; nomore = 1 when
 // there is no further primary.
 void source(int& nomore);
+// Acceptance of one interaction of the colliding-beam source, with npsecn
+// products on GENSTK: false discards it and has it generated again.
+bool lppsok(int npsecn);
 // Event-level hooks.
 void usrein();
 void usreou();

@@ -136,6 +136,8 @@ ZQ_WEAK void source(int& nomore) {
   soevsv();
 }
 
+ZQ_WEAK bool lppsok(int) { return true; }
+
 ZQ_WEAK double comscw(int, double, double, double, int, double, int, int) { return 1.0; }
 ZQ_WEAK double zquscw(int, double&, double, double, double, double, double, double, double, int, int, int, int) {
   return 1.0;

@@ -29,8 +29,6 @@ void sigtab();
 // Delta-ray production cross section above the material's threshold (1/cm).
 double deltas(int ij, double eke, double pla, int imat);
 // Explicit pair production (heapai) is declared in dedx/dedxtab.h.
-// Photonuclear macroscopic cross section of a material (1/cm).
-void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch);
 
 // Step-length optimisation.
 double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ekin, double dpdx0,
@@ -57,12 +55,31 @@ void stcppr(int ij, int mmat, double& sgitot, Array<double, 1, 90>& cumsgi);
 // element, with the A and Z of the capturing nucleus.
 void mumrat(int mmat, int& iacap, int& izcap, double& ratdec, double& ratcap);
 
-// Muon-pair photoproduction by a shower photon of engamm GeV (direction,
-// polarisation, position, region, lattice cell, weight, safety distance,
-// age, shower counters, user spares, nhpemf, cross section sgphnc): the
-// muons go on the main stack; lpsurv true when a biased production keeps
-// the photon, whose weight wee it then lowers.
+// Photonuclear interactions of photons. pphcho: the macroscopic
+// photonuclear cross section (1/cm) of material mmat at ekin GeV, summed
+// over its isotopes; with lpphch it also chooses the target (ibtar, ichtar
+// of RESNUC, icriso(1) of NCSFTA). pphemf: the same for the shower, with
+// the photon interaction-biasing factor |biasin(7)| and whether the
+// material is biased.
+void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch);
+void pphemf(double ekin, int mmat, double& pphnsg, bool lpphch, double& biaemf, bool& libemf);
+
+// A shower photon of ekin GeV (direction, polarisation, position, region,
+// lattice cell, weight, safety distance, age, generation, user flag, the
+// 11 user reals and integers, navigation-history slot, photonuclear cross
+// section sgphnc) handed to the main stack for a forced photonuclear
+// interaction; lpsurv true when it also goes on in the shower, whose
+// weight wee a biased hand-over lowers.
+void pphnev(double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol, double tzzpol, double xx,
+            double yy, double zz, int mreg, int mmlatt, double& wee, double dunear, double agehlp, int llo,
+            int llouhl, const double* spauhl, const int* ispuhl, int& ihsptr, double sgphnc, bool& lpsurv);
+
+// Muon pair made by a shower photon of engamm GeV, arguments as for
+// pphnev: the muons, sampled from the table of PHMPCM on the target of
+// RESNUC, go on the main stack; the target's recoil momentum is left in
+// pxres, pyres, pzres of RESNUC in the shower unit.
 void pmupev(double engamm, double txx, double tyy, double tzz, double txxpol, double tyypol, double tzzpol,
             double xx, double yy, double zz, int mreg, int mmlatt, double& wee, double dunear, double agehlp,
-            int llo, int llouhl, double spauhl, int ispuhl, int ihsptr, double sgphnc, bool& lpsurv);
+            int llo, int llouhl, const double* spauhl, const int* ispuhl, int& ihsptr, double sgphnc,
+            bool& lpsurv);
 }  // namespace zqora

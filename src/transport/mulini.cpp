@@ -6,11 +6,14 @@
 #include <cmath>
 #include <string>
 
+#include "dedx/dedx.h"
+#include "emf/emflkp.h"
 #include "records/atffac.h"
 #include "records/dpdxcm.h"
 #include "records/emfcmp.h"
 #include "records/emfmat.h"
 #include "records/emfswt.h"
+#include "records/fluoxr.h"
 #include "records/mulhd.h"
 #include "records/paprop.h"
 #include "records/thrscm.h"
@@ -53,6 +56,9 @@ double uinfan(int iz) {
     if (iz <= b.zhi) return b.u;
   return 6.4;
 }
+
+// K-edge energy of element iz from the fluorescence data (shower unit).
+double k_edge(int iz) { return FLUOXR.eiedge[FLUOXR.nflndx(2, iz - 1) + 1]; }
 
 // Velocity correction variable of the screening at 1/beta^2 = y.
 double velocity_c(double y, bool lmlrg) {
@@ -162,6 +168,8 @@ void mulmix(int mediu) {
     // The per-element screening constants at their start-up values when
     // the electromagnetic set-up has not filled them.
     if (ATFFAC.alradz[1] <= 0.0) atffac_screening_startup();
+    // The K edges of the shower media's mean edge energy.
+    if (FLUOXR.flyldk[100] <= 5e-16) fluoin();
   }
   // Matching electromagnetic medium.
   int medem = 0;
@@ -267,7 +275,7 @@ void mulmix(int mediu) {
 
   // Sums over the elements.
   double sf = 0, aw = 0, sbrem = 0, scou = 0, srad = 0, sz = 0, sinv = 0;
-  double fz = 0, fzz = 0, fl = 0;
+  double fz = 0, fzz = 0, fl = 0, fek = 0, fw = 0;
   Screening hs, es;
   for (int i = 0; i < n; ++i) {
     const Element& e = el[i];
@@ -286,6 +294,12 @@ void mulmix(int mediu) {
     fz += e.f * e.z;
     fzz += e.f * e.z * e.z;
     fl += e.f * e.z * (std::log(kFano / std::pow(e.z, 4.0 / 3.0)) + uinfan(iz));
+    // The K edge weighted by the element's photoelectric cross section just
+    // above it (by the atom fraction alone under lnwpex).
+    const double ek = k_edge(iz);
+    const double wk = e.f * (FLUOXR.lnwpex ? 1.0 : sigpho(1.1 * ek, iz));
+    fek += wk * ek;
+    fw += wk;
   }
 
   // Radiation length and the shower medium's bremsstrahlung constants.
@@ -347,6 +361,7 @@ void mulmix(int mediu) {
   mh.blcc[mediu] *= 1.0 + mh.blccra[mediu];
   blcce *= 1.0 + blccre;
   if (medem > 0) {
+    EMFMAT.avekdg[medem] = fw > 0.0 ? fek / fw : 0.0;
     EMFCMP.zsqemf[medem] = zsqemf;
     EMFMAT.amsemf[medem] = amsemf;
     BREANG.gmolie[medem] = gmolie;

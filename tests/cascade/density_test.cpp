@@ -10,6 +10,7 @@
 
 #include "cascade/density.h"
 #include "cascade/medium_fixture.h"
+#include "cascade/nucmod_driver.h"
 #include "records/resnuc.h"
 #include "runtime/numerics.h"
 #include "runtime/units.h"
@@ -214,20 +215,6 @@ std::map<std::string, double> values_of(const std::string& out) {
     v[line.substr(0, sp)] = std::stod(line.substr(sp + 1));
   }
   return v;
-}
-
-ChildResult driver(const TempDir& dir, const std::string& args) {
-  return run_child(dir.path(), [args] {
-    const int rc = std::system((std::string(ZQORA_ZQNUCMOD) + " " + args).c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 99;
-  });
-}
-
-std::string file_text(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 // Electron-scattering rms charge radii and the closed forms of the model.

@@ -323,7 +323,8 @@ TEST(StoreDriver, LeadBlock) {
 }
 
 TEST(StoreDriver, BadArgumentsGiveTheUsageLine) {
-  for (const char* args : {"", " store", " store --kb", " store --kb -3", " store --kb 12x", " stor --kb 5"}) {
+  for (const char* args : {"", " store", " store --kb", " store --kb -3", " store --kb 12x", " stor --kb 5", " isotopes",
+                           " isotopes 12:6,", " isotopes 12:12", " isotopes 1:1", " isotopes 12:6 --unit 6"}) {
     TempDir dir;
     const ChildResult r = run_child(dir.path(), [args] {
       const int rc = std::system((std::string(ZQORA_ZQNUCMOD) + args).c_str());
@@ -332,7 +333,8 @@ TEST(StoreDriver, BadArgumentsGiveTheUsageLine) {
     EXPECT_EQ(r.status, 1) << args;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "usage: zqnucmod store --kb KB\n       zqnucmod density --z Z --n N [--unit U]\n"
-                     "       zqnucmod potential --z Z --n N --option O [--rnn R] [--unit U]\n");
+                     "       zqnucmod potential --z Z --n N --option O [--rnn R] [--unit U]\n"
+                     "       zqnucmod isotopes A:Z[,A:Z...] [--unit U]\n");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "records/global.h"
 #include "run/pending_services.h"
 #include "support/child.h"
+#include "support/example_deck.h"
 
 namespace chaintest {
 namespace {
@@ -142,13 +143,8 @@ TEST_F(Parameters, FlavourTablesHoldTheirStates) {
 // The card in a whole run: another SDUM ends the run with the abort lines,
 // the tag lets it go on.
 TEST(SorlenCard, RunAbortsOnAnotherSdumAndGoesOnWithTheTag) {
-  const std::string deck = zqtest::slurp(ZQORA_SOURCE_DIR "/examples/example.inp");
-  const auto with_card = [&](const std::string& sdum) {
-    std::string d = deck;
-    const auto at = d.find("START");
-    d.insert(at, "SORLEN" + std::string(64, ' ') + sdum + "\n");
-    d.replace(d.find("100.0", at), 5, "  2.0");
-    return d;
+  const auto with_card = [](const std::string& sdum) {
+    return zqtest::example_deck_with("SORLEN" + std::string(64, ' ') + sdum);
   };
   {
     zqtest::TempDir dir;

@@ -11,6 +11,7 @@
 #include "input/startstop.h"
 #include "input/thrcards.h"
 #include "records/comput.h"
+#include "records/fluoxr.h"
 #include "runctl_helpers.h"
 #include "support/datadir.h"
 #include "runtime/system.h"
@@ -30,6 +31,9 @@ TEST_F(Problem, WaterTargetInIronBox) {
   // tables at START need every charged particle's mass.
   compute_discard_energies();
   derive_paprop();
+  // The mean K edges of the scattering set-up weighted by atom fraction,
+  // as the start-up's defaults ask.
+  FLUOXR.lnwpex = true;
   ZQXMAT.nregs = ZQXMAT.nregcg = 3;
 
   CardIo beam = card({-0.1, 0, 0, 0, 0, 0}, "PROTON");  // pass 1

@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "neutrino/dis_internal.h"
 #include "neutrino/neutrino.h"
 #include "records/likncm.h"
 #include "records/ndnicm.h"
 #include "records/nikncm.h"
+#include "records/nuncom.h"
 #include "records/part.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "support/capture.h"
 #include "support/child.h"
+#include "support/datadir.h"
 #include "support/driver.h"
 
 namespace zqtest {
@@ -42,6 +45,29 @@ class NuTest : public ::testing::Test {
     bool below = false;
     zqora::niknst(kp, kt, ic, id, e, true, below);
     return below;
+  }
+};
+
+// The deep-inelastic records at their load values with the generator's
+// option defaults, the grids to be read again from the data folder.
+class DisTest : public NuTest {
+ protected:
+  void SetUp() override {
+    using namespace zqora;
+    NuTest::SetUp();
+    use_data_directory();
+    NUNCOM = Nuncom{};
+    reset_parton_grids();
+    Nuncom& nu = NUNCOM;
+    nu.ipdfid = 4, nu.isimid = 1, nu.iq2sam = 2, nu.iq2exp = 2;
+    nu.qselmi = nu.qselma = nu.xsemli = nu.xsemla = -1.0;
+  }
+  void TearDown() override { zqora::reset_parton_grids(); }
+  // A deep-inelastic collision at E with the set's ranges and its partons.
+  static void dis(int kp, int kt, int ic, int id, double e) {
+    ASSERT_FALSE(setup(kp, kt, ic, id, e));
+    zqora::nunpli(0);
+    zqora::nunpck(0);
   }
 };
 

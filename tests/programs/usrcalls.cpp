@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "records/array.h"
+#include "records/sourcm.h"
+#include "run/run.h"
 #include "run/user.h"
 #include "runtime/fortfmt.h"
 
@@ -21,5 +23,15 @@ void report(const char* routine, const Array<double, 1, 6>& what, std::string_vi
 void usrini(const Array<double, 1, 6>& what, std::string_view sdum) { report("usrini", what, sdum); }
 void usrglo(const Array<double, 1, 6>& what, std::string_view sdum) { report("usrglo", what, sdum); }
 void usrout(const Array<double, 1, 6>& what, std::string_view sdum) { report("usrout", what, sdum); }
+
+// A source that runs dry: the beam particle of the BEAM card for the first
+// WHAT(1) calls of the SOURCE card, then no more.
+void source(int& nomore) {
+  static int given = 0;
+  nomore = given >= static_cast<int>(SOURCM.whasou[1]) ? 1 : 0;
+  if (nomore == 1) return;
+  ++given;
+  zqdfsr();
+}
 
 }  // namespace zqora

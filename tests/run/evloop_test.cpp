@@ -166,18 +166,6 @@ TEST_F(EventLoop, SmallRunsPrintEveryPrimary) {
   EXPECT_EQ(progress_events(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST_F(EventLoop, ExhaustedSourceAtTheFirstEventCountsNothing) {
-  BEAMCM.lsourc = true;
-  BEAMCM.isourc = 1;  // special sources: the stand-in has no primary
-  int kendcn = -1;
-  feeder(kendcn);
-  EXPECT_EQ(kendcn, 2);
-  EXPECT_EQ(CASLIM.ncase, 0);
-  EXPECT_EQ(CASLIM.mcase, 0);
-  EXPECT_NE(cap.out().find(" *** RUN TERMINATION FORCED FROM SOURCE ***"), std::string::npos);
-  EXPECT_TRUE(progress_events().empty());
-}
-
 TEST_F(EventLoop, UnknownSourceOptionAborts) {
   BEAMCM.lsourc = true;
   BEAMCM.isourc = 5;

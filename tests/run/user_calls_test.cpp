@@ -64,4 +64,25 @@ TEST(UserCalls, EachCardCallsItsRoutineWithItsValues) {
   EXPECT_EQ(out.find("card is not supported yet"), std::string::npos);
 }
 
+// A user source that runs dry ends the run; when it has nothing at the
+// first call of an event, that event is not counted.
+TEST(UserCalls, ExhaustedSourceEndsTheRun) {
+  struct Case {
+    const char* given;
+    const char* primaries;
+  } cases[] = {{"0.0", "Total number of primaries run:              0"},
+               {"2.0", "Total number of primaries run:              2"}};
+  for (const Case& c : cases) {
+    const std::string deck = card("TITLE") + "A source that runs dry\n" + card("BEAM", {"-0.01"}, "PROTON") +
+                             cardtest::minimal_geometry() + card("SOURCE", {c.given}) + card("START", {"5.0"}) +
+                             card("STOP");
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), deck, {}, ZQORA_USRCALLS_BIN);
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    ASSERT_EQ(r.status, 0) << out;
+    EXPECT_NE(out.find(" *** RUN TERMINATION FORCED FROM SOURCE ***"), std::string::npos) << c.given;
+    EXPECT_NE(out.find(c.primaries), std::string::npos) << c.given;
+  }
+}
+
 }  // namespace

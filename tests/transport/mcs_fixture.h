@@ -11,6 +11,7 @@
 #include "records/dpdxcm.h"
 #include "records/emfcmp.h"
 #include "records/emfmat.h"
+#include "records/fluoxr.h"
 #include "records/mcshlp.h"
 #include "records/mulhd.h"
 #include "records/paprop.h"
@@ -19,6 +20,7 @@
 #include "records/zqxmat.h"
 #include "runtime/random.h"
 #include "support/capture.h"
+#include "support/datadir.h"
 #include "transport/mulhad.h"
 
 namespace zqtest {
@@ -49,6 +51,10 @@ struct McsFixture : ::testing::Test {
     compute_discard_energies();
     derive_paprop();
     atffac_screening_startup();
+    // The K edges the set-up reads from the fluorescence data, weighted by
+    // atom fraction alone as in every run.
+    use_data_directory();
+    FLUOXR.lnwpex = true;
     ZQXMAT = Zqxmat{};
     ZQXCMP = Zqxcmp{};
     DPDXCM = Dpdxcm{};

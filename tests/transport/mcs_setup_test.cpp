@@ -84,6 +84,19 @@ TEST_F(McsSetup, ConstantsAgreeWithTheTextbookValues) {
   EXPECT_NEAR(MULHD.ae1o3[kWater], std::cbrt(15.9994), 1e-12);
 }
 
+TEST_F(McsSetup, MeanKEdgeOfTheShowerMedium) {
+  // Lead as a third shower medium.
+  EMFMAT.nmdemf = 3;
+  EMFCMP.metozq[3] = 17;
+  mulmix(17);
+  mulmix(kWater);
+  // The K edges of the fluorescence data (MeV): lead's own, and for water
+  // the atom-fraction mean of the hydrogen and oxygen edges (13.6 eV and
+  // 532.0 eV).
+  EXPECT_NEAR(EMFMAT.avekdg[3], 0.0880045, 1e-9);
+  EXPECT_NEAR(EMFMAT.avekdg[2], (2 * 0.0136e-3 + 0.532e-3) / 3, 1e-10);
+}
+
 TEST_F(McsSetup, OptionWordAboveTheCorrectionsSwitchesScatteringOff) {
   ZQXMAT.mulflg[kCopper] = 1 << 10;  // highest bit 10: reduced exponent 3
   MULHD.ltopt[kCopper] = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "run/setup_services.h"
+#include "records/isotop.h"
 #include "records/nucflg.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
@@ -29,6 +30,13 @@ struct NucleusTest : XsTest {
     zqora::ZQXCMP = zqora::Zqxcmp{};
     zqora::CHZQXM = zqora::Chzqxm{};
     zqora::NUCFLG = zqora::Nucflg{};
+  }
+  // Index of natural isotope (A, Z), 0 when it is none.
+  static int natural(int a, int z) {
+    const zqora::Isotop& t = zqora::ISOTOP;
+    for (int k = t.isondx(1, z); k <= t.isondx(2, z); ++k)
+      if (t.isomnm[k] == a) return k;
+    return 0;
   }
   // Material m made a compound of the element materials els at partial
   // densities rhos (g/cm3), in the composition slots from `slot`.

@@ -24,12 +24,6 @@ struct Photonuclear : xstest::NucleusTest {
     PHNCCM = Phnccm{};
     GDRDCM = Gdrdcm{};
   }
-  // Index of natural isotope (A, Z).
-  static int natural(int a, int z) {
-    for (int k = ISOTOP.isondx(1, z); k <= ISOTOP.isondx(2, z); ++k)
-      if (ISOTOP.isomnm[k] == a) return k;
-    return 0;
-  }
 };
 
 // Simpson's rule of f over [a, b] in n (even) steps.

@@ -3,7 +3,9 @@
 // finds them, the generator seeded as the RANDOMIZ card seeds it, main
 // output fort.11, error log fort.15), describes one collision and writes its
 // limits and cross sections; with --events it generates collisions and
-// writes their averages. Standard output holds only "name value" lines;
+// writes their averages; it evaluates the deep-inelastic structure
+// functions, the valence sum rules and the deep-inelastic cross section.
+// Standard output holds only "name value" lines;
 // rates go to standard error.
 #include <algorithm>
 #include <chrono>
@@ -13,11 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "disxs.h"
 #include "neutrino/neutrino.h"
 #include "nuclear/nuclear.h"
 #include "records/likncm.h"
 #include "records/ndnicm.h"
 #include "records/nikncm.h"
+#include "records/nuncom.h"
 #include "records/part.h"
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
@@ -32,13 +36,18 @@ using namespace zqora;
 
 constexpr const char* kUsage =
     "usage: zqnu qe --proj K --targ 1|8 --energy E [--current cc|nc] [--events N] [--seed S]"
-    " | zqnu lepton --proj K --targ 1|8 --ekin T [--events N] [--seed S]";
+    " | zqnu lepton --proj K --targ 1|8 --ekin T [--events N] [--seed S]"
+    " | zqnu sf --proj K --targ 1|8 --x X --q2 Q [--current cc|nc] [--type 3|4]"
+    " | zqnu sumrules [--q2 Q]"
+    " | zqnu disxs --proj K --targ 1|8 --energy E [--current cc|nc] [--type 3|4]";
+
+enum class Command { Qe, Lepton, Sf, Sumrules, Disxs };
 
 struct Options {
-  bool lepton = false;
-  int proj = 0, targ = 0, current = 1, seed = 1;
+  Command cmd = Command::Qe;
+  int proj = 0, targ = 0, current = 1, seed = 1, type = 3;
   long events = 0;
-  double energy = 0.0;
+  double energy = 0.0, x = 0.0, q2 = 10.0;
 };
 Options opt;
 
@@ -60,40 +69,88 @@ bool read_positive(std::string_view s, double& v) {
   return *end == '\0' && std::isfinite(v) && v > 0.0;
 }
 
+bool read_command(std::string_view cmd) {
+  if (cmd == "qe") opt.cmd = Command::Qe;
+  else if (cmd == "lepton") opt.cmd = Command::Lepton;
+  else if (cmd == "sf") opt.cmd = Command::Sf;
+  else if (cmd == "sumrules") opt.cmd = Command::Sumrules;
+  else if (cmd == "disxs") opt.cmd = Command::Disxs;
+  else return false;
+  return true;
+}
+
+// The options each command takes, as a string of their names.
+std::string_view allowed_options() {
+  switch (opt.cmd) {
+    case Command::Qe: return "--proj --targ --energy --current --events --seed";
+    case Command::Lepton: return "--proj --targ --ekin --events --seed";
+    case Command::Sf: return "--proj --targ --x --q2 --current --type";
+    case Command::Sumrules: return "--q2";
+    case Command::Disxs: return "--proj --targ --energy --current --type";
+  }
+  return "";
+}
+
+bool takes(std::string_view key) {
+  const std::string_view all = allowed_options();
+  for (std::size_t i = 0; i < all.size();) {
+    const std::size_t j = std::min(all.find(' ', i), all.size());
+    if (all.substr(i, j - i) == key) return true;
+    i = j + 1;
+  }
+  return false;
+}
+
+bool read_option(std::string_view key, std::string_view val, int& seen) {
+  long v = 0;
+  if (key == "--proj") {
+    if (!read_int(val, IPLOW, IPHIGH, v)) return false;
+    opt.proj = static_cast<int>(v);
+    seen |= 1;
+  } else if (key == "--targ") {
+    if (val != "1" && val != "8") return false;
+    opt.targ = val == "1" ? 1 : 8;
+    seen |= 2;
+  } else if (key == "--energy" || key == "--ekin") {
+    if (!read_positive(val, opt.energy)) return false;
+    seen |= 4;
+  } else if (key == "--x") {
+    if (!read_positive(val, opt.x) || opt.x > 1.0) return false;
+    seen |= 8;
+  } else if (key == "--q2") {
+    if (!read_positive(val, opt.q2)) return false;
+    seen |= 16;
+  } else if (key == "--current") {
+    if (val != "cc" && val != "nc") return false;
+    opt.current = val == "cc" ? 1 : 0;
+  } else if (key == "--type") {
+    if (val != "3" && val != "4") return false;
+    opt.type = val == "3" ? 3 : 4;
+  } else if (key == "--events") {
+    if (!read_int(val, 0, 100000000L, opt.events)) return false;
+  } else if (key == "--seed") {
+    if (!read_int(val, -1000000000L, 1000000000L, v)) return false;
+    opt.seed = static_cast<int>(v);
+  }
+  return true;
+}
+
 bool parse(int argc, char** argv) {
-  if (argc < 2) return false;
-  const std::string_view cmd = argv[1];
-  if (cmd != "qe" && cmd != "lepton") return false;
-  opt.lepton = cmd == "lepton";
-  bool proj = false, targ = false, energy = false;
+  if (argc < 2 || !read_command(argv[1])) return false;
+  int seen = 0;
   for (int i = 2; i < argc; i += 2) {
     if (i + 1 >= argc) return false;
     const std::string_view key = argv[i], val = argv[i + 1];
-    long v = 0;
-    if (key == "--proj") {
-      if (!read_int(val, IPLOW, IPHIGH, v)) return false;
-      opt.proj = static_cast<int>(v);
-      proj = true;
-    } else if (key == "--targ") {
-      if (val != "1" && val != "8") return false;
-      opt.targ = val == "1" ? 1 : 8;
-      targ = true;
-    } else if (key == (opt.lepton ? "--ekin" : "--energy")) {
-      if (!read_positive(val, opt.energy)) return false;
-      energy = true;
-    } else if (key == "--current" && !opt.lepton) {
-      if (val != "cc" && val != "nc") return false;
-      opt.current = val == "cc" ? 1 : 0;
-    } else if (key == "--events") {
-      if (!read_int(val, 0, 100000000L, opt.events)) return false;
-    } else if (key == "--seed") {
-      if (!read_int(val, -1000000000L, 1000000000L, v)) return false;
-      opt.seed = static_cast<int>(v);
-    } else {
-      return false;
-    }
+    if (!takes(key) || !read_option(key, val, seen)) return false;
   }
-  return proj && targ && energy;
+  switch (opt.cmd) {
+    case Command::Qe:
+    case Command::Lepton:
+    case Command::Disxs: return (seen & 7) == 7;
+    case Command::Sf: return (seen & 27) == 27;
+    case Command::Sumrules: return true;
+  }
+  return false;
 }
 
 void put(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
@@ -260,14 +317,86 @@ void lepton() {
   if (opt.events > 0) lepton_events(kp, t, plab);
 }
 
+// The deep-inelastic options as the generator's start-up stores them.
+void store_dis_defaults() {
+  Nuncom& nu = NUNCOM;
+  nu.ipdfid = 4;
+  nu.isimid = 1;
+  nu.iq2sam = 2;
+  nu.iq2exp = 2;
+  nu.ixcorr = 0;
+  nu.if1cor = 0;
+  nu.qselmi = nu.qselma = nu.xsemli = nu.xsemla = -1.0;
+}
+
+// niknst, the set's ranges and the partons the lepton may strike; false
+// when the collision is below its threshold or cannot be generated.
+bool dis_setup(int kp, int targ, int current, int type, double energy) {
+  bool below = false;
+  niknst(kp, targ, current, type, energy, true, below);
+  if (below) return false;
+  nunpli(0);
+  nunpck(0);
+  return NUNCOM.ibreak == 0;
+}
+
+void structure_functions() {
+  const int kp = PART.iptokp[opt.proj];
+  store_dis_defaults();
+  if (!dis_setup(kp, opt.targ, opt.current, opt.type, 100.0)) {
+    put("threshold", 1.0);
+    return;
+  }
+  NIKNCM.q2nikn = opt.q2;
+  double x = opt.x;
+  nunsel(0, x);
+  const Nuncom& nu = NUNCOM;
+  for (int j = 1; j <= kNunPartons; ++j) put(("pdf_" + std::to_string(j)).c_str(), nu.pdfval[j]);
+  const double f[5] = {nu.f1nund, nu.f2nund, nu.f3nund, nu.f4nund, nu.f5nund};
+  for (int k = 0; k < 5; ++k) put(("F" + std::to_string(k + 1)).c_str(), f[k]);
+}
+
+// The number of u and d valence quarks: the valence densities integrated
+// over ln x across the set's x range.
+void sum_rules() {
+  store_dis_defaults();
+  dis_setup(PART.iptokp[27], 1, 1, 3, 100.0);
+  Nuncom& nu = NUNCOM;
+  const double lo = std::log(nu.pxbmin), hi = std::log(nu.pxbmax);
+  double number[2];
+  for (int k = 0; k < 2; ++k) {
+    NIKNCM.q2nikn = opt.q2;
+    nu.lintpe = k == 0;
+    nu.lintpf = k == 1;
+    number[k] = 1e-20 * zqgaus(fqxnun, lo, hi, 1e-6, 2, 0);
+  }
+  nu.lintpe = nu.lintpf = false;
+  put("uv_number", number[0]);
+  put("dv_number", number[1]);
+}
+
+// sigma/E of the deep-inelastic (or charm) channel in 1e-38 cm2/GeV.
+void dis_cross_section() {
+  constexpr double kGf2 = 1.16637e-5 * 1.16637e-5;  // G_F^2 (GeV^-4)
+  constexpr double kHbarc2 = 0.389379e-27;          // (hbar c)^2 (cm2 GeV2)
+  store_dis_defaults();
+  const bool ok = dis_setup(PART.iptokp[opt.proj], opt.targ, opt.current, opt.type, opt.energy);
+  const double sigma = ok ? zqnu_dis::total_integral() * kGf2 * kHbarc2 / opt.energy / 1e-38 : 0.0;
+  put("sigma_over_e_1e38", sigma);
+  put("q2_min", NIKNCM.q2mnnk);
+  put("q2_max", NIKNCM.q2mxnk);
+}
+
 void body() {
   cmsppr();
   ncdtrd();
   zq64in(opt.seed > 0 ? opt.seed : -1, 0, 0, 0);
-  if (opt.lepton) {
-    lepton();
-  } else {
-    quasi_elastic();
+  switch (opt.cmd) {
+    case Command::Qe: quasi_elastic(); break;
+    case Command::Lepton: lepton(); break;
+    case Command::Sf: structure_functions(); break;
+    case Command::Sumrules: sum_rules(); break;
+    case Command::Disxs: dis_cross_section(); break;
   }
   std::fflush(stdout);
 }

@@ -21,6 +21,14 @@
 //       depths of Fermi energy plus separation energy (plus the central
 //       Coulomb energy for protons) and, for 600-699, edge depths at the
 //       edge radii; the depths, the central potentials and r_NN.
+//
+//   zqnucmod isotopes A:Z[,A:Z...] [--unit U]
+//       the initialisation that precedes the isotope tables of a run
+//       (nuclear data, de-excitation set-up), then the per-isotope model
+//       on the list as the first call of the run with its test print on
+//       unit U (16 by default, file "wstoap.out"); then each stored block
+//       made current in table set 2 and its values printed, isotope by
+//       isotope, and the first and last word of the tables.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +39,19 @@
 #include "cascade/density.h"
 #include "cascade/medium.h"
 #include "cascade/rhohar.h"
+#include "cascade/setup.h"
 #include "nuclear/nuclear.h"
+#include "nuclear/structure.h"
 #include "nucmod/setvalues.h"
 #include "records/blnkcm.h"
 #include "records/comput.h"
 #include "records/currpt.h"
 #include "records/nucpot.h"
 #include "records/incpot.h"
+#include "records/isotop.h"
+#include "records/ncsfta.h"
+#include "records/nuclev.h"
+#include "records/nucsft.h"
 #include "records/ncdnvp.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
@@ -265,10 +279,109 @@ void potential() {
   put("rnn", rnn);
 }
 
+std::vector<int> g_ia, g_iz;
+
+// The slot of (a, z) in the two nuclide lists, else the next extension
+// slot.
+int slot_of(int a, int z, int& extension) {
+  const Isotop& s = ISOTOP;
+  for (int is = s.isondx(1, z); is >= 1 && is <= s.isondx(2, z); ++is)
+    if (s.isomnm[is] == a) return is;
+  for (int iq = s.isqndx(1, z); iq >= 1 && iq <= s.isqndx(2, z); ++iq)
+    if (s.isqmnm[iq] == a) return MXNATI + iq;
+  return 350 + ++extension;
+}
+
+// 1 when the stored level radii of both kinds do not decrease and lie on
+// bin edges (the last level of a kind may lie inside the last bin).
+int level_radii_sorted(int np, int nn) {
+  const Ncsfta& s = NCSFTA;
+  const int nr = s.mrsfbn[2];
+  const auto on_edge = [&](double r) {
+    for (int i = 0; i <= nr; ++i)
+      if (std::fabs(r - radtbb(i)) <= 1e-12 * (1.0 + r)) return true;
+    return false;
+  };
+  int first = 1;
+  for (const int levels : {np, nn}) {
+    for (int j = 1; j <= levels; ++j) {
+      const double r = BLNKCM.gmstor(s.isfrlt[2] + first + j - 1);
+      if (j > 1 && r < BLNKCM.gmstor(s.isfrlt[2] + first + j - 2)) return 0;
+      if (j < levels && !on_edge(r)) return 0;
+      if (r > radtbb(nr) * (1.0 + 1e-12)) return 0;
+    }
+    first += levels;
+  }
+  return 1;
+}
+
+void isotopes() {
+  const std::string dir = ZQNUCMOD_DATA_DIR;
+  CHCMPT.hfldir = dir;
+  COMPUT.kfldir = static_cast<int>(dir.size());
+  ncdtrd();
+  incini();
+  const int n = static_cast<int>(g_ia.size());
+  std::vector<int> slots(n);
+  int extension = 0;
+  for (int i = 0; i < n; ++i) slots[i] = slot_of(g_ia[i], g_iz[i], extension);
+  NCSFTA.nextis = extension;
+  wstoap(n, g_ia.data(), g_iz.data(), slots.data(), false, true, true, g_unit);
+  for (int i = 0; i < n; ++i) {
+    const int a = g_ia[i], z = g_iz[i];
+    CURRPT.iptcur = 2;
+    NCSFTA.icriso[2] = slots[i];
+    CURRPT.ibcur = a, CURRPT.ichcur = z;
+    CURRPT.abcur = a, CURRPT.zzcur = z;
+    rtwstp(a, z);
+    put("A", a);
+    put("Z", z);
+    put("slot", slots[i]);
+    put("binding_adopted_p_GeV", NUCSFT.bnvpsf(1, 2));
+    put("binding_adopted_n_GeV", NUCSFT.bnvpsf(2, 2));
+    put("radtot", NUCGEO.radtot[2]);
+    put("nucleons_inside", rhittb(NCSFTA.mrsfbn[2]));
+    put("pf_centre_p", NUCGEO.pfrcen(1, 2));
+    put("pf_centre_n", NUCGEO.pfrcen(2, 2));
+    put("vcoumx", NUCSFT.vcoumx[2]);
+    const int np = NUCLEV.lunprl(1, 2) ? z : (z + 1) / 2;
+    const int nn = NUCLEV.lunprl(2, 2) ? a - z : (a - z + 1) / 2;
+    put("levels_p", np);
+    put("levels_n", nn);
+    put("level_radii_sorted", level_radii_sorted(np, nn));
+  }
+  put("kisbgn", ADDRCM.kisbgn);
+  put("kislst", ADDRCM.kislst);
+}
+
+bool parse_int(std::string_view text, int lo, int hi, int& out);
+
+// A:Z[,A:Z...], 2 <= A <= 260, 1 <= Z < A.
+bool parse_list(std::string_view text) {
+  g_ia.clear();
+  g_iz.clear();
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const std::size_t colon = item.find(':');
+    int a = 0, z = 0;
+    if (colon == item.npos || !parse_int(item.substr(0, colon), 2, 260, a) ||
+        !parse_int(item.substr(colon + 1), 1, 120, z) || z >= a || g_ia.size() >= 100)
+      return false;
+    g_ia.push_back(a);
+    g_iz.push_back(z);
+    if (comma == text.npos) break;
+    text.remove_prefix(comma + 1);
+    if (text.empty()) return false;
+  }
+  return !g_ia.empty();
+}
+
 int usage() {
   std::fputs("usage: zqnucmod store --kb KB\n"
              "       zqnucmod density --z Z --n N [--unit U]\n"
-             "       zqnucmod potential --z Z --n N --option O [--rnn R] [--unit U]\n",
+             "       zqnucmod potential --z Z --n N --option O [--rnn R] [--unit U]\n"
+             "       zqnucmod isotopes A:Z[,A:Z...] [--unit U]\n",
              stderr);
   return 1;
 }
@@ -339,6 +452,17 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "potential") {
     if (!parse_nucleus(argc, argv, true)) return usage();
     const int status = run_program(potential);
+    std::fflush(stdout);
+    return status;
+  }
+  if (argc >= 3 && std::string_view(argv[1]) == "isotopes") {
+    if (!parse_list(argv[2])) return usage();
+    if (argc == 5 && std::string_view(argv[3]) == "--unit") {
+      if (!parse_int(argv[4], 1, 99, g_unit) || g_unit == 5 || g_unit == 6) return usage();
+    } else if (argc != 3) {
+      return usage();
+    }
+    const int status = run_program(isotopes);
     std::fflush(stdout);
     return status;
   }

@@ -1,0 +1,84 @@
+// Cost of one hadron-nucleon collision through the high-energy driver with
+// the stand-in generators: p p at 20 GeV/c in the centre-of-mass frame and
+// in the laboratory frame along a tilted axis (turn, boost and mass shell),
+// pi+ p just below the chain threshold (the resonance-model fallback), and
+// one draw of the beta-like sampler betrst.
+// Each benchmark also counts the heap allocations of its timed loop; none may
+// allocate.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "chain/chain.h"
+#include "chain/chainkin.h"
+#include "events/chnini.h"
+#include "events/hadnuc.h"
+#include "events/hnmodels.h"
+#include "records/cmblnc.h"
+#include "records/cmsres.h"
+#include "records/part.h"
+#include "runtime/random.h"
+#include "allocation_count.h"
+#include "scratch_units.h"
+
+namespace {
+
+using namespace zqora;
+
+void set_up() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  zqbench::scratch_main_output();
+  chanwt();
+  heegdf();
+  hdrini();
+  hadden();
+  chnini();
+  ampart(1, 1);
+  zq64in(1234567, 0, 0, 0);
+}
+
+double invariant_mass(int kp, int kt, double p) {
+  const double mp = PART.am[kp], mt = PART.am[kt];
+  return std::sqrt(mp * mp + mt * mt + 2.0 * mt * std::sqrt(p * p + mp * mp));
+}
+
+void collisions(benchmark::State& state, int kp, double plab, bool llabfr) {
+  set_up();
+  const double mt = PART.am[1], mp = PART.am[kp];
+  const double umo = invariant_mass(kp, 1, plab), e = std::sqrt(plab * plab + mp * mp) + mt;
+  const double p4[4] = {0.0, 0.0, 0.0, mt};
+  const double cx = 0.6, cy = -0.48, cz = 0.64;
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    CMSRES.nres = 0;
+    CMBLNC.lresmp = false;
+    int nhad = 0;
+    if (llabfr) hhflev(nhad, kp, 1, plab, e, plab * cx, plab * cy, plab * cz, umo, 0.0, true, p4);
+    else hhflev(nhad, kp, 1, 0.0, umo, 0.0, 0.0, 1.0, umo, 0.0, false, p4);
+    benchmark::DoNotOptimize(nhad);
+  }
+  zqbench::count_allocations(state, before);
+}
+
+void BM_hhflev_pp20_cms(benchmark::State& state) { collisions(state, 1, 20.0, false); }
+BENCHMARK(BM_hhflev_pp20_cms);
+
+void BM_hhflev_pp20_lab(benchmark::State& state) { collisions(state, 1, 20.0, true); }
+BENCHMARK(BM_hhflev_pp20_lab);
+
+// 3 GeV/c: below the pion threshold of 3.5 GeV/c, above a quarter of it.
+void BM_hhflev_pip3_fallback(benchmark::State& state) { collisions(state, 13, 3.0, true); }
+BENCHMARK(BM_hhflev_pip3_fallback);
+
+void BM_betrst(benchmark::State& state) {
+  set_up();
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(betrst(0.5, 2.5, 0.0, 1.0, 0.0));
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_betrst);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+// The hadron-nucleon event models: the high-energy driver and its entries
+// for quark systems (hhflev.cpp), the converters between its records
+// (hnconvert.cpp) and the event generators it calls (stand-ins in
+// hnmodels_stub.cpp until they are built). Generator codes throughout
+// (nucleon 1 proton, 8 neutron); momenta in GeV/c, energies in GeV.
+#pragma once
+
+#include <string_view>
+
+namespace zqora {
+
+// ---- The high-energy driver (hhflev.cpp) ----
+// One collision above the chain threshold: the hadrons in HADPAR 1..nhad
+// and the CMSRES slots appended by the event, in the caller's frame when
+// llabfr (then p4targ = (px, py, pz, E) of the target in that frame and
+// psyst* the total momentum) and otherwise in the centre-of-mass frame
+// with psyst* along the projectile. CMBLNC lresmp: generate it again.
+void hhflev(int& nhad, int kkproj, int kktarg, double psystm, double esystm, double psystx, double psysty,
+            double psystz, double umo, double crndst, bool llabfr, const double (&p4targ)[4]);
+// The valence quark iqval1 and its companion (diquark iqval2, iqval3 or the
+// antiquark iqval2) of the hadron kkproj on the nucleon kktarg.
+void vvflev(int& nhad, int iqval1, int iqval2, int iqval3, int kkproj, int kktarg, double eqval, double pxqval,
+            double pyqval, double pzqval, double eqbdv, double pxqbdv, double pyqbdv, double pzqbdv, double umo,
+            double crndst, bool llabfr, const double (&p4targ)[4]);
+// A sea quark iqsea1 and antiquark iqsea2 (0: the antiquark of iqsea1) on
+// the nucleon kktarg; urminn is the reference of the low-mass choice.
+void svflev(int& nhad, int iqsea1, int iqsea2, int kktarg, double eqsea, double pxqsea, double pyqsea,
+            double pzqsea, double eqbse, double pxqbse, double pyqbse, double pzqbse, double umo, double urminn,
+            double crndst, bool llabfr, bool lrflct, const double (&p4targ)[4]);
+// One chain of the quark iqval1 (four-momentum of the whole first side) and
+// the diquark iqval2, iqval3.
+void scflev(int& nhad, int iqval1, int iqval2, int iqval3, double eqval, double pxqval, double pyqval,
+            double pzqval, double umo, double urminn, double crndst, bool llabfr, bool lrflct,
+            const double (&p4targ)[4]);
+
+// The capacity test of a block of n entries about to be appended to CMSRES
+// by routine (its name as its messages spell it): when they would pass slot
+// 800 the event is to be resampled (lresmp, nres = nres0, a line on units
+// 11 and 15) and the result is false.
+bool cmsres_room(std::string_view routine, int n);
+
+// ---- Converters between the records (hnconvert.cpp) ----
+// A resonance-model collision on the target at rest, projectile along +z,
+// delivered in HADPAR 1..nhad.
+void hevhin(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo);
+// A high-energy collision on the target at rest, projectile along +z,
+// delivered in FINLSP.
+void hinhev(int kproj, double plab, double elab, int ktarg);
+// The Lorentz transformation of one four-momentum by the boost (gamcm,
+// eta = gamma beta): forward when lintr, else backward. Components are
+// limited to +-1e30 (not-a-number becomes -1e30), po is their magnitude.
+void lorntz(double gamcm, double etax, double etay, double etaz, double pcmsx, double pcmsy, double pcmsz, double ecms,
+            double& po, double& pxo, double& pyo, double& pzo, double& eo, bool lintr);
+
+// ---- Event generators (centre-of-mass frame, projectile along +z when
+// llabfr is false; hadrons in HADPAR, appended to CMSRES) ----
+// The resonance model: the stable particles in FINLSP in the frame of the
+// call, the first-generation particles in HADFLG.
+void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, int itta);
+double difpro(int kproj, int ktarg, double pproj, double eproj, double umo);
+void difevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool llabfr);
+double pschhn(int kkkp, int kkktrg, double ppplab);
+double schqua(int& jqfsc1, int& jqfsc2, int& jqbsc1, int& jqbsc2);
+void schevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool llabfr);
+void schqev(int& nhad, int iqp1, int iqp2, int iqp3, bool lvlqp1, bool lvlqp2, bool lvlqp3, double umo,
+            bool llabfr);
+void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, double crndst, bool llabfr,
+            bool lvlprj, bool lvltrg);
+void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double eeqp1, double eeqp2, double eeqp3, double ppqp1,
+            double ppqp2, double ppqp3, int kktarg, double umo, double crndst, bool llabfr, bool lvlprj, bool lvltrg);
+void lwmsev(int& nhad, int iqp1, int iqp2, int iqp3, double eqp1, double eqp2, double eqp3, double pqp1,
+            double pqp2, double pqp3, int ktarg, double umo, bool llabfr);
+// Set-up of the resonance model's tables.
+void hadden();
+void rchanv();
+
+}  // namespace zqora

@@ -1,0 +1,116 @@
+// The test driver zqhadnuc run as a program: every figure for four
+// collisions of the chain-model range, with the centre-of-mass energy
+// worked out from the masses, exact conservation of the stand-in
+// generators, the resonance-model entry with its channel lines, equal
+// lines for equal arguments and the refusals of bad arguments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/driver.h"
+
+namespace {
+
+using zqtest::TempDir;
+
+zqtest::ChildResult zqhadnuc(const TempDir& dir, const std::vector<std::string>& args) {
+  return zqtest::run_test_driver(dir.path(), ZQORA_ZQHADNUC, args);
+}
+
+const std::vector<std::string> kNames = {
+    "sqrts_GeV",          "resamplings",       "hadrons_per_event",      "charged_per_event",
+    "diffractive_fraction", "projectile_excited_fraction", "single_chain_fraction", "elastic_fraction",
+    "mean_leading_baryon_xf", "max_energy_error", "max_momentum_error", "charge_violations",
+    "baryon_violations",  "strangeness_violations"};
+
+TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
+  // Particle masses (GeV): proton, neutron, charged pion.
+  const double mp = 0.93827231, mn = 0.93956563, mpi = 0.13956995;
+  struct Case {
+    const char* proj;
+    const char* targ;
+    const char* plab;
+    double m1, m2, p;
+  };
+  const Case cases[] = {{"1", "1", "10", mp, mp, 10.0},
+                        {"13", "1", "20", mpi, mp, 20.0},
+                        {"2", "1", "10", mp, mp, 10.0},
+                        {"1", "8", "50", mp, mn, 50.0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", c.proj, "--targ", c.targ, "--plab", c.plab, "--events", "10000",
+                                  "--seed", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = zqtest::lines_of(r.out);
+    ASSERT_EQ(lines.size(), kNames.size()) << r.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kNames[i]);
+    auto v = zqtest::values_of(r.out);
+    const double e1 = std::sqrt(c.p * c.p + c.m1 * c.m1);
+    const double sqrts = std::sqrt(c.m1 * c.m1 + c.m2 * c.m2 + 2.0 * c.m2 * e1);
+    EXPECT_NEAR(v["sqrts_GeV"], sqrts, 1e-3) << c.proj << " " << c.targ;
+    EXPECT_LE(v["max_energy_error"], 1e-9);
+    EXPECT_LE(v["max_momentum_error"], 1e-9);
+    EXPECT_EQ(v["charge_violations"], 0.0);
+    EXPECT_EQ(v["baryon_violations"], 0.0);
+    EXPECT_EQ(v["strangeness_violations"], 0.0);
+    EXPECT_GE(v["hadrons_per_event"], 2.0);
+    EXPECT_EQ(v["projectile_excited_fraction"], -1.0);  // no diffraction yet
+    // A leading baryon of the projectile's side carries most of the forward momentum.
+    if (std::string(c.proj) == "13") EXPECT_EQ(v["mean_leading_baryon_xf"], -1.0);
+    else EXPECT_GT(v["mean_leading_baryon_xf"], 0.5);
+    EXPECT_NE(zqtest::slurp(dir / "fort.11").find("Hadron-nucleon event models not available yet"),
+              std::string::npos);
+  }
+  TempDir dir;
+  EXPECT_NEAR(zqtest::values_of(zqhadnuc(dir, {"--proj", "1", "--targ", "1", "--plab", "10"}).out)["sqrts_GeV"],
+              4.5397, 1e-3);
+}
+
+TEST(Zqhadnuc, ResonanceModelEntryListsItsChannels) {
+  TempDir dir;
+  const auto r = zqhadnuc(dir, {"--proj", "13", "--targ", "1", "--plab", "1.5", "--events", "200", "--entry",
+                                "hadriv", "--flags", "-1,-1,0,0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = zqtest::lines_of(r.out);
+  ASSERT_GT(lines.size(), kNames.size());
+  EXPECT_EQ(lines[kNames.size()], "channel_13_1 1");
+  auto v = zqtest::values_of(r.out);
+  EXPECT_EQ(v["elastic_fraction"], 1.0);
+  EXPECT_LE(v["max_energy_error"], 1e-9);
+}
+
+TEST(Zqhadnuc, EqualArgumentsGiveEqualLines) {
+  TempDir a, b, c;
+  const std::vector<std::string> args{"--proj", "13", "--targ", "8", "--plab", "7", "--events", "300", "--seed", "5"};
+  const auto r1 = zqhadnuc(a, args), r2 = zqhadnuc(b, args);
+  EXPECT_EQ(r1.status, 0);
+  EXPECT_EQ(r1.out, r2.out);
+  // Below the threshold the driver falls back to the resonance model.
+  const auto r3 = zqhadnuc(c, {"--proj", "13", "--targ", "1", "--plab", "0.5", "--events", "10"});
+  EXPECT_EQ(r3.status, 0) << r3.err;
+  EXPECT_NE(zqtest::slurp(c / "fort.11").find(" *** Hhflev: call to Hadriv !! ***"), std::string::npos);
+}
+
+TEST(Zqhadnuc, BadArgumentsGiveTheUsageLine) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--proj", "1", "--targ", "1", "--plab", "10", "--colour", "red"},
+      {"--proj", "1", "--targ", "1"},
+      {"--proj", "451", "--targ", "1", "--plab", "10"},
+      {"--proj", "1", "--targ", "1", "--plab"},
+      {"--proj", "1", "--targ", "1", "--plab", "10", "--entry", "other"},
+      {"--proj", "1", "--targ", "1", "--plab", "10", "--flags", "1,2,3"},
+  };
+  for (const auto& args : bad) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: zqhadnuc ", 0), 0u) << r.err;
+    EXPECT_EQ(zqtest::lines_of(r.err).size(), 1u);
+  }
+}
+
+}  // namespace

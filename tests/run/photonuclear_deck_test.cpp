@@ -1,0 +1,76 @@
+// Photons at the giant-resonance peak on lead-208 with PHOTONUC on: the
+// photon's inelastic length in the material table of the START printout is
+// 1/(n sigma) with the resonance cross section of 208Pb, and the shower
+// hands photons over to the hadron side for their photonuclear events.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "support/child.h"
+
+namespace zqtest {
+namespace {
+
+const char* const kDeck = R"(TITLE
+Giant-resonance photons on lead-208
+BEAM         -0.0135                                                  PHOTON
+BEAMPOS          0.0       0.0      -1.0
+GEOBEGIN                                                              COMBNAME
+  0 0 Lead block
+SPH blkbody 0.0 0.0 0.0 1000.0
+SPH void 0.0 0.0 0.0 100.0
+RPP blk -10.0 10.0 -10.0 10.0 0.0 20.0
+END
+blkhole 5 +blkbody -void
+vacuum 5 +void -blk
+target 5 +blk
+END
+GEOEND
+ASSIGNMA    BLCKHOLE   blkhole
+ASSIGNMA      VACUUM    vacuum
+MATERIAL        82.0 207.97665     11.35      26.0               208.0LEAD208
+LOW-MAT      LEAD208      82.0      -2.0     296.0                    LEAD
+ASSIGNMA     LEAD208    target
+EMF
+PHOTONUC         1.0                       LEAD208   LEAD208
+START         1000.0
+STOP
+)";
+
+TEST(PhotonuclearDeck, LeadInelasticLengthAtTheGiantResonance) {
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), kDeck);
+  const std::string out = slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The material table's row of LEAD208: Z, A, density, inelastic length.
+  const auto at = out.find("   26 LEAD208 ");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream row(out.substr(at, out.find('\n', at) - at));
+  int index = 0;
+  std::string name;
+  double z = 0, a = 0, rho = 0, inelastic = 0;
+  row >> index >> name >> z >> a >> rho >> inelastic;
+  // 640 mb at the peak (the photoneutron atlas), n = rho N_A / A.
+  const double n = 11.35 * 6.0221367e23 / 207.97665;
+  const double expected = 1.0 / (n * 640e-27);
+  EXPECT_NEAR(expected, 47.5, 0.1);
+  EXPECT_NEAR(inelastic, expected, 0.15 * expected);
+  EXPECT_NE(out.find(" ***** Gamma Photo-nuclear int. activated for media #    26 with code 1111 ****"),
+            std::string::npos);
+  // A few per cent of the photons interact photonuclearly (1/47.6 cm of
+  // about 0.6 per cm in all): handed to the hadron side, they are the stars.
+  const auto stars = out.find("Total number of inelastic interactions (stars):");
+  ASSERT_NE(stars, std::string::npos);
+  const int nstars = std::stoi(out.substr(stars + 48));
+  EXPECT_GT(nstars, 25);
+  EXPECT_LT(nstars, 65);
+  const auto missing = out.find("GeV missing");
+  ASSERT_NE(missing, std::string::npos);
+  const auto line = out.rfind('\n', missing) + 1;
+  EXPECT_NEAR(std::stod(out.substr(line, missing - line)), 0.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace zqtest
