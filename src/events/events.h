@@ -91,13 +91,6 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
 // photon plus the target in the CMBLNC totals.
 void bselsc(int ij, double bslope, double wee);
 
-// One colliding-beam interaction of transport code kproj (laboratory
-// momentum) on the moving nucleus (iatarg, iztarg), the processes allowed
-// by the digits of inflag; the products in the laboratory on GENSTK and
-// FHEAVY, the sum of the allowed cross sections (mb) in sigrea.
-void evflgt(int kproj, double pxproj, double pyproj, double pzproj, int iatarg, int iztarg, double pxtarg,
-            double pytarg, double pztarg, double we, int inflag, double& sigrea);
-
 // Intranuclear cascade, de-excitation, fusion and the ion-ion model.
 void virnak(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee);
 // Restores the entries of the generator particle table that the cascade
@@ -110,7 +103,7 @@ void evebme(int ijij, double pooo, double ekee, double txi, double tyi, double t
 // Set-up of the neutrino generators.
 void nuevin(int iflag);
 
-// In-flight interaction of projectile kproj (generator code, momentum
+// In-flight interaction of projectile kproj (transport code, momentum
 // pxprj..pzprj GeV/c) with a moving target (A iatarg, Z iztarg, momentum
 // pxtar..pztar): products on GENSTK with weight wee, fragments on FHEAVY,
 // the residual on RESNUC, the kind of event in EVTFLG; sigrea returns the

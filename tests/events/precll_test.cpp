@@ -185,17 +185,19 @@ TEST_F(Precll, HeliumOnHydrogenComesBackToTheLaboratory) {
   EXPECT_EQ(RESNUC.ibtar, 1);
 }
 
-// Without photonuclear cross section the photon comes back as it was.
+// Without photonuclear cross section (a material without nuclei) the
+// photon comes back as it was.
 TEST_F(Precll, PhotonWithoutCrossSectionComesBackUnchanged) {
-  ZQXMAT.ztar[kScratch] = 82;
-  ZQXMAT.mssnum[kScratch] = 208;
+  ZQXMAT.ztar[kScratch] = 0;
+  ZQXMAT.mssnum[kScratch] = 0;
+  ZQXMAT.rho[kScratch] = 1.0;
   GENSTK.np0 = GENSTK.np = 0;
-  precll(7, 1.5, 1.5, 0.6, 0.0, 0.8, 0.25, kScratch);
+  precll(7, 0.001, 0.001, 0.6, 0.0, 0.8, 0.25, kScratch);
   ASSERT_EQ(GENSTK.np, 1);
   EXPECT_EQ(GENSTK.np0, 1);
   EXPECT_EQ(GENSTK.kpart[1], 7);
-  EXPECT_DOUBLE_EQ(GENSTK.tki[1], 1.5);
-  EXPECT_DOUBLE_EQ(GENSTK.plr[1], 1.5);
+  EXPECT_DOUBLE_EQ(GENSTK.tki[1], 0.001);
+  EXPECT_DOUBLE_EQ(GENSTK.plr[1], 0.001);
   EXPECT_DOUBLE_EQ(GENSTK.cxr[1], 0.6);
   EXPECT_DOUBLE_EQ(GENSTK.czr[1], 0.8);
   EXPECT_DOUBLE_EQ(GENSTK.wei[1], 0.25);
