@@ -69,7 +69,12 @@ double scale_momenta(const Cms& c, double* pt, double& uma, double umo, double& 
   double deltau = uma - umo;
   const double deltu0 = std::fabs(deltau);
   double umanw = uma, delper = 0.0;
+  // Each pass scales by at most a factor 1.5 or 0.5, so a reachable target
+  // is met within a few dozen passes; masses that alone exceed umo can never
+  // meet it, and the run stops rather than looping without end.
+  int passes = 0;
   do {
+    if (++passes > 1000) zqabrt("UMFADJ", "MASSES EXCEED THE INVARIANT MASS");
     const double deltuu = deltau > 0.0 ? 1.005 * deltau : 0.995 * deltau;
     double s1 = 0.0, s2 = 0.0;
     for (int j = 0; j < c.n; ++j) {

@@ -183,11 +183,13 @@ void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2,
 
 void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, int itta) {
   note();
-  const Vec4 sys{elab + PART.am[itta], plab * cx, plab * cy, plab * cz};
+  // The resonance model's own table: it may hold pseudo-masses.
+  const Abltis& a = ABLTIS;
+  const Vec4 sys{elab + a.am[itta], plab * cx, plab * cy, plab * cz};
   const double w = invariant(sys);
   Finlsp& f = FINLSP;
   Hadflg& h = HADFLG;
-  const double m1 = PART.am[kp], m2 = PART.am[itta];
+  const double m1 = a.am[kp], m2 = a.am[itta];
   Vec4 q1{elab, plab * cx, plab * cy, plab * cz}, q2{m2, 0.0, 0.0, 0.0};
   // Below the two-body threshold (rounding at rest) both stay as they came.
   if (w >= m1 + m2) two_body(sys, w, m1, m2, q1, q2);

@@ -1,10 +1,9 @@
 // Stand-ins of the hadron-nucleus models behind the dispatcher until they
 // are built, each passing the projectile through with the target unchanged
 // (the dispatcher closes the event as for the real model), and saying so
-// once on the main output: the intermediate-energy model (corrin + voskev),
-// the high-energy model (corevt + its event assembly) and the
-// collision-number tables (nudisv). The neutrino generators have nothing to
-// set up yet (nuevin).
+// once on the main output: the high-energy model (corevt + its event
+// assembly) and the collision-number tables (nudisv). The neutrino
+// generators have nothing to set up yet (nuevin).
 #include <cmath>
 
 #include "events/events.h"
@@ -20,7 +19,7 @@ namespace zqora {
 
 namespace {
 
-bool said_voskev = false, said_corevt = false;
+bool said_corevt = false;
 
 // The projectile of corevt, kept for the assembly.
 struct Pending {
@@ -29,28 +28,6 @@ struct Pending {
 } corevt_projectile;
 
 }  // namespace
-
-void corrin(double, double, int, double, double) {}
-
-void voskev(int kproj, double elab, double txi, double tyi, double tzi, double, double, double) {
-  standin_note(said_voskev,
-               " *** VOSKEV: intermediate-energy hadron-nucleus model not available yet: the "
-               "projectile passes through ***");
-  Genstk& g = GENSTK;
-  Cmblnc& b = CMBLNC;
-  if (g.np >= MXP) genstk_overflow();
-  const double m = PART.am[kproj];
-  const double p = std::sqrt(std::max((elab - m) * (elab + m), 0.0));
-  const int i = ++g.np;
-  g.kpart[i] = kproj;
-  g.tki[i] = elab;
-  g.plr[i] = p;
-  g.cxr[i] = txi, g.cyr[i] = tyi, g.czr[i] = tzi;
-  b.enucr += elab;
-  b.pxnucr += p * txi, b.pynucr += p * tyi, b.pznucr += p * tzi;
-  b.icnucr += PART.ich[kproj];
-  b.ibnucr += PART.ibar[kproj];
-}
 
 void corevt(double, double, int ij, double poo, double eke) { corevt_projectile = Pending{ij, poo, eke}; }
 

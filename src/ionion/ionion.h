@@ -110,6 +110,12 @@ void bme_order_partners(bool linvpt);
 // ordered: 0 ready, 1 too heavy, 2 not excited.
 int bme_fusion_composite();
 
+// --- Event interface -------------------------------------------------------------
+// The steps of evebme for projectile ijij moving along (txi, tyi, tzi):
+// with run_model one event of the steering, otherwise the event record as
+// it stands, filed on GENSTK and FHEAVY with weight we.
+void bme_file_event(int ijij, double txi, double tyi, double tzi, double we, bool run_model);
+
 // --- Reaction mechanisms ---------------------------------------------------------
 // One peripheral collision at DENOVE's bimpar into the event record;
 // lresampl asks for a new impact parameter; lms2buf lets a qualifying

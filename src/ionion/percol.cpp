@@ -201,13 +201,6 @@ void incomplete_fusion(const BmeCm& cm, const BmeBody& pl, const BmeBody& tl, Bm
   middle_source_entry(2, ms, false);
 }
 
-// Whether the TL angle follows PL's, from the middle-source share rewems.
-bool tl_correlated(double rewems) {
-  if (rewems < 0.25) return true;
-  if (rewems >= 1.0 / 3.0) return false;
-  return zqrndm() > 12.0 * (rewems - 0.25);
-}
-
 double correlated_tl_angle(double thpl, double rewems) {
   double theshi = 0.0;
   do {
@@ -240,7 +233,7 @@ void three_body_breakup(const BmeCm& cm, BmeBody pl, BmeBody tl, BmeBody ms, boo
   const double thpl = bme_polar_draw(bme_angle_slope(k0, pl.a, p.iapbme, BmeTag::PL));
   const double ppl = spectator_momentum(cm, p.iapbme, pl.a, p.iatbme, thpl, 1, 0.0, pl.a < p.iapbme);
   const double rewems = static_cast<double>(ms.a) / (p.iapbme + p.iatbme);
-  const double thtl = tl_correlated(rewems) ? correlated_tl_angle(thpl, rewems)
+  const double thtl = bme_tl_correlated(rewems) ? correlated_tl_angle(thpl, rewems)
                                              : bme_polar_draw(bme_angle_slope(k0, tl.a, p.iatbme, BmeTag::TL));
   const double ptl = spectator_momentum(cm, p.iatbme, tl.a, p.iapbme, thtl, 1, 0.0, tl.a < p.iatbme);
   const double phi = kTwoPi * zqrndm();
@@ -339,6 +332,12 @@ bool bme_hand_over(const BmeBody& ms, int proj_a, int proj_z, int targ_a, int ta
   bme_order_partners(fmvp > fmvt);
   buffal();
   return true;
+}
+
+bool bme_tl_correlated(double rewems) {
+  if (rewems < 0.25) return true;
+  if (rewems >= 1.0 / 3.0) return false;
+  return zqrndm() > 12.0 * (rewems - 0.25);
 }
 
 void percol(bool& lresampl, bool lms2buf) {

@@ -78,4 +78,8 @@ bool bme_hand_over(const BmeBody& ms, int proj_a, int proj_z, int targ_a, int ta
 // lresampl.
 void bme_inelastic(const BmeCm& cm, bool& lresampl);
 
+// Whether the target-like angle of a three-body break-up follows the
+// projectile-like one, from the middle-source share rewems of all nucleons.
+bool bme_tl_correlated(double rewems);
+
 }  // namespace zqora

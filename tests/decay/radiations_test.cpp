@@ -364,4 +364,16 @@ TEST(Umfadj, ClosesThreeBodiesToTheRequestedMass) {
     EXPECT_NEAR(e[k] * e[k] - px[k] * px[k] - py[k] * py[k] - pz[k] * pz[k], m[k] * m[k], 1e-12);
 }
 
+// Three products whose masses alone exceed the invariant mass cannot be
+// closed: the rescaling stops the run instead of iterating without end.
+TEST(Umfadj, MassesAboveTheInvariantMassStopTheRun) {
+  double m[3] = {0.938, 0.938, 0.14}, px[3] = {0.1, -0.05, -0.05}, py[3] = {0.0, 0.02, -0.02}, pz[3] = {0.0, 0.0, 0.0};
+  double e[3], uma = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    e[k] = std::sqrt(m[k] * m[k] + px[k] * px[k] + py[k] * py[k] + pz[k] * pz[k]);
+    uma += e[k];
+  }
+  EXPECT_THROW(umfadj(e, m, px, py, pz, 3, uma, 1.9), RunStopped);
+}
+
 }  // namespace

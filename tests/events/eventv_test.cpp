@@ -15,16 +15,15 @@
 #include "records/parevt.h"
 #include "records/part.h"
 #include "records/resnuc.h"
-#include "records/zqxmat.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
+#include "support/event_models.h"
 #include "support/nuclear_load.h"
 #include "transport/interaction_services.h"
 
 namespace zqora {
 namespace {
 
-constexpr int kScratch = 710;
 
 class Eventv : public ::testing::Test {
  protected:
@@ -32,6 +31,7 @@ class Eventv : public ::testing::Test {
     if (!unit_is_open(11)) unit_open(11, "/dev/null", OpenSpec{});
     if (!unit_is_open(15)) unit_open(15, "/dev/null", OpenSpec{});
     load_nuclear_data();
+    prepare_event_models();
     zq64in(1234567, 0, 0, 0);
     NUCFLG = Nucflg{};
     GENTHR = Genthr{};
@@ -43,18 +43,9 @@ class Eventv : public ::testing::Test {
     GENTHR = Genthr{};
     PAREVT = Parevt{};
   }
-  // One interaction of transport code ij with kinetic energy eke along +z
-  // on the nucleus (A, Z).
   static void interact(int ij, double eke, int a, int z) {
-    Zqxmat& m = ZQXMAT;
-    m.ztar[kScratch] = z;
-    m.mssnum[kScratch] = a;
-    m.msindx[kScratch] = 0;
-    m.rho[kScratch] = 1.0;
-    GENSTK.np0 = GENSTK.np = 0;
     PAREVT.levfin = false;  // as the transport does before every interaction
-    const double mass = PART.am[PART.iptokp[ij]];
-    eventv(ij, std::sqrt(eke * (eke + 2.0 * mass)), eke, 0.0, 0.0, 1.0, 1.0, kScratch);
+    interact_on_nucleus(ij, eke, a, z);
   }
 };
 
@@ -68,11 +59,15 @@ Road road_taken() {
   // (the cases below all go through precll for that).
   if (p.lrvkin) return Road::precll;
   if (p.lviknu) return Road::cascade;
-  if (p.lhadri) return Road::hydrogen_resonance;
+  // The bound collision of the intermediate-energy model runs the
+  // resonance model too.
+  if (p.lhadri && RESNUC.ibtar == 1) return Road::hydrogen_resonance;
   if (p.lvoske) return Road::intermediate;
   if (RESNUC.ibtar == 1) return Road::hydrogen_chain;
   if (g.np == 1 && g.kpart[1] == -6 && RESNUC.ichbln == 0) return Road::none;
-  if (g.np == 0 && RESNUC.ibres > RESNUC.ibtar) return Road::bme;
+  const Fheavy& f = FHEAVY;
+  for (int i = 1; i <= f.npheav; ++i)
+    if (f.kheavy[i] > 6 && ftext_equal(FHEAVC.anheav[f.kheavy[i]].view(), "bme  AZ ")) return Road::bme;
   return Road::high;
 }
 

@@ -38,6 +38,7 @@ struct Hhflev : ::testing::Test {
   zqtest::Capture cap;
   void SetUp() override {
     chaintest::reset_chain_records();
+    hadden();  // the resonance model's particle table, which hadriv reads
     GENTHR = Genthr{};
     PAREVT = Parevt{};
     CMBLNC = Cmblnc{};

@@ -143,8 +143,68 @@ TEST(Zqbme, LightestSystemIsAlphaOnSix) {
   ChildResult r = run_zqbme(dir.path(), pair_args("4,2", "4,2", "30"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(" alpha + A=6 is the lightest system accepted by BME"), std::string::npos) << r.out;
+  r = run_zqbme(dir.path(), plus(pair_args("4,2", "4,2", "20"), {"--events", "1"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" alpha + A=6 is the lightest system accepted by BME"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("events "), std::string::npos);
   r = run_zqbme(dir.path(), pair_args("4,2", "5,2", "30"));
   EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// Interactions through the event interface: the share of complete fusion
+// against sigma_CF / sigma_R (0.97 at 5 MeV/n, 0.10 at 50 MeV/n for carbon
+// on carbon), the mechanism shares adding up to one, and every final state
+// closed in energy, momentum, baryon number and charge.
+TEST(Zqbme, EventsCloseAndShareTheirMechanisms) {
+  struct Case {
+    const char *proj, *targ, *epn;
+    double fusion_min, fusion_max;
+  };
+  const Case cases[] = {{"12,6", "12,6", "5", 0.85, 1.0},
+                        {"12,6", "12,6", "50", 0.07, 0.13},
+                        {"16,8", "197,79", "30", 0.0, 1.0},
+                        {"4,2", "12,6", "19.9", 0.0, 1.0},
+                        {"12,6", "12,6", "120", 0.0, 0.0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const ChildResult r = run_zqbme(dir.path(), plus(pair_args(c.proj, c.targ, c.epn), {"--events", "2000"}));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    auto v = values_of(r.out);
+    EXPECT_EQ(v["events"], 2000);
+    EXPECT_GE(v["fusion_fraction"], c.fusion_min) << c.proj << " " << c.epn;
+    EXPECT_LE(v["fusion_fraction"], c.fusion_max) << c.proj << " " << c.epn;
+    const double sum = v["fusion_fraction"] + v["inelastic_fraction"] + v["transfer_fraction"] +
+                       v["incomplete_fusion_fraction"] + v["three_body_fraction"] + v["initial_state_fraction"];
+    EXPECT_NEAR(sum, 1.0, 1e-9) << c.proj << " " << c.epn;
+    EXPECT_LE(v["max_energy_error"], 1e-6);
+    EXPECT_LE(v["max_momentum_error"], 1e-6);
+    EXPECT_EQ(v["baryon_violations"], 0);
+    EXPECT_EQ(v["charge_violations"], 0);
+    EXPECT_GE(v["mean_fragments"], 1.0);
+    EXPECT_EQ(r.err.rfind("events_per_second ", 0), 0u) << r.err;
+  }
+}
+
+TEST(Zqbme, EventsAreTheSameForTheSameSeed) {
+  auto run = [](const char* seed, const char* extra) {
+    TempDir dir;
+    std::vector<std::string> a = plus(pair_args("12,6", "16,8", "40"), {"--events", "300", "--seed", seed});
+    if (*extra) a.push_back(extra);
+    const ChildResult r = run_zqbme(dir.path(), a);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    return r.out;
+  };
+  const std::string a = run("3", "");
+  EXPECT_EQ(a, run("3", ""));
+  EXPECT_NE(a, run("4", ""));
+  // With de-excitation the residuals go through evevap and still close.
+  auto v = values_of(run("3", "--deexcite"));
+  EXPECT_EQ(v["events"], 300);
+  EXPECT_GT(v["mean_secondaries"], values_of(a)["mean_secondaries"]);
+  EXPECT_LE(v["max_energy_error"], 1e-6);
+  EXPECT_LE(v["max_momentum_error"], 1e-6);
+  EXPECT_EQ(v["baryon_violations"], 0);
+  EXPECT_EQ(v["charge_violations"], 0);
 }
 
 TEST(Zqbme, BadOptionsGiveTheUsageLine) {
@@ -157,6 +217,8 @@ TEST(Zqbme, BadOptionsGiveTheUsageLine) {
       {"--proj", "12,6", "--targ", "12,6", "--epn", "30", "--composite", "0"},
       {"--proj", "12,6", "--targ", "12,6", "--epn", "30", "--seed"},
       {"--proj", "12,6", "--targ", "12,6", "--epn", "30", "--colour", "red"},
+      {"--proj", "12,6", "--targ", "12,6", "--epn", "30", "--events", "0"},
+      {"--proj", "12,6", "--targ", "12,6", "--epn", "30", "--deexcite"},
   };
   for (const auto& args : bad) {
     TempDir dir;

@@ -348,6 +348,20 @@ TEST_F(BmeTest, CompositeBeyond130ProtonsDoesNotFuse) {
   EXPECT_EQ(bme_fusion_composite(), 0);
 }
 
+// The target-like angle follows the projectile-like one always below a
+// middle-source share of 0.25, with probability 0.4 at 0.3, never from 1/3.
+TEST_F(BmeTest, TargetLikeAngleCorrelationByMiddleSourceShare) {
+  struct Case {
+    double rewems, probability;
+  };
+  for (const Case& c : {Case{0.2499, 1.0}, Case{0.25, 1.0}, Case{0.3, 0.4}, Case{1.0 / 3.0, 0.0}, Case{0.5, 0.0}}) {
+    int n = 0;
+    const int draws = 20000;
+    for (int i = 0; i < draws; ++i) n += bme_tl_correlated(c.rewems);
+    EXPECT_NEAR(static_cast<double>(n) / draws, c.probability, 0.015) << c.rewems;
+  }
+}
+
 TEST_F(BmeTest, InelasticPrintsItsHeaderAndTable) {
   zqbme::describe_pair(12, 6, 12, 6, 50.0);
   OUTMER.lprbme = true, OUTMER.lunbme = 11;

@@ -4,6 +4,7 @@
 // no positive momentum to sample ends with a message instead of looping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,9 +52,9 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
     const std::size_t at = out.find(label);
     return at == std::string::npos ? -1.0 : std::stod(out.substr(out.rfind('\n', at) + 1, 13));
   };
-  // Everything stays in the water but some of what the fused nuclei
-  // evaporate (neutrons and photons); freeing those nucleons spends binding
-  // energy (the "missing" share).
+  // What the ion-ion events emit and what their nuclei evaporate stays in
+  // the water or escapes from it (neutrons and photons); their nuclear
+  // reactions spend or release binding energy (the "missing" share).
   const double escaping = line_value(" GeV particles escaping the system");
   EXPECT_GT(escaping, 0.0);
   EXPECT_LT(escaping, 0.02 * 1.2);
@@ -66,15 +67,15 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
   EXPECT_LT(stars, 30);
   // Every ion that made no star stops, and so does an ion whose collision
   // with a hydrogen nucleus passed it through (the recoil protons of
-  // elastic collisions on hydrogen stop too and share the total); an ion
-  // fused with oxygen does not.
+  // elastic collisions on hydrogen stop too and share the total), and at
+  // most two heavy fragments of each ion-ion event.
   const std::size_t table = out.find(" Number of stopping particles per beam particle:");
   ASSERT_NE(table, std::string::npos);
   const std::size_t ion = out.find(") HEAVYION", table);
   ASSERT_NE(ion, std::string::npos);
   const double stopped = 100.0 * std::stod(out.substr(out.rfind('\n', ion) + 1, 13));
   EXPECT_GE(stopped, 100 - stars - 1e-6);
-  EXPECT_LT(stopped, 100 - 1e-6);
+  EXPECT_LE(stopped, 100 + 2 * stars + 1e-6);
 
   const auto recs = usrdump::read_records((dir / "fort.21").string());
   ASSERT_EQ(recs.size(), 3u);
@@ -85,12 +86,12 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
   int last = -1;
   for (int i = 0; i < 40; ++i) {
     total += e[i] * 20.0 * 20.0 * 0.1;  // GeV/cm3 times the slice volume
-    // The ions' own deposit; what the particles of a star carry further
-    // leaves less than 1e-5 GeV/cm3.
-    if (e[i] > 1e-5f) last = i;
+    // The ions' own deposit; what the light particles of the ion-ion
+    // events carry further leaves less than 1e-4 GeV/cm3.
+    if (e[i] > 1e-4f) last = i;
   }
-  // The evaporated protons, alphas and neutrons leave some of their energy
-  // outside the binned 4 cm.
+  // The light particles of the ion-ion events and of the evaporation leave
+  // some of their energy outside the binned 4 cm.
   EXPECT_LE(total, zqtest::deposited_in_matter(out) + 1e-4);
   EXPECT_GT(total, zqtest::deposited_in_matter(out) - 0.02 * 1.2);
   EXPECT_GE(last, 23) << "range below 2.4 cm";

@@ -86,4 +86,43 @@ TEST(NuclearInteractions, TenGeVProtonsOnLiquidHydrogenKeepTheBalance) {
   EXPECT_EQ(zqtest::slurp(dir / "fort.15").find("eotest failure"), std::string::npos);
 }
 
+// 1.5 GeV protons on iron with the cascade off: the primary stars are made
+// by the intermediate-energy model (the NEUTRONS defaults clear the cascade
+// and raise the thresholds that THRESHOL brings back to 0), whose excited
+// residuals the evaporation de-excites.
+TEST(NuclearInteractions, IntermediateEnergyModelOnIronWithTheCascadeOff) {
+  zqtest::TempDir dir;
+  const std::string deck =
+      "TITLE\n1.5 GeV protons on 20 cm of iron, cascade off\n"
+      "DEFAULTS                                                              NEUTRONS\n"
+      "BEAM          -1.5                                                    PROTON\n"
+      "BEAMPOS         0.0       0.0     -10.0\n"
+      "GEOBEGIN                                                              COMBNAME\n"
+      "  0 0 A target cylinder in vacuum\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 400.0\n"
+      "RCC target 0.0 0.0 0.0 0.0 0.0 20.0 10.0\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\n"
+      "target 5 +target\nEND\nGEOEND\n"
+      "THRESHOL                                 0.0       0.0\n"
+      "ASSIGNMA    BLCKHOLE   blkhole\nASSIGNMA      VACUUM    vacuum\nASSIGNMA        IRON    target\n"
+      "START         500.0\nSTOP\n";
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_EQ(out.find("VOSKEV: intermediate-energy hadron-nucleus model not available"), std::string::npos);
+  EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.6 * 500);
+  EXPECT_GT(secondaries_of(out, "PROTON  "), 1.0);
+  EXPECT_GT(secondaries_of(out, "NEUTRON "), 1.0);
+  // The excited residuals are de-excited: light ions evaporate and no
+  // excitation is left. What is missing is the binding energy the grey
+  // nucleons and the evaporation spend (about 5 % of the beam energy).
+  EXPECT_GT(secondaries_of(out, "4-HELIUM"), 0.1);
+  EXPECT_GT(secondaries_of(out, "DEUTERON"), 0.02);
+  EXPECT_EQ(zqtest::balance_value(out, "GeV residual excitation energy"), 0.0);
+  const double missing = zqtest::balance_value(out, "GeV missing");
+  EXPECT_GT(missing, 0.02 * 1.5);
+  EXPECT_LT(missing, 0.07 * 1.5);
+  const std::string err = zqtest::slurp(dir / "fort.15");
+  for (const char* bad : {"conservation failure with Voskel", "eotest failure with Voskev", "Badly normalized"})
+    EXPECT_EQ(err.find(bad), std::string::npos) << bad;
+}
+
 }  // namespace

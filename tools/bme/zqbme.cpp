@@ -3,7 +3,9 @@
 // the generator seeded as the RANDOMIZ card seeds it, main output fort.11,
 // error log fort.15), describes one projectile-target pair and writes its
 // cross sections and multiplicity; with --composite it de-excites complete-
-// fusion composites of the pair and writes what they emitted. Standard
+// fusion composites of the pair and writes what they emitted; with
+// --events it has the event interface generate interactions of the pair as
+// the interaction dispatcher does and writes what they produced. Standard
 // output holds only "name value" lines.
 #include <algorithm>
 #include <chrono>
@@ -13,8 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "bme_events.h"
 #include "bme_pair.h"
+#include "nuclear/structure.h"
 #include "records/dtevt.h"
+#include "records/outmer.h"
+#include "records/parevt.h"
 #include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
@@ -24,12 +30,15 @@ namespace {
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqbme --proj A,Z --targ A,Z --epn E [--composite N] [--seed S] [--print U1,U2]";
+    "usage: zqbme --proj A,Z --targ A,Z --epn E [--composite N] [--events N [--deexcite]] [--seed S] "
+    "[--print U1,U2]";
 
 struct Options {
   int ap = 0, zp = 0, at = 0, zt = 0;
   double epn = 0.0;
   long composites = 0;
+  long events = 0;
+  bool deexcite = false;
   int seed = 1;
   int u1 = 0, u2 = 0;
 };
@@ -54,6 +63,11 @@ bool parse(int argc, char** argv) {
   bool proj = false, targ = false, epn = false;
   for (int i = 1; i < argc; i += 2) {
     const std::string_view key = argv[i];
+    if (key == "--deexcite") {
+      opt.deexcite = true;
+      --i;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const std::string_view val = argv[i + 1];
     if (key == "--proj") {
@@ -72,6 +86,10 @@ bool parse(int argc, char** argv) {
       int n = 0;
       if (!read_int(val, n) || n < 1) return false;
       opt.composites = n;
+    } else if (key == "--events") {
+      int n = 0;
+      if (!read_int(val, n) || n < 1) return false;
+      opt.events = n;
     } else if (key == "--seed") {
       if (!read_int(val, opt.seed)) return false;
     } else if (key == "--print") {
@@ -80,7 +98,7 @@ bool parse(int argc, char** argv) {
       return false;
     }
   }
-  return proj && targ && epn;
+  return proj && targ && epn && (opt.events > 0 || !opt.deexcite);
 }
 
 void put(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
@@ -157,6 +175,82 @@ void composites() {
   std::fprintf(stderr, "composites_per_second %.10g\n", seconds > 0.0 ? n / seconds : 0.0);
 }
 
+// What the interactions produced, summed over all of them.
+struct EventTotals {
+  double resamplings = 0, fusion = 0, inelastic = 0, transfer = 0, incomplete = 0, three_body = 0, initial = 0;
+  double secondaries = 0, fragments = 0, energy_error = 0, momentum_error = 0;
+  long baryon = 0, charge = 0;
+};
+
+// The mechanism of the last event, from its flags.
+void count_mechanism(EventTotals& s) {
+  const Outmer& o = OUTMER;
+  if (o.lcfhap) s.fusion += 1;
+  if (o.linesc) s.inelastic += 1;
+  if (o.ltrans) s.transfer += 1;
+  if (o.l3bifu) s.incomplete += 1;
+  if (o.l3body) s.three_body += 1;
+  if (!(o.lcfhap || o.linesc || o.ltrans || o.l3bifu || o.l3body)) s.initial += 1;
+}
+
+// The final state of one interaction against projectile plus target: the
+// secondaries and the fragments, whose excitation is recovered from their
+// momentum; errors relative to the total energy.
+void tally_event(EventTotals& s) {
+  const zqbme::FinalState f = zqbme::final_state();
+  const double e = f.e, px = f.px, py = f.py, pz = f.pz;
+  const int a = f.a, z = f.z;
+  const Cmblnc& b = CMBLNC;
+  s.energy_error = std::max(s.energy_error, std::fabs(e - b.ettot) / b.ettot);
+  const double dp = std::sqrt(std::pow(px - b.pxttot, 2) + std::pow(py - b.pyttot, 2) + std::pow(pz - b.pzttot, 2));
+  s.momentum_error = std::max(s.momentum_error, dp / b.ettot);
+  if (a != b.ibtot) ++s.baryon;
+  if (z != b.ichtot) ++s.charge;
+  s.secondaries += GENSTK.np - GENSTK.np0;
+  s.fragments += FHEAVY.npheav;
+}
+
+void events() {
+  const int code = zqbme::projectile_code(opt.ap, opt.zp);
+  if (code == 0) {
+    write_free(15, {" ZQBME: no transport code for the projectile", opt.ap, opt.zp});
+    zqstop_error();
+  }
+  PAREVT.levprt = opt.deexcite;
+  if (opt.deexcite) incini();  // the de-excitation set-up a run makes at START
+  EventTotals s;
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < opt.events; ++i) {
+    zqbme::set_interaction(code, opt.at, opt.zt, opt.epn);
+    const int n = zqbme::interaction(code);
+    if (n < 0) {
+      write_free(15, {" ZQBME: the interaction still asks for resampling after 1000 calls"});
+      zqstop_error();
+    }
+    s.resamplings += n;
+    count_mechanism(s);
+    tally_event(s);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double n = static_cast<double>(opt.events);
+  put("events", n);
+  put("resamplings", s.resamplings);
+  put("fusion_fraction", s.fusion / n);
+  put("inelastic_fraction", s.inelastic / n);
+  put("transfer_fraction", s.transfer / n);
+  put("incomplete_fusion_fraction", s.incomplete / n);
+  put("three_body_fraction", s.three_body / n);
+  put("initial_state_fraction", s.initial / n);
+  put("mean_secondaries", s.secondaries / n);
+  put("mean_fragments", s.fragments / n);
+  put("max_energy_error", s.energy_error);
+  put("max_momentum_error", s.momentum_error);
+  put("baryon_violations", static_cast<double>(s.baryon));
+  put("charge_violations", static_cast<double>(s.charge));
+  std::fflush(stdout);
+  std::fprintf(stderr, "events_per_second %.10g\n", seconds > 0.0 ? n / seconds : 0.0);
+}
+
 void body() {
   cmsppr();
   ncdtrd();
@@ -183,6 +277,7 @@ void body() {
   put("total_multiplicity", tomu);
   std::fflush(stdout);
   if (opt.composites > 0) composites();
+  if (opt.events > 0) events();
 }
 
 }  // namespace

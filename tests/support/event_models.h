@@ -1,0 +1,57 @@
+// Test support: the start-up tables the hadron-nucleus models read, set up
+// in-process once: the transport particle table, the hadron-nucleon cross
+// sections with the pion tables of the data directory, the resonance
+// model's particle table and the nuclear-medium constants of the
+// de-excitation set-up (which needs the nuclear data file).
+#pragma once
+
+#include <cmath>
+
+#include "events/events.h"
+#include "input/paprop.h"
+#include "nuclear/structure.h"
+#include "records/genstk.h"
+#include "records/part.h"
+#include "records/zqxmat.h"
+#include "transport/interaction_services.h"
+#include "records/parevt.h"
+#include "runtime/units.h"
+#include "support/datadir.h"
+#include "support/nuclear_load.h"
+#include "xsection/xsection.h"
+
+namespace zqora {
+
+inline void prepare_event_models() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (!unit_is_open(11)) unit_open(11, "/dev/null", OpenSpec{});
+  if (!unit_is_open(15)) unit_open(15, "/dev/null", OpenSpec{});
+  load_nuclear_data();
+  compute_discard_energies();
+  derive_paprop();
+  shxini(1);
+  zqtest::use_data_directory();
+  pisgrd();
+  hadden();
+  const Parevt saved = PAREVT;
+  incini();
+  PAREVT = saved;
+}
+
+// One interaction of transport code ij with kinetic energy eke along +z
+// on the nucleus (A, Z), through the dispatcher on the scratch material.
+inline void interact_on_nucleus(int ij, double eke, int a, int z) {
+  constexpr int kScratch = 710;
+  Zqxmat& m = ZQXMAT;
+  m.ztar[kScratch] = z;
+  m.mssnum[kScratch] = a;
+  m.msindx[kScratch] = 0;
+  m.rho[kScratch] = 1.0;
+  GENSTK.np0 = GENSTK.np = 0;
+  const double mass = PART.am[PART.iptokp[ij]];
+  eventv(ij, std::sqrt(eke * (eke + 2.0 * mass)), eke, 0.0, 0.0, 1.0, 1.0, kScratch);
+}
+
+}  // namespace zqora
