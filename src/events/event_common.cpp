@@ -7,6 +7,7 @@
 #include "events/events.h"
 #include "nuclear/nuclear.h"
 #include "records/cmblnc.h"
+#include "records/fheavy.h"
 #include "records/genstk.h"
 #include "records/isotop.h"
 #include "records/ncsfta.h"
@@ -128,6 +129,16 @@ void sample_target_isotope(int ijij, int z, double eke, double poo, int imat) {
     }
   r.ibtar = t.isomnm[first + k - 1];
   NCSFTA.icriso[2] = first + k - 1;
+}
+
+int residual_kind(int a, int z, int isomer, int hyperons) {
+  const Fheavy& f = FHEAVY;
+  if (isomer == 0 && hyperons == 0)
+    for (int k = 1; k <= 6; ++k)
+      if (f.ibheav[k] == a && f.icheav[k] == z) return k;
+  int kmax = 6;
+  for (int i = 1; i <= f.npheav; ++i) kmax = std::max(kmax, f.kheavy[i]);
+  return kmax + 1;
 }
 
 }  // namespace zqora

@@ -41,6 +41,11 @@ void target_as_residual();
 // RESNUC.ibtar and the target table slot NCSFTA.icriso(2).
 void sample_target_isotope(int ijij, int z, double eke, double poo, int imat);
 
+// The fragment kind of a residual (A, Z) appended to FHEAVY after an event
+// in another frame: the light kind of the same nucleus (a nucleon up to
+// helium-4), else one above every kind in use (at least 7).
+int residual_kind(int a, int z, int isomer, int hyperons);
+
 // The secondary-list overflow stop of the dispatcher.
 [[noreturn]] void genstk_overflow();
 

@@ -161,15 +161,15 @@ void residual_fragment(const Frame& f, double we) {
   r.pxres = p[0] * scale, r.pyres = p[1] * scale, r.pzres = p[2] * scale;
   r.eres = e;
   Fheavy& h = FHEAVY;
-  int kmax = 6;
-  for (int i = 1; i <= h.npheav; ++i) kmax = std::max(kmax, h.kheavy[i]);
-  const int kind = kmax + 1;
+  const int kind = residual_kind(r.ibres, r.icres, r.ismres, r.ihyres);
   if (h.npheav >= 100 || kind > MXHEAV) zqabrt("EVFLGT", "FHEAVY FULL");
   const int i = ++h.npheav;
   h.kheavy[i] = kind;
-  h.amheav[kind] = r.ammres, h.amnhea[kind] = r.amnres;
-  h.ibheav[kind] = r.ibres, h.icheav[kind] = r.icres, h.imheav[kind] = r.ismres, h.ihheav[kind] = r.ihyres;
-  for (int j = 1; j <= std::min(r.ihyres, 4); ++j) h.khheav(kind, j) = r.khyres[j], h.bhheav(kind, j) = r.bhyres[j];
+  if (kind > 6) {
+    h.amheav[kind] = r.ammres, h.amnhea[kind] = r.amnres;
+    h.ibheav[kind] = r.ibres, h.icheav[kind] = r.icres, h.imheav[kind] = r.ismres, h.ihheav[kind] = r.ihyres;
+    for (int j = 1; j <= std::min(r.ihyres, 4); ++j) h.khheav(kind, j) = r.khyres[j], h.bhheav(kind, j) = r.bhyres[j];
+  }
   h.tkheav[i] = r.ekres;
   h.pheavy[i] = std::sqrt(r.ekres * (r.ekres + 2.0 * h.amnhea[kind]));
   if (r.ptres > 5e-16) h.cxheav[i] = r.pxres / r.ptres, h.cyheav[i] = r.pyres / r.ptres, h.czheav[i] = r.pzres / r.ptres;

@@ -504,16 +504,16 @@ void residual_to_fragments(const PrecllCall& c) {
   Resnuc& r = RESNUC;
   if (r.ibres <= 0) return;
   Fheavy& f = FHEAVY;
-  int kmax = 6;
-  for (int i = 1; i <= f.npheav; ++i) kmax = std::max(kmax, f.kheavy[i]);
-  const int kind = kmax + 1;
+  const int kind = residual_kind(r.ibres, r.icres, r.ismres, r.ihyres);
   if (f.npheav >= 100 || kind > MXHEAV) zqabrt("PRECLL", "FHEAVY FULL");
   const int i = ++f.npheav;
   f.kheavy[i] = kind;
-  f.amheav[kind] = r.ammres;
-  f.amnhea[kind] = r.amnres;
-  f.ibheav[kind] = r.ibres, f.icheav[kind] = r.icres, f.imheav[kind] = r.ismres, f.ihheav[kind] = r.ihyres;
-  for (int h = 1; h <= std::min(r.ihyres, 4); ++h) f.khheav(kind, h) = r.khyres[h], f.bhheav(kind, h) = r.bhyres[h];
+  if (kind > 6) {
+    f.amheav[kind] = r.ammres;
+    f.amnhea[kind] = r.amnres;
+    f.ibheav[kind] = r.ibres, f.icheav[kind] = r.icres, f.imheav[kind] = r.ismres, f.ihheav[kind] = r.ihyres;
+    for (int h = 1; h <= std::min(r.ihyres, 4); ++h) f.khheav(kind, h) = r.khyres[h], f.bhheav(kind, h) = r.bhyres[h];
+  }
   f.tkheav[i] = r.ekres;
   f.pheavy[i] = std::sqrt(r.ekres * (r.ekres + 2.0 * f.amnhea[kind]));
   if (r.ptres > 5e-16) {
