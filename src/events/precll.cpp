@@ -95,17 +95,19 @@ void enter(PrecllCall& c) {
   SPCSMP.lspcrs = false;
 }
 
-// The photon written as the only secondary: no photonuclear interaction.
-void photon_unchanged(const PrecllCall& c) {
+// One particle as the whole outcome of the interaction: nothing else
+// produced, no residual and no energy left in the nucleus.
+void only_secondary(int code, double t, double p, double cx, double cy, double cz, double we) {
   Genstk& g = GENSTK;
   if (g.np0 >= MXP) genstk_overflow();
   const int i = ++g.np0;
   g.np = g.np0;
-  g.kpart[i] = kPhoton;
-  g.tki[i] = g.plr[i] = c.eke;
-  g.cxr[i] = c.txi, g.cyr[i] = c.tyi, g.czr[i] = c.tzi;
+  g.kpart[i] = code;
+  g.tki[i] = t;
+  g.plr[i] = p;
+  g.cxr[i] = cx, g.cyr[i] = cy, g.czr[i] = cz;
   g.cxrpol[i] = -2.0, g.cyrpol[i] = g.czrpol[i] = 0.0;
-  g.wei[i] = c.we;
+  g.wei[i] = we;
   g.agesec[i] = 0.0;
   FHEAVY.npheav = 0;
   Resnuc& r = RESNUC;
@@ -140,7 +142,8 @@ Entry special_entry(PrecllCall& c) {
     double pphnsg = 0.0;
     pphcho(c.eke, c.imat, pphnsg, true);
     if (pphnsg < 5e-16) {
-      photon_unchanged(c);
+      // No photonuclear interaction: the photon is the only secondary.
+      only_secondary(kPhoton, c.eke, c.eke, c.txi, c.tyi, c.tzi, c.we);
       return Entry::done;
     }
     return Entry::event_start;
@@ -550,24 +553,8 @@ void restore_target(PrecllCall& c) {
 
 // 14. No model for the ion: the projectile leaves unchanged.
 void pass_through(PrecllCall& c) {
-  Genstk& g = GENSTK;
-  if (g.np0 >= MXP) genstk_overflow();
-  const int i = ++g.np0;
-  g.np = g.np0;
-  g.kpart[i] = c.ijij;
-  g.tki[i] = c.ekee;
-  g.plr[i] = c.pooo;
-  g.cxr[i] = c.txx, g.cyr[i] = c.tyy, g.czr[i] = c.tzz;
-  g.cxrpol[i] = -2.0, g.cyrpol[i] = g.czrpol[i] = 0.0;
-  g.wei[i] = c.we;
-  g.agesec[i] = 0.0;
-  FHEAVY.npheav = 0;
-  Resnuc& r = RESNUC;
-  r.ibres = r.icres = r.ismres = r.ihyres = 0;
-  r.lrnfss = r.lfragm = false;
-  g.tv = g.tvheav = g.tvrecl = g.tvcms = g.tvbind = 0.0;
+  only_secondary(c.ijij, c.ekee, c.pooo, c.txx, c.tyy, c.tzz, c.we);
   if (c.lptswp) restore_target(c);
-  r.ichbln = 0;
 }
 
 // Steps 2 to 14; false when the whole interaction starts again with a new
