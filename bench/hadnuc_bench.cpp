@@ -30,10 +30,11 @@ void set_up() {
   if (done) return;
   done = true;
   zqbench::scratch_main_output();
-  chanwt();
   heegdf();
   hdrini();
   hadden();
+  rchanv();
+  chanwt();
   chnini();
   ampart(1, 1);
   zq64in(1234567, 0, 0, 0);

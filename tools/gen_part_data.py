@@ -144,7 +144,16 @@ def main():
         s = sum(chans[i][1] for i in idx)
         for i in idx:
             o, wt, name, prods = chans[i]
-            chans[i] = (o, wt / s, name, prods)
+            chans[i] = (o, float("%.15g" % (wt / s)), name, prods)
+        # the running sum of the normalised weights must not pass 1 by more
+        # than the decay-table check allows: else the last channel takes
+        # what the others leave
+        run = 0.0
+        for i in idx[:-1]:
+            run += chans[i][1]
+        o, wt, name, prods = chans[idx[-1]]
+        if run + wt > 1.000000000000001:
+            chans[idx[-1]] = (o, float("%.15g" % (1.0 - run)), name, prods)
         for i in idx:
             prods = chans[i][3]
             if not prods:

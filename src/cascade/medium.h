@@ -93,5 +93,9 @@ void nucvpi(int mrsfbn, int mvsfbn, int mcsfbn, int nsfrht, const double* vcosft
 // Free width (GeV) of the Delta(1232) at the pion momentum ppicms (GeV/c)
 // in the pion-nucleon centre-of-mass frame.
 double fgamgn(double ppicms);
+// Centre-of-mass cosine between the projectile nucleon ko1 and the pion kp
+// of nucleon-nucleon to pion-deuteron (kt1 = 7c + 1, kt2 = 8 - 7c, c the
+// charge of the nucleon joining ko1) at total energy umo, deuteron mass amtwob.
+double cstabs(int kp, int kt1, int kt2, int ko1, double umo, double amtwob);
 
 }  // namespace zqora

@@ -74,9 +74,9 @@ void TableFrame::setup(double refbind) {
 
 bool TableFrame::folding() const { return INCPOT.lrhfl2[CURRPT.iptcur] || lsgrfl_; }
 
-void TableFrame::bin(int i) {
+void TableFrame::bin(int i, double shift) {
   Nucpot& p = NUCPOT;
-  const double ekeeff = NUCGE2.ekecon - p.vptbpr[i];
+  const double ekeeff = NUCGE2.ekecon - p.vptbpr[i] + shift;
   double pprhlp = 5e-16;
   if (ekeeff > 0) {
     p.ppreff[i] = ekeeff * (ekeeff + twoamp_);
@@ -157,7 +157,7 @@ void TableFrame::coulomb_region(double charge) {
   }
 }
 
-void TableFrame::normalise() {
+void TableFrame::normalise(bool always) {
   if (!folding()) return;
   Nucpot& p = NUCPOT;
   double checkz = 0, checkn = 0;
@@ -168,7 +168,8 @@ void TableFrame::normalise() {
     checkn += p.rhoeff(i, 2) * vol;
   }
   const double z = CURRPT.zzcur, n = CURRPT.abcur - CURRPT.zzcur;
-  if (std::abs(checkz - z) + std::abs(checkn - n) <= 1e-10 || CURRPT.ibcur + CURRPT.ichcur <= 0) return;
+  if (std::abs(checkz - z) + std::abs(checkn - n) <= 1e-10) return;
+  if (!always && CURRPT.ibcur + CURRPT.ichcur <= 0) return;
   // A kind whose effective density integrates to 0 is left as it is.
   const double fz = checkz != 0 ? z / checkz : 1.0, fn = checkn != 0 ? n / checkn : 1.0;
   for (int i = 1; i <= nv_; ++i) {

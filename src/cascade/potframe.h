@@ -35,8 +35,10 @@ class TableFrame {
 
   // F1, with the builder's reference binding (GeV).
   void setup(double refbind);
-  // F3 and F4 for bin i, after the builder set vptbpr(i).
-  void bin(int i);
+  // F3 and F4 for bin i, after the builder set vptbpr(i); shift is added
+  // to the local kinetic energy (the builders that bind against the
+  // non-nucleon reference pass bnddff).
+  void bin(int i, double shift = 0.0);
   // F5: mesfbn = mvsfbn before the potential region; after each bin of it,
   // the matter edge and, in a bin without matter, the barrier maximum.
   void start_potential_region();
@@ -51,8 +53,9 @@ class TableFrame {
   void unfolded_edge(double vprnuc);
   // F7: charge times the Coulomb table beyond the potential bins.
   void coulomb_region(double charge);
-  // F8 and F9.
-  void normalise();
+  // F8 and F9. The density renormalisation of F8 is made for a nucleus
+  // with baryon number plus charge above 0 only, or always.
+  void normalise(bool always = false);
   void finish();
 
   double vcosft(int i) const { return vcosft_[i - 1]; }

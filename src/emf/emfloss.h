@@ -29,6 +29,14 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
 double fededx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi);
 double fpdedx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi);
 
+// Step integrals of the step tustep of EMFAUX of an electron (lelec < 0)
+// or positron in medium mmat from grid node lelke: dedxem becomes the mean
+// stopping power over the step; sig0 (biased by xlbmed) is raised to the
+// largest total cross section met along it, with sig = sig0 srhemo, tstep
+// = demfp / sig, and the step shortened to tstep when that is shorter.
+void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig, double demfp,
+            double xlbmed);
+
 // Ionisation loss sampled from the shell oscillators of the medium over the
 // path tstep for an electron (ededxf) or positron (pdedxf) of kinetic energy
 // eke0: eloss in, the mean loss; out, the sampled loss. ldextr tells that the

@@ -16,12 +16,13 @@ double formfe(int mediu, double e, double beta2, double anu) {
   const double hbarc = 0.197327053 * EMFSWT.gv2emf, amu = 0.93149432 * EMFSWT.gv2emf;
   const double amp = 0.93827231 * EMFSWT.gv2emf;
   const int i0 = EMFCMP.ic0emf[mediu], n = EMFCMP.iclemf[mediu];
-  int slot = i0;
+  // The medium's elements are slots i0 + 1 .. i0 + n.
+  int slot = i0 + 1;
   if (n > 1) {
     const double xi = zqrndm();
-    slot = i0 + n - 1;
+    slot = i0 + n;
     bool found = false;
-    for (int k = i0; k < i0 + n; ++k) {
+    for (int k = i0 + 1; k <= i0 + n; ++k) {
       if (EMFCMP.sumzme[k] > xi) {
         slot = k;
         found = true;

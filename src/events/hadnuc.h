@@ -70,8 +70,61 @@ void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double eeqp1, double eeq
             double ppqp2, double ppqp3, int kktarg, double umo, double crndst, bool llabfr, bool lvlprj, bool lvltrg);
 void lwmsev(int& nhad, int iqp1, int iqp2, int iqp3, double eqp1, double eqp2, double eqp3, double pqp1,
             double pqp2, double pqp3, int ktarg, double umo, bool llabfr);
-// Set-up of the resonance model's tables.
+// Set-up of the resonance model's tables: hadden fills ABLTIS, SPLTCM and
+// the maps kptoia, iatokp of PART on its first call (later calls return at
+// once; reset_hadden lets the next call work again, for a fresh PART).
 void hadden();
+void reset_hadden();
+// The exit-channel tables (REAC, REDVER): thresholds, cross-section
+// scales and running sums of the weights, once at set-up, after hadden.
 void rchanv();
+// The grid of the reaction of n on itta (1 proton, 8 neutron) and the
+// thresholds of its one-resonance channels in the table's masses.
+void calumv(int n, int itta);
+// The grid point of reaction ire at laboratory momentum p (p >= 0) or at
+// sqrt(s) = -p (p < 0): the first from the second point on not below it,
+// else the last.
+int iefun(double p, int ire);
+// The cross-section scale si of reaction ire at plab for n on itta, with
+// the grid point ie, the masses amt, amn and sqrt(s) sqrss.
+void sigint(int ire, double plab, int n, int& ie, double& amt, double& amn, double& sqrss, double& si, int itta);
+// ---- Resonance masses (resmass.cpp; GeV) ----
+// A bell-shaped spread within am +- 1.2 ga (0 for a massless particle).
+double amga(double am, double ga);
+// A Breit-Wigner in m^2 truncated at iopt/2 widths below and at ammax above.
+double amganw(double am, double ga, int iopt, double ammax);
+// The Delta(1232) of charge icdlta up to amdlmx, beside a particle of mass
+// amothr in a system of energy ecmtot; gamact its width at the mass.
+double amdlta(int icdlta, double amdlrs, double amdlmx, double ecmtot, double amothr, double& gamact);
+// A resonance of charge icrsnc, baryon number ibrsnc, spin code jsrsnc,
+// nominal mass and width amrsrs, garsnc, with a running width (gamact).
+double amrsnc(int icrsnc, int ibrsnc, int itrsnc, int jsrsnc, double amrsrs, double garsnc, double amrsmx,
+              double ecmtot, double amothr, double& gamact);
+long amrsnc_calls();
+// The isotropic decay of mass umo into am1, am2 at rest; lfailr when it
+// cannot be made (cosdel is not used).
+void deldcy(double umo, double& ecm1, double& ecm2, double& pcm1, double& pcm2, double& cod1, double& cof1,
+            double& sif1, double& cod2, double& cof2, double& sif2, double am1, double am2, double cosdel,
+            bool& lfailr);
+// ---- Two-body final states (twobody.cpp) ----
+// The pair it1, it2 of masses am1, am2 at sqrt(s) umoo in the centre-of-mass
+// frame of n on itta (projectile energy ecm, momentum pcm): energies,
+// momenta, polar cosines and azimuths, t and u in qqreso, uureso. For two
+// identical incoming particles the first final one goes forward (the pair,
+// masses included, exchanged when needed).
+void twopar(double& e1, double& e2, double& p1, double& p2, double& cod1, double& cod2, double& cof1, double& cof2,
+            double& sif1, double& sif2, double& qqreso, double& uureso, int& it1, int& it2, double umoo, double ecm,
+            double pcm, int n, int itta, double& am1, double& am2, bool lsyman);
+// The momentum transfer t and the cosine between the projectile n and the
+// final particle i (momentum p1cm, energy e1cm; partner ii) by the
+// channel's law; lsyman: a symmetric angle with probability 0.5.
+void tsampl(double& t, double& costhe, double pncm, double p1cm, double encm, double e1cm, int i, int ii, int n,
+            int itta, double am1, double am2, bool lsyman);
+// Spin code jsrsn and isospin code itrsn (twice the value for baryons) of
+// resonance-model particle it; -1, -1 for any other.
+void rsprpr(int it, int& jsrsn, int& itrsn);
+// Baryon number and charge of resonance-model particle kp (-6..120).
+int ibablt(int kp);
+int icablt(int kp);
 
 }  // namespace zqora

@@ -7,8 +7,7 @@
 // particle without a transport code leaves as a neutral pion. Called with
 // llabfr false, each works in the centre-of-mass frame with the projectile
 // along +z and appends its hadrons to CMSRES from nres0 + 1. The main output
-// says so once. The diffraction and single-chain probabilities are 0. The
-// table set-up hadden is the real one; rchanv has nothing to build yet.
+// says so once. The diffraction and single-chain probabilities are 0.
 #include <algorithm>
 #include <cmath>
 
@@ -236,18 +235,5 @@ double schqua(int& jqfsc1, int& jqfsc2, int& jqbsc1, int& jqbsc2) {
   jqfsc1 = jqfsc2 = jqbsc1 = jqbsc2 = 0;
   return 1.0;
 }
-
-void hadden() {
-  const Part& p = PART;
-  Abltis& a = ABLTIS;
-  for (int ia = KPLOW; ia <= IAHIGH; ++ia) {
-    const int kp = p.iatokp[ia];
-    if (kp < KPLOW || kp > KPHIGH || (kp == 0 && ia != 0)) continue;
-    a.am[ia] = p.am[kp], a.ga[ia] = p.ga[kp], a.tau[ia] = p.tau[kp];
-    a.ich[ia] = p.ich[kp], a.ibar[ia] = p.ibar[kp], a.k1[ia] = p.k1[kp], a.k2[ia] = p.k2[kp];
-  }
-}
-
-void rchanv() {}
 
 }  // namespace zqora

@@ -208,15 +208,6 @@ TEST_F(Density, CoulombTableFollowsGaussLaw) {
 
 // --- The test driver ---
 
-std::map<std::string, double> values_of(const std::string& out) {
-  std::map<std::string, double> v;
-  for (const std::string& line : lines_of(out)) {
-    const auto sp = line.find(' ');
-    v[line.substr(0, sp)] = std::stod(line.substr(sp + 1));
-  }
-  return v;
-}
-
 // Electron-scattering rms charge radii and the closed forms of the model.
 TEST(DensityDriver, ChargeRadiiAndClosedForms) {
   struct Case {

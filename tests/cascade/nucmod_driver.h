@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -25,6 +26,16 @@ inline std::string file_text(const std::filesystem::path& p) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+// The "name value" lines of the driver's output by name.
+inline std::map<std::string, double> values_of(const std::string& out) {
+  std::map<std::string, double> v;
+  for (const std::string& line : lines_of(out)) {
+    const auto sp = line.find(' ');
+    v[line.substr(0, sp)] = std::stod(line.substr(sp + 1));
+  }
+  return v;
 }
 
 }  // namespace zqtest

@@ -324,7 +324,9 @@ TEST(StoreDriver, LeadBlock) {
 
 TEST(StoreDriver, BadArgumentsGiveTheUsageLine) {
   for (const char* args : {"", " store", " store --kb", " store --kb -3", " store --kb 12x", " stor --kb 5", " isotopes",
-                           " isotopes 12:6,", " isotopes 12:12", " isotopes 1:1", " isotopes 12:6 --unit 6"}) {
+                           " isotopes 12:6,", " isotopes 12:12", " isotopes 1:1", " isotopes 12:6 --unit 6",
+                           " medium --a 12 --z 6", " medium --a 12 --z 12 --proj 1 --ekin 0.1",
+                           " medium --a 12 --z 6 --proj 1 --ekin x"}) {
     TempDir dir;
     const ChildResult r = run_child(dir.path(), [args] {
       const int rc = std::system((std::string(ZQORA_ZQNUCMOD) + args).c_str());
@@ -334,7 +336,8 @@ TEST(StoreDriver, BadArgumentsGiveTheUsageLine) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "usage: zqnucmod store --kb KB\n       zqnucmod density --z Z --n N [--unit U]\n"
                      "       zqnucmod potential --z Z --n N --option O [--rnn R] [--unit U]\n"
-                     "       zqnucmod isotopes A:Z[,A:Z...] [--unit U]\n");
+                     "       zqnucmod isotopes A:Z[,A:Z...] [--unit U]\n"
+                     "       zqnucmod medium --a A --z Z --proj CODE --ekin E [--collisions N] [--seed S]\n");
   }
 }
 

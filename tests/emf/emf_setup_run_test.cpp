@@ -132,8 +132,8 @@ TEST(EmfSetupRun, CutsThresholdsRayleighAndBiasingReachTheListing) {
   EXPECT_EQ(table, expected) << r.main_out;
 
   EXPECT_EQ(count_of(r, "***** EMF   tabulations in blank common start at  location"), 1);
-  // The stand-in of the step tables says once what it does not do.
-  EXPECT_EQ(count_of(r, "FIXTMX:"), 1);
+  // The step tables are built: no stand-in line.
+  EXPECT_EQ(count_of(r, "FIXTMX: e+/e- step tables"), 0);
   EXPECT_EQ(count_of(r, "HOSUEM:"), 0);
   EXPECT_EQ(count_of(r, "EMFMNB:"), 0);
   EXPECT_EQ(count_of(r, "media not mapped yet"), 0);

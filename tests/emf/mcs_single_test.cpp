@@ -27,7 +27,7 @@ struct EmSingle : ::testing::Test {
     ELEINP.blcce[1] = 7.3e4;
     ELEINP.blccre[1] = 0.12;
     ELEINP.xcce[1] = 3.87;
-    EMFCMP.ic0emf[1] = 1;
+    EMFCMP.ic0emf[1] = 0;
     EMFCMP.iclemf[1] = 1;
     EMFCMP.zetemf[1] = 29;
     EMFCMP.atwemf[1] = 63.546;

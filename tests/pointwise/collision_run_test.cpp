@@ -71,8 +71,10 @@ TEST(PointwiseCollisionRun, LiquidHydrogenCapturesEveryNeutronAfterThermalising)
   const cardtest::DeckRun r =
       cardtest::run_deck(sphere_deck("-0.002", hydrogen() + free_hydrogen(), "HYDROGEN", "500.0", "500"));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(summary_value(r.main_out, kLowSecondaries, "PHOTON"), 1.0);
-  EXPECT_EQ(summary_value(r.main_out, kLowSecondaries, "DEUTERON"), 1.0);
+  // Every neutron is captured once; the neutron roulette keeps this on
+  // average, not exactly.
+  EXPECT_NEAR(summary_value(r.main_out, kLowSecondaries, "PHOTON"), 1.0, 1e-3);
+  EXPECT_NEAR(summary_value(r.main_out, kLowSecondaries, "DEUTERON"), 1.0, 1e-3);
   EXPECT_NEAR(-summary_value(r.main_out, kEnergies, "GeV missing"), 2.22455e-3, 0.03 * 2.22455e-3);
 }
 

@@ -40,8 +40,12 @@ std::string deck(const char* pairbrem, int primaries) {
              "ASSIGNMA    BLCKHOLE   blkhole\n"
              "ASSIGNMA      VACUUM    vacuum\n"
              "ASSIGNMA        IRON    target\n"
-             // Mean ionisation: its fluctuations would swamp the radiative part.
-             "IONFLUCT        -1.0                          IRON\n") +
+             // Mean ionisation and no explicit knock-on electrons: their
+             // fluctuations (delta rays up to 90 GeV) would swamp the
+             // radiative part, so showers come from the radiative
+             // processes alone.
+             "IONFLUCT        -1.0                          IRON\n"
+             "DELTARAY        -1.0                          IRON\n") +
          pairbrem + start + "STOP\n";
 }
 
@@ -89,11 +93,14 @@ TEST(MuonRadiative, ContinuousAndExplicitPairsInIron) {
             std::string::npos);
 }
 
-// Both explicit: the photons' hard spectrum needs many more muons.
+// Both explicit: the photons' hard spectrum needs many more muons. The
+// showers of the photons radiated near the back face partly leave the iron,
+// so the explicit run deposits up to about 0.1 GeV less.
 TEST(MuonRadiative, LongRunningExplicitPairsAndPhotonsInIron) {
   const Deposit cont = run(kContinuous, 20000);
   const Deposit both = run("PAIRBREM         3.0    0.0005     0.001      IRON\n", 20000);
-  EXPECT_NEAR(both.total(), cont.total(), 0.05);
+  EXPECT_LT(both.total(), cont.total() + 0.05);
+  EXPECT_GT(both.total(), cont.total() - 0.15);
   EXPECT_NE(both.listing.find("***** Exp. bremsstrahlung activated above   1.0000E-03 GeV *****"),
             std::string::npos);
 }

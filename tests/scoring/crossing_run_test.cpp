@@ -92,10 +92,11 @@ TEST(CrossingRun, MuonsThroughIronCountOnceEachWithTheirEnergy) {
   EXPECT_LT(log_edge(0.1, 10, ne, ipeak), 9.85);
   EXPECT_GT(log_edge(0.1, 10, ne, ipeak + 1), 9.85);
   // What does not cross is left in the iron by the muons and by the
-  // showers of the photons they radiate (a few back-scattered photons
-  // escape elsewhere).
-  EXPECT_NEAR(carried, 10.0 - balance(out, " GeV hadron and muon dE/dx") - balance(out, " GeV electro-magnetic showers"),
-              0.002);
+  // showers of the photons and electrons they make, or leaves it backwards
+  // (a few back-scattered electrons and photons escape elsewhere).
+  const double left = 10.0 - balance(out, " GeV hadron and muon dE/dx") - balance(out, " GeV electro-magnetic showers");
+  EXPECT_LT(carried, left + 1e-4);
+  EXPECT_GT(carried, left - 0.01);
 
   // The yield: header, beam record, then definition and data.
   const auto yl = usrdump::read_records((dir / "fort.49").string());

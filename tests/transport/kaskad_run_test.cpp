@@ -123,9 +123,8 @@ TEST(KaskadRun, ProtonsInWaterCloseTheEnergyBalance) {
 }
 
 // Electrons and photons cross the vacuum to the water and go to the shower:
-// the electron leaves its energy where it enters the water (the electron
-// transport is a stand-in), the photon is transported and the energy it
-// does not leave in the water escapes.
+// both are transported there, and the energy they do not leave in the water
+// escapes.
 TEST(KaskadRun, ElectromagneticParticlesEnterTheShowerAtTheWater) {
   for (const char* particle : {"PHOTON", "ELECTRON"}) {
     const std::string deck = card("TITLE") + "electromagnetic particles on water\n" +
@@ -136,9 +135,10 @@ TEST(KaskadRun, ElectromagneticParticlesEnterTheShowerAtTheWater) {
     ASSERT_EQ(r.status, 0) << particle;
     const double em = balance(r, "GeV electro-magnetic showers");
     const double out = balance(r, "GeV particles escaping the system");
-    EXPECT_NEAR(em + out, 0.5, 1e-9) << particle;
-    if (std::string(particle) == "ELECTRON") EXPECT_NEAR(em, 0.5, 1e-9);
-    else EXPECT_GT(out, 0.0);
+    // The summary prints five digits.
+    EXPECT_NEAR(em + out, 0.5, 1e-5) << particle;
+    EXPECT_GT(out, 0.0) << particle;
+    EXPECT_GT(em, 0.01) << particle;
   }
 }
 

@@ -116,11 +116,11 @@ void put(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
 
 void set_up() {
   cmsppr();
-  chanwt();
   heegdf();
   hdrini();
   hadden();
   rchanv();
+  chanwt();
   chnini();
   ampart(1, 1);
   int inseed = 1;

@@ -37,11 +37,13 @@
 #include <string_view>
 
 #include "cascade/density.h"
+#include "cascade/potentials.h"
 #include "cascade/medium.h"
 #include "cascade/rhohar.h"
 #include "cascade/setup.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
+#include "input/paprop.h"
 #include "nucmod/setvalues.h"
 #include "records/blnkcm.h"
 #include "records/comput.h"
@@ -56,6 +58,8 @@
 #include "records/nucflg.h"
 #include "records/nucge.h"
 #include "records/nucgeo.h"
+#include "records/paprop.h"
+#include "records/part.h"
 #include "records/resnuc.h"
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
@@ -356,6 +360,93 @@ void isotopes() {
 
 bool parse_int(std::string_view text, int lo, int hi, int& out);
 
+int g_proj = 1, g_collisions = 1000, g_seed = 1;
+double g_ekin = 0;
+
+// The nucleus (g_ia[0], g_iz[0]) built and made current in table set 2,
+// with the binding energies the transport's entrance sets.
+void current_isotope() {
+  const std::string dir = ZQNUCMOD_DATA_DIR;
+  CHCMPT.hfldir = dir;
+  COMPUT.kfldir = static_cast<int>(dir.size());
+  ncdtrd();
+  incini();
+  derive_paprop();
+  int extension = 0;
+  const int a = g_ia[0], z = g_iz[0];
+  int slot = slot_of(a, z, extension);
+  NCSFTA.nextis = extension;
+  wstoap(1, &a, &z, &slot, false, true, true, -g_unit);
+  CURRPT.iptcur = 2;
+  NCSFTA.icriso[2] = slot;
+  CURRPT.ibcur = a, CURRPT.ichcur = z;
+  CURRPT.abcur = a, CURRPT.zzcur = z;
+  rtwstp(a, z);
+  const BuilderTables t = builder_tables();
+  setrbm(t.radsft, t.mcsfbn);
+  for (int k = 1; k <= 2; ++k) NUCGEO.bnenrg(k, 2) = NUCSFT.bnvpsf(k, 2);
+  NUCGEO.bnenrg(3, 2) = (NUCGEO.bnenrg(1, 2) + NUCGEO.bnenrg(2, 2)) / 2;
+}
+
+// vptbpr(1), less charge times the Coulomb potential of bin 1, of the kaon
+// kprin on copies of the tables whose first Coulomb bin lies 0.004 GeV
+// above the first bin beyond the potential region, with bnddff -0.002.
+double kaon_worked_bin(int kprin, double charge) {
+  BuilderTables t = builder_tables();
+  std::vector<double> coulomb(t.vcosft, t.vcosft + t.mcsfbn);
+  coulomb[0] = coulomb[t.mvsfbn] + 0.004;
+  t.vcosft = coulomb.data();
+  NUCGE3.kprin = kprin;
+  NUCGE3.bndpot = NUCGE3.bndnuc = NUCGEO.bnenrg(3, 2) + 0.002;
+  kaovpi(t, {});
+  return NUCPOT.vptbpr[1] - charge * coulomb[0];
+}
+
+void medium() {
+  current_isotope();
+  NUCGE3.kprin = g_proj;
+  NUCGE2.ekecon = g_ekin;
+  double vbarmx = 0;
+  bool lblwbr = false, lbrblw = false;
+  const int jptype = PART.iptype[PART.kptoip[g_proj]];
+  setvpi(g_proj, vbarmx, {}, lblwbr, lbrblw, jptype, true);
+  const int nc = NCSFTA.mcsfbn[2];
+  put("below_barrier", lblwbr || lbrblw ? 1 : 0);
+  put("vcoumx", NUCSFT.vcoumx[2]);
+  put("vptbpr_1", NUCPOT.vptbpr[1]);
+  put("vptbpr_last", NUCPOT.vptbpr[nc + 1]);
+  put("mesfbn", INCPOT.mesfbn);
+  put("vpoanc_nbar", vpoanc(9, 0.1, 0.08, 0.09, 0.012, 0, 0));
+  put("vpoanc_pbar", vpoanc(2, 0.1, 0.08, 0.09, 0.012, 0, 0));
+  put("k0_worked", kaon_worked_bin(24, 0));
+  put("kplus_worked_minus_coulomb", kaon_worked_bin(15, 1));
+}
+
+// --a A --z Z --proj CODE --ekin E [--collisions N] [--seed S].
+bool parse_medium(int argc, char** argv) {
+  int a = 0, z = 0;
+  bool ekin = false;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string_view key(argv[i]);
+    bool ok = false;
+    if (key == "--a") ok = parse_int(argv[i + 1], 2, 260, a);
+    else if (key == "--z") ok = parse_int(argv[i + 1], 1, 259, z);
+    else if (key == "--proj") ok = parse_int(argv[i + 1], 1, 390, g_proj);
+    else if (key == "--collisions") ok = parse_int(argv[i + 1], 0, 100000000, g_collisions);
+    else if (key == "--seed") ok = parse_int(argv[i + 1], 1, 900000000, g_seed);
+    else if (key == "--ekin") {
+      char* end = nullptr;
+      g_ekin = std::strtod(argv[i + 1], &end);
+      ok = ekin = *end == '\0' && g_ekin >= 0 && g_ekin <= 1000;
+    }
+    if (!ok) return false;
+  }
+  if (argc % 2 != 0 || a == 0 || z == 0 || z >= a || !ekin) return false;
+  g_ia.assign(1, a);
+  g_iz.assign(1, z);
+  return true;
+}
+
 // A:Z[,A:Z...], 2 <= A <= 260, 1 <= Z < A.
 bool parse_list(std::string_view text) {
   g_ia.clear();
@@ -381,7 +472,8 @@ int usage() {
   std::fputs("usage: zqnucmod store --kb KB\n"
              "       zqnucmod density --z Z --n N [--unit U]\n"
              "       zqnucmod potential --z Z --n N --option O [--rnn R] [--unit U]\n"
-             "       zqnucmod isotopes A:Z[,A:Z...] [--unit U]\n",
+             "       zqnucmod isotopes A:Z[,A:Z...] [--unit U]\n"
+             "       zqnucmod medium --a A --z Z --proj CODE --ekin E [--collisions N] [--seed S]\n",
              stderr);
   return 1;
 }
@@ -452,6 +544,12 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "potential") {
     if (!parse_nucleus(argc, argv, true)) return usage();
     const int status = run_program(potential);
+    std::fflush(stdout);
+    return status;
+  }
+  if (argc >= 2 && std::string_view(argv[1]) == "medium") {
+    if (!parse_medium(argc, argv)) return usage();
+    const int status = run_program(medium);
     std::fflush(stdout);
     return status;
   }

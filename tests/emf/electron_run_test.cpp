@@ -1,0 +1,320 @@
+// Electron and positron transport through the whole program: the track
+// length of electrons slowing down in water against the CSDA ranges, the
+// step table printout, the multiple scattering of electrons through gold
+// foils against the measured widths, a 1 GeV shower in lead against the
+// shower-profile parametrisation, and the biasing options keeping the
+// deposited energy unbiased.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/deck_helpers.h"
+#include "support/balance.h"
+#include "support/child.h"
+#include "support/records.h"
+
+namespace {
+
+using cardtest::card;
+
+constexpr double kPi = 3.141592653589793;
+
+std::string sphere_geometry(const std::string& radius, const std::string& name) {
+  return card("GEOBEGIN", {}, "COMBNAME") + "  0 0 One sphere\n" +
+         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+         "SPH inner 0.0 0.0 0.0 " + radius + "\n"
+         "END\n" + name + " 5 +inner\n" +
+         "blkhole 5 +blkbody -inner\n"
+         "END\n" + card("GEOEND");
+}
+
+std::string water() {
+  return card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER");
+}
+
+// "GeV missing" of the summary, as a fraction of the energy available.
+double missing(const std::string& out) {
+  std::smatch m;
+  if (!std::regex_search(out, m, std::regex(R"(([-0-9.E+]+) +\( *[-0-9.*]+ *%\) +GeV missing)"))) return 1e30;
+  return std::stod(m[1]);
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// 10 MeV electrons inside a large water sphere, cuts of 5 MeV (e+/e-) and
+// 10 MeV (photons): no delta ray and no photon is made, each electron runs
+// from 10 to 5 MeV. `fix` is the EMFFIX card.
+std::string water_deck(const std::string& fix, const std::string& primaries) {
+  return card("TITLE") + "10 MeV electrons in water\n" + card("BEAM", {"-0.01"}, "ELECTRON") +
+         card("BEAMPOS", {"0.0", "0.0", "0.0"}) + sphere_geometry("100.0", "sphere") + water() +
+         card("ASSIGNMA", {"WATER", "sphere"}) + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("EMF") +
+         card("EMFCUT", {"-0.005", "0.01", "1.0", "WATER", "WATER"}, "PROD-CUT") +
+         card("EMFCUT", {"-0.005", "0.01", "0.0", "sphere", "sphere"}) + fix +
+         card("USRTRACK", {"-1.0", "ELECTRON", "-31.0", "sphere", "1.0", "1.0"}, "tracks") +
+         card("USRTRACK", {"0.01", "0.0001"}, "&") + card("START", {primaries}) + card("STOP");
+}
+
+TEST(ElectronRun, TrackLengthInWaterIsTheDifferenceOfTheCsdaRanges) {
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r =
+      zqtest::run_zqora(dir.path(), water_deck(card("EMFFIX", {"WATER", "0.02"}, "PRINT"), "1000.0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.31"));
+  ASSERT_EQ(recs.size(), 3u);
+  // One energy bin of 9.9 MeV over a volume of 1 cm3: fluence per GeV.
+  const double track = zqtest::reals_of(recs[2]).at(0) * 0.0099;
+  // ESTAR CSDA ranges at I = 75 eV: 4.975 cm at 10 MeV, 2.550 cm at 5 MeV.
+  EXPECT_NEAR(track, 4.975 - 2.550, 0.03 * 2.425);
+  EXPECT_NEAR(missing(out), 0.0, 1e-9);
+}
+
+// 1 MeV positrons stop in a water sphere of 1 cm (their range is 0.44 cm).
+// With a photon cut below the electron mass they annihilate at rest and
+// nearly all of the two 511 keV photons leave the sphere; with a cut of
+// 1 MeV they deposit their kinetic energy and both rest masses.
+TEST(ElectronRun, PositronsAnnihilateAtRestUnlessPhotonsAreCut) {
+  const struct {
+    const char* photon_cut;  // GeV
+    double escape_low, escape_high;  // GeV per positron
+  } cases[] = {{"0.00001", 0.9e-3, 1.022e-3}, {"0.001", 0.0, 0.05e-3}};
+  for (const auto& c : cases) {
+    const std::string deck =
+        card("TITLE") + "Positrons in water\n" + card("BEAM", {"-0.001"}, "POSITRON") +
+        card("BEAMPOS", {"0.0", "0.0", "0.0"}) + sphere_geometry("1.0", "sphere") + water() +
+        card("ASSIGNMA", {"WATER", "sphere"}) + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("EMF") +
+        card("EMFCUT", {"-0.0001", c.photon_cut, "1.0", "WATER", "WATER"}, "PROD-CUT") +
+        card("EMFCUT", {"-0.0001", c.photon_cut, "0.0", "sphere", "sphere"}) + card("START", {"1000.0"}) +
+        card("STOP");
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    const double escaping = zqtest::balance_value(out, " GeV particles escaping the system");
+    EXPECT_GT(escaping, c.escape_low) << c.photon_cut;
+    EXPECT_LT(escaping, c.escape_high) << c.photon_cut;
+    EXPECT_NEAR(escaping + zqtest::balance_value(out, " GeV electro-magnetic showers"), 1.0e-3 + 1.022e-3, 1e-7);
+  }
+}
+
+// The step table of EMFFIX "PRINT": its heading lines, one line per grid
+// node with the energy and the two step limits, and the last node
+// extrapolated from the two before it.
+TEST(ElectronRun, StepTablePrintout) {
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r =
+      zqtest::run_zqora(dir.path(), water_deck(card("EMFFIX", {"WATER", "0.7"}, "PRINT"), "1.0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  for (const char* head : {" Ecutml:", "   Ecutm:", " Ethnsz:", " Minimum starting kinetic energy:"})
+    EXPECT_EQ(count_of(out, head), 1) << head;
+  EXPECT_EQ(count_of(out, "\n    Energy         Tmxs-el        Tmxs-po        dE/dx-el       dE/dx-po       Xr-el\n"), 1);
+  EXPECT_EQ(count_of(out, "\n     (MeV)           (cm)           (cm)         (MeV/cm)       (MeV/cm)       (rad)\n"), 1);
+  // The fraction 0.7 is used as 0.5.
+  EXPECT_EQ(count_of(out, "**** Maximum energy loss per step set to 0.500 of the total energy"), 1);
+  std::istringstream in(out.substr(out.find("(MeV/cm)       (rad)")));
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::vector<double>> rows;
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    std::vector<double> v;
+    double x;
+    while (l >> x) v.push_back(x);
+    if (v.size() != 6) break;
+    rows.push_back(v);
+  }
+  ASSERT_GT(rows.size(), 50u);
+  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_GT(rows[i][0], rows[i - 1][0]);
+  const std::size_t n = rows.size() - 1;
+  for (int k : {1, 2}) EXPECT_NEAR(rows[n][k], 2 * rows[n - 1][k] - rows[n - 2][k], 1e-4 * rows[n][k]);
+  // Steps grow with the energy and stay below the CSDA range.
+  EXPECT_GT(rows[n - 1][1], rows[n / 2][1]);
+}
+
+// A pencil beam of 15.7 MeV electrons through a gold foil; the one-way
+// current of the electrons that leave its back face, per unit solid angle
+// in 60 bins up to 0.03 sr.
+std::string foil_deck(double thickness) {
+  const std::string t = std::to_string(thickness);
+  return card("TITLE") + "Gold foil\n" + card("BEAM", {"-0.0157"}, "ELECTRON") +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Foil\n" +
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "RPP void -500.0 500.0 -500.0 500.0 -500.0 500.0\n"
+         "RPP foil -100.0 100.0 -100.0 100.0 0.0 " + t + "\n" +
+         "RPP behind -100.0 100.0 -100.0 100.0 " + t + " 20.0\n" +
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -foil -behind\n"
+         "gold 5 +foil\n"
+         "empty 5 +behind\n"
+         "END\n" +
+         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"GOLD", "gold"}) + card("ASSIGNMA", {"VACUUM", "empty"}) + card("EMF") +
+         card("USRBDX", {"-1.0", "ELECTRON", "-47.0", "gold", "empty", "1.0"}, "angles") +
+         card("USRBDX", {"0.0161", "0.005", "1.0", "0.03", "0.0", "60.0"}, "&") + card("START", {"20000.0"}) +
+         card("STOP");
+}
+
+struct Foil {
+  double areal;  // mg/cm2
+  double width;  // measured 1/e width (degrees)
+};
+
+class GoldFoil : public ::testing::TestWithParam<Foil> {};
+
+TEST_P(GoldFoil, WidthAgreesWithTheMeasurement) {
+  const Foil& f = GetParam();
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), foil_deck(f.areal * 1e-3 / 19.32));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.47"));
+  ASSERT_EQ(recs.size(), 3u);
+  const std::vector<float> v = zqtest::reals_of(recs[2]);
+  ASSERT_EQ(v.size(), 60u);
+  // Gaussian core: ln f against theta^2 over the bins above f(0)/e^1.2.
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  int n = 0;
+  for (int k = 0; k < 60; ++k) {
+    if (v[k] <= 0.0f || v[k] < v[0] * std::exp(-1.2)) continue;
+    const double th = std::acos(1.0 - (k + 0.5) * 0.0005 / (2.0 * kPi));
+    const double x = th * th, y = std::log(v[k]);
+    sx += x, sy += y, sxx += x * x, sxy += x * y, ++n;
+  }
+  ASSERT_GE(n, 5);
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  const double width = std::sqrt(-1.0 / slope) * 180.0 / kPi;
+  EXPECT_NEAR(width, f.width, 0.05 * f.width);
+}
+
+// Hanson et al. (1951), 15.7 MeV electrons on gold.
+INSTANTIATE_TEST_SUITE_P(Hanson, GoldFoil, ::testing::Values(Foil{18.66, 2.58}, Foil{37.28, 3.76}));
+
+// 1 GeV electrons on a lead cylinder, radius and length 20 cm; the
+// deposited energy in R-Z bins of 0.4005 cm (a quarter Moliere radius) by
+// 1 mm.
+std::string lead_deck(const std::string& extra, const std::string& energy, const std::string& primaries) {
+  return card("TITLE") + "Electrons on lead\n" + card("BEAM", {energy}, "ELECTRON") +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Lead cylinder\n" +
+         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+         "SPH void 0.0 0.0 0.0 1000.0\n"
+         "RCC targ 0.0 0.0 0.0 0.0 0.0 20.0 20.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -targ\n"
+         "target 5 +targ\n"
+         "END\n" +
+         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"LEAD", "target"}) + card("EMF") +
+         card("EMFCUT", {"-0.0001", "0.00001", "1.0", "LEAD", "LEAD"}, "PROD-CUT") +
+         card("EMFCUT", {"-0.0001", "0.00001", "0.0", "target", "target"}) + extra +
+         card("START", {primaries}) + card("STOP");
+}
+
+TEST(ElectronRun, LongRunningShowerProfileInLead) {
+  const std::string bins = card("USRBIN", {"1.0", "EM-ENRGY", "-21.0", "20.025", "0.0", "20.0"}, "edep") +
+                           card("USRBIN", {"0.0", "0.0", "0.0", "50.0", "1.0", "200.0"}, "&");
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), lead_deck(bins, "-1.0", "100.0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  EXPECT_NEAR(missing(out), 0.0, 1e-9);
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
+  ASSERT_EQ(recs.size(), 3u);
+  const std::vector<float> v = zqtest::reals_of(recs[2]);
+  ASSERT_EQ(v.size(), 50u * 200u);
+  const double dr = 20.025 / 50, dz = 0.1, x0 = 0.5612;
+  std::vector<double> radial(50, 0.0), depth(200, 0.0);
+  double total = 0;
+  for (int iz = 0; iz < 200; ++iz)
+    for (int ir = 0; ir < 50; ++ir) {
+      const double e = v[iz * 50 + ir] * kPi * ((ir + 1) * (ir + 1) - ir * ir) * dr * dr * dz;
+      radial[ir] += e, depth[iz] += e, total += e;
+    }
+  double inside = 0;
+  for (int ir = 0; ir < 14; ++ir) {
+    inside += radial[ir];
+    if (ir == 3) {
+      EXPECT_NEAR(inside / total, 0.90, 0.04);  // one Moliere radius
+    }
+  }
+  EXPECT_NEAR(inside / total, 0.99, 0.015);  // 3.5 Moliere radii
+  // Gamma-function fit of the longitudinal profile: least squares over a
+  // grid of the shape (a) and scale (b) parameters; t_max = (a - 1)/b.
+  double best = 1e30, tmax = 0;
+  for (int ia = 0; ia < 150; ++ia)
+    for (int ib = 0; ib < 60; ++ib) {
+      const double a = 2.0 + 0.02 * ia, b = 0.3 + 0.005 * ib, g = std::tgamma(a);
+      double err = 0;
+      for (int iz = 0; iz < 200; ++iz) {
+        const double t = (iz + 0.5) * dz / x0;
+        const double f = b * std::pow(b * t, a - 1) * std::exp(-b * t) / g * dz / x0;
+        err += (depth[iz] / total - f) * (depth[iz] / total - f);
+      }
+      if (err < best) best = err, tmax = (a - 1) / b;
+    }
+  EXPECT_NEAR(tmax, 4.40, 1.0);
+}
+
+// The energy left in a 1 cm lead slab (1.8 radiation lengths) by 100 MeV
+// electrons, per primary, from `runs` consecutive runs (each starts from
+// the seeds the one before wrote): its mean and the standard error of the
+// mean.
+struct Deposit {
+  double mean = 0, error = 0;
+};
+
+Deposit slab_deposit(const std::string& bias, int runs, bool roulette) {
+  std::vector<double> d;
+  std::string seeds;
+  for (int k = 0; k < runs; ++k) {
+    std::string deck = lead_deck(bias + (seeds.empty() ? "" : card("RANDOMIZ", {"1.0"})), "-0.1", "300.0");
+    const std::size_t at = deck.find("RCC targ 0.0 0.0 0.0 0.0 0.0 20.0 20.0");
+    deck.replace(at, 38, "RCC targ 0.0 0.0 0.0 0.0 0.0 1.0 20.0");
+    zqtest::TempDir dir;
+    if (!seeds.empty()) zqtest::spit(dir / "fort.1", seeds);
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    // A roulette keeps the energy on average only.
+    if (!roulette) {
+      EXPECT_NEAR(missing(out), 0.0, 1e-9);
+    }
+    d.push_back(zqtest::balance_value(out, " GeV electro-magnetic showers"));
+    seeds = zqtest::slurp(dir / "fort.2");
+  }
+  Deposit s;
+  for (double x : d) s.mean += x / runs;
+  double var = 0;
+  for (double x : d) var += (x - s.mean) * (x - s.mean) / (runs - 1);
+  s.error = std::sqrt(var / runs);
+  return s;
+}
+
+TEST(ElectronRun, LongRunningBiasingKeepsTheDepositedEnergy) {
+  const Deposit plain = slab_deposit("", 6, false);
+  const struct {
+    const char* what;
+    std::string card;
+    bool roulette;
+  } cases[] = {
+      {"leading particle", card("EMF-BIAS", {"1022.0", "0.1", "0.1", "target", "target"}, "LPBEMF"), false},
+      {"bremsstrahlung enhancement", card("EMF-BIAS", {"0.25", "0.0", "1.0", "LEAD", "LEAD"}, "LAMBBREM"), false},
+      {"interaction length with roulette", card("EMF-BIAS", {"0.5", "0.0", "1.0", "LEAD", "LEAD"}, "LBRREMF"), true},
+  };
+  for (const auto& c : cases) {
+    const Deposit b = slab_deposit(c.card, 6, c.roulette);
+    const double sigma = std::sqrt(plain.error * plain.error + b.error * b.error);
+    EXPECT_LT(std::fabs(b.mean - plain.mean), 3.5 * sigma) << c.what << ": " << b.mean << " vs " << plain.mean;
+  }
+}
+
+}  // namespace
