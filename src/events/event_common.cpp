@@ -7,12 +7,18 @@
 #include "events/events.h"
 #include "nuclear/nuclear.h"
 #include "records/cmblnc.h"
+#include "records/fheavy.h"
 #include "records/genstk.h"
+#include "records/isotop.h"
+#include "records/ncsfta.h"
 #include "records/parevt.h"
 #include "records/part.h"
 #include "records/resnuc.h"
+#include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/random.h"
+#include "xsection/nucleus.h"
 
 namespace zqora {
 
@@ -96,6 +102,43 @@ int stack_product(int kp, double m, double e, double px, double py, double pz, d
   g.agesec[i] = 0.0;
   g.wei[i] = we;
   return i;
+}
+
+void sample_target_isotope(int ijij, int z, double eke, double poo, int imat) {
+  Resnuc& r = RESNUC;
+  const Isotop& t = ISOTOP;
+  const int first = z >= 1 && z <= 100 ? t.isondx(1, z) : 0, last = z >= 1 && z <= 100 ? t.isondx(2, z) : -1;
+  if (first < 1 || last < first) {
+    r.ibtar = std::max(1, static_cast<int>(std::lround(ZQXMAT.amss[imat])));
+    NCSFTA.icriso[2] = -1;
+    return;
+  }
+  double s[21] = {0.0};
+  const int n = std::min(last - first + 1, 20);
+  for (int k = 1; k <= n; ++k) {
+    double sig = 0.0, ainl = 0.0;
+    siginh(ijij, z, t.isomnm[first + k - 1], eke, poo, sig, ainl);
+    s[k] = s[k - 1] + sig * t.abuiso[first + k - 1];
+  }
+  const double pick = zqrndm() * s[n];
+  int k = n;
+  for (int j = 1; j <= n; ++j)
+    if (pick < s[j]) {
+      k = j;
+      break;
+    }
+  r.ibtar = t.isomnm[first + k - 1];
+  NCSFTA.icriso[2] = first + k - 1;
+}
+
+int residual_kind(int a, int z, int isomer, int hyperons) {
+  const Fheavy& f = FHEAVY;
+  if (isomer == 0 && hyperons == 0)
+    for (int k = 1; k <= 6; ++k)
+      if (f.ibheav[k] == a && f.icheav[k] == z) return k;
+  int kmax = 6;
+  for (int i = 1; i <= f.npheav; ++i) kmax = std::max(kmax, f.kheavy[i]);
+  return kmax + 1;
 }
 
 }  // namespace zqora

@@ -36,6 +36,16 @@ void fuse_or_pass(int ijij, double pooo, double ekee, double txi, double tyi, do
 // its ground state (energy amntar).
 void target_as_residual();
 
+// Target isotope of element z of material imat for projectile ijij, by
+// inelastic cross section times abundance (at most 20 isotopes): sets
+// RESNUC.ibtar and the target table slot NCSFTA.icriso(2).
+void sample_target_isotope(int ijij, int z, double eke, double poo, int imat);
+
+// The fragment kind of a residual (A, Z) appended to FHEAVY after an event
+// in another frame: the light kind of the same nucleus (a nucleon up to
+// helium-4), else one above every kind in use (at least 7).
+int residual_kind(int a, int z, int isomer, int hyperons);
+
 // The secondary-list overflow stop of the dispatcher.
 [[noreturn]] void genstk_overflow();
 
@@ -81,6 +91,11 @@ int nucevt_assembly(int ij, double poo, double eke);
 int nudisv(double a, int n, double b, double c, double dpower, double d, double& s1, double& s2, double& s3);
 void precll(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we, int imat);
 
+// Coherent photoproduction of the vector meson of generator code ij
+// (slope bslope of dsigma/dt, GeV^-2) on the target of RESNUC, with the
+// photon plus the target in the CMBLNC totals.
+void bselsc(int ij, double bslope, double wee);
+
 // Intranuclear cascade, de-excitation, fusion and the ion-ion model.
 void virnak(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee);
 // Restores the entries of the generator particle table that the cascade
@@ -93,7 +108,7 @@ void evebme(int ijij, double pooo, double ekee, double txi, double tyi, double t
 // Set-up of the neutrino generators.
 void nuevin(int iflag);
 
-// In-flight interaction of projectile kproj (generator code, momentum
+// In-flight interaction of projectile kproj (transport code, momentum
 // pxprj..pzprj GeV/c) with a moving target (A iatarg, Z iztarg, momentum
 // pxtar..pztar): products on GENSTK with weight wee, fragments on FHEAVY,
 // the residual on RESNUC, the kind of event in EVTFLG; sigrea returns the

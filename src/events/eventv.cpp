@@ -74,35 +74,6 @@ void normalise_projectile(EventvCall& c) {
   c.lmumcp = c.ij == 11 && c.eke < 2e-6 && c.imat < 0;
 }
 
-// 2. Target isotope of a natural element: by inelastic cross section
-// times abundance.
-void sample_isotope(EventvCall& c, int z) {
-  Resnuc& r = RESNUC;
-  const Isotop& t = ISOTOP;
-  const int first = z >= 1 && z <= 100 ? t.isondx(1, z) : 0, last = z >= 1 && z <= 100 ? t.isondx(2, z) : -1;
-  if (first < 1 || last < first) {
-    r.ibtar = std::max(1, static_cast<int>(std::lround(ZQXMAT.amss[c.imat])));
-    NCSFTA.icriso[2] = -1;
-    return;
-  }
-  double s[21] = {0.0};
-  const int n = std::min(last - first + 1, 20);
-  for (int k = 1; k <= n; ++k) {
-    double sig = 0.0, ainl = 0.0;
-    siginh(c.ijij, z, t.isomnm[first + k - 1], c.eke, c.poo, sig, ainl);
-    s[k] = s[k - 1] + sig * t.abuiso[first + k - 1];
-  }
-  const double pick = zqrndm() * s[n];
-  int k = n;
-  for (int j = 1; j <= n; ++j)
-    if (pick < s[j]) {
-      k = j;
-      break;
-    }
-  r.ibtar = t.isomnm[first + k - 1];
-  NCSFTA.icriso[2] = first + k - 1;
-}
-
 void choose_target(EventvCall& c) {
   Resnuc& r = RESNUC;
   if (c.imat < 0) {
@@ -116,7 +87,7 @@ void choose_target(EventvCall& c) {
       r.ibtar = m.mssnum[c.imat];
       NCSFTA.icriso[2] = m.msindx[c.imat];
     } else {
-      sample_isotope(c, r.ichtar);
+      sample_target_isotope(c.ijij, r.ichtar, c.eke, c.poo, c.imat);
     }
   }
   r.ichbln = -r.ichtar;

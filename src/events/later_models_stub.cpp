@@ -2,8 +2,8 @@
 // are built, each passing the projectile through with the target unchanged
 // (the dispatcher closes the event as for the real model), and saying so
 // once on the main output: the high-energy model (corevt + its event
-// assembly), the collision-number tables (nudisv) and the second dispatcher
-// (precll). The neutrino generators have nothing to set up yet (nuevin).
+// assembly) and the collision-number tables (nudisv). The neutrino
+// generators have nothing to set up yet (nuevin).
 #include <cmath>
 
 #include "events/events.h"
@@ -19,7 +19,7 @@ namespace zqora {
 
 namespace {
 
-bool said_corevt = false, said_precll = false;
+bool said_corevt = false;
 
 // The projectile of corevt, kept for the assembly.
 struct Pending {
@@ -56,29 +56,6 @@ int nucevt_assembly(int, double, double) {
 }
 
 int nudisv(double, int, double, double, double, double, double&, double&, double&) { return -1; }
-
-void precll(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we, int) {
-  standin_note(said_precll,
-               " *** PRECLL: interactions of ions heavier than their target not available yet: the "
-               "projectile passes through ***");
-  Genstk& g = GENSTK;
-  if (g.np0 >= MXP) genstk_overflow();
-  const int i = ++g.np0;
-  g.np = g.np0;
-  g.kpart[i] = ijij;
-  g.tki[i] = ekee;
-  g.plr[i] = pooo;
-  g.cxr[i] = txx, g.cyr[i] = tyy, g.czr[i] = tzz;
-  g.cxrpol[i] = -2.0, g.cyrpol[i] = g.czrpol[i] = 0.0;
-  g.wei[i] = we;
-  g.agesec[i] = 0.0;
-  FHEAVY.npheav = 0;
-  Resnuc& r = RESNUC;
-  r.ibres = r.icres = r.ismres = r.ihyres = 0;
-  r.lrnfss = r.lfragm = false;
-  g.tv = g.tvheav = g.tvrecl = g.tvcms = g.tvbind = 0.0;
-  r.ichbln = 0;
-}
 
 void nuevin(int) {}
 

@@ -254,7 +254,7 @@ void record_primary(const SpecialSource& s, double wee) {
 bool interaction(SpecialSource& s, double wee) {
   s.p1 = s.ldive1 ? diverged(s.p10, s.ppbm10, s.ve1cr, s.vecor, s.sithc1, s.sitho1, " for particle 1") : s.p10;
   s.p2 = s.ldive2 ? diverged(s.p20, s.ppbm20, s.ve2cr, s.vecor, s.sithc2, s.sitho2, " for particle 2") : s.p20;
-  evflgt(s.kproj, s.p1[0], s.p1[1], s.p1[2], s.iatarg, s.iztarg, s.p2[0], s.p2[1], s.p2[2], wee, s.inflag,
+  evflgt(PART.kptoip[s.kproj], s.p1[0], s.p1[1], s.p1[2], s.iatarg, s.iztarg, s.p2[0], s.p2[1], s.p2[2], wee, s.inflag,
          s.sigrea);
   interaction_point(s);
   const Beamcm& b = BEAMCM;

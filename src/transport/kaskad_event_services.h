@@ -33,9 +33,9 @@ void phnvev(int ij, double pla, double ekin, double txx, double tyy, double tzz,
 // Photonuclear interaction of a photon forced by the shower engine.
 void phncev(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double wee, int mat);
-// Neutrino interaction.
+// Neutrino interaction on a nucleus of material imat (the sign is dropped).
 void nutrev(int ij, double pla, double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol,
-            double tzzpol, double wee);
+            double tzzpol, double wee, int imat);
 // Residual nucleus of the last event to FHEAVY (mode 1 elastic, 2 inelastic).
 void stckrs(int mode, double wee);
 // Residual nucleus of the last event to the residual-nuclei estimators.

@@ -613,7 +613,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
     } else if (photonuclear) {
       phncev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target);
     } else if (neutrino) {
-      nutrev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee);
+      nutrev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target);
     } else {
       eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine);
     }

@@ -1,11 +1,9 @@
-// Stand-ins of the photon-nucleus events and of neutrino interactions until
-// the models exist. A photon handed over for a photonuclear event (the
-// virtual photon of a muon interaction or of an electromagnetic
+// Stand-in of the photon-nucleus events until the model exists. A photon
+// handed over for a photonuclear event (the virtual photon of a muon interaction or of an electromagnetic
 // dissociation, or a real photon) leaves its energy on the spot, as the
 // recoil energy of a residual that is not stacked, which the transport
 // deposits at the event: the products already on GENSTK (the scattered
-// muon) stay, nothing is appended, and the event is kept. A neutrino
-// interaction has no products.
+// muon) stay, nothing is appended, and the event is kept.
 #include "records/genstk.h"
 #include "records/resnuc.h"
 #include "transport/kaskad_event_services.h"
@@ -15,7 +13,7 @@ namespace zqora {
 
 namespace {
 
-bool said_ph = false, said_nu = false;
+bool said_ph = false;
 
 }  // namespace
 
@@ -26,12 +24,6 @@ void phncev(int, double, double ekin, double, double, double, double, double, do
   g.tvrecl = ekin;
   g.np = g.np0;
   RESNUC.ibres = 0;
-}
-
-void nutrev(int, double, double, double, double, double, double, double, double, double) {
-  standin_note(said_nu, " *** NUTREV: neutrino interactions not available yet: no products ***");
-  GENSTK.np0 = 0;
-  GENSTK.np = 0;
 }
 
 }  // namespace zqora

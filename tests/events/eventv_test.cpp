@@ -43,7 +43,10 @@ class Eventv : public ::testing::Test {
     GENTHR = Genthr{};
     PAREVT = Parevt{};
   }
-  static void interact(int ij, double eke, int a, int z) { interact_on_nucleus(ij, eke, a, z); }
+  static void interact(int ij, double eke, int a, int z) {
+    PAREVT.levfin = false;  // as the transport does before every interaction
+    interact_on_nucleus(ij, eke, a, z);
+  }
 };
 
 // Which road the dispatcher took, from what the models leave behind.
@@ -52,7 +55,9 @@ enum class Road { cascade, intermediate, high, hydrogen_chain, hydrogen_resonanc
 Road road_taken() {
   const Parevt& p = PAREVT;
   const Genstk& g = GENSTK;
-  if (g.np0 > 0) return Road::precll;
+  // Projectile and target exchanged: the ion heavier than the target
+  // (the cases below all go through precll for that).
+  if (p.lrvkin) return Road::precll;
   if (p.lviknu) return Road::cascade;
   // The bound collision of the intermediate-energy model runs the
   // resonance model too.

@@ -32,12 +32,14 @@ TEST(CollidingBeamsDeck, TwoThousandHeadOnProtonCollisions) {
   for (const std::string& log : {out, err}) {
     EXPECT_EQ(occurrences(log, "  N. of events :  1000\n"), 1);
     EXPECT_EQ(occurrences(log, "  N. of events :  2000\n"), 1);
-    // The stand-in generator makes two products in every collision.
+    // The hadron-nucleon stand-in behind the generator makes two products
+    // in every collision.
     EXPECT_EQ(occurrences(log, "  <N_sec>      :   2. +/-   0.\n"), 2);
     EXPECT_EQ(occurrences(log, "  <N_sec> since last printout :   2.\n"), 2);
     EXPECT_EQ(occurrences(log, "  Sigma_N_sec  :   0.\n"), 2);
   }
-  EXPECT_EQ(occurrences(out, " *** EVFLGT: in-flight event generator not available yet"), 1);
+  EXPECT_EQ(occurrences(out, " *** EVFLGT: in-flight event generator not available yet"), 0);
+  EXPECT_EQ(occurrences(out, " *** Hadron-nucleon event models not available yet"), 1);
   EXPECT_NE(out.find("Total number of primaries run:           2000 for a weight of: 2.000000E+03"), std::string::npos);
   // Each collision brings the kinetic energy of both beams; in vacuum all of
   // it escapes.

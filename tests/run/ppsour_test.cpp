@@ -188,7 +188,8 @@ TEST_F(CollidingBeams, SymmetricCollisionFrameForTheYields) {
   EXPECT_EQ(u.etxuyl, 0.0);
   EXPECT_EQ(u.etyuyl, 0.0);
   EXPECT_EQ(u.etzuyl, 0.0);
-  EXPECT_EQ(u.sgusyl[1], 0.0);  // the stand-in generator's reaction cross section
+  EXPECT_GT(u.sgusyl[1], 20.0);  // the generator's reaction cross section, mb
+  EXPECT_LT(u.sgusyl[1], 60.0);
   EXPECT_EQ(u.sgusyl[2], 7.0);
   EXPECT_EQ(u.ijusyl, 1);
   EXPECT_EQ(u.jtusyl, 1);

@@ -60,10 +60,11 @@ TEST_F(SourceYields, ProjectileAndProductsOfEachCollision) {
   // Three projectiles of weight 1 and the two protons of each collision.
   EXPECT_DOUBLE_EQ(total(1), 3.0);
   EXPECT_DOUBLE_EQ(total(2), 6.0);
-  // Scoring code 1 is normalised to the interaction cross section, here the
-  // stand-in generator's 0; code 3 keeps its own.
+  // Scoring code 1 is normalised to the interaction cross section (that of
+  // the generator, mb); code 3 keeps its own.
   EXPECT_EQ(USRYL.sgusyl[1], 1.0);
-  EXPECT_EQ(USRYL.sgusyl[2], 0.0);
+  EXPECT_GT(USRYL.sgusyl[2], 20.0);
+  EXPECT_LT(USRYL.sgusyl[2], 60.0);
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+// The second dispatcher on single nuclei: the exchange of an ion heavier
+// than its target and the way back to the laboratory, the ion model choice
+// after it, the equal-mass exchange, the photon without photonuclear cross
+// section and the special entries that have no source yet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "events/events.h"
+#include "nuclear/nuclear.h"
+#include "records/beamcm.h"
+#include "records/cmblnc.h"
+#include "records/fheavy.h"
+#include "records/genstk.h"
+#include "records/genthr.h"
+#include "records/nucflg.h"
+#include "records/paprop.h"
+#include "records/parevt.h"
+#include "records/part.h"
+#include "records/resnuc.h"
+#include "records/zqxmat.h"
+#include "runtime/abort.h"
+#include "runtime/random.h"
+#include "runtime/units.h"
+#include "support/nuclear_load.h"
+#include "transport/interaction_services.h"
+#include "transport/kaskad_event_services.h"
+
+namespace zqora {
+namespace {
+
+constexpr int kScratch = 710;
+
+class Precll : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!unit_is_open(11)) unit_open(11, "/dev/null", OpenSpec{});
+    if (!unit_is_open(15)) unit_open(15, "/dev/null", OpenSpec{});
+    load_nuclear_data();
+    zq64in(7654321, 0, 0, 0);
+    NUCFLG = Nucflg{};
+    GENTHR = Genthr{};
+    GENTHR.bmeiot = 0.001;  // as the BME set-up leaves it
+    PAREVT = Parevt{};
+    PAREVT.levprt = false;  // the fused residual keeps all its nucleons
+    ion = PART.iptokp[-2];
+    saved_am = PART.am[ion];
+    saved_ibar = PART.ibar[ion];
+  }
+  void TearDown() override {
+    NUCFLG = Nucflg{};
+    GENTHR = Genthr{};
+    PAREVT = Parevt{};
+    PART.am[ion] = PART.amdisc[ion] = saved_am;
+    PART.ibar[ion] = saved_ibar;
+  }
+  // The heavy-ion slot made the nucleus (A, Z), as the ion set-up does.
+  void heavy_ion(int a, int z) const {
+    PART.am[ion] = PART.amdisc[ion] = nuclear_mass(a, z);
+    PART.ich[ion] = z;
+    PART.ibar[ion] = a;
+    prtopp(ion);
+  }
+  // One interaction of transport code ij with kinetic energy eke along +z
+  // on the preset nucleus (A, Z).
+  static void interact(int ij, double eke, int a, int z) {
+    RESNUC.ibtar = a, RESNUC.ichtar = z;
+    GENSTK.np0 = GENSTK.np = 0;
+    PAREVT.levfin = false;
+    const double m = PART.am[PART.iptokp[ij]];
+    precll(ij, std::sqrt(eke * (eke + 2.0 * m)), eke, 0.0, 0.0, 1.0, 1.0, 0);
+  }
+  // Energy and momentum along z of everything the event left.
+  static void lab_totals(double& e, double& pz, double& pt) {
+    const Genstk& g = GENSTK;
+    const Fheavy& f = FHEAVY;
+    double px = 0.0, py = 0.0;
+    e = pz = 0.0;
+    for (int i = 1; i <= g.np; ++i) {
+      e += g.tki[i] + PART.am[PART.iptokp[g.kpart[i]]];
+      px += g.plr[i] * g.cxr[i], py += g.plr[i] * g.cyr[i], pz += g.plr[i] * g.czr[i];
+    }
+    for (int i = 1; i <= f.npheav; ++i) {
+      e += f.tkheav[i] + f.amnhea[f.kheavy[i]];
+      px += f.pheavy[i] * f.cxheav[i], py += f.pheavy[i] * f.cyheav[i], pz += f.pheavy[i] * f.czheav[i];
+    }
+    const Resnuc& r = RESNUC;
+    if (r.ibres > 0) e += r.amnres + r.ekres + GENSTK.tvcms;
+    pt = std::hypot(px, py);
+  }
+  int ion = 0;
+  double saved_am = 0.0;
+  int saved_ibar = 0;
+};
+
+// Oxygen-16 at 0.1 GeV/n on carbon-12: carbon becomes the projectile in the
+// heavy-ion slot, with the Lorentz factor of the oxygen, on the oxygen at
+// rest, and goes to BME; the fused residual and what it evaporates come
+// back to the laboratory with the whole initial state, the residual as a
+// fragment of a new kind, and the slot and the target are as they were.
+TEST_F(Precll, HeavierIonIsExchangedAndCarbonGoesToBme) {
+  PAREVT.levprt = true;
+  heavy_ion(16, 8);
+  const double mo = nuclear_mass(16, 8), mc = nuclear_mass(12, 6);
+  const double am_paprop = PAPROP.am[-2];
+  interact(-2, 1.6, 12, 6);
+  const Cmblnc& b = CMBLNC;
+  EXPECT_EQ(b.kpprct, ion);
+  EXPECT_EQ(b.ibtot, 28);  // 12 on a target of 16
+  EXPECT_NEAR(b.ekprct, (1.6 / mo) * mc, 1e-12);
+  EXPECT_TRUE(PAREVT.lrvkin);
+  const Fheavy& f = FHEAVY;
+  ASSERT_GE(f.npheav, 1);
+  int kmax = 6, baryons = 0;
+  for (int i = 1; i <= f.npheav; ++i) baryons += f.ibheav[f.kheavy[i]];
+  for (int i = 1; i < f.npheav; ++i) kmax = std::max(kmax, f.kheavy[i]);
+  for (int i = 1; i <= GENSTK.np; ++i) baryons += PART.ibar[PART.iptokp[GENSTK.kpart[i]]];
+  // The residual, last, is one kind above the others (or a light kind).
+  if (f.ibheav[f.kheavy[f.npheav]] > 4) {
+    EXPECT_EQ(f.kheavy[f.npheav], kmax + 1);
+  }
+  EXPECT_EQ(baryons, 28);
+  double e = 0, pz = 0, pt = 0;
+  lab_totals(e, pz, pt);
+  const double p0 = std::sqrt(1.6 * (1.6 + 2.0 * mo));
+  EXPECT_NEAR(e, mo + 1.6 + mc, 1e-9);
+  EXPECT_NEAR(pz, p0, 1e-9);
+  EXPECT_NEAR(pt, 0.0, 1e-9);
+  EXPECT_EQ(PART.ibar[ion], 16);
+  EXPECT_DOUBLE_EQ(PART.am[ion], mo);
+  EXPECT_DOUBLE_EQ(PAPROP.am[-2], am_paprop);
+  EXPECT_EQ(RESNUC.ibtar, 12);
+  EXPECT_EQ(RESNUC.ichtar, 6);
+}
+
+// Helium-4 on deuterium: the deuteron is the projectile, which BME refuses
+// (A <= 3) and complete fusion does not take at this energy: the helium
+// passes through unchanged.
+TEST_F(Precll, HeliumOnDeuteriumGivesTheDeuteronProjectileAndPassesThrough) {
+  interact(-6, 0.4, 2, 1);
+  EXPECT_EQ(CMBLNC.kpprct, PART.iptokp[-3]);
+  ASSERT_EQ(GENSTK.np, 1);
+  EXPECT_EQ(GENSTK.kpart[1], -6);
+  EXPECT_DOUBLE_EQ(GENSTK.tki[1], 0.4);
+  EXPECT_EQ(FHEAVY.npheav, 0);
+  EXPECT_EQ(RESNUC.ibtar, 2);
+  EXPECT_EQ(RESNUC.ichbln, 0);
+}
+
+// The BME bound is strict and slightly below 0.15 GeV/n; an alpha lighter
+// than lead is not exchanged.
+TEST_F(Precll, IonAtExactly015GeVPerNucleonIsNotBme) {
+  interact(-6, 4 * 0.15, 208, 82);
+  EXPECT_FALSE(PAREVT.lrvkin);
+  ASSERT_EQ(GENSTK.np, 1);  // passed through
+  EXPECT_EQ(GENSTK.kpart[1], -6);
+  interact(-6, 4 * 0.149, 208, 82);
+  const bool passed = GENSTK.np == 1 && GENSTK.kpart[1] == -6 && GENSTK.tki[1] == 4 * 0.149;
+  EXPECT_FALSE(passed);  // an ion-ion event
+}
+
+TEST_F(Precll, EqualMassNumbersExchangeHalfOfTheTime) {
+  int exchanged = 0;
+  const int n = 10000;
+  for (int i = 0; i < n; ++i) {
+    interact(-6, 0.4, 4, 2);
+    exchanged += PAREVT.lrvkin;
+  }
+  EXPECT_NEAR(exchanged / double(n), 0.5, 0.01);
+}
+
+// Helium-4 on hydrogen: the proton, with the helium's Lorentz factor, hits
+// the helium at rest; the knock-out products and the helium remnant, boosted
+// back, keep the initial energy and momentum.
+TEST_F(Precll, HeliumOnHydrogenComesBackToTheLaboratory) {
+  const double mhe = PART.am[PART.iptokp[-6]], mp = PART.am[1];
+  interact(-6, 4.0, 1, 1);
+  EXPECT_EQ(CMBLNC.kpprct, 1);
+  EXPECT_NEAR(CMBLNC.ekprct, (4.0 / mhe) * mp, 1e-12);
+  EXPECT_EQ(RESNUC.ibres, 0);
+  ASSERT_EQ(FHEAVY.npheav, 1);
+  EXPECT_EQ(FHEAVY.ibheav[FHEAVY.kheavy[1]], 3);
+  double e = 0, pz = 0, pt = 0;
+  lab_totals(e, pz, pt);
+  // The remnant takes the light kind of its nucleus, whose table mass
+  // differs from the event's in the 7th digit.
+  EXPECT_NEAR(e, mhe + 4.0 + mp, 1e-6);
+  EXPECT_NEAR(pz, std::sqrt(4.0 * (4.0 + 2.0 * mhe)), 1e-6);
+  EXPECT_NEAR(pt, 0.0, 1e-9);
+  EXPECT_EQ(RESNUC.ibtar, 1);
+}
+
+// Without photonuclear cross section (a material without nuclei) the
+// photon comes back as it was.
+TEST_F(Precll, PhotonWithoutCrossSectionComesBackUnchanged) {
+  ZQXMAT.ztar[kScratch] = 0;
+  ZQXMAT.mssnum[kScratch] = 0;
+  ZQXMAT.rho[kScratch] = 1.0;
+  GENSTK.np0 = GENSTK.np = 0;
+  precll(7, 0.001, 0.001, 0.6, 0.0, 0.8, 0.25, kScratch);
+  ASSERT_EQ(GENSTK.np, 1);
+  EXPECT_EQ(GENSTK.np0, 1);
+  EXPECT_EQ(GENSTK.kpart[1], 7);
+  EXPECT_DOUBLE_EQ(GENSTK.tki[1], 0.001);
+  EXPECT_DOUBLE_EQ(GENSTK.plr[1], 0.001);
+  EXPECT_DOUBLE_EQ(GENSTK.cxr[1], 0.6);
+  EXPECT_DOUBLE_EQ(GENSTK.czr[1], 0.8);
+  EXPECT_DOUBLE_EQ(GENSTK.wei[1], 0.25);
+}
+
+// Neutrinos go through nutrev, which encodes the channel selector; there is
+// no outside neutrino source and no decay inside a nucleus yet.
+TEST_F(Precll, SpecialEntriesReachTheirSources) {
+  struct Case {
+    const char* what;
+    int code;
+    bool through_nutrev;
+    const char* routine;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"nu_mu through nutrev", 27, true, "NUSCTI", "NO EXTERNAL NEUTRINO SOURCE"},
+      {"encoded neutrino code", 271011, false, "NUSCTI", "NO EXTERNAL NEUTRINO SOURCE"},
+      {"decay inside a nucleus", 312500000, false, "NCDCYI", "NOT AVAILABLE"},
+      {"a proton is no neutrino", 1, true, "NUTREV", "STOP:NUTREV-NOT-A-NEUTRINO"},
+  };
+  BEAMCM.nucdbm = 1011;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      if (c.through_nutrev) nutrev(c.code, 1.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, -kScratch);
+      else precll(c.code, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, kScratch);
+      ADD_FAILURE() << "no abort";
+    } catch (const RunAborted& e) {
+      EXPECT_EQ(e.routine(), c.routine);
+      EXPECT_EQ(e.reason(), c.reason);
+    }
+  }
+  BEAMCM = Beamcm{};
+}
+
+}  // namespace
+}  // namespace zqora
