@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cascade/special_entries.h"
+#include "cascade/encoded_entries.h"
 #include "events/events.h"
 #include "nuclear/nuclear.h"
 #include "records/beamcm.h"

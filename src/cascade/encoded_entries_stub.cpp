@@ -1,7 +1,7 @@
 // Stand-ins of the special entries of the intranuclear cascade: no decay
 // inside a nucleus is ever encoded yet, and there is no outside neutrino
 // source; reaching either stops the run.
-#include "cascade/special_entries.h"
+#include "cascade/encoded_entries.h"
 #include "runtime/abort.h"
 
 namespace zqora {
