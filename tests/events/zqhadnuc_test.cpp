@@ -1,7 +1,7 @@
 // The test driver zqhadnuc run as a program: every figure for four
 // collisions of the chain-model range, with the centre-of-mass energy
 // worked out from the masses, exact conservation of the stand-in
-// generators, the resonance-model entry with its channel lines, equal
+// generators, the resonance-model entry with its channel fractions, equal
 // lines for equal arguments and the refusals of bad arguments.
 #include <gtest/gtest.h>
 
@@ -69,17 +69,39 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
               4.5397, 1e-3);
 }
 
-TEST(Zqhadnuc, ResonanceModelEntryListsItsChannels) {
-  TempDir dir;
-  const auto r = zqhadnuc(dir, {"--proj", "13", "--targ", "1", "--plab", "1.5", "--events", "200", "--entry",
-                                "hadriv", "--flags", "-1,-1,0,0"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto lines = zqtest::lines_of(r.out);
-  ASSERT_GT(lines.size(), kNames.size());
-  EXPECT_EQ(lines[kNames.size()], "channel_13_1 1");
-  auto v = zqtest::values_of(r.out);
-  EXPECT_EQ(v["elastic_fraction"], 1.0);
-  EXPECT_LE(v["max_energy_error"], 1e-9);
+// The resonance model at grid points of measured rows: pi+ p at 1.5 GeV/c
+// (20 mb elastic and 9.9 mb pi+ N(1520) of 43.1 mb), p p at 4.43 GeV/c
+// (13 of 41.8 mb elastic; about 0.3 in compilations of measured cross
+// sections); a positive elastic flag leaves no elastic event.
+TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
+  struct Case {
+    const char* proj;
+    const char* plab;
+    const char* flags;
+    double elastic, n1520;
+  };
+  const Case cases[] = {{"13", "1.5", "0,0,0,0", 20.0 / 43.1, 9.9 / 43.1},
+                        {"13", "1.5", "1,-1,0,0", 0.0, -1.0},
+                        {"1", "4.43", "0,0,0,0", 13.0 / 41.8, -1.0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", c.proj, "--targ", "1", "--plab", c.plab, "--flags", c.flags, "--events",
+                                  "20000", "--seed", "1", "--entry", "hadriv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = zqtest::lines_of(r.out);
+    ASSERT_GT(lines.size(), kNames.size());
+    auto v = zqtest::values_of(r.out);
+    EXPECT_NEAR(v["elastic_fraction"], c.elastic, 0.015) << c.proj << " " << c.flags;
+    if (c.n1520 > 0.0) {
+      EXPECT_NEAR(v["channel_13_63"], c.n1520, 0.015);
+    }
+    EXPECT_LE(v["max_energy_error"], 1e-9);
+    EXPECT_LE(v["max_momentum_error"], 1e-9);
+    EXPECT_EQ(v["charge_violations"], 0.0);
+    EXPECT_EQ(v["baryon_violations"], 0.0);
+    EXPECT_EQ(v["strangeness_violations"], 0.0);
+    EXPECT_EQ(v["resamplings"], 0.0);
+  }
 }
 
 TEST(Zqhadnuc, EqualArgumentsGiveEqualLines) {

@@ -1,16 +1,20 @@
 // Test support: the start-up tables the hadron-nucleus models read, set up
 // in-process once: the transport particle table, the hadron-nucleon cross
 // sections with the pion tables of the data directory, the resonance
-// model's particle table and the nuclear-medium constants of the
+// model's tables and the nuclear-medium constants of the
 // de-excitation set-up (which needs the nuclear data file).
 #pragma once
 
 #include <cmath>
 
 #include "events/events.h"
+#include "events/hadnuc.h"
+#include "events/hnmodels.h"
 #include "input/paprop.h"
 #include "nuclear/structure.h"
 #include "records/genstk.h"
+#include "records/hadflg.h"
+#include "records/reac.h"
 #include "records/part.h"
 #include "records/zqxmat.h"
 #include "transport/interaction_services.h"
@@ -21,6 +25,32 @@
 #include "xsection/xsection.h"
 
 namespace zqora {
+
+// The resonance model's tables built again as a run builds them (hadden,
+// rchanv, chanwt on the generator decay table as at load), with the
+// transport particle table and the cross sections it reads.
+inline void resonance_model_ready() {
+  static bool pion_tables = false;
+  compute_discard_energies();
+  derive_paprop();
+  shxini(1);
+  if (!pion_tables) {
+    zqtest::use_data_directory();
+    pisgrd();
+    pion_tables = true;
+  }
+  DECAYC = Decayc{};
+  ABLTIS = Abltis{};
+  SPLTCM = Spltcm{};
+  ADDHP = Addhp{};
+  REAC = Reac{};
+  REDVER = Redver{};
+  HADFLG = Hadflg{};
+  reset_hadden();
+  hadden();
+  rchanv();
+  chanwt();
+}
 
 inline void prepare_event_models() {
   static bool done = false;
@@ -33,8 +63,7 @@ inline void prepare_event_models() {
   derive_paprop();
   shxini(1);
   zqtest::use_data_directory();
-  pisgrd();
-  hadden();
+  resonance_model_ready();
   const Parevt saved = PAREVT;
   incini();
   PAREVT = saved;

@@ -1,6 +1,7 @@
 // Test driver of the hadron-nucleon event models, for checks of what no
 // deck can show yet. It sets up as a run does (the particle and decay
-// tables, the chain-model and fragmentation defaults, the resonance-model
+// tables, the transport particle table and the hadron-nucleon cross
+// sections, the chain-model and fragmentation defaults, the resonance-model
 // tables, the first production-mass call, the generator seeded as the
 // RANDOMIZ card seeds it; the main output goes to fort.11 of the working
 // directory), makes many collisions of one projectile on one target at
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "events/chnini.h"
+#include "input/paprop.h"
 #include "events/hadnuc.h"
 #include "events/hnmodels.h"
 #include "chain/chain.h"
@@ -36,6 +38,7 @@
 #include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "xsection/xsection.h"
 
 namespace {
 
@@ -116,6 +119,12 @@ void put(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
 
 void set_up() {
   cmsppr();
+  // The transport particle table and the hadron-nucleon cross sections with
+  // the pion tables, which the resonance model reads.
+  compute_discard_energies();
+  derive_paprop();
+  shxini(1);
+  pisgrd();
   heegdf();
   hdrini();
   hadden();
