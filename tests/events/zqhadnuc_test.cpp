@@ -19,6 +19,17 @@ zqtest::ChildResult zqhadnuc(const TempDir& dir, const std::vector<std::string>&
   return zqtest::run_test_driver(dir.path(), ZQORA_ZQHADNUC, args);
 }
 
+// Energy and momentum to 1e-9 of sqrt(s), charge, baryon number and
+// strangeness in every collision.
+template <class Values>
+void expect_conserved(Values& v) {
+  EXPECT_LE(v["max_energy_error"], 1e-9);
+  EXPECT_LE(v["max_momentum_error"], 1e-9);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
+  EXPECT_EQ(v["strangeness_violations"], 0.0);
+}
+
 const std::vector<std::string> kNames = {
     "sqrts_GeV",          "resamplings",       "hadrons_per_event",      "charged_per_event",
     "diffractive_fraction", "projectile_excited_fraction", "single_chain_fraction", "elastic_fraction",
@@ -51,11 +62,7 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
     const double e1 = std::sqrt(c.p * c.p + c.m1 * c.m1);
     const double sqrts = std::sqrt(c.m1 * c.m1 + c.m2 * c.m2 + 2.0 * c.m2 * e1);
     EXPECT_NEAR(v["sqrts_GeV"], sqrts, 1e-3) << c.proj << " " << c.targ;
-    EXPECT_LE(v["max_energy_error"], 1e-9);
-    EXPECT_LE(v["max_momentum_error"], 1e-9);
-    EXPECT_EQ(v["charge_violations"], 0.0);
-    EXPECT_EQ(v["baryon_violations"], 0.0);
-    EXPECT_EQ(v["strangeness_violations"], 0.0);
+    expect_conserved(v);
     EXPECT_GE(v["hadrons_per_event"], 2.0);
     EXPECT_EQ(v["projectile_excited_fraction"], -1.0);  // no diffraction yet
     // A leading baryon of the projectile's side carries most of the forward momentum.
@@ -95,11 +102,7 @@ TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
     if (c.n1520 > 0.0) {
       EXPECT_NEAR(v["channel_13_63"], c.n1520, 0.015);
     }
-    EXPECT_LE(v["max_energy_error"], 1e-9);
-    EXPECT_LE(v["max_momentum_error"], 1e-9);
-    EXPECT_EQ(v["charge_violations"], 0.0);
-    EXPECT_EQ(v["baryon_violations"], 0.0);
-    EXPECT_EQ(v["strangeness_violations"], 0.0);
+    expect_conserved(v);
     EXPECT_EQ(v["resamplings"], 0.0);
   }
 }

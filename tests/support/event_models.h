@@ -10,11 +10,10 @@
 #include "events/events.h"
 #include "events/hadnuc.h"
 #include "events/hnmodels.h"
+#include "events/resonance_tables.h"
 #include "input/paprop.h"
 #include "nuclear/structure.h"
 #include "records/genstk.h"
-#include "records/hadflg.h"
-#include "records/reac.h"
 #include "records/part.h"
 #include "records/zqxmat.h"
 #include "transport/interaction_services.h"
@@ -39,14 +38,7 @@ inline void resonance_model_ready() {
     pisgrd();
     pion_tables = true;
   }
-  DECAYC = Decayc{};
-  ABLTIS = Abltis{};
-  SPLTCM = Spltcm{};
-  ADDHP = Addhp{};
-  REAC = Reac{};
-  REDVER = Redver{};
-  HADFLG = Hadflg{};
-  reset_hadden();
+  zqtest::reset_resonance_records();
   hadden();
   rchanv();
   chanwt();
