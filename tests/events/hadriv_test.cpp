@@ -1,8 +1,8 @@
 // The resonance-model event hadriv: the refusals with their framed
 // messages, conservation and the particle list over a table of collisions
 // (the decay products of every element add up to it in its rest frame),
-// the flags with the elastic and charge-exchange identities of a partner
-// pair, a one-resonance channel that keeps decaying back into the incoming
+// the flags (elastic, charge and strangeness exchange, with the identities
+// of a partner pair), a one-resonance channel that keeps decaying back into the incoming
 // pair (bounded, then the projectile leaves unchanged), and the message
 // when the flags leave no channel.
 #include <gtest/gtest.h>
@@ -135,25 +135,40 @@ TEST_F(Hadriv, ConservesAndRecordsEveryDecayOverATableOfCollisions) {
   }
 }
 
-// pi0 p lies in reaction 2, whose first channel is pi+ n: the elastic weight
-// goes to pi0 p, the charge-exchange one to pi+ n.
-TEST_F(Hadriv, PartnerPairTakesTheElasticAndChargeExchangeIdentities) {
-  const Hadflg& h = HADFLG;
-  const auto count = [&](int a, int b) {
-    int k = 0;
-    for (int ev = 0; ev < 2000; ++ev) {
-      collide(23, 1, 1.5);
-      const int j1 = h.jresoj[1], j2 = h.jresoj[2];
-      if ((j1 == a && j2 == b) || (j1 == b && j2 == a)) ++k;
-    }
-    return k;
+// A positive flag removes its channel, as a two-body channel and as the
+// decay of a one resonance (the pair then never is the whole final state).
+// pi0 p lies in reaction 2, whose first channel is pi+ n: the elastic
+// weight goes to pi0 p, the charge-exchange one to pi+ n.
+TEST_F(Hadriv, FlagsRemoveTheirChannelsWithThePartnerPairsIdentities) {
+  struct Case {
+    const char* what;
+    int n, itta;
+    double plab;
+    int el, cx, st;
+    int gone1, gone2;  // the removed pair
+    int kept1, kept2;  // a pair still made
   };
-  flags(1, 0, 0, 0);
-  EXPECT_EQ(count(23, 1), 0);
-  EXPECT_GT(count(13, 8), 50);
-  flags(0, 1, 0, 0);
-  EXPECT_EQ(count(13, 8), 0);
-  EXPECT_GT(count(23, 1), 200);
+  const Case cases[] = {
+      {"pi0 p without elastic", 23, 1, 1.5, 1, 0, 0, 23, 1, 13, 8},
+      {"pi0 p without charge exchange", 23, 1, 1.5, 0, 1, 0, 13, 8, 23, 1},
+      {"pi- p without charge exchange", 14, 1, 0.7, 0, 1, 0, 23, 8, 14, 1},
+      {"K- p without strangeness exchange", 16, 1, 1.0, 0, 0, 1, 17, 23, 16, 1},
+  };
+  const Hadflg& h = HADFLG;
+  const Finlsp& f = FINLSP;
+  const auto is = [](int a, int b, int x, int y) { return (a == x && b == y) || (a == y && b == x); };
+  for (const Case& c : cases) {
+    flags(c.el, c.cx, c.st, 0);
+    int gone = 0, kept = 0;
+    for (int ev = 0; ev < 2000; ++ev) {
+      collide(c.n, c.itta, c.plab);
+      if (is(h.jresoj[1], h.jresoj[2], c.gone1, c.gone2)) ++gone;
+      if (h.jresoj[2] == 0 && f.ir == 2 && is(f.itr[1], f.itr[2], c.gone1, c.gone2)) ++gone;
+      if (is(h.jresoj[1], h.jresoj[2], c.kept1, c.kept2)) ++kept;
+    }
+    EXPECT_EQ(gone, 0) << c.what;
+    EXPECT_GT(kept, 20) << c.what;
+  }
 }
 
 // pi+ p at 0.3 GeV/c without the elastic channel has only the one resonance
