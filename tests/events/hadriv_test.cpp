@@ -26,11 +26,11 @@ namespace {
 struct Hadriv : ::testing::Test {
   zqtest::Capture cap;
   void SetUp() override {
-    zqtest::fresh_resonance_tables();
     resonance_model_ready();
     zq64in(1234567, 0, 0, 0);
   }
-  void TearDown() override { zqtest::fresh_resonance_tables(); }
+  // The tables as a run leaves them, for the tests that follow.
+  void TearDown() override { resonance_model_ready(); }
 
   static void flags(int el, int cx, int st, int an) {
     Hadflg& h = HADFLG;
@@ -81,7 +81,7 @@ TEST_F(Hadriv, ConservesAndRecordsEveryDecayOverATableOfCollisions) {
   };
   const Case cases[] = {
       {13, 1, 1.5, 0, 0, 0, 0},   {13, 1, 0.3, 1, 0, 0, 0},  {23, 1, 1.2, -1, -1, 0, 0}, {14, 8, 3.5, 1, 0, 0, 0},
-      {1, 1, 4.43, 1, 0, 0, 0},   {8, 1, 2.0, 1, 0, 0, 0},   {1, 8, 1.2, -1, -1, 0, 0},  {2, 1, 0.0, 1, 0, 0, 0},
+      {1, 1, 4.43, 0, 0, 0, 0},   {8, 1, 2.0, -1, 0, 0, 0},  {1, 8, 1.2, -1, -1, 0, 0},  {2, 1, 0.0, 1, 0, 0, 0},
       {2, 1, 1.0, 0, 0, 0, -1},   {9, 1, 0.5, -1, -1, 0, 0}, {2, 8, 3.0, 0, 0, 0, 1},    {15, 1, 1.5, 1, 0, 0, 0},
       {16, 1, 1.0, -1, -1, -1, 0}, {25, 1, 2.0, 1, 1, 1, 0}, {24, 8, 3.0, 1, 0, 0, 0}};
   const Abltis& a = ABLTIS;
@@ -201,16 +201,16 @@ TEST_F(Hadriv, ResonanceDecayingBackIntoTheIncomingPairIsBounded) {
   EXPECT_EQ(h.nreso2, 0);
 }
 
-// p p at 1.5 GeV/c with elastic and inelastic channels open: the elastic
-// channel is removed by a positive flag. Below the pion threshold nothing
-// is left: the message goes to the error log and the elastic channel is
-// taken all the same.
+// pi+ p at 1.5 GeV/c with elastic and inelastic channels open: the
+// elastic channel is removed by a positive flag. For p p below the pion
+// threshold nothing is left: the message goes to the error log and the
+// elastic channel is taken all the same.
 TEST_F(Hadriv, FlagsRemoveTheElasticChannelAndANoChoiceFallsBackOnIt) {
   const Hadflg& h = HADFLG;
   flags(1, 0, 0, 0);
   for (int ev = 0; ev < 1000; ++ev) {
-    collide(1, 1, 1.5);
-    ASSERT_FALSE(h.jresoj[1] == 1 && h.jresoj[2] == 1);
+    collide(13, 1, 1.5);
+    ASSERT_FALSE(h.jresoj[1] == 13 && h.jresoj[2] == 1);
   }
   EXPECT_EQ(cap.err(), "");
   collide(1, 1, 0.3);

@@ -41,6 +41,7 @@ class Voskel : public ::testing::Test {
  protected:
   void SetUp() override {
     prepare_event_models();
+    resonance_model_ready();
     zq64in(7654321, 0, 0, 0);
     PAREVT = Parevt{};
     NUCFLG = Nucflg{};

@@ -79,7 +79,8 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
 // The resonance model at grid points of measured rows: pi+ p at 1.5 GeV/c
 // (20 mb elastic and 9.9 mb pi+ N(1520) of 43.1 mb), p p at 4.43 GeV/c
 // (13 of 41.8 mb elastic; about 0.3 in compilations of measured cross
-// sections); a positive elastic flag leaves no elastic event.
+// sections); a positive elastic flag leaves no elastic event, and for p p
+// opens the pion-deuteron channel.
 TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
   struct Case {
     const char* proj;
@@ -89,7 +90,8 @@ TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
   };
   const Case cases[] = {{"13", "1.5", "0,0,0,0", 20.0 / 43.1, 9.9 / 43.1},
                         {"13", "1.5", "1,-1,0,0", 0.0, -1.0},
-                        {"1", "4.43", "0,0,0,0", 13.0 / 41.8, -1.0}};
+                        {"1", "4.43", "0,0,0,0", 13.0 / 41.8, -1.0},
+                        {"1", "1.2", "1,0,0,0", 0.0, -1.0}};
   for (const Case& c : cases) {
     TempDir dir;
     const auto r = zqhadnuc(dir, {"--proj", c.proj, "--targ", "1", "--plab", c.plab, "--flags", c.flags, "--events",
@@ -101,6 +103,16 @@ TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
     EXPECT_NEAR(v["elastic_fraction"], c.elastic, 0.015) << c.proj << " " << c.flags;
     if (c.n1520 > 0.0) {
       EXPECT_NEAR(v["channel_13_63"], c.n1520, 0.015);
+    }
+    // Without the elastic channel p p also makes pi+ and a deuteron, its
+    // angle from the stand-in of the pion-deuteron distribution, which
+    // says so once.
+    if (std::string(c.flags) == "1,0,0,0") {
+      EXPECT_GT(v["channel_13_-3"], 0.01);
+      const std::string out = zqtest::slurp(dir / "fort.11");
+      const std::string line = " *** CSTABS: pion-deuteron angular distribution not available yet: isotropic ***";
+      EXPECT_NE(out.find(line), std::string::npos);
+      EXPECT_EQ(out.find(line), out.rfind(line));
     }
     expect_conserved(v);
     EXPECT_EQ(v["resamplings"], 0.0);
