@@ -3,8 +3,9 @@
 // (the decay products of every element add up to it in its rest frame),
 // the flags (elastic, charge and strangeness exchange, with the identities
 // of a partner pair), a one-resonance channel that keeps decaying back into the incoming
-// pair (bounded, then the projectile leaves unchanged), and the message
-// when the flags leave no channel.
+// pair (bounded, then the projectile leaves unchanged) or into an
+// annihilation state (an abort), and the message when the flags leave no
+// channel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,6 +200,18 @@ TEST_F(Hadriv, ResonanceDecayingBackIntoTheIncomingPairIsBounded) {
   EXPECT_EQ(h.jresoj[2], 0);
   EXPECT_EQ(h.nreso1, 1);
   EXPECT_EQ(h.nreso2, 0);
+}
+
+// A one resonance whose first decay starts with an annihilation state
+// stops the run.
+TEST_F(Hadriv, OneResonanceDecayingIntoAnAnnihilationStateAborts) {
+  flags(1, 0, 0, 0);
+  Spltcm& s = SPLTCM;
+  // The second channel always, the first (p pi+) keeping the threshold.
+  const int k = ABLTIS.k1[81] + 1;
+  s.wt[k - 1] = 0.0, s.wt[k] = 1.0;
+  s.nzk(k, 1) = 99, s.nzk(k, 2) = 13, s.nzk(k, 3) = 0;
+  zqtest::expect_abort([] { collide(13, 1, 0.3); }, "HADRIV", "IT1=99-101 ???");
 }
 
 // pi+ p at 1.5 GeV/c with elastic and inelastic channels open: the
