@@ -103,7 +103,7 @@ TEST_F(Hhflev, ThresholdChoosesTheChainsOrTheResonanceModel) {
       // states when the resonance model made two.
       ASSERT_GE(nhad, 2) << c.what;
       const bool states = HADFLG.jresoj[2] > 0;
-      EXPECT_EQ(HADPAR.infoh[1], states ? 1 : 0) << c.what;
+      EXPECT_EQ(HADPAR.infoh[1], !states ? 0 : HADFLG.nreso2 > 0 ? -1 : 1) << c.what;
       EXPECT_EQ(CMSRES.nres, states ? 2 : 0) << c.what;
     } else {
       ASSERT_EQ(nhad, 2) << c.what;
@@ -141,10 +141,19 @@ TEST_F(Hhflev, FallbackFillsCmsresAndHadparInTheCentreOfMassFrame) {
     EXPECT_EQ(c.amr[i], HADFLG.aresoj[i]);
     ec += c.her[i], pzc += c.pzr[i];
   }
+  // The hadrons of each state (the resonance model lists the second
+  // state's first) add up to it.
+  double es[3] = {0, 0, 0}, pzs[3] = {0, 0, 0};
   for (int i = 1; i <= nhad; ++i) {
-    EXPECT_EQ(h.ichnh(3, i), i <= HADFLG.nreso1 ? 1 : 2);
-    EXPECT_EQ(h.infoh[i], i <= HADFLG.nreso1 ? 1 : -1);
+    const int j = i > HADFLG.nreso2 ? 1 : 2;
+    EXPECT_EQ(h.ichnh(3, i), j);
+    EXPECT_EQ(h.infoh[i], j == 1 ? 1 : -1);
+    es[j] += h.heph[i], pzs[j] += h.pzh[i];
     e += h.heph[i], pz += h.pzh[i];
+  }
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_NEAR(es[j], c.her[j], 1e-12) << j;
+    EXPECT_NEAR(pzs[j], c.pzr[j], 1e-12) << j;
   }
   EXPECT_NEAR(ec, umo, 1e-12);
   EXPECT_NEAR(pzc, 0.0, 1e-12);
