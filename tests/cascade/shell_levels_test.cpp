@@ -229,4 +229,55 @@ TEST_F(ShellLevels, SingleNucleonSetHasNoLevels) {
   EXPECT_EQ(NUCLEV.nusnuc(1, 2), 0);
 }
 
+// The saved collision list counts as taken while NUCFLG lftcac is set,
+// unless the formation-time field of iftflg is 1, or the Glauber
+// configuration is in use with a field other than 0.
+TEST_F(ShellLevels, SavedCollisionListCountsAsTaken) {
+  nucleus(4, 2);
+  TMPNUC.nprnsv = 2;
+  TMPNUC.iprnsv[1] = TMPNUC.iprnsv[2] = 1;
+  TMPNUC.jprnsv[1] = TMPNUC.jprnsv[2] = 1;
+  struct Case {
+    bool lftcac, lglcur;
+    int iftflg;
+    bool taken;
+  };
+  for (const Case c : {Case{false, false, -305310000, false}, Case{true, false, -305310000, true},
+                       Case{true, true, -305310000, false}, Case{true, false, 10000, false},
+                       Case{true, true, 0, true}}) {
+    NUCFLG.lftcac = c.lftcac;
+    CHNGLB.lglcur = c.lglcur;
+    NUCFLG.iftflg = c.iftflg;
+    const double p = next(1, 1, true);
+    EXPECT_EQ(p < -100, c.taken) << c.lftcac << c.lglcur << " " << c.iftflg;
+  }
+}
+
+// The level energy of a level below the top is smeared by a normal of at
+// most three widths, the width here E/2, so that it stays above 0; the
+// momentum spread adds to the kinetic energy what ekfexj records.
+TEST_F(ShellLevels, SmearedLevelEnergyAndMomentumSpread) {
+  nucleus(16, 8);
+  NUCLEV.irtdgn = 1;
+  INCPOT.lunrnf = true;
+  const double e = NUCLEV.ennclv(1, 1, 2), m = NUCDAT.amnucl[1];
+  double lowest = 1, highest = 0;
+  for (int i = 0; i < 2000; ++i) {
+    NUCLEV.lclvsl[2] = false;
+    zqrndm_script(std::vector<double>{0.0});  // level 1
+    const double p = next(1, 1, true);
+    ASSERT_GE(p, 0);
+    const double smeared = -NUCPOT.efabun(1, 2);
+    lowest = std::fmin(lowest, smeared);
+    highest = std::fmax(highest, smeared);
+    const double t = NUCGEO.ekferj(1, 2);
+    EXPECT_NEAR(t, std::sqrt(p * p + m * m) - m, 1e-15);
+    NUCPOT.efabun(1, 2) = 0;
+  }
+  EXPECT_GT(lowest, 0);
+  EXPECT_LE(highest, e + 1.5 * e + 1e-15);
+  EXPECT_LT(lowest, 0.5 * e);
+  EXPECT_GT(highest, 1.8 * e);
+}
+
 }  // namespace
