@@ -15,6 +15,7 @@
 #include "cascade/struck.h"
 #include "cascade/unfold.h"
 #include "input/paprop.h"
+#include "nucmod/entrance.h"
 #include "nuclear/structure.h"
 #include "records/blnkcm.h"
 #include "records/currpt.h"
@@ -42,17 +43,7 @@ void lead_current() {
   derive_paprop();
   int a = 208, z = 82, slot = 282;
   wstoap(1, &a, &z, &slot, false, true, true, -15);
-  CURRPT.iptcur = 2;
-  NCSFTA.icriso[2] = slot;
-  CURRPT.ibcur = a, CURRPT.ichcur = z;
-  CURRPT.abcur = a, CURRPT.zzcur = z;
-  rtwstp(a, z);
-  nclvst(a, z);
-  const BuilderTables t = builder_tables();
-  setrbm(t.radsft, t.mcsfbn);
-  nclvin();
-  for (int k = 1; k <= 2; ++k) NUCGEO.bnenrg(k, 2) = NUCSFT.bnvpsf(k, 2);
-  NUCGEO.bnenrg(3, 2) = (NUCGEO.bnenrg(1, 2) + NUCGEO.bnenrg(2, 2)) / 2;
+  enter_target(a, z, slot);
   zq64in(1, 0, 0, 0);
 }
 

@@ -25,7 +25,7 @@ constexpr int kMaxCandidates = 100000;
 
 // The tables of one kernel, in units of its scale L: bin probabilities
 // P(1..8), bounds B(1..8), the local-component weight factor and limit,
-// the distance-bin width and the tail start.
+// the distance-bin width.
 struct Kernel {
   Array<double, 1, 8> p{}, b{};
   double pl = 0, xl = 0, w = 0;
@@ -40,6 +40,11 @@ double cum_exp(double x) { return 1 - std::exp(-x) * (1 + x + x * x / 2); }
 constexpr double kSqrt2OverPi = 0.7978845608028654;
 double f_gauss(double x) { return kSqrt2OverPi * x * x * std::exp(-x * x / 2); }
 double cum_gauss(double x) { return erffun(x / std::sqrt(2.0)) - kSqrt2OverPi * x * std::exp(-x * x / 2); }
+// The bound function of the Gaussian kernel: pi/2 times its density.
+double bound_gauss(double x) {
+  const double sqrt_pi_over_2 = 1.772453850905516104 / 1.4142135623730951;
+  return sqrt_pi_over_2 * x * x * std::exp(-x * x / 2);
+}
 
 // The local-component distance: a gamma variate of order 3 below 10, and
 // a Maxwellian one below 5.
@@ -58,52 +63,45 @@ double local_gauss() {
   }
 }
 
+// What sets a kernel's tables: its density, distribution and bound
+// functions, the step of the bound table and the table points of the bound
+// of each bin, the bin width and the local-component limit.
+struct Shape {
+  double (*f)(double);
+  double (*cum)(double);
+  double (*bound)(double);
+  double step;
+  int at[9];
+  double w, xl;
+  double (*local)();
+  bool gaussian;
+};
+// Exponential: bound points 1, 2, 2, 3, 4, 5, 6, 7 at steps of 1/2.
+constexpr Shape kExponential{f_exp, cum_exp, f_exp, 0.5, {0, 2, 4, 4, 6, 8, 10, 12, 14}, 1, 10, local_exp, false};
+// Gaussian: k/2 for k = 1..4, (k-1)/2 for k = 5..7, 3.5, at steps of 1/4.
+constexpr Shape kGaussian{f_gauss, cum_gauss, bound_gauss, 0.25, {0, 2, 4, 6, 8, 8, 10, 12, 14}, 0.5, 5,
+                          local_gauss, true};
+
+void fill(Kernel& k, const Shape& s) {
+  Array<double, 0, 14> bound{};
+  for (int i = 0; i <= 14; ++i) bound[i] = s.bound(i * s.step);
+  double sum = 0;
+  for (int j = 1; j <= 7; ++j) {
+    k.p[j] = s.cum(j * s.w) - s.cum((j - 1) * s.w);
+    sum += k.p[j];
+  }
+  k.p[8] = 1 - sum;
+  for (int j = 1; j <= 8; ++j) k.b[j] = bound[s.at[j]];
+  k.pl = s.cum(s.xl);
+  k.xl = s.xl;
+  k.w = s.w;
+  k.f = s.f;
+  k.local = s.local;
+  k.gaussian = s.gaussian;
+  k.filled = true;
+}
+
 Kernel g_exp, g_gauss;
-
-void fill_exponential(Kernel& k) {
-  Array<double, 0, 14> bound{};
-  for (int i = 0; i <= 14; ++i) bound[i] = f_exp(i / 2.0);
-  constexpr int at[9] = {0, 1, 2, 2, 3, 4, 5, 6, 7};
-  double sum = 0;
-  for (int j = 1; j <= 7; ++j) {
-    k.p[j] = cum_exp(j) - cum_exp(j - 1);
-    sum += k.p[j];
-  }
-  k.p[8] = 1 - sum;
-  for (int j = 1; j <= 8; ++j) k.b[j] = bound[2 * at[j]];
-  k.pl = 1 - 61 * std::exp(-10.0);
-  k.xl = 10;
-  k.w = 1;
-  k.f = f_exp;
-  k.local = local_exp;
-  k.gaussian = false;
-  k.filled = true;
-}
-
-void fill_gaussian(Kernel& k) {
-  const double sqrt_pi_over_2 = 1.772453850905516104 / 1.4142135623730951;
-  Array<double, 0, 14> bound{};
-  for (int i = 0; i <= 14; ++i) {
-    const double x = i / 4.0;
-    bound[i] = sqrt_pi_over_2 * x * x * std::exp(-x * x / 2);
-  }
-  // Bound points in quarters: k/2 for k = 1..4, (k-1)/2 for k = 5..7, 3.5.
-  constexpr int at[9] = {0, 2, 4, 6, 8, 8, 10, 12, 14};
-  double sum = 0;
-  for (int j = 1; j <= 7; ++j) {
-    k.p[j] = cum_gauss(j / 2.0) - cum_gauss((j - 1) / 2.0);
-    sum += k.p[j];
-  }
-  k.p[8] = 1 - sum;
-  for (int j = 1; j <= 8; ++j) k.b[j] = bound[at[j]];
-  k.pl = cum_gauss(5.0);
-  k.xl = 5;
-  k.w = 0.5;
-  k.f = f_gauss;
-  k.local = local_gauss;
-  k.gaussian = true;
-  k.filled = true;
-}
 
 // One call's view of the density table.
 struct Table {
@@ -276,10 +274,10 @@ void place(const Candidate& a, double xcol, double ycol, double zcol, double rco
   znew = zcol + uz * a.s;
 }
 
-void unfold(Kernel& k, void (*fill)(Kernel&), int isfcol, int& isfnew, double xcol, double ycol, double zcol,
+void unfold(Kernel& k, const Shape& shape, int isfcol, int& isfnew, double xcol, double ycol, double zcol,
             double rcol, double& xnew, double& ynew, double& znew, double& rnew, double l, int masfbn,
             const double* radsft, double dradsf, const double* rhosft) {
-  if (!k.filled) fill(k);
+  if (!k.filled) fill(k, shape);
   const Table t{masfbn, radsft, dradsf, rhosft, radsft[masfbn]};
   const Weights s = weights(k, t, isfcol, rcol, l);
   Candidate a;
@@ -299,14 +297,14 @@ void unfold(Kernel& k, void (*fill)(Kernel&), int isfcol, int& isfnew, double xc
 void unfldp(int isfcol, int& isfnew, double xcol, double ycol, double zcol, double rcol, double& xnew,
             double& ynew, double& znew, double& rnew, double almeff, int masfbn, const double* radsft,
             double dradsf, const double* rhosft) {
-  unfold(g_exp, fill_exponential, isfcol, isfnew, xcol, ycol, zcol, rcol, xnew, ynew, znew, rnew, almeff, masfbn,
+  unfold(g_exp, kExponential, isfcol, isfnew, xcol, ycol, zcol, rcol, xnew, ynew, znew, rnew, almeff, masfbn,
          radsft, dradsf, rhosft);
 }
 
 void unflng(int isfcol, int& isfnew, double xcol, double ycol, double zcol, double rcol, double& xnew,
             double& ynew, double& znew, double& rnew, double sigeff, int masfbn, const double* radsft,
             double dradsf, const double* rhosft) {
-  unfold(g_gauss, fill_gaussian, isfcol, isfnew, xcol, ycol, zcol, rcol, xnew, ynew, znew, rnew, sigeff, masfbn,
+  unfold(g_gauss, kGaussian, isfcol, isfnew, xcol, ycol, zcol, rcol, xnew, ynew, znew, rnew, sigeff, masfbn,
          radsft, dradsf, rhosft);
 }
 

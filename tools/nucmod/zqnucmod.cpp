@@ -61,6 +61,7 @@
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "input/paprop.h"
+#include "nucmod/entrance.h"
 #include "nucmod/setvalues.h"
 #include "records/blnkcm.h"
 #include "records/comput.h"
@@ -405,23 +406,12 @@ void build_isotopes() {
   wstoap(static_cast<int>(g_ia.size()), g_ia.data(), g_iz.data(), g_slots.data(), false, true, true, -g_unit);
 }
 
-// The stored nucleus (a, z) made current in table set 2 as the entrance of
-// the intranuclear transport does, with the binding energies it sets, and
-// a new event begun.
+// The stored nucleus (a, z) made current in table set 2 as the entrance
+// of the intranuclear transport does.
 void make_current(int a, int z) {
   std::size_t i = 0;
   while (g_ia[i] != a || g_iz[i] != z) ++i;
-  NCSFTA.icriso[2] = g_slots[i];
-  CURRPT.iptcur = 2;
-  CURRPT.ibcur = a, CURRPT.ichcur = z;
-  CURRPT.abcur = a, CURRPT.zzcur = z;
-  rtwstp(a, z);
-  nclvst(a, z);
-  const BuilderTables t = builder_tables();
-  setrbm(t.radsft, t.mcsfbn);
-  nclvin();
-  for (int k = 1; k <= 2; ++k) NUCGEO.bnenrg(k, 2) = NUCSFT.bnvpsf(k, 2);
-  NUCGEO.bnenrg(3, 2) = (NUCGEO.bnenrg(1, 2) + NUCGEO.bnenrg(2, 2)) / 2;
+  enter_target(a, z, g_slots[i]);
 }
 
 // vptbpr(1), less charge times the Coulomb potential of bin 1, of the kaon
