@@ -280,4 +280,29 @@ TEST_F(ShellLevels, SmearedLevelEnergyAndMomentumSpread) {
   EXPECT_GT(highest, 1.8 * e);
 }
 
+// The second nucleon of an absorption at rest is accepted with probability
+// 0.05/|p - p1| here (p1 = 0.01 GeV/c, the first one's momentum): a refused
+// choice takes its pairing term back and the choice is made again.
+TEST_F(ShellLevels, AbsorptionRefusalUndoesTheChoice) {
+  for (int n = 1; n <= 200; ++n) NUCLEV.paenuc(n, 1) = NUCLEV.paenuc(n, 2) = 0.002;
+  nucleus(16, 8);
+  NUCFLG.labrst = true;
+  const double shell = (3.4 - 2.6) / 2.6 * NUCPOT.spauni(1, 2);  // 8th and 9th proton
+  at_bin(1, 1);
+  NUCGEO.pfrimj(1, 2) = 0.01;
+  zqrndm_script(std::vector<double>{0.0});
+  EXPECT_EQ(pfnclv(1, true), 0.01);
+  at_bin(2, 1);
+  NUCGEO.pfrimj(2, 2) = 1.0;
+  // Level 4, refused by 0.9; level 4 again, accepted by 0.
+  zqrndm_script(std::vector<double>{0.99, 0.9, 0.99, 0.0});
+  const double p = pfnclv(1, false);
+  EXPECT_EQ(zqrndm_script_left(), 0);
+  ASSERT_GT(p, 0.06 / 0.9 + 0.01);
+  EXPECT_EQ(NUCLEV.nprnuc[2], 2);
+  EXPECT_EQ(NUCLEV.jprnuc(2, 2), 4);
+  EXPECT_NEAR(NUCGEO.defnuc(1, 2), 2 * 0.002 + shell, 1e-15);
+  zqrndm_script(std::vector<double>{});
+}
+
 }  // namespace
