@@ -305,4 +305,27 @@ TEST_F(ShellLevels, AbsorptionRefusalUndoesTheChoice) {
   zqrndm_script(std::vector<double>{});
 }
 
+// In the unpaired mode a nucleon adds the pairing term when the partner
+// level of its pair (j+1 for odd j, j-1 for even j) has been emptied.
+TEST_F(ShellLevels, UnpairedPairingTermNeedsAnEmptiedPartner) {
+  for (int n = 1; n <= 200; ++n) NUCLEV.paenuc(n, 1) = NUCLEV.paenuc(n, 2) = 0.002;
+  nucleus(6, 3, true);  // protons in levels 1, 2, 3; level 3 has no partner
+  const double shell = 0;  // the 3rd and 4th proton share one oscillator energy
+  struct Case {
+    int emptied, chosen;
+    double pairing;
+  };
+  for (const Case c : {Case{0, 1, 0}, Case{2, 1, 0.002}, Case{1, 2, 0.002}, Case{2, 3, 0}}) {
+    nclvin();
+    if (c.emptied > 0) NUCLEV.jusnuc(c.emptied, 1, 2) = NUCLEV.inuclv[2];
+    NUCLEV.lclvsl[2] = false;
+    zqrndm_script(std::vector<double>{(c.chosen - 0.5) / 3});
+    ASSERT_GE(next(1, 1, true), 0);
+    EXPECT_EQ(NUCLEV.jprnuc(1, 2), c.chosen);
+    EXPECT_NEAR(NUCGEO.defnuc(1, 2), c.pairing + shell, 1e-15) << c.emptied << " " << c.chosen;
+    NUCLEV.jusnuc(c.emptied > 0 ? c.emptied : 1, 1, 2) = 0;
+  }
+  zqrndm_script(std::vector<double>{});
+}
+
 }  // namespace
