@@ -328,4 +328,17 @@ TEST_F(ShellLevels, UnpairedPairingTermNeedsAnEmptiedPartner) {
   zqrndm_script(std::vector<double>{});
 }
 
+// With the window by whole sub-shells, a nucleon beyond the first level of
+// the top sub-shell that the nucleus fills only in part takes the top
+// level; the level slots past the scheme, left by a heavier nucleus, are
+// not read.
+TEST_F(ShellLevels, SubshellWindowStopsAtTheTopLevel) {
+  NUCLEV.leqsbl[2] = true;
+  for (int j = 7; j <= MXNCLV; ++j) NUCLEV.ranclv(j, 2, 2) = 100;
+  nucleus(21, 10);  // 11 neutrons: levels 1 | 2-3 | 4 | 5-6 of 5-7
+  NUCLEV.leqsbl[2] = true;
+  EXPECT_GE(next(2, 7, true), 0);  // bin 7 starts at 3 fm, level 5 at 3 fm
+  EXPECT_EQ(NUCLEV.jprnuc(1, 2), 6);
+}
+
 }  // namespace
