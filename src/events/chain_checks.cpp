@@ -90,13 +90,12 @@ void decay_and_scan(std::string_view routine, int& naux, int& ichtau, bool& liss
   const Auxpar& a = AUXPAR;
   const bool lchdcy = PAREVT.lchdcy;
   lissu = true;
-  const std::string text = " " + std::string(routine) + ": Ijnrea = 0, > 64 !!";
   for (int i = 1; i <= naux; ++i) {
     const int ip = transport_index(a.nrea[i]);
     if (ip < 1 || ip > 64) {
       ++ichtau;
       lissu = false;
-      write_free(15, {text, ip, a.nrea[i], i, a.hepa[i]});
+      write_free(15, {" " + std::string(routine) + ": Ijnrea = 0, > 64 !!", ip, a.nrea[i], i, a.hepa[i]});
     } else if (lchdcy && charmed_family(ip)) {
       ++ichtau;
       lissu = false;
@@ -114,7 +113,6 @@ struct Sums {
 Sums mass_shell_sums(std::string_view routine, int naux, bool& lissu) {
   Auxpar& a = AUXPAR;
   const Qquark& q = QQUARK;
-  const std::string text = " " + std::string(routine) + ": Ijnrea = 0, > 64 after decay!!";
   Sums s;
   for (int i = 1; i <= naux; ++i) {
     const double f = mass_shell_factor(a.hepa[i], a.ama[i], a.pxa[i] * a.pxa[i] + a.pya[i] * a.pya[i] + a.pza[i] * a.pza[i]);
@@ -128,7 +126,8 @@ Sums mass_shell_sums(std::string_view routine, int naux, bool& lissu) {
       for (int k = 1; k <= 3; ++k) s.issu += q.iqschr[q.mquark(k, ip)];
     } else {
       lissu = false;
-      if (PAREVT.lchdcy) both_units({text, ip, a.nrea[i], i, a.hepa[i]});
+      if (PAREVT.lchdcy)
+        both_units({" " + std::string(routine) + ": Ijnrea = 0, > 64 after decay!!", ip, a.nrea[i], i, a.hepa[i]});
     }
   }
   return s;
