@@ -28,11 +28,6 @@ namespace zqora {
 
 namespace {
 
-void both_units(std::initializer_list<FItem> items) {
-  write_free(11, items);
-  write_free(15, items);
-}
-
 int transport_index(int kp) { return kp >= KPLOW && kp <= KPHIGH ? PART.kptoip[kp] : 0; }
 
 bool charmed_family(int ip) {
@@ -112,7 +107,6 @@ struct Sums {
 // 13. The hadrons on their mass shells and the sums.
 Sums mass_shell_sums(std::string_view routine, int naux, bool& lissu) {
   Auxpar& a = AUXPAR;
-  const Qquark& q = QQUARK;
   Sums s;
   for (int i = 1; i <= naux; ++i) {
     const double f = mass_shell_factor(a.hepa[i], a.ama[i], a.pxa[i] * a.pxa[i] + a.pya[i] * a.pya[i] + a.pza[i] * a.pza[i]);
@@ -123,17 +117,30 @@ Sums mass_shell_sums(std::string_view routine, int naux, bool& lissu) {
     s.evz += a.hepa[i];
     const int ip = transport_index(a.nrea[i]);
     if (ip >= 1 && ip <= 64) {
-      for (int k = 1; k <= 3; ++k) s.issu += q.iqschr[q.mquark(k, ip)];
+      s.issu += valence_strangeness(ip);
     } else {
       lissu = false;
       if (PAREVT.lchdcy)
-        both_units({" " + std::string(routine) + ": Ijnrea = 0, > 64 after decay!!", ip, a.nrea[i], i, a.hepa[i]});
+        write_main_and_log({" " + std::string(routine) + ": Ijnrea = 0, > 64 after decay!!", ip, a.nrea[i], i, a.hepa[i]});
     }
   }
   return s;
 }
 
 }  // namespace
+
+void write_main_and_log(std::initializer_list<FItem> items) {
+  write_free(11, items);
+  write_free(15, items);
+}
+
+int valence_strangeness(int ip) {
+  if (ip < 1 || ip > 64) return 0;
+  const Qquark& q = QQUARK;
+  int s = 0;
+  for (int k = 1; k <= 3; ++k) s += q.iqschr[q.mquark(k, ip)];
+  return s;
+}
 
 double mass_shell_factor(double e, double m, double p2) {
   if (p2 < 1e-30) return 1.0;
@@ -193,7 +200,7 @@ bool quantum_numbers_fail(std::string_view routine, int iccu, int ichtot, int ib
   else if (lissu && issu != istot) what = ": strangeness conservation failure: ";
   if (what == nullptr) return false;
   const std::string text = " " + std::string(routine) + what;
-  both_units({text, " ICCU,ICHTOT,IBBU,IBTOT,ISSU,ISTOT", iccu, ichtot, ibbu, ibtot, issu, istot});
+  write_main_and_log({text, " ICCU,ICHTOT,IBBU,IBTOT,ISSU,ISTOT", iccu, ichtot, ibbu, ibtot, issu, istot});
   return true;
 }
 
@@ -205,7 +212,7 @@ bool energy_momentum_fails(const double (&dev)[4]) {
 
 void resample_line(std::string_view routine) {
   const std::string text = " *** Something not conserved in " + std::string(routine);
-  both_units({text, " the event will be resampled ***"});
+  write_main_and_log({text, " the event will be resampled ***"});
 }
 
 void chain_bookkeeping(std::string_view routine, int ihad, const int (&ends)[4], double amchai, bool diquark_chain,

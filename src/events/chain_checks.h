@@ -5,9 +5,18 @@
 // single-chain event repeats on its own sums.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
+#include "runtime/fortfmt.h"
+
 namespace zqora {
+
+// One list-directed line on the main output (unit 11) and the error log (15).
+void write_main_and_log(std::initializer_list<FItem> items);
+
+// Strangeness of the valence quarks of transport index ip (0 outside 1..64).
+int valence_strangeness(int ip);
 
 // The turn of the chain axis: polar angle (sinth0, costh0), azimuth
 // (sinph0, cosph0) and the new axis's transverse components uold, vold.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "events/chain_checks.h"
 #include "events/hadnuc.h"
 #include "records/difsct.h"
 #include "records/parevt.h"
@@ -72,14 +73,6 @@ double sigma(int row) {
 
 double mass(int kp) { return PART.am[kp]; }
 int charge(int kp) { return PART.ich[kp]; }
-
-int strangeness_of(int ip) {
-  if (ip < 1 || ip > 64) return 0;
-  const Qquark& q = QQUARK;
-  int s = 0;
-  for (int k = 1; k <= 3; ++k) s += q.iqschr[q.mquark(k, ip)];
-  return s;
-}
 
 // 1. The pseudo-particle 30 (a quark-antiquark system) replaced by the
 // neutral meson of its flavour at equal invariant mass. False: probability 0.
@@ -247,11 +240,6 @@ bool class_probability(double& prob) {
   return true;
 }
 
-void both_units(std::initializer_list<FItem> items) {
-  write_free(11, items);
-  write_free(15, items);
-}
-
 // 13. The chain ends against the projectile and target as given.
 void check_ends() {
   const Qquark& q = QQUARK;
@@ -259,12 +247,12 @@ void check_ends() {
   int ich3 = 0, ibar3 = 0, iqschc = 0;
   for (int k : f) ich3 += q.iqechr[k], ibar3 += q.iqbchr[k], iqschc += q.iqschr[k];
   const int iqechc = ich3 / 3, iqbchc = ibar3 / 3;
-  const int iqspro = strangeness_of(PART.kptoip[st.kkp]);
-  const int iqstar = st.lmstrg ? strangeness_of(PART.kptoip[st.kktarg]) : 0;
+  const int iqspro = valence_strangeness(PART.kptoip[st.kkp]);
+  const int iqstar = st.lmstrg ? valence_strangeness(PART.kptoip[st.kktarg]) : 0;
   const Part& p = PART;
   const int ichrge = p.ich[st.kkp] + p.ich[st.kktarg], ibar = p.ibar[st.kkp] + p.ibar[st.kktarg];
   if (iqechc == ichrge && iqbchc == ibar && iqschc == iqspro + iqstar) return;
-  both_units({" *** Pschhn,", "iqspro,iqstar,iqschc,ichrge,iqechc,ibar,iqbchc,kkp,kktarg", iqspro, iqstar, iqschc,
+  write_main_and_log({" *** Pschhn,", "iqspro,iqstar,iqschc,ichrge,iqechc,ibar,iqbchc,kkp,kktarg", iqspro, iqstar, iqschc,
               ichrge, iqechc, ibar, iqbchc, st.kkp, st.kktarg});
 }
 
@@ -282,7 +270,7 @@ double finish(double prob) {
   }
   if (st.lchcon) ends(-st.iqfsc1, -st.iqfsc2, -st.iqbsc1, -st.iqbsc2);
   if (prob <= 0.0 || prob > 1.0) {
-    both_units({" *** Pschhn,kp,ktarg,pla ", prob, st.kp, st.ktarg, st.pla, " ****"});
+    write_main_and_log({" *** Pschhn,kp,ktarg,pla ", prob, st.kp, st.ktarg, st.pla, " ****"});
     prob = std::clamp(prob, 0.0, 1.0);
   }
   check_ends();

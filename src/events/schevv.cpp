@@ -36,19 +36,6 @@ struct Ends {
   bool l[4] = {false, false, false, false};
 };
 
-void both_units(std::initializer_list<FItem> items) {
-  write_free(11, items);
-  write_free(15, items);
-}
-
-int valence_strangeness(int ip) {
-  if (ip < 1 || ip > 64) return 0;
-  const Qquark& q = QQUARK;
-  int s = 0;
-  for (int k = 1; k <= 3; ++k) s += q.iqschr[q.mquark(k, ip)];
-  return s;
-}
-
 void flags_from_flavours(Ends& e) {
   for (int k = 0; k < 4; ++k) e.l[k] = e.q[k] != 0;
 }
@@ -104,7 +91,7 @@ void compare_ends(const Ends& e, const Initial& in) {
   for (int k : e.q) ich3 += q.iqechr[k], ibar3 += q.iqbchr[k], iqschc += q.iqschr[k];
   const int iqechc = ich3 / 3, iqbchc = ibar3 / 3;
   if (iqechc == in.ichtot && iqbchc == in.ibtot && iqschc == in.istot) return;
-  both_units({" *** Schevv,istot,iqschc,ichtot,iqechc,ibtot,iqbchc", in.istot, iqschc, in.ichtot, iqechc, in.ibtot,
+  write_main_and_log({" *** Schevv,istot,iqschc,ichtot,iqechc,ibtot,iqbchc", in.istot, iqschc, in.ichtot, iqechc, in.ibtot,
               iqbchc});
 }
 
@@ -130,7 +117,6 @@ Sums deliver(int naux, const Initial& in, bool& lissu) {
   const Auxpar& a = AUXPAR;
   Hadpar& h = HADPAR;
   const Part& p = PART;
-  const Qquark& q = QQUARK;
   Sums s;
   for (int i = 1; i <= naux; ++i) {
     double e = a.hepa[i], px = a.pxa[i], py = a.pya[i], pz = a.pza[i];
@@ -145,11 +131,11 @@ Sums deliver(int naux, const Initial& in, bool& lissu) {
     const int kp = a.nrea[i];
     const int ip = kp >= KPLOW && kp <= KPHIGH ? p.kptoip[kp] : 0;
     if (ip < 1 || ip > 64) {
-      both_units({" Schevv: Ijnreh = 0, > 39 !!", ip, kp, i, e});
+      write_main_and_log({" Schevv: Ijnreh = 0, > 39 !!", ip, kp, i, e});
       lissu = false;
       PAREVT.lchdcr = true;
     } else {
-      for (int k = 1; k <= 3; ++k) s.issu += q.iqschr[q.mquark(k, ip)];
+      s.issu += valence_strangeness(ip);
     }
   }
   return s;

@@ -13,6 +13,7 @@
 #include "chain/lowmass.h"
 #include "events/chain_checks.h"
 #include "events/hadnuc.h"
+#include "hadnuc_fixture.h"
 #include "input/paprop.h"
 #include "records/chncmm.h"
 #include "records/cmblnc.h"
@@ -31,17 +32,7 @@ namespace {
 
 using chaintest::script;
 
-struct ChainHadronisation : ::testing::Test {
-  zqtest::Capture cap;
-  void SetUp() override {
-    chaintest::reset_chain_records();
-    derive_paprop();
-    CHNCMM = Chncmm{};
-    PAREVT = Parevt{};
-    CMBLNC = Cmblnc{};
-    CMSRES = Cmsres{};
-  }
-  void TearDown() override { script({}); }
+struct ChainHadronisation : hadnuctest::HadronNucleonTest {
   // What the main output received since the last call.
   std::string seen;
   std::string fresh() {

@@ -13,6 +13,7 @@
 #include "chain/chain.h"
 #include "chain/chain_fixture.h"
 #include "events/hadnuc.h"
+#include "hadnuc_fixture.h"
 #include "input/paprop.h"
 #include "records/chncmm.h"
 #include "records/cmblnc.h"
@@ -28,17 +29,7 @@ namespace {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-struct SingleChain : ::testing::Test {
-  zqtest::Capture cap;
-  void SetUp() override {
-    chaintest::reset_chain_records();
-    derive_paprop();
-    CHNCMM = Chncmm{};
-    PAREVT = Parevt{};
-    CMBLNC = Cmblnc{};
-    CMSRES = Cmsres{};
-  }
-};
+using SingleChain = hadnuctest::HadronNucleonTest;
 
 // sigma(p) of a row (A, B, n, C, D), mb.
 double row(double a, double b, double n, double c, double d, double p) {
