@@ -3,8 +3,9 @@
 // in the laboratory frame along a tilted axis (turn, boost and mass shell),
 // pi+ p just below the chain threshold (the resonance-model fallback); of
 // one resonance-model collision hadriv (pi+ p at 1.5 GeV/c, p-bar p at
-// 1 GeV/c, the default flags); and of one draw of the beta-like sampler
-// betrst.
+// 1 GeV/c, the default flags); one draw of the beta-like sampler betrst,
+// and the hadronisation of one u-ud chain of 10 GeV with its tilt,
+// records, decays and checks (clsrlt).
 // Each benchmark also counts the heap allocations of its timed loop; none may
 // allocate.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@
 
 #include "chain/chain.h"
 #include "chain/chainkin.h"
+#include "chain/lowmass.h"
+#include "input/paprop.h"
 #include "events/chnini.h"
 #include "events/hadnuc.h"
 #include "events/hnmodels.h"
@@ -39,6 +42,8 @@ void set_up() {
   rchanv();
   chanwt();
   chnini();
+  derive_paprop();
+  lmchin();
   ampart(1, 1);
   zq64in(1234567, 0, 0, 0);
 }
@@ -92,6 +97,20 @@ BENCHMARK(BM_hadriv_pip_1p5);
 
 void BM_hadriv_pbarp_1(benchmark::State& state) { resonance_model(state, 2, 1.0); }
 BENCHMARK(BM_hadriv_pbarp_1);
+
+void BM_clsrlt_u_ud_10(benchmark::State& state) {
+  set_up();
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    CMSRES.nres = 0;
+    CMBLNC.lresmp = false;
+    int nhad = 0, ichtau = 0;
+    clsrlt(nhad, 1, 0, 1, 2, true, true, true, true, 10.0, true, true, ichtau, 0.0, 0.0, 0);
+    benchmark::DoNotOptimize(nhad);
+  }
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_clsrlt_u_ud_10);
 
 void BM_betrst(benchmark::State& state) {
   set_up();

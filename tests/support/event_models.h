@@ -1,18 +1,23 @@
 // Test support: the start-up tables the hadron-nucleus models read, set up
 // in-process once: the transport particle table, the hadron-nucleon cross
 // sections with the pion tables of the data directory, the resonance
-// model's tables and the nuclear-medium constants of the
+// model's tables, the chain-model and fragmentation parameters with the
+// low-mass break-ups, and the nuclear-medium constants of the
 // de-excitation set-up (which needs the nuclear data file).
 #pragma once
 
 #include <cmath>
 
+#include "chain/chain.h"
+#include "chain/lowmass.h"
+#include "events/chnini.h"
 #include "events/events.h"
 #include "events/hadnuc.h"
 #include "events/hnmodels.h"
 #include "events/resonance_tables.h"
 #include "input/paprop.h"
 #include "nuclear/structure.h"
+#include "records/chncmm.h"
 #include "records/genstk.h"
 #include "records/part.h"
 #include "records/zqxmat.h"
@@ -56,6 +61,12 @@ inline void prepare_event_models() {
   shxini(1);
   zqtest::use_data_directory();
   resonance_model_ready();
+  // The chain-model and fragmentation parameters and the low-mass break-ups,
+  // as the event set-up of a run installs them.
+  heegdf();
+  hdrini();
+  chnini();
+  if (CHNCMM.llwmjv) lmchin();
   const Parevt saved = PAREVT;
   incini();
   PAREVT = saved;
