@@ -95,9 +95,7 @@ TEST(ElasticRun, ElectromagneticDissociationInLead) {
     ASSERT_EQ(r.status, 0) << c.what << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
     EXPECT_LT(std::fabs(summary_value(out, " GeV missing")), 0.03 * summary_value(out, " GeV available per beam"))
         << c.what;
-    if (c.events) {
-      EXPECT_NE(out.find(" *** PHNCEV: photonuclear interactions not available yet"), std::string::npos) << c.what;
-    }
+    EXPECT_EQ(out.find("PHNCEV"), std::string::npos) << c.what;
   }
 }
 
