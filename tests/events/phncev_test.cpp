@@ -284,6 +284,25 @@ TEST_F(Phncev, CoherentShareOnHydrogenIsTheElasticFraction) {
   expect_slot_restored();
 }
 
+// A direct fraction above the shadowing factor (MUPHOTON WHAT(3) = 0.2:
+// fr1phn 0.2, fr2phn 0.8, lead shadowed to about 0.72) leaves the vector
+// mesons shadowed below nothing: the black-disc limit, half of the
+// hadronic events coherent.
+TEST_F(Phncev, OvershadowedMesonsAreTheBlackDiscLimit) {
+  target(208, 82, 0.0, 5.0);
+  CMPHNU.fr1phn = 0.2, CMPHNU.fr2phn = 0.8;
+  int hadronic = 0, coherent = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const int before = zqtest::eventu_seen.calls;
+    photon(10.0, 10.0);
+    if (PAREVT.lphdrc) continue;
+    ++hadronic;
+    if (zqtest::eventu_seen.calls == before) ++coherent;
+  }
+  EXPECT_NEAR(static_cast<double>(coherent) / hadronic, 0.5, 5.0 * std::sqrt(0.25 / hadronic));
+  expect_slot_restored();
+}
+
 // The phi needs ephrea of 4 GeV: a real photon of 3.8 GeV on hydrogen
 // never makes one, at 10 GeV it does.
 TEST_F(Phncev, PhiNeverBelowFourGeV) {

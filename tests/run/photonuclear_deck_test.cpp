@@ -1,7 +1,8 @@
 // Photons at the giant-resonance peak on lead-208 with PHOTONUC on: the
 // photon's inelastic length in the material table of the START printout is
 // 1/(n sigma) with the resonance cross section of 208Pb, and the shower
-// hands photons over to the hadron side for their photonuclear events.
+// hands photons over to the hadron side for their photonuclear events,
+// which emit photoneutrons.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,10 +67,14 @@ TEST(PhotonuclearDeck, LeadInelasticLengthAtTheGiantResonance) {
   const int nstars = std::stoi(out.substr(stars + 48));
   EXPECT_GT(nstars, 25);
   EXPECT_LT(nstars, 65);
+  // Below the two-neutron threshold (14.1 MeV) each star emits one
+  // neutron, which takes the neutron separation energy of 208Pb, 7.37 MeV,
+  // out of the balance.
   const auto missing = out.find("GeV missing");
   ASSERT_NE(missing, std::string::npos);
   const auto line = out.rfind('\n', missing) + 1;
-  EXPECT_NEAR(std::stod(out.substr(line, missing - line)), 0.0, 1e-12);
+  const double binding = nstars * 0.00737 / 1000.0;
+  EXPECT_NEAR(std::stod(out.substr(line, missing - line)), binding, 0.15 * binding);
 }
 
 }  // namespace
