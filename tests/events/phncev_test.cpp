@@ -14,6 +14,7 @@
 #include "records/cmphnu.h"
 #include "records/corinc.h"
 #include "records/difsct.h"
+#include "records/fheavy.h"
 #include "records/genflg.h"
 #include "records/genstk.h"
 #include "records/genthr.h"
@@ -111,6 +112,23 @@ class Phncev : public ::testing::Test {
     EXPECT_EQ(DIFSCT.ijlwmd(1, 30), 0);
     EXPECT_EQ(DIFSCT.ijlwmd(2, 30), 0);
     EXPECT_EQ(GENTHR.pthdff[30], 5.0);
+  }
+  // The coherent share of the hadronic (not direct) events among n
+  // 10 GeV photons on the preset target; a coherent event leaves at least
+  // the meson (or its decay products) and the recoil.
+  static double coherent_share(int n, int& hadronic) {
+    int coherent = 0;
+    hadronic = 0;
+    for (int i = 0; i < n; ++i) {
+      const int before = zqtest::eventu_seen.calls;
+      photon(10.0, 10.0);
+      if (PAREVT.lphdrc) continue;
+      ++hadronic;
+      if (zqtest::eventu_seen.calls != before) continue;
+      ++coherent;
+      EXPECT_GE(GENSTK.np + FHEAVY.npheav + (RESNUC.ibres > 0 ? 1 : 0), 2);
+    }
+    return static_cast<double>(coherent) / hadronic;
   }
   std::string slot_name;
   int slot_k1 = 0, slot_k2 = 0, slot_iptype = 0;
@@ -262,24 +280,13 @@ TEST_F(Phncev, DirectFractionOneGivesOnlyDirectEvents) {
 // give 0.18 there.
 TEST_F(Phncev, CoherentShareOnHydrogenIsTheElasticFraction) {
   target(1, 1, 0.0, 5.0);
-  int hadronic = 0, coherent = 0;
-  for (int i = 0; i < 20000; ++i) {
-    const int before = zqtest::eventu_seen.calls;
-    photon(10.0, 10.0);
-    if (PAREVT.lphdrc) continue;
-    ++hadronic;
-    if (zqtest::eventu_seen.calls == before) {
-      ++coherent;
-      // The meson (decayed) and the recoil proton.
-      EXPECT_GE(GENSTK.np, 2);
-    }
-  }
+  int hadronic = 0;
+  const double share = coherent_share(20000, hadronic);
   const double mp = PART.am[1], mpi = PART.am[23];
   const double epi = 10.0 - mpi * mpi / (2.0 * mp), ppi = std::sqrt(epi * epi - mpi * mpi);
   const double fraction = shpela(23, ppi) / shptot(23, ppi);
   EXPECT_GT(fraction, 0.13);
   EXPECT_LT(fraction, 0.20);
-  const double share = static_cast<double>(coherent) / hadronic;
   EXPECT_NEAR(share, fraction, 0.06 * fraction);
   expect_slot_restored();
 }
@@ -291,15 +298,9 @@ TEST_F(Phncev, CoherentShareOnHydrogenIsTheElasticFraction) {
 TEST_F(Phncev, OvershadowedMesonsAreTheBlackDiscLimit) {
   target(208, 82, 0.0, 5.0);
   CMPHNU.fr1phn = 0.2, CMPHNU.fr2phn = 0.8;
-  int hadronic = 0, coherent = 0;
-  for (int i = 0; i < 4000; ++i) {
-    const int before = zqtest::eventu_seen.calls;
-    photon(10.0, 10.0);
-    if (PAREVT.lphdrc) continue;
-    ++hadronic;
-    if (zqtest::eventu_seen.calls == before) ++coherent;
-  }
-  EXPECT_NEAR(static_cast<double>(coherent) / hadronic, 0.5, 5.0 * std::sqrt(0.25 / hadronic));
+  int hadronic = 0;
+  const double share = coherent_share(4000, hadronic);
+  EXPECT_NEAR(share, 0.5, 5.0 * std::sqrt(0.25 / hadronic));
   expect_slot_restored();
 }
 
