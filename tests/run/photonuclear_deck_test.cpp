@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/balance.h"
 #include "support/child.h"
 
 namespace zqtest {
@@ -75,6 +76,53 @@ TEST(PhotonuclearDeck, LeadInelasticLengthAtTheGiantResonance) {
   const auto line = out.rfind('\n', missing) + 1;
   const double binding = nstars * 0.00737 / 1000.0;
   EXPECT_NEAR(std::stod(out.substr(line, missing - line)), binding, 0.15 * binding);
+}
+
+// 10 GeV photons on 5 mm of lead with only the high-energy photonuclear
+// component on, its interaction length shortened a thousandfold: the
+// photons become vector mesons; those produced coherently decay (rho0 and
+// omega into pi+ pi- and pi0, phi into K+ K-), so charged pions come in
+// pairs of opposite charge.
+TEST(PhotonuclearDeck, HighEnergyPhotonsOnLeadMakeVectorMesons) {
+  const std::string deck = R"(TITLE
+Vector mesons from 10 GeV photons on lead
+BEAM          -10.0                                                   PHOTON
+BEAMPOS          0.0       0.0      -1.0
+GEOBEGIN                                                              COMBNAME
+  0 0 Lead plate
+SPH blkbody 0.0 0.0 0.0 1000.0
+SPH void 0.0 0.0 0.0 100.0
+RPP blk -10.0 10.0 -10.0 10.0 0.0 0.5
+END
+blkhole 5 +blkbody -void
+vacuum 5 +void -blk
+target 5 +blk
+END
+GEOEND
+ASSIGNMA    BLCKHOLE   blkhole
+ASSIGNMA      VACUUM    vacuum
+ASSIGNMA        LEAD    target
+EMF
+PHOTONUC         2.0                          LEAD      LEAD
+LAM-BIAS         0.0     0.001      LEAD    PHOTON    PHOTON
+START          200.0
+STOP
+)";
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), deck);
+  const std::string out = slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(out.find("activated for media #    17 with code    1 ****"), std::string::npos);
+  const auto stars = out.find("Total number of inelastic interactions (stars):");
+  ASSERT_NE(stars, std::string::npos);
+  EXPECT_GT(std::stoi(out.substr(stars + 48)), 20);
+  const auto at = out.find("Number of secondaries generated in inelastic interactions per beam particle:");
+  ASSERT_NE(at, std::string::npos);
+  const std::string yields = out.substr(at);
+  const double pip = balance_value(yields, ") PION+ "), pim = balance_value(yields, ") PION- ");
+  EXPECT_GT(pip, 0.0);
+  EXPECT_DOUBLE_EQ(pip, pim);
+  EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));
 }
 
 }  // namespace
