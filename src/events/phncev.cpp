@@ -148,6 +148,8 @@ void photon_unchanged(const PhncevCall& c) {
   g.agesec[i] = 0.0;
   g.plr[i] = g.tki[i] = c.enphnc;
   g.wei[i] = c.wee;
+  // Nothing happened to the target: no charge is left unaccounted for.
+  RESNUC.ichbln = 0;
 }
 
 // 4. Target masses and the invariant mass of the photon on the target.

@@ -167,7 +167,7 @@ TEST_F(Phncev, AbortsWhenProvoked) {
 
 // Without cross section, or below pion production on hydrogen, the photon
 // is the only secondary, with its own polarisation, and counts as the
-// incoming particle's slot (np0 moves with np).
+// incoming particle's slot (np0 moves with np); no charge is unbalanced.
 TEST_F(Phncev, PhotonWithoutInteractionComesBackUnchanged) {
   struct Case {
     const char* what;
@@ -183,6 +183,7 @@ TEST_F(Phncev, PhotonWithoutInteractionComesBackUnchanged) {
     SCOPED_TRACE(c.what);
     target(c.a, c.z, c.sigma, 0.0);
     GENSTK.np0 = GENSTK.np = 3;
+    RESNUC.ichbln = -83;  // left by an earlier event
     PAREVT.levfin = false;
     phncev(7, c.p, c.e, 0.6, 0.0, 0.8, 0.0, 1.0, 0.0, 0.5, kPreset);
     const Genstk& g = GENSTK;
@@ -195,6 +196,7 @@ TEST_F(Phncev, PhotonWithoutInteractionComesBackUnchanged) {
     EXPECT_EQ(g.czr[4], 0.8);
     EXPECT_EQ(g.cyrpol[4], 1.0);
     EXPECT_EQ(g.wei[4], 0.5);
+    EXPECT_EQ(RESNUC.ichbln, 0);
     EXPECT_EQ(zqtest::eventu_seen.calls, 0);
   }
 }
