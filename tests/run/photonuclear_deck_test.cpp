@@ -15,24 +15,29 @@
 namespace zqtest {
 namespace {
 
-const char* const kDeck = R"(TITLE
+// A lead block of the given thickness (cm) from z = 0 in vacuum, with the
+// cards that assign the outside regions.
+std::string lead_block(const std::string& thickness) {
+  return "GEOBEGIN                                                              COMBNAME\n"
+         "  0 0 Lead block\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 100.0\n"
+         "RPP blk -10.0 10.0 -10.0 10.0 0.0 " + thickness + "\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -blk\n"
+         "target 5 +blk\n"
+         "END\n"
+         "GEOEND\n"
+         "ASSIGNMA    BLCKHOLE   blkhole\n"
+         "ASSIGNMA      VACUUM    vacuum\n";
+}
+
+const std::string kDeck = R"(TITLE
 Giant-resonance photons on lead-208
 BEAM         -0.0135                                                  PHOTON
 BEAMPOS          0.0       0.0      -1.0
-GEOBEGIN                                                              COMBNAME
-  0 0 Lead block
-SPH blkbody 0.0 0.0 0.0 1000.0
-SPH void 0.0 0.0 0.0 100.0
-RPP blk -10.0 10.0 -10.0 10.0 0.0 20.0
-END
-blkhole 5 +blkbody -void
-vacuum 5 +void -blk
-target 5 +blk
-END
-GEOEND
-ASSIGNMA    BLCKHOLE   blkhole
-ASSIGNMA      VACUUM    vacuum
-MATERIAL        82.0 207.97665     11.35      26.0               208.0LEAD208
+)" + lead_block("20.0") + R"(MATERIAL        82.0 207.97665     11.35      26.0               208.0LEAD208
 LOW-MAT      LEAD208      82.0      -2.0     296.0                    LEAD
 ASSIGNMA     LEAD208    target
 EMF
@@ -88,20 +93,7 @@ TEST(PhotonuclearDeck, HighEnergyPhotonsOnLeadMakeVectorMesons) {
 Vector mesons from 10 GeV photons on lead
 BEAM          -10.0                                                   PHOTON
 BEAMPOS          0.0       0.0      -1.0
-GEOBEGIN                                                              COMBNAME
-  0 0 Lead plate
-SPH blkbody 0.0 0.0 0.0 1000.0
-SPH void 0.0 0.0 0.0 100.0
-RPP blk -10.0 10.0 -10.0 10.0 0.0 0.5
-END
-blkhole 5 +blkbody -void
-vacuum 5 +void -blk
-target 5 +blk
-END
-GEOEND
-ASSIGNMA    BLCKHOLE   blkhole
-ASSIGNMA      VACUUM    vacuum
-ASSIGNMA        LEAD    target
+)" + lead_block("0.5") + R"(ASSIGNMA        LEAD    target
 EMF
 PHOTONUC         2.0                          LEAD      LEAD
 LAM-BIAS         0.0     0.001      LEAD    PHOTON    PHOTON
