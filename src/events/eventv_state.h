@@ -35,5 +35,10 @@ Closing close_nucevv(EventvCall& c, int n);
 // intermediate-energy path, or a resampling.
 enum class AssemblyEnd { chains, last_nucleon, fallback, resample };
 AssemblyEnd nucevt_assembly(const EventvCall& c, int& n);
+// Where a leftover projectile of momentum q goes after the grey stage of an
+// interaction of momentum poo (transport code ijji): to the chains, back to
+// the intermediate-energy path, or to a resampling.
+enum class LeftoverRoad { chains, intermediate, resample };
+LeftoverRoad leftover_road(double q, double poo, int ijji);
 
 }  // namespace zqora

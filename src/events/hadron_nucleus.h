@@ -14,6 +14,9 @@ namespace zqora {
 // Shape value of the grey-multiplicity power for selector ipower (1..32;
 // any other gives 2), collision number nu and mean number of collisions a.
 double fpower(int ipower, int nu, double a);
+// Lets the next call of nudisv build its tables again, as the first call of
+// a run does (for tests).
+void nudisv_reset();
 
 // ---- Sea-quark x-fractions and flavours (hdxfrc.cpp) ----
 using SeaFractions = Array<double, 1, 30>;

@@ -181,7 +181,7 @@ double charm_slope() {
 void hdxfrc(int& nseaqq, double gam, double uno, double gamsea, double unosea, double xmtrmn, bool,
             std::span<double> xcutff, double xminim, double& xquark, SeaFractions& xsea, SeaFractions& xasea,
             double& xqbdiq, int, int inmxct) {
-  if ((inmxct != 1 && inmxct != nseaqq + 1) || static_cast<int>(xcutff.size()) < inmxct || nseaqq > kMaxPairs)
+  if ((inmxct != 1 && inmxct != nseaqq + 1) || static_cast<int>(xcutff.size()) < inmxct)
     zqabrt("HDXFRC", "INMXFR !=NSEAQQ+1");
   Draw d{nseaqq, xcutff, inmxct == 1};
   const Mode m = mode();

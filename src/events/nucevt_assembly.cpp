@@ -440,17 +440,12 @@ AssemblyEnd after_grey_stage(const EventvCall& c, Assembly& s, int& n) {
   }
   double pl[3], q;
   leftover_momentum(c, s, pl, q);
-  const int k = std::clamp(c.ijji, 1, 64);
-  if (q < GENTHR.pthrsh[k]) {
-    if (q <= 0.4 * c.poo) {
+  switch (leftover_road(q, c.poo, c.ijji)) {
+    case LeftoverRoad::resample:
       write_free(15, {" Eventv: Pla < 0.4 Poo", q, c.poo, c.ijji, s.tin_last, c.imat});
       return AssemblyEnd::resample;
-    }
-    const double qref = std::min(std::max(0.45 * c.poo, 2.0), 4.0);
-    if ((c.poo <= 9.75 && GENTHR.ijnucr[k] < 1) || q < qref) {
-      discard_grey_stage(c);
-      return AssemblyEnd::fallback;
-    }
+    case LeftoverRoad::intermediate: discard_grey_stage(c); return AssemblyEnd::fallback;
+    case LeftoverRoad::chains: break;
   }
   nucevv(n, c.ij, q, s.ekin, pl[0] / q, pl[1] / q, pl[2] / q);
   r.ancoll = CORINC.nsea + 1;
@@ -460,6 +455,15 @@ AssemblyEnd after_grey_stage(const EventvCall& c, Assembly& s, int& n) {
 }
 
 }  // namespace
+
+LeftoverRoad leftover_road(double q, double poo, int ijji) {
+  const int k = std::clamp(ijji, 1, 64);
+  if (q >= GENTHR.pthrsh[k]) return LeftoverRoad::chains;
+  if (q <= 0.4 * poo) return LeftoverRoad::resample;
+  const double qref = std::min(std::max(0.45 * poo, 2.0), 4.0);
+  if ((poo <= 9.75 && GENTHR.ijnucr[k] < 1) || q < qref) return LeftoverRoad::intermediate;
+  return LeftoverRoad::chains;
+}
 
 AssemblyEnd nucevt_assembly(const EventvCall& c, int& n) {
   n = 0;

@@ -207,6 +207,8 @@ double mixed(double k, double f, double a, double n) { return lpow(f + k * (1.0 
 
 }  // namespace
 
+void nudisv_reset() { tab = Tables{}; }
+
 double fpower(int ipower, int nu, double a) {
   const double n = nu;
   const bool one = nu < 2;
