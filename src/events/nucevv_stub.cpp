@@ -2,9 +2,9 @@
 // until they are built: the nucleons of the sea collisions go back to the
 // nucleus, and the leftover projectile makes one collision on the valence
 // nucleon with the hadron-nucleon model, the system taking all the energy
-// and momentum the grey stage left, less the residual nucleus at rest with
-// the excitation the set-up and the grey stage booked. Says so once on the
-// main output.
+// and momentum the grey stage left, less the residual nucleus, which keeps
+// the excitation the set-up and the grey stage booked and the momentum the
+// grey cascade gave it. Says so once on the main output.
 #include <algorithm>
 #include <cmath>
 
@@ -74,9 +74,18 @@ void nucevv(int& nnhad, int kproj, double ppproj, double& ekproj, double txi, do
   const Resnuc& r = RESNUC;
   const int ktarg = CORINC.ijtarg[1];
   const int ares = static_cast<int>(std::lround(r.anow)), zres = static_cast<int>(std::lround(r.znow));
-  const double mres = ares >= 1 ? nuclear_mass(ares, zres) + std::max(b.tvgre0 + b.tvgrey, 0.0) : 0.0;
-  const double e = b.ettot - b.eintr - mres;
-  const double px = b.pxttot - b.pxintr, py = b.pyttot - b.pyintr, pz = b.pzttot - b.pzintr;
+  // The residual keeps the momentum the grey cascade gave the nucleus and
+  // the excitation booked for it; the projectile's momentum goes to the
+  // collision.
+  double rx = 0.0, ry = 0.0, rz = 0.0, eres = 0.0;
+  if (ares >= 1) {
+    rx = b.pxttot - b.pxintr - ppproj * txi, ry = b.pyttot - b.pyintr - ppproj * tyi;
+    rz = b.pzttot - b.pzintr - ppproj * tzi;
+    const double mres = nuclear_mass(ares, zres) + std::max(b.tvgre0 + b.tvgrey, 0.0);
+    eres = std::sqrt(mres * mres + rx * rx + ry * ry + rz * rz);
+  }
+  const double e = b.ettot - b.eintr - eres;
+  const double px = b.pxttot - b.pxintr - rx, py = b.pyttot - b.pyintr - ry, pz = b.pzttot - b.pzintr - rz;
   const double p = std::sqrt(px * px + py * py + pz * pz);
   const double w2 = e * e - p * p;
   const double m = PART.am[kproj];

@@ -270,6 +270,32 @@ TEST_F(HighEnergy, CorevtWithoutGreyNucleonsAndItsNucleusCache) {
   EXPECT_EQ(NUCOLD.bbold, 56.0);
 }
 
+// A large positive power makes the grey counts of the mixed law reach the
+// nucleons there are: the count is capped, with a warning above A = 12.
+TEST_F(HighEnergy, CappedGreyCountsWarnAboveMassTwelve) {
+  PAREVT.dpower = 12.0;
+  struct Case {
+    int a, z;
+    bool warned;
+  };
+  for (const Case& k : {Case{12, 6, false}, Case{16, 8, true}}) {
+    zqtest::Capture cap;
+    int capped = 0;
+    for (int i = 0; i < 3000; ++i) {
+      prepare(100.0, k.a, k.z);
+      corevt(k.z, k.a, 1, 100.0, eke_of(100.0));
+      ASSERT_LE(CMBLNC.ngreyp, k.z);
+      ASSERT_LE(CMBLNC.ngreyn, k.a - k.z);
+      capped += CMBLNC.ngreyp + CMBLNC.ngreyn == k.a - CORINC.nsea - 1 ? 1 : 0;
+    }
+    const std::string err = cap.err();
+    const bool warned = err.find(" *** RRPCR,I,NSEA,ANCOSQ*XIXIXI ***") != std::string::npos ||
+                        err.find(" *** RRNCR,I,NSEA,ANCOSQ*XIXIXI ***") != std::string::npos;
+    EXPECT_EQ(warned, k.warned) << k.a << " capped " << capped;
+    EXPECT_GT(capped, 100) << k.a;
+  }
+}
+
 TEST_F(HighEnergy, LeftoverMomentumRoad) {
   struct Case {
     double q, poo;
