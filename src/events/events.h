@@ -21,6 +21,10 @@ double nuclear_mass(int a, int z);
 // warning `charm_label` on the error log. The run stops when the list is
 // full.
 int stack_product(int kp, double m, double e, double px, double py, double pz, double we, const char* charm_label);
+// Appends a secondary of transport code kpart with kinetic energy tki,
+// momentum plr along (cx, cy, cz) and weight we in the common form; returns
+// its index. The run stops when the list is full.
+int stack_secondary(int kpart, double tki, double plr, double cx, double cy, double cz, double we);
 
 // The whole initial state of CMBLNC as one excited residual nucleus
 // (A, Z) in RESNUC, its excitation in GENSTK.tvcms and its recoil in

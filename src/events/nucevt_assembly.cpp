@@ -51,21 +51,6 @@ struct Assembly {
 
 enum class GreyEnd { done, last_nucleon };
 
-// One secondary on GENSTK in the common form.
-int stack_secondary(int kpart, double tki, double plr, double cx, double cy, double cz, double we) {
-  Genstk& g = GENSTK;
-  if (g.np >= MXP) genstk_overflow();
-  const int i = ++g.np;
-  g.kpart[i] = kpart;
-  g.tki[i] = tki;
-  g.plr[i] = plr;
-  g.cxr[i] = cx, g.cyr[i] = cy, g.czr[i] = cz;
-  g.cxrpol[i] = -2.0, g.cyrpol[i] = g.czrpol[i] = 0.0;
-  g.agesec[i] = 0.0;
-  g.wei[i] = we;
-  return i;
-}
-
 // A nucleon of generator code kt (total energy e, momentum p) into the sums
 // of the grey particles.
 void add_to_intr(int kt, double e, double px, double py, double pz) {

@@ -86,24 +86,33 @@ TEST(NuclearInteractions, TenGeVProtonsOnLiquidHydrogenKeepTheBalance) {
   EXPECT_EQ(zqtest::slurp(dir / "fort.15").find("eotest failure"), std::string::npos);
 }
 
+// Protons of kinetic energy `beam` (GeV, as on the BEAM card) into 20 cm
+// of iron with the cascade off (the NEUTRONS defaults clear it and raise
+// the thresholds that THRESHOL brings back to 0).
+std::string cascade_off_deck(const std::string& beam, const std::string& primaries) {
+  return "TITLE\n" + beam +
+         " GeV protons on 20 cm of iron, cascade off\n"
+         "DEFAULTS                                                              NEUTRONS\n"
+         "BEAM      " +
+         std::string(9 - beam.size(), ' ') + "-" + beam + std::string(50, ' ') + "PROTON\n"
+         "BEAMPOS         0.0       0.0     -10.0\n"
+         "GEOBEGIN                                                              COMBNAME\n"
+         "  0 0 A target cylinder in vacuum\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 400.0\n"
+         "RCC target 0.0 0.0 0.0 0.0 0.0 20.0 10.0\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\n"
+         "target 5 +target\nEND\nGEOEND\n"
+         "THRESHOL                                 0.0       0.0\n"
+         "ASSIGNMA    BLCKHOLE   blkhole\nASSIGNMA      VACUUM    vacuum\nASSIGNMA        IRON    target\n"
+         "START     " +
+         std::string(10 - primaries.size(), ' ') + primaries + "\nSTOP\n";
+}
+
 // 1.5 GeV protons on iron with the cascade off: the primary stars are made
 // by the intermediate-energy model (the NEUTRONS defaults clear the cascade
 // and raise the thresholds that THRESHOL brings back to 0), whose excited
 // residuals the evaporation de-excites.
 TEST(NuclearInteractions, IntermediateEnergyModelOnIronWithTheCascadeOff) {
   zqtest::TempDir dir;
-  const std::string deck =
-      "TITLE\n1.5 GeV protons on 20 cm of iron, cascade off\n"
-      "DEFAULTS                                                              NEUTRONS\n"
-      "BEAM          -1.5                                                    PROTON\n"
-      "BEAMPOS         0.0       0.0     -10.0\n"
-      "GEOBEGIN                                                              COMBNAME\n"
-      "  0 0 A target cylinder in vacuum\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 400.0\n"
-      "RCC target 0.0 0.0 0.0 0.0 0.0 20.0 10.0\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\n"
-      "target 5 +target\nEND\nGEOEND\n"
-      "THRESHOL                                 0.0       0.0\n"
-      "ASSIGNMA    BLCKHOLE   blkhole\nASSIGNMA      VACUUM    vacuum\nASSIGNMA        IRON    target\n"
-      "START         500.0\nSTOP\n";
+  const std::string deck = cascade_off_deck("1.5", "500.0");
   const auto r = zqtest::run_zqora(dir.path(), deck);
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
@@ -131,18 +140,7 @@ TEST(NuclearInteractions, IntermediateEnergyModelOnIronWithTheCascadeOff) {
 // at the primary momentum.
 TEST(NuclearInteractions, HighEnergyModelOnIronWithTheCascadeOff) {
   zqtest::TempDir dir;
-  const std::string deck =
-      "TITLE\n10 GeV protons on 20 cm of iron, cascade off\n"
-      "DEFAULTS                                                              NEUTRONS\n"
-      "BEAM         -10.0                                                    PROTON\n"
-      "BEAMPOS         0.0       0.0     -10.0\n"
-      "GEOBEGIN                                                              COMBNAME\n"
-      "  0 0 A target cylinder in vacuum\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 400.0\n"
-      "RCC target 0.0 0.0 0.0 0.0 0.0 20.0 10.0\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\n"
-      "target 5 +target\nEND\nGEOEND\n"
-      "THRESHOL                                 0.0       0.0\n"
-      "ASSIGNMA    BLCKHOLE   blkhole\nASSIGNMA      VACUUM    vacuum\nASSIGNMA        IRON    target\n"
-      "START         200.0\nSTOP\n";
+  const std::string deck = cascade_off_deck("10.0", "200.0");
   const auto r = zqtest::run_zqora(dir.path(), deck);
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
