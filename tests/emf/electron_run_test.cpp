@@ -62,11 +62,12 @@ std::string water_deck(const std::string& fix, const std::string& primaries) {
          card("USRTRACK", {"0.01", "0.0001"}, "&") + card("START", {primaries}) + card("STOP");
 }
 
-// With loss fluctuations on (IONFLUCT) as without them: the fluctuations
-// keep the mean loss, so the track length stays.
+// With the e+/e- loss fluctuations of the defaults as with them switched
+// off (IONFLUCT): the fluctuations keep the mean loss, so the track length
+// stays.
 TEST(ElectronRun, TrackLengthInWaterIsTheDifferenceOfTheCsdaRanges) {
-  for (const std::string fluct : {"", "IONFLUCT"}) {
-    const std::string extra = fluct.empty() ? "" : card("IONFLUCT", {"0.0", "1.0", "1.0", "WATER", "WATER"});
+  for (const std::string fluct : {"", "off"}) {
+    const std::string extra = fluct.empty() ? "" : card("IONFLUCT", {"0.0", "-1.0", "1.0", "WATER", "WATER"});
     zqtest::TempDir dir;
     const zqtest::ChildResult r =
         zqtest::run_zqora(dir.path(), water_deck(card("EMFFIX", {"WATER", "0.02"}, "PRINT") + extra, "1000.0"));
@@ -79,7 +80,7 @@ TEST(ElectronRun, TrackLengthInWaterIsTheDifferenceOfTheCsdaRanges) {
     // ESTAR CSDA ranges at I = 75 eV: 4.975 cm at 10 MeV, 2.550 cm at 5 MeV.
     EXPECT_NEAR(track, 4.975 - 2.550, 0.03 * 2.425) << fluct;
     EXPECT_NEAR(missing(out), 0.0, 1e-9) << fluct;
-    EXPECT_EQ(out.find("ionisation-loss fluctuations"), std::string::npos) << fluct;
+    EXPECT_EQ(out.find("dE/dx fluctuations not activated for this medium") == std::string::npos, fluct.empty());
   }
 }
 
@@ -233,7 +234,7 @@ TEST(ElectronRun, ShowerInLeadWithFluctuationsKeepsItsEnergy) {
   const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), lead_deck(fluct, "-1.0", "10.0"));
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string out = zqtest::slurp(dir / "fort.11");
-  EXPECT_NE(out.find(" dE/dx fluctuations activated for this medium"), std::string::npos);
+  EXPECT_EQ(out.find("dE/dx fluctuations not activated for this medium"), std::string::npos);
   EXPECT_NEAR(missing(out), 0.0, 1e-9);
   EXPECT_GT(zqtest::balance_value(out, " GeV electro-magnetic showers"), 0.5);
 }
