@@ -240,7 +240,7 @@ double kind_spectrum(Call& c, double tmn) {
   if (d.kind == 1 || d.kind == 2) {
     d.frsief = d.kind == 1 ? tmn : frstip;
     d.tallmn = tmn;
-    if (td - tmn <= 0.0) {
+    if (tmn <= 0.0 || td - tmn <= 0.0) {
       d.avedsd = td;
       return 0.0;
     }
