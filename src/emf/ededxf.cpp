@@ -99,6 +99,19 @@ struct Kinematics {
     if (series && d < kSeries) return d + 0.5 * (b - a) * (b + a);
     return std::log((1.0 - a) / (1.0 - b));
   }
+  // F0 and F1 on one range, sharing their logarithms.
+  void f01(double a, double b, bool series, double& f0v, double& f1v) const {
+    const double d = b - a, lx = std::log(b / a);
+    if (positron) {
+      const double p2 = power_difference(b, a, 2), p3 = power_difference(b, a, 3);
+      f0v = d / (a * b) + cibhbh[2] * lx + cibhbh[3] * d + cibhbh[4] * p2 / 2.0 + cibhbh[5] * p3 / 3.0;
+      f1v = lx + cibhbh[2] * d + cibhbh[3] * p2 / 2.0 + cibhbh[4] * p3 / 3.0 + cibhbh[5] * power_difference(b, a, 4) / 4.0;
+      return;
+    }
+    const double ly = log_y(a, b, series), dy = d / ((1.0 - a) * (1.0 - b));
+    f0v = d / (a * b) + dy - tgm1og * (lx + ly) + gm1ogs * d;
+    f1v = dy + gm1ogs * power_difference(b, a, 2) / 2.0 + lx - gs2gm1 * ly;
+  }
   double f0(double a, double b, bool series) const {
     const double d = b - a, lx = std::log(b / a);
     if (positron)
@@ -430,21 +443,24 @@ void finish(const Call& c, double s, double& eloss, bool& ldextr) {
   eloss = s;
 }
 
-// The cumulants of the close range [xmin, xmax] of one particle.
-void close_cumulants(const Call& c, double xmin, double xmax, double avenum, Array<double, 1, 6>& escumr) {
+// The cumulants of the close range [xmin, xmax] of one particle; returns
+// F1 of the range.
+double close_cumulants(const Call& c, double xmin, double xmax, double avenum, Array<double, 1, 6>& escumr) {
   const Kinematics& k = c.k;
   const double epseff = c.k.e / c.avionr;
+  double f0 = 0.0, f1 = 0.0;
+  k.f01(xmin, xmax, !k.positron, f0, f1);
   if (k.positron) {
     Array<double, 1, 9> xxixni{};
     for (int i = 1; i <= 4; ++i) xxixni[i] = power_difference(xmax, xmin, i);
-    pdflin(c.ilvl, avenum, k.cibhbh, std::log(xmax / xmin), xmin, xmax, xmin * xmin, xmax * xmax, xxixni,
-           k.f0(xmin, xmax, false), k.f1(xmin, xmax, false), epseff, escumr);
-    return;
+    pdflin(c.ilvl, avenum, k.cibhbh, std::log(xmax / xmin), xmin, xmax, xmin * xmin, xmax * xmax, xxixni, f0, f1,
+           epseff, escumr);
+    return f1;
   }
   const double ymin = 1.0 - xmax, ymax = 1.0 - xmin;
   edflin(c.ilvl, avenum, k.gm1ogs, k.tgm1og, Kinematics::log_y(xmin, xmax, true), xmin, xmax, ymin, ymax,
-         xmax - xmin, power_difference(xmax, xmin, 2), xmin * xmax, ymin * ymax, k.f0(xmin, xmax, true),
-         k.f1(xmin, xmax, true), epseff, escumr);
+         xmax - xmin, power_difference(xmax, xmin, 2), xmin * xmax, ymin * ymax, f0, f1, epseff, escumr);
+  return f1;
 }
 
 // Step 10: the close range [avionr, tc], the distant levels and the inner
@@ -455,9 +471,8 @@ bool cumulant_road(Call& c, double tc, double avenum, double& eloss, bool& ldext
   const Kinematics& k = c.k;
   const double e = k.e, xmin = c.avionr / e, xmax = tc / e;
   Array<double, 1, 6> escumr{};
-  close_cumulants(c, xmin, xmax, avenum, escumr);
-  const double dddedx = c.d0effc * k.f1(xmin, c.tdmax / e, true);
-  const double didedx = c.d0effc * k.f1(xmin, xmax, true);
+  const double didedx = c.d0effc * close_cumulants(c, xmin, xmax, avenum, escumr);
+  const double dddedx = xmax < c.tdmax / e ? c.d0effc * k.f1(xmin, c.tdmax / e, true) : didedx;
   const double dsdedx = dddedx - didedx;
   const int nr = c.ilvl + 2;
   double dccumr[7] = {0};
@@ -704,9 +719,11 @@ void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, double alnyoy
   for (int r = 1; r <= nr + 1; ++r) p[r] = power_difference(xmax, xmin, r);
   // S(r) = sum over k >= r of p[k]/k: the logarithm less its first terms,
   // or the short series where the high terms vanish beside 1.
+  double xp[9] = {1.0};  // xp[k] = xmax^k
+  for (int k = 1; k <= 8; ++k) xp[k] = xp[k - 1] * xmax;
   auto tail = [&](int r) {
     const int q = std::max(r, 3);
-    if (std::pow(xmax, q + 2) / (q + 2) > 5e-16) {
+    if (xp[q + 2] / (q + 2) > 5e-16) {
       double s = alnyoy;
       for (int j = 1; j < r; ++j) s -= p[j] / j;
       return s;
