@@ -113,18 +113,14 @@ struct Kinematics {
     f1v = dy + gm1ogs * power_difference(b, a, 2) / 2.0 + lx - gs2gm1 * ly;
   }
   double f0(double a, double b, bool series) const {
-    const double d = b - a, lx = std::log(b / a);
-    if (positron)
-      return d / (a * b) + cibhbh[2] * lx + cibhbh[3] * d + cibhbh[4] * power_difference(b, a, 2) / 2.0 +
-             cibhbh[5] * power_difference(b, a, 3) / 3.0;
-    return d / (a * b) + d / ((1.0 - a) * (1.0 - b)) - tgm1og * (lx + log_y(a, b, series)) + gm1ogs * d;
+    double f0v = 0.0, f1v = 0.0;
+    f01(a, b, series, f0v, f1v);
+    return f0v;
   }
   double f1(double a, double b, bool series) const {
-    const double d = b - a, lx = std::log(b / a);
-    if (positron)
-      return lx + cibhbh[2] * d + cibhbh[3] * power_difference(b, a, 2) / 2.0 +
-             cibhbh[4] * power_difference(b, a, 3) / 3.0 + cibhbh[5] * power_difference(b, a, 4) / 4.0;
-    return d / ((1.0 - a) * (1.0 - b)) + gm1ogs * power_difference(b, a, 2) / 2.0 + lx - gs2gm1 * log_y(a, b, series);
+    double f0v = 0.0, f1v = 0.0;
+    f01(a, b, series, f0v, f1v);
+    return f1v;
   }
 };
 
@@ -203,16 +199,7 @@ void sample_candidates(int n, bool always, Draw draw, Accept accept) {
 // mean above 500 (where exp(a) nears overflow) is drawn by ipoids.
 int poisson_inverse(double a) {
   if (a > kInversionMax) return ipoids(a);
-  const double r = zqrndm() * std::exp(a);
-  if (r < 1.0) return 0;
-  double term = 1.0, sum = 1.0;
-  int n = 0;
-  while (sum < r && n < 100000) {
-    ++n;
-    term *= a / n;
-    sum += term;
-  }
-  return n;
+  return poisson_exp_inversion(a, zqrndm());
 }
 
 // Step 4: the number of distant levels and the boundary avionr between
