@@ -45,7 +45,8 @@ void fragment_to_genstk(int j, int m) {
   Fheavy& f = FHEAVY;
   Genstk& g = GENSTK;
   const int k = f.kheavy[j];
-  g.kpart[m] = k <= 6 ? -k : -(nucleus_code(f.ihheav[k], f.imheav[k], f.icheav[k], f.ibheav[k]) + k);
+  // Kinds 1 and 2 are a neutron and a proton, 3 to 6 the light ions -3..-6.
+  g.kpart[m] = k == 1 ? 8 : k == 2 ? 1 : k <= 6 ? -k : -(nucleus_code(f.ihheav[k], f.imheav[k], f.icheav[k], f.ibheav[k]) + k);
   g.tki[m] = f.tkheav[j];
   g.plr[m] = f.pheavy[j];
   g.cxr[m] = f.cxheav[j];

@@ -111,6 +111,20 @@ TEST_F(IonSecondaries, FragmentsMoveToTheSecondaryList) {
   EXPECT_EQ(f.ibheav[4], 3);
 }
 
+// A nucleon left as a fragment (the remnant of a deuteron that exchanged
+// roles with a hydrogen target) goes on as a neutron or a proton.
+TEST_F(IonSecondaries, NucleonFragmentsBecomeNucleons) {
+  FHEAVY.npheav = 3;
+  FHEAVY.kheavy[1] = 1, FHEAVY.kheavy[2] = 2, FHEAVY.kheavy[3] = 3;
+  GENSTK.np = 0;
+  int npsecn = 0;
+  hv2stk(npsecn, false);
+  ASSERT_EQ(npsecn, 3);
+  EXPECT_EQ(GENSTK.kpart[1], -3);  // the deuteron
+  EXPECT_EQ(GENSTK.kpart[2], 1);   // the proton
+  EXPECT_EQ(GENSTK.kpart[3], 8);   // the neutron
+}
+
 TEST_F(IonSecondaries, FragmentsFillTheListToItsLastEntry) {
   FHEAVY.npheav = 2;
   FHEAVY.kheavy[1] = FHEAVY.kheavy[2] = 6;
