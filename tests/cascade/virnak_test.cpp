@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cascade/cascade.h"
+#include "cascade/medium_fixture.h"
 #include "cascade/virnak_steps.h"
 #include "events/events.h"
 #include "nuclear/structure.h"
@@ -40,24 +41,13 @@
 namespace {
 
 using namespace zqora;
-
-constexpr double kMp = 0.93827231;
+using zqtest::abort_reason;
 
 std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-template <class F>
-std::string abort_reason(F f) {
-  try {
-    f();
-  } catch (const RunAborted& a) {
-    return a.reason();
-  }
-  return "";
 }
 
 // The records the driver reads and writes back at their load state, the
