@@ -72,6 +72,11 @@ void bimnxt(bool& lbchck, bool& lblwbr);
 void nwinxt(bool& lbchck, bool& ltrhlp);
 // Start-inside set-up of the current particle.
 void stiopr();
+// The absorption point of a photon (NUCGE3 kprin 7) in the current
+// nucleus, the radial bins weighted by brprot brneut rho_p^powpro
+// rho_n^powneu per unit volume, with the collision geometry, the local
+// densities and Fermi quantities and the photon's angular momentum there.
+void phanmo(double brprot, double powpro, double brneut, double powneu);
 
 // ---- Capacities of the in-nucleus records ----
 // The slot allocators of the collision routines: a slot number, or 0 with

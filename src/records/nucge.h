@@ -52,6 +52,7 @@ struct Nucge2 {
   double eexmin = 0;                    // second level or continuum threshold of the residual
   double pxproj = 0, pyproj = 0, pzproj = 0;  // momentum inside the well
   double ecmsbg = -1e30, pcmsbg = -1e30;  // two-body frame of the current collision
+  double vprwll = 0, ekewll = 0, pprwll = 0;  // potential, kinetic energy and momentum inside the well
 };
 inline Nucge2 NUCGE2;
 
