@@ -3,6 +3,7 @@
 // the collision routines, and the final state written by ponfin after the
 // one collision there is.
 #include <cmath>
+#include <string>
 
 #include "cascade/cascade.h"
 #include "cascade/virnak_steps.h"
@@ -28,6 +29,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
+#include "runtime/units.h"
 
 namespace zqora {
 
@@ -265,7 +267,8 @@ void performed_collision(VirnakState& s) {
 bool capacity_exceeded(VirnakState& s) {
   const char* record = capacity_refused();
   if (record == nullptr) return false;
-  write_free(15, {" *** VIRNAK: capacity of", record, "exceeded, event resampled"});
+  const std::string line = std::string(" *** VIRNAK: capacity of ") + record + " exceeded, event resampled";
+  unit_write(15, line);
   CMBLNC.lresmp = true;
   abandon_event(s);
   return true;

@@ -259,6 +259,20 @@ TEST_F(Virnak, PonfinBalanceFailuresResampleAndKeepTheEventNumber) {
   EXPECT_EQ(NUCGE3.ievpre, 8);
 }
 
+TEST_F(Virnak, FullListResamplesTheEvent) {
+  run(1, 1.0, 1, 1);
+  ASSERT_FALSE(CMBLNC.lresmp);
+  // The same cascade again on a list with one free slot before the backup
+  // slot: the collision's second product is refused.
+  NUCGE3.ievpre = 5;
+  PARNUC.npnuc = MXPNUC - 2;
+  clear_capacity();
+  single_nucleon_cascade(virnak_state());
+  EXPECT_TRUE(CMBLNC.lresmp);
+  EXPECT_EQ(NUCGE3.ievpre, 4);
+  EXPECT_NE(unit15().find(" *** VIRNAK: capacity of PARNUC exceeded, event resampled"), std::string::npos);
+}
+
 TEST_F(Virnak, DispatchAbortsWithoutAFlagOfTheRow) {
   VirnakState& s = virnak_state();
   NUCGE3.kprin = 1;
