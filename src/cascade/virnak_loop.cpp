@@ -27,7 +27,6 @@
 #include "records/spcsmp.h"
 #include "records/tmplev.h"
 #include "runtime/abort.h"
-#include "runtime/fortfmt.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
 
