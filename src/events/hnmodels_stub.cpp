@@ -7,7 +7,7 @@
 // particle without a transport code leaves as a neutral pion. Called with
 // llabfr false, each works in the centre-of-mass frame with the projectile
 // along +z and appends its hadrons to CMSRES from nres0 + 1. The main output
-// says so once. The diffraction and single-chain probabilities are 0.
+// says so once. The diffraction probability is 0.
 #include <algorithm>
 #include <cmath>
 
@@ -204,10 +204,6 @@ void difevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
   hadron_pair("Difevv", nhad, kproj, ktarg, umo, false);
 }
 
-void schevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
-  hadron_pair("Schevv", nhad, kproj, ktarg, umo, false);
-}
-
 void hdhdev(int& nhad, int kproj, int ktarg, double, double, double umo, double, bool, bool lvlprj, bool) {
   hadron_pair("Hdhdev", nhad, kproj, ktarg, umo, !lvlprj);
 }
@@ -217,23 +213,6 @@ void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double, double, double, 
   quark_pair("Seavev", nhad, iiqp1, iiqp2, iiqp3, kktarg, umo);
 }
 
-void lwmsev(int& nhad, int iqp1, int iqp2, int iqp3, double, double, double, double, double, double, int ktarg,
-            double umo, bool) {
-  quark_pair("Lwmsev", nhad, iqp1, iqp2, iqp3, ktarg, umo);
-}
-
-// One chain of the three flavours: its lowest hadron and a neutral pion.
-void schqev(int& nhad, int iqp1, int iqp2, int iqp3, bool, bool, bool, double umo, bool) {
-  cms_pair("Schqev", nhad, hadron_of(iqp1, iqp2, iqp3), kPi0, umo);
-}
-
 double difpro(int, int, double, double, double) { return 0.0; }
-
-double pschhn(int, int, double) { return 0.0; }
-
-double schqua(int& jqfsc1, int& jqfsc2, int& jqbsc1, int& jqbsc2) {
-  jqfsc1 = jqfsc2 = jqbsc1 = jqbsc2 = 0;
-  return 1.0;
-}
 
 }  // namespace zqora

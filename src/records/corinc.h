@@ -1,6 +1,7 @@
-// CORINC: the cross sections of the special projectile of index 30 that the
-// intranuclear cascade sets before it asks for that projectile's elastic
-// slope. Only the members the cross-section routines read are declared.
+// CORINC: the cross sections of the special projectile of index 30 (the
+// vector meson of a photonuclear event) that the photonuclear channel sets
+// before the event, and the collision counts of the dispatcher. Only the
+// members written or read so far are declared.
 #pragma once
 
 namespace zqora {
@@ -13,6 +14,9 @@ struct Corinc {
   // The members the interaction dispatcher clears per attempt.
   int nsea = 0, nsebdf = 0;
   double frainc = 0, anuav = 0;
+  // The photonuclear channel's vector meson on the target nucleus:
+  // inelastic and total cross sections, mb (-1e30 after each event).
+  double sgivmd = 0, sgtvmd = 0;
 };
 inline Corinc CORINC;
 

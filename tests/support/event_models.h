@@ -1,15 +1,20 @@
 // Test support: the start-up tables the hadron-nucleus models read, set up
 // in-process once: the transport particle table, the hadron-nucleon cross
 // sections with the pion tables of the data directory, the resonance
-// model's particle table and the nuclear-medium constants of the
+// model's particle table, the chain-model and fragmentation parameters with
+// the low-mass break-ups, and the nuclear-medium constants of the
 // de-excitation set-up (which needs the nuclear data file).
 #pragma once
 
 #include <cmath>
 
+#include "chain/chain.h"
+#include "chain/lowmass.h"
+#include "events/chnini.h"
 #include "events/events.h"
 #include "input/paprop.h"
 #include "nuclear/structure.h"
+#include "records/chncmm.h"
 #include "records/genstk.h"
 #include "records/part.h"
 #include "records/zqxmat.h"
@@ -35,6 +40,12 @@ inline void prepare_event_models() {
   zqtest::use_data_directory();
   pisgrd();
   hadden();
+  // The chain-model and fragmentation parameters and the low-mass break-ups,
+  // as the event set-up of a run installs them.
+  heegdf();
+  hdrini();
+  chnini();
+  if (CHNCMM.llwmjv) lmchin();
   const Parevt saved = PAREVT;
   incini();
   PAREVT = saved;
