@@ -19,4 +19,17 @@ double grv94_evolution(double q2, bool lo);
 // The grids are read again at their next use.
 void reset_parton_grids();
 
+// What the last fnunev call handed to the chain generator.
+struct FnunevTrace {
+  bool valence = false;               // one chain of three quarks (else a sea pair)
+  int chain[3] = {0, 0, 0};           // its quarks, or the pair's quark and antiquark
+  double fraction[2] = {0.0, 0.0};    // the pair members' shares of the meson momentum
+  double urminn = 0.0;                // the pair's minimum chain mass (GeV)
+  int failures = 0;                   // chain attempts that asked to be made again
+  int nhad = 0;                       // hadrons of the accepted attempt
+};
+const FnunevTrace& fnunev_trace();
+// The event counter and last x of the event driver back to their start.
+void reset_dis_events();
+
 }  // namespace zqora
