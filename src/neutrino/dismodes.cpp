@@ -2,7 +2,8 @@
 // the Q2 scan (simulation type 82) and the (Q2, x) scan (type 44) fit the
 // Lorentzian envelopes of the sampler at the collision's energy and write
 // them on unit 3; type 45 compares d2sigma/dx dQ2 with the tabulated x
-// envelope at the current Q2. None produces an event.
+// envelope at the current Q2; nunplo evaluates the distributions of the
+// plotting option. None produces an event.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -154,6 +155,30 @@ void test_x_envelope(double a, double b) {
   }
   NUNCOM.lintpd = false;
   last = EnvelopeScan{false, worst, 0.0, a, b};
+}
+
+void nunplo(int, double, int) {
+  Nuncom& nu = NUNCOM;
+  Nikncm& n = NIKNCM;
+  if (nu.iq2sam < 0 || nu.iq2sam > 2) zqabrt("NUNPLO", "IQ2SAM > 1 not implemented yet");
+  if (nu.irdcid == 3 || nu.irdcid == 5) n.idnikn = 3;
+  else if (nu.irdcid == 4) n.idnikn = 4;
+  constexpr int kPoints = 100;
+  // The x integrand at three Q2 values.
+  const double xl = std::log(std::min(0.8 * nu.xbjmin, 0.001)), xstep = (std::log(0.999) - xl) / (kPoints - 1);
+  for (const double f : {0.5, 0.1, 0.9}) {
+    for (int j = 0; j < kPoints; ++j) {
+      n.q2nikn = f * (n.q2mnnk + n.q2mxnk);
+      fqxnun(xl + j * xstep);
+    }
+  }
+  // dsigma/dQ2 and its flat or linear envelope.
+  const double ql = std::log(n.q2mnnk), qstep = (std::log(n.q2mxnk) - ql) / (kPoints - 1);
+  for (int k = 0; k < kPoints; ++k) {
+    const double q2 = std::exp(ql + k * qstep);
+    q2_distribution(q2);
+    if (nu.iq2sam < 2) fgqnun(q2);
+  }
 }
 
 }  // namespace zqora

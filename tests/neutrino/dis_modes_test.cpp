@@ -121,5 +121,28 @@ TEST_F(ModesTest, XTestComparesWithTheTableAndStopsOnAnEmptyRange) {
   EXPECT_EQ(s.first, "ABORT NUNKI2 xmin>xmax in test 45");
 }
 
+// The plotting option ends the run at the first event without a message,
+// the channel kind taken from irdcid; an unknown Q2 envelope stops it.
+TEST_F(ModesTest, PlottingOptionEndsTheRun) {
+  struct Case {
+    int id, irdcid, iq2sam, idnikn;
+    const char* stop;
+  };
+  // irdcid 5: a charm collision is evaluated as deep-inelastic.
+  for (const Case c : {Case{4, 4, 2, 4, ""}, Case{4, 5, 0, 3, ""}, Case{3, 0, 1, 3, ""},
+                       Case{3, 0, 5, 3, "ABORT NUNPLO IQ2SAM > 1 not implemented yet"}}) {
+    ASSERT_FALSE(setup(kNuMu, kProton, 1, c.id, 50.0));
+    NUNCOM.nunsil = 1, NUNCOM.irdcid = c.irdcid, NUNCOM.iq2sam = c.iq2sam;
+    int ismpln = 0, nunevt = 0;
+    double x = 0.1;
+    const auto s = stop_of([&] { nundis(ismpln, nunevt, x); });
+    EXPECT_EQ(s.first, c.stop) << c.irdcid;
+    if (*c.stop == '\0') {
+      EXPECT_EQ(s.second, 0);
+      EXPECT_EQ(NIKNCM.idnikn, c.idnikn) << c.irdcid;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zqtest
