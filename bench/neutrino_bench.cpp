@@ -7,13 +7,8 @@
 // whole event with its hadrons (dodsnc: nundis and the chain generator).
 #include <benchmark/benchmark.h>
 
+#include "../tools/neutrino/chain_setup.h"
 #include "../tools/neutrino/disxs.h"
-#include "chain/chain.h"
-#include "chain/lowmass.h"
-#include "events/chnini.h"
-#include "events/hadnuc.h"
-#include "events/hnmodels.h"
-#include "input/paprop.h"
 #include "neutrino/neutrino.h"
 #include "records/cmblnc.h"
 #include "records/ndnicm.h"
@@ -110,15 +105,7 @@ BENCHMARK(BM_NundisKinematicsNuMuProton50GeV)->Unit(benchmark::kMicrosecond);
 void BM_DodsncNuMuProton50GeV(benchmark::State& state) {
   zqbench::scratch_main_output();
   zqtest::use_data_directory();
-  heegdf();
-  hdrini();
-  hadden();
-  rchanv();
-  chanwt();
-  chnini();
-  derive_paprop();
-  lmchin();
-  ampart(1, 1);
+  zqnu_dis::chain_setup();
   Nuncom& nu = NUNCOM;
   nu.ipdfid = 4, nu.isimid = 1, nu.iq2sam = 2, nu.iq2exp = 2;
   NIKNCM.lnunok = true;

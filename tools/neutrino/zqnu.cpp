@@ -17,16 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "chain/chain.h"
-#include "chain/lowmass.h"
+#include "chain_setup.h"
 #include "disxs.h"
-#include "events/chnini.h"
-#include "events/hadnuc.h"
-#include "events/hnmodels.h"
-#include "input/paprop.h"
 #include "neutrino/neutrino.h"
 #include "nuclear/nuclear.h"
-#include "records/chncmm.h"
 #include "records/cmblnc.h"
 #include "records/likncm.h"
 #include "records/ndnicm.h"
@@ -39,7 +33,6 @@
 #include "runtime/system.h"
 #include "runtime/units.h"
 #include "runtime/variates.h"
-#include "xsection/elastic.h"
 
 namespace {
 
@@ -404,23 +397,6 @@ void dis_cross_section() {
   put("q2_max", NIKNCM.q2mxnk);
 }
 
-// The chain generator and its tables as the event set-up of a run
-// installs them.
-void chain_setup() {
-  heegdf();
-  hdrini();
-  hadden();
-  rchanv();
-  chanwt();
-  chnini();
-  if (CHNCMM.llwmjv) {
-    derive_paprop();
-    lmchin();
-  }
-  ampart(1, 1);
-  elsgrd();
-}
-
 bool too_many_resamples = false;
 
 // Totals of the generated events.
@@ -477,7 +453,7 @@ void kinematics(DisTotals& t) {
 
 void dis_events() {
   const int kp = PART.iptokp[opt.proj];
-  chain_setup();
+  zqnu_dis::chain_setup();
   store_dis_defaults();
   NUNCOM.nevtmx = static_cast<int>(opt.events);
   NIKNCM.lnunok = true;
