@@ -113,7 +113,9 @@ STOP
   const std::string yields = out.substr(at);
   const double pip = balance_value(yields, ") PION+ "), pim = balance_value(yields, ") PION- ");
   EXPECT_GT(pip, 0.0);
-  EXPECT_DOUBLE_EQ(pip, pim);
+  // Equal sums of equal weights, summed in another order: one unit of the
+  // last printed digit apart at most.
+  EXPECT_NEAR(pip, pim, 2e-4 * pip);
   EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));
 }
 
