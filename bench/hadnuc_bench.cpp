@@ -3,7 +3,8 @@
 // in the laboratory frame along a tilted axis (turn, boost and mass shell),
 // pi+ p just below the chain threshold (the resonance-model fallback), one
 // draw of the beta-like sampler betrst, and the hadronisation of one u-ud
-// chain of 10 GeV with its tilt, records, decays and checks (clsrlt).
+// chain of 10 GeV with its tilt, records, decays and checks (clsrlt), and
+// the diffraction probability and diffractive event of p p at 100 GeV/c.
 // Each benchmark also counts the heap allocations of its timed loop; none may
 // allocate.
 #include <benchmark/benchmark.h>
@@ -91,6 +92,36 @@ void BM_clsrlt_u_ud_10(benchmark::State& state) {
   zqbench::count_allocations(state, before);
 }
 BENCHMARK(BM_clsrlt_u_ud_10);
+
+// One diffractive collision of p p at 100 GeV/c: the probability with its
+// cross sections, then the event, in the centre-of-mass frame.
+void BM_difpro_difevv_pp100(benchmark::State& state) {
+  set_up();
+  const double mp = PART.am[1], plab = 100.0, e = std::sqrt(plab * plab + mp * mp);
+  const double umo = invariant_mass(1, 1, plab);
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    CMSRES.nres = 0;
+    CMBLNC.lresmp = false;
+    int nhad = 0;
+    benchmark::DoNotOptimize(difpro(1, 1, plab, e, umo));
+    difevv(nhad, 1, 1, plab, e, umo, false);
+    benchmark::DoNotOptimize(nhad);
+  }
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_difpro_difevv_pp100);
+
+// The probability alone (sdfxsc with its hadron-nucleon cross sections).
+void BM_difpro_pp100(benchmark::State& state) {
+  set_up();
+  const double mp = PART.am[1], plab = 100.0, e = std::sqrt(plab * plab + mp * mp);
+  const double umo = invariant_mass(1, 1, plab);
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(difpro(1, 1, plab, e, umo));
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_difpro_pp100);
 
 void BM_betrst(benchmark::State& state) {
   set_up();
