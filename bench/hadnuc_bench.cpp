@@ -93,34 +93,30 @@ void BM_clsrlt_u_ud_10(benchmark::State& state) {
 }
 BENCHMARK(BM_clsrlt_u_ud_10);
 
-// One diffractive collision of p p at 100 GeV/c: the probability with its
-// cross sections, then the event, in the centre-of-mass frame.
-void BM_difpro_difevv_pp100(benchmark::State& state) {
+// p p at 100 GeV/c in the centre-of-mass frame: the diffraction
+// probability with its cross sections, and with levent the diffractive
+// event after it.
+void diffraction(benchmark::State& state, bool levent) {
   set_up();
   const double mp = PART.am[1], plab = 100.0, e = std::sqrt(plab * plab + mp * mp);
   const double umo = invariant_mass(1, 1, plab);
   const long before = zqbench::allocations.load();
   for (auto _ : state) {
+    benchmark::DoNotOptimize(difpro(1, 1, plab, e, umo));
+    if (!levent) continue;
     CMSRES.nres = 0;
     CMBLNC.lresmp = false;
     int nhad = 0;
-    benchmark::DoNotOptimize(difpro(1, 1, plab, e, umo));
     difevv(nhad, 1, 1, plab, e, umo, false);
     benchmark::DoNotOptimize(nhad);
   }
   zqbench::count_allocations(state, before);
 }
+
+void BM_difpro_difevv_pp100(benchmark::State& state) { diffraction(state, true); }
 BENCHMARK(BM_difpro_difevv_pp100);
 
-// The probability alone (sdfxsc with its hadron-nucleon cross sections).
-void BM_difpro_pp100(benchmark::State& state) {
-  set_up();
-  const double mp = PART.am[1], plab = 100.0, e = std::sqrt(plab * plab + mp * mp);
-  const double umo = invariant_mass(1, 1, plab);
-  const long before = zqbench::allocations.load();
-  for (auto _ : state) benchmark::DoNotOptimize(difpro(1, 1, plab, e, umo));
-  zqbench::count_allocations(state, before);
-}
+void BM_difpro_pp100(benchmark::State& state) { diffraction(state, false); }
 BENCHMARK(BM_difpro_pp100);
 
 void BM_betrst(benchmark::State& state) {
