@@ -42,9 +42,14 @@ struct Event {
   double kept[3] = {0, 0, 0}, state[3] = {0, 0, 0};  // momenta of the kept hadron and of the state
 };
 
+// The charge conjugate of kp through the transport table; a hadron
+// without a transport index (or without a conjugate there) goes through
+// the particle table, and one without any conjugate keeps its code.
 int conjugate(int kp) {
   const Part& p = PART;
-  return p.iptokp[DIFSCT.ijchco[p.kptoip[kp]]];
+  const int ip = p.kptoip[kp];
+  if (ip >= 1 && ip <= 64 && DIFSCT.ijchco[ip] > 0) return p.iptokp[DIFSCT.ijchco[ip]];
+  return p.ichcon[kp] != 0 ? p.ichcon[kp] : kp;
 }
 
 // 1. The set-up of the frame and of the pair in the centre-of-mass frame.
@@ -403,7 +408,7 @@ void conjugate_hadpar(int nhad) {
 void conjugate_cmsres(int from) {
   Cmsres& c = CMSRES;
   for (int k = from; k <= c.nres; ++k) {
-    const int kc = c.nrer[k] = PART.ichcon[c.nrer[k]];
+    const int kc = c.nrer[k] = PART.ichcon[c.nrer[k]] != 0 ? PART.ichcon[c.nrer[k]] : c.nrer[k];
     c.ichr[k] = -c.ichr[k], c.ibarr[k] = -c.ibarr[k];
     CHCMSR.anr[k] = CHPART.aname[kc];
   }

@@ -244,6 +244,20 @@ TEST_F(Diffraction, EventsConserveInTheCentreOfMassFrame) {
   }
   EXPECT_GT(resonances, 0);
   EXPECT_GT(chains, 0);
+  // In the laboratory frame the sums are those of the projectile and the
+  // target at rest.
+  const double e = std::sqrt(1e4 + PART.am[1] * PART.am[1]);
+  for (int n = 0; n < 100; ++n) {
+    difpro(1, 1, 100.0, e, ev.umo());
+    CMSRES.nres = 0;
+    int nhad = 0;
+    difevv(nhad, 1, 1, 100.0, e, ev.umo(), true);
+    ASSERT_FALSE(CMBLNC.lresmp);
+    double pz = 0.0, en = 0.0;
+    for (int k = 1; k <= nhad; ++k) pz += HADPAR.pzh[k], en += HADPAR.heph[k];
+    EXPECT_NEAR(pz, 100.0, 1e-9 * e);
+    EXPECT_NEAR(en, e + PART.am[1], 1e-9 * e);
+  }
   EXPECT_EQ(cap.err(), "");
 }
 
@@ -299,6 +313,22 @@ TEST_F(Diffraction, NoSingleChainWhenSwitchedOff) {
     ev.run();
     EXPECT_FALSE(DIFSCT.lscdif);
   }
+}
+
+TEST_F(Diffraction, NoMassFitsAfterAThousandDraws) {
+  // The values of 100 GeV/c used at sqrt(s) = 2: no diffractive mass fits.
+  const Ev ev{1, 1};
+  ev.run();
+  CMSRES.nres = 7;
+  CMBLNC.lresmp = false;
+  int nhad = 5;
+  difevv(nhad, 1, 1, 100.0, 100.0, 2.0, false);
+  EXPECT_TRUE(CMBLNC.lresmp);
+  EXPECT_EQ(nhad, 0);
+  EXPECT_EQ(CMSRES.nres, 7);
+  const std::string line = " *** Difevv: no diffractive mass fits: resample ***";
+  EXPECT_NE(cap.out().find(line), std::string::npos);
+  EXPECT_NE(cap.err().find(line), std::string::npos);
 }
 
 TEST_F(Diffraction, StopsReachedByFixtures) {
