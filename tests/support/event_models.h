@@ -49,6 +49,9 @@ inline void prepare_event_models() {
   const Parevt saved = PAREVT;
   incini();
   PAREVT = saved;
+  // The collision-number tables, as the generator set-up builds them.
+  double aseasq = 0.0, apower = PAREVT.dpower, przero = 0.0, rndbim = 0.0, frmfct = 0.0;
+  nudisv(1.0, 1, 0.0, aseasq, apower, przero, rndbim, 0.0, frmfct);
 }
 
 // One interaction of transport code ij with kinetic energy eke along +z
