@@ -113,6 +113,8 @@ double simple_probability(int kproj, int ktarg, double pproj, double umo) {
   const double ppp = std::sqrt(std::max(tp * (tp + 2.0 * mp), 0.0));
   Elastic pp = pp_elastic(ppp, umo);
   Elastic hn = kproj == ktarg ? pp : hn_elastic(kproj, ktarg, ij, pproj, umo);
+  // A massless projectile or one without elastic scattering: no diffraction.
+  if (p.am[kproj] <= 0.0 || !(hn.sige > 0.0)) return 0.0;
   pp.rho = std::clamp(pp.rho, -0.4, 0.4);
   hn.rho = std::clamp(hn.rho, -0.4, 0.4);
   const double g = normalisation(umo, ppp);

@@ -466,6 +466,9 @@ double sdfxsc(int iproj, int itarg, double umo, double omxdmx, double& prbdff) {
   if (w.pproj < GENTHR.pthdff[w.ij] || (d.lmcldf && PAREVT.lmlccr)) return no_diffraction(prbdff);
   pp_reference(w, eke);
   hn_values(w);
+  // A massless projectile (the photon itself) or one without elastic
+  // scattering has no intact-particle kinematics or slope: no diffraction.
+  if (amp <= 0.0 || !(w.hn.sige > 0.0)) return no_diffraction(prbdff);
   w.pp.rho = std::clamp(w.pp.rho, -0.8, 0.8);
   w.hn.rho = std::clamp(w.hn.rho, -0.8, 0.8);
   w.opt = diff_options(d.iflgdf);

@@ -75,6 +75,12 @@ TEST_F(Diffraction, NoDiffractionBelowThresholdOrInsideANucleus) {
   EXPECT_EQ(d.zbrhlp(1, 1), kept);  // the shape parameters stay
   EXPECT_EQ(difpro(1, 1, 100.0, 100.0, umo), 0.0);
   PAREVT.lmlccr = false;
+  // A photon handed to the hadron driver (massless, no elastic slope).
+  EXPECT_EQ(sdf(7, 1, 4.43, prb), 0.0);
+  EXPECT_EQ(difpro(7, 1, 10.0, 10.0, 4.43), 0.0);
+  DIFSCT.iflgdf = 112;
+  EXPECT_EQ(difpro(7, 1, 10.0, 10.0, 4.43), 0.0);
+  DIFSCT.iflgdf = 5112;
   // Below the threshold momentum of the projectile.
   const double pth = GENTHR.pthdff[1];
   EXPECT_EQ(sdf(1, 1, sqrts(1, 1, 0.9 * pth), prb), 0.0);
