@@ -4,8 +4,9 @@
 // pi+ p just below the chain threshold (the resonance-model fallback); of
 // one resonance-model collision hadriv (pi+ p at 1.5 GeV/c, p-bar p at
 // 1 GeV/c, the default flags); one draw of the beta-like sampler betrst,
-// and the hadronisation of one u-ud chain of 10 GeV with its tilt,
-// records, decays and checks (clsrlt).
+// the hadronisation of one u-ud chain of 10 GeV with its tilt, records,
+// decays and checks (clsrlt), and the diffraction probability and
+// diffractive event of p p at 100 GeV/c.
 // Each benchmark also counts the heap allocations of its timed loop; none may
 // allocate.
 #include <benchmark/benchmark.h>
@@ -111,6 +112,32 @@ void BM_clsrlt_u_ud_10(benchmark::State& state) {
   zqbench::count_allocations(state, before);
 }
 BENCHMARK(BM_clsrlt_u_ud_10);
+
+// p p at 100 GeV/c in the centre-of-mass frame: the diffraction
+// probability with its cross sections, and with levent the diffractive
+// event after it.
+void diffraction(benchmark::State& state, bool levent) {
+  set_up();
+  const double mp = PART.am[1], plab = 100.0, e = std::sqrt(plab * plab + mp * mp);
+  const double umo = invariant_mass(1, 1, plab);
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(difpro(1, 1, plab, e, umo));
+    if (!levent) continue;
+    CMSRES.nres = 0;
+    CMBLNC.lresmp = false;
+    int nhad = 0;
+    difevv(nhad, 1, 1, plab, e, umo, false);
+    benchmark::DoNotOptimize(nhad);
+  }
+  zqbench::count_allocations(state, before);
+}
+
+void BM_difpro_difevv_pp100(benchmark::State& state) { diffraction(state, true); }
+BENCHMARK(BM_difpro_difevv_pp100);
+
+void BM_difpro_pp100(benchmark::State& state) { diffraction(state, false); }
+BENCHMARK(BM_difpro_pp100);
 
 void BM_betrst(benchmark::State& state) {
   set_up();

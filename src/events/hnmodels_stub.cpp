@@ -7,7 +7,7 @@
 // particle without a transport code leaves as a neutral pion. Called with
 // llabfr false, each works in the centre-of-mass frame with the projectile
 // along +z and appends its hadrons to CMSRES from nres0 + 1. The main output
-// says so once. The diffraction probability is 0.
+// says so once.
 #include <algorithm>
 #include <cmath>
 
@@ -148,10 +148,6 @@ void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2,
   q2 = out(w - e1, -pst * dx, -pst * dy, -pst * dz);
 }
 
-void difevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
-  hadron_pair("Difevv", nhad, kproj, ktarg, umo, false);
-}
-
 void hdhdev(int& nhad, int kproj, int ktarg, double, double, double umo, double, bool, bool lvlprj, bool) {
   hadron_pair("Hdhdev", nhad, kproj, ktarg, umo, !lvlprj);
 }
@@ -160,7 +156,5 @@ void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double, double, double, 
             double umo, double, bool, bool, bool) {
   quark_pair("Seavev", nhad, iiqp1, iiqp2, iiqp3, kktarg, umo);
 }
-
-double difpro(int, int, double, double, double) { return 0.0; }
 
 }  // namespace zqora

@@ -5,6 +5,8 @@
 // dispatcher with the cascade off.
 #include <gtest/gtest.h>
 
+#include "events/chain_checks.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -257,14 +259,14 @@ TEST_F(Voskel, BoundCollisionBalancesAndGivesBackTheLoan) {
       for (int i = 1; i <= f.ir; ++i) {
         es += f.elr[i];
         px += f.plr[i] * f.cxr[i], py += f.plr[i] * f.cyr[i], pz += f.plr[i] * f.czr[i];
-        s += (f.itr[i] == 15 || f.itr[i] == 24) - (f.itr[i] == 17 || f.itr[i] == 20 || f.itr[i] == 21);
+        s += valence_strangeness(f.itr[i]);
       }
       ASSERT_GE(f.ir, 2);
       ASSERT_NEAR(es, q.e, 1e-11 * e);
       ASSERT_NEAR(px, q.px, 1e-11 * p);
       ASSERT_NEAR(py, q.py, 1e-11 * p);
       ASSERT_NEAR(pz, q.pz, 1e-11 * p);
-      ASSERT_EQ(s, c.kp == 15 ? 1 : 0);
+      ASSERT_EQ(s, valence_strangeness(PART.kptoip[c.kp]));
     }
   }
   // A negative nuclear account is lifted to 5e-15 by a loan to v0well,

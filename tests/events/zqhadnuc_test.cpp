@@ -65,7 +65,9 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
     EXPECT_NEAR(v["sqrts_GeV"], sqrts, 1e-3) << c.proj << " " << c.targ;
     expect_conserved(v);
     EXPECT_GE(v["hadrons_per_event"], 2.0);
-    EXPECT_EQ(v["projectile_excited_fraction"], -1.0);  // no diffraction yet
+    EXPECT_GT(v["diffractive_fraction"], 0.0);
+    EXPECT_GT(v["projectile_excited_fraction"], 0.0);
+    EXPECT_LT(v["projectile_excited_fraction"], 1.0);
     // A leading baryon of the projectile's side carries most of the forward momentum.
     if (std::string(c.proj) == "13") EXPECT_EQ(v["mean_leading_baryon_xf"], -1.0);
     else EXPECT_GT(v["mean_leading_baryon_xf"], 0.5);
@@ -75,6 +77,34 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
   TempDir dir;
   EXPECT_NEAR(zqtest::values_of(zqhadnuc(dir, {"--proj", "1", "--targ", "1", "--plab", "10"}).out)["sqrts_GeV"],
               4.5397, 1e-3);
+}
+
+// Single diffraction at 100 GeV/c: for p p about a quarter of the
+// inelastic collisions (7.8 mb of 31 mb), either proton excited alike;
+// pi- p and K- p diffract too; every event conserves.
+TEST(Zqhadnuc, DiffractionAt100GeV) {
+  struct Case {
+    const char* proj;
+    const char* events;
+    double lo, hi;
+  };
+  for (const Case& c : {Case{"1", "20000", 0.15, 0.32}, Case{"14", "5000", 0.03, 1.0}, Case{"16", "5000", 0.03, 1.0}}) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", c.proj, "--targ", "1", "--plab", "100", "--events", c.events, "--seed", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = zqtest::values_of(r.out);
+    EXPECT_GT(v["diffractive_fraction"], c.lo) << c.proj;
+    EXPECT_LT(v["diffractive_fraction"], c.hi) << c.proj;
+    if (std::string(c.proj) == "1") {
+      EXPECT_NEAR(v["projectile_excited_fraction"], 0.5, 0.03);
+      RecordProperty("pp100_diffractive_fraction", std::to_string(v["diffractive_fraction"]));
+      RecordProperty("pp100_mean_leading_baryon_xf", std::to_string(v["mean_leading_baryon_xf"]));
+    }
+    EXPECT_LE(v["max_energy_error"], 1e-9);
+    EXPECT_LE(v["max_momentum_error"], 1e-9);
+    EXPECT_EQ(v["charge_violations"] + v["baryon_violations"] + v["strangeness_violations"], 0.0);
+    EXPECT_EQ(v["resamplings"], 0.0);
+  }
 }
 
 // The share of single-chain events at 10 GeV/c on a proton: the number of
