@@ -1,6 +1,6 @@
-// Stand-ins of the hadron-nucleon event generators until they are built:
-// every collision is quasi-elastic. The two colliding bodies share the
-// collision's invariant mass, the momentum transfer t drawn from
+// Stand-ins of the hadron-nucleon event generators until they are built
+// (all but the two-chain event): every such collision is quasi-elastic.
+// The two colliding bodies share the collision's invariant mass, the momentum transfer t drawn from
 // exp(-8 |t|) (GeV^-2) up to |t| = 4 p*^2; charge, baryon number, energy and
 // momentum are conserved exactly. A quark system leaves as the lowest hadron
 // of its flavours; a sea pair (generator codes 23, 26, 29, 122) or a neutral
@@ -33,8 +33,8 @@ constexpr int kPi0 = 23;
 
 void note() {
   standin_note(said,
-               " *** Hadron-nucleon event models not available yet: every hadron-nucleon collision is "
-               "quasi-elastic ***");
+               " *** Hadron-nucleon event models not available yet: resonance-model, diffractive, "
+               "single-chain and low-mass collisions are quasi-elastic ***");
 }
 
 using Vec4 = FourMomentum;
@@ -206,15 +206,6 @@ void difevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
 
 void schevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
   hadron_pair("Schevv", nhad, kproj, ktarg, umo, false);
-}
-
-void hdhdev(int& nhad, int kproj, int ktarg, double, double, double umo, double, bool, bool lvlprj, bool) {
-  hadron_pair("Hdhdev", nhad, kproj, ktarg, umo, !lvlprj);
-}
-
-void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double, double, double, double, double, double, int kktarg,
-            double umo, double, bool, bool, bool) {
-  quark_pair("Seavev", nhad, iiqp1, iiqp2, iiqp3, kktarg, umo);
 }
 
 void lwmsev(int& nhad, int iqp1, int iqp2, int iqp3, double, double, double, double, double, double, int ktarg,
