@@ -47,6 +47,14 @@ int chain_hadrons(State& s, int k) {
   return ihad;
 }
 
+// An energy-momentum failure: the event made again from the ends, and
+// given back after kMaxRemakes.
+Next remake(State& s, int& nhad) {
+  if (++s.remakes <= kMaxRemakes) return Next::ends;
+  give_back(s, nhad, " *** Hdhdev: energy-momentum not conserved: resampling! ****");
+  return Next::give_back;
+}
+
 // 2, 3. Chain k placed into AUXPAR from entry first.
 void place(const State& s, int k, int ihad, int first) {
   if (s.nptflg == 1) lortra(ihad, first, s.gamch[k], s.etchx[k], s.etchy[k], s.etchz[k]);
@@ -126,6 +134,7 @@ void final_hadrons(const State& s, int naux, bool& lissu, Sums& u) {
     h.heph[i] = a.hepa[i], h.pxh[i] = a.pxa[i], h.pyh[i] = a.pya[i], h.pzh[i] = a.pza[i];
     if (s.llabfr) to_laboratory(s, h.heph[i], h.pxh[i], h.pyh[i], h.pzh[i], a.ama[i]);
     h.amh[i] = a.ama[i], h.ichh[i] = a.icha[i], h.ibarh[i] = a.ibara[i], h.nreh[i] = a.nrea[i];
+    h.infoh[i] = 0;  // no resonance-model state above it
     CHHDPR.anh[i] = CHAXPR.ana[i];
     for (int m = 1; m <= 3; ++m) h.ichnh(m, i) = a.ichnfa(m, i);
     u.iccu += h.ichh[i], u.ibbu += h.ibarh[i];
@@ -191,11 +200,7 @@ Next hadronise(State& s, int& nhad) {
   if (s.llabfr)
     for (int j = s.nres0 + 1; j <= c.nres; ++j) to_laboratory(s, c.her[j], c.pxr[j], c.pyr[j], c.pzr[j], c.amr[j]);
   quantum_numbers(s, lissu, u);
-  if (!conserved(s, u)) {
-    if (++s.remakes <= kMaxRemakes) return Next::ends;
-    give_back(s, nhad, " *** Hdhdev: energy-momentum not conserved: resampling! ****");
-    return Next::give_back;
-  }
+  if (!conserved(s, u)) return remake(s, nhad);
   if (CMBLNC.lresmp) c.nres = s.nres0;
   return Next::give_back;
 }

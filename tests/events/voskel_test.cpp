@@ -256,7 +256,8 @@ TEST_F(Voskel, BoundCollisionBalancesAndGivesBackTheLoan) {
       for (int i = 1; i <= f.ir; ++i) {
         es += f.elr[i];
         px += f.plr[i] * f.cxr[i], py += f.plr[i] * f.cyr[i], pz += f.plr[i] * f.czr[i];
-        s += (f.itr[i] == 15 || f.itr[i] == 24) - (f.itr[i] == 17 || f.itr[i] == 20 || f.itr[i] == 21);
+        const int ip = PART.kptoip[f.itr[i]];
+        for (int k = 1; k <= 3; ++k) s += QQUARK.iqschr[QQUARK.mquark(k, ip)];
       }
       ASSERT_GE(f.ir, 2);
       ASSERT_NEAR(es, q.e, 1e-11 * e);

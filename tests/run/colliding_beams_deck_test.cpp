@@ -1,4 +1,5 @@
-// The bundled colliding-beam deck: 2000 head-on proton-proton collisions,
+// The bundled colliding-beam deck: 2000 head-on proton-proton collisions
+// made of two chains,
 // the product statistics after every 1000 events on the listing and the
 // error log, and the energy balance of the run.
 #include <gtest/gtest.h>
@@ -32,14 +33,13 @@ TEST(CollidingBeamsDeck, TwoThousandHeadOnProtonCollisions) {
   for (const std::string& log : {out, err}) {
     EXPECT_EQ(occurrences(log, "  N. of events :  1000\n"), 1);
     EXPECT_EQ(occurrences(log, "  N. of events :  2000\n"), 1);
-    // The hadron-nucleon stand-in behind the generator makes two products
-    // in every collision.
-    EXPECT_EQ(occurrences(log, "  <N_sec>      :   2. +/-   0.\n"), 2);
-    EXPECT_EQ(occurrences(log, "  <N_sec> since last printout :   2.\n"), 2);
-    EXPECT_EQ(occurrences(log, "  Sigma_N_sec  :   0.\n"), 2);
+    // Two chains at sqrt(s) = 200 GeV: many products in every collision.
+    const std::size_t at = log.find("  <N_sec>      :");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stod(log.substr(at + 16)), 10.0);
+    EXPECT_EQ(occurrences(log, "  <N_sec> since last printout :"), 2);
   }
   EXPECT_EQ(occurrences(out, " *** EVFLGT: in-flight event generator not available yet"), 0);
-  EXPECT_EQ(occurrences(out, " *** Hadron-nucleon event models not available yet"), 1);
   EXPECT_NE(out.find("Total number of primaries run:           2000 for a weight of: 2.000000E+03"), std::string::npos);
   // Each collision brings the kinetic energy of both beams; in vacuum all of
   // it escapes.

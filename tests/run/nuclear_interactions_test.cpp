@@ -78,9 +78,6 @@ TEST(NuclearInteractions, TenGeVProtonsOnLiquidHydrogenKeepTheBalance) {
   ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
   // 3 m of liquid hydrogen are about 0.5 interaction lengths.
   EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.2 * 200);
-  EXPECT_NE(out.find(" *** Hadron-nucleon event models not available yet: every hadron-nucleon collision is "
-                     "quasi-elastic ***"),
-            std::string::npos);
   EXPECT_LT(std::fabs(zqtest::balance_value(out, "GeV missing")), 0.01 * 10.0);
   // The chain collisions balance their energy: no warning on the error log.
   EXPECT_EQ(zqtest::slurp(dir / "fort.15").find("eotest failure"), std::string::npos);

@@ -1,15 +1,21 @@
 // Test support: the start-up tables the hadron-nucleus models read, set up
 // in-process once: the transport particle table, the hadron-nucleon cross
-// sections with the pion tables of the data directory, the resonance
-// model's particle table and the nuclear-medium constants of the
+// sections with the pion tables of the data directory, the chain-model and
+// fragmentation parameters, the resonance model's particle table, the
+// low-mass chain catalogue and the nuclear-medium constants of the
 // de-excitation set-up (which needs the nuclear data file).
 #pragma once
 
 #include <cmath>
 
+#include "chain/chain.h"
+#include "chain/lowmass.h"
+#include "events/chnini.h"
 #include "events/events.h"
+#include "events/hnmodels.h"
 #include "input/paprop.h"
 #include "nuclear/structure.h"
+#include "records/chncmm.h"
 #include "records/genstk.h"
 #include "records/part.h"
 #include "records/zqxmat.h"
@@ -34,7 +40,10 @@ inline void prepare_event_models() {
   shxini(1);
   zqtest::use_data_directory();
   pisgrd();
+  heegdf();  // the chain-model and fragmentation parameters and tables
+  hdrini();
   hadden();
+  if (CHNCMM.llwmjv) lmchin();
   const Parevt saved = PAREVT;
   incini();
   PAREVT = saved;
@@ -52,6 +61,21 @@ inline void interact_on_nucleus(int ij, double eke, int a, int z) {
   GENSTK.np0 = GENSTK.np = 0;
   const double mass = PART.am[PART.iptokp[ij]];
   eventv(ij, std::sqrt(eke * (eke + 2.0 * mass)), eke, 0.0, 0.0, 1.0, 1.0, kScratch);
+}
+
+// The chain-model and fragmentation parameters and tables, the cumulative
+// decay weights and the first production-mass call, once, for tests that
+// reach the hadron-nucleon generators without the other tables.
+inline void prepare_chain_models() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  heegdf();
+  hdrini();
+  DECAYC = Decayc{};
+  chanwt();
+  ampart(1, 1);
+  if (CHNCMM.llwmjv) lmchin();
 }
 
 }  // namespace zqora
