@@ -1,8 +1,9 @@
 // Cost of one hadron-nucleon collision through the high-energy driver with
 // the stand-in generators: p p at 20 GeV/c in the centre-of-mass frame and
 // in the laboratory frame along a tilted axis (turn, boost and mass shell),
-// pi+ p just below the chain threshold (the resonance-model fallback), and
-// one draw of the beta-like sampler betrst.
+// pi+ p just below the chain threshold (the resonance-model fallback), one
+// draw of the beta-like sampler betrst, and the hadronisation of one u-ud
+// chain of 10 GeV with its tilt, records, decays and checks (clsrlt).
 // Each benchmark also counts the heap allocations of its timed loop; none may
 // allocate.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 
 #include "chain/chain.h"
 #include "chain/chainkin.h"
+#include "chain/lowmass.h"
+#include "input/paprop.h"
 #include "events/chnini.h"
 #include "events/hadnuc.h"
 #include "events/hnmodels.h"
@@ -36,6 +39,8 @@ void set_up() {
   rchanv();
   chanwt();
   chnini();
+  derive_paprop();
+  lmchin();
   ampart(1, 1);
   zq64in(1234567, 0, 0, 0);
 }
@@ -72,6 +77,20 @@ BENCHMARK(BM_hhflev_pp20_lab);
 // 3 GeV/c: below the pion threshold of 3.5 GeV/c, above a quarter of it.
 void BM_hhflev_pip3_fallback(benchmark::State& state) { collisions(state, 13, 3.0, true); }
 BENCHMARK(BM_hhflev_pip3_fallback);
+
+void BM_clsrlt_u_ud_10(benchmark::State& state) {
+  set_up();
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    CMSRES.nres = 0;
+    CMBLNC.lresmp = false;
+    int nhad = 0, ichtau = 0;
+    clsrlt(nhad, 1, 0, 1, 2, true, true, true, true, 10.0, true, true, ichtau, 0.0, 0.0, 0);
+    benchmark::DoNotOptimize(nhad);
+  }
+  zqbench::count_allocations(state, before);
+}
+BENCHMARK(BM_clsrlt_u_ud_10);
 
 void BM_betrst(benchmark::State& state) {
   set_up();

@@ -92,7 +92,7 @@ struct Sampler {
       const double h = std::sqrt(y * y + c2);
       f = alpha_zero ? xmn / h : std::pow(h / xmn, alpha - 1.0);
     }
-    // A zero exponent leaves no factor (its reference point may be y = 1).
+    // A zero exponent leaves nothing to reject (and its end point may be 1).
     if (integer && n == 0) return y;
     const bool upper = integer ? n > 0 : beta > 0.0;
     double one = 1.0 - y;

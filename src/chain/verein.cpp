@@ -193,6 +193,7 @@ void pair_momenta(VereinArgs& a, Pair& p, bool single_quark, int& isgnzi, Array<
   m.he = first ? p.he1 : p.he2, m.hma = first ? p.hm1 : p.hm2, m.ll = a.ll;
   m.hpx = p.transverse ? (first ? p.px1 : p.px2) : 0.0;
   m.hpy = p.transverse ? (first ? p.py1 : p.py2) : 0.0;
+  m.hps = std::hypot(m.hpx, m.hpy);
   m.iptsrl = p.transverse ? -d.iptsrl - 10000 : d.iptsrl;
   const int i = first ? p.i1 : p.i2;
   const int end_index = first ? (single_quark ? -(*a.illf)[p.i1] : 1) : (single_quark ? 1 : 2);

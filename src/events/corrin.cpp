@@ -56,40 +56,6 @@ struct State {
   int takebacks;
 } st{};
 
-// 1.4-1.5 The per-nucleus members of a nucleus met for the first time.
-void set_up_nucleus(double a, double z) {
-  Nucdat& n = NUCDAT;
-  Nucold& o = NUCOLD;
-  const double a13 = std::cbrt(a);
-  n.ato1o3 = a13;
-  const double hkap = a * a / ((a - z) * (a - z) + z * z);
-  o.hhlpcr[1] = std::cbrt(z * hkap) / a13;
-  o.hhlpcr[2] = std::cbrt((a - z) * hkap) / a13;
-  n.rdsnuc = 1.12 * a13;
-  const double barrier = z * bpdost(1, z) * 0.0014399651731164017 / (1.7 * a13);
-  n.amrcav = kAmu * std::max(a - 2.0, 1.0);
-  n.amrcsq = n.amrcav * n.amrcav;
-  const double bm = n.amrcav, bm2 = n.amrcsq;
-  for (int k = 1; k <= 2; ++k) {
-    const double p = n.apfrmx * o.hhlpcr[k], p2 = p * p;
-    const double m = n.amnucl[k], m2 = n.amnusq[k], b = n.ebndng[k];
-    n.pfrmmx[k] = p;
-    n.efrmmx[k] = std::sqrt(p2 + m2) - m;
-    n.v0well[k] = n.efrmmx[k] + b;
-    n.veffnu[k] = n.v0well[k] + (k == 1 ? barrier : 0.0);
-    n.ekmxnu[k] = b + n.veffnu[k];
-    n.ekmnnu[k] = n.ekmxnu[k] - n.efrmmx[k] + p2 / (2.0 * bm) * (1.0 - p2 / (4.0 * bm2));
-    n.efrmav[k] = 0.3 * p2 / m * (1.0 - p2 / (5.6 * m2));
-    n.erclav[k] = 0.3 * p2 / bm * (1.0 - p2 / (5.6 * bm2));
-    n.ekmnav[k] = n.ekmxnu[k] - n.efrmav[k] + n.erclav[k];
-    n.eswell[k] = b + n.v0well[k] - n.efrmav[k] + n.erclav[k];
-    o.ftvth[k] = 0.4 * std::pow(n.ekmnnu[k] / n.efrmmx[k], 1.5);
-    st.v0wsav[k] = n.v0well[k];
-    st.vewsav[k] = n.veffnu[k];
-  }
-  o.bbold = a, o.zzold = z, o.sqrold = std::sqrt(a);
-}
-
 // Mean kinetic energy of the spectrum exp(-T/s) between lo (weight elo =
 // exp(-lo/s)) and hi (ehi).
 double spectrum_mean(double lo, double elo, double hi, double ehi, double s) {
@@ -235,6 +201,43 @@ void draw_nucleons() {
 
 }  // namespace
 
+// The per-nucleus members of NUCDAT and NUCOLD of the nucleus (A, Z), which
+// both hadron-nucleus models keep for the nucleus they set up last.
+void nucleus_parameters(double a, double z) {
+  Nucdat& n = NUCDAT;
+  Nucold& o = NUCOLD;
+  const double a13 = std::cbrt(a);
+  n.ato1o3 = a13;
+  const double hkap = a * a / ((a - z) * (a - z) + z * z);
+  o.hhlpcr[1] = std::cbrt(z * hkap) / a13;
+  o.hhlpcr[2] = std::cbrt((a - z) * hkap) / a13;
+  n.rdsnuc = 1.12 * a13;
+  const double barrier = z * bpdost(1, z) * 0.0014399651731164017 / (1.7 * a13);
+  n.amrcav = kAmu * std::max(a - 2.0, 1.0);
+  n.amrcsq = n.amrcav * n.amrcav;
+  const double bm = n.amrcav, bm2 = n.amrcsq;
+  for (int k = 1; k <= 2; ++k) {
+    const double p = n.apfrmx * o.hhlpcr[k], p2 = p * p;
+    const double m = n.amnucl[k], m2 = n.amnusq[k], b = n.ebndng[k];
+    n.pfrmmx[k] = p;
+    n.efrmmx[k] = std::sqrt(p2 + m2) - m;
+    n.v0well[k] = n.efrmmx[k] + b;
+    n.veffnu[k] = n.v0well[k] + (k == 1 ? barrier : 0.0);
+    n.ekmxnu[k] = b + n.veffnu[k];
+    n.ekmnnu[k] = n.ekmxnu[k] - n.efrmmx[k] + p2 / (2.0 * bm) * (1.0 - p2 / (4.0 * bm2));
+    n.efrmav[k] = 0.3 * p2 / m * (1.0 - p2 / (5.6 * m2));
+    n.erclav[k] = 0.3 * p2 / bm * (1.0 - p2 / (5.6 * bm2));
+    n.ekmnav[k] = n.ekmxnu[k] - n.efrmav[k] + n.erclav[k];
+    n.eswell[k] = b + n.v0well[k] - n.efrmav[k] + n.erclav[k];
+    o.ftvth[k] = 0.4 * std::pow(n.ekmnnu[k] / n.efrmmx[k], 1.5);
+  }
+  o.bbold = a, o.zzold = z, o.sqrold = std::sqrt(a);
+}
+
+double fra_table(int column, int ia) {
+  return column == 1 ? kFraBaryon[std::clamp(ia, 1, 107) - 1] : kFraMeson[std::clamp(ia, 1, 63) - 1];
+}
+
 double corrin_yield_factor(int ia, double a, int ibar) {
   if (ibar != 0) {
     if (ia <= 107) return kFraBaryon[std::max(ia, 1) - 1];
@@ -257,7 +260,8 @@ void corrin(double zztar, double bbtar, int kproj, double, double) {
   if (bbtar == NUCOLD.bbold && zztar == NUCOLD.zzold) {
     for (int k = 1; k <= 2; ++k) st.v0wsav[k] = NUCDAT.v0well[k], st.vewsav[k] = NUCDAT.veffnu[k];
   } else {
-    set_up_nucleus(bbtar, zztar);
+    nucleus_parameters(bbtar, zztar);
+    for (int k = 1; k <= 2; ++k) st.v0wsav[k] = NUCDAT.v0well[k], st.vewsav[k] = NUCDAT.veffnu[k];
   }
   st.frac0 = factor;
 }

@@ -81,27 +81,32 @@ void target_as_residual() {
   GENSTK.tvcms = GENSTK.tvrecl = 0.0;
 }
 
-int stack_product(int kp, double m, double e, double px, double py, double pz, double we, const char* charm_label) {
+int stack_secondary(int kpart, double tki, double plr, double cx, double cy, double cz, double we) {
   Genstk& g = GENSTK;
-  const double t = e - m;
-  if (t < 0.0) return 0;
   if (g.np >= MXP) genstk_overflow();
   const int i = ++g.np;
+  g.kpart[i] = kpart;
+  g.tki[i] = tki;
+  g.plr[i] = plr;
+  g.cxr[i] = cx, g.cyr[i] = cy, g.czr[i] = cz;
+  g.cxrpol[i] = -2.0, g.cyrpol[i] = g.czrpol[i] = 0.0;
+  g.agesec[i] = 0.0;
+  g.wei[i] = we;
+  return i;
+}
+
+int stack_product(int kp, double m, double e, double px, double py, double pz, double we, const char* charm_label) {
+  const double t = e - m;
+  if (t < 0.0) return 0;
+  if (GENSTK.np >= MXP) genstk_overflow();
   int ip = PART.kptoip[kp];
   if (ip == 0) {
     write_free(15, {charm_label, kp, e, m, " ****"});
     ip = kp;
   }
   const double p = std::sqrt(px * px + py * py + pz * pz);
-  g.kpart[i] = ip;
-  g.tki[i] = t;
-  g.plr[i] = p;
-  if (p > 0.0) g.cxr[i] = px / p, g.cyr[i] = py / p, g.czr[i] = pz / p;
-  else g.cxr[i] = 0.0, g.cyr[i] = 0.0, g.czr[i] = 1.0;
-  g.cxrpol[i] = -2.0, g.cyrpol[i] = g.czrpol[i] = 0.0;
-  g.agesec[i] = 0.0;
-  g.wei[i] = we;
-  return i;
+  if (p > 0.0) return stack_secondary(ip, t, p, px / p, py / p, pz / p, we);
+  return stack_secondary(ip, t, p, 0.0, 0.0, 1.0, we);
 }
 
 void sample_target_isotope(int ijij, int z, double eke, double poo, int imat) {

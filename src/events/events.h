@@ -21,6 +21,10 @@ double nuclear_mass(int a, int z);
 // warning `charm_label` on the error log. The run stops when the list is
 // full.
 int stack_product(int kp, double m, double e, double px, double py, double pz, double we, const char* charm_label);
+// Appends a secondary of transport code kpart with kinetic energy tki,
+// momentum plr along (cx, cy, cz) and weight we in the common form; returns
+// its index. The run stops when the list is full.
+int stack_secondary(int kpart, double tki, double plr, double cx, double cy, double cz, double we);
 
 // The whole initial state of CMBLNC as one excited residual nucleus
 // (A, Z) in RESNUC, its excitation in GENSTK.tvcms and its recoil in
@@ -84,11 +88,16 @@ void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2,
 // Hadron-nucleus models of the dispatcher.
 void corrin(double zztar, double bbtar, int ij, double poo, double eke);
 void voskev(int kproj, double elab, double txi, double tyi, double tzi, double bbtar, double zztar, double rho);
+// The high-energy set-up of projectile ij (generator code, momentum poo,
+// kinetic energy eke) on the nucleus (zztar, bbtar) of RESNUC.
 void corevt(double zztar, double bbtar, int ij, double poo, double eke);
-// The high-energy event assembly after corevt: the number of products it
-// left on NUCPAR (0 when it fell back to the intermediate-energy path).
-int nucevt_assembly(int ij, double poo, double eke);
-int nudisv(double a, int n, double b, double c, double dpower, double d, double& s1, double& s2, double& s3);
+// The number of collisions nu for the mean anu (expanu = exp(-(anu - 1)),
+// frmrdc the Fermi reduction input), with the moments of its distribution,
+// the uniform number that chose it and the Fermi reduction parameter. The
+// first call of the run builds the tables with apower = the grey-particle
+// power and returns -1.
+int nudisv(double anu, int ibproj, double expanu, double& aseasq, double& apower, double& przero, double& rndbim,
+           double frmrdc, double& frmfct);
 void precll(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we, int imat);
 
 // Coherent photoproduction of the vector meson of generator code ij

@@ -368,9 +368,13 @@ Outcome above_threshold(EventvCall& c) {
   PAREVT.lvoske = false;
   if (RESNUC.ibtar == 1) return to_outcome(close_hydrogen_chain(c));
   corevt(c.zztar, c.bbtar, c.ij, c.poo, c.eke);
-  const int n = nucevt_assembly(c.ij, c.poo, c.eke);
-  if (CMBLNC.lresmp) return Outcome::resample;
-  if (n == 0) return below_threshold(c);
+  int n = 0;
+  switch (nucevt_assembly(c, n)) {
+    case AssemblyEnd::resample: return Outcome::resample;
+    case AssemblyEnd::fallback: return below_threshold(c);
+    case AssemblyEnd::last_nucleon: return Outcome::accepted;
+    case AssemblyEnd::chains: break;
+  }
   return to_outcome(close_nucevv(c, n));
 }
 

@@ -29,4 +29,16 @@ Closing close_hydrogen_chain(EventvCall& c);
 Closing close_voskev(EventvCall& c);
 Closing close_nucevv(EventvCall& c, int n);
 
+// The high-energy event assembly after corevt (nucevt_assembly.cpp): the
+// grey nucleons, then n products of the chains in NUCPAR, or the complete
+// event of the last-nucleon collision, or a fall-back to the
+// intermediate-energy path, or a resampling.
+enum class AssemblyEnd { chains, last_nucleon, fallback, resample };
+AssemblyEnd nucevt_assembly(const EventvCall& c, int& n);
+// Where a leftover projectile of momentum q goes after the grey stage of an
+// interaction of momentum poo (transport code ijji): to the chains, back to
+// the intermediate-energy path, or to a resampling.
+enum class LeftoverRoad { chains, intermediate, resample };
+LeftoverRoad leftover_road(double q, double poo, int ijji);
+
 }  // namespace zqora

@@ -49,8 +49,8 @@ void model_tables() {
   chanwt();
   chnini();
   if (CHNCMM.llwmjv) lmchin();
-  double s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  nudisv(1.0, 1, 0.0, 0.0, PAREVT.dpower, 0.0, s1, s2, s3);
+  double aseasq = 0.0, apower = PAREVT.dpower, przero = 0.0, rndbim = 0.0, frmfct = 0.0;
+  nudisv(1.0, 1, 0.0, aseasq, apower, przero, rndbim, 0.0, frmfct);
 }
 
 void notice(std::initializer_list<FItem> items) {

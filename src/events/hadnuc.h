@@ -1,8 +1,9 @@
 // The hadron-nucleon event models: the high-energy driver and its entries
 // for quark systems (hhflev.cpp), the converters between its records
-// (hnconvert.cpp) and the event generators it calls (stand-ins in
-// hnmodels_stub.cpp until they are built). Generator codes throughout
-// (nucleon 1 proton, 8 neutron); momenta in GeV/c, energies in GeV.
+// (hnconvert.cpp), the chain hadronisation the generators share and the
+// event generators it calls (some still stand-ins in hnmodels_stub.cpp).
+// Generator codes throughout (nucleon 1 proton, 8 neutron); momenta in
+// GeV/c, energies in GeV.
 #pragma once
 
 #include <string_view>
@@ -38,6 +39,33 @@ void scflev(int& nhad, int iqval1, int iqval2, int iqval3, double eqval, double 
 // 800 the event is to be resampled (lresmp, nres = nres0, a line on units
 // 11 and 15) and the result is false.
 bool cmsres_room(std::string_view routine, int n);
+
+// ---- Chain hadronisation (clsrlt.cpp, cllwmc.cpp) ----
+// One chain of forward end flavours (jqf1, jqf2), backward end flavours
+// (jqb1, jqb2) (1 u .. 6 t, negative antiquarks, 0 empty), their valence
+// flags and mass amchai (GeV), fragmented in its rest frame with the
+// caller's forward end along +z: nhad hadrons in FINPAR, and with ltrdec
+// tilted (lptint), copied to AUXPAR, appended to CMSRES, decayed and
+// checked (AUXPAR 1..nhad; a failed check sets CMBLNC lresmp). ichtau counts
+// the hadrons the transport cannot carry (or charmed ones while they are
+// decayed at production). (pxsrlt, pysrlt) is the chain's transverse
+// momentum; ilwmch > 0 always tries the low-mass route, 0 lets llwchn
+// decide, < 0 never. Ends that cannot form a chain stop the run.
+void clsrlt(int& nhad, int jqf1, int jqf2, int jqb1, int jqb2, bool lqvlf1, bool lqvlf2, bool lqvlb1, bool lqvlb2,
+            double amchai, bool ltrdec, bool lptint, int& ichtau, double pxsrlt, double pysrlt, int ilwmch);
+// The same chain as one low-mass break-up; loklmc false (nothing done) when
+// it has no forward or backward flavour or no break-up fits it.
+void cllwmc(int& nhad, int jqf1, int jqf2, int jqb1, int jqb2, bool lqvlf1, bool lqvlf2, bool lqvlb1, bool lqvlb2,
+            double amchai, bool ltrdec, bool lptint, int& ichtau, double pxsrlt, double pysrlt, bool& loklmc);
+// What the last clsrlt call did (for tests and figures).
+struct ClsrltTrace {
+  bool low_mass = false;   // cllwmc made the chain
+  int iopt = 0;            // chain kind handed to sorlev
+  int iturnj = 1;          // -1: the ends were exchanged an odd number of times
+  int irever = 0;          // exchanges of the ends
+  int iqrk[4] = {0, 0, 0, 0};  // end codes handed to sorlev
+};
+const ClsrltTrace& clsrlt_trace();
 
 // ---- Converters between the records (hnconvert.cpp) ----
 // A resonance-model collision on the target at rest, projectile along +z,

@@ -7,6 +7,7 @@
 
 #include "chain/chainkin.h"
 #include "decay/generator_decay.h"
+#include "events/hadnuc.h"
 #include "events/hdhdev_state.h"
 #include "records/cmblnc.h"
 #include "records/cmsres.h"
@@ -39,7 +40,9 @@ int chain_hadrons(State& s, int k) {
   }
   const int(&q)[5] = s.iqbj[k];
   const bool(&l)[5] = s.lqbj[k];
-  fragment_chain(ihad, q[1], q[2], q[3], q[4], l[1], l[2], l[3], l[4], s.amchn[k], s.ptx[k], s.pty[k], s.ilwch[k]);
+  int ichtau = 0;
+  clsrlt(ihad, q[1], q[2], q[3], q[4], l[1], l[2], l[3], l[4], s.amchn[k], false, false, ichtau, s.ptx[k], s.pty[k],
+         s.ilwch[k]);
   if (k == 1 ? s.lch1rf : s.lch2rf) {
     Finpar& f = FINPAR;
     for (int i = 1; i <= ihad; ++i) f.pzf[i] = -f.pzf[i];

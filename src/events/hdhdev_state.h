@@ -1,5 +1,5 @@
 // Private to the two-chain event (hdhdev.cpp, hdhdev_fractions.cpp,
-// hdhdev_pt.cpp, hdhdev_output.cpp, hdhdev_chain.cpp): the working values
+// hdhdev_pt.cpp, hdhdev_output.cpp): the working values
 // of the module, kept from one call to the next, and the stages of one
 // event. Index 1 and 2 of the chain arrays are the two chains (0 unused).
 #pragma once
@@ -92,12 +92,5 @@ Next hadronise(State& s, int& nhad);        // hadrons, decays, output and check
 // The resample exit: its line on units 11 and 15, lresmp, nhad = 0 and
 // CMSRES back to the collision's start.
 void give_back(State& s, int& nhad, const char* line);
-
-// A chain in its rest frame, its forward end along +z, in FINPAR 1..ihad
-// (ihad = 0 when it could not be fragmented): the low-mass route when
-// ilwmch > 0 (or, for 0, when the low-mass test accepts it), else string
-// breaking.
-void fragment_chain(int& ihad, int jqf1, int jqf2, int jqb1, int jqb2, bool lqvlf1, bool lqvlf2, bool lqvlb1,
-                    bool lqvlb2, double amchai, double pxsrlt, double pysrlt, int ilwmch);
 
 }  // namespace zqora::twochain

@@ -1,13 +1,14 @@
 // Stand-ins of the hadron-nucleon event generators until they are built
-// (all but the two-chain event): every such collision is quasi-elastic.
-// The two colliding bodies share the collision's invariant mass, the momentum transfer t drawn from
+// (the resonance model and diffraction): every such collision is
+// quasi-elastic. The two colliding bodies share the
+// collision's invariant mass, the momentum transfer t drawn from
 // exp(-8 |t|) (GeV^-2) up to |t| = 4 p*^2; charge, baryon number, energy and
 // momentum are conserved exactly. A quark system leaves as the lowest hadron
 // of its flavours; a sea pair (generator codes 23, 26, 29, 122) or a neutral
 // particle without a transport code leaves as a neutral pion. Called with
 // llabfr false, each works in the centre-of-mass frame with the projectile
 // along +z and appends its hadrons to CMSRES from nres0 + 1. The main output
-// says so once. The diffraction and single-chain probabilities are 0.
+// says so once. The diffraction probability is 0.
 #include <algorithm>
 #include <cmath>
 
@@ -33,8 +34,8 @@ constexpr int kPi0 = 23;
 
 void note() {
   standin_note(said,
-               " *** Hadron-nucleon event models not available yet: resonance-model, diffractive, "
-               "single-chain and low-mass collisions are quasi-elastic ***");
+               " *** Hadron-nucleon event models not available yet: every hadron-nucleon collision is "
+               "quasi-elastic ***");
 }
 
 using Vec4 = FourMomentum;
@@ -49,19 +50,6 @@ int outgoing_code(int kp, bool sea) {
   if (!pair && transportable(kp)) return kp;
   if (PART.ich[kp] != 0 || PART.ibar[kp] != 0) return kp;
   return kPi0;
-}
-
-// The lowest hadron of the flavours a, b (a quark and an antiquark, c = 0)
-// or a, b, c (three quarks or three antiquarks).
-int hadron_of(int a, int b, int c) {
-  int i8 = 0, i10 = 0, i2nd8 = 0;
-  if (c == 0) {
-    if (a > 0) hselec(b, a, 0, i8, i10, i2nd8, true);
-    else hselec(a, b, 0, i8, i10, i2nd8, true);
-  } else {
-    hselec(a, b, c, i8, i10, i2nd8, true);
-  }
-  return i8 >= 1 ? i8 : i10;
 }
 
 void put_hadpar(int i, int kp, const Vec4& q, int slot) {
@@ -136,11 +124,6 @@ void hadron_pair(std::string_view routine, int& nhad, int kproj, int ktarg, doub
   cms_pair(routine, nhad, outgoing_code(kproj, sea), ktarg, umo);
 }
 
-// A quark-system generator: the lowest hadron of the flavours and the target.
-void quark_pair(std::string_view routine, int& nhad, int iq1, int iq2, int iq3, int ktarg, double umo) {
-  cms_pair(routine, nhad, outgoing_code(hadron_of(iq1, iq2, iq3), true), ktarg, umo);
-}
-
 double invariant(const Vec4& s) { return std::sqrt(std::max((s.e - s.x) * (s.e + s.x) - s.y * s.y - s.z * s.z, 0.0)); }
 
 // The first-generation record of the resonance model: the outgoing pair.
@@ -204,27 +187,6 @@ void difevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
   hadron_pair("Difevv", nhad, kproj, ktarg, umo, false);
 }
 
-void schevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
-  hadron_pair("Schevv", nhad, kproj, ktarg, umo, false);
-}
-
-void lwmsev(int& nhad, int iqp1, int iqp2, int iqp3, double, double, double, double, double, double, int ktarg,
-            double umo, bool) {
-  quark_pair("Lwmsev", nhad, iqp1, iqp2, iqp3, ktarg, umo);
-}
-
-// One chain of the three flavours: its lowest hadron and a neutral pion.
-void schqev(int& nhad, int iqp1, int iqp2, int iqp3, bool, bool, bool, double umo, bool) {
-  cms_pair("Schqev", nhad, hadron_of(iqp1, iqp2, iqp3), kPi0, umo);
-}
-
 double difpro(int, int, double, double, double) { return 0.0; }
-
-double pschhn(int, int, double) { return 0.0; }
-
-double schqua(int& jqfsc1, int& jqfsc2, int& jqbsc1, int& jqbsc2) {
-  jqfsc1 = jqfsc2 = jqbsc1 = jqbsc2 = 0;
-  return 1.0;
-}
 
 }  // namespace zqora

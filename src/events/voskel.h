@@ -10,6 +10,12 @@
 namespace zqora {
 
 // --- Nuclear parameters and grey-nucleon budgets -------------------------------
+// The per-nucleus members of NUCDAT and NUCOLD for the nucleus (A, Z): the
+// cache of the last nucleus both hadron-nucleus models share.
+void nucleus_parameters(double a, double z);
+// The built-in grey-yield factor of column 1 (baryons, A = 1..107) or 2
+// (mesons, A = 1..63) for the mass number ia.
+double fra_table(int column, int ia);
 // Grey-yield factor of a projectile with baryon number ibar on the target of
 // integer mass number ia (a the same as a real).
 double corrin_yield_factor(int ia, double a, int ibar);

@@ -318,10 +318,11 @@ void stored_x(int nunevt, double& xbjork) {
       finish_line();
       return;
     }
+    // W2 first: the cross section's transition weight reads it.
+    n.w2nikn = fw2nun(xbjork);
     nunsel(nunevt, xbjork);
     nundcs(nunevt, xbjork);
     fgxnun(xbjork);
-    n.w2nikn = fw2nun(xbjork);
     nu.lintpd = false;
     const bool any_w2 = type == 4 || type == 5 || type == 6 || type == 55;
     const W2 w = partons_and_w2("NUNKI2", xbjork, any_w2, rejections);

@@ -17,6 +17,7 @@ struct Nucge3 {
   double dpnblc = 0;    // its skin-dependent part
   double potbar = 1.0, potmes = 1.0;
   Array<double, 1, 3> hcrabs{{1e30, 1e30, 0}};
+  double ubimpc = 0, vbimpc = 0, wbimpc = 0;  // direction of the impact parameter
 };
 inline Nucge3 NUCGE3;
 
@@ -25,6 +26,7 @@ struct Nucge2 {
   double radpro = 0;    // its radius
   double wllred = 1.0;  // factor on its potential well
   double opacty = 0;    // 2 when an entering nucleon is below the barrier
+  double bimpct = 0;    // impact parameter of the projectile
 };
 inline Nucge2 NUCGE2;
 

@@ -273,26 +273,44 @@ namespace {
 // The driver on lead: a 100 MeV proton enters above the barrier, a 0.4 MeV
 // one below it; the barrier lies between the mean Coulomb energy of the
 // first Coulomb bin (about 6 MeV) and that at the nuclear edge (about
-// 12.4 MeV); and the worked values of the antinucleon and kaon potentials.
-TEST(MediumDriver, LeadProtonAndWorkedValues) {
+// 12.4 MeV); the collisions find partners whose momenta spread about the
+// Fermi-gas value of lead, sqrt(3/5) 0.265 = 0.205 GeV/c, widened by the
+// momentum spread; unfolded points stay inside; the worked values of the
+// antinucleon and kaon potentials; no second proton of 2H in one event;
+// the last nucleon of 4He balances the momentum removed before it.
+TEST(MediumDriver, LeadProtonCollisionsAndWorkedValues) {
   struct Case {
     const char* ekin;
     double below;
   };
+  const std::string args = "medium --a 208 --z 82 --proj 1 --collisions 20000 --seed 1 --ekin ";
   for (const Case c : {Case{"0.1", 0}, Case{"0.0004", 1}}) {
     zqtest::TempDir dir;
-    const auto r = zqtest::driver(dir, std::string("medium --a 208 --z 82 --proj 1 --ekin ") + c.ekin);
+    const auto r = zqtest::driver(dir, args + c.ekin);
     ASSERT_EQ(r.status, 0) << r.err;
     auto v = zqtest::values_of(r.out);
     EXPECT_EQ(v["below_barrier"], c.below);
     EXPECT_GE(v["vcoumx"], 0.005);
     EXPECT_LE(v["vcoumx"], 0.013);
     EXPECT_EQ(v["vptbpr_last"], 0.0);
+    EXPECT_GT(v["partner_fraction"], 0.9);
+    EXPECT_GE(v["pf_rms"], 0.15);
+    EXPECT_LE(v["pf_rms"], 0.30);
+    EXPECT_LE(v["pf_mean"], v["pf_rms"]);
+    EXPECT_LE(v["unfold_max_r"], 1.0);
+    EXPECT_GT(v["unfold_mean_shift"], 0.0);
     EXPECT_NEAR(v["vpoanc_nbar"], -0.09, 1e-12);
     EXPECT_NEAR(v["vpoanc_pbar"], -0.102, 1e-12);
     EXPECT_NEAR(v["k0_worked"], -0.0016, 1e-12);
     EXPECT_NEAR(v["kplus_worked_minus_coulomb"], -0.0016, 1e-12);
+    EXPECT_LT(v["proton_exhausted"], -100);
+    EXPECT_LT(v["last_nucleon_balance"], 1e-12);
   }
+  // The same seed gives the same collisions, another seed others.
+  zqtest::TempDir a, b, c;
+  const std::string out = zqtest::driver(a, args + "0.1").out;
+  EXPECT_EQ(zqtest::driver(b, args + "0.1").out, out);
+  EXPECT_NE(zqtest::driver(c, "medium --a 208 --z 82 --proj 1 --collisions 20000 --seed 2 --ekin 0.1").out, out);
   zqtest::TempDir dir;
   EXPECT_EQ(zqtest::driver(dir, "medium --a 208 --z 82 --proj 1").status, 1);
 }

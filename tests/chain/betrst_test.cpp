@@ -67,6 +67,7 @@ TEST_F(Betrst, SamplesFollowTheDensityInEveryOrientation) {
       {"equal exponents, narrow interval", 2.0, 2.0, 0.1, 0.4, 0.0},
       {"integer rejection power", 0.5, 4.0, 0.05, 0.7, 0.0},
       {"flat factor left for the rejection, mirrored onto x = 1", 1.0, 0.5, 0.0, 1.0, 0.0},
+      {"no rejection factor, up to 1 (a sea pair's x)", 0.0, 1.0, 0.04, 1.0, 0.06},
   };
   constexpr int n = 40000, bins = 20;
   for (const Case& c : cases) {
@@ -95,6 +96,17 @@ TEST_F(Betrst, SamplesFollowTheDensityInEveryOrientation) {
     EXPECT_LT(chi2, 43.8) << c.what;  // 19 degrees of freedom, 0.1 %
   }
   EXPECT_EQ(cap.err(), "");
+}
+
+// A zero rejection power with the interval reaching 1 divides nothing by
+// the zero distance to 1.
+TEST_F(Betrst, ZeroRejectionPowerAtOneRaisesNoDivisionByZero) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  for (int i = 0; i < 1000; ++i) {
+    const double x = betrst(0.0, 1.0, 0.04, 1.0, 0.06);
+    ASSERT_TRUE(x >= 0.04 && x <= 1.0) << x;
+  }
+  EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO));
 }
 
 TEST_F(Betrst, SymmetricModeIsSymmetricAboutOneHalf) {

@@ -1,7 +1,8 @@
 // The test driver zqhadnuc run as a program: every figure for four
 // collisions of the chain-model range, with the centre-of-mass energy
-// worked out from the masses, exact conservation, the multiplicities of
-// the two-chain event against the measured p p ones, the resonance-model entry with its channel lines, equal
+// worked out from the masses, exact conservation, the share of
+// single-chain events, the multiplicities of the two-chain event against
+// the measured p p ones, the resonance-model entry with its channel lines, equal
 // lines for equal arguments and the refusals of bad arguments.
 #include <gtest/gtest.h>
 
@@ -110,6 +111,32 @@ TEST(Zqhadnuc, TwoChainMultiplicitiesFollowProtonProton) {
     EXPECT_GT(v["charged_per_event"], 4.0) << proj;
     EXPECT_LE(v["max_energy_error"], 1e-9) << proj;
     EXPECT_EQ(v["charge_violations"] + v["baryon_violations"] + v["strangeness_violations"], 0.0) << proj;
+  }
+}
+
+// The share of single-chain events at 10 GeV/c on a proton: the number of
+// annihilation diagrams times the cross section per diagram over the
+// inelastic cross section, from the parametrisation of the measured cross
+// sections (pi- p: 2 x 2.41 / 22.20 mb).
+TEST(Zqhadnuc, SingleChainFractionsFollowTheCrossSectionsLongRunning) {
+  struct Case {
+    const char* proj;
+    double fraction;
+  };
+  const Case cases[] = {{"14", 0.217}, {"13", 0.122}, {"16", 0.268}, {"2", 0.302}, {"1", 0.0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", c.proj, "--targ", "1", "--plab", "10", "--events", "20000", "--seed", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = zqtest::values_of(r.out);
+    if (c.fraction == 0.0) EXPECT_EQ(v["single_chain_fraction"], 0.0);
+    else EXPECT_NEAR(v["single_chain_fraction"], c.fraction, 0.015) << c.proj;
+    EXPECT_EQ(v["charge_violations"], 0.0) << c.proj;
+    EXPECT_EQ(v["baryon_violations"], 0.0) << c.proj;
+    EXPECT_EQ(v["strangeness_violations"], 0.0) << c.proj;
+    EXPECT_LE(v["max_energy_error"], 1e-9) << c.proj;
+    EXPECT_LE(v["max_momentum_error"], 1e-9) << c.proj;
+    EXPECT_EQ(zqtest::slurp(dir / "fort.11").find("conservation failure"), std::string::npos) << c.proj;
   }
 }
 

@@ -172,7 +172,10 @@ TEST_F(EnvelopeTest, EnvelopesBoundTheirDistributions) {
     int kp, kt, ic, id;
     double e;
   };
-  const Case cases[] = {{kNuMuBar, kNeutron, 1, 3, 37.0}, {kNuE, kProton, 0, 3, 444.0}, {kNuMu, kProton, 1, 4, 77.0}};
+  // Low energies, where much of the x distribution lies in the transition
+  // from the resonance region, are the hard cases.
+  const Case cases[] = {{kNuMuBar, kNeutron, 1, 3, 37.0}, {kNuE, kProton, 0, 3, 444.0}, {kNuMu, kProton, 1, 4, 77.0},
+                        {kNuMu, kProton, 1, 3, 1.7},      {kNuTau, kNeutron, 1, 3, 12.3}, {kNuMu, kProton, 0, 3, 10.0}};
   for (const Case& c : cases) {
     dis(c.kp, c.kt, c.ic, c.id, c.e);
     Nikncm& n = NIKNCM;
@@ -191,6 +194,7 @@ TEST_F(EnvelopeTest, EnvelopesBoundTheirDistributions) {
         int ixychk = 0;
         nunyin(0, x, ixychk);
         if (ixychk == 1 || NUNCOM.yinela < NUNCOM.yinmin || NUNCOM.yinela > NUNCOM.yinmax) continue;
+        n.w2nikn = fw2nun(x);  // as the x sampler sets it before the cross section
         double xs = x;
         nunsel(0, xs);
         nundcs(0, x);

@@ -61,7 +61,9 @@ MuonRun run(const char* energy, const char* material, const char* extra, int pri
   const auto r = zqtest::run_zqora(dir.path(), deck(energy, material, extra, primaries));
   MuonRun d{zqtest::slurp(dir / "fort.11")};
   EXPECT_EQ(r.status, 0) << d.listing.substr(d.listing.size() > 3000 ? d.listing.size() - 3000 : 0);
-  EXPECT_NEAR(d.value("GeV missing"), 0.0, 1e-9);
+  // What is missing is the binding energy the muons' photonuclear events
+  // spend (a few MeV per event).
+  EXPECT_NEAR(d.value("GeV missing"), 0.0, 0.005);
   return d;
 }
 
@@ -69,7 +71,9 @@ TEST(DeltaRayRun, KnockOnElectronsOfMuonsInIron) {
   const MuonRun none = run("-100.0", "IRON", "DELTARAY        -1.0                          IRON\n", 500);
   const MuonRun delta = run("-100.0", "IRON", "DELTARAY       0.001                          IRON\n", 500);
   EXPECT_NEAR(none.value("GeV hadron and muon dE/dx"), 1.64, 0.1);
-  EXPECT_NEAR(none.value("GeV electro-magnetic showers"), 0.0, 1e-9);
+  // Without knock-on electrons the showers come from the neutral pions of
+  // the photonuclear events alone.
+  EXPECT_LT(none.value("GeV electro-magnetic showers"), 0.05);
   const double em = delta.value("GeV electro-magnetic showers");
   // The mean of 500 muons: the spread of the knock-on energy is large.
   EXPECT_NEAR(em, 0.60, 0.12);

@@ -83,24 +83,33 @@ TEST(NuclearInteractions, TenGeVProtonsOnLiquidHydrogenKeepTheBalance) {
   EXPECT_EQ(zqtest::slurp(dir / "fort.15").find("eotest failure"), std::string::npos);
 }
 
+// Protons of kinetic energy `beam` (GeV, as on the BEAM card) into 20 cm
+// of iron with the cascade off (the NEUTRONS defaults clear it and raise
+// the thresholds that THRESHOL brings back to 0).
+std::string cascade_off_deck(const std::string& beam, const std::string& primaries) {
+  return "TITLE\n" + beam +
+         " GeV protons on 20 cm of iron, cascade off\n"
+         "DEFAULTS                                                              NEUTRONS\n"
+         "BEAM      " +
+         std::string(9 - beam.size(), ' ') + "-" + beam + std::string(50, ' ') + "PROTON\n"
+         "BEAMPOS         0.0       0.0     -10.0\n"
+         "GEOBEGIN                                                              COMBNAME\n"
+         "  0 0 A target cylinder in vacuum\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 400.0\n"
+         "RCC target 0.0 0.0 0.0 0.0 0.0 20.0 10.0\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\n"
+         "target 5 +target\nEND\nGEOEND\n"
+         "THRESHOL                                 0.0       0.0\n"
+         "ASSIGNMA    BLCKHOLE   blkhole\nASSIGNMA      VACUUM    vacuum\nASSIGNMA        IRON    target\n"
+         "START     " +
+         std::string(10 - primaries.size(), ' ') + primaries + "\nSTOP\n";
+}
+
 // 1.5 GeV protons on iron with the cascade off: the primary stars are made
 // by the intermediate-energy model (the NEUTRONS defaults clear the cascade
 // and raise the thresholds that THRESHOL brings back to 0), whose excited
 // residuals the evaporation de-excites.
 TEST(NuclearInteractions, IntermediateEnergyModelOnIronWithTheCascadeOff) {
   zqtest::TempDir dir;
-  const std::string deck =
-      "TITLE\n1.5 GeV protons on 20 cm of iron, cascade off\n"
-      "DEFAULTS                                                              NEUTRONS\n"
-      "BEAM          -1.5                                                    PROTON\n"
-      "BEAMPOS         0.0       0.0     -10.0\n"
-      "GEOBEGIN                                                              COMBNAME\n"
-      "  0 0 A target cylinder in vacuum\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 400.0\n"
-      "RCC target 0.0 0.0 0.0 0.0 0.0 20.0 10.0\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\n"
-      "target 5 +target\nEND\nGEOEND\n"
-      "THRESHOL                                 0.0       0.0\n"
-      "ASSIGNMA    BLCKHOLE   blkhole\nASSIGNMA      VACUUM    vacuum\nASSIGNMA        IRON    target\n"
-      "START         500.0\nSTOP\n";
+  const std::string deck = cascade_off_deck("1.5", "500.0");
   const auto r = zqtest::run_zqora(dir.path(), deck);
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
@@ -119,6 +128,32 @@ TEST(NuclearInteractions, IntermediateEnergyModelOnIronWithTheCascadeOff) {
   EXPECT_LT(missing, 0.07 * 1.5);
   const std::string err = zqtest::slurp(dir / "fort.15");
   for (const char* bad : {"conservation failure with Voskel", "eotest failure with Voskev", "Badly normalized"})
+    EXPECT_EQ(err.find(bad), std::string::npos) << bad;
+}
+
+// 10 GeV protons on iron with the cascade off: the primary stars take the
+// high-energy path (set-up, grey nucleons, the chain stand-in), and the
+// leftover projectile never falls back to the intermediate-energy model
+// at the primary momentum.
+TEST(NuclearInteractions, HighEnergyModelOnIronWithTheCascadeOff) {
+  zqtest::TempDir dir;
+  const std::string deck = cascade_off_deck("10.0", "200.0");
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_EQ(out.find(" *** COREVT: high-energy hadron-nucleus model not available"), std::string::npos);
+  EXPECT_NE(out.find(" *** NUCEVV: high-energy chains not available yet: one collision on the valence nucleon ***"),
+            std::string::npos);
+  EXPECT_EQ(out.find(" Voskel: projectile momentum"), std::string::npos);
+  EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.6 * 200);
+  // Grey protons and neutrons besides the one struck nucleon of the stand-in.
+  EXPECT_GT(secondaries_of(out, "PROTON  "), 1.0);
+  EXPECT_GT(secondaries_of(out, "NEUTRON "), 1.0);
+  const double missing = zqtest::balance_value(out, "GeV missing");
+  EXPECT_GT(missing, 0.0);
+  EXPECT_LT(missing, 0.05 * 10.0);
+  const std::string err = zqtest::slurp(dir / "fort.15");
+  for (const char* bad : {"conservation failure with Nucevt", "eotest failure with Nucevv", "last nucleon failure"})
     EXPECT_EQ(err.find(bad), std::string::npos) << bad;
 }
 

@@ -1,36 +1,43 @@
 // Photons at the giant-resonance peak on lead-208 with PHOTONUC on: the
 // photon's inelastic length in the material table of the START printout is
 // 1/(n sigma) with the resonance cross section of 208Pb, and the shower
-// hands photons over to the hadron side for their photonuclear events.
+// hands photons over to the hadron side for their photonuclear events,
+// which emit photoneutrons.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 #include <string>
 
+#include "support/balance.h"
 #include "support/child.h"
 
 namespace zqtest {
 namespace {
 
-const char* const kDeck = R"(TITLE
+// A lead block of the given thickness (cm) from z = 0 in vacuum, with the
+// cards that assign the outside regions.
+std::string lead_block(const std::string& thickness) {
+  return "GEOBEGIN                                                              COMBNAME\n"
+         "  0 0 Lead block\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 100.0\n"
+         "RPP blk -10.0 10.0 -10.0 10.0 0.0 " + thickness + "\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -blk\n"
+         "target 5 +blk\n"
+         "END\n"
+         "GEOEND\n"
+         "ASSIGNMA    BLCKHOLE   blkhole\n"
+         "ASSIGNMA      VACUUM    vacuum\n";
+}
+
+const std::string kDeck = R"(TITLE
 Giant-resonance photons on lead-208
 BEAM         -0.0135                                                  PHOTON
 BEAMPOS          0.0       0.0      -1.0
-GEOBEGIN                                                              COMBNAME
-  0 0 Lead block
-SPH blkbody 0.0 0.0 0.0 1000.0
-SPH void 0.0 0.0 0.0 100.0
-RPP blk -10.0 10.0 -10.0 10.0 0.0 20.0
-END
-blkhole 5 +blkbody -void
-vacuum 5 +void -blk
-target 5 +blk
-END
-GEOEND
-ASSIGNMA    BLCKHOLE   blkhole
-ASSIGNMA      VACUUM    vacuum
-MATERIAL        82.0 207.97665     11.35      26.0               208.0LEAD208
+)" + lead_block("20.0") + R"(MATERIAL        82.0 207.97665     11.35      26.0               208.0LEAD208
 LOW-MAT      LEAD208      82.0      -2.0     296.0                    LEAD
 ASSIGNMA     LEAD208    target
 EMF
@@ -66,10 +73,48 @@ TEST(PhotonuclearDeck, LeadInelasticLengthAtTheGiantResonance) {
   const int nstars = std::stoi(out.substr(stars + 48));
   EXPECT_GT(nstars, 25);
   EXPECT_LT(nstars, 65);
+  // Below the two-neutron threshold (14.1 MeV) each star emits one
+  // neutron, which takes the neutron separation energy of 208Pb, 7.37 MeV,
+  // out of the balance.
   const auto missing = out.find("GeV missing");
   ASSERT_NE(missing, std::string::npos);
   const auto line = out.rfind('\n', missing) + 1;
-  EXPECT_NEAR(std::stod(out.substr(line, missing - line)), 0.0, 1e-12);
+  const double binding = nstars * 0.00737 / 1000.0;
+  EXPECT_NEAR(std::stod(out.substr(line, missing - line)), binding, 0.15 * binding);
+}
+
+// 10 GeV photons on 5 mm of lead with only the high-energy photonuclear
+// component on, its interaction length shortened a thousandfold: the
+// photons become vector mesons; those produced coherently decay (rho0 and
+// omega into pi+ pi- and pi0, phi into K+ K-), so charged pions come in
+// pairs of opposite charge.
+TEST(PhotonuclearDeck, HighEnergyPhotonsOnLeadMakeVectorMesons) {
+  const std::string deck = R"(TITLE
+Vector mesons from 10 GeV photons on lead
+BEAM          -10.0                                                   PHOTON
+BEAMPOS          0.0       0.0      -1.0
+)" + lead_block("0.5") + R"(ASSIGNMA        LEAD    target
+EMF
+PHOTONUC         2.0                          LEAD      LEAD
+LAM-BIAS         0.0     0.001      LEAD    PHOTON    PHOTON
+START          200.0
+STOP
+)";
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), deck);
+  const std::string out = slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(out.find("activated for media #    17 with code    1 ****"), std::string::npos);
+  const auto stars = out.find("Total number of inelastic interactions (stars):");
+  ASSERT_NE(stars, std::string::npos);
+  EXPECT_GT(std::stoi(out.substr(stars + 48)), 20);
+  const auto at = out.find("Number of secondaries generated in inelastic interactions per beam particle:");
+  ASSERT_NE(at, std::string::npos);
+  const std::string yields = out.substr(at);
+  const double pip = balance_value(yields, ") PION+ "), pim = balance_value(yields, ") PION- ");
+  EXPECT_GT(pip, 0.0);
+  EXPECT_DOUBLE_EQ(pip, pim);
+  EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Test support: the start-up tables the hadron-nucleus models read, set up
 // in-process once: the transport particle table, the hadron-nucleon cross
-// sections with the pion tables of the data directory, the chain-model and
-// fragmentation parameters, the resonance model's particle table, the
-// low-mass chain catalogue and the nuclear-medium constants of the
+// sections with the pion tables of the data directory, the resonance
+// model's particle table, the chain-model and fragmentation parameters with
+// the low-mass break-ups, and the nuclear-medium constants of the
 // de-excitation set-up (which needs the nuclear data file).
 #pragma once
 
@@ -40,13 +40,19 @@ inline void prepare_event_models() {
   shxini(1);
   zqtest::use_data_directory();
   pisgrd();
-  heegdf();  // the chain-model and fragmentation parameters and tables
-  hdrini();
   hadden();
+  // The chain-model and fragmentation parameters and the low-mass break-ups,
+  // as the event set-up of a run installs them.
+  heegdf();
+  hdrini();
+  chnini();
   if (CHNCMM.llwmjv) lmchin();
   const Parevt saved = PAREVT;
   incini();
   PAREVT = saved;
+  // The collision-number tables, as the generator set-up builds them.
+  double aseasq = 0.0, apower = PAREVT.dpower, przero = 0.0, rndbim = 0.0, frmfct = 0.0;
+  nudisv(1.0, 1, 0.0, aseasq, apower, przero, rndbim, 0.0, frmfct);
 }
 
 // One interaction of transport code ij with kinetic energy eke along +z

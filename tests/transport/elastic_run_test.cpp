@@ -67,9 +67,9 @@ TEST(ElasticRun, ProtonsInLiquidHydrogen) {
 
 // A lead target with electromagnetic dissociation: protons (target
 // dissociation only) and lead ions of 1 GeV per nucleon with target
-// dissociation, whose cross section dwarfs the nuclear one; the photon's
-// energy stays at the event, and the balance closes but for the binding
-// energy the nuclear interactions spend.
+// dissociation, whose cross section dwarfs the nuclear one; the virtual
+// photon makes a photonuclear event on the dissociating nucleus, and the
+// balance closes but for the binding energy the nuclear interactions spend.
 std::string lead_deck(const std::string& beam, const std::string& emd, const std::string& primaries,
                       const std::string& thickness) {
   return card("TITLE") + "electromagnetic dissociation in lead\n" + beam + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
@@ -95,9 +95,7 @@ TEST(ElasticRun, ElectromagneticDissociationInLead) {
     ASSERT_EQ(r.status, 0) << c.what << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
     EXPECT_LT(std::fabs(summary_value(out, " GeV missing")), 0.03 * summary_value(out, " GeV available per beam"))
         << c.what;
-    if (c.events) {
-      EXPECT_NE(out.find(" *** PHNCEV: photonuclear interactions not available yet"), std::string::npos) << c.what;
-    }
+    EXPECT_EQ(out.find("PHNCEV"), std::string::npos) << c.what;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "records/blnkcm.h"
 #include "records/cmelds.h"
 #include "records/fheavy.h"
+#include "records/genflg.h"
 #include "records/genstk.h"
 #include "records/isotop.h"
 #include "records/part.h"
@@ -18,6 +19,24 @@
 #include "records/resnuc.h"
 #include "xsection/emd.h"
 #include "xsection/photonuclear.h"
+
+namespace zqtest {
+// The photonuclear events of the dissociations, as the alternative
+// generator of this test binary is handed them.
+struct Photonuclear {
+  int calls = 0, ij = 0, imat = 0;
+  double eke = 0;
+};
+Photonuclear photonuclear;
+}  // namespace zqtest
+
+namespace zqora {
+void eventu(int ij, double, double eke, double, double, double, double, int imat) {
+  zqtest::Photonuclear& s = zqtest::photonuclear;
+  ++s.calls;
+  s.ij = ij, s.eke = eke, s.imat = imat;
+}
+}  // namespace zqora
 
 namespace {
 
@@ -180,9 +199,15 @@ TEST_F(Emd, CaseWithDissociationOffAborts) {
 // Dissociation events: draws until one is kept (the impact-parameter
 // corrections reject some).
 struct EmdEvent : Emd {
+  void SetUp() override {
+    Emd::SetUp();
+    GENFLG.laltgn = true;
+  }
+  void TearDown() override { GENFLG.laltgn = false; }
   bool draw(int ip, double p, double& biaine, bool& lrejec) {
     const double m = PAPROP.am[ip];
     for (int i = 0; i < 200; ++i) {
+      zqtest::photonuclear = zqtest::Photonuclear{};
       double sg = 0.0;
       xeldis(ip, p, kLead, sg);
       double b = biaine;
@@ -220,7 +245,13 @@ TEST_F(EmdEvent, ProtonDissociatingLead) {
     EXPECT_GT(w, CMELDS.omedmn[CMELDS.jdelds]);
     EXPECT_LT(w, CMELDS.omedmx[0]);
     EXPECT_NEAR(g.tki[e], t0 - w, 1e-12);
-    EXPECT_NEAR(g.tki[e] + g.tvrecl, t0, 1e-12);  // the photon's energy stays at the event
+    // The photon's event on the lead nucleus.
+    const zqtest::Photonuclear& ph = zqtest::photonuclear;
+    EXPECT_EQ(ph.calls, 1);
+    EXPECT_EQ(ph.imat, -kLead);
+    if (ph.ij == 7) {
+      EXPECT_NEAR(ph.eke, w, 1e-12);
+    }
     EXPECT_NEAR(g.cyr[e], 0.6, 1e-14);
     EXPECT_NEAR(g.czr[e], 0.8, 1e-14);
     EXPECT_EQ(g.wei[e], k.wem);

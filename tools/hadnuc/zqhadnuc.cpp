@@ -1,8 +1,9 @@
 // Test driver of the hadron-nucleon event models, for checks of what no
 // deck can show yet. It sets up as a run does (the particle and decay
 // tables, the chain-model and fragmentation defaults, the resonance-model
-// tables, the low-mass chain catalogue, the first production-mass call, the slope
-// tables of the fragmentation, the generator seeded as the
+// tables, the catalogue of low-mass break-ups, the slope rescaling tables
+// found as the program finds its data files, the first production-mass
+// call, the generator seeded as the
 // RANDOMIZ card seeds it; the main output goes to fort.11 of the working
 // directory), makes many collisions of one projectile on one target at
 // rest, through the high-energy driver hhflev or the resonance model hadriv,
@@ -27,6 +28,7 @@
 #include "events/hnmodels.h"
 #include "chain/chain.h"
 #include "chain/lowmass.h"
+#include "input/paprop.h"
 #include "records/chncmm.h"
 #include "records/cmblnc.h"
 #include "records/cmsres.h"
@@ -126,10 +128,12 @@ void set_up() {
   rchanv();
   chanwt();
   chnini();
-  if (CHNCMM.llwmjv) lmchin();
+  if (CHNCMM.llwmjv) {
+    derive_paprop();
+    lmchin();
+  }
   ampart(1, 1);
-  // The slope tables of the chain fragmentation sit behind the elastic
-  // amplitude records of their file.
+  // The slope tables sit behind the elastic amplitude records of the file.
   elsgrd();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);

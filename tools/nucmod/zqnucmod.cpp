@@ -29,21 +29,39 @@
 //       unit U (16 by default, file "wstoap.out"); then each stored block
 //       made current in table set 2 and its values printed, isotope by
 //       isotope, and the first and last word of the tables.
+//
+//   zqnucmod medium --a A --z Z --proj CODE --ekin E [--collisions N] [--seed S]
+//       the generator started from seed S (1) as the RANDOMIZ card starts
+//       it; the nucleus (A, Z), 2H and 4He built by the per-isotope set-up
+//       and (A, Z) made current in table set 2 as the transport's entrance
+//       does; the potential tables of the projectile CODE entering at E GeV
+//       and its barrier test; N (1000) events of one collision each at a
+//       point of the nucleon distribution: the partner's level, momentum and
+//       hole, and its position unfolded around the point (exponential
+//       kernel, 1 fm); then worked values of the antinucleon and kaon
+//       potentials, a second proton of 2H after the first was struck, and
+//       the momentum balance of the last nucleon of 4He.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cascade/density.h"
 #include "cascade/potentials.h"
 #include "cascade/medium.h"
 #include "cascade/rhohar.h"
 #include "cascade/setup.h"
+#include "cascade/struck.h"
+#include "cascade/unfold.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "input/paprop.h"
+#include "nucmod/entrance.h"
 #include "nucmod/setvalues.h"
 #include "records/blnkcm.h"
 #include "records/comput.h"
@@ -63,6 +81,8 @@
 #include "records/resnuc.h"
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
+#include "runtime/random.h"
+#include "runtime/variates.h"
 #include "runtime/units.h"
 
 using namespace zqora;
@@ -285,10 +305,11 @@ void potential() {
 
 std::vector<int> g_ia, g_iz;
 
-// The slot of (a, z) in the two nuclide lists, else the next extension
-// slot.
+// The slot of (a, z) in the two nuclide lists (elements up to Z = 100),
+// else the next extension slot.
 int slot_of(int a, int z, int& extension) {
   const Isotop& s = ISOTOP;
+  if (z > 100) return 350 + ++extension;
   for (int is = s.isondx(1, z); is >= 1 && is <= s.isondx(2, z); ++is)
     if (s.isomnm[is] == a) return is;
   for (int iq = s.isqndx(1, z); iq >= 1 && iq <= s.isqndx(2, z); ++iq)
@@ -363,29 +384,35 @@ bool parse_int(std::string_view text, int lo, int hi, int& out);
 int g_proj = 1, g_collisions = 1000, g_seed = 1;
 double g_ekin = 0;
 
-// The nucleus (g_ia[0], g_iz[0]) built and made current in table set 2,
-// with the binding energies the transport's entrance sets.
-void current_isotope() {
+// The nucleus asked for, then 2H and 4He for the worked values of the
+// shell-level scheme, built in one call of the per-isotope set-up.
+std::vector<int> g_slots;
+
+void build_isotopes() {
   const std::string dir = ZQNUCMOD_DATA_DIR;
   CHCMPT.hfldir = dir;
   COMPUT.kfldir = static_cast<int>(dir.size());
   ncdtrd();
   incini();
   derive_paprop();
+  for (const auto& [a, z] : {std::pair{2, 1}, std::pair{4, 2}}) {
+    if (a == g_ia[0] && z == g_iz[0]) continue;
+    g_ia.push_back(a);
+    g_iz.push_back(z);
+  }
   int extension = 0;
-  const int a = g_ia[0], z = g_iz[0];
-  int slot = slot_of(a, z, extension);
+  g_slots.clear();
+  for (std::size_t i = 0; i < g_ia.size(); ++i) g_slots.push_back(slot_of(g_ia[i], g_iz[i], extension));
   NCSFTA.nextis = extension;
-  wstoap(1, &a, &z, &slot, false, true, true, -g_unit);
-  CURRPT.iptcur = 2;
-  NCSFTA.icriso[2] = slot;
-  CURRPT.ibcur = a, CURRPT.ichcur = z;
-  CURRPT.abcur = a, CURRPT.zzcur = z;
-  rtwstp(a, z);
-  const BuilderTables t = builder_tables();
-  setrbm(t.radsft, t.mcsfbn);
-  for (int k = 1; k <= 2; ++k) NUCGEO.bnenrg(k, 2) = NUCSFT.bnvpsf(k, 2);
-  NUCGEO.bnenrg(3, 2) = (NUCGEO.bnenrg(1, 2) + NUCGEO.bnenrg(2, 2)) / 2;
+  wstoap(static_cast<int>(g_ia.size()), g_ia.data(), g_iz.data(), g_slots.data(), false, true, true, -g_unit);
+}
+
+// The stored nucleus (a, z) made current in table set 2 as the entrance
+// of the intranuclear transport does.
+void make_current(int a, int z) {
+  std::size_t i = 0;
+  while (g_ia[i] != a || g_iz[i] != z) ++i;
+  enter_target(a, z, g_slots[i]);
 }
 
 // vptbpr(1), less charge times the Coulomb potential of bin 1, of the kaon
@@ -402,8 +429,115 @@ double kaon_worked_bin(int kprin, double charge) {
   return NUCPOT.vptbpr[1] - charge * coulomb[0];
 }
 
+// Struck nucleon 1 of a new collision list sits in bin isf: its local
+// Fermi energy and momentum for kind k.
+void place_nucleon(int isf, int k) {
+  NUCGEO.isftaj(1, 2) = isf;
+  NUCGEO.ekfimj(1, 2) = fekfnc(isf, k);
+  NUCGEO.pfrimj(1, 2) = fpfrnc(isf, k);
+}
+
+// A partner of kind k for a new collision in bin isf, its momentum vector
+// and its hole booked; the momentum pfnclv returned.
+double strike(int isf, int k) {
+  place_nucleon(isf, k);
+  const double p = pfnclv(k, true);
+  NUCGEO.pnfrmj(1, 2) = p;
+  if (p < -100) return p;
+  pfcscr(1);
+  fxnclv();
+  return p;
+}
+
+// strike, a refused choice retried up to 1000 times.
+double strike_retried(int isf, int k) {
+  double p = -1e30;
+  for (int tries = 0; tries < 1000 && p < -100; ++tries) p = strike(isf, k);
+  return p;
+}
+
+// A point of the stored nucleon distribution: its bin by the bin's share
+// of the nucleons, uniform in volume inside the bin, isotropic.
+struct Point {
+  int bin;
+  double x, y, z, r;
+};
+Point nucleon_point() {
+  const int nr = NCSFTA.mrsfbn[2];
+  const double u = zqrndm() * rhittb(nr);
+  int bin = 1;
+  while (bin < nr && u >= rhittb(bin)) ++bin;
+  const double ra = radtba(bin), rb = radtbb(bin);
+  const double r = std::cbrt(ra * ra * ra + zqrndm() * (rb * rb * rb - ra * ra * ra));
+  Point p{bin, 0, 0, 0, r};
+  raco(p.x, p.y, p.z);
+  p.x *= r, p.y *= r, p.z *= r;
+  return p;
+}
+
+// N events of one collision each on the nucleus asked for: the partner's
+// level and momentum, its hole, and its position unfolded around the point.
+void collisions() {
+  const int nr = NCSFTA.mrsfbn[2];
+  const double* radsft = &BLNKCM.gmstor(NCSFTA.isfrat[2]);
+  const double big_r = radsft[nr];
+  const double share_z = CURRPT.zzcur / CURRPT.abcur;
+  int partners = 0;
+  double sum_p = 0, sum_p2 = 0, max_r = 0, sum_shift = 0;
+  for (int e = 0; e < g_collisions; ++e) {
+    nclvin();
+    const Point c = nucleon_point();
+    const int k = zqrndm() < share_z ? 1 : 2;
+    const double p = strike(c.bin, k);
+    if (p >= -100) {
+      ++partners;
+      sum_p += NUCGEO.pnfrmj(1, 2);
+      sum_p2 += NUCGEO.pnfrmj(1, 2) * NUCGEO.pnfrmj(1, 2);
+    }
+    const double* rho = &BLNKCM.gmstor((k == 1 ? NCSFTA.isfrpt[2] : NCSFTA.isfrnt[2]) + 1);
+    int isfnew = 0;
+    double x, y, z, r;
+    unfldg(c.bin, isfnew, c.x, c.y, c.z, c.r, x, y, z, r, 1.0, nr, radsft, NUCSFT.dradsf[2], rho, 0.0, 0.0, 1);
+    max_r = std::fmax(max_r, r / big_r);
+    sum_shift += std::hypot(x - c.x, y - c.y, z - c.z);
+  }
+  const double n = std::max(1, partners);
+  put("partner_fraction", g_collisions > 0 ? static_cast<double>(partners) / g_collisions : 0.0);
+  put("pf_mean", sum_p / n);
+  put("pf_rms", std::sqrt(sum_p2 / n));
+  put("unfold_max_r", max_r);
+  put("unfold_mean_shift", g_collisions > 0 ? sum_shift / g_collisions : 0.0);
+}
+
+// 2H: a second proton of the event after one struck and booked.
+double proton_exhausted() {
+  make_current(2, 1);
+  strike_retried(1, 1);
+  place_nucleon(1, 1);
+  return pfnclv(1, true);
+}
+
+// 4He: two protons then two neutrons struck in one event; the fourth
+// carries the opposite of the momentum removed before it.
+double last_nucleon_balance() {
+  make_current(4, 2);
+  for (const int k : {1, 1, 2}) strike_retried(1, k);
+  double p = -1e30;
+  for (int tries = 0; tries < 1000 && p < -100; ++tries) {
+    place_nucleon(1, 2);
+    p = NUCGEO.pnfrmj(1, 2) = pfnclv(2, true);
+  }
+  if (p < -100) return -1;
+  pfcscr(1);
+  const Nucgeo& g = NUCGEO;
+  return std::hypot(g.pxferj(1, 2) + g.pxfevt[2], g.pyferj(1, 2) + g.pyfevt[2], g.pzferj(1, 2) + g.pzfevt[2]);
+}
+
 void medium() {
-  current_isotope();
+  int inseed = 1;
+  rninit(inseed, g_seed, 0, 0);
+  build_isotopes();
+  make_current(g_ia[0], g_iz[0]);
   NUCGE3.kprin = g_proj;
   NUCGE2.ekecon = g_ekin;
   double vbarmx = 0;
@@ -416,10 +550,13 @@ void medium() {
   put("vptbpr_1", NUCPOT.vptbpr[1]);
   put("vptbpr_last", NUCPOT.vptbpr[nc + 1]);
   put("mesfbn", INCPOT.mesfbn);
+  collisions();
   put("vpoanc_nbar", vpoanc(9, 0.1, 0.08, 0.09, 0.012, 0, 0));
   put("vpoanc_pbar", vpoanc(2, 0.1, 0.08, 0.09, 0.012, 0, 0));
   put("k0_worked", kaon_worked_bin(24, 0));
   put("kplus_worked_minus_coulomb", kaon_worked_bin(15, 1));
+  put("proton_exhausted", proton_exhausted());
+  put("last_nucleon_balance", last_nucleon_balance());
 }
 
 // --a A --z Z --proj CODE --ekin E [--collisions N] [--seed S].

@@ -106,7 +106,11 @@ void scan_x(Scan& sc) {
         n.q2nikn = q2;
         int ixychk = 0;
         nunyin(0, x, ixychk);
-        if (ixychk == 0 && nu.yinela >= nu.yinmin && nu.yinela <= nu.yinmax) {
+        // W2 of the point as the x sampler sets it: the cross section's
+        // transition weight reads it, and points outside its limits are void.
+        n.w2nikn = fw2nun(x);
+        const bool w2_ok = n.w2nikn >= n.w2mnnk && n.w2nikn <= n.w2mxnk;
+        if (ixychk == 0 && w2_ok && nu.yinela >= nu.yinmin && nu.yinela <= nu.yinmax) {
           double xs2 = x;
           nunsel(0, xs2);
           nundcs(0, x);
