@@ -1,7 +1,8 @@
-// Cost of one hadron-nucleon collision through the high-energy driver with
-// the stand-in generators: p p at 20 GeV/c in the centre-of-mass frame and
+// Cost of one hadron-nucleon collision through the high-energy driver: p p
+// at 20 GeV/c in the centre-of-mass frame and
 // in the laboratory frame along a tilted axis (turn, boost and mass shell),
-// pi+ p just below the chain threshold (the resonance-model fallback), one
+// pi+ p just below the chain threshold (the resonance-model fallback), the
+// two-chain event hdhdev alone for p p at 10 and 100 GeV/c, one
 // draw of the beta-like sampler betrst, and the hadronisation of one u-ud
 // chain of 10 GeV with its tilt, records, decays and checks (clsrlt).
 // Each benchmark also counts the heap allocations of its timed loop; none may
@@ -77,6 +78,27 @@ BENCHMARK(BM_hhflev_pp20_lab);
 // 3 GeV/c: below the pion threshold of 3.5 GeV/c, above a quarter of it.
 void BM_hhflev_pip3_fallback(benchmark::State& state) { collisions(state, 13, 3.0, true); }
 BENCHMARK(BM_hhflev_pip3_fallback);
+
+// The two-chain event alone, p p in the centre-of-mass frame.
+void two_chains(benchmark::State& state, double plab) {
+  set_up();
+  const double umo = invariant_mass(1, 1, plab);
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    CMSRES.nres = 0;
+    CMBLNC.lresmp = false;
+    int nhad = 0;
+    hdhdev(nhad, 1, 1, 0.0, 0.0, umo, 0.0, false, true, true);
+    benchmark::DoNotOptimize(nhad);
+  }
+  zqbench::count_allocations(state, before);
+}
+
+void BM_hdhdev_pp10(benchmark::State& state) { two_chains(state, 10.0); }
+BENCHMARK(BM_hdhdev_pp10);
+
+void BM_hdhdev_pp100(benchmark::State& state) { two_chains(state, 100.0); }
+BENCHMARK(BM_hdhdev_pp100);
 
 void BM_clsrlt_u_ud_10(benchmark::State& state) {
   set_up();

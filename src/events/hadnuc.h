@@ -96,6 +96,8 @@ void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double 
             bool lvlprj, bool lvltrg);
 void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double eeqp1, double eeqp2, double eeqp3, double ppqp1,
             double ppqp2, double ppqp3, int kktarg, double umo, double crndst, bool llabfr, bool lvlprj, bool lvltrg);
+// The stand-in of hdhdev for a projectile without valence quarks.
+void quark_less_collision(int& nhad, int kproj, int ktarg, double umo);
 // Two given quark systems (projectile iiqp*, target iiqt*); no routine calls it yet.
 void seasev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double eeqp1, double eeqp2, double eeqp3, double ppqp1,
             double ppqp2, double ppqp3, int iiqt1, int iiqt2, int iiqt3, double eeqt1, double eeqt2, double eeqt3,

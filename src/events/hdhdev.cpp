@@ -376,6 +376,10 @@ void hdhdev(int& nhad, int kkproj, int kktarg, double ppproj, double eeproj, dou
   if (kktarg == kkproj) s.ltrncm = zqrndm() >= 0.5;
   twochain::call_setup(s, umo, llabfr, lvlprj, lvltrg);
   twochain::hadron_projectile(s, kkproj, ppproj, eeproj);
+  if (s.iqp[1] == 0 || s.iqp[2] == 0 || PART.am[kkproj] <= 0.0) {
+    quark_less_collision(nhad, kkproj, kktarg, umo);
+    return;
+  }
   twochain::hadron_target(s, kktarg);
   twochain::totals_and_frame(s);
   twochain::run(s, nhad);

@@ -187,6 +187,12 @@ void difevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
   hadron_pair("Difevv", nhad, kproj, ktarg, umo, false);
 }
 
+// A projectile without valence quarks (a photon, an empty code) cannot
+// stretch chains: it stays quasi-elastic until its conversion is built.
+void quark_less_collision(int& nhad, int kproj, int ktarg, double umo) {
+  hadron_pair("Hdhdev", nhad, kproj, ktarg, umo, true);
+}
+
 double difpro(int, int, double, double, double) { return 0.0; }
 
 }  // namespace zqora

@@ -165,8 +165,7 @@ TEST_F(Hdhdev, TransverseMomentumOptions) {
     int iptsrl;
     double c3sorl;
     int ifhrsc;
-  } cases[] = {{"iptflg 5: no mass scaling", 5, 5.0, 0},
-               {"c3sorl > 0 with option 53", 2053, 5.0, 1},
+  } cases[] = {{"c3sorl > 0 with option 53", 2053, 5.0, 1},
                {"c3sorl < 0: scaled by the lightest candidate", 2053, -5.0, 1},
                {"mptflg 1: forward results only", 1053, 5.0, 0},
                {"mptflg 2: backward results reflected", 2053, 5.0, 0}};

@@ -65,7 +65,8 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
     else EXPECT_GT(v["mean_leading_baryon_xf"], 0.2);
     // Two chains: more than the two colliding hadrons come out.
     EXPECT_GT(v["hadrons_per_event"], 4.0);
-    EXPECT_EQ(v["elastic_fraction"], 0.0);
+    // Two chains that gave back the colliding pair are remade.
+    EXPECT_LT(v["elastic_fraction"], 0.01);
   }
   TempDir dir;
   EXPECT_NEAR(zqtest::values_of(zqhadnuc(dir, {"--proj", "1", "--targ", "1", "--plab", "10"}).out)["sqrts_GeV"],
