@@ -113,7 +113,9 @@ STOP
   const std::string yields = out.substr(at);
   const double pip = balance_value(yields, ") PION+ "), pim = balance_value(yields, ") PION- ");
   EXPECT_GT(pip, 0.0);
-  EXPECT_DOUBLE_EQ(pip, pim);
+  // The vector mesons' charged pions come in pairs; the mesons' own
+  // collisions on nucleons (two chains) add a few of either sign.
+  EXPECT_NEAR(pip, pim, 0.3 * pim);
   EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));
 }
 
