@@ -1,10 +1,12 @@
 // Cost of one hadron-nucleon collision through the high-energy driver: p p
 // at 20 GeV/c in the centre-of-mass frame and
 // in the laboratory frame along a tilted axis (turn, boost and mass shell),
-// pi+ p just below the chain threshold (the resonance-model fallback), the
-// two-chain event hdhdev alone for p p at 10 and 100 GeV/c, one
-// draw of the beta-like sampler betrst, and the hadronisation of one u-ud
-// chain of 10 GeV with its tilt, records, decays and checks (clsrlt).
+// pi+ p just below the chain threshold (the resonance-model fallback); the
+// two-chain event hdhdev alone for p p at 10 and 100 GeV/c; one
+// resonance-model collision hadriv (pi+ p at 1.5 GeV/c, p-bar p at
+// 1 GeV/c, the default flags); one draw of the beta-like sampler betrst,
+// and the hadronisation of one u-ud chain of 10 GeV with its tilt,
+// records, decays and checks (clsrlt).
 // Each benchmark also counts the heap allocations of its timed loop; none may
 // allocate.
 #include <benchmark/benchmark.h>
@@ -18,12 +20,13 @@
 #include "events/chnini.h"
 #include "events/hadnuc.h"
 #include "events/hnmodels.h"
+#include "records/finlsp.h"
 #include "records/cmblnc.h"
 #include "records/cmsres.h"
 #include "records/part.h"
 #include "runtime/random.h"
 #include "allocation_count.h"
-#include "scratch_units.h"
+#include "xsection_setup.h"
 
 namespace {
 
@@ -33,7 +36,7 @@ void set_up() {
   static bool done = false;
   if (done) return;
   done = true;
-  zqbench::scratch_main_output();
+  zqbench::cross_sections_with_water();
   heegdf();
   hdrini();
   hadden();
@@ -94,11 +97,28 @@ void two_chains(benchmark::State& state, double plab) {
   zqbench::count_allocations(state, before);
 }
 
+void resonance_model(benchmark::State& state, int kp, double plab) {
+  set_up();
+  const double e = std::sqrt(plab * plab + PART.am[kp] * PART.am[kp]);
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    hadriv(kp, plab, e, 0.0, 0.0, 1.0, 1);
+    benchmark::DoNotOptimize(FINLSP.ir);
+  }
+  zqbench::count_allocations(state, before);
+}
+
 void BM_hdhdev_pp10(benchmark::State& state) { two_chains(state, 10.0); }
 BENCHMARK(BM_hdhdev_pp10);
 
 void BM_hdhdev_pp100(benchmark::State& state) { two_chains(state, 100.0); }
 BENCHMARK(BM_hdhdev_pp100);
+
+void BM_hadriv_pip_1p5(benchmark::State& state) { resonance_model(state, 13, 1.5); }
+BENCHMARK(BM_hadriv_pip_1p5);
+
+void BM_hadriv_pbarp_1(benchmark::State& state) { resonance_model(state, 2, 1.0); }
+BENCHMARK(BM_hadriv_pbarp_1);
 
 void BM_clsrlt_u_ud_10(benchmark::State& state) {
   set_up();
