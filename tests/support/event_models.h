@@ -89,4 +89,19 @@ inline void interact_on_nucleus(int ij, double eke, int a, int z) {
   eventv(ij, std::sqrt(eke * (eke + 2.0 * mass)), eke, 0.0, 0.0, 1.0, 1.0, kScratch);
 }
 
+// The chain-model and fragmentation parameters and tables, the cumulative
+// decay weights and the first production-mass call, once, for tests that
+// reach the hadron-nucleon generators without the other tables.
+inline void prepare_chain_models() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  heegdf();
+  hdrini();
+  DECAYC = Decayc{};
+  chanwt();
+  ampart(1, 1);
+  if (CHNCMM.llwmjv) lmchin();
+}
+
 }  // namespace zqora
