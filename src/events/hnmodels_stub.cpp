@@ -6,7 +6,8 @@
 // of its flavours; a sea pair (generator codes 23, 26, 29, 122) or a neutral
 // particle without a transport code leaves as a neutral pion. Called with
 // llabfr false, each works in the centre-of-mass frame with the projectile
-// along +z and appends its hadrons to CMSRES from nres0 + 1. The main output
+// along +z (difevv and hdhdev with llabfr: in the rest frame of the target)
+// and appends its hadrons to CMSRES from nres0 + 1. The main output
 // says so once. The diffraction probability is 0.
 #include <algorithm>
 #include <cmath>
@@ -200,12 +201,28 @@ void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, i
   h.nreso1 = 1, h.nreso2 = 1;
 }
 
-void difevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
-  hadron_pair("Difevv", nhad, kproj, ktarg, umo, false);
+// With llabfr the HADPAR products go from the centre-of-mass frame to the
+// rest frame of the target, the projectile of momentum pproj and energy
+// eproj moving along +z.
+void to_target_frame(int nhad, int ktarg, double pproj, double eproj, double umo) {
+  Hadpar& h = HADPAR;
+  const double gam = (PART.am[ktarg] + eproj) / umo, bgam = pproj / umo;
+  for (int i = 1; i <= nhad; ++i) {
+    const double e = h.heph[i], pz = h.pzh[i];
+    h.heph[i] = gam * e + bgam * pz;
+    h.pzh[i] = gam * pz + bgam * e;
+  }
 }
 
-void hdhdev(int& nhad, int kproj, int ktarg, double, double, double umo, double, bool, bool lvlprj, bool) {
+void difevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool llabfr) {
+  hadron_pair("Difevv", nhad, kproj, ktarg, umo, false);
+  if (llabfr) to_target_frame(nhad, ktarg, pproj, eproj, umo);
+}
+
+void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, double, bool llabfr, bool lvlprj,
+            bool) {
   hadron_pair("Hdhdev", nhad, kproj, ktarg, umo, !lvlprj);
+  if (llabfr) to_target_frame(nhad, ktarg, pproj, eproj, umo);
 }
 
 void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double, double, double, double, double, double, int kktarg,
