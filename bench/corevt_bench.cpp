@@ -68,21 +68,8 @@ BENCHMARK(BM_eventv_10GeV_proton_on_iron_high_energy);
 // The records of a 50 GeV/c positive pion on lead as the dispatcher sets
 // them before corevt; the kinetic energy.
 double pion_on_lead() {
-  constexpr double p = 50.0;
-  constexpr int kp = 13, ia = 208, iz = 82;
-  const double m = PART.am[kp];
-  int izz = 0;
-  Resnuc& r = RESNUC;
-  Cmblnc& b = CMBLNC;
-  r.ibtar = ia, r.ichtar = iz;
-  r.amntar = 0.9312389069362119 * ia + 0.001 * exmsaz(ia, iz, true, izz);
-  r.anow = ia, r.znow = iz;
-  r.ktarp = r.ktarn = r.igreyp = r.igreyn = 0;
-  b = Cmblnc{};
-  b.ptprct = b.pzprct = b.pttot = b.pzttot = p;
-  b.ettot = std::sqrt(p * p + m * m) + r.amntar;
-  const double eke = std::sqrt(p * p + m * m) - m;
-  corevt(iz, ia, kp, p, eke);
+  const double eke = prepare_high_energy(13, 50.0, 208, 82);
+  corevt(82, 208, 13, 50.0, eke);
   return eke;
 }
 

@@ -29,7 +29,6 @@
 namespace zqora {
 namespace {
 
-constexpr double kAmu = 0.9312389069362119;
 constexpr int kPiPlus = 13;
 
 class Nucevv : public ::testing::Test {
@@ -54,19 +53,8 @@ class Nucevv : public ::testing::Test {
   // The records as the dispatcher leaves them for corevt: generator code
   // kp of momentum p along +z on (A, Z).
   static double prepare(int kp, double p, int a, int z) {
-    Resnuc& r = RESNUC;
-    Cmblnc& b = CMBLNC;
-    const double m = PART.am[kp];
-    int izz = 0;
-    r.ibtar = a, r.ichtar = z;
-    r.amntar = kAmu * a + 0.001 * exmsaz(a, z, true, izz);
-    r.anow = a, r.znow = z;
-    r.ktarp = r.ktarn = r.igreyp = r.igreyn = 0;
-    b = Cmblnc{};
     DEPNUC = Depnuc{};
-    b.ptprct = b.pzprct = b.pttot = b.pzttot = p;
-    b.ettot = std::sqrt(p * p + m * m) + r.amntar;
-    return std::sqrt(p * p + m * m) - m;
+    return prepare_high_energy(kp, p, a, z);
   }
   static int count(const std::string& s, const std::string& what) {
     int n = 0;
