@@ -171,5 +171,31 @@ TEST_F(Nucevv, SeaPairsThatAreNotMadeGiveTheirNucleonsBack) {
   }
 }
 
+// Helium-4 runs out of nucleons: the last two share what is left of the
+// nucleus, the residual excitation is gone, and the event still balances.
+TEST_F(Nucevv, HeliumIsUsedUpAndLeavesNoExcitation) {
+  int used_up = 0, accepted = 0;
+  for (int i = 0; i < 400; ++i) {
+    const double ek = prepare(kPiPlus, 50.0, 4, 2);
+    corevt(2, 4, kPiPlus, 50.0, ek);
+    int nnhad = 0;
+    double ekproj = ek;
+    nucevv(nnhad, kPiPlus, 50.0, ekproj, 0.0, 0.0, 1.0);
+    if (CMBLNC.lresmp) continue;
+    ++accepted;
+    expect_conserved(kPiPlus, 50.0, ek);
+    if (!DEPNUC.llastn) continue;
+    ++used_up;
+    EXPECT_EQ(CMBLNC.tvgrey, 0.0);
+    EXPECT_EQ(CMBLNC.tvgre0, 0.0);
+    EXPECT_TRUE(DEPNUC.llast1);
+    EXPECT_GE(DEPNUC.eklast, 0.0);
+    EXPECT_GE(DEPNUC.ekinc, 0.0);
+  }
+  EXPECT_GT(accepted, 300);
+  EXPECT_GT(used_up, 0);
+  std::printf("pi+ He-4 50 GeV/c: used-up nucleus in %d of %d accepted events\n", used_up, accepted);
+}
+
 }  // namespace
 }  // namespace zqora
