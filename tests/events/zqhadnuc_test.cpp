@@ -1,8 +1,9 @@
 // The test driver zqhadnuc run as a program: every figure for four
 // collisions of the chain-model range, with the centre-of-mass energy
 // worked out from the masses, exact conservation, the share of
-// single-chain events, the resonance-model entry with its channel lines, equal
-// lines for equal arguments and the refusals of bad arguments.
+// single-chain events, the resonance-model entry with its channel
+// fractions, equal lines for equal arguments and the refusals of bad
+// arguments.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,17 @@ using zqtest::TempDir;
 
 zqtest::ChildResult zqhadnuc(const TempDir& dir, const std::vector<std::string>& args) {
   return zqtest::run_test_driver(dir.path(), ZQORA_ZQHADNUC, args);
+}
+
+// Energy and momentum to 1e-9 of sqrt(s), charge, baryon number and
+// strangeness in every collision.
+template <class Values>
+void expect_conserved(Values& v) {
+  EXPECT_LE(v["max_energy_error"], 1e-9);
+  EXPECT_LE(v["max_momentum_error"], 1e-9);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
+  EXPECT_EQ(v["strangeness_violations"], 0.0);
 }
 
 const std::vector<std::string> kNames = {
@@ -51,11 +63,7 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
     const double e1 = std::sqrt(c.p * c.p + c.m1 * c.m1);
     const double sqrts = std::sqrt(c.m1 * c.m1 + c.m2 * c.m2 + 2.0 * c.m2 * e1);
     EXPECT_NEAR(v["sqrts_GeV"], sqrts, 1e-3) << c.proj << " " << c.targ;
-    EXPECT_LE(v["max_energy_error"], 1e-9);
-    EXPECT_LE(v["max_momentum_error"], 1e-9);
-    EXPECT_EQ(v["charge_violations"], 0.0);
-    EXPECT_EQ(v["baryon_violations"], 0.0);
-    EXPECT_EQ(v["strangeness_violations"], 0.0);
+    expect_conserved(v);
     EXPECT_GE(v["hadrons_per_event"], 2.0);
     EXPECT_EQ(v["projectile_excited_fraction"], -1.0);  // no diffraction yet
     // A leading baryon of the projectile's side carries most of the forward momentum.
@@ -95,17 +103,47 @@ TEST(Zqhadnuc, SingleChainFractionsFollowTheCrossSectionsLongRunning) {
   }
 }
 
-TEST(Zqhadnuc, ResonanceModelEntryListsItsChannels) {
-  TempDir dir;
-  const auto r = zqhadnuc(dir, {"--proj", "13", "--targ", "1", "--plab", "1.5", "--events", "200", "--entry",
-                                "hadriv", "--flags", "-1,-1,0,0"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto lines = zqtest::lines_of(r.out);
-  ASSERT_GT(lines.size(), kNames.size());
-  EXPECT_EQ(lines[kNames.size()], "channel_13_1 1");
-  auto v = zqtest::values_of(r.out);
-  EXPECT_EQ(v["elastic_fraction"], 1.0);
-  EXPECT_LE(v["max_energy_error"], 1e-9);
+// The resonance model at grid points of measured rows: pi+ p at 1.5 GeV/c
+// (20 mb elastic and 9.9 mb pi+ N(1520) of 43.1 mb), p p at 4.43 GeV/c
+// (13 of 41.8 mb elastic; about 0.3 in compilations of measured cross
+// sections); a positive elastic flag leaves no elastic event, and for p p
+// opens the pion-deuteron channel.
+TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
+  struct Case {
+    const char* proj;
+    const char* plab;
+    const char* flags;
+    double elastic, n1520;
+  };
+  const Case cases[] = {{"13", "1.5", "0,0,0,0", 20.0 / 43.1, 9.9 / 43.1},
+                        {"13", "1.5", "1,-1,0,0", 0.0, -1.0},
+                        {"1", "4.43", "0,0,0,0", 13.0 / 41.8, -1.0},
+                        {"1", "1.2", "1,0,0,0", 0.0, -1.0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", c.proj, "--targ", "1", "--plab", c.plab, "--flags", c.flags, "--events",
+                                  "20000", "--seed", "1", "--entry", "hadriv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = zqtest::lines_of(r.out);
+    ASSERT_GT(lines.size(), kNames.size());
+    auto v = zqtest::values_of(r.out);
+    EXPECT_NEAR(v["elastic_fraction"], c.elastic, 0.015) << c.proj << " " << c.flags;
+    if (c.n1520 > 0.0) {
+      EXPECT_NEAR(v["channel_13_63"], c.n1520, 0.015);
+    }
+    // Without the elastic channel p p also makes pi+ and a deuteron, its
+    // angle from the stand-in of the pion-deuteron distribution, which
+    // says so once.
+    if (std::string(c.flags) == "1,0,0,0") {
+      EXPECT_GT(v["channel_13_-3"], 0.01);
+      const std::string out = zqtest::slurp(dir / "fort.11");
+      const std::string line = " *** CSTABS: pion-deuteron angular distribution not available yet: isotropic ***";
+      EXPECT_NE(out.find(line), std::string::npos);
+      EXPECT_EQ(out.find(line), out.rfind(line));
+    }
+    expect_conserved(v);
+    EXPECT_EQ(v["resamplings"], 0.0);
+  }
 }
 
 TEST(Zqhadnuc, EqualArgumentsGiveEqualLines) {
