@@ -186,7 +186,7 @@ TEST(NuclearInteractions, IntermediateEnergyModelOnIronWithTheCascadeOff) {
 }
 
 // 10 GeV protons on iron with the cascade off: the primary stars take the
-// high-energy path (set-up, grey nucleons, the chain stand-in), and the
+// high-energy path (set-up, grey nucleons, the chains), and the
 // leftover projectile never falls back to the intermediate-energy model
 // at the primary momentum.
 TEST(NuclearInteractions, HighEnergyModelOnIronWithTheCascadeOff) {
@@ -196,11 +196,10 @@ TEST(NuclearInteractions, HighEnergyModelOnIronWithTheCascadeOff) {
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
   EXPECT_EQ(out.find(" *** COREVT: high-energy hadron-nucleus model not available"), std::string::npos);
-  EXPECT_NE(out.find(" *** NUCEVV: high-energy chains not available yet: one collision on the valence nucleon ***"),
-            std::string::npos);
+  EXPECT_EQ(out.find(" *** NUCEVV: high-energy chains not available yet"), std::string::npos);
   EXPECT_EQ(out.find(" Voskel: projectile momentum"), std::string::npos);
   EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.6 * 200);
-  // Grey protons and neutrons besides the one struck nucleon of the stand-in.
+  // Grey protons and neutrons besides the struck nucleons.
   EXPECT_GT(secondaries_of(out, "PROTON  "), 1.0);
   EXPECT_GT(secondaries_of(out, "NEUTRON "), 1.0);
   const double missing = zqtest::balance_value(out, "GeV missing");
@@ -208,6 +207,27 @@ TEST(NuclearInteractions, HighEnergyModelOnIronWithTheCascadeOff) {
   EXPECT_LT(missing, 0.05 * 10.0);
   const std::string err = zqtest::slurp(dir / "fort.15");
   for (const char* bad : {"conservation failure with Nucevt", "eotest failure with Nucevv", "last nucleon failure"})
+    EXPECT_EQ(err.find(bad), std::string::npos) << bad;
+}
+
+// 100 GeV protons on iron with the cascade off: the sea collisions make
+// chains, and with the quasi-elastic stand-ins of the hadron-nucleon models
+// a sea chain leaves a pion, so pions are among the secondaries of the
+// inelastic interactions.
+TEST(NuclearInteractions, SeaChainsOnIronAtHundredGeV) {
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), cascade_off_deck("100.0", "100.0"));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  const double pions =
+      secondaries_of(out, "PIZERO  ") + secondaries_of(out, "PION+   ") + secondaries_of(out, "PION-   ");
+  EXPECT_GT(pions, 0.5);
+  const double missing = zqtest::balance_value(out, "GeV missing");
+  EXPECT_GT(missing, 0.0);
+  EXPECT_LT(missing, 0.05 * 100.0);
+  std::printf("100 GeV p on Fe: pions per primary %.4f, GeV missing %.4f\n", pions, missing);
+  const std::string err = zqtest::slurp(dir / "fort.15");
+  for (const char* bad : {"conservation failure with Nucevt", "eotest failure with Nucevv", "NHAD IN NUCEVT"})
     EXPECT_EQ(err.find(bad), std::string::npos) << bad;
 }
 
