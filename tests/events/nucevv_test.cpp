@@ -187,9 +187,9 @@ TEST_F(Nucevv, HeliumIsUsedUpAndLeavesNoExcitation) {
       expect_conserved(kPiPlus, 50.0, ek);
       continue;
     }
-    // A used-up nucleus hands its last nucleon to the assembly; its sums are
-    // checked there. Known open fault: with chains that carry transverse
-    // momentum the sums here can be off by some 1e-5 GeV in px.
+    // A used-up nucleus hands its last nucleon to the assembly, which
+    // completes the event. Known open fault: with chains that carry
+    // transverse momentum the sums here can be off by some 1e-5 GeV in px.
     ++used_up;
     EXPECT_EQ(CMBLNC.tvgrey, 0.0);
     EXPECT_EQ(CMBLNC.tvgre0, 0.0);
