@@ -20,6 +20,25 @@ struct Nucflg {
   double fftflg = 1.0, aexcmx = 1000.0, fftctf = 1.0, sgmpre = 0.4, tsgpre = 1.0;
   int iexctf = 220007, iftctf = 3, iadflg = 4, igsflg = 3, icbflg = 1, itaucm = 5, icnbpr = 1001;
   bool lnphtc = true, lftcmp = true, lqecmp = true, lresft = true, lnwxan = true;
+  // The members the cascade driver adds.
+  double dftabs = 0.0, bexcmx = 0.0, eexcmx = 0.0, dsgpre = 0.0;
+  int ialflg = 0, irsrei = 0;
+  int ihlfxf = 0;  // hole option: last two digits not 00 switch PAREVT lhlfix on for the event
+  bool lqenly = false;  // quasi-elastic only
+  bool lftcur = false;  // formation-time treatment active for the current collision
+  bool lqecur = false;  // quasi-elastic treatment active for the current collision
+  // Channel flags: the transport sets one for the collision it chooses.
+  bool lelstc = false, linels = false, lchexc = false, lstexc = false, lannhl = false;
+  bool labsrp = false, labsth = false, lncdcy = false, lnusct = false, llpsct = false;
+  bool ldeust = false, lrsdcy = false, lrs2nn = false;
+  bool lrsrei = false;  // resonance re-interaction switch
+  bool lcascd = false;  // an explicit cascade is running
+
+  // Clears every channel flag.
+  void clear_channels() {
+    labrst = lelstc = linels = lchexc = lstexc = lannhl = labsrp = labsth = false;
+    lncdcy = lnusct = llpsct = lprabs = ldeust = lrsdcy = lrs2nn = false;
+  }
 
   bool& lpnprj() { return lpnncl[1]; }
   bool& lpntrg() { return lpnncl[2]; }

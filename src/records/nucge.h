@@ -17,7 +17,23 @@ struct Nucge3 {
   double dpnblc = 0;    // its skin-dependent part
   double potbar = 1.0, potmes = 1.0;
   Array<double, 1, 3> hcrabs{{1e30, 1e30, 0}};
-  double ubimpc = 0, vbimpc = 0, wbimpc = 0;  // direction of the impact parameter
+  // The members the cascade driver adds.
+  int ievpre = 0;   // event counter of the cascade
+  int isfcol = 0;   // radial bin of the collision or start point
+  int npumfn = 0;   // GENSTK entries at the top still awaiting the final closure
+  int istncl = 0, npothr = 0, ibothr = 0, icothr = 0;
+  double akprin = 0;  // mass of the current particle
+  double ethrnd = 0;  // random shift of the cascade energy limits
+  double clmbbr = 0, rdclmb = 1e30, bfclmb = 1;  // Coulomb barrier, closest approach, barrier factor
+  double bnproj = 0;  // binding of the projectile
+  double eexdel = 0, eexany = 0;  // first level of the residual, excitation it must at least take
+  Array<double, 1, 2> rhonct{};   // local proton and neutron densities
+  double rhoipt = 0, rhoint = 0;
+  double ubimpc = 0, vbimpc = 0, wbimpc = 0;  // unit vector of the impact parameter
+  double debrlm = 0, agepri = 0;
+  double amothr = 0, ekothr = 0, ekncln = 0;
+  Array<double, 1, 6> sigmpr{}, sigmnu{};  // channel cross sections on protons and neutrons (mb)
+  double sigmdc = 0;                       // decay rate (1/fm)
 };
 inline Nucge3 NUCGE3;
 
@@ -26,7 +42,17 @@ struct Nucge2 {
   double radpro = 0;    // its radius
   double wllred = 1.0;  // factor on its potential well
   double opacty = 0;    // 2 when an entering nucleon is below the barrier
-  double bimpct = 0;    // impact parameter of the projectile
+  // The members the cascade driver adds.
+  double pnucco = 0;                    // momentum of the current particle
+  double cximpc = 0, cyimpc = 0, czimpc = 1;  // its direction
+  double ximptr = 0, yimptr = 0, zimptr = 0, rimptr = 0;  // collision or start point
+  double bimptr = 0, bimpct = 0, bimmem = 0;  // turning radii and impact parameter
+  double xbimpc = 0, ybimpc = 0, zbimpc = 0;
+  double rhoimt = 0, rhomem = 0, ekfmem = 0;  // local density and its entrance averages
+  double eexmin = 0;                    // second level or continuum threshold of the residual
+  double pxproj = 0, pyproj = 0, pzproj = 0;  // momentum inside the well
+  double ecmsbg = -1e30, pcmsbg = -1e30;  // two-body frame of the current collision
+  double vprwll = 0, ekewll = 0, pprwll = 0;  // potential, kinetic energy and momentum inside the well
 };
 inline Nucge2 NUCGE2;
 
