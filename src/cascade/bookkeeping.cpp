@@ -12,12 +12,18 @@
 
 namespace zqora {
 
+namespace {
+
+constexpr int kResonanceFamily = 25;  // the family entry 0 is built with
+
+}  // namespace
+
 void rstppr(int idpart) {
   if (idpart != 0) zqabrt("RSTPPR", " UNEXPECTED IDPART");
   Part& pt = PART;
   const int i = pt.kptoip[0];
   pt.ibar[0] = pt.ich[0] = 0;
-  pt.iptype[i] = 0;
+  pt.iptype[i] = kResonanceFamily;
   pt.am[0] = pt.amdisc[0] = 0.0;
   Paprop& pp = PAPROP;
   pp.tmnlf[i] = 1e30;

@@ -1,5 +1,7 @@
-// Stand-in of the intranuclear cascade until it is built: one quasi-elastic
-// knock-out per event. The struck nucleon is a proton with probability
+// Stand-in of the cascade stages after the start (the choice of the next
+// particle, the surface, the end of the cascade and the exciton stage)
+// until they are built: the driver hands every start on a nucleus over
+// here, and the event ends as one quasi-elastic knock-out. The struck nucleon is a proton with probability
 // Z/A; the residual nucleus (A - 1) stays at rest in its ground state, and
 // the projectile and the nucleon share the rest of the energy and momentum
 // as two bodies, with the momentum transfer t drawn from exp(-8 |t|)
@@ -23,6 +25,7 @@
 #include "runtime/random.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
+#include "cascade/virnak_steps.h"
 
 namespace zqora {
 
@@ -70,6 +73,12 @@ bool knock_out(int kproj, int kn, double cxx, double cyy, double czz, double wee
   return true;
 }
 
+void note() {
+  standin_note(said,
+               " *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an "
+               "absorption per event ***");
+}
+
 void pass_through(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee) {
   const double e = eke + PART.am[kproj];
   book(stack_product(kproj, PART.am[kproj], e, pproj * cxx, pproj * cyy, pproj * czz, wee,
@@ -80,10 +89,18 @@ void pass_through(int kproj, double eke, double pproj, double cxx, double cyy, d
 
 }  // namespace
 
-void virnak(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee) {
-  standin_note(said,
-               " *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an "
-               "absorption per event ***");
+void virnak_fusion(double wee) {
+  note();
+  const VirnakState& s = virnak_state();
+  if (!fuse_to_residual(s.ibtot, s.ichtot)) {
+    pass_through(s.kproj, s.eke, s.pproj, s.txx, s.tyy, s.tzz, wee);
+    return;
+  }
+  if (PAREVT.levprt) evevap(wee);
+}
+
+void virnak_knock_out(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee) {
+  note();
   const Resnuc& r = RESNUC;
   const int kn = zqrndm() * r.ibtar < r.ichtar ? 1 : 8;
   if (!knock_out(kproj, kn, cxx, cyy, czz, wee)) {

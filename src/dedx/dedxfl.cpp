@@ -121,18 +121,7 @@ void add_deposit(double t) {
 // taken scaled by e^-a, which is the same inversion.
 int poisson_by_inversion(double a) {
   const double u = zqrndm();
-  if (a <= 700.0) {
-    const double r = u * std::exp(a);
-    if (r < 1.0) return 0;
-    double term = 1.0, sum = 1.0;
-    int n = 0;
-    while (sum < r && n < 100000) {
-      ++n;
-      term *= a / n;
-      sum += term;
-    }
-    return n;
-  }
+  if (a <= 700.0) return poisson_exp_inversion(a, u);
   double lterm = -a, sum = std::exp(lterm);
   int n = 0;
   const double la = std::log(a);

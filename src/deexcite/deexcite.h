@@ -24,4 +24,14 @@ void staefl();
 // the mass convention are left as they were.
 void hvfrev(int& kp, double we);
 
+// Coalescence of the cascade's emitted nucleons into light clusters (mode
+// 0 during the cascade, 1 at its end), and the random displacement of
+// candidate mpclsc.
+void clscst(double wee, int mode);
+void clscsm(int mpclsc);
+
+// Polarisation of GENSTK entry kp from the projectile kproj (particle-table
+// code).
+void fixpol(int kp, int kproj);
+
 }  // namespace zqora

@@ -4,6 +4,8 @@
 // samplers they call.
 #pragma once
 
+#include "records/array.h"
+
 namespace zqora {
 
 // Energy lost (shower unit) over a path rcm (cm at the reference density)
@@ -43,5 +45,19 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
 // particle is to be stopped.
 void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge, bool& ldextr);
 void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge, bool& ldextr);
+
+// The first ilvl + 2 cumulants (escumr, in units of the lower end avionr of
+// the close collisions, epseff = E/avionr) of the loss by a Poisson number of
+// mean avenum of close collisions with x = T/E in [xmin, xmax]: Moller
+// (edflin: gm1ogs, tgm1og of the weight, alnyoy = ln(ymax/ymin), y = 1 - x,
+// f0mllr and f1mllr the integrals of w and x w) or Bhabha (pdflin: the
+// coefficients cibhbh, the power differences xmax^k - xmin^k in xxixni, of
+// which 1 to 4 are given and the rest are filled, f0bhbh and f1bhbh).
+void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, double alnyoy, double xmin, double xmax,
+            double ymin, double ymax, double deltax, double xx2xn2, double xmxxmn, double ymxymn, double f0mllr,
+            double f1mllr, double epseff, Array<double, 1, 6>& escumr);
+void pdflin(int ilvl, double avenum, const Array<double, 1, 5>& cibhbh, double alnxox, double xmin, double xmax,
+            double xmn2, double xmx2, Array<double, 1, 9>& xxixni, double f0bhbh, double f1bhbh, double epseff,
+            Array<double, 1, 6>& escumr);
 
 }  // namespace zqora

@@ -20,6 +20,7 @@
 #include "records/fheavy.h"
 #include "records/genstk.h"
 #include "records/genthr.h"
+#include "records/ioprcm.h"
 #include "records/isotop.h"
 #include "records/ncsfta.h"
 #include "records/nucge.h"
@@ -461,6 +462,10 @@ enum class Attempt { next_step, restart, leave, pass_through };
 
 // 11. The cascade, and what it asks for afterwards.
 Attempt cascade(PrecllCall& c) {
+  if (std::abs(PART.ibar[c.kproj]) >= 2) {
+    IOPRCM.ibion = PART.ibar[c.kproj];
+    IOPRCM.ichion = PART.ich[c.kproj];
+  }
   virnak(c.kproj, c.ekin, c.pproj, c.txj, c.tyj, c.tzj, c.we);
   if (c.decay_code) ncdcyr();
   if (SPCSMP.lspcrs) return Attempt::leave;

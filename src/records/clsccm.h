@@ -16,6 +16,10 @@ struct Clsccm {
   Array<double, -6, -3> bnclmx{{3.0, 3.0, 3.0, 8.0}};
   double dsclcy = 4.0, ddscly = 0.7, ftscly = 1.5;
   int iclflg = 1233;
+  // The per-event bookkeeping the cascade driver sets.
+  bool l121cl = false, lfclsc = false;  // candidates follow GENSTK one to one; its companion
+  int n0clsc = 0, npclsc = 0, nsclsc = 0, icycls = 0;
+  double astkcl = 0;
 };
 inline Clsccm CLSCCM;
 

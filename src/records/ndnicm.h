@@ -22,6 +22,9 @@ struct Ndnicm {
   Array<double, 1, 3> pollpt{};        // polarisation of the charged lepton, space part
   double po0lpt = 0.0;                 // its time part
   double polprl = 0.0;                 // its component along the lepton momentum
+  // The members the cascade driver adds.
+  int nuclid = 0;        // neutrino event code (-1: events from outside)
+  bool lnditp = false;   // an external event is stored for the cascade start
 };
 inline Ndnicm NDNICM;
 

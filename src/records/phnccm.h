@@ -16,6 +16,7 @@ struct Phnccm {
   // weighted components of the last evaluation with their sum (mb).
   double wquade = 1.0, wgdrtt = 1.0, wgdelt = 1.0, wgamhg = 1.0;
   double squade = 0.0, sgdrtt = 0.0, sgdelt = 0.0, sgamhg = 0.0, sgamtt = 0.0;
+  int jphflg = 0;  // photon absorption mode chosen: 1 giant resonance, 2 quasi-deuteron, 3 Delta
 };
 inline Phnccm PHNCCM;
 

@@ -17,6 +17,7 @@ inline Tmplev TMPLEV;
 struct Tmpnuc {
   int nprnsv = 0;                    // nucleons of the saved collision list
   Array<int, 1, 260> iprnsv{}, jprnsv{};  // their kind and level
+  bool nsavin = false;  // a nucleus configuration is saved
 };
 inline Tmpnuc TMPNUC;
 

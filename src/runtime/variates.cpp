@@ -150,6 +150,19 @@ int ipoids(double avenum) {
 
 int kpoids(double avenum) { return poisson_inversion(avenum); }
 
+int poisson_exp_inversion(double a, double u) {
+  const double r = u * std::exp(a);
+  if (r < 1.0) return 0;
+  double term = 1.0, sum = 1.0;
+  int n = 0;
+  while (sum < r && n < 100000) {
+    ++n;
+    term *= a / n;
+    sum += term;
+  }
+  return n;
+}
+
 // --- Truncated normal ---------------------------------------------------------------------
 
 void norred(double& rgauss, double& redsig) {

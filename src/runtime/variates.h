@@ -39,6 +39,10 @@ double smstud(int n);
 int ipoids(double avenum);
 // Inversion at any mean; 20001 when the cumulative sum never exceeds the uniform.
 int kpoids(double avenum);
+// Inversion of a Poisson distribution of mean a for the uniform u with the
+// terms scaled by e^a: the smallest n with 1 + a + ... + a^n/n! >= u e^a
+// (at most 100000). Draws nothing; e^a overflows above a = 709.
+int poisson_exp_inversion(double a, double u);
 
 // Normal deviate truncated to [-|redsig|, |redsig|]; redsig becomes |redsig|.
 void norred(double& rgauss, double& redsig);

@@ -40,12 +40,21 @@ constexpr double kTwoNeutrons = 1.87913126;  // twice the neutron mass (GeV)
 // Code of a nucleus from its identity; the sign is the caller's.
 int nucleus_code(int ih, int im, int iz, int ia) { return 1000000000 * ih + 10000000 * im + 100000 * iz + 100 * ia; }
 
+// Transport code of light fragment kind k: a lone neutron (kind 1) or
+// proton (kind 2), the residual of an interaction that left one nucleon,
+// is a nucleon; -k would name an optical photon or the generic heavy ion.
+int light_code(int k) {
+  if (k == 1) return 8;
+  if (k == 2) return 1;
+  return -k;
+}
+
 // Secondary m of GENSTK from fragment j of FHEAVY.
 void fragment_to_genstk(int j, int m) {
   Fheavy& f = FHEAVY;
   Genstk& g = GENSTK;
   const int k = f.kheavy[j];
-  g.kpart[m] = k <= 6 ? -k : -(nucleus_code(f.ihheav[k], f.imheav[k], f.icheav[k], f.ibheav[k]) + k);
+  g.kpart[m] = k <= 6 ? light_code(k) : -(nucleus_code(f.ihheav[k], f.imheav[k], f.icheav[k], f.ibheav[k]) + k);
   g.tki[m] = f.tkheav[j];
   g.plr[m] = f.pheavy[j];
   g.cxr[m] = f.cxheav[j];

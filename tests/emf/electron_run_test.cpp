@@ -62,19 +62,26 @@ std::string water_deck(const std::string& fix, const std::string& primaries) {
          card("USRTRACK", {"0.01", "0.0001"}, "&") + card("START", {primaries}) + card("STOP");
 }
 
+// With the e+/e- loss fluctuations of the defaults as with them switched
+// off (IONFLUCT): the fluctuations keep the mean loss, so the track length
+// stays.
 TEST(ElectronRun, TrackLengthInWaterIsTheDifferenceOfTheCsdaRanges) {
-  zqtest::TempDir dir;
-  const zqtest::ChildResult r =
-      zqtest::run_zqora(dir.path(), water_deck(card("EMFFIX", {"WATER", "0.02"}, "PRINT"), "1000.0"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string out = zqtest::slurp(dir / "fort.11");
-  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.31"));
-  ASSERT_EQ(recs.size(), 3u);
-  // One energy bin of 9.9 MeV over a volume of 1 cm3: fluence per GeV.
-  const double track = zqtest::reals_of(recs[2]).at(0) * 0.0099;
-  // ESTAR CSDA ranges at I = 75 eV: 4.975 cm at 10 MeV, 2.550 cm at 5 MeV.
-  EXPECT_NEAR(track, 4.975 - 2.550, 0.03 * 2.425);
-  EXPECT_NEAR(missing(out), 0.0, 1e-9);
+  for (const std::string fluct : {"", "off"}) {
+    const std::string extra = fluct.empty() ? "" : card("IONFLUCT", {"0.0", "-1.0", "1.0", "WATER", "WATER"});
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r =
+        zqtest::run_zqora(dir.path(), water_deck(card("EMFFIX", {"WATER", "0.02"}, "PRINT") + extra, "1000.0"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.31"));
+    ASSERT_EQ(recs.size(), 3u);
+    // One energy bin of 9.9 MeV over a volume of 1 cm3: fluence per GeV.
+    const double track = zqtest::reals_of(recs[2]).at(0) * 0.0099;
+    // ESTAR CSDA ranges at I = 75 eV: 4.975 cm at 10 MeV, 2.550 cm at 5 MeV.
+    EXPECT_NEAR(track, 4.975 - 2.550, 0.03 * 2.425) << fluct;
+    EXPECT_NEAR(missing(out), 0.0, 1e-9) << fluct;
+    EXPECT_EQ(out.find("dE/dx fluctuations not activated for this medium") == std::string::npos, fluct.empty());
+  }
 }
 
 // 1 MeV positrons stop in a water sphere of 1 cm (their range is 0.44 cm).
@@ -217,6 +224,19 @@ std::string lead_deck(const std::string& extra, const std::string& energy, const
          card("EMFCUT", {"-0.0001", "0.00001", "1.0", "LEAD", "LEAD"}, "PROD-CUT") +
          card("EMFCUT", {"-0.0001", "0.00001", "0.0", "target", "target"}) + extra +
          card("START", {primaries}) + card("STOP");
+}
+
+// A shower in lead with loss fluctuations of e+/e- closes its energy
+// balance.
+TEST(ElectronRun, ShowerInLeadWithFluctuationsKeepsItsEnergy) {
+  zqtest::TempDir dir;
+  const std::string fluct = card("IONFLUCT", {"0.0", "1.0", "1.0", "LEAD", "LEAD"});
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), lead_deck(fluct, "-1.0", "10.0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  EXPECT_EQ(out.find("dE/dx fluctuations not activated for this medium"), std::string::npos);
+  EXPECT_NEAR(missing(out), 0.0, 1e-9);
+  EXPECT_GT(zqtest::balance_value(out, " GeV electro-magnetic showers"), 0.5);
 }
 
 TEST(ElectronRun, LongRunningShowerProfileInLead) {

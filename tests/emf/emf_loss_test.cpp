@@ -204,15 +204,18 @@ TEST_F(Loss, ParticleStoppedWithinTheStep) {
 
 TEST_F(Loss, SmallLossSampledWithARaisedSetting) {
   // A material without fluctuations and a loss below 3 I: the setting is
-  // raised for the sampler and restored afterwards.
+  // raised for the sampler, which then keeps a deposit list, and restored
+  // afterwards. The medium has no loss constant, so no close collision:
+  // the sampled loss is a whole number of quanta I = 75 eV.
   EMFMAT.lemfla[1] = true;
   DPDXCM.msdpdx[3] = 20;
   DPDXCM.anpicm[3] = 0.0;
   double n = 0, r = 0, p = 0;
-  EXPECT_NEAR(emenio(1, 10.0, 1.0e-5, 3.0, n, r, p, 1), 3.0e-5, 1e-15);
+  const double q = emenio(1, 10.0, 1.0e-5, 3.0, n, r, p, 1) / 75e-6;
+  EXPECT_NEAR(q, std::round(q), 1e-9);
+  EXPECT_TRUE(ALLDLT.lalldl);
   EXPECT_EQ(DPDXCM.msdpdx[3], 20);
   EXPECT_EQ(DPDXCM.anpicm[3], 0.0);
-  EXPECT_NE(cap.out().find("EDEDXF"), std::string::npos);
 }
 
 // Media for the oscillators: edges of element Z at 0.01 Z^2 keV (shower

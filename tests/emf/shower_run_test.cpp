@@ -73,7 +73,11 @@ class NarrowBeam : public ::testing::TestWithParam<Attenuation> {};
 TEST_P(NarrowBeam, AttenuationAgreesWithTheTables) {
   const Attenuation& a = GetParam();
   zqtest::TempDir dir;
-  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), with_primaries(read_deck(a.deck), "40000.0"));
+  // The e+/e- loss fluctuations of every material are switched off: they
+  // do not change the attenuation of the photons and off the run is short.
+  std::string deck = with_primaries(read_deck(a.deck), "40000.0");
+  deck.insert(deck.find("\nSTART") + 1, card("IONFLUCT", {"0.0", "-1.0", "1.0", "3.0", "710.0"}));
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
   ASSERT_EQ(r.status, 0) << r.err;
   // The summed fluence: the transmitted fraction times the 1 cm of the detector.
   const double t = last_value(zqtest::slurp(dir / "fort.21")) * a.bin_width;

@@ -58,14 +58,15 @@ TEST(FieldDeck, BendingMatchesTheHelixRadius) {
   EXPECT_NEAR(moment / sum, y_centre, 0.06);
   EXPECT_NEAR(moment / sum, 15.50, 0.06);
   // The tracks enter the slab at y_slab and leave it a slope further on:
-  // the edges of the deposit, leaving out the last half per cent on either
-  // side (a proton scattered elastically in the slab strays beyond them).
+  // the edges of the deposit, leaving out the last per cent on either side
+  // (a proton scattered in the slab and the secondaries of its nuclear
+  // interactions stray beyond them).
   double below = 0.0, edge_lo = 99.0, edge_hi = 0.0;
   for (std::size_t i = 0; i < dose.size(); ++i) {
     const double y = 15.0 + (i + 0.5) * dy;
     below += dose[i] * volume;
-    if (below > 0.005 * sum) edge_lo = std::min(edge_lo, y);
-    if (below < 0.995 * sum) edge_hi = y;
+    if (below > 0.01 * sum) edge_lo = std::min(edge_lo, y);
+    if (below < 0.99 * sum) edge_hi = y;
   }
   EXPECT_LE(lo, edge_lo);
   EXPECT_GE(hi, edge_hi);

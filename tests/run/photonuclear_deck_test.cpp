@@ -86,8 +86,8 @@ TEST(PhotonuclearDeck, LeadInelasticLengthAtTheGiantResonance) {
 // 10 GeV photons on 5 mm of lead with only the high-energy photonuclear
 // component on, its interaction length shortened a thousandfold: the
 // photons become vector mesons; those produced coherently decay (rho0 and
-// omega into pi+ pi- and pi0, phi into K+ K-), so charged pions come in
-// pairs of opposite charge.
+// omega into pi+ pi- and pi0, phi into K+ K-), so charged pions come
+// mostly in pairs of opposite charge.
 TEST(PhotonuclearDeck, HighEnergyPhotonsOnLeadMakeVectorMesons) {
   const std::string deck = R"(TITLE
 Vector mesons from 10 GeV photons on lead
@@ -113,7 +113,10 @@ STOP
   const std::string yields = out.substr(at);
   const double pip = balance_value(yields, ") PION+ "), pim = balance_value(yields, ") PION- ");
   EXPECT_GT(pip, 0.0);
-  EXPECT_DOUBLE_EQ(pip, pim);
+  // Mostly in pairs from the decays; the hadronic events of the mesons on
+  // the nucleus add a few unpaired ones.
+  EXPECT_GT(pim, 0.0);
+  EXPECT_NEAR(pip, pim, 0.15 * (pip + pim) / 2.0);
   EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));
 }
 

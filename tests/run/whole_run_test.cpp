@@ -153,8 +153,8 @@ namespace {
 // that covers the cylinder exactly holds GeV per gram per primary, so the
 // dose times the cell's mass (density 1 g/cm3 times 1.25 times the ring's
 // volume) summed over the cells is the energy deposited per primary, which
-// the summary gives. A DOSE-EM binning of the same mesh stays empty: the
-// protons deposit no electromagnetic energy.
+// the summary gives. A DOSE-EM binning of the same mesh stays nearly empty:
+// only the de-excitation photons of the stars deposit electromagnetic energy.
 TEST(WholeRun, DoseTimesMassIsTheDepositedEnergy) {
   const std::string mesh = card("USRBIN", {"0.", "0.", "0.", "10.", "1.", "30."}, "&");
   const std::string deck =
@@ -167,8 +167,8 @@ TEST(WholeRun, DoseTimesMassIsTheDepositedEnergy) {
   ASSERT_EQ(r.status, 0) << out;
   EXPECT_EQ(out.find(" *** Mesh binnings"), std::string::npos) << "a binning scored nothing";
   const double deposited = zqtest::deposited_in_matter(out);
-  // Only neutrons of the stars escape.
-  EXPECT_LT(balance(out, " GeV particles escaping the system"), 0.03 * 0.2);
+  // Only neutrons and de-excitation photons of the stars escape.
+  EXPECT_LT(balance(out, " GeV particles escaping the system"), 0.04 * 0.2);
   EXPECT_GT(deposited, 0.18);
 
   const double pi = 3.14159265358979324;
@@ -186,7 +186,14 @@ TEST(WholeRun, DoseTimesMassIsTheDepositedEnergy) {
   recs = records_of(zqtest::slurp(dir / "fort.22"));
   ASSERT_EQ(recs.size(), 3u);
   ASSERT_EQ(recs[2].size(), 4u * 300u);
-  for (std::size_t k = 0; k < 300; ++k) EXPECT_EQ(real_at(recs[2], 4 * k), 0.0f) << "cell " << k + 1;
+  double em = 0.0;
+  for (int iz = 0; iz < 30; ++iz)
+    for (int ir = 0; ir < 10; ++ir) {
+      const double dose_em = real_at(recs[2], 4 * (10 * iz + ir));
+      EXPECT_GE(dose_em, 0.0f) << "cell " << 10 * iz + ir + 1;
+      em += dose_em * 1.0 * 1.25 * pi * ((ir + 1) * (ir + 1) - ir * ir);
+    }
+  EXPECT_LT(em, 0.01 * deposited);
 }
 
 }  // namespace

@@ -111,6 +111,18 @@ TEST_F(IonSecondaries, FragmentsMoveToTheSecondaryList) {
   EXPECT_EQ(f.ibheav[4], 3);
 }
 
+TEST_F(IonSecondaries, LoneNucleonFragmentsBecomeNucleons) {
+  Fheavy& f = FHEAVY;
+  f.npheav = 3;
+  f.kheavy[1] = 1, f.kheavy[2] = 2, f.kheavy[3] = 3;
+  GENSTK.np = 0;
+  int npsecn = 0;
+  hv2stk(npsecn, false);
+  EXPECT_EQ(GENSTK.kpart[1], -3);  // deuteron
+  EXPECT_EQ(GENSTK.kpart[2], 1);   // proton
+  EXPECT_EQ(GENSTK.kpart[3], 8);   // neutron
+}
+
 TEST_F(IonSecondaries, FragmentsFillTheListToItsLastEntry) {
   FHEAVY.npheav = 2;
   FHEAVY.kheavy[1] = FHEAVY.kheavy[2] = 6;

@@ -128,7 +128,7 @@ TEST(KaskadRun, ProtonsInWaterCloseTheEnergyBalance) {
 TEST(KaskadRun, ElectromagneticParticlesEnterTheShowerAtTheWater) {
   for (const char* particle : {"PHOTON", "ELECTRON"}) {
     const std::string deck = card("TITLE") + "electromagnetic particles on water\n" +
-                             beam("-0.5", particle, "-10.0") + water_geometry() + card("START", {"10.0"}) +
+                             beam("-0.5", particle, "-10.0") + water_geometry() + card("START", {"30.0"}) +
                              card("STOP");
     std::vector<Step> steps;
     DeckRun r = run_with_dump(deck, steps);

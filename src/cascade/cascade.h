@@ -1,0 +1,96 @@
+// The intranuclear cascade: its bookkeeping services, the collision
+// routines it dispatches to and the transport steps it calls. Lengths in
+// fm, energies in GeV, momenta in GeV/c.
+#pragma once
+
+namespace zqora {
+
+// ---- Bookkeeping services of the driver ----
+// Class code of the current collision from the first channel flag of
+// NUCFLG that is set, plus 10,000,000 x |NUCGE3 kprin|; aborts "ICLSSF"
+// when none is set.
+int iclssf();
+// Probability of leaving the cascade at kinetic energy eke: prbcum up to
+// 0.03 GeV, 1 from 0.05 GeV, a sine ramp between.
+double prbctf(double eke, double prbcum);
+// The projectile leaves unchanged: one GENSTK entry counted before the
+// interaction (np0 and np raised), the residual is the target.
+void pnotin(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee);
+// The final state of a collision on a single-nucleon target: every live
+// PARNUC slot to GENSTK, the balance checked (lresmp on failure).
+void ponfin(double wee);
+// Angular momentum of the colliding system before a collision, and its
+// replacement by that of the products after the first performed one.
+void cmanmo();
+void upanmo();
+// Save, keep and restore the diffraction flags around a collision.
+void svdffl(bool lbimpc);
+void kpdffl();
+void rsdffl(bool lbimpc);
+
+// ---- Collision routines: one collision of the current particle (PARNUC
+// slot ikpmx, 0 for the projectile before it entered the list; code
+// NUCGE3 kprin) with the partner the transport chose. ltrnxt comes back
+// true when the collision did not take place. ----
+#define ZQORA_COLLISION_ARGS                                                                            \
+  int &ikpmx, int &krflin, double &wee, double &erecmn, bool &lbimpc, int &icycl, int &nhole, int &nprot, \
+      int &nneut, int &npro0, int &nneu0, bool &ltrnxt
+void nucnuc(ZQORA_COLLISION_ARGS);
+void ancnuc(ZQORA_COLLISION_ARGS);
+void anncan(ZQORA_COLLISION_ARGS);
+void pioabs(ZQORA_COLLISION_ARGS);
+void pionuc(ZQORA_COLLISION_ARGS);
+void piabth(ZQORA_COLLISION_ARGS);
+void kaonuc(ZQORA_COLLISION_ARGS);
+void kbanuc(ZQORA_COLLISION_ARGS);
+void kbsnuc(ZQORA_COLLISION_ARGS);
+void rsnnuc(ZQORA_COLLISION_ARGS);
+void hdncin(ZQORA_COLLISION_ARGS);
+void hdncgl(ZQORA_COLLISION_ARGS);
+void muoabs(ZQORA_COLLISION_ARGS);
+void nucdcy(ZQORA_COLLISION_ARGS);
+void deustr(ZQORA_COLLISION_ARGS);
+void lpncln(ZQORA_COLLISION_ARGS);
+// The neutrino collision; lntape: take the stored external event.
+void nuncln(ZQORA_COLLISION_ARGS, bool lntape);
+#undef ZQORA_COLLISION_ARGS
+
+// Save and restore the nucleus configuration around a collision (TMPNUC
+// nsavin), and give back the particle-table slots lent to resonances.
+void svcnfg(int icycl, int nhole);
+void prcnfg(int& icycl, int& nhole);
+void unsrsn(int mode);
+
+// ---- Transport steps ----
+// Entrance of the projectile kproj along (tx, ty, tz): impact parameter,
+// first collision point and partner (NUCGE2, NUCGEO ntargt, knucij) and its
+// channel flag; lblwbr comes back set below the Coulomb barrier.
+void bimsel(int kproj, double tx, double ty, double tz, bool& lbchck, bool& lblwbr);
+// The projectile on to its next candidate collision on the entrance path,
+// and any other particle on to its next collision.
+void bimnxt(bool& lbchck, bool& lblwbr);
+void nwinxt(bool& lbchck, bool& ltrhlp);
+// Start-inside set-up of the current particle.
+void stiopr();
+// The absorption point of a photon (NUCGE3 kprin 7) in the current
+// nucleus, the radial bins weighted by brprot brneut rho_p^powpro
+// rho_n^powneu per unit volume, with the collision geometry, the local
+// densities and Fermi quantities and the photon's angular momentum there.
+void phanmo(double brprot, double powpro, double brneut, double powneu);
+
+// ---- Capacities of the in-nucleus records ----
+// The slot allocators of the collision routines: a slot number, or 0 with
+// the event flagged when the record is full (PARNUC slot 1000 is the
+// driver's backup slot and is never given out).
+int parnuc_slot();
+int resonance_slot();
+bool collision_record_room(int ipt);
+bool participant_room(int n);
+bool hole_room(int n);
+bool ion_nucleon_room(int n);
+// The record whose capacity an allocator refused since the last clear, or
+// nullptr; cleared at the start of every event.
+const char* capacity_refused();
+void clear_capacity();
+
+}  // namespace zqora

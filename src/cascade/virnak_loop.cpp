@@ -1,0 +1,322 @@
+// The explicit cascade of the driver on a single-nucleon target: the reset
+// and entrance of the projectile, the collision loop with its dispatch to
+// the collision routines, and the final state written by ponfin after the
+// one collision there is.
+#include <cmath>
+#include <string>
+
+#include "cascade/cascade.h"
+#include "cascade/virnak_steps.h"
+#include "records/cmblnc.h"
+#include "records/currpt.h"
+#include "records/lbrctr.h"
+#include "nuclear/structure.h"
+#include "records/ioprcm.h"
+#include "records/ncsfta.h"
+#include "records/ndnicm.h"
+#include "records/nucflg.h"
+#include "records/nucge.h"
+#include "records/nucgeo.h"
+#include "records/nucgii.h"
+#include "records/nucpot.h"
+#include "records/nucpwi.h"
+#include "records/nucsft.h"
+#include "records/parnuc.h"
+#include "records/part.h"
+#include "records/resnuc.h"
+#include "records/spcsmp.h"
+#include "records/tmplev.h"
+#include "runtime/abort.h"
+#include "runtime/random.h"
+#include "runtime/units.h"
+
+namespace zqora {
+
+namespace {
+
+enum class Next { collide, performed, done, stand_in };
+
+// 19. Reset of the cascade.
+void reset_cascade(VirnakState& s) {
+  s.icycl = 0;
+  NUCGE3.npumfn = 0;
+  s.lprcyc = true;
+  s.lbchck = false;
+  s.lbimpc = true;
+  s.lblwbr = false;
+  NUCFLG.clear_channels();
+  s.ireint[1] = s.ireint[2] = 0;
+  s.ekfrei[1] = s.ekfrei[2] = 0.0;
+  s.rhorei = {};
+  Nucgii& n = NUCGII;
+  n.ekfexp[1] = n.ekfexp[2] = 0.0;
+  n.rhoexp = {};
+  NUCGE3.kprin = s.kproj;
+  NUCGE3.akprin = PART.am[s.kproj];
+  NUCGE2.ekecon = s.eke;
+  NUCGE2.pnucco = s.pproj;
+  s.krflin = 0;
+  s.ikpmx = 0;
+  s.erecld = s.bnprev = 0.0;
+}
+
+// 21. The neutrino trial modes; false when the event is left.
+bool neutrino_modes(VirnakState& s) {
+  Nucflg& f = NUCFLG;
+  Ndnicm& d = NDNICM;
+  const bool v = f.lnusct && d.lnditp;
+  if (SPCSMP.lspcrs) {
+    bool w = v;
+    if (f.lnusct) {
+      ++s.inutri;
+      f.lnusct = false;
+      w = false;
+    }
+    d.lnditp = w;
+    abandon_event(s);
+    return false;
+  }
+  if (CMBLNC.lnupau) {
+    ++s.inutri;
+    abandon_event(s);
+    f.lnusct = d.lnditp = false;
+    return false;
+  }
+  d.lnditp = v;
+  return true;
+}
+
+// 22. Below the barrier, and the projectile's own nucleons.
+Next below_barrier(VirnakState& s) {
+  const int k = NUCGE3.kprin;
+  if (k == 1 || k == 8 || k < -1) {
+    if (s.lblwbr) {
+      if (NUCFLG.lpnprj() || s.ibpres < 5) return Next::stand_in;
+      zqabrt("VIRNAK", " A-A BELOW BARRIER");
+    }
+    s.npro0 = PART.ich[k];
+    s.nneu0 = PART.ibar[k] - PART.ich[k];
+    return Next::collide;
+  }
+  if (s.lblwbr && (k == 24 || k == 15)) {
+    pnotin(s.kproj, s.eke, s.pproj, s.txx, s.tyy, s.tzz, s.wee);
+    return Next::done;
+  }
+  s.npro0 = s.nneu0 = 0;
+  return Next::collide;
+}
+
+// 24. The medium at the entrance.
+void entrance_medium(VirnakState& s) {
+  const int ipt = CURRPT.iptcur;
+  s.wllpro = NUCGE2.wllred;
+  Nucge2& g2 = NUCGE2;
+  Nucge3& g3 = NUCGE3;
+  Nucgeo& g = NUCGEO;
+  if (NUCFLG.lpnncl[ipt]) {
+    s.iaaft = s.izaft = 0;
+    s.vcouse = 0.0;
+    g3.bnproj = 0.0;
+    s.qrcpre(0, ipt) = 0.0;
+    g2.rhomem = g2.ekfmem = g2.eexmin = 0.0;
+    g3.eexdel = g3.eexany = 0.0;
+  } else {
+    s.vcouse = 0.8 * NUCSFT.vcousv[ipt];
+    g3.bnproj = s.wllpro * g3.bndnuc;
+    s.qrcpre(0, ipt) = -g3.bnproj;
+    g2.rhomem = 0.5 * (g2.rhoimt + g.rhoimp());
+    g2.ekfmem = 0.5 * (g.ekfimp() + std::max(0.0, g.ekfpro[ipt]));
+    const int k = g3.kprin;
+    const Resnuc& r = RESNUC;
+    s.iaaft = s.ibpres + r.ibres - PART.ibar[k];
+    s.izaft = r.icres + IOPRCM.icpres - PART.ich[k];
+    eexlvl(s.iaaft, s.izaft, g3.eexdel, g2.eexmin, s.eexcon);
+    g3.eexany = g3.eexdel;
+  }
+  g.defnuc(1, ipt) = g.defnuc(2, ipt) = 0.0;
+}
+
+// 25.-26. Top of a collision: the configuration saved, the channel
+// classified, the diffraction flags and the angular momentum taken.
+void top_of_collision(VirnakState& s) {
+  s.ltrnxt = s.lblwbr = false;
+  Nucflg& f = NUCFLG;
+  if (f.lftcur && !TMPNUC.nsavin) svcnfg(s.icycl, s.nhole);
+  NUCGII.inindx = iclssf();
+  s.lbimsv = s.lbimpc;
+  svdffl(s.lbimpc);
+  cmanmo();
+}
+
+// 27. The neutrino collision with its opacity bookkeeping; false when the
+// event is paused.
+bool neutrino_collision(VirnakState& s) {
+  const bool lntape = NDNICM.nuclid == -1;
+  if (!lntape) ++s.inutri;
+  nuncln(s.ikpmx, s.krflin, s.wee, s.erecmn, s.lbimpc, s.icycl, s.nhole, s.nprot, s.nneut, s.npro0, s.nneu0,
+         s.ltrnxt, lntape);
+  Cmblnc& b = CMBLNC;
+  if (lntape) {
+    s.eotest = b.ettot;
+    b.umoini = std::sqrt(std::max((b.ettot - b.pttot) * (b.ettot + b.pttot), 0.0));
+    return true;
+  }
+  if (SPCSMP.lspcrs || b.lnupau) {
+    ++s.inupau;
+    abandon_event(s);
+    NUCFLG.lnusct = false;
+    return false;
+  }
+  NUCGE2.opacty = 1.0 / s.inutri;
+  NUCGE3.opnopa = static_cast<double>(s.inupau) / s.inutri;
+  return true;
+}
+
+using Routine = void (*)(int&, int&, double&, double&, bool&, int&, int&, int&, int&, int&, int&, bool&);
+
+// The routine a family's row selects, the first flag set winning; nullptr
+// with the abort reason in none when no flag of the row is set, and
+// neutrino set when the row chooses the neutrino collision.
+struct Choice {
+  Routine routine = nullptr;
+  const char* none = "Int_kind";
+  bool neutrino = false;
+};
+
+Routine hit_list() { return NUCGEO.ntargt[CURRPT.iptcur] < 2 ? hdncin : hdncgl; }
+
+Choice hadron_row(int family) {
+  const Nucflg& f = NUCFLG;
+  const bool el = f.lelstc, ex = f.lelstc || f.lchexc;
+  Choice c;
+  switch (family) {
+    case 1: c.none = "Nuc_Int_kind", c.routine = el ? nucnuc : nullptr; break;
+    case 2: c.none = "AntiNucleon_Int_kind", c.routine = ex ? ancnuc : f.lannhl ? anncan : nullptr; break;
+    case 3:
+      c.none = "Pion_Int_kind";
+      c.routine = f.labrst || f.labsrp ? pioabs : ex ? pionuc : f.labsth ? piabth : nullptr;
+      break;
+    case 4: c.none = "Kaon_Int_kind", c.routine = ex ? kaonuc : nullptr; break;
+    case 5: c.none = "KaonBar_Int_kind", c.routine = ex ? kbanuc : f.lstexc ? kbsnuc : nullptr; break;
+    default: c.none = "Reson_Int_kind", c.routine = ex ? rsnnuc : nullptr; break;
+  }
+  if (c.routine == nullptr && f.linels) c.routine = hit_list();
+  return c;
+}
+
+Choice other_row(int family, int kproj) {
+  const Nucflg& f = NUCFLG;
+  Choice c;
+  if (kproj == 11 && f.labrst) c.routine = muoabs;
+  else if (f.lncdcy) c.routine = nucdcy;
+  else if (family < -29) c.none = "Heavy_Int_kind", c.routine = f.ldeust ? deustr : nullptr;
+  else if (f.lnusct) c.neutrino = true;
+  else if (f.llpsct) c.routine = lpncln;
+  return c;
+}
+
+bool is_hadron_row(int family) { return (family >= 1 && family <= 5) || family == 25; }
+
+// 29. A refused collision// 29. A refused collision: the particle moves on along its path.
+Next refused_collision(VirnakState& s) {
+  s.lbchck = s.ltrhlp = false;
+  if (s.lbimpc) bimnxt(s.lbchck, s.lblwbr);
+  else nwinxt(s.lbchck, s.ltrhlp);
+  const int ipt = CURRPT.iptcur;
+  if (NUCGEO.ntargt[ipt] < 0) {
+    prcnfg(s.icycl, s.nhole);
+    return Next::performed;
+  }
+  if (NUCGE2.bimpct > NUCPOT.radeff) return Next::stand_in;
+  if (s.lblwbr) {
+    const Next n = below_barrier(s);
+    if (n != Next::collide) return n;
+  }
+  if (s.lbimpc) return Next::collide;
+  Parnuc& p = PARNUC;
+  const Nucge2& g = NUCGE2;
+  const int k = s.ikpmx;
+  p.xstnuc[k] = g.ximptr, p.ystnuc[k] = g.yimptr, p.zstnuc[k] = g.zimptr;
+  p.rstnuc[k] = std::abs(g.rimptr);
+  p.isfnuc[k] = NUCGE3.isfcol;
+  if (NUCGE3.isfcol > NCSFTA.mcsfbn[ipt]) zqabrt("VIRNAK", "INVALID INT. POSITION");
+  return Next::collide;
+}
+
+// 30. A performed collision.
+void performed_collision(VirnakState& s) {
+  Nucflg& f = NUCFLG;
+  f.lftcur = f.lftcmp;
+  NUCGE3.ethrnd = 0.01 * (zqrndm() - 0.5);
+  Resnuc& r = RESNUC;
+  s.bbres = r.ibres, s.zzres = r.icres;
+  if (s.lbimsv && PARNUC.ekori > 1e-6) {
+    const Lbrctr& l = LBRCTR;
+    r.angres = l.angmom;
+    r.anxres = l.angmom * l.uangmo, r.anyres = l.angmom * l.vangmo, r.anzres = l.angmom * l.wangmo;
+    Cmblnc& b = CMBLNC;
+    b.axprct = r.anxres, b.ayprct = r.anyres, b.azprct = r.anzres;
+    b.llprct = NUCPWI.lllact;
+  }
+  s.lbimpc = s.lbimsv = false;
+  upanmo();
+}
+
+// A collision routine refused a slot of a full record: the event is given back.
+bool capacity_exceeded(VirnakState& s) {
+  const char* record = capacity_refused();
+  if (record == nullptr) return false;
+  const std::string line = std::string(" *** VIRNAK: capacity of ") + record + " exceeded, event resampled";
+  unit_write(15, line);
+  CMBLNC.lresmp = true;
+  abandon_event(s);
+  return true;
+}
+
+// 25.-31. One collision and what follows it.
+Next collision(VirnakState& s) {
+  top_of_collision(s);
+  if (!dispatch_collision(s)) return Next::done;
+  if (capacity_exceeded(s)) return Next::done;
+  rsdffl(s.lbimsv);
+  if (s.ltrnxt) {
+    const Next n = refused_collision(s);
+    if (n != Next::performed) return n;
+  }
+  performed_collision(s);
+  NUCFLG.clear_channels();
+  if (!NUCFLG.lpntrg()) return Next::stand_in;
+  ponfin(s.wee);
+  return Next::done;
+}
+
+}  // namespace
+
+bool dispatch_collision(VirnakState& s) {
+  const int family = PART.iptype[PART.kptoip[NUCGE3.kprin]];
+  const Choice c = is_hadron_row(family) ? hadron_row(family) : other_row(family, s.kproj);
+  if (c.neutrino) return neutrino_collision(s);
+  if (c.routine == nullptr) zqabrt("VIRNAK", c.none);
+  c.routine(s.ikpmx, s.krflin, s.wee, s.erecmn, s.lbimpc, s.icycl, s.nhole, s.nprot, s.nneut, s.npro0, s.nneu0,
+            s.ltrnxt);
+  if (family == 1 && (c.routine == hdncin || c.routine == hdncgl)) RESNUC.ancoll = NUCGEO.ntargt[CURRPT.iptcur];
+  return true;
+}
+
+void single_nucleon_cascade(VirnakState& s) {
+  reset_cascade(s);
+  bimsel(s.kproj, s.txx, s.tyy, s.tzz, s.lbchck, s.lblwbr);
+  if (!neutrino_modes(s)) return;
+  Next n = below_barrier(s);
+  if (n == Next::collide) {
+    entrance_medium(s);
+    do n = collision(s);
+    while (n == Next::collide);
+  }
+  if (n == Next::stand_in) {
+    if (s.lblwbr) virnak_fusion(s.wee);
+    else virnak_knock_out(s.kproj, s.eke, s.pproj, s.txx, s.tyy, s.tzz, s.wee);
+  }
+}
+
+}  // namespace zqora

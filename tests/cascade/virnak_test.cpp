@@ -1,0 +1,453 @@
+// The cascade driver virnak: its entry and start on hydrogen and on nuclei,
+// the single-nucleon final state ponfin and its balance, the collision
+// dispatch, the bookkeeping services and the capacities of the in-nucleus
+// records, and the test driver zqcasc run as a program.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cascade/cascade.h"
+#include "cascade/medium_fixture.h"
+#include "cascade/virnak_steps.h"
+#include "events/events.h"
+#include "nuclear/structure.h"
+#include "records/cmblnc.h"
+#include "records/currpt.h"
+#include "records/fheavy.h"
+#include "records/genstk.h"
+#include "records/ioprcm.h"
+#include "records/nucflg.h"
+#include "records/nucge.h"
+#include "records/nucgeo.h"
+#include "records/nucgii.h"
+#include "records/paprop.h"
+#include "records/parevt.h"
+#include "records/parnuc.h"
+#include "records/part.h"
+#include "records/phnccm.h"
+#include "records/resnuc.h"
+#include "records/tmplev.h"
+#include "runtime/abort.h"
+#include "runtime/random.h"
+#include "runtime/units.h"
+#include "support/driver.h"
+#include "support/nuclear_load.h"
+
+namespace {
+
+using namespace zqora;
+using zqtest::abort_reason;
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The records the driver reads and writes back at their load state, the
+// nuclear data and the de-excitation set-up loaded, units 11 and 15 on
+// files of a fresh directory.
+class Virnak : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zqora_virnak_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    unit_open(11, (dir_ / "out11").string(), OpenSpec{});
+    unit_open(15, (dir_ / "out15").string(), OpenSpec{});
+    load_nuclear_data();
+    static bool ready = false;
+    if (!ready) incini();
+    ready = true;
+    static const Parnuc parnuc{};
+    static const Nucgii nucgii{};
+    static const Nucgeo nucgeo{};
+    PARNUC = parnuc;
+    NUCGII = nucgii;
+    NUCGEO = nucgeo;
+    NUCFLG = Nucflg{};
+    NUCGE2 = Nucge2{};
+    NUCGE3 = Nucge3{};
+    CURRPT = Currpt{};
+    PAREVT = Parevt{};
+    PHNCCM = Phnccm{};
+    IOPRCM = Ioprcm{};
+    TMPNUC = Tmpnuc{};
+    int seed = 1;
+    rninit(seed, 1, 0, 0);
+  }
+  void TearDown() override {
+    unit_close(11);
+    unit_close(15);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string unit15() {
+    unit_close(15);
+    const std::string s = slurp(dir_ / "out15");
+    unit_open(15, (dir_ / "out15").string(), OpenSpec{});
+    return s;
+  }
+  std::string unit11() {
+    unit_close(11);
+    const std::string s = slurp(dir_ / "out11");
+    unit_open(11, (dir_ / "out11").string(), OpenSpec{});
+    return s;
+  }
+
+  // Projectile kproj of kinetic energy eke along +z on (a, z) at rest, as the
+  // dispatcher sets the interaction up.
+  static double set_interaction(int kproj, double eke, int a, int z) {
+    Resnuc& r = RESNUC;
+    Cmblnc& b = CMBLNC;
+    r = Resnuc{};
+    r.ibtar = a, r.ichtar = z;
+    r.amntar = nuclear_mass(a, z);
+    r.ammtar = amnama(r.amntar, a, z);
+    r.anow = a, r.znow = z;
+    const double m = PART.am[kproj];
+    const double p = eke > 0.0 ? std::sqrt(eke * (eke + 2.0 * m)) : 0.0;
+    b = Cmblnc{};
+    b.pttot = b.pzttot = p;
+    b.ettot = eke + m + r.amntar;
+    b.umoini = std::sqrt((b.ettot - p) * (b.ettot + p));
+    GENSTK.np = GENSTK.np0 = 0;
+    GENSTK.tvcms = GENSTK.tvrecl = 0.0;
+    FHEAVY.npheav = 0;
+    return p;
+  }
+  static void run(int kproj, double eke, int a, int z, double cx = 0.0, double cy = 0.0, double cz = 1.0) {
+    const double p = set_interaction(kproj, eke, a, z);
+    virnak(kproj, eke, p, cx, cy, cz, 1.0);
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(Virnak, HydrogenTakesTheCascadeAndEndsAfterOneCollision) {
+  for (int kproj : {1, 8, 13, 14}) {
+    NUCGE3.ievpre = 0;
+    run(kproj, 1.0, 1, 1);
+    EXPECT_EQ(virnak_state().start, VirnakStart::explicit_cascade) << kproj;
+    EXPECT_TRUE(NUCFLG.lpntrg());
+    EXPECT_FALSE(CMBLNC.lresmp);
+    EXPECT_EQ(NUCGE3.ievpre, 1);
+    EXPECT_EQ(virnak_state().icycl, 1);
+    ASSERT_EQ(GENSTK.np, 2);  // projectile and nucleon, the list emptied
+    for (int k = 1; k <= PARNUC.npnuc; ++k) EXPECT_LE(PARNUC.kpnucl[k], 0);
+    const Genstk& g = GENSTK;
+    double e = 0, pz = 0;
+    for (int i = 1; i <= 2; ++i) e += g.tki[i] + PART.am[PART.iptokp[g.kpart[i]]], pz += g.plr[i] * g.czr[i];
+    EXPECT_NEAR(e, CMBLNC.ettot, 1e-12);
+    EXPECT_NEAR(pz, CMBLNC.pzttot, 1e-12);
+    EXPECT_EQ(RESNUC.ibres, 0);
+    EXPECT_EQ(RESNUC.icres, 0);
+  }
+  EXPECT_EQ(unit11().find(" *** VIRNAK:"), std::string::npos);
+}
+
+TEST_F(Virnak, KaonBelowTheLowestThresholdPassesThrough) {
+  // A K+ has no absorption threshold; 1 MeV on calcium-40 stays below its
+  // first excited level (3.35 MeV) and below the charge exchange.
+  run(15, 0.001, 40, 20);
+  EXPECT_EQ(virnak_state().start, VirnakStart::no_reaction);
+  const Genstk& g = GENSTK;
+  EXPECT_EQ(g.np, g.np0);
+  EXPECT_EQ(g.np, 1);
+  EXPECT_EQ(g.kpart[1], 15);
+  EXPECT_DOUBLE_EQ(g.tki[1], 0.001);
+  EXPECT_EQ(NUCGE2.opacty, 10000.0);
+  EXPECT_EQ(RESNUC.ibres, 40);
+  EXPECT_EQ(RESNUC.icres, 20);
+  EXPECT_DOUBLE_EQ(RESNUC.amnres, RESNUC.amntar);
+  EXPECT_EQ(RESNUC.iother, 1);
+}
+
+TEST_F(Virnak, StartKindOnNuclei) {
+  struct Case {
+    int kproj;
+    double eke;
+    bool lpreex;
+    VirnakStart start;
+  };
+  // 0.02 GeV lies below the nucleon limit 0.03 + ethrnd (|ethrnd| <= 0.005),
+  // 0.04 GeV above; without pre-equilibrium nucleons up to 0.25 GeV take
+  // the start without cascade; ions need more than 0.15 GeV per nucleon.
+  const Case cases[] = {
+      {1, 0.02, true, VirnakStart::exciton_start},   {8, 0.02, true, VirnakStart::exciton_start},
+      {1, 0.04, true, VirnakStart::explicit_cascade}, {1, 0.25, false, VirnakStart::exciton_start},
+      {8, 0.25, false, VirnakStart::exciton_start},  {1, 0.26, false, VirnakStart::explicit_cascade},
+      {-6, 0.6, true, VirnakStart::exciton_start},   {-6, 0.61, true, VirnakStart::explicit_cascade},
+      {13, 0.01, true, VirnakStart::explicit_cascade},
+  };
+  for (const Case& c : cases) {
+    PAREVT.lpreex = c.lpreex;
+    IOPRCM.ibion = std::abs(PART.ibar[c.kproj]);
+    IOPRCM.ichion = PART.ich[c.kproj];
+    run(c.kproj, c.eke, 40, 20);
+    EXPECT_EQ(virnak_state().start, c.start) << c.kproj << " " << c.eke;
+    EXPECT_EQ(NUCFLG.lcascd, c.kproj < -1 ? c.eke > 0.6 : c.lpreex || c.eke > 0.25) << c.kproj << " " << c.eke;
+    EXPECT_EQ(CURRPT.iptcur, 2);
+  }
+  EXPECT_NE(unit11().find(" *** VIRNAK: intranuclear cascade not available yet"), std::string::npos);
+}
+
+TEST_F(Virnak, PhotonModesInProportionToTheirWeights) {
+  RESNUC.ibtar = 40, RESNUC.ichtar = 20;
+  RESNUC.amntar = nuclear_mass(40, 20);
+  VirnakState& s = virnak_state();
+  s.bbtar = 40, s.zztar = 20;
+  Phnccm& ph = PHNCCM;
+  ph.squade = 1.0, ph.sgdrtt = 3.0, ph.sgdelt = 0.0;
+  int modes[4] = {};
+  constexpr int n = 100000;
+  for (int i = 0; i < n; ++i) {
+    photon_mode(s);
+    ++modes[ph.jphflg];
+  }
+  EXPECT_NEAR(modes[2] / double(n), 0.25, 0.01);
+  EXPECT_NEAR(modes[1] / double(n), 0.75, 0.01);
+  EXPECT_FALSE(PAREVT.lgdhpr);
+  EXPECT_FALSE(s.lexplc);
+  // The Delta weight alone: below the pion threshold still the giant
+  // resonance, above it an abort.
+  ph.squade = ph.sgdrtt = 0.0, ph.sgdelt = 1.0;
+  CMBLNC.umoini = RESNUC.amntar + 0.01;
+  photon_mode(s);
+  EXPECT_EQ(ph.jphflg, 1);
+  CMBLNC.umoini = RESNUC.amntar + 0.5;
+  EXPECT_EQ(abort_reason([&] { photon_mode(s); }), "VIRNAK_PHOTON_DELTA");
+}
+
+TEST_F(Virnak, DirectionNormReportedAboveTheTolerance) {
+  const double f = std::sqrt(1.0 + 2e-11);
+  run(1, 1.0, 1, 1, 0.0, 0.0, f);
+  const std::string log = unit15();
+  EXPECT_NE(log.find(" *** Virnak: TXYZ:"), std::string::npos) << log;
+  EXPECT_NEAR(virnak_state().tzz, 1.0, 1e-15);
+  TearDown();
+  SetUp();
+  run(1, 1.0, 1, 1, 0.0, 0.0, std::sqrt(1.0 + 5e-12));
+  EXPECT_EQ(unit15().find("TXYZ"), std::string::npos);
+  EXPECT_NEAR(virnak_state().tzz, 1.0, 1e-15);
+}
+
+TEST_F(Virnak, PonfinBalanceFailuresResampleAndKeepTheEventNumber) {
+  NUCGE3.ievpre = 7;
+  double p = set_interaction(1, 1.0, 1, 1);
+  CMBLNC.ettot += 1e-6;  // an initial state the products cannot match
+  virnak(1, 1.0, p, 0.0, 0.0, 1.0, 1.0);
+  EXPECT_TRUE(CMBLNC.lresmp);
+  EXPECT_EQ(NUCGE3.ievpre, 7);
+  EXPECT_NE(unit15().find(" *** Ponfin: E/P conservation failure"), std::string::npos);
+  EXPECT_NE(unit11().find(" *** Ponfin: E/P conservation failure"), std::string::npos);
+  p = set_interaction(1, 1.0, 1, 1);
+  CMBLNC.icintr = 1;  // a charge already booked
+  virnak(1, 1.0, p, 0.0, 0.0, 1.0, 1.0);
+  EXPECT_TRUE(CMBLNC.lresmp);
+  EXPECT_EQ(NUCGE3.ievpre, 7);
+  EXPECT_NE(unit15().find(" *** Ponfin: ch/bar. num. conservation failure"), std::string::npos);
+  p = set_interaction(1, 1.0, 1, 1);
+  virnak(1, 1.0, p, 0.0, 0.0, 1.0, 1.0);
+  EXPECT_FALSE(CMBLNC.lresmp);
+  EXPECT_EQ(NUCGE3.ievpre, 8);
+}
+
+TEST_F(Virnak, FullListResamplesTheEvent) {
+  run(1, 1.0, 1, 1);
+  ASSERT_FALSE(CMBLNC.lresmp);
+  // The same cascade again on a list with one free slot before the backup
+  // slot: the collision's second product is refused.
+  NUCGE3.ievpre = 5;
+  PARNUC.npnuc = MXPNUC - 2;
+  clear_capacity();
+  single_nucleon_cascade(virnak_state());
+  EXPECT_TRUE(CMBLNC.lresmp);
+  EXPECT_EQ(NUCGE3.ievpre, 4);
+  EXPECT_NE(unit15().find(" *** VIRNAK: capacity of PARNUC exceeded, event resampled"), std::string::npos);
+}
+
+TEST_F(Virnak, DispatchAbortsWithoutAFlagOfTheRow) {
+  VirnakState& s = virnak_state();
+  NUCGE3.kprin = 1;
+  NUCFLG.labrst = true;  // absorption at rest is no channel of a nucleon
+  EXPECT_EQ(abort_reason([&] { dispatch_collision(s); }), "Nuc_Int_kind");
+  NUCFLG.clear_channels();
+  EXPECT_EQ(abort_reason([] { iclssf(); }), "NO CHANNEL SELECTED");
+  struct Case {
+    int kprin;
+    const char* reason;
+  };
+  const Case cases[] = {{2, "AntiNucleon_Int_kind"}, {13, "Pion_Int_kind"}, {15, "Kaon_Int_kind"},
+                        {16, "KaonBar_Int_kind"},    {0, "Reson_Int_kind"},  {-3, "Heavy_Int_kind"},
+                        {11, "Int_kind"}};
+  for (const Case& c : cases) {
+    NUCGE3.kprin = c.kprin;
+    EXPECT_EQ(abort_reason([&] { dispatch_collision(s); }), c.reason) << c.kprin;
+  }
+}
+
+TEST(CascadeServices, ClassCodeFirstFlagWins) {
+  NUCFLG = Nucflg{};
+  NUCGE3.kprin = -8;
+  NUCFLG.lelstc = NUCFLG.linels = true;
+  EXPECT_EQ(iclssf(), 80000001);
+  NUCFLG.lelstc = false;
+  EXPECT_EQ(iclssf(), 80000010);
+  NUCFLG.clear_channels();
+  NUCFLG.llpsct = true;
+  EXPECT_EQ(iclssf(), 81000000);
+  NUCFLG.clear_channels();
+}
+
+TEST(CascadeServices, LeaveCascadeRamp) {
+  EXPECT_DOUBLE_EQ(prbctf(0.03, 0.2), 0.2);
+  EXPECT_DOUBLE_EQ(prbctf(0.04, 0.2), 0.2 + 0.5 * 0.8);
+  EXPECT_DOUBLE_EQ(prbctf(0.05, 0.2), 1.0);
+  EXPECT_DOUBLE_EQ(prbctf(0.01, 0.2), 0.2);
+  EXPECT_DOUBLE_EQ(prbctf(0.2, 0.2), 1.0);
+}
+
+TEST(CascadeServices, AngularMomentumUpdatedOncePerEvent) {
+  static const Parnuc fresh{};
+  PARNUC = fresh;
+  NUCGEO.ntargt[2] = 0;
+  CURRPT.iptcur = 2;
+  Nucge2& g = NUCGE2;
+  g.ximptr = 1.0, g.yimptr = 0.0, g.zimptr = 0.0;
+  g.pxproj = 0.0, g.pyproj = 0.0, g.pzproj = 2.0;
+  cmanmo();  // L = r x p = (0, -2, 0)
+  EXPECT_DOUBLE_EQ(PARNUC.angyin, -2.0);
+  Parnuc& p = PARNUC;
+  p.npnuc = 1;
+  p.xstnuc[1] = 0.0, p.ystnuc[1] = 0.0, p.zstnuc[1] = 1.0;
+  p.pxnucl[1] = 1.0, p.pynucl[1] = 0.0, p.pznucl[1] = 0.0;  // r x p = (0, 1, 0)
+  RESNUC = Resnuc{};
+  upanmo();
+  EXPECT_DOUBLE_EQ(RESNUC.anyres, 3.0);
+  EXPECT_DOUBLE_EQ(RESNUC.angres, 3.0);
+  p.npnuc = 2;
+  upanmo();
+  EXPECT_DOUBLE_EQ(RESNUC.anyres, 3.0);
+}
+
+TEST(CascadeServices, ParticleTableEntryZeroRestored) {
+  EXPECT_EQ(abort_reason([] { rstppr(1); }), " UNEXPECTED IDPART");
+  PART.am[0] = 2.0;
+  rstppr(0);
+  const int i = PART.kptoip[0];
+  EXPECT_EQ(PART.am[0], 0.0);
+  EXPECT_EQ(PART.iptype[i], 25);  // a resonance again, as built
+  EXPECT_EQ(PAPROP.iparid[i], 25);
+}
+
+TEST(CascadeServices, CapacitiesRefuseTheLastSlots) {
+  static const Parnuc fresh{};
+  PARNUC = fresh;
+  clear_capacity();
+  PARNUC.npnuc = MXPNUC - 2;
+  EXPECT_EQ(parnuc_slot(), MXPNUC - 1);
+  EXPECT_EQ(capacity_refused(), nullptr);
+  EXPECT_EQ(parnuc_slot(), 0);  // the backup slot is never given out
+  EXPECT_STREQ(capacity_refused(), "PARNUC");
+  clear_capacity();
+  for (int k = 1; k <= MXRSNC; ++k) PARNUC.krsdcy(1, k) = 53;
+  EXPECT_EQ(resonance_slot(), 0);
+  PARNUC.krsdcy(1, 4) = 0;
+  EXPECT_EQ(resonance_slot(), 4);
+  NUCGII.nuscin[2] = MXCREC;
+  EXPECT_FALSE(collision_record_room(2));
+  EXPECT_TRUE(participant_room(MXCPRT));
+  EXPECT_FALSE(participant_room(MXCPRT + 1));
+  EXPECT_TRUE(hole_room(MXHOLE));
+  EXPECT_FALSE(hole_room(MXHOLE + 1));
+  EXPECT_FALSE(ion_nucleon_room(MXIONN + 1));
+  EXPECT_STREQ(capacity_refused(), "PARNUC resonance slots");  // the first refusal is reported
+  clear_capacity();
+  NUCGII.nuscin[2] = 0;
+}
+
+// ---- The test driver ----
+
+zqtest::ChildResult zqcasc(const zqtest::TempDir& dir, const std::vector<std::string>& args) {
+  return zqtest::run_test_driver(dir.path(), ZQORA_ZQCASC, args);
+}
+
+const std::vector<std::string> kNames = {
+    "events",         "resamplings",       "max_energy_error",    "max_momentum_error", "charge_violations",
+    "baryon_violations", "neutrons_per_event", "protons_per_event", "pions_per_event",    "others_per_event",
+    "fragments_per_event", "mean_residual_A", "mean_residual_Z",   "mean_excitation_GeV"};
+
+TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
+  struct Case {
+    const char* proj;
+    double protons, pions;
+  };
+  // Elastic on the proton: p p gives two protons, pi+ p one of each.
+  for (const Case& c : {Case{"1", 2.0, 0.0}, Case{"13", 1.0, 1.0}}) {
+    zqtest::TempDir dir;
+    const std::vector<std::string> args = {"--target", "1,1", "--proj", c.proj, "--ekin", "1", "--events", "2000",
+                                           "--seed", "1"};
+    const auto r = zqcasc(dir, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = zqtest::lines_of(r.out);
+    ASSERT_EQ(lines.size(), kNames.size()) << r.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kNames[i]);
+    auto v = zqtest::values_of(r.out);
+    EXPECT_EQ(v["events"], 2000.0);
+    EXPECT_EQ(v["resamplings"], 0.0);
+    EXPECT_LE(v["max_energy_error"], 1e-9);
+    EXPECT_LE(v["max_momentum_error"], 1e-9);
+    EXPECT_EQ(v["charge_violations"], 0.0);
+    EXPECT_EQ(v["baryon_violations"], 0.0);
+    EXPECT_EQ(v["protons_per_event"], c.protons);
+    EXPECT_EQ(v["pions_per_event"], c.pions);
+    EXPECT_EQ(v["neutrons_per_event"], 0.0);
+    EXPECT_EQ(v["mean_residual_A"], 0.0);
+    const std::string fort11 = slurp(dir.path() / "fort.11");
+    EXPECT_EQ(fort11.find(" *** Ponfin:"), std::string::npos);
+    EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
+    EXPECT_EQ(zqcasc(dir, args).out, r.out) << c.proj;
+  }
+}
+
+TEST(Zqcasc, LeadEventsCloseThroughTheKnockOut) {
+  zqtest::TempDir dir;
+  const auto r = zqcasc(dir, {"--target", "208,82", "--proj", "1", "--ekin", "1", "--events", "200"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto v = zqtest::values_of(r.out);
+  EXPECT_EQ(v["events"], 200.0);
+  EXPECT_LE(v["max_energy_error"], 1e-9);
+  EXPECT_LE(v["max_momentum_error"], 1e-9);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
+  EXPECT_GT(v["mean_residual_A"], 150.0);
+  EXPECT_NE(slurp(dir.path() / "fort.11").find(" *** VIRNAK: intranuclear cascade not available yet"),
+            std::string::npos);
+}
+
+TEST(Zqcasc, BadArgumentsGiveTheUsageLine) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--target", "1,1", "--proj", "99999", "--ekin", "1"},
+      {"--target", "1,1", "--proj", "1"},
+      {"--target", "1", "--proj", "1", "--ekin", "1"},
+      {"--target", "1,1", "--proj", "1", "--ekin", "-1"},
+      {"--target", "1,1", "--proj", "1", "--ekin", "1", "--events", "0"},
+  };
+  for (const auto& args : bad) {
+    zqtest::TempDir dir;
+    const auto r = zqcasc(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage: zqcasc --target A,Z --proj KP --ekin E"), std::string::npos);
+  }
+}
+
+}  // namespace
