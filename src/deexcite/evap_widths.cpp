@@ -107,7 +107,11 @@ void current_density(EvapNucleus& n) {
 double correction_barrier(const EvapNucleus& n) {
   if (!cur.bcorr_known) {
     double db = 0;
-    cur.bcorr = fssbrr(n.iz, n.ia, -1e30, db, FRBKCM.lncmss) + rotational_term(n);
+    // A nucleus beyond the barrier tables (a neutron-less residual of a very
+    // hot, proton-rich nucleus) gets no lowering of its Coulomb barriers.
+    cur.bcorr = fission_tables_cover(n.ia, n.iz, n.ia - n.iz)
+                    ? fssbrr(n.iz, n.ia, -1e30, db, FRBKCM.lncmss) + rotational_term(n)
+                    : 1e30;
     cur.bcorr_known = true;
   }
   return cur.bcorr;

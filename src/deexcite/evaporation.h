@@ -64,6 +64,8 @@ int jspslc(int jjsmin, int jjsmax);
 // for Z <= 87 leaves the barrier in ebfiss and dbfiss of HIGFIS. se and
 // lncmss of fssbrr are not used.
 double fssbrr(double z, double a, double se, double& db, bool lncmss);
+// True when the fission-barrier tables hold the nucleus (A, Z, N).
+bool fission_tables_cover(int ia, int iz, int in);
 double fsbrtr(int ja, int jz, double ebfiss, double dbfiss, double u);
 double fprob(double z, double a, double u, bool lncmss, const LevelDensityMode& ilvflg);
 

@@ -19,6 +19,11 @@
 
 namespace zqora {
 
+// The mass, shell and pairing tables cover A <= 330, Z <= 130, 1 <= N <= 200.
+bool fission_tables_cover(int ia, int iz, int in) {
+  return ia >= 1 && ia <= MXNUCA && iz >= 1 && iz <= 130 && in >= 1 && in <= 200;
+}
+
 namespace {
 
 // Hump difference c0 + c1 A for Z = 88..100.
@@ -69,9 +74,8 @@ double hill(double barrier, double u, double hw) {
   return t > 700.0 ? 0.0 : 1.0 / (1.0 + std::exp(t));
 }
 
-// The mass, shell and pairing tables cover A <= 330, Z <= 130, N <= 200.
 void check_tables(const char* routine, int ia, int iz, int in) {
-  if (ia < 1 || ia > MXNUCA || iz < 1 || iz > 130 || in < 1 || in > 200) zqabrt(routine, "NUCLEUS OUT OF TABLES");
+  if (!fission_tables_cover(ia, iz, in)) zqabrt(routine, "NUCLEUS OUT OF TABLES");
 }
 
 // Gamma_n / Gamma_f from the level densities (Z <= 87), or a negative

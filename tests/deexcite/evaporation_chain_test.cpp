@@ -148,6 +148,14 @@ TEST_F(EvaporationChain, NoEjectileOfMoreThanHalfTheChargeOrMass) {
   EXPECT_EQ(row_width(6), 0.0);  // 4 > 7/2
 }
 
+// A neutron-less residual of a very hot proton-rich nucleus lies beyond the
+// fission-barrier tables: its Coulomb barriers are not lowered, and the
+// chain goes on instead of stopping the run.
+TEST_F(EvaporationChain, ANeutronLessNucleusKeepsItsCoulombBarriers) {
+  EvapNucleus n = nucleus(24, 24, 400.0);
+  EXPECT_GT(evaporation_widths(n, false), 0.0);
+}
+
 TEST_F(EvaporationChain, TheEleventhKinematicRefusalRemovesTheChannel) {
   // Every point of every channel is refused when the nucleus is lighter
   // than what the emission needs: each channel goes after eleven draws.
