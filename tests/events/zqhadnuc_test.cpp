@@ -207,14 +207,10 @@ TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
       EXPECT_NEAR(v["channel_13_63"], c.n1520, 0.015);
     }
     // Without the elastic channel p p also makes pi+ and a deuteron, its
-    // angle from the stand-in of the pion-deuteron distribution, which
-    // says so once.
+    // angle from the pion-deuteron distribution, without a message.
     if (std::string(c.flags) == "1,0,0,0") {
       EXPECT_GT(v["channel_13_-3"], 0.01);
-      const std::string out = zqtest::slurp(dir / "fort.11");
-      const std::string line = " *** CSTABS: pion-deuteron angular distribution not available yet: isotropic ***";
-      EXPECT_NE(out.find(line), std::string::npos);
-      EXPECT_EQ(out.find(line), out.rfind(line));
+      EXPECT_EQ(zqtest::slurp(dir / "fort.11").find("CSTABS"), std::string::npos);
     }
     expect_conserved(v);
     EXPECT_EQ(v["resamplings"], 0.0);
