@@ -1,6 +1,7 @@
-// Stand-ins of the hadron-nucleon event generators until they are built
-// (diffraction, and the collisions of projectiles without valence quarks):
-// every such collision is quasi-elastic. The two colliding bodies share the
+// Stand-in for the one hadron-nucleon collision the chain models cannot
+// take: a projectile without valence quarks (a photon handed on by the
+// photonuclear channel, an empty code) collides quasi-elastically until its
+// conversion into a hadron is built. The two colliding bodies share the
 // collision's invariant mass, the momentum transfer t drawn from
 // exp(-8 |t|) (GeV^-2) up to |t| = 4 p*^2; charge, baryon number, energy and
 // momentum are conserved exactly. A quark system leaves as the lowest hadron
@@ -33,8 +34,8 @@ constexpr int kPi0 = 23;
 
 void note() {
   standin_note(said,
-               " *** Hadron-nucleon event models not available yet: every hadron-nucleon collision is "
-               "quasi-elastic ***");
+               " *** Hadron-nucleon collisions of projectiles without valence quarks not available yet: "
+               "they are quasi-elastic ***");
 }
 
 using Vec4 = FourMomentum;
