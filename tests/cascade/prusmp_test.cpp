@@ -4,6 +4,7 @@
 // upper limits, the trial number and the out-of-order call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -55,7 +56,7 @@ bool trial(const Config& c, Trials& s, int k, double& u) {
 double density(int isampl, double u, double f, int n) {
   switch (isampl) {
     case 1: return (f - u) * (f - u);  // with a = 0 below: (F + a - U)^2 shifted by a in the test
-    case 2: return u <= f ? u : 2 * f - u;
+    case 2: return u <= f ? u : std::max(2 * f - u, 0.0);
     case 3: return u <= f ? u : f;
     case 4: return u <= f ? u * u : u <= 2 * f ? u * u - 2 * (u - f) * (u - f) : 2 * f * f;
     case 5: return u <= f ? u * u : f * (2 * u - f);
@@ -116,6 +117,46 @@ TEST(Prusmp, EveryCaseFollowsItsDensity) {
       ++dof;
     }
     EXPECT_LT(chi2 / dof, 1.5) << "case " << k.isampl << " a " << c.a;
+  }
+}
+
+// Integral of f over [lo, hi] (trapezoids on a fine grid: the densities
+// have only kinks).
+double integral(const std::function<double(double)>& f, double lo, double hi) {
+  constexpr int kSteps = 20000;
+  double sum = 0.5 * (f(lo) + f(hi));
+  for (int j = 1; j < kSteps; ++j) sum += f(lo + (hi - lo) * j / kSteps);
+  return sum * (hi - lo) / kSteps;
+}
+
+TEST(Prusmp, MeanTrialNumberIsTheEnvelopeOverTheDensity) {
+  // The expected number of trials is N flammx times the envelope's integral
+  // up to uumax over the density's up to E (the envelope is the density
+  // itself except in the rejected pieces: U^2 in case 4, U^3 between F and
+  // 2F in case 6).
+  struct Case {
+    int isampl;
+    Config c;
+  } cases[] = {
+      {2, {1, 0, 2, 1, 0.08, 0.03, 0.002, 0.05, 1.5}}, {3, {2, 0, 1, 1, 0.08, 0.03, 0.002, 0.07, 0.8}},
+      {4, {1, 1, 2, 1, 0.08, 0.03, 0.002, 0.07, 0.7}}, {5, {1, 2, 1, 2, 0.08, 0.03, 0.002, 0.07, 0.6}},
+      {6, {2, 1, 2, 1, 0.08, 0.03, 0.002, 0.07, 0.9}}, {7, {2, 2, 3, 1, 0.08, 0.03, 0.002, 0.07, 0.3}},
+  };
+  for (const Case& k : cases) {
+    const Config& c = k.c;
+    const int n = c.nn + c.np + c.nhole;
+    const auto rho = [&](double u) { return density(k.isampl, u, c.f, n); };
+    const auto env = [&](double u) {
+      if (k.isampl == 4) return u * u;
+      if (k.isampl == 6 && u > c.f && u <= 2 * c.f) return u * u * u;
+      return rho(u);
+    };
+    const double npj = k.c.jemiss == 1 ? c.nn : c.np;
+    const double aipro = npj * c.flammx * integral(env, 0, c.b) / integral(rho, 0, c.e);
+    constexpr int kSetups = 20000;
+    double sum = 0;
+    for (int i = 0; i < kSetups; ++i) sum += set_up(c).ntent;
+    EXPECT_NEAR(sum / kSetups, aipro, 0.015) << "case " << k.isampl;
   }
 }
 
