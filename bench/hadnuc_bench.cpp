@@ -1,9 +1,12 @@
 // Cost of one hadron-nucleon collision through the high-energy driver with
 // the stand-in generators: p p at 20 GeV/c in the centre-of-mass frame and
 // in the laboratory frame along a tilted axis (turn, boost and mass shell),
-// pi+ p just below the chain threshold (the resonance-model fallback), one
-// draw of the beta-like sampler betrst, and the hadronisation of one u-ud
-// chain of 10 GeV with its tilt, records, decays and checks (clsrlt).
+// pi+ p just below the chain threshold (the resonance-model fallback); of
+// one resonance-model collision hadriv (pi+ p at 1.5 GeV/c, p-bar p at
+// 1 GeV/c, the default flags); one draw of the beta-like sampler betrst,
+// the hadronisation of one u-ud chain of 10 GeV with its tilt, records,
+// decays and checks (clsrlt), and the diffraction probability and
+// diffractive event of p p at 100 GeV/c.
 // Each benchmark also counts the heap allocations of its timed loop; none may
 // allocate.
 #include <benchmark/benchmark.h>
@@ -17,12 +20,13 @@
 #include "events/chnini.h"
 #include "events/hadnuc.h"
 #include "events/hnmodels.h"
+#include "records/finlsp.h"
 #include "records/cmblnc.h"
 #include "records/cmsres.h"
 #include "records/part.h"
 #include "runtime/random.h"
 #include "allocation_count.h"
-#include "scratch_units.h"
+#include "xsection_setup.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ void set_up() {
   static bool done = false;
   if (done) return;
   done = true;
-  zqbench::scratch_main_output();
+  zqbench::cross_sections_with_water();
   heegdf();
   hdrini();
   hadden();
@@ -78,6 +82,23 @@ BENCHMARK(BM_hhflev_pp20_lab);
 void BM_hhflev_pip3_fallback(benchmark::State& state) { collisions(state, 13, 3.0, true); }
 BENCHMARK(BM_hhflev_pip3_fallback);
 
+void resonance_model(benchmark::State& state, int kp, double plab) {
+  set_up();
+  const double e = std::sqrt(plab * plab + PART.am[kp] * PART.am[kp]);
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    hadriv(kp, plab, e, 0.0, 0.0, 1.0, 1);
+    benchmark::DoNotOptimize(FINLSP.ir);
+  }
+  zqbench::count_allocations(state, before);
+}
+
+void BM_hadriv_pip_1p5(benchmark::State& state) { resonance_model(state, 13, 1.5); }
+BENCHMARK(BM_hadriv_pip_1p5);
+
+void BM_hadriv_pbarp_1(benchmark::State& state) { resonance_model(state, 2, 1.0); }
+BENCHMARK(BM_hadriv_pbarp_1);
+
 void BM_clsrlt_u_ud_10(benchmark::State& state) {
   set_up();
   const long before = zqbench::allocations.load();
@@ -91,6 +112,32 @@ void BM_clsrlt_u_ud_10(benchmark::State& state) {
   zqbench::count_allocations(state, before);
 }
 BENCHMARK(BM_clsrlt_u_ud_10);
+
+// p p at 100 GeV/c in the centre-of-mass frame: the diffraction
+// probability with its cross sections, and with levent the diffractive
+// event after it.
+void diffraction(benchmark::State& state, bool levent) {
+  set_up();
+  const double mp = PART.am[1], plab = 100.0, e = std::sqrt(plab * plab + mp * mp);
+  const double umo = invariant_mass(1, 1, plab);
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(difpro(1, 1, plab, e, umo));
+    if (!levent) continue;
+    CMSRES.nres = 0;
+    CMBLNC.lresmp = false;
+    int nhad = 0;
+    difevv(nhad, 1, 1, plab, e, umo, false);
+    benchmark::DoNotOptimize(nhad);
+  }
+  zqbench::count_allocations(state, before);
+}
+
+void BM_difpro_difevv_pp100(benchmark::State& state) { diffraction(state, true); }
+BENCHMARK(BM_difpro_difevv_pp100);
+
+void BM_difpro_pp100(benchmark::State& state) { diffraction(state, false); }
+BENCHMARK(BM_difpro_pp100);
 
 void BM_betrst(benchmark::State& state) {
   set_up();

@@ -3,15 +3,20 @@
 // nu_mu on a neutron at 1 GeV; of one deep-inelastic cross-section point
 // (nunsel on the parton grids, then nundcs) and of the whole deep-inelastic
 // integral over x and Q2 for nu_mu on a proton at 50 GeV, and of the
-// kinematics of one sampled deep-inelastic event there (nundis).
+// kinematics of one sampled deep-inelastic event there (nundis), and of the
+// whole event with its hadrons (dodsnc: nundis and the chain generator).
 #include <benchmark/benchmark.h>
 
+#include "../tools/neutrino/chain_setup.h"
 #include "../tools/neutrino/disxs.h"
 #include "neutrino/neutrino.h"
+#include "records/cmblnc.h"
+#include "records/ndnicm.h"
 #include "records/nikncm.h"
 #include "records/nuncom.h"
 #include "runtime/random.h"
 #include "support/datadir.h"
+#include "scratch_units.h"
 
 namespace {
 
@@ -96,6 +101,27 @@ void BM_NundisKinematicsNuMuProton50GeV(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_NundisKinematicsNuMuProton50GeV)->Unit(benchmark::kMicrosecond);
+
+void BM_DodsncNuMuProton50GeV(benchmark::State& state) {
+  zqbench::scratch_main_output();
+  zqtest::use_data_directory();
+  zqnu_dis::chain_setup();
+  Nuncom& nu = NUNCOM;
+  nu.ipdfid = 4, nu.isimid = 1, nu.iq2sam = 2, nu.iq2exp = 2;
+  NIKNCM.lnunok = true;
+  zq64in(1, 0, 0, 0);
+  int ismpln = 0;
+  for (auto _ : state) {
+    bool below = false;
+    niknst(27, 1, 1, 3, 50.0, true, below);
+    NDNICM.ncdcsc = 0;
+    CMBLNC.lresmp = false;
+    dodsnc(ismpln);
+    benchmark::DoNotOptimize(NDNICM.ncdcsc);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DodsncNuMuProton50GeV)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // Also the baryon number and charge of a resonance-model particle.
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "decay/generator_decay.h"
 #include "events/hadnuc.h"
@@ -189,6 +190,59 @@ void check_annihilation_systems() {
   }
 }
 
+// The resonance-model index of generator particle kp, a product of a copied
+// channel: in the channels of the five copies a copied particle is its
+// copy; otherwise kp itself up to 94; above, its copy, or else the particle
+// only the model knows with its mass, charge and baryon number (the
+// antinucleon N(1440) states of the anti-Delta(1600) decays). 0 when the
+// model has none (a cascade hyperon, a packed pair of codes).
+int model_index(int kp, bool in_copy) {
+  const Part& p = PART;
+  if (kp < KPLOW || kp > KPHIGH) return 0;
+  if (in_copy && p.kptoia[kp] > kLastCopied) return p.kptoia[kp];
+  if (kp <= kLastCopied) return kp;
+  if (p.kptoia[kp] > kLastCopied) return p.kptoia[kp];
+  const Abltis& a = ABLTIS;
+  for (int ia = kLastCopied + 1; ia <= IAHIGH; ++ia)
+    if (p.iatokp[ia] == 0 && a.am[ia] >= kFilled && a.am[ia] == p.am[kp] && a.ich[ia] == p.ich[kp] &&
+        a.ibar[ia] == p.ibar[kp])
+      return ia;
+  return 0;
+}
+
+// The channels copied from the generator table (of the particles up to 94
+// and of the five copies) get the model's own indices of their products. A
+// channel with a product the model does not know is closed and the
+// particle's other channels share its weight.
+void own_product_indices() {
+  const Abltis& a = ABLTIS;
+  Spltcm& s = SPLTCM;
+  std::vector<bool> done(IDMXSP + 7, false);
+  for (int ia = KPLOW; ia <= IAHIGH; ++ia) {
+    const bool copy = ia > kLastCopied;
+    const int kp = copy ? PART.iatokp[ia] : ia;
+    const int k1 = a.k1[ia], k2 = a.k2[ia];
+    if (kp == 0 || k1 == 0 || k2 < k1 || done[k1 + 6]) continue;
+    if (!copy && k2 > a.k2[kLastCopied]) continue;  // the empty channel of the added block
+    double total = 0.0, kept = 0.0;
+    for (int ic = k1; ic <= k2; ++ic) {
+      done[ic + 6] = true;
+      const int c = copy ? PART.k1[kp] + (ic - k1) : ic;  // the generator's channel
+      total += s.wt[ic];
+      bool known = true;
+      for (int j = 1; j <= 3; ++j) {
+        const int product = igdcyc(c, j);
+        s.nzk(ic, j) = product == 0 ? 0 : model_index(product, copy);
+        known = known && (product == 0 || s.nzk(ic, j) != 0);
+      }
+      if (known) kept += s.wt[ic];
+      else s.wt[ic] = 0.0, s.nzk(ic, 1) = s.nzk(ic, 2) = s.nzk(ic, 3) = 0;
+    }
+    if (kept == total || kept <= 0.0) continue;
+    for (int ic = k1; ic <= k2; ++ic) s.wt[ic] *= total / kept;
+  }
+}
+
 }  // namespace
 
 Addhp::Addhp() {
@@ -215,6 +269,7 @@ void hadden() {
   const int ilast = last_filled_slot();
   add_copies(ilast);
   append_added(k);
+  own_product_indices();
   check_annihilation_systems();
 }
 

@@ -229,7 +229,8 @@ void fallback(int& nhad, int kp) {
     CHHDPR.anh[i] = CHPART.aname[kh];
     h.ichnh(1, i) = -10000, h.ichnh(2, i) = -10;
     if (!states) h.infoh[i] = 0, h.ichnh(3, i) = -10000;
-    else if (i <= g.nreso1) h.infoh[i] = 1, h.ichnh(3, i) = slot[1];
+    // The resonance model lists the descendants of the second state first.
+    else if (i > g.nreso2) h.infoh[i] = 1, h.ichnh(3, i) = slot[1];
     else h.infoh[i] = -1, h.ichnh(3, i) = slot[2];
   }
   if (st.peqlab < st.frmssg * threshold(kp))

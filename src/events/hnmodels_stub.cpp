@@ -7,15 +7,14 @@
 // particle without a transport code leaves as a neutral pion. Called with
 // llabfr false, each works in the centre-of-mass frame with the projectile
 // along +z and appends its hadrons to CMSRES from nres0 + 1. The main output
-// says so once. The diffraction probability is 0.
+// says so once.
 #include <algorithm>
 #include <cmath>
 
 #include "chain/chain.h"
 #include "events/events.h"
 #include "records/cmblnc.h"
-#include "records/finlsp.h"
-#include "records/hadflg.h"
+#include "records/cmsres.h"
 #include "records/hadpar.h"
 #include "records/part.h"
 #include "runtime/numerics.h"
@@ -89,23 +88,6 @@ void put_cmsres(int slot, int kp, const Vec4& q) {
   CHCMSR.anr[slot] = CHPART.aname[kp];
 }
 
-void put_finlsp(int i, int kp, const Vec4& q) {
-  Finlsp& f = FINLSP;
-  const double p = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
-  f.itr[i] = kp;
-  f.elr[i] = q.e;
-  f.plr[i] = p;
-  if (p > 0.0) f.cxr[i] = q.x / p, f.cyr[i] = q.y / p, f.czr[i] = q.z / p;
-  else f.cxr[i] = 0.0, f.cyr[i] = 0.0, f.czr[i] = 1.0;
-}
-
-// The collision about the system's direction (or +z at rest).
-void two_body(const Vec4& sys, double w, double m1, double m2, Vec4& q1, Vec4& q2) {
-  const double ps = std::sqrt(sys.x * sys.x + sys.y * sys.y + sys.z * sys.z);
-  if (ps > 0.0) quasi_elastic_pair(sys, w, m1, m2, sys.x / ps, sys.y / ps, sys.z / ps, q1, q2);
-  else quasi_elastic_pair(sys, w, m1, m2, 0.0, 0.0, 1.0, q1, q2);
-}
-
 // The pair (k1 forward, k2 backward) of invariant mass umo in its
 // centre-of-mass frame: HADPAR 1 and 2, appended to CMSRES. nhad = 0 and
 // lresmp when it cannot be made.
@@ -141,20 +123,6 @@ void quark_pair(std::string_view routine, int& nhad, int iq1, int iq2, int iq3, 
   cms_pair(routine, nhad, outgoing_code(hadron_of(iq1, iq2, iq3), true), ktarg, umo);
 }
 
-double invariant(const Vec4& s) { return std::sqrt(std::max((s.e - s.x) * (s.e + s.x) - s.y * s.y - s.z * s.z, 0.0)); }
-
-// The first-generation record of the resonance model: the outgoing pair.
-void first_generation(int j, int kp, const Vec4& q) {
-  Hadflg& h = HADFLG;
-  h.jresoj[j] = kp;
-  h.aresoj[j] = PART.am[kp];
-  h.gresoj[j] = 0.0;
-  h.eresoj[j] = q.e;
-  h.pxresj[j] = q.x, h.pyresj[j] = q.y, h.pzresj[j] = q.z;
-  h.presoj[j] = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
-  h.kdcrsj[j] = 0;
-}
-
 }  // namespace
 
 void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2, double ax, double ay, double az,
@@ -180,30 +148,6 @@ void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2,
   q2 = out(w - e1, -pst * dx, -pst * dy, -pst * dz);
 }
 
-void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, int itta) {
-  note();
-  // The resonance model's own table: it may hold pseudo-masses.
-  const Abltis& a = ABLTIS;
-  const Vec4 sys{elab + a.am[itta], plab * cx, plab * cy, plab * cz};
-  const double w = invariant(sys);
-  Finlsp& f = FINLSP;
-  Hadflg& h = HADFLG;
-  const double m1 = a.am[kp], m2 = a.am[itta];
-  Vec4 q1{elab, plab * cx, plab * cy, plab * cz}, q2{m2, 0.0, 0.0, 0.0};
-  // Below the two-body threshold (rounding at rest) both stay as they came.
-  if (w >= m1 + m2) two_body(sys, w, m1, m2, q1, q2);
-  put_finlsp(1, kp, q1);
-  put_finlsp(2, itta, q2);
-  f.ir = 2;
-  first_generation(1, kp, q1);
-  first_generation(2, itta, q2);
-  h.nreso1 = 1, h.nreso2 = 1;
-}
-
-void difevv(int& nhad, int kproj, int ktarg, double, double, double umo, bool) {
-  hadron_pair("Difevv", nhad, kproj, ktarg, umo, false);
-}
-
 void hdhdev(int& nhad, int kproj, int ktarg, double, double, double umo, double, bool, bool lvlprj, bool) {
   hadron_pair("Hdhdev", nhad, kproj, ktarg, umo, !lvlprj);
 }
@@ -212,7 +156,5 @@ void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double, double, double, 
             double umo, double, bool, bool, bool) {
   quark_pair("Seavev", nhad, iiqp1, iiqp2, iiqp3, kktarg, umo);
 }
-
-double difpro(int, int, double, double, double) { return 0.0; }
 
 }  // namespace zqora

@@ -130,13 +130,14 @@ constexpr double kTiny = 5e-16;
 int grid_size(int r) { return REDVER.ieii[r + 1] - REDVER.ieii[r]; }
 
 // The lowest sum of (am - f ga) over the products of the decay channels of
-// resonance a, not below am(a) - 5 ga(a) (0 for a particle without width)
+// resonance a (channels without products are closed), not below am(a) - 5 ga(a) (0 for a particle without width)
 // and not below the reaction's lowest grid energy umo1.
 double resonance_threshold(int a, double f, double umo1) {
   const Abltis& t = ABLTIS;
   const Spltcm& s = SPLTCM;
   double ams = 5.0;
   for (int ic = t.k1[a]; ic <= t.k2[a]; ++ic) {
+    if (s.nzk(ic, 1) == 0) continue;  // a closed channel
     double sum = 0.0;
     for (int j = 1; j <= 3; ++j) {
       const int p = s.nzk(ic, j);

@@ -5,6 +5,7 @@
 // Q2 envelopes fgmnun and fgqnun.
 #include <cmath>
 
+#include "neutrino/dis_internal.h"
 #include "neutrino/neutrino.h"
 #include "records/cmblnc.h"
 #include "records/nikncm.h"
@@ -377,6 +378,14 @@ void nunki2(int nunevt, double& xbjork) {
     case 2: sampled_x(nunevt, xbjork, true, "NUNKI2"); return;
     case 7: sampled_x(nunevt, xbjork, false, "NUNKI2"); return;
     case 3: case 4: case 5: case 6: case 55: stored_x(nunevt, xbjork); return;
+    case 82: scan_q2_envelope(); return;
+    case 44: scan_x_envelope(xbjork); return;
+    case 45: {
+      double a = 0.0, b = 0.0;
+      lorentzian(false, a, b);
+      test_x_envelope(a, b);
+      return;
+    }
     default: zqabrt("NUNKI2", "Not available option, ISIMID");
   }
 }

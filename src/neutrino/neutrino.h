@@ -149,6 +149,17 @@ void nunsum(int nunevt);
 void nuntcs(int nunevt, int ialfre, double& sgtnun);
 void nunplo(int nunevt, double xbjork, int ilivel);
 
+// --- Deep-inelastic and charm events ----------------------------------------
+// One deep-inelastic (dodsnc), outside-package quasi-elastic (doqanc) or
+// charm (dochnc) collision of the NIKNCM set-up: the outgoing lepton and
+// the hadrons appended to NDNICM in the lepton-nucleon centre of mass
+// (CMBLNC lresmp set, nothing appended, when it is to be generated again).
+void dodsnc(int& ismpln);
+void doqanc(int& ismpln);
+void dochnc(int& ismpln);
+// The partons of the last nundis event made into the lepton and hadrons.
+void fnunev(int& ismpln);
+
 // The 1/x envelope 1/(x G) (ln(x)/G with lgprim), G into gxfact.
 double fgxnun(double xgfunc);
 

@@ -104,6 +104,46 @@ TEST_F(Tables, ProductsOfTheCopiesAndTheEta) {
   EXPECT_EQ(s.wt[a.k1[99] + 9], 0.0718 / (1.0 - 1.1102230246251565e-16));
 }
 
+// Every channel holds model indices and keeps the charge and baryon number
+// of its particle; the anti-Delta(1600) decays reach the model's own
+// antinucleon N(1440) states, and the cascade-hyperon decays of the
+// Lambda(2030) are closed, its other channels taking their weight.
+TEST_F(Tables, EveryChannelKeepsChargeAndBaryonNumberInModelIndices) {
+  const double lambda2030 = [] {
+    double sum = 0.0;
+    for (int ic = PART.k1[52]; ic <= PART.k2[52]; ++ic)
+      if (DECAYC.nzk(ic, 1) != 97 && DECAYC.nzk(ic, 1) != 98) sum += DECAYC.wt[ic];
+    return sum;
+  }();
+  hadden();
+  const Abltis& a = ABLTIS;
+  const Spltcm& s = SPLTCM;
+  for (int ia = KPLOW; ia <= IAHIGH; ++ia) {
+    if (a.k1[ia] == 0 || a.k1[ia] == k() + 183) continue;
+    double sum = 0.0;
+    for (int ic = a.k1[ia]; ic <= a.k2[ia]; ++ic) {
+      sum += s.wt[ic];
+      if (s.nzk(ic, 1) == 0) continue;
+      int q = 0, b = 0;
+      for (int j = 1; j <= 3; ++j) {
+        const int p = s.nzk(ic, j);
+        ASSERT_GE(p, KPLOW) << ia << " " << ic;
+        ASSERT_LE(p, IAHIGH) << ia << " " << ic;
+        q += a.ich[p], b += a.ibar[p];
+      }
+      EXPECT_EQ(q, a.ich[ia]) << ia << " " << ic;
+      EXPECT_EQ(b, a.ibar[ia]) << ia << " " << ic;
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-14) << ia;
+  }
+  EXPECT_EQ(s.nzk(a.k1[71] + 3, 1), 104);  // AD--16 -> AN*-14 pi-
+  EXPECT_EQ(s.nzk(a.k1[73] + 4, 1), 105);  // AD*016 -> AN*014 pi0
+  for (int ic = a.k1[52]; ic <= a.k2[52]; ++ic)
+    if (s.nzk(ic, 1) != 0) {
+      EXPECT_NEAR(s.wt[ic], DECAYC.wt[ic] / lambda2030, 1e-15) << ic;
+    }
+}
+
 TEST_F(Tables, SecondCallChangesNothing) {
   hadden();
   const Abltis a = ABLTIS;

@@ -26,6 +26,7 @@
 #include "records/part.h"
 #include "runtime/random.h"
 #include "support/capture.h"
+#include "support/event_models.h"
 
 namespace zqora {
 namespace {
@@ -38,7 +39,7 @@ struct Hhflev : ::testing::Test {
   zqtest::Capture cap;
   void SetUp() override {
     chaintest::reset_chain_records();
-    hadden();  // the resonance model's particle table, which hadriv reads
+    resonance_model_ready();  // the resonance model's tables, which hadriv reads
     GENTHR = Genthr{};
     PAREVT = Parevt{};
     CMBLNC = Cmblnc{};
@@ -100,11 +101,19 @@ TEST_F(Hhflev, ThresholdChoosesTheChainsOrTheResonanceModel) {
     HADFLG.ielflg = saved[0], HADFLG.icxflg = saved[1], HADFLG.istflg = saved[2], HADFLG.ianflg = saved[3];
     const int nhad = cms_collision(c.kp, c.kt, umo);
     EXPECT_FALSE(CMBLNC.lresmp) << c.what;
-    ASSERT_EQ(nhad, 2) << c.what;
-    // The fallback marks its hadrons as children of its two CMSRES states.
-    EXPECT_EQ(HADPAR.infoh[1], c.fallback ? 1 : 0) << c.what;
-    EXPECT_EQ(HADPAR.ichnh(3, 2), 2) << c.what;
-    EXPECT_EQ(CMSRES.nres, 2) << c.what;
+    if (c.fallback) {
+      // The fallback marks its hadrons as children of its two CMSRES
+      // states when the resonance model made two.
+      ASSERT_GE(nhad, 2) << c.what;
+      const bool states = HADFLG.jresoj[2] > 0;
+      EXPECT_EQ(HADPAR.infoh[1], !states ? 0 : HADFLG.nreso2 > 0 ? -1 : 1) << c.what;
+      EXPECT_EQ(CMSRES.nres, states ? 2 : 0) << c.what;
+    } else {
+      ASSERT_EQ(nhad, 2) << c.what;
+      EXPECT_EQ(HADPAR.infoh[1], 0) << c.what;
+      EXPECT_EQ(HADPAR.ichnh(3, 2), 2) << c.what;
+      EXPECT_EQ(CMSRES.nres, 2) << c.what;
+    }
     EXPECT_EQ(has(local.out(), " *** Hhflev: call to Hadriv !! ***"), c.line) << c.what;
     EXPECT_EQ(has(local.err(), " *** Hhflev: call to Hadriv !! ***"), c.line) << c.what;
     EXPECT_EQ(HADFLG.ielflg, 5);  // the four switches are given back
@@ -117,24 +126,41 @@ TEST_F(Hhflev, ThresholdChoosesTheChainsOrTheResonanceModel) {
 
 TEST_F(Hhflev, FallbackFillsCmsresAndHadparInTheCentreOfMassFrame) {
   const double umo = invariant_mass(13, 1, 1.0);
-  const int nhad = cms_collision(13, 1, umo);
-  ASSERT_EQ(nhad, 2);
+  int nhad = 0;
+  // A collision of two first-generation particles.
+  for (int k = 0; k < 100 && !(nhad >= 2 && HADFLG.jresoj[2] > 0); ++k) {
+    CMSRES.nres = 0;
+    nhad = cms_collision(13, 1, umo);
+  }
+  ASSERT_GT(HADFLG.jresoj[2], 0);
   const Cmsres& c = CMSRES;
   const Hadpar& h = HADPAR;
-  double e = 0, pz = 0;
+  ASSERT_EQ(c.nres, 2);
+  double e = 0, pz = 0, ec = 0, pzc = 0;
   for (int i = 1; i <= 2; ++i) {
     EXPECT_EQ(c.ichnr(1, i), -10000);
     EXPECT_EQ(c.ichnr(2, i), -10);
     EXPECT_EQ(c.ichnr(3, i), i);
-    EXPECT_EQ(h.ichnh(3, i), i);
-    EXPECT_EQ(h.infoh[i], i == 1 ? 1 : -1);
+    EXPECT_EQ(c.nrer[i], HADFLG.jresoj[i] > 94 ? PART.iatokp[HADFLG.jresoj[i]] : HADFLG.jresoj[i]);
+    EXPECT_EQ(c.amr[i], HADFLG.aresoj[i]);
+    ec += c.her[i], pzc += c.pzr[i];
+  }
+  // The hadrons of each state (the resonance model lists the second
+  // state's first) add up to it.
+  double es[3] = {0, 0, 0}, pzs[3] = {0, 0, 0};
+  for (int i = 1; i <= nhad; ++i) {
+    const int j = i > HADFLG.nreso2 ? 1 : 2;
+    EXPECT_EQ(h.ichnh(3, i), j);
+    EXPECT_EQ(h.infoh[i], j == 1 ? 1 : -1);
+    es[j] += h.heph[i], pzs[j] += h.pzh[i];
     e += h.heph[i], pz += h.pzh[i];
   }
-  EXPECT_EQ(c.nrer[1], 13);
-  EXPECT_EQ(c.ichr[1], 1);
-  EXPECT_EQ(c.nrer[2], 1);
-  EXPECT_EQ(c.ibarr[2], 1);
-  EXPECT_EQ(CHCMSR.anr[2], CHPART.aname[1]);
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_NEAR(es[j], c.her[j], 1e-12) << j;
+    EXPECT_NEAR(pzs[j], c.pzr[j], 1e-12) << j;
+  }
+  EXPECT_NEAR(ec, umo, 1e-12);
+  EXPECT_NEAR(pzc, 0.0, 1e-12);
   EXPECT_NEAR(e, umo, 1e-12);
   EXPECT_NEAR(pz, 0.0, 1e-12);
 }
@@ -264,15 +290,18 @@ TEST_F(Hhflev, LaboratoryFrameConservesAlongATiltedAxis) {
     CMSRES.nres = 0;
     hhflev(nhad, 1, 1, p, e, p * cx, p * cy, p * cz, umo, 0.0, true, p4);
     ASSERT_FALSE(CMBLNC.lresmp);
-    ASSERT_EQ(nhad, 2);
+    ASSERT_GE(nhad, 2);
     double se = 0, sx = 0, sy = 0, sz = 0;
     for (int i = 1; i <= nhad; ++i) {
       const Hadpar& h = HADPAR;
       se += h.heph[i], sx += h.pxh[i], sy += h.pyh[i], sz += h.pzh[i];
       const double m2 = h.heph[i] * h.heph[i] - h.pxh[i] * h.pxh[i] - h.pyh[i] * h.pyh[i] - h.pzh[i] * h.pzh[i];
       EXPECT_NEAR(m2, h.amh[i] * h.amh[i], 1e-9);
-      // CMSRES holds the same hadrons, in the same frame.
-      EXPECT_NEAR(CMSRES.pzr[i], h.pzh[i], 1e-12);
+      // CMSRES holds the same hadrons, in the same frame (a pair: not
+      // diffractive).
+      if (nhad == 2) {
+        EXPECT_NEAR(CMSRES.pzr[i], h.pzh[i], 1e-12);
+      }
     }
     EXPECT_NEAR(se, e, 1e-9);
     EXPECT_NEAR(sx, p * cx, 1e-9);

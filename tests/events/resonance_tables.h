@@ -9,9 +9,9 @@
 
 namespace zqtest {
 
-inline void fresh_resonance_tables() {
+// The generator decay table and the resonance model's records as at load.
+inline void reset_resonance_records() {
   using namespace zqora;
-  PART = Part{};
   DECAYC = Decayc{};
   ABLTIS = Abltis{};
   SPLTCM = Spltcm{};
@@ -20,6 +20,11 @@ inline void fresh_resonance_tables() {
   REDVER = Redver{};
   HADFLG = Hadflg{};
   reset_hadden();
+}
+
+inline void fresh_resonance_tables() {
+  zqora::PART = zqora::Part{};
+  reset_resonance_records();
 }
 
 }  // namespace zqtest

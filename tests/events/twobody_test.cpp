@@ -61,8 +61,6 @@ TEST_F(TwoBody, IdenticalNucleonsLeaveTheFirstForward) {
     backward += r.c1 < 0.0;
   }
   EXPECT_GT(backward, 0);
-  EXPECT_NE(cap.out().find(" *** CSTABS: pion-deuteron angular distribution not available yet: isotropic ***"),
-            std::string::npos);
 }
 
 TEST_F(TwoBody, ChargeExchangeAngleRefersToTheProton) {

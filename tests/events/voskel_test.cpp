@@ -5,6 +5,8 @@
 // dispatcher with the cascade off.
 #include <gtest/gtest.h>
 
+#include "events/chain_checks.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +43,7 @@ class Voskel : public ::testing::Test {
  protected:
   void SetUp() override {
     prepare_event_models();
+    resonance_model_ready();
     zq64in(7654321, 0, 0, 0);
     PAREVT = Parevt{};
     NUCFLG = Nucflg{};
@@ -256,14 +259,14 @@ TEST_F(Voskel, BoundCollisionBalancesAndGivesBackTheLoan) {
       for (int i = 1; i <= f.ir; ++i) {
         es += f.elr[i];
         px += f.plr[i] * f.cxr[i], py += f.plr[i] * f.cyr[i], pz += f.plr[i] * f.czr[i];
-        s += (f.itr[i] == 15 || f.itr[i] == 24) - (f.itr[i] == 17 || f.itr[i] == 20 || f.itr[i] == 21);
+        s += valence_strangeness(f.itr[i]);
       }
       ASSERT_GE(f.ir, 2);
       ASSERT_NEAR(es, q.e, 1e-11 * e);
       ASSERT_NEAR(px, q.px, 1e-11 * p);
       ASSERT_NEAR(py, q.py, 1e-11 * p);
       ASSERT_NEAR(pz, q.pz, 1e-11 * p);
-      ASSERT_EQ(s, c.kp == 15 ? 1 : 0);
+      ASSERT_EQ(s, valence_strangeness(PART.kptoip[c.kp]));
     }
   }
   // A negative nuclear account is lifted to 5e-15 by a loan to v0well,
@@ -296,12 +299,16 @@ TEST_F(Voskel, BoundCollisionAtThresholdAndUnderPseudoMasses) {
   ferhav(1, mp, 0.0, 0.0, 0.0, 1.0);
   EXPECT_FALSE(CMBLNC.lresmp);
   EXPECT_NE(cap.err().find(" Ferhav: kp,plabs,elabs,pprox,y,z,pfrmix,y,z"), std::string::npos);
-  ASSERT_EQ(FINLSP.ir, 2);
-  EXPECT_NEAR(FINLSP.elr[1] + FINLSP.elr[2], 2.0 * mp, 1e-14);
+  // The resonance model leaves a projectile at rest unchanged on the
+  // target at rest.
+  ASSERT_GE(FINLSP.ir, 1);
+  double sum = FINLSP.ir == 1 ? mp : 0.0;
+  for (int i = 1; i <= FINLSP.ir; ++i) sum += FINLSP.elr[i];
+  EXPECT_NEAR(sum, 2.0 * mp, 1e-14);
   EXPECT_NEAR(FINLSP.plr[1], 0.0, 1e-7);
   NUCDAT = saved;
   // Under pseudo-masses the resonance model is repeated for a baryon-free
-  // state (at most 6 times; the stand-in never gives one), no mass-shell
+  // state (at most 6 times; a proton pair never gives one), no mass-shell
   // test is made, and the option word of the old model is cleared.
   const double true_mass = ABLTIS.am[1];
   ABLTIS.am[1] = 0.6;
@@ -312,7 +319,7 @@ TEST_F(Voskel, BoundCollisionAtThresholdAndUnderPseudoMasses) {
   ferhav(1, 1.0, 0.8, 0.0, 0.0, 1.0);
   EXPECT_EQ(HADFLG.ioldhd, 0);
   EXPECT_FALSE(CMBLNC.lresmp);
-  EXPECT_EQ(FINLSP.ir, 2);
+  EXPECT_GE(FINLSP.ir, 1);
   ABLTIS.am[1] = true_mass;
   NUCFRH.lvmass = false;
   NUCDAT = saved;
@@ -403,8 +410,10 @@ TEST_F(Voskel, GreyMultiplicitiesRiseWithTheTargetMass) {
     EXPECT_GT(ts[k].np, ts[k - 1].np);
     EXPECT_GT(ts[k].nn, ts[k - 1].nn);
   }
+  // On carbon the leading collisions, from the resonance model, bring the
+  // ratio down to about 1.1.
   for (const Target& t : ts) {
-    EXPECT_GT(t.nn / t.np, 1.4) << t.what;
+    EXPECT_GT(t.nn / t.np, t.a > 12 ? 1.4 : 1.0) << t.what;
     EXPECT_LT(t.nn / t.np, 2.0) << t.what;
   }
 }

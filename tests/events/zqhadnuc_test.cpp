@@ -1,8 +1,9 @@
 // The test driver zqhadnuc run as a program: every figure for four
 // collisions of the chain-model range, with the centre-of-mass energy
 // worked out from the masses, exact conservation, the share of
-// single-chain events, the resonance-model entry with its channel lines, equal
-// lines for equal arguments and the refusals of bad arguments.
+// single-chain events, the resonance-model entry with its channel
+// fractions, equal lines for equal arguments and the refusals of bad
+// arguments.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,17 @@ using zqtest::TempDir;
 
 zqtest::ChildResult zqhadnuc(const TempDir& dir, const std::vector<std::string>& args) {
   return zqtest::run_test_driver(dir.path(), ZQORA_ZQHADNUC, args);
+}
+
+// Energy and momentum to 1e-9 of sqrt(s), charge, baryon number and
+// strangeness in every collision.
+template <class Values>
+void expect_conserved(Values& v) {
+  EXPECT_LE(v["max_energy_error"], 1e-9);
+  EXPECT_LE(v["max_momentum_error"], 1e-9);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
+  EXPECT_EQ(v["strangeness_violations"], 0.0);
 }
 
 const std::vector<std::string> kNames = {
@@ -51,13 +63,11 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
     const double e1 = std::sqrt(c.p * c.p + c.m1 * c.m1);
     const double sqrts = std::sqrt(c.m1 * c.m1 + c.m2 * c.m2 + 2.0 * c.m2 * e1);
     EXPECT_NEAR(v["sqrts_GeV"], sqrts, 1e-3) << c.proj << " " << c.targ;
-    EXPECT_LE(v["max_energy_error"], 1e-9);
-    EXPECT_LE(v["max_momentum_error"], 1e-9);
-    EXPECT_EQ(v["charge_violations"], 0.0);
-    EXPECT_EQ(v["baryon_violations"], 0.0);
-    EXPECT_EQ(v["strangeness_violations"], 0.0);
+    expect_conserved(v);
     EXPECT_GE(v["hadrons_per_event"], 2.0);
-    EXPECT_EQ(v["projectile_excited_fraction"], -1.0);  // no diffraction yet
+    EXPECT_GT(v["diffractive_fraction"], 0.0);
+    EXPECT_GT(v["projectile_excited_fraction"], 0.0);
+    EXPECT_LT(v["projectile_excited_fraction"], 1.0);
     // A leading baryon of the projectile's side carries most of the forward momentum.
     if (std::string(c.proj) == "13") EXPECT_EQ(v["mean_leading_baryon_xf"], -1.0);
     else EXPECT_GT(v["mean_leading_baryon_xf"], 0.5);
@@ -67,6 +77,34 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
   TempDir dir;
   EXPECT_NEAR(zqtest::values_of(zqhadnuc(dir, {"--proj", "1", "--targ", "1", "--plab", "10"}).out)["sqrts_GeV"],
               4.5397, 1e-3);
+}
+
+// Single diffraction at 100 GeV/c: for p p about a quarter of the
+// inelastic collisions (7.8 mb of 31 mb), either proton excited alike;
+// pi- p and K- p diffract too; every event conserves.
+TEST(Zqhadnuc, DiffractionAt100GeV) {
+  struct Case {
+    const char* proj;
+    const char* events;
+    double lo, hi;
+  };
+  for (const Case& c : {Case{"1", "20000", 0.15, 0.32}, Case{"14", "5000", 0.03, 1.0}, Case{"16", "5000", 0.03, 1.0}}) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", c.proj, "--targ", "1", "--plab", "100", "--events", c.events, "--seed", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = zqtest::values_of(r.out);
+    EXPECT_GT(v["diffractive_fraction"], c.lo) << c.proj;
+    EXPECT_LT(v["diffractive_fraction"], c.hi) << c.proj;
+    if (std::string(c.proj) == "1") {
+      EXPECT_NEAR(v["projectile_excited_fraction"], 0.5, 0.03);
+      RecordProperty("pp100_diffractive_fraction", std::to_string(v["diffractive_fraction"]));
+      RecordProperty("pp100_mean_leading_baryon_xf", std::to_string(v["mean_leading_baryon_xf"]));
+    }
+    EXPECT_LE(v["max_energy_error"], 1e-9);
+    EXPECT_LE(v["max_momentum_error"], 1e-9);
+    EXPECT_EQ(v["charge_violations"] + v["baryon_violations"] + v["strangeness_violations"], 0.0);
+    EXPECT_EQ(v["resamplings"], 0.0);
+  }
 }
 
 // The share of single-chain events at 10 GeV/c on a proton: the number of
@@ -95,17 +133,47 @@ TEST(Zqhadnuc, SingleChainFractionsFollowTheCrossSectionsLongRunning) {
   }
 }
 
-TEST(Zqhadnuc, ResonanceModelEntryListsItsChannels) {
-  TempDir dir;
-  const auto r = zqhadnuc(dir, {"--proj", "13", "--targ", "1", "--plab", "1.5", "--events", "200", "--entry",
-                                "hadriv", "--flags", "-1,-1,0,0"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto lines = zqtest::lines_of(r.out);
-  ASSERT_GT(lines.size(), kNames.size());
-  EXPECT_EQ(lines[kNames.size()], "channel_13_1 1");
-  auto v = zqtest::values_of(r.out);
-  EXPECT_EQ(v["elastic_fraction"], 1.0);
-  EXPECT_LE(v["max_energy_error"], 1e-9);
+// The resonance model at grid points of measured rows: pi+ p at 1.5 GeV/c
+// (20 mb elastic and 9.9 mb pi+ N(1520) of 43.1 mb), p p at 4.43 GeV/c
+// (13 of 41.8 mb elastic; about 0.3 in compilations of measured cross
+// sections); a positive elastic flag leaves no elastic event, and for p p
+// opens the pion-deuteron channel.
+TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
+  struct Case {
+    const char* proj;
+    const char* plab;
+    const char* flags;
+    double elastic, n1520;
+  };
+  const Case cases[] = {{"13", "1.5", "0,0,0,0", 20.0 / 43.1, 9.9 / 43.1},
+                        {"13", "1.5", "1,-1,0,0", 0.0, -1.0},
+                        {"1", "4.43", "0,0,0,0", 13.0 / 41.8, -1.0},
+                        {"1", "1.2", "1,0,0,0", 0.0, -1.0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", c.proj, "--targ", "1", "--plab", c.plab, "--flags", c.flags, "--events",
+                                  "20000", "--seed", "1", "--entry", "hadriv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = zqtest::lines_of(r.out);
+    ASSERT_GT(lines.size(), kNames.size());
+    auto v = zqtest::values_of(r.out);
+    EXPECT_NEAR(v["elastic_fraction"], c.elastic, 0.015) << c.proj << " " << c.flags;
+    if (c.n1520 > 0.0) {
+      EXPECT_NEAR(v["channel_13_63"], c.n1520, 0.015);
+    }
+    // Without the elastic channel p p also makes pi+ and a deuteron, its
+    // angle from the stand-in of the pion-deuteron distribution, which
+    // says so once.
+    if (std::string(c.flags) == "1,0,0,0") {
+      EXPECT_GT(v["channel_13_-3"], 0.01);
+      const std::string out = zqtest::slurp(dir / "fort.11");
+      const std::string line = " *** CSTABS: pion-deuteron angular distribution not available yet: isotropic ***";
+      EXPECT_NE(out.find(line), std::string::npos);
+      EXPECT_EQ(out.find(line), out.rfind(line));
+    }
+    expect_conserved(v);
+    EXPECT_EQ(v["resamplings"], 0.0);
+  }
 }
 
 TEST(Zqhadnuc, EqualArgumentsGiveEqualLines) {

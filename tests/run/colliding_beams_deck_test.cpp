@@ -32,11 +32,11 @@ TEST(CollidingBeamsDeck, TwoThousandHeadOnProtonCollisions) {
   for (const std::string& log : {out, err}) {
     EXPECT_EQ(occurrences(log, "  N. of events :  1000\n"), 1);
     EXPECT_EQ(occurrences(log, "  N. of events :  2000\n"), 1);
-    // The hadron-nucleon stand-in behind the generator makes two products
-    // in every collision.
-    EXPECT_EQ(occurrences(log, "  <N_sec>      :   2. +/-   0.\n"), 2);
-    EXPECT_EQ(occurrences(log, "  <N_sec> since last printout :   2.\n"), 2);
-    EXPECT_EQ(occurrences(log, "  Sigma_N_sec  :   0.\n"), 2);
+    // Two products in every collision that is not diffractive (the
+    // two-chain stand-in), more in the diffractive ones (about a quarter).
+    const double nsec = value_before(log.substr(log.rfind("  <N_sec>      :") + 16), " +/-");
+    EXPECT_GT(nsec, 2.2);
+    EXPECT_LT(nsec, 3.5);
   }
   EXPECT_EQ(occurrences(out, " *** EVFLGT: in-flight event generator not available yet"), 0);
   EXPECT_EQ(occurrences(out, " *** Hadron-nucleon event models not available yet"), 1);
@@ -46,7 +46,7 @@ TEST(CollidingBeamsDeck, TwoThousandHeadOnProtonCollisions) {
   const double m = 0.93827231, e = 2 * (std::sqrt(1e4 + m * m) - m);
   EXPECT_NEAR(value_before(out, "(100.%) GeV available per beam particle"), e, 0.01);  // printed to 5 digits
   EXPECT_NEAR(value_before(out, "(100.%)   0.0000E+00 ( 0.0%) GeV particles escaping the system"), e, 0.01);
-  EXPECT_NE(out.find("   0.0000E+00  ( 0.0%)                      GeV missing"), std::string::npos);
+  EXPECT_LT(std::fabs(value_before(out, "  ( 0.0%)                      GeV missing")), 1e-7 * e);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole runs through the interaction dispatcher: the generator set-up's
 // printout, 10 GeV protons on iron and on liquid hydrogen with the energy
-// balance of the summary.
+// balance of the summary, pions on liquid hydrogen below the chain
+// threshold.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,6 +85,39 @@ TEST(NuclearInteractions, TenGeVProtonsOnLiquidHydrogenKeepTheBalance) {
   EXPECT_LT(std::fabs(zqtest::balance_value(out, "GeV missing")), 0.01 * 10.0);
   // The chain collisions balance their energy: no warning on the error log.
   EXPECT_EQ(zqtest::slurp(dir / "fort.15").find("eotest failure"), std::string::npos);
+}
+
+// 1.5 GeV/c pi+ in 1 m of liquid hydrogen: every star is a resonance-model
+// collision (below the chain threshold), which makes neutral and negative
+// pions and neutrons beside the pi+ and protons, about one per star.
+TEST(NuclearInteractions, PionsOnLiquidHydrogenGoThroughTheResonanceModel) {
+  zqtest::TempDir dir;
+  const std::string deck =
+      "TITLE\n1.5 GeV/c pi+ on 1 m of liquid hydrogen\nGLOBAL\n"
+      "BEAM           1.5                                                    PION+\n"
+      "BEAMPOS         0.0       0.0     -10.0\n"
+      "GEOBEGIN                                                              COMBNAME\n"
+      "  0 0 A target cylinder in vacuum\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 400.0\n"
+      "RCC target 0.0 0.0 0.0 0.0 0.0 100.0 10.0\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\n"
+      "target 5 +target\nEND\nGEOEND\n"
+      "MATERIAL         1.0    1.0079    0.0708       3.0                    HYDROGEN\n"
+      "ASSIGNMA    BLCKHOLE   blkhole\nASSIGNMA      VACUUM    vacuum\nASSIGNMA    HYDROGEN    target\n"
+      "START        2000.0\nSTOP\n";
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  // 1 m of liquid hydrogen is about a tenth of an interaction length.
+  const double stars = count_after(out, "Total number of inelastic interactions (stars):") / 2000.0;
+  EXPECT_GT(stars, 0.05);
+  EXPECT_LT(stars, 0.2);
+  const double others =
+      secondaries_of(out, "PIZERO  ") + secondaries_of(out, "PION-   ") + secondaries_of(out, "NEUTRON ");
+  EXPECT_GT(secondaries_of(out, "PIZERO  "), 0.0);
+  EXPECT_GT(secondaries_of(out, "PION-   "), 0.0);
+  EXPECT_GT(secondaries_of(out, "NEUTRON "), 0.0);
+  EXPECT_GT(others / stars, 0.7);
+  EXPECT_LT(others / stars, 1.5);
+  EXPECT_LT(std::fabs(zqtest::balance_value(out, "GeV missing")), 0.01 * 1.5);
 }
 
 // Protons of kinetic energy `beam` (GeV, as on the BEAM card) into 20 cm

@@ -114,9 +114,11 @@ STOP
   const double pip = balance_value(yields, ") PION+ "), pim = balance_value(yields, ") PION- ");
   EXPECT_GT(pip, 0.0);
   // Mostly in pairs from the decays; the hadronic events of the mesons on
-  // the nucleus add a few unpaired ones.
+  // the nucleus add a few unpaired ones (single diffraction of the struck
+  // proton into an N*+ gives a pi+ without partner), a few tens of pions
+  // in all.
   EXPECT_GT(pim, 0.0);
-  EXPECT_NEAR(pip, pim, 0.15 * (pip + pim) / 2.0);
+  EXPECT_NEAR(pip, pim, 0.3 * (pip + pim) / 2.0);
   EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));
 }
 

@@ -4,6 +4,8 @@
 // symmetric collision.
 #include <gtest/gtest.h>
 
+#include "records/parevt.h"
+
 #include <cmath>
 #include <string>
 
@@ -54,6 +56,10 @@ struct CollidingBeams : ::testing::Test {
     ZQXSTK.nparma = 0;
     GENSTK.np = GENSTK.np0 = 0;
     rejections = lppsok_calls = 0;
+    // The collisions of these tests are not diffractive: the products are
+    // the pair of the quasi-elastic stand-in.
+    PAREVT = Parevt{};
+    for (int k = 1; k <= 64; ++k) PAREVT.ldiffr[k] = false;
   }
   static void source(const char* sdum, std::initializer_list<std::pair<int, double>> whats) {
     CHSOCM.sdusou = sdum;

@@ -35,6 +35,10 @@ class SourceYields : public EstimTest {
     RESNUC = Resnuc{};
     TRACKR.ktrack = 0;
     special_source() = SpecialSource{};
+    // The collisions of these tests are not diffractive: the products are
+    // the pair of the quasi-elastic stand-in.
+    PAREVT = Parevt{};
+    for (int k = 1; k <= 64; ++k) PAREVT.ldiffr[k] = false;
   }
   double total(int n) {
     double s = 0;

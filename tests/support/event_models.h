@@ -1,8 +1,8 @@
 // Test support: the start-up tables the hadron-nucleus models read, set up
 // in-process once: the transport particle table, the hadron-nucleon cross
 // sections with the pion tables of the data directory, the resonance
-// model's particle table, the chain-model and fragmentation parameters with
-// the low-mass break-ups, and the nuclear-medium constants of the
+// model's tables, the chain-model and fragmentation parameters with the
+// low-mass break-ups, and the nuclear-medium constants of the
 // de-excitation set-up (which needs the nuclear data file).
 #pragma once
 
@@ -12,6 +12,9 @@
 #include "chain/lowmass.h"
 #include "events/chnini.h"
 #include "events/events.h"
+#include "events/hadnuc.h"
+#include "events/hnmodels.h"
+#include "events/resonance_tables.h"
 #include "input/paprop.h"
 #include "nuclear/structure.h"
 #include "records/chncmm.h"
@@ -27,6 +30,25 @@
 
 namespace zqora {
 
+// The resonance model's tables built again as a run builds them (hadden,
+// rchanv, chanwt on the generator decay table as at load), with the
+// transport particle table and the cross sections it reads.
+inline void resonance_model_ready() {
+  static bool pion_tables = false;
+  compute_discard_energies();
+  derive_paprop();
+  shxini(1);
+  if (!pion_tables) {
+    zqtest::use_data_directory();
+    pisgrd();
+    pion_tables = true;
+  }
+  zqtest::reset_resonance_records();
+  hadden();
+  rchanv();
+  chanwt();
+}
+
 inline void prepare_event_models() {
   static bool done = false;
   if (done) return;
@@ -38,8 +60,7 @@ inline void prepare_event_models() {
   derive_paprop();
   shxini(1);
   zqtest::use_data_directory();
-  pisgrd();
-  hadden();
+  resonance_model_ready();
   // The chain-model and fragmentation parameters and the low-mass break-ups,
   // as the event set-up of a run installs them.
   heegdf();

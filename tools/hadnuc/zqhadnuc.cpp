@@ -1,6 +1,7 @@
 // Test driver of the hadron-nucleon event models, for checks of what no
 // deck can show yet. It sets up as a run does (the particle and decay
-// tables, the chain-model and fragmentation defaults, the resonance-model
+// tables, the transport particle table and the hadron-nucleon cross
+// sections, the chain-model and fragmentation defaults, the resonance-model
 // tables, the catalogue of low-mass break-ups, the slope rescaling tables
 // found as the program finds its data files, the first production-mass
 // call, the generator seeded as the
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "events/chnini.h"
+#include "input/paprop.h"
 #include "events/hadnuc.h"
 #include "events/hnmodels.h"
 #include "chain/chain.h"
@@ -42,6 +44,7 @@
 #include "runtime/system.h"
 #include "runtime/units.h"
 #include "xsection/elastic.h"
+#include "xsection/xsection.h"
 
 namespace {
 
@@ -122,6 +125,12 @@ void put(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
 
 void set_up() {
   cmsppr();
+  // The transport particle table and the hadron-nucleon cross sections with
+  // the pion tables, which the resonance model reads.
+  compute_discard_energies();
+  derive_paprop();
+  shxini(1);
+  pisgrd();
   heegdf();
   hdrini();
   hadden();

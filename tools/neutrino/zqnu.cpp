@@ -4,7 +4,9 @@
 // output fort.11, error log fort.15), describes one collision and writes its
 // limits and cross sections; with --events it generates collisions and
 // writes their averages; it evaluates the deep-inelastic structure
-// functions, the valence sum rules and the deep-inelastic cross section.
+// functions, the valence sum rules and the deep-inelastic cross section,
+// and generates deep-inelastic or charm events with their hadrons (the
+// chain generator set up as a run sets it up) and checks their balance.
 // Standard output holds only "name value" lines;
 // rates go to standard error.
 #include <algorithm>
@@ -15,9 +17,11 @@
 #include <string>
 #include <string_view>
 
+#include "chain_setup.h"
 #include "disxs.h"
 #include "neutrino/neutrino.h"
 #include "nuclear/nuclear.h"
+#include "records/cmblnc.h"
 #include "records/likncm.h"
 #include "records/ndnicm.h"
 #include "records/nikncm.h"
@@ -39,9 +43,11 @@ constexpr const char* kUsage =
     " | zqnu lepton --proj K --targ 1|8 --ekin T [--events N] [--seed S]"
     " | zqnu sf --proj K --targ 1|8 --x X --q2 Q [--current cc|nc] [--type 3|4]"
     " | zqnu sumrules [--q2 Q]"
-    " | zqnu disxs --proj K --targ 1|8 --energy E [--current cc|nc] [--type 3|4]";
+    " | zqnu disxs --proj K --targ 1|8 --energy E [--current cc|nc] [--type 3|4]"
+    " | zqnu disgen --proj K --targ 1|8 --energy E [--current cc|nc] [--type 3|4] --events N [--seed S]";
 
-enum class Command { Qe, Lepton, Sf, Sumrules, Disxs };
+enum class Command { Qe, Lepton, Sf, Sumrules, Disxs, Disgen };
+constexpr int kMaxResamples = 1000;
 
 struct Options {
   Command cmd = Command::Qe;
@@ -75,6 +81,7 @@ bool read_command(std::string_view cmd) {
   else if (cmd == "sf") opt.cmd = Command::Sf;
   else if (cmd == "sumrules") opt.cmd = Command::Sumrules;
   else if (cmd == "disxs") opt.cmd = Command::Disxs;
+  else if (cmd == "disgen") opt.cmd = Command::Disgen;
   else return false;
   return true;
 }
@@ -87,6 +94,7 @@ std::string_view allowed_options() {
     case Command::Sf: return "--proj --targ --x --q2 --current --type";
     case Command::Sumrules: return "--q2";
     case Command::Disxs: return "--proj --targ --energy --current --type";
+    case Command::Disgen: return "--proj --targ --energy --current --type --events --seed";
   }
   return "";
 }
@@ -128,6 +136,7 @@ bool read_option(std::string_view key, std::string_view val, int& seen) {
     opt.type = val == "3" ? 3 : 4;
   } else if (key == "--events") {
     if (!read_int(val, 0, 100000000L, opt.events)) return false;
+    seen |= 32;
   } else if (key == "--seed") {
     if (!read_int(val, -1000000000L, 1000000000L, v)) return false;
     opt.seed = static_cast<int>(v);
@@ -148,6 +157,7 @@ bool parse(int argc, char** argv) {
     case Command::Lepton:
     case Command::Disxs: return (seen & 7) == 7;
     case Command::Sf: return (seen & 27) == 27;
+    case Command::Disgen: return (seen & 39) == 39 && opt.events > 0;
     case Command::Sumrules: return true;
   }
   return false;
@@ -387,6 +397,96 @@ void dis_cross_section() {
   put("q2_max", NIKNCM.q2mxnk);
 }
 
+bool too_many_resamples = false;
+
+// Totals of the generated events.
+struct DisTotals {
+  long resamplings = 0, valence = 0, charge = 0, baryon = 0;
+  double x = 0, y = 0, q2 = 0, w2 = 0, hadrons = 0, eerr = 0, perr = 0;
+};
+
+// The balance of the products in NDNICM against sqrt(s) at rest and the
+// charge and baryon number of the lepton and nucleon.
+void balance(int kp, DisTotals& t) {
+  const Ndnicm& d = NDNICM;
+  const double rs = NIKNCM.umnikn;
+  double e = 0.0, p[3] = {0.0, 0.0, 0.0};
+  int q = -PART.ich[kp] - PART.ich[opt.targ], b = -PART.ibar[opt.targ];
+  for (int k = 1; k <= d.ncdcsc; ++k) {
+    e += d.etndni[k];
+    p[0] += d.pxndni[k], p[1] += d.pyndni[k], p[2] += d.pzndni[k];
+    q += PART.ich[d.kncdcs[k]];
+    b += PART.ibar[d.kncdcs[k]];
+  }
+  t.eerr = std::max(t.eerr, std::fabs(e - rs) / rs);
+  t.perr = std::max(t.perr, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) / rs);
+  if (q != 0) ++t.charge;
+  if (b != 0) ++t.baryon;
+}
+
+// One event, made again while it asks to be; false after too many in a row.
+bool dis_event(int kp, DisTotals& t) {
+  for (int row = 0; row <= kMaxResamples; ++row) {
+    bool below = false;
+    niknst(kp, opt.targ, opt.current, opt.type, opt.energy, true, below);
+    if (below) zqstop_error("zqnu: the collision is below its threshold");
+    NDNICM.ncdcsc = 0;
+    CMBLNC.lresmp = false;
+    int ismpln = 0;
+    if (opt.type == 4) dochnc(ismpln);
+    else dodsnc(ismpln);
+    if (!CMBLNC.lresmp) return true;
+    ++t.resamplings;
+  }
+  return false;
+}
+
+// The event's Bjorken x and inelasticity from its Q2 and W2.
+void kinematics(DisTotals& t) {
+  const Nikncm& n = NIKNCM;
+  const double nu2m = n.w2nikn - n.amtnik * n.amtnik + n.q2nikn;
+  t.x += n.q2nikn / nu2m;
+  t.y += nu2m / (2.0 * n.amtnik * n.eneink);
+  t.q2 += n.q2nikn;
+  t.w2 += n.w2nikn;
+}
+
+void dis_events() {
+  const int kp = PART.iptokp[opt.proj];
+  zqnu_dis::chain_setup();
+  store_dis_defaults();
+  NUNCOM.nevtmx = static_cast<int>(opt.events);
+  NIKNCM.lnunok = true;
+  DisTotals t;
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < opt.events; ++i) {
+    if (!dis_event(kp, t)) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "zqnu: event %ld resampled more than %d times\n", i + 1, kMaxResamples);
+      too_many_resamples = true;
+      return;
+    }
+    kinematics(t);
+    t.hadrons += NDNICM.ncdcsc - 1;
+    if (NIKNCM.lvcknk) ++t.valence;
+    balance(kp, t);
+  }
+  const double n = static_cast<double>(opt.events);
+  put("events", n);
+  put("resamplings", static_cast<double>(t.resamplings));
+  put("mean_x", t.x / n);
+  put("mean_y", t.y / n);
+  put("mean_q2", t.q2 / n);
+  put("mean_w2", t.w2 / n);
+  put("mean_hadrons", t.hadrons / n);
+  put("valence_fraction", static_cast<double>(t.valence) / n);
+  put("max_energy_error", t.eerr);
+  put("max_momentum_error", t.perr);
+  put("charge_violations", static_cast<double>(t.charge));
+  put("baryon_violations", static_cast<double>(t.baryon));
+  rate("events_per_second", n, start);
+}
+
 void body() {
   cmsppr();
   ncdtrd();
@@ -397,6 +497,7 @@ void body() {
     case Command::Sf: structure_functions(); break;
     case Command::Sumrules: sum_rules(); break;
     case Command::Disxs: dis_cross_section(); break;
+    case Command::Disgen: dis_events(); break;
   }
   std::fflush(stdout);
 }
@@ -411,5 +512,6 @@ int main(int argc, char** argv) {
   trapfpe();
   int status = run_program(body);
   if (!close_all_units()) status = 1;
+  if (too_many_resamples) status = 1;
   return status;
 }

@@ -10,10 +10,11 @@
 // cross sections, the other open channels the inelastic share in
 // proportion to (2J1+1)(2J2+1) x squared isospin coupling x p*/s, a
 // one-resonance channel (2J+1) x coupling x a Breit-Wigner of its mass and
-// width in sqrt(s); a channel below its threshold gets 0. Reactions 4 and
-// 11 are the isospin mirrors of 1 and 9 (same channel order); 13 and 14
-// take the measured p-bar p row at 0.001 GeV/c without its charge
-// exchange. Every first grid point is 0.
+// width in sqrt(s); a channel below its threshold, or one that does not
+// keep the pair's charge and baryon number in the particle table, gets 0.
+// Reactions 4 and 11 are the isospin mirrors of 1 and 9 (same channel
+// order); 13 and 14 take the measured p-bar p row at 0.001 GeV/c without
+// its charge exchange. Every first grid point is 0.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +110,7 @@ double coupling(int p, int t, int a, int b) {
 double lightest_decay(int a) {
   double low = 1e30;
   for (int ic = ABLTIS.k1[a]; ic <= ABLTIS.k2[a]; ++ic) {
+    if (SPLTCM.nzk(ic, 1) == 0) continue;  // a closed channel
     double s = 0.0;
     for (int j = 1; j <= 3; ++j)
       if (SPLTCM.nzk(ic, j) != 0) s += ABLTIS.am[SPLTCM.nzk(ic, j)];
@@ -123,6 +125,14 @@ double elastic_share(int p, int t, double plab) {
   return tot > 0.0 ? std::clamp(el / tot, 0.0, 1.0) : 1.0;
 }
 
+// Whether the channel (a, b) keeps the charge and baryon number of the pair
+// (p, t) in the model's particle table.
+bool conserving(int p, int t, int a, int b) {
+  const Abltis& x = ABLTIS;
+  const int q = x.ich[a] + (b > 0 ? x.ich[b] : 0), n = x.ibar[a] + (b > 0 ? x.ibar[b] : 0);
+  return q == x.ich[p] + x.ich[t] && n == x.ibar[p] + x.ibar[t];
+}
+
 std::vector<double> model_row(int r, double plab) {
   const int p = HADFLG.innure(1, 1, r), t = HADFLG.innure(2, 1, r);
   const double mp = ABLTIS.am[p], mt = ABLTIS.am[t];
@@ -132,6 +142,7 @@ std::vector<double> model_row(int r, double plab) {
   double sum = 0.0;
   for (int k = 2; k <= nch; ++k) {
     const int a = REAC.nrk(1, k0 + k), b = REAC.nrk(2, k0 + k);
+    if (!conserving(p, t, a, b)) continue;
     const double c = coupling(p, t, a, b);
     if (b > 0) {
       const double ma = ABLTIS.am[a], mb = ABLTIS.am[b];

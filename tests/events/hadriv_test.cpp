@@ -1,0 +1,238 @@
+// The resonance-model event hadriv: the refusals with their framed
+// messages, conservation and the particle list over a table of collisions
+// (the decay products of every element add up to it in its rest frame),
+// the flags (elastic, charge and strangeness exchange, with the identities
+// of a partner pair), a one-resonance channel that keeps decaying back into the incoming
+// pair (bounded, then the projectile leaves unchanged) or into an
+// annihilation state (an abort), and the message when the flags leave no
+// channel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "decay/generator_decay.h"
+#include "events/hadnuc.h"
+#include "events/hnmodels.h"
+#include "events/resonance_tables.h"
+#include "records/finlsp.h"
+#include "records/hadflg.h"
+#include "runtime/random.h"
+#include "support/capture.h"
+#include "support/event_models.h"
+
+namespace zqora {
+namespace {
+
+struct Hadriv : ::testing::Test {
+  zqtest::Capture cap;
+  void SetUp() override {
+    resonance_model_ready();
+    zq64in(1234567, 0, 0, 0);
+  }
+  // The tables as a run leaves them, for the tests that follow.
+  void TearDown() override { resonance_model_ready(); }
+
+  static void flags(int el, int cx, int st, int an) {
+    Hadflg& h = HADFLG;
+    h.ielflg = el, h.icxflg = cx, h.istflg = st, h.ianflg = an;
+  }
+  // One collision of n on itta at rest with momentum p along (cx, cy, cz).
+  static void collide(int n, int itta, double p, double cx = 0.0, double cy = 0.0, double cz = 1.0) {
+    const double m = ABLTIS.am[n];
+    hadriv(n, p, std::sqrt(p * p + m * m), cx, cy, cz, itta);
+  }
+};
+
+TEST_F(Hadriv, RefusesProjectilesAndMomentaOutsideItsRange) {
+  struct Case {
+    int n;
+    double plab;
+    const char* line;
+  };
+  const Case cases[] = {
+      {17, 1.0, " FALSE USE OF THE PARTICLE TYPE INDEX, VALUE   17 ****\n ****\n ****\n"},
+      {13, 9.99999, " PROJECTILE HADRON MOMENTUM OUTSIDE OF THE ALLOWED REGION, PLAB=    0.10000E+02\n ****\n ****\n ****\n"},
+      {13, 1e-5, " PROJECTILE HADRON MOMENTUM OUTSIDE OF THE ALLOWED REGION, PLAB=    0.10000E-04\n ****\n ****\n ****\n"},
+  };
+  for (const Case& c : cases) {
+    FINLSP.ir = 7;
+    collide(c.n, 1, c.plab);
+    EXPECT_EQ(FINLSP.ir, 0) << c.line;
+    const std::string frame = " ****\n ****\n ****\n";
+    EXPECT_NE(cap.out().find(frame + c.line), std::string::npos) << cap.out();
+  }
+  // Just inside the range, and an antiproton at rest, are accepted.
+  for (const double p : {9.9999, 1.1e-5}) {
+    collide(13, 1, p);
+    EXPECT_GE(FINLSP.ir, 1) << p;
+  }
+  collide(2, 1, 0.0);
+  EXPECT_GE(FINLSP.ir, 2);
+}
+
+// Charge, baryon number, energy and momentum of every collision, the
+// counts of the first-generation descendants, and every decayed element of
+// the particle list against its products.
+TEST_F(Hadriv, ConservesAndRecordsEveryDecayOverATableOfCollisions) {
+  struct Case {
+    int n, itta;
+    double plab;
+    int el, cx, st, an;
+  };
+  const Case cases[] = {
+      {13, 1, 1.5, 0, 0, 0, 0},   {13, 1, 0.3, 1, 0, 0, 0},  {23, 1, 1.2, -1, -1, 0, 0}, {14, 8, 3.5, 1, 0, 0, 0},
+      {1, 1, 4.43, 0, 0, 0, 0},   {8, 1, 2.0, -1, 0, 0, 0},  {1, 8, 1.2, -1, -1, 0, 0},  {2, 1, 0.0, 1, 0, 0, 0},
+      {2, 1, 1.0, 0, 0, 0, -1},   {9, 1, 0.5, -1, -1, 0, 0}, {2, 8, 3.0, 0, 0, 0, 1},    {15, 1, 1.5, 1, 0, 0, 0},
+      {16, 1, 1.0, -1, -1, -1, 0}, {25, 1, 2.0, 1, 1, 1, 0}, {24, 8, 3.0, 1, 0, 0, 0}};
+  const Abltis& a = ABLTIS;
+  const Finlsp& f = FINLSP;
+  const Hadflg& h = HADFLG;
+  const double s = std::sqrt(0.5);
+  for (const Case& c : cases) {
+    flags(c.el, c.cx, c.st, c.an);
+    const double m = a.am[c.n], e0 = std::sqrt(c.plab * c.plab + m * m) + a.am[c.itta];
+    for (int ev = 0; ev < 300; ++ev) {
+      collide(c.n, c.itta, c.plab, s, 0.0, -s);
+      const std::string at = std::to_string(c.n) + " " + std::to_string(c.itta) + " " + std::to_string(c.plab);
+      ASSERT_GE(f.ir, 1) << at;
+      int q = 0, b = 0;
+      double e = 0, px = 0, pz = 0, py = 0;
+      for (int i = 1; i <= f.ir; ++i) {
+        ASSERT_LE(f.itr[i], 28) << at;
+        q += a.ich[f.itr[i]], b += a.ibar[f.itr[i]];
+        e += f.elr[i], px += f.plr[i] * f.cxr[i], py += f.plr[i] * f.cyr[i], pz += f.plr[i] * f.czr[i];
+        EXPECT_NEAR(f.elr[i] * f.elr[i] - f.plr[i] * f.plr[i], a.am[f.itr[i]] * a.am[f.itr[i]], 1e-9) << at;
+      }
+      // A lone projectile is the no-interaction exit: the target stays at rest.
+      if (f.ir == 1) q += a.ich[c.itta], b += a.ibar[c.itta], e += a.am[c.itta];
+      ASSERT_EQ(q, a.ich[c.n] + a.ich[c.itta]) << at;
+      ASSERT_EQ(b, a.ibar[c.n] + a.ibar[c.itta]) << at;
+      ASSERT_NEAR(e, e0, 1e-9) << at;
+      ASSERT_NEAR(px, c.plab * s, 1e-9) << at;
+      ASSERT_NEAR(py, 0.0, 1e-9) << at;
+      ASSERT_NEAR(pz, -c.plab * s, 1e-9) << at;
+      ASSERT_EQ(h.nreso1 + h.nreso2, f.ir) << at;
+      if (h.jresoj[2] == 0) {
+        ASSERT_EQ(h.nreso2, 0) << at;
+      }
+      // The decayed elements: products 1000-packed, their rest-frame
+      // energies adding up to the parent's mass and their momenta to 0.
+      for (int j = 1; j <= MXRSDC; ++j) {
+        const int k = h.kdcrsj[j];
+        if (k == 0 || h.jresoj[j] == 0) continue;
+        const int kids[3] = {k % 1000, k / 1000 % 1000, k / 1000000};
+        double se = 0, sx = 0, sy = 0, sz = 0;
+        for (int kid : kids) {
+          if (kid == 0) continue;
+          ASSERT_GT(kid, j) << at;
+          ASSERT_LE(kid, MXRSDC) << at;
+          se += h.eresoj[kid], sx += h.pxresj[kid], sy += h.pyresj[kid], sz += h.pzresj[kid];
+        }
+        ASSERT_NEAR(se, h.aresoj[j], 1e-9) << at << " element " << j;
+        ASSERT_NEAR(std::hypot(sx, sy, sz), 0.0, 1e-9) << at << " element " << j;
+      }
+    }
+  }
+}
+
+// A positive flag removes its channel, as a two-body channel and as the
+// decay of a one resonance (the pair then never is the whole final state).
+// pi0 p lies in reaction 2, whose first channel is pi+ n: the elastic
+// weight goes to pi0 p, the charge-exchange one to pi+ n.
+TEST_F(Hadriv, FlagsRemoveTheirChannelsWithThePartnerPairsIdentities) {
+  struct Case {
+    const char* what;
+    int n, itta;
+    double plab;
+    int el, cx, st;
+    int gone1, gone2;  // the removed pair
+    int kept1, kept2;  // a pair still made
+  };
+  const Case cases[] = {
+      {"pi0 p without elastic", 23, 1, 1.5, 1, 0, 0, 23, 1, 13, 8},
+      {"pi0 p without charge exchange", 23, 1, 1.5, 0, 1, 0, 13, 8, 23, 1},
+      {"pi- p without charge exchange", 14, 1, 0.7, 0, 1, 0, 23, 8, 14, 1},
+      {"K- p without strangeness exchange", 16, 1, 1.0, 0, 0, 1, 17, 23, 16, 1},
+  };
+  const Hadflg& h = HADFLG;
+  const Finlsp& f = FINLSP;
+  const auto is = [](int a, int b, int x, int y) { return (a == x && b == y) || (a == y && b == x); };
+  for (const Case& c : cases) {
+    flags(c.el, c.cx, c.st, 0);
+    int gone = 0, kept = 0;
+    for (int ev = 0; ev < 2000; ++ev) {
+      collide(c.n, c.itta, c.plab);
+      if (is(h.jresoj[1], h.jresoj[2], c.gone1, c.gone2)) ++gone;
+      if (h.jresoj[2] == 0 && f.ir == 2 && is(f.itr[1], f.itr[2], c.gone1, c.gone2)) ++gone;
+      if (is(h.jresoj[1], h.jresoj[2], c.kept1, c.kept2)) ++kept;
+    }
+    EXPECT_EQ(gone, 0) << c.what;
+    EXPECT_GT(kept, 20) << c.what;
+  }
+}
+
+// pi+ p at 0.3 GeV/c without the elastic channel has only the one resonance
+// "PIN++". Made to decay always into pi+ p, it is rejected at every choice:
+// after 50 rejections the projectile leaves unchanged.
+TEST_F(Hadriv, ResonanceDecayingBackIntoTheIncomingPairIsBounded) {
+  flags(1, 0, 0, 0);
+  const Hadflg& h = HADFLG;
+  const Finlsp& f = FINLSP;
+  int rejected_decays = 0;
+  for (int ev = 0; ev < 500; ++ev) {
+    collide(13, 1, 0.3);
+    ASSERT_EQ(h.jresoj[1], f.ir == 1 ? 13 : 81);
+    if (f.ir == 2) ++rejected_decays;  // a decay into p pi+ would be kept
+  }
+  EXPECT_EQ(rejected_decays, 0);
+  Spltcm& s = SPLTCM;
+  for (int ic = ABLTIS.k1[81]; ic <= ABLTIS.k2[81]; ++ic) s.wt[ic] = 1.0;
+  const double p = 0.3, e = std::sqrt(p * p + ABLTIS.am[13] * ABLTIS.am[13]);
+  hadriv(13, p, e, 0.0, 0.6, 0.8, 1);
+  ASSERT_EQ(f.ir, 1);
+  EXPECT_EQ(f.itr[1], 13);
+  EXPECT_EQ(f.elr[1], e);
+  EXPECT_EQ(f.plr[1], p);
+  EXPECT_EQ(f.cyr[1], 0.6);
+  EXPECT_EQ(h.jresoj[1], 13);
+  EXPECT_EQ(h.aresoj[1], ABLTIS.am[13]);
+  EXPECT_EQ(h.jresoj[2], 0);
+  EXPECT_EQ(h.nreso1, 1);
+  EXPECT_EQ(h.nreso2, 0);
+}
+
+// A one resonance whose first decay starts with an annihilation state
+// stops the run.
+TEST_F(Hadriv, OneResonanceDecayingIntoAnAnnihilationStateAborts) {
+  flags(1, 0, 0, 0);
+  Spltcm& s = SPLTCM;
+  // The second channel always, the first (p pi+) keeping the threshold.
+  const int k = ABLTIS.k1[81] + 1;
+  s.wt[k - 1] = 0.0, s.wt[k] = 1.0;
+  s.nzk(k, 1) = 99, s.nzk(k, 2) = 13, s.nzk(k, 3) = 0;
+  zqtest::expect_abort([] { collide(13, 1, 0.3); }, "HADRIV", "IT1=99-101 ???");
+}
+
+// pi+ p at 1.5 GeV/c with elastic and inelastic channels open: the
+// elastic channel is removed by a positive flag. For p p below the pion
+// threshold nothing is left: the message goes to the error log and the
+// elastic channel is taken all the same.
+TEST_F(Hadriv, FlagsRemoveTheElasticChannelAndANoChoiceFallsBackOnIt) {
+  const Hadflg& h = HADFLG;
+  flags(1, 0, 0, 0);
+  for (int ev = 0; ev < 1000; ++ev) {
+    collide(13, 1, 1.5);
+    ASSERT_FALSE(h.jresoj[1] == 13 && h.jresoj[2] == 1);
+  }
+  EXPECT_EQ(cap.err(), "");
+  collide(1, 1, 0.3);
+  EXPECT_EQ(h.jresoj[1], 1);
+  EXPECT_EQ(h.jresoj[2], 1);
+  EXPECT_EQ(FINLSP.ir, 2);
+  const std::string err = cap.err();
+  EXPECT_NE(err.find(" **** Hadriv: elastic channel selected when prohibited ! **** 1 1"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace zqora
