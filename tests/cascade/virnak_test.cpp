@@ -568,19 +568,28 @@ TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
   }
 }
 
-TEST(Zqcasc, LeadEventsCloseThroughTheKnockOut) {
-  zqtest::TempDir dir;
-  const auto r = zqcasc(dir, {"--target", "208,82", "--proj", "1", "--ekin", "1", "--events", "200"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto v = zqtest::values_of(r.out);
-  EXPECT_EQ(v["events"], 200.0);
-  EXPECT_LE(v["max_energy_error"], 1e-9);
-  EXPECT_LE(v["max_momentum_error"], 1e-9);
-  EXPECT_EQ(v["charge_violations"], 0.0);
-  EXPECT_EQ(v["baryon_violations"], 0.0);
-  EXPECT_GT(v["mean_residual_A"], 150.0);
-  EXPECT_NE(slurp(dir.path() / "fort.11").find(" *** VIRNAK: intranuclear cascade not available yet"),
-            std::string::npos);
+// On lead a 1 GeV proton ends in the knock-out stand-in, a 0.02 GeV proton
+// (no explicit cascade) in the compound nucleus of the final stage; every
+// event closes.
+TEST(Zqcasc, LeadEventsClose) {
+  struct Case {
+    const char* ekin;
+    const char* line;
+  };
+  for (const Case& c : {Case{"1", " *** VIRNAK: intranuclear cascade not available yet"},
+                        Case{"0.02", " *** VIRNAK: end of the cascade and exciton stage not available yet"}}) {
+    zqtest::TempDir dir;
+    const auto r = zqcasc(dir, {"--target", "208,82", "--proj", "1", "--ekin", c.ekin, "--events", "200"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = zqtest::values_of(r.out);
+    EXPECT_EQ(v["events"], 200.0);
+    EXPECT_LE(v["max_energy_error"], 1e-9);
+    EXPECT_LE(v["max_momentum_error"], 1e-9);
+    EXPECT_EQ(v["charge_violations"], 0.0);
+    EXPECT_EQ(v["baryon_violations"], 0.0);
+    EXPECT_GT(v["mean_residual_A"], 150.0);
+    EXPECT_NE(slurp(dir.path() / "fort.11").find(c.line), std::string::npos) << c.ekin;
+  }
 }
 
 TEST(Zqcasc, BadArgumentsGiveTheUsageLine) {
