@@ -205,7 +205,8 @@ TEST_F(Virnak, StartKindOnNuclei) {
 // A 0.02 GeV nucleon on calcium-40 is absorbed without cascade: with the
 // struck nucleon from the entrance routine (a proton from the transport
 // stand-in), or, with lgdhpr off, a second particle drawn as a proton with
-// Z/(3A - 2Z) for a proton and 3Z/(A + 2Z) for a neutron projectile.
+// Z/(3A - 2Z) for a proton and 3Z/(A + 2Z) for a neutron projectile (A, Z
+// of the residual with the projectile: 41 and 21 or 20).
 TEST_F(Virnak, NucleonExcitonStartConfigurations) {
   PAREVT.levprt = false;
   run(1, 0.02, 40, 20);
@@ -230,7 +231,7 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
     double pprot;
     int iprtyp_proton, iprtyp_neutron;
   };
-  for (const Case& c : {Case{1, 20.0 / 80.0, 1001, 1008}, Case{8, 60.0 / 80.0, 8001, 8008}}) {
+  for (const Case& c : {Case{1, 21.0 / 81.0, 1001, 1008}, Case{8, 60.0 / 81.0, 8001, 8008}}) {
     constexpr int n = 4000;
     int protons = 0;
     for (int i = 0; i < n; ++i) {
@@ -248,7 +249,7 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
         EXPECT_EQ(NUCGEO.zcoll[2], 20.0);
       }
     }
-    EXPECT_NEAR(protons / double(n), c.pprot, 0.025) << c.kproj;
+    EXPECT_NEAR(protons / double(n), c.pprot, 0.021) << c.kproj;  // 3 sigma
     EXPECT_FALSE(PAREVT.lgdhpr);  // put back as it was at the call
   }
   // An ion absorbed without cascade needs the struck nucleon of the entrance.
