@@ -1,13 +1,15 @@
 // Cost of the high-energy hadron-nucleus set-up: corevt for 100 GeV/c
 // protons on lead-208 (the records set as the dispatcher sets them), and
 // the whole interaction of a 10 GeV proton on iron through the dispatcher
-// with the cascade off (set-up, grey nucleons, the chain stand-in and the
-// residual closure).
+// with the cascade off (set-up, grey nucleons, the chains and the residual
+// closure); the set-up alone and the set-up with the chains of nucevv for
+// 50 GeV/c positive pions on lead (the difference is the chains' cost).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "events/events.h"
+#include "events/hadron_nucleus.h"
 #include "nuclear/nuclear.h"
 #include "records/cmblnc.h"
 #include "records/corinc.h"
@@ -62,6 +64,31 @@ void BM_eventv_10GeV_proton_on_iron_high_energy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_eventv_10GeV_proton_on_iron_high_energy);
+
+// The records of a 50 GeV/c positive pion on lead as the dispatcher sets
+// them before corevt; the kinetic energy.
+double pion_on_lead() {
+  const double eke = prepare_high_energy(13, 50.0, 208, 82);
+  corevt(82, 208, 13, 50.0, eke);
+  return eke;
+}
+
+void BM_corevt_50GeV_piplus_on_lead(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) benchmark::DoNotOptimize(pion_on_lead());
+}
+BENCHMARK(BM_corevt_50GeV_piplus_on_lead);
+
+void BM_corevt_nucevv_50GeV_piplus_on_lead(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    double ek = pion_on_lead();
+    int n = 0;
+    nucevv(n, 13, 50.0, ek, 0.0, 0.0, 1.0);
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_corevt_nucevv_50GeV_piplus_on_lead);
 
 }  // namespace
 

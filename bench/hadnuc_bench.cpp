@@ -1,8 +1,9 @@
-// Cost of one hadron-nucleon collision through the high-energy driver with
-// the stand-in generators: p p at 20 GeV/c in the centre-of-mass frame and
+// Cost of one hadron-nucleon collision through the high-energy driver: p p
+// at 20 GeV/c in the centre-of-mass frame and
 // in the laboratory frame along a tilted axis (turn, boost and mass shell),
-// pi+ p just below the chain threshold (the resonance-model fallback); of
-// one resonance-model collision hadriv (pi+ p at 1.5 GeV/c, p-bar p at
+// pi+ p just below the chain threshold (the resonance-model fallback); the
+// two-chain event hdhdev alone for p p at 10 and 100 GeV/c; one
+// resonance-model collision hadriv (pi+ p at 1.5 GeV/c, p-bar p at
 // 1 GeV/c, the default flags); one draw of the beta-like sampler betrst,
 // the hadronisation of one u-ud chain of 10 GeV with its tilt, records,
 // decays and checks (clsrlt), and the diffraction probability and
@@ -82,6 +83,21 @@ BENCHMARK(BM_hhflev_pp20_lab);
 void BM_hhflev_pip3_fallback(benchmark::State& state) { collisions(state, 13, 3.0, true); }
 BENCHMARK(BM_hhflev_pip3_fallback);
 
+// The two-chain event alone, p p in the centre-of-mass frame.
+void two_chains(benchmark::State& state, double plab) {
+  set_up();
+  const double umo = invariant_mass(1, 1, plab);
+  const long before = zqbench::allocations.load();
+  for (auto _ : state) {
+    CMSRES.nres = 0;
+    CMBLNC.lresmp = false;
+    int nhad = 0;
+    hdhdev(nhad, 1, 1, 0.0, 0.0, umo, 0.0, false, true, true);
+    benchmark::DoNotOptimize(nhad);
+  }
+  zqbench::count_allocations(state, before);
+}
+
 void resonance_model(benchmark::State& state, int kp, double plab) {
   set_up();
   const double e = std::sqrt(plab * plab + PART.am[kp] * PART.am[kp]);
@@ -92,6 +108,12 @@ void resonance_model(benchmark::State& state, int kp, double plab) {
   }
   zqbench::count_allocations(state, before);
 }
+
+void BM_hdhdev_pp10(benchmark::State& state) { two_chains(state, 10.0); }
+BENCHMARK(BM_hdhdev_pp10);
+
+void BM_hdhdev_pp100(benchmark::State& state) { two_chains(state, 100.0); }
+BENCHMARK(BM_hdhdev_pp100);
 
 void BM_hadriv_pip_1p5(benchmark::State& state) { resonance_model(state, 13, 1.5); }
 BENCHMARK(BM_hadriv_pip_1p5);

@@ -96,6 +96,13 @@ void hdhdev(int& nhad, int kproj, int ktarg, double pproj, double eproj, double 
             bool lvlprj, bool lvltrg);
 void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double eeqp1, double eeqp2, double eeqp3, double ppqp1,
             double ppqp2, double ppqp3, int kktarg, double umo, double crndst, bool llabfr, bool lvlprj, bool lvltrg);
+// The stand-in of hdhdev for a projectile without valence quarks.
+void quark_less_collision(int& nhad, int kproj, int ktarg, double umo);
+// Two given quark systems (projectile iiqp*, target iiqt*); no routine calls it yet.
+void seasev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double eeqp1, double eeqp2, double eeqp3, double ppqp1,
+            double ppqp2, double ppqp3, int iiqt1, int iiqt2, int iiqt3, double eeqt1, double eeqt2, double eeqt3,
+            double ppqt1, double ppqt2, double ppqt3, double umo, double crndst, bool llabfr, bool lvlprj,
+            bool lvltrg);
 void lwmsev(int& nhad, int iqp1, int iqp2, int iqp3, double eqp1, double eqp2, double eqp3, double pqp1,
             double pqp2, double pqp3, int ktarg, double umo, bool llabfr);
 // Set-up of the resonance model's tables: hadden fills ABLTIS, SPLTCM and

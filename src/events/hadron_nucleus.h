@@ -38,7 +38,27 @@ double gccbar_charm_slope();
 // Average Fermi momentum (GeV/c) of a nucleus of mass number ia (2..260).
 double pfrmav(int ia);
 
-// ---- The chains of the high-energy event (nucevv) ----
+// ---- Collisions on a Fermi-moving nucleon (ferevv.cpp, ferevv_frame.cpp) ----
+// The valence collision (ivvflg > 0) of projectile kpp of momentum pm,
+// kinetic energy eekm and direction (txx, tyy, tzz), or the stored sea pair
+// -ivvflg of CORINC (ivvflg <= 0, kpp its pair code), on the nucleon ktt
+// (1 proton, 8 neutron) bound in a nucleus that keeps atemp nucleons and
+// ztemp protons: nhad products in HADPAR in the laboratory, the Fermi
+// motion booked in CMBLNC. pm and the direction may come back changed; a
+// resonance-model collision of code 26 returns kpp = 23. CMBLNC lresmp:
+// generate the interaction again.
+void ferevv(int& nhad, int& kpp, int ktt, double& pm, double eekm, double& txx, double& tyy, double& tzz, double atemp,
+            double ztemp, int ivvflg);
+// A sea collision of the pair kpp (23 u ubar, 26 d dbar, 29 s sbar, 122 c
+// cbar) of quark and antiquark energies eeqsea, eeqbse on the nucleon ktt:
+// the projectile's remnant had energy eprold and momentum pprold and keeps
+// eprim, pprim; on return (txx, tyy, tzz) is the remnant's new direction.
+// ppqsea, ppqbse and kprim are not used.
+void fersea(int& nhad, int kpp, int ktt, double eeqsea, double eeqbse, double ppqsea, double ppqbse, double& txx,
+            double& tyy, double& tzz, double atemp, double ztemp, int kprim, double eprim, double pprim, double eprold,
+            double pprold);
+
+// ---- The chains of the high-energy event (nucevv.cpp) ----
 // The hadrons of the collisions set up in CORINC into NUCPAR 1..nnhad, with
 // their sums in CMBLNC; ekproj is the projectile's kinetic energy, on
 // return what was left for the valence chains; (txi, tyi, tzi) its

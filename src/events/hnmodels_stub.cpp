@@ -1,5 +1,7 @@
-// Stand-ins of the hadron-nucleon event generators until they are built:
-// every collision is quasi-elastic. The two colliding bodies share the
+// Stand-in for the one hadron-nucleon collision the chain models cannot
+// take: a projectile without valence quarks (a photon handed on by the
+// photonuclear channel, an empty code) collides quasi-elastically until its
+// conversion into a hadron is built. The two colliding bodies share the
 // collision's invariant mass, the momentum transfer t drawn from
 // exp(-8 |t|) (GeV^-2) up to |t| = 4 p*^2; charge, baryon number, energy and
 // momentum are conserved exactly. A quark system leaves as the lowest hadron
@@ -32,8 +34,8 @@ constexpr int kPi0 = 23;
 
 void note() {
   standin_note(said,
-               " *** Hadron-nucleon event models not available yet: every hadron-nucleon collision is "
-               "quasi-elastic ***");
+               " *** Hadron-nucleon collisions of projectiles without valence quarks not available yet: "
+               "they are quasi-elastic ***");
 }
 
 using Vec4 = FourMomentum;
@@ -48,19 +50,6 @@ int outgoing_code(int kp, bool sea) {
   if (!pair && transportable(kp)) return kp;
   if (PART.ich[kp] != 0 || PART.ibar[kp] != 0) return kp;
   return kPi0;
-}
-
-// The lowest hadron of the flavours a, b (a quark and an antiquark, c = 0)
-// or a, b, c (three quarks or three antiquarks).
-int hadron_of(int a, int b, int c) {
-  int i8 = 0, i10 = 0, i2nd8 = 0;
-  if (c == 0) {
-    if (a > 0) hselec(b, a, 0, i8, i10, i2nd8, true);
-    else hselec(a, b, 0, i8, i10, i2nd8, true);
-  } else {
-    hselec(a, b, c, i8, i10, i2nd8, true);
-  }
-  return i8 >= 1 ? i8 : i10;
 }
 
 void put_hadpar(int i, int kp, const Vec4& q, int slot) {
@@ -118,10 +107,6 @@ void hadron_pair(std::string_view routine, int& nhad, int kproj, int ktarg, doub
   cms_pair(routine, nhad, outgoing_code(kproj, sea), ktarg, umo);
 }
 
-// A quark-system generator: the lowest hadron of the flavours and the target.
-void quark_pair(std::string_view routine, int& nhad, int iq1, int iq2, int iq3, int ktarg, double umo) {
-  cms_pair(routine, nhad, outgoing_code(hadron_of(iq1, iq2, iq3), true), ktarg, umo);
-}
 
 }  // namespace
 
@@ -148,13 +133,10 @@ void quasi_elastic_pair(const FourMomentum& sys, double w, double m1, double m2,
   q2 = out(w - e1, -pst * dx, -pst * dy, -pst * dz);
 }
 
-void hdhdev(int& nhad, int kproj, int ktarg, double, double, double umo, double, bool, bool lvlprj, bool) {
-  hadron_pair("Hdhdev", nhad, kproj, ktarg, umo, !lvlprj);
-}
-
-void seavev(int& nhad, int iiqp1, int iiqp2, int iiqp3, double, double, double, double, double, double, int kktarg,
-            double umo, double, bool, bool, bool) {
-  quark_pair("Seavev", nhad, iiqp1, iiqp2, iiqp3, kktarg, umo);
+// A projectile without valence quarks (a photon, an empty code) cannot
+// stretch chains: it stays quasi-elastic until its conversion is built.
+void quark_less_collision(int& nhad, int kproj, int ktarg, double umo) {
+  hadron_pair("Hdhdev", nhad, kproj, ktarg, umo, true);
 }
 
 }  // namespace zqora

@@ -57,6 +57,11 @@ double sinash(double eke, double atar, int iztar);
 double xcoucr(int ip, int ichcmp, int iz, double atar, double ekin, double sigcmp);
 // Proton-nucleus inelastic systematics at e MeV.
 double sitsao(double e, int iz, double a);
+// The fitted low-energy nucleon shapes of element iz (clamped to 1..100) at
+// x (units of 100 MeV), mb; the proton's with the threshold zeff (x units).
+double neutron_shape(int iz, double x);
+double proton_shape(int iz, double x, double zeff);
+
 
 // --- Nucleon-nucleus total and elastic ---------------------------------------------
 double sneunc(double eke, double pla, double atar, int iztar);

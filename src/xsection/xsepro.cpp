@@ -48,24 +48,6 @@ double mass_correction(int iz, double atar) {
   return std::cbrt(atar / std::max(ISOTOP.amssst[element(iz)], kAmD));
 }
 
-// Neutron shape of element iz at x (units of 100 MeV).
-double neutron_shape(int iz, double x) {
-  const Xsepar& c = XSEPAR;
-  const int k = element(iz);
-  const double cx = c.ccnxse[k] * x, ex = c.eenxse[k] * x;
-  return c.aanxse[k] * (x - c.zznxse[k]) / x *
-         (1.0 + c.bbnxse[k] * x / (1.0 + cx * cx) + c.ddnxse[k] * x * x / (1.0 + ex * ex * ex * ex));
-}
-
-// Proton shape of element iz at x with the effective threshold zeff.
-double proton_shape(int iz, double x, double zeff) {
-  const Xsepar& c = XSEPAR;
-  const int k = element(iz);
-  const double poly =
-      1.0 + x * (c.bbpxse[k] + x * (c.ccpxse[k] + x * (c.ddpxse[k] + x * (c.eepxse[k] + x * c.ffpxse[k]))));
-  return c.aapxse[k] * (x - zeff) / x * poly;
-}
-
 bool integral(double v) { return std::fabs(v - std::round(v)) < 2e-15 * std::fabs(v); }
 
 double natural_abundance(int iz, int ia) {
@@ -191,6 +173,24 @@ double reaction(bool proton, double e, double pla, double ztar, double atar) {
 }
 
 }  // namespace
+
+// Fitted neutron shape of element iz at x (units of 100 MeV).
+double neutron_shape(int iz, double x) {
+  const Xsepar& c = XSEPAR;
+  const int k = element(iz);
+  const double cx = c.ccnxse[k] * x, ex = c.eenxse[k] * x;
+  return c.aanxse[k] * (x - c.zznxse[k]) / x *
+         (1.0 + c.bbnxse[k] * x / (1.0 + cx * cx) + c.ddnxse[k] * x * x / (1.0 + ex * ex * ex * ex));
+}
+
+// Fitted proton shape of element iz at x with the effective threshold zeff.
+double proton_shape(int iz, double x, double zeff) {
+  const Xsepar& c = XSEPAR;
+  const int k = element(iz);
+  const double poly =
+      1.0 + x * (c.bbpxse[k] + x * (c.ccpxse[k] + x * (c.ddpxse[k] + x * (c.eepxse[k] + x * c.ffpxse[k]))));
+  return c.aapxse[k] * (x - zeff) / x * poly;
+}
 
 double xsepro(double e, double pla, double ztar, double atar) { return reaction(true, e, pla, ztar, atar); }
 

@@ -14,12 +14,15 @@
 
 namespace zqtest {
 
-inline ChildResult driver(const TempDir& dir, const std::string& args) {
-  return run_child(dir.path(), [args] {
-    const int rc = std::system((std::string(ZQORA_ZQNUCMOD) + " " + args).c_str());
+// The test driver `exe` with arguments `args`, run in `dir`.
+inline ChildResult run_tool(const char* exe, const TempDir& dir, const std::string& args) {
+  return run_child(dir.path(), [exe, args] {
+    const int rc = std::system((std::string(exe) + " " + args).c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : 99;
   });
 }
+
+inline ChildResult driver(const TempDir& dir, const std::string& args) { return run_tool(ZQORA_ZQNUCMOD, dir, args); }
 
 inline std::string file_text(const std::filesystem::path& p) {
   std::ifstream f(p);

@@ -13,6 +13,7 @@
 
 #include "chain/chainkin.h"
 #include "runtime/random.h"
+#include "runtime/system.h"
 #include "support/capture.h"
 
 namespace zqora {
@@ -21,9 +22,12 @@ namespace {
 struct Betrst : ::testing::Test {
   zqtest::Capture cap;
   void SetUp() override {
+    // The traps of the real program: no case may divide by zero or overflow.
+    trapfpe();
     reset_random_generator();
     zq64in(4321, 8765, 0, 0);
   }
+  void TearDown() override { fedisableexcept(FE_ALL_EXCEPT); }
 };
 
 TEST_F(Betrst, FlatCaseIsUniformByKolmogorov) {
@@ -62,6 +66,7 @@ TEST_F(Betrst, SamplesFollowTheDensityInEveryOrientation) {
       {"symmetric interval", 1.5, 1.5, 0.2, 0.8, 0.0},
       {"equal exponents, narrow interval", 2.0, 2.0, 0.1, 0.4, 0.0},
       {"integer rejection power", 0.5, 4.0, 0.05, 0.7, 0.0},
+      {"flat factor left for the rejection, mirrored onto x = 1", 1.0, 0.5, 0.0, 1.0, 0.0},
       {"no rejection factor, up to 1 (a sea pair's x)", 0.0, 1.0, 0.04, 1.0, 0.06},
   };
   constexpr int n = 40000, bins = 20;

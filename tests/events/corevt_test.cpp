@@ -35,7 +35,6 @@
 namespace zqora {
 namespace {
 
-constexpr double kAmu = 0.9312389069362119;
 
 class HighEnergy : public ::testing::Test {
  protected:
@@ -53,19 +52,7 @@ class HighEnergy : public ::testing::Test {
   }
   // The records as the dispatcher leaves them before corevt, for a proton
   // of momentum p along +z on (A, Z).
-  static void prepare(double p, int a, int z) {
-    Resnuc& r = RESNUC;
-    Cmblnc& b = CMBLNC;
-    const double m = PART.am[1];
-    int izz = 0;
-    r.ibtar = a, r.ichtar = z;
-    r.amntar = kAmu * a + 0.001 * exmsaz(a, z, true, izz);
-    r.anow = a, r.znow = z;
-    r.ktarp = r.ktarn = r.igreyp = r.igreyn = 0;
-    b = Cmblnc{};
-    b.ptprct = b.pzprct = b.pttot = b.pzttot = p;
-    b.ettot = std::sqrt(p * p + m * m) + r.amntar;
-  }
+  static void prepare(double p, int a, int z) { prepare_high_energy(1, p, a, z); }
   static double eke_of(double p) { return std::sqrt(p * p + PART.am[1] * PART.am[1]) - PART.am[1]; }
 };
 

@@ -61,6 +61,8 @@ TEST_F(TwoBody, IdenticalNucleonsLeaveTheFirstForward) {
     backward += r.c1 < 0.0;
   }
   EXPECT_GT(backward, 0);
+  // The pion absorption distribution is served for pions without a message.
+  EXPECT_EQ(cap.out().find("CSTABS"), std::string::npos);
 }
 
 TEST_F(TwoBody, ChargeExchangeAngleRefersToTheProton) {

@@ -1,12 +1,14 @@
 // The test driver zqhadnuc run as a program: every figure for four
 // collisions of the chain-model range, with the centre-of-mass energy
 // worked out from the masses, exact conservation, the share of
-// single-chain events, the resonance-model entry with its channel
+// single-chain events, the multiplicities of the two-chain event against
+// the measured p p ones, the resonance-model entry with its channel
 // fractions, equal lines for equal arguments and the refusals of bad
 // arguments.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,9 +72,11 @@ TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
     EXPECT_LT(v["projectile_excited_fraction"], 1.0);
     // A leading baryon of the projectile's side carries most of the forward momentum.
     if (std::string(c.proj) == "13") EXPECT_EQ(v["mean_leading_baryon_xf"], -1.0);
-    else EXPECT_GT(v["mean_leading_baryon_xf"], 0.5);
-    EXPECT_NE(zqtest::slurp(dir / "fort.11").find("Hadron-nucleon event models not available yet"),
-              std::string::npos);
+    else EXPECT_GT(v["mean_leading_baryon_xf"], 0.2);
+    // Two chains: more than the two colliding hadrons come out.
+    EXPECT_GT(v["hadrons_per_event"], 4.0);
+    // Two chains that gave back the colliding pair are remade.
+    EXPECT_LT(v["elastic_fraction"], 0.01);
   }
   TempDir dir;
   EXPECT_NEAR(zqtest::values_of(zqhadnuc(dir, {"--proj", "1", "--targ", "1", "--plab", "10"}).out)["sqrts_GeV"],
@@ -104,6 +108,47 @@ TEST(Zqhadnuc, DiffractionAt100GeV) {
     EXPECT_LE(v["max_momentum_error"], 1e-9);
     EXPECT_EQ(v["charge_violations"] + v["baryon_violations"] + v["strangeness_violations"], 0.0);
     EXPECT_EQ(v["resamplings"], 0.0);
+  }
+}
+
+// The mean charged multiplicity of inelastic p p collisions, from the fit
+// 0.88 + 0.44 ln s + 0.118 ln^2 s (s in GeV^2) of the bubble-chamber and
+// ISR data: 3.29 at 10 GeV/c and 6.43 at 100 GeV/c.
+double measured_charged(double plab) {
+  const double m = 0.93827231, s = 2.0 * m * m + 2.0 * m * std::sqrt(plab * plab + m * m), l = std::log(s);
+  return 0.88 + 0.44 * l + 0.118 * l * l;
+}
+
+TEST(Zqhadnuc, TwoChainMultiplicitiesFollowProtonProton) {
+  std::map<std::string, double> charged;
+  for (const char* plab : {"10", "100"}) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", "1", "--targ", "1", "--plab", plab, "--events", "20000", "--seed", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = zqtest::values_of(r.out);
+    const double want = measured_charged(std::stod(plab));
+    EXPECT_NEAR(v["charged_per_event"], want, 0.15 * want) << plab;
+    charged[plab] = v["charged_per_event"];
+    EXPECT_LE(v["max_energy_error"], 1e-9);
+    EXPECT_LE(v["max_momentum_error"], 1e-9);
+    EXPECT_EQ(v["charge_violations"] + v["baryon_violations"] + v["strangeness_violations"], 0.0);
+    if (std::string(plab) == "100") {
+      EXPECT_GT(v["mean_leading_baryon_xf"], 0.30);
+      EXPECT_LT(v["mean_leading_baryon_xf"], 0.65);
+    }
+  }
+  const double ratio = charged["100"] / charged["10"];
+  EXPECT_GT(ratio, 1.6);
+  EXPECT_LT(ratio, 2.3);
+  // pi+ p and pbar p at 50 GeV/c conserve the same way.
+  for (const char* proj : {"13", "2"}) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", proj, "--targ", "1", "--plab", "50", "--events", "5000", "--seed", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = zqtest::values_of(r.out);
+    EXPECT_GT(v["charged_per_event"], 4.0) << proj;
+    EXPECT_LE(v["max_energy_error"], 1e-9) << proj;
+    EXPECT_EQ(v["charge_violations"] + v["baryon_violations"] + v["strangeness_violations"], 0.0) << proj;
   }
 }
 
@@ -162,14 +207,10 @@ TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
       EXPECT_NEAR(v["channel_13_63"], c.n1520, 0.015);
     }
     // Without the elastic channel p p also makes pi+ and a deuteron, its
-    // angle from the stand-in of the pion-deuteron distribution, which
-    // says so once.
+    // angle from the pion-deuteron distribution, without a message.
     if (std::string(c.flags) == "1,0,0,0") {
       EXPECT_GT(v["channel_13_-3"], 0.01);
-      const std::string out = zqtest::slurp(dir / "fort.11");
-      const std::string line = " *** CSTABS: pion-deuteron angular distribution not available yet: isotropic ***";
-      EXPECT_NE(out.find(line), std::string::npos);
-      EXPECT_EQ(out.find(line), out.rfind(line));
+      EXPECT_EQ(zqtest::slurp(dir / "fort.11").find("CSTABS"), std::string::npos);
     }
     expect_conserved(v);
     EXPECT_EQ(v["resamplings"], 0.0);

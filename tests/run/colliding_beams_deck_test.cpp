@@ -1,4 +1,5 @@
-// The bundled colliding-beam deck: 2000 head-on proton-proton collisions,
+// The bundled colliding-beam deck: 2000 head-on proton-proton collisions
+// made of two chains,
 // the product statistics after every 1000 events on the listing and the
 // error log, and the energy balance of the run.
 #include <gtest/gtest.h>
@@ -32,21 +33,22 @@ TEST(CollidingBeamsDeck, TwoThousandHeadOnProtonCollisions) {
   for (const std::string& log : {out, err}) {
     EXPECT_EQ(occurrences(log, "  N. of events :  1000\n"), 1);
     EXPECT_EQ(occurrences(log, "  N. of events :  2000\n"), 1);
-    // Two products in every collision that is not diffractive (the
-    // two-chain stand-in), more in the diffractive ones (about a quarter).
-    const double nsec = value_before(log.substr(log.rfind("  <N_sec>      :") + 16), " +/-");
-    EXPECT_GT(nsec, 2.2);
-    EXPECT_LT(nsec, 3.5);
+    // Two chains at sqrt(s) = 200 GeV: many products in every collision.
+    const std::size_t at = log.find("  <N_sec>      :");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stod(log.substr(at + 16)), 10.0);
+    EXPECT_EQ(occurrences(log, "  <N_sec> since last printout :"), 2);
   }
   EXPECT_EQ(occurrences(out, " *** EVFLGT: in-flight event generator not available yet"), 0);
-  EXPECT_EQ(occurrences(out, " *** Hadron-nucleon event models not available yet"), 1);
   EXPECT_NE(out.find("Total number of primaries run:           2000 for a weight of: 2.000000E+03"), std::string::npos);
-  // Each collision brings the kinetic energy of both beams; in vacuum all of
-  // it escapes.
+  // Each collision brings the kinetic energy of both beams; in vacuum
+  // nearly all of it escapes.
   const double m = 0.93827231, e = 2 * (std::sqrt(1e4 + m * m) - m);
   EXPECT_NEAR(value_before(out, "(100.%) GeV available per beam particle"), e, 0.01);  // printed to 5 digits
-  EXPECT_NEAR(value_before(out, "(100.%)   0.0000E+00 ( 0.0%) GeV particles escaping the system"), e, 0.01);
-  EXPECT_LT(std::fabs(value_before(out, "  ( 0.0%)                      GeV missing")), 1e-7 * e);
+  const auto escaping = out.find("GeV particles escaping the system");
+  ASSERT_NE(escaping, std::string::npos);
+  EXPECT_NEAR(std::stod(out.substr(out.rfind('\n', escaping) + 1, 14)), e, 0.01 * e);
+  EXPECT_LT(std::fabs(value_before(out, "GeV missing")), 1e-5 * e);
 }
 
 }  // namespace

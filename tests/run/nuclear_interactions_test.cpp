@@ -4,6 +4,7 @@
 // threshold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,11 +13,12 @@
 
 namespace {
 
-// 10 GeV protons into a cylinder of `length` cm of `material`, with the
-// extra cards before START.
-std::string proton_deck(const std::string& material, const std::string& length, const std::string& extra) {
-  return "TITLE\n10 GeV protons on " + material +
-         "\nGLOBAL\nBEAM         -10.0                                                    PROTON\n"
+// 10 GeV protons (or those of the BEAM card's `beam`) into a cylinder of
+// `length` cm of `material`, with the extra cards before START.
+std::string proton_deck(const std::string& material, const std::string& length, const std::string& extra,
+                        const std::string& beam = "-10.0") {
+  return "TITLE\n" + beam + " GeV protons on " + material + "\nGLOBAL\nBEAM" +
+         std::string(14 - beam.size(), ' ') + beam + "                                                    PROTON\n"
          "BEAMPOS         0.0       0.0     -10.0\n"
          "GEOBEGIN                                                              COMBNAME\n"
          "  0 0 A target cylinder in vacuum\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 400.0\n"
@@ -79,12 +81,27 @@ TEST(NuclearInteractions, TenGeVProtonsOnLiquidHydrogenKeepTheBalance) {
   ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
   // 3 m of liquid hydrogen are about 0.5 interaction lengths.
   EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.2 * 200);
-  EXPECT_NE(out.find(" *** Hadron-nucleon event models not available yet: every hadron-nucleon collision is "
-                     "quasi-elastic ***"),
-            std::string::npos);
   EXPECT_LT(std::fabs(zqtest::balance_value(out, "GeV missing")), 0.01 * 10.0);
   // The chain collisions balance their energy: no warning on the error log.
   EXPECT_EQ(zqtest::slurp(dir / "fort.15").find("eotest failure"), std::string::npos);
+}
+
+// 100 GeV/c protons in 100 cm of liquid hydrogen: the collisions are two
+// chains, with several charged secondaries in each star.
+TEST(NuclearInteractions, HundredGeVProtonsInLiquidHydrogenMakeTwoChains) {
+  zqtest::TempDir dir;
+  const std::string lh2 = "MATERIAL         1.0    1.0079    0.0708       3.0                    HYDROGEN\n";
+  const auto r = zqtest::run_zqora(dir.path(), proton_deck("HYDROGEN", "100.0", lh2, "100.0"));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  const double stars = count_after(out, "Total number of inelastic interactions (stars):");
+  ASSERT_GT(stars, 0.05 * 200);
+  double charged = 0.0;
+  for (const char* name : {"PROTON  ", "APROTON ", "PION+   ", "PION-   ", "KAON+   ", "KAON-   "})
+    charged += std::max(secondaries_of(out, name), 0.0);
+  EXPECT_GE(charged * 200.0 / stars, 4.0);
+  const double e = std::sqrt(100.0 * 100.0 + 0.93827231 * 0.93827231) - 0.93827231;
+  EXPECT_LT(std::fabs(zqtest::balance_value(out, "GeV missing")), 0.01 * e);
 }
 
 // 1.5 GeV/c pi+ in 1 m of liquid hydrogen: every star is a resonance-model
@@ -169,7 +186,7 @@ TEST(NuclearInteractions, IntermediateEnergyModelOnIronWithTheCascadeOff) {
 }
 
 // 10 GeV protons on iron with the cascade off: the primary stars take the
-// high-energy path (set-up, grey nucleons, the chain stand-in), and the
+// high-energy path (set-up, grey nucleons, the chains), and the
 // leftover projectile never falls back to the intermediate-energy model
 // at the primary momentum.
 TEST(NuclearInteractions, HighEnergyModelOnIronWithTheCascadeOff) {
@@ -179,11 +196,10 @@ TEST(NuclearInteractions, HighEnergyModelOnIronWithTheCascadeOff) {
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
   EXPECT_EQ(out.find(" *** COREVT: high-energy hadron-nucleus model not available"), std::string::npos);
-  EXPECT_NE(out.find(" *** NUCEVV: high-energy chains not available yet: one collision on the valence nucleon ***"),
-            std::string::npos);
+  EXPECT_EQ(out.find(" *** NUCEVV: high-energy chains not available yet"), std::string::npos);
   EXPECT_EQ(out.find(" Voskel: projectile momentum"), std::string::npos);
   EXPECT_GT(count_after(out, "Total number of inelastic interactions (stars):"), 0.6 * 200);
-  // Grey protons and neutrons besides the one struck nucleon of the stand-in.
+  // Grey protons and neutrons besides the struck nucleons.
   EXPECT_GT(secondaries_of(out, "PROTON  "), 1.0);
   EXPECT_GT(secondaries_of(out, "NEUTRON "), 1.0);
   const double missing = zqtest::balance_value(out, "GeV missing");
@@ -191,6 +207,27 @@ TEST(NuclearInteractions, HighEnergyModelOnIronWithTheCascadeOff) {
   EXPECT_LT(missing, 0.05 * 10.0);
   const std::string err = zqtest::slurp(dir / "fort.15");
   for (const char* bad : {"conservation failure with Nucevt", "eotest failure with Nucevv", "last nucleon failure"})
+    EXPECT_EQ(err.find(bad), std::string::npos) << bad;
+}
+
+// 100 GeV protons on iron with the cascade off: the sea collisions make
+// chains, and with the quasi-elastic stand-ins of the hadron-nucleon models
+// a sea chain leaves a pion, so pions are among the secondaries of the
+// inelastic interactions.
+TEST(NuclearInteractions, SeaChainsOnIronAtHundredGeV) {
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), cascade_off_deck("100.0", "100.0"));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  const double pions =
+      secondaries_of(out, "PIZERO  ") + secondaries_of(out, "PION+   ") + secondaries_of(out, "PION-   ");
+  EXPECT_GT(pions, 0.5);
+  const double missing = zqtest::balance_value(out, "GeV missing");
+  EXPECT_GT(missing, 0.0);
+  EXPECT_LT(missing, 0.05 * 100.0);
+  std::printf("100 GeV p on Fe: pions per primary %.4f, GeV missing %.4f\n", pions, missing);
+  const std::string err = zqtest::slurp(dir / "fort.15");
+  for (const char* bad : {"conservation failure with Nucevt", "eotest failure with Nucevv", "NHAD IN NUCEVT"})
     EXPECT_EQ(err.find(bad), std::string::npos) << bad;
 }
 

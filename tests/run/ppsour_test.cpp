@@ -19,6 +19,7 @@
 #include "records/zqxstk.h"
 #include "run/ppsour.h"
 #include "run/run.h"
+#include "support/event_models.h"
 #include "support/capture.h"
 
 namespace zqora {
@@ -43,6 +44,7 @@ constexpr double kPi = 3.141592653589793;
 struct CollidingBeams : ::testing::Test {
   zqtest::Capture cap;
   void SetUp() override {
+    prepare_chain_models();
     PAPROP = Paprop{};
     compute_discard_energies();
     derive_paprop();
@@ -88,15 +90,20 @@ TEST_F(CollidingBeams, HeadOnSymmetricBeamsKeepTheCrossingPlaneNormal) {
   // The diverged beam keeps its momentum.
   EXPECT_NEAR(std::hypot(s.p1[0], s.p1[1], s.p1[2]), 100.0, 1e-10);
   EXPECT_NE(s.p1[0], 0.0);
-  // Two products, each with the event's weight, at the interaction point.
-  EXPECT_EQ(ZQXSTK.npzqxa, 2);
+  // The products of the two chains, each with the event's weight, at the
+  // interaction point.
+  const int n = ZQXSTK.npzqxa;
+  EXPECT_GE(n, 2);
   EXPECT_EQ(SUMCOU.weipri, 1.0);
-  EXPECT_EQ(ZQXSTK.lozqx[2], 1);
-  EXPECT_EQ(ZQXSTK.numpar[2], 2);
+  EXPECT_EQ(ZQXSTK.lozqx[n], 1);
+  EXPECT_EQ(ZQXSTK.numpar[n], n);
   // The products carry what both beams brought in.
   const double m = PAPROP.am[1], e = 2 * (std::sqrt(1e4 + m * m) - m);
-  EXPECT_NEAR(ZQXSTK.tkezqx[1] + ZQXSTK.tkezqx[2], e, 1e-9);
-  EXPECT_NEAR(SOURCM.tkesum, e, 1e-9);
+  double made = 0.0;
+  for (int i = 1; i <= n; ++i) made += ZQXSTK.tkezqx[i] + PAPROP.am[ZQXSTK.ilozqx[i]];
+  // Balanced to the transport table's masses of the products.
+  EXPECT_NEAR(made, e + 2 * m, 1e-4 * e);
+  EXPECT_NEAR(SOURCM.tkesum, e, 1e-4 * e);
   EXPECT_TRUE(SOURCM.lussrc);
   EXPECT_EQ(GENSTK.np, 0);
 }
@@ -156,10 +163,11 @@ TEST_F(CollidingBeams, RejectedInteractionsLeaveNoTrace) {
   EXPECT_EQ(lppsok_calls, 4);
   EXPECT_EQ(s.ievent, 1);
   EXPECT_EQ(SUMCOU.weipri, 1.0);
-  EXPECT_EQ(s.wsctot, 2.0);
-  EXPECT_EQ(s.wsc2tt, 4.0);
-  EXPECT_EQ(ZQXSTK.npzqxa, 2);
-  EXPECT_EQ(ZQXSTK.nparma, 2);
+  const int n = ZQXSTK.npzqxa;
+  EXPECT_GE(n, 2);
+  EXPECT_EQ(s.wsctot, n);
+  EXPECT_EQ(s.wsc2tt, n * n);
+  EXPECT_EQ(ZQXSTK.nparma, n);
 }
 
 TEST_F(CollidingBeams, InteractionPointResampledOnlyWithAPositiveCut) {
@@ -210,9 +218,12 @@ TEST_F(CollidingBeams, StatisticsEveryThousandEvents) {
   for (int i = 0; i < 1000; ++i) event();
   for (const std::string& log : {cap.out(), cap.err()}) {
     EXPECT_NE(log.find("  N. of events :  1000\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("  <N_sec>      :   2. +/-   0.\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("  <N_sec> since last printout :   2.\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("  Sigma_N_sec  :   0.\n"), std::string::npos) << log;
+    // Two chains at sqrt(s) = 40 GeV: many more than the two protons.
+    const std::size_t at = log.find("  <N_sec>      :");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_GT(std::stod(log.substr(at + 16)), 6.0) << log;
+    EXPECT_NE(log.find("  <N_sec> since last printout :"), std::string::npos) << log;
+    EXPECT_NE(log.find("  Sigma_N_sec  :"), std::string::npos) << log;
   }
 }
 

@@ -76,7 +76,11 @@ TEST(SeedFile, RunKilledAtRandomMomentsLeavesWholeSeedFiles) {
     full_run = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   int seed_files = 0;
-  for (int kill = 0; kill < 50; ++kill) {
+  // Under a heavy load the run may not have written a seed file by the
+  // moment a kill lands: beyond the 50 kills, the window widens until one
+  // has been seen.
+  for (int kill = 0; kill < 50 || (seed_files == 0 && kill < 200); ++kill) {
+    const double window = full_run * (kill < 50 ? 1.0 : 1.0 + (kill - 50) / 10.0);
     zqtest::TempDir dir;
     zqtest::spit(dir / "deck.inp", deck);
     std::fflush(nullptr);
@@ -90,7 +94,7 @@ TEST(SeedFile, RunKilledAtRandomMomentsLeavesWholeSeedFiles) {
       _exit(127);
     }
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::uniform_real_distribution<>(0.0, full_run)(pick)));
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::uniform_real_distribution<>(0.0, window)(pick)));
     ::kill(pid, SIGKILL);
     int ws = 0;
     waitpid(pid, &ws, 0);

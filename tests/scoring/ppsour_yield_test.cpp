@@ -16,6 +16,7 @@
 #include "run/ppsour.h"
 #include "run/run.h"
 #include "scoring/usrscy.h"
+#include "support/event_models.h"
 
 namespace zqtest {
 namespace {
@@ -26,6 +27,7 @@ class SourceYields : public EstimTest {
  protected:
   void SetUp() override {
     EstimTest::SetUp();
+    prepare_chain_models();
     PAPROP = Paprop{};
     compute_discard_energies();
     derive_paprop();
@@ -56,14 +58,16 @@ TEST_F(SourceYields, ProjectileAndProductsOfEachCollision) {
   ASSERT_TRUE(USRYL.lscuyl);
   CHSOCM.sdusou = "CROSSSYM";
   SOURCM.whasou[1] = 20.0;
+  int protons = 0;
   for (int i = 0; i < 3; ++i) {
     ZQXSTK.npzqxa = 0;
     int nomore = 1;
     ppsour(nomore);
+    for (int j = 1; j <= ZQXSTK.npzqxa; ++j) protons += ZQXSTK.ilozqx[j] == 1;
   }
-  // Three projectiles of weight 1 and the two protons of each collision.
+  // Three projectiles of weight 1 and the protons of each collision.
   EXPECT_DOUBLE_EQ(total(1), 3.0);
-  EXPECT_DOUBLE_EQ(total(2), 6.0);
+  EXPECT_DOUBLE_EQ(total(2), protons);
   // Scoring code 1 is normalised to the interaction cross section (that of
   // the generator, mb); code 3 keeps its own.
   EXPECT_EQ(USRYL.sgusyl[1], 1.0);

@@ -18,6 +18,9 @@
 #include "input/paprop.h"
 #include "nuclear/structure.h"
 #include "records/chncmm.h"
+#include "records/cmblnc.h"
+#include "nuclear/nuclear.h"
+#include "records/resnuc.h"
 #include "records/genstk.h"
 #include "records/part.h"
 #include "records/zqxmat.h"
@@ -75,6 +78,23 @@ inline void prepare_event_models() {
   nudisv(1.0, 1, 0.0, aseasq, apower, przero, rndbim, 0.0, frmfct);
 }
 
+// The records as the dispatcher leaves them before corevt, for generator
+// code kp of momentum p along +z on (A, Z); returns its kinetic energy.
+inline double prepare_high_energy(int kp, double p, int a, int z) {
+  Resnuc& r = RESNUC;
+  Cmblnc& b = CMBLNC;
+  const double m = PART.am[kp];
+  int izz = 0;
+  r.ibtar = a, r.ichtar = z;
+  r.amntar = 0.9312389069362119 * a + 0.001 * exmsaz(a, z, true, izz);
+  r.anow = a, r.znow = z;
+  r.ktarp = r.ktarn = r.igreyp = r.igreyn = 0;
+  b = Cmblnc{};
+  b.ptprct = b.pzprct = b.pttot = b.pzttot = p;
+  b.ettot = std::sqrt(p * p + m * m) + r.amntar;
+  return std::sqrt(p * p + m * m) - m;
+}
+
 // One interaction of transport code ij with kinetic energy eke along +z
 // on the nucleus (A, Z), through the dispatcher on the scratch material.
 inline void interact_on_nucleus(int ij, double eke, int a, int z) {
@@ -87,6 +107,21 @@ inline void interact_on_nucleus(int ij, double eke, int a, int z) {
   GENSTK.np0 = GENSTK.np = 0;
   const double mass = PART.am[PART.iptokp[ij]];
   eventv(ij, std::sqrt(eke * (eke + 2.0 * mass)), eke, 0.0, 0.0, 1.0, 1.0, kScratch);
+}
+
+// The chain-model and fragmentation parameters and tables, the cumulative
+// decay weights and the first production-mass call, once, for tests that
+// reach the hadron-nucleon generators without the other tables.
+inline void prepare_chain_models() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  heegdf();
+  hdrini();
+  DECAYC = Decayc{};
+  chanwt();
+  ampart(1, 1);
+  if (CHNCMM.llwmjv) lmchin();
 }
 
 }  // namespace zqora
