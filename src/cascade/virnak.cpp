@@ -433,11 +433,10 @@ void virnak(int kproj, double eke, double pproj, double cxx, double cyy, double 
     pnotin(kproj, eke, pproj, cxx, cyy, czz, wee);
   } else if (explicit_start(s)) {
     s.start = VirnakStart::explicit_cascade;
-    if (NUCFLG.lpntrg()) single_nucleon_cascade(s);
-    else virnak_knock_out(kproj, eke, pproj, s.txx, s.tyy, s.tzz, wee);
+    explicit_cascade(s);
   } else {
     s.start = VirnakStart::exciton_start;
-    virnak_knock_out(kproj, eke, pproj, s.txx, s.tyy, s.tzz, wee);
+    exciton_start(s);
   }
   leave(s);
 }

@@ -1,15 +1,18 @@
-// The explicit cascade of the driver on a single-nucleon target: the reset
-// and entrance of the projectile, the collision loop with its dispatch to
-// the collision routines, and the final state written by ponfin after the
-// one collision there is.
+// The explicit cascade of the driver: the reset and entrance of the
+// projectile, the collision loop with its dispatch to the collision
+// routines, and what follows a performed collision (the final state written
+// by ponfin after the one collision on a single nucleon, the intermediate
+// coalescence pass on a nucleus).
 #include <cmath>
 #include <string>
 
 #include "cascade/cascade.h"
 #include "cascade/virnak_steps.h"
+#include "records/clsccm.h"
 #include "records/cmblnc.h"
+#include "records/cmcycl.h"
+#include "records/genstk.h"
 #include "records/currpt.h"
-#include "records/lbrctr.h"
 #include "nuclear/structure.h"
 #include "records/ioprcm.h"
 #include "records/ncsfta.h"
@@ -19,13 +22,13 @@
 #include "records/nucgeo.h"
 #include "records/nucgii.h"
 #include "records/nucpot.h"
-#include "records/nucpwi.h"
 #include "records/nucsft.h"
 #include "records/parnuc.h"
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "records/spcsmp.h"
 #include "records/tmplev.h"
+#include "deexcite/deexcite.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
@@ -34,7 +37,7 @@ namespace zqora {
 
 namespace {
 
-enum class Next { collide, performed, done, stand_in };
+enum class Next { collide, performed, done, fusion, stand_in };
 
 // 19. Reset of the cascade.
 void reset_cascade(VirnakState& s) {
@@ -91,7 +94,7 @@ Next below_barrier(VirnakState& s) {
   const int k = NUCGE3.kprin;
   if (k == 1 || k == 8 || k < -1) {
     if (s.lblwbr) {
-      if (NUCFLG.lpnprj() || s.ibpres < 5) return Next::stand_in;
+      if (NUCFLG.lpnprj() || s.ibpres < 5) return Next::fusion;
       zqabrt("VIRNAK", " A-A BELOW BARRIER");
     }
     s.npro0 = PART.ich[k];
@@ -217,7 +220,7 @@ Choice other_row(int family, int kproj) {
 
 bool is_hadron_row(int family) { return (family >= 1 && family <= 5) || family == 25; }
 
-// 29. A refused collision// 29. A refused collision: the particle moves on along its path.
+// 29. A refused collision: the particle moves on along its path.
 Next refused_collision(VirnakState& s) {
   s.lbchck = s.ltrhlp = false;
   if (s.lbimpc) bimnxt(s.lbchck, s.lblwbr);
@@ -250,16 +253,30 @@ void performed_collision(VirnakState& s) {
   NUCGE3.ethrnd = 0.01 * (zqrndm() - 0.5);
   Resnuc& r = RESNUC;
   s.bbres = r.ibres, s.zzres = r.icres;
-  if (s.lbimsv && PARNUC.ekori > 1e-6) {
-    const Lbrctr& l = LBRCTR;
-    r.angres = l.angmom;
-    r.anxres = l.angmom * l.uangmo, r.anyres = l.angmom * l.vangmo, r.anzres = l.angmom * l.wangmo;
-    Cmblnc& b = CMBLNC;
-    b.axprct = r.anxres, b.ayprct = r.anyres, b.azprct = r.anzres;
-    b.llprct = NUCPWI.lllact;
-  }
+  if (s.lbimsv && PARNUC.ekori > 1e-6) entrance_angular_momentum();
   s.lbimpc = s.lbimsv = false;
   upanmo();
+}
+
+// 31. The intermediate coalescence pass once enough particles have been
+// emitted; false when it gives the event back.
+bool coalescence_pass(VirnakState& s) {
+  Clsccm& c = CLSCCM;
+  const Genstk& g = GENSTK;
+  if (c.l121cl) c.npclsc = g.np;
+  NUCGII.nexpem[CURRPT.iptcur] = g.np - g.np0;
+  const Resnuc& r = RESNUC;
+  Cmcycl& y = CMCYCL;
+  for (int j = 1; j <= r.igreyn; ++j) y.npcycl(j, 1) = 0;
+  for (int j = 1; j <= r.igreyp; ++j) y.npcycl(j, 2) = 0;
+  if (r.ibres > 1 && g.np - c.nsclsc + 1 > c.ndclsc) {
+    clscst(s.wee, 0);
+    if (CMBLNC.lresmp) {
+      abandon_event(s);
+      return false;
+    }
+  }
+  return true;
 }
 
 // A collision routine refused a slot of a full record: the event is given back.
@@ -284,13 +301,23 @@ Next collision(VirnakState& s) {
     if (n != Next::performed) return n;
   }
   performed_collision(s);
-  NUCFLG.clear_channels();
-  if (!NUCFLG.lpntrg()) return Next::stand_in;
-  ponfin(s.wee);
-  return Next::done;
+  return after_collision(s) ? Next::stand_in : Next::done;
 }
 
 }  // namespace
+
+bool after_collision(VirnakState& s) {
+  NUCFLG.clear_channels();
+  if (NUCFLG.lpntrg()) {
+    ponfin(s.wee);
+    return false;
+  }
+  if (CLSCCM.lclscn && !coalescence_pass(s)) return false;
+  s.ektrex = 0.0;
+  s.irfmn0 = 10000;
+  s.ic2300 = 0;
+  return true;
+}
 
 bool dispatch_collision(VirnakState& s) {
   const int family = PART.iptype[PART.kptoip[NUCGE3.kprin]];
@@ -303,20 +330,20 @@ bool dispatch_collision(VirnakState& s) {
   return true;
 }
 
-void single_nucleon_cascade(VirnakState& s) {
+void explicit_cascade(VirnakState& s) {
   reset_cascade(s);
   bimsel(s.kproj, s.txx, s.tyy, s.tzz, s.lbchck, s.lblwbr);
   if (!neutrino_modes(s)) return;
   Next n = below_barrier(s);
   if (n == Next::collide) {
     entrance_medium(s);
-    do n = collision(s);
-    while (n == Next::collide);
+    // The transport through a nucleus is not built: there the knock-out
+    // stand-in takes the event from its first collision on.
+    if (!NUCFLG.lpntrg()) n = Next::stand_in;
+    while (n == Next::collide) n = collision(s);
   }
-  if (n == Next::stand_in) {
-    if (s.lblwbr) virnak_fusion(s.wee);
-    else virnak_knock_out(s.kproj, s.eke, s.pproj, s.txx, s.tyy, s.tzz, s.wee);
-  }
+  if (n == Next::fusion) complete_fusion(s);
+  else if (n == Next::stand_in) virnak_knock_out(s.kproj, s.eke, s.pproj, s.txx, s.tyy, s.tzz, s.wee);
 }
 
 }  // namespace zqora

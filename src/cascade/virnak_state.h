@@ -48,6 +48,10 @@ struct VirnakState {
   Array<double, 1, 2> ekfrei{};
   Array2<double, 1, 2, 1, 2> rhorei{};
   Array2<double, 0, 1000, 1, 2> qrcpre{};
+  // Complete fusion: squared invariant mass of the compound nucleus and the
+  // GENSTK entries before it.
+  double umo2 = 0;
+  int npcscd = 0;
 };
 
 VirnakState& virnak_state();

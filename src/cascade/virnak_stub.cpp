@@ -1,16 +1,23 @@
-// Stand-in of the cascade stages after the start (the choice of the next
-// particle, the surface, the end of the cascade and the exciton stage)
-// until they are built: the driver hands every start on a nucleus over
-// here, and the event ends as one quasi-elastic knock-out. The struck nucleon is a proton with probability
-// Z/A; the residual nucleus (A - 1) stays at rest in its ground state, and
-// the projectile and the nucleon share the rest of the energy and momentum
-// as two bodies, with the momentum transfer t drawn from exp(-8 |t|)
-// (GeV^-2) up to |t| = 4 p*^2 (the two-body step the hadron-nucleon
-// stand-ins share). When the pair is lighter than the
+// Stand-in of the cascade stages after the start (the transport through a
+// nucleus, the choice of the next particle, the surface, the end of the
+// cascade and the exciton stage) until they are built.
+//
+// An explicit cascade on a nucleus comes here at its first collision, and
+// the event ends as one quasi-elastic knock-out. The struck nucleon is a
+// proton with probability Z/A; the residual nucleus (A - 1) stays at rest in
+// its ground state, and the projectile and the nucleon share the rest of the
+// energy and momentum as two bodies, with the momentum transfer t drawn from
+// exp(-8 |t|) (GeV^-2) up to |t| = 4 p*^2 (the two-body step the
+// hadron-nucleon stand-ins share). When the pair is lighter than the
 // projectile and a nucleon plus 1 MeV, the projectile is absorbed into an
 // excited residual (A + B, Z + Q); a projectile that can do neither passes
 // through. The event is exactly conserving; the residual then goes to
-// de-excitation. The main output says so once.
+// de-excitation.
+//
+// The final stage after complete fusion or a start without cascade makes
+// the compound nucleus of the whole initial state and de-excites it.
+//
+// The main output says once which of the two was reached.
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +39,7 @@ namespace zqora {
 namespace {
 
 bool said = false;
+bool said_final = false;
 
 void book(int i, int kp) {
   if (i == 0) return;
@@ -89,8 +97,10 @@ void pass_through(int kproj, double eke, double pproj, double cxx, double cyy, d
 
 }  // namespace
 
-void virnak_fusion(double wee) {
-  note();
+void virnak_final_stage(double wee) {
+  standin_note(said_final,
+               " *** VIRNAK: end of the cascade and exciton stage not available yet: the system de-excites as "
+               "one compound nucleus ***");
   const VirnakState& s = virnak_state();
   if (!fuse_to_residual(s.ibtot, s.ichtot)) {
     pass_through(s.kproj, s.eke, s.pproj, s.txx, s.tyy, s.tzz, wee);

@@ -16,7 +16,9 @@
 #include "cascade/virnak_steps.h"
 #include "events/events.h"
 #include "nuclear/structure.h"
+#include "records/clsccm.h"
 #include "records/cmblnc.h"
+#include "records/cmcycl.h"
 #include "records/currpt.h"
 #include "records/fheavy.h"
 #include "records/genstk.h"
@@ -195,7 +197,121 @@ TEST_F(Virnak, StartKindOnNuclei) {
     EXPECT_EQ(NUCFLG.lcascd, c.kproj < -1 ? c.eke > 0.6 : c.lpreex || c.eke > 0.25) << c.kproj << " " << c.eke;
     EXPECT_EQ(CURRPT.iptcur, 2);
   }
-  EXPECT_NE(unit11().find(" *** VIRNAK: intranuclear cascade not available yet"), std::string::npos);
+  const std::string out = unit11();
+  EXPECT_NE(out.find(" *** VIRNAK: intranuclear cascade not available yet"), std::string::npos);
+  EXPECT_NE(out.find(" *** VIRNAK: end of the cascade and exciton stage not available yet"), std::string::npos);
+}
+
+// A 0.02 GeV nucleon on calcium-40 is absorbed without cascade: with the
+// struck nucleon from the entrance routine (a proton from the transport
+// stand-in), or, with lgdhpr off, a second particle drawn as a proton with
+// Z/(3A - 2Z) for a proton and 3Z/(A + 2Z) for a neutron projectile (A, Z
+// of the residual with the projectile: 41 and 21 or 20).
+TEST_F(Virnak, NucleonExcitonStartConfigurations) {
+  PAREVT.levprt = false;
+  run(1, 0.02, 40, 20);
+  const VirnakState& s = virnak_state();
+  ASSERT_EQ(s.start, VirnakStart::exciton_start);
+  EXPECT_EQ(s.nprot, 2);
+  EXPECT_EQ(s.npro0, 1);
+  EXPECT_EQ(s.nneut, 0);
+  EXPECT_EQ(s.nhole, 1);
+  EXPECT_EQ(NUCGII.iprtyp, 1001);
+  EXPECT_EQ(NUCGEO.acoll[2], 39.0);
+  EXPECT_EQ(NUCGEO.zcoll[2], 19.0);
+  EXPECT_EQ(NUCGE3.kprin, 1);
+  // The compound nucleus of the whole system goes to the final stage.
+  EXPECT_EQ(RESNUC.ibres, 41);
+  EXPECT_EQ(RESNUC.icres, 21);
+  EXPECT_DOUBLE_EQ(RESNUC.eres, CMBLNC.ettot);
+  EXPECT_EQ(GENSTK.np, 0);
+
+  struct Case {
+    int kproj;
+    double pprot;
+    int iprtyp_proton, iprtyp_neutron;
+  };
+  for (const Case& c : {Case{1, 21.0 / 81.0, 1001, 1008}, Case{8, 60.0 / 81.0, 8001, 8008}}) {
+    constexpr int n = 4000;
+    int protons = 0;
+    for (int i = 0; i < n; ++i) {
+      PAREVT.lgdhpr = false;
+      run(c.kproj, 0.02, 40, 20);
+      ASSERT_EQ(s.start, VirnakStart::exciton_start);
+      EXPECT_EQ(s.nhole, 1);
+      EXPECT_EQ(s.nprot + s.nneut, 2);
+      EXPECT_EQ(c.kproj == 1 ? s.npro0 : s.nneu0, 1);
+      if (NUCGII.iprtyp == c.iprtyp_proton) {
+        ++protons;
+        EXPECT_EQ(NUCGEO.zcoll[2], 19.0);
+      } else {
+        ASSERT_EQ(NUCGII.iprtyp, c.iprtyp_neutron);
+        EXPECT_EQ(NUCGEO.zcoll[2], 20.0);
+      }
+    }
+    EXPECT_NEAR(protons / double(n), c.pprot, 0.021) << c.kproj;  // 3 sigma
+    EXPECT_FALSE(PAREVT.lgdhpr);  // put back as it was at the call
+  }
+  // An ion absorbed without cascade needs the struck nucleon of the entrance.
+  PAREVT.lgdhpr = false;
+  IOPRCM.ibion = 4, IOPRCM.ichion = 2;
+  EXPECT_EQ(abort_reason([&] { run(-6, 0.4, 40, 20); }), "KPROJ");
+}
+
+// A photon absorbed on a proton-neutron pair: two excitons and two holes
+// with probability E/(E + 0.05) (else one hole and one correlated hole); in
+// the giant resonance the pair's momentum turns to cos theta =
+// sqrt(E / (E + 2 m_p)) about the photon.
+TEST_F(Virnak, PhotonExcitonStartConfigurations) {
+  PAREVT.levprt = false;
+  CURRPT.ibcur = 0;  // no tables of the target loaded: no absorption point drawn
+  Phnccm& ph = PHNCCM;
+  ph.squade = 1.0, ph.sgdrtt = 0.0, ph.sgdelt = 0.0;
+  const VirnakState& s = virnak_state();
+  constexpr int n = 4000;
+  int two_holes = 0;
+  for (int i = 0; i < n; ++i) {
+    run(7, 0.05, 40, 20);
+    ASSERT_EQ(s.start, VirnakStart::exciton_start);
+    ASSERT_EQ(ph.jphflg, 2);
+    EXPECT_EQ(NUCGII.iprtyp, 7081);
+    EXPECT_EQ(s.nprot, 1);
+    EXPECT_EQ(s.nneut, 1);
+    EXPECT_EQ(NUCGEO.acoll[2], 38.0);
+    EXPECT_EQ(NUCGEO.zcoll[2], 19.0);
+    EXPECT_EQ(NUCGEO.iabcou[2], 1);
+    if (s.nhole == 2) {
+      ++two_holes;
+      EXPECT_EQ(s.ncrhl, 0);
+    } else {
+      EXPECT_EQ(s.nhole, 1);
+      EXPECT_EQ(s.ncrhl, 1);
+    }
+  }
+  EXPECT_NEAR(two_holes / double(n), 0.5, 0.025);
+  EXPECT_TRUE(PAREVT.lgdhpr);
+  ph.squade = 0.0, ph.sgdrtt = 1.0;
+  run(7, 0.02, 40, 20);
+  ASSERT_EQ(ph.jphflg, 1);
+  const Parnuc& p = PARNUC;
+  EXPECT_NEAR(std::hypot(p.pxori, p.pyori, p.pzori), 0.02, 1e-15);
+  EXPECT_NEAR(p.pzori / 0.02, std::sqrt(0.02 / (0.02 + 2.0 * PART.am[1])), 1e-12);
+}
+
+// Complete fusion puts the whole initial state into the compound nucleus.
+TEST_F(Virnak, CompleteFusionMakesTheCompoundNucleus) {
+  PAREVT.levprt = false;
+  run(1, 0.05, 40, 20);
+  VirnakState& s = virnak_state();
+  GENSTK.np = 0;
+  complete_fusion(s);
+  EXPECT_EQ(RESNUC.ibres, 41);
+  EXPECT_EQ(RESNUC.icres, 21);
+  EXPECT_DOUBLE_EQ(RESNUC.pzres, CMBLNC.pzttot);
+  EXPECT_DOUBLE_EQ(RESNUC.eres, CMBLNC.ettot);
+  EXPECT_NEAR(s.umo2, CMBLNC.umoini * CMBLNC.umoini, 1e-9);
+  EXPECT_EQ(s.npcscd, 0);
+  EXPECT_NEAR(RESNUC.amnres + GENSTK.tvcms, CMBLNC.umoini, 1e-9);
 }
 
 TEST_F(Virnak, PhotonModesInProportionToTheirWeights) {
@@ -267,10 +383,45 @@ TEST_F(Virnak, FullListResamplesTheEvent) {
   NUCGE3.ievpre = 5;
   PARNUC.npnuc = MXPNUC - 2;
   clear_capacity();
-  single_nucleon_cascade(virnak_state());
+  explicit_cascade(virnak_state());
   EXPECT_TRUE(CMBLNC.lresmp);
   EXPECT_EQ(NUCGE3.ievpre, 4);
   EXPECT_NE(unit15().find(" *** VIRNAK: capacity of PARNUC exceeded, event resampled"), std::string::npos);
+}
+
+// After a collision in a nucleus: the channel flags cleared, with
+// coalescence on the emitted count and the cycle table of the emitted
+// nucleons reset, and an intermediate pass that gives the event back.
+TEST_F(Virnak, AfterACollisionInANucleus) {
+  run(1, 0.04, 40, 20);
+  VirnakState& s = virnak_state();
+  NUCFLG.linels = true;
+  Clsccm& c = CLSCCM;
+  c = Clsccm{};
+  c.lclscn = c.l121cl = true;
+  c.ndclsc = 3, c.nsclsc = 1;
+  GENSTK.np0 = 1, GENSTK.np = 3;
+  RESNUC.ibres = 38, RESNUC.igreyn = 2, RESNUC.igreyp = 1;
+  CMCYCL.npcycl(1, 1) = CMCYCL.npcycl(2, 1) = CMCYCL.npcycl(1, 2) = 7;
+  s.ektrex = 1.0, s.irfmn0 = 3, s.ic2300 = 2;
+  EXPECT_TRUE(after_collision(s));
+  EXPECT_FALSE(NUCFLG.linels);
+  EXPECT_EQ(c.npclsc, 3);
+  EXPECT_EQ(NUCGII.nexpem[2], 2);
+  EXPECT_EQ(CMCYCL.npcycl(1, 1) + CMCYCL.npcycl(2, 1) + CMCYCL.npcycl(1, 2), 0);
+  EXPECT_EQ(s.ektrex, 0.0);
+  EXPECT_EQ(s.irfmn0, 10000);
+  EXPECT_EQ(s.ic2300, 0);
+  // A pass (np - nsclsc + 1 > ndclsc) whose coalescence asks for the event
+  // again: the event number is given back once.
+  GENSTK.np = 4;
+  CMBLNC.lresmp = true;
+  const int ievpre = NUCGE3.ievpre;
+  EXPECT_FALSE(after_collision(s));
+  EXPECT_EQ(NUCGE3.ievpre, ievpre - 1);
+  EXPECT_FALSE(after_collision(s));
+  EXPECT_EQ(NUCGE3.ievpre, ievpre - 1);
+  c = Clsccm{};
 }
 
 TEST_F(Virnak, DispatchAbortsWithoutAFlagOfTheRow) {
@@ -418,19 +569,28 @@ TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
   }
 }
 
-TEST(Zqcasc, LeadEventsCloseThroughTheKnockOut) {
-  zqtest::TempDir dir;
-  const auto r = zqcasc(dir, {"--target", "208,82", "--proj", "1", "--ekin", "1", "--events", "200"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto v = zqtest::values_of(r.out);
-  EXPECT_EQ(v["events"], 200.0);
-  EXPECT_LE(v["max_energy_error"], 1e-9);
-  EXPECT_LE(v["max_momentum_error"], 1e-9);
-  EXPECT_EQ(v["charge_violations"], 0.0);
-  EXPECT_EQ(v["baryon_violations"], 0.0);
-  EXPECT_GT(v["mean_residual_A"], 150.0);
-  EXPECT_NE(slurp(dir.path() / "fort.11").find(" *** VIRNAK: intranuclear cascade not available yet"),
-            std::string::npos);
+// On lead a 1 GeV proton ends in the knock-out stand-in, a 0.02 GeV proton
+// (no explicit cascade) in the compound nucleus of the final stage; every
+// event closes.
+TEST(Zqcasc, LeadEventsClose) {
+  struct Case {
+    const char* ekin;
+    const char* line;
+  };
+  for (const Case& c : {Case{"1", " *** VIRNAK: intranuclear cascade not available yet"},
+                        Case{"0.02", " *** VIRNAK: end of the cascade and exciton stage not available yet"}}) {
+    zqtest::TempDir dir;
+    const auto r = zqcasc(dir, {"--target", "208,82", "--proj", "1", "--ekin", c.ekin, "--events", "200"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = zqtest::values_of(r.out);
+    EXPECT_EQ(v["events"], 200.0);
+    EXPECT_LE(v["max_energy_error"], 1e-9);
+    EXPECT_LE(v["max_momentum_error"], 1e-9);
+    EXPECT_EQ(v["charge_violations"], 0.0);
+    EXPECT_EQ(v["baryon_violations"], 0.0);
+    EXPECT_GT(v["mean_residual_A"], 150.0);
+    EXPECT_NE(slurp(dir.path() / "fort.11").find(c.line), std::string::npos) << c.ekin;
+  }
 }
 
 TEST(Zqcasc, BadArgumentsGiveTheUsageLine) {
