@@ -53,6 +53,9 @@ bool given_momentum(ImpulsArgs& a) {
     const double hps_in = a.hps;
     a.hpz = 0.0;
     a.hps = std::sqrt(a.he * a.he - a.hma * a.hma);
+    // The components shrink with the modulus: a caller that keeps them (lctsqs)
+    // would otherwise get a hadron off its mass shell.
+    if (hps_in > 0.0) a.hpx *= a.hps / hps_in, a.hpy *= a.hps / hps_in;
     if (mt > 1.000000000000001 * a.he) {
       write_free(11, {" *** IMPULS:EKTRN,HE,HMA,HPS", mt, a.he, a.hma, hps_in});
       write_free(15, {" *** IMPULS:EKTRN,HE,HMA,HPS", mt, a.he, a.hma, hps_in});

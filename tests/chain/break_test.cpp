@@ -376,6 +376,18 @@ TEST_F(Momentum, GivenTransverseMomentumAboveTheMomentum) {
   EXPECT_NEAR(m.hpz, -std::sqrt(1.0 - 0.25 - 0.25), 1e-15);
 }
 
+TEST_F(Momentum, GivenComponentsKeptAreShortenedWithTheModulus) {
+  // With lctsqs the given components stay: shortened to the momentum the
+  // energy allows, in their own direction, the hadron stays on its mass shell.
+  m.he = 1.0, m.hma = 0.5, m.iptsrl = -10001, m.lctsqs = true;
+  m.hps = 2.0, m.hpx = 1.2, m.hpy = -1.6, m.hpz = 0.3;
+  impuls(m);
+  const double p = std::sqrt(0.75);
+  EXPECT_NEAR(m.hpx * m.hpx + m.hpy * m.hpy + m.hpz * m.hpz, p * p, 1e-15);
+  EXPECT_NEAR(m.hpx, 0.6 * p, 1e-15);
+  EXPECT_NEAR(m.hpy, -0.8 * p, 1e-15);
+}
+
 TEST_F(Momentum, UnusedDrawOfModeTwo) {
   m.he = 1.0, m.hma = 0.5, m.iptsrl = -10001, m.icrrpt = 2, m.icrjet = 1, m.q3 = 2.0, m.hps = 0.4;
   script({0.9, 0.75});

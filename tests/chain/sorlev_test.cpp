@@ -6,6 +6,7 @@
 // flavour energy limits of a single break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,6 +17,8 @@
 #include "records/inpdat.h"
 #include "records/part.h"
 #include "records/sorlcm.h"
+#include "support/datadir.h"
+#include "xsection/elastic.h"
 
 namespace {
 
@@ -124,6 +127,30 @@ TEST_F(ChainTest, LightConeJoiningTakesOnlyPlacedHadrons) {
     ASSERT_GT(ihad, 1);
     ASSERT_NEAR(sum_e(ihad), mass, 1e-9) << "chain " << n;
     for (int i = 1; i <= ihad; ++i) ASSERT_LT(std::hypot(FINPAR.pxf[i], FINPAR.pyf[i]), 20.0) << "chain " << n;
+  }
+}
+
+// The largest |E^2 - p^2 - m^2| / E^2 of the hadrons 1..n.
+double worst_mass_shell(int n) {
+  const Finpar& f = FINPAR;
+  double w = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const double p2 = f.pxf[i] * f.pxf[i] + f.pyf[i] * f.pyf[i] + f.pzf[i] * f.pzf[i];
+    w = std::max(w, std::fabs(f.hef[i] * f.hef[i] - p2 - f.amf[i] * f.amf[i]) / (f.hef[i] * f.hef[i]));
+  }
+  return w;
+}
+
+TEST_F(ChainTest, EveryHadronIsOnItsMassShellWithTheSlopeTables) {
+  // With the slope tables the energy sharing gives a hadron a new direction
+  // whose transverse momentum can exceed what its energy allows; the given
+  // momentum is then shortened, and both its components with it.
+  zqtest::use_data_directory();
+  elsgrd();
+  for (const Chain& c : kChains) {
+    double worst = 0.0;
+    for (int n = 0; n < 400; ++n) worst = std::max(worst, worst_mass_shell(fragment(c)));
+    EXPECT_LT(worst, 1e-9) << "iopt " << c.iopt << " codes " << c.k[0] << "," << c.k[1];
   }
 }
 
