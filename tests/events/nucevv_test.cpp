@@ -63,7 +63,12 @@ class Nucevv : public ::testing::Test {
   }
 };
 
-// The conservation relations of an accepted event, from the event's sums.
+// The conservation relations of an accepted event (projectile along +z),
+// from the event's sums. Beyond the Fermi account the hadrons carry the
+// projectile's momentum, plus, when a sea pair met the last two nucleons,
+// the shortfall psea of the pair and the lowered projectile along the
+// direction of that chain: a unit vector the event does not hand back, so
+// the length of the difference is what is checked.
 void expect_conserved(int kproj, double ppproj, double ekproj0) {
   const Cmblnc& b = CMBLNC;
   const Resnuc& r = RESNUC;
@@ -73,8 +78,11 @@ void expect_conserved(int kproj, double ppproj, double ekproj0) {
   const double etot = r.ktarp * (n.amnucl[1] - n.ebndng[1]) + r.ktarn * (n.amnucl[2] - n.ebndng[2]) +
                       PART.am[kproj] + ekproj0 + b.efrm;
   ASSERT_LE(std::abs(etot - b.euz), 1e-10 * etot);
-  ASSERT_LE(std::abs(b.pux - b.pxfrm), 1e-10 * ppproj);
-  ASSERT_LE(std::abs(b.puy - b.pyfrm), 1e-10 * ppproj);
+  const double dx = b.pux - b.pxfrm, dy = b.puy - b.pyfrm, dz = b.puz - b.pzfrm - ppproj;
+  ASSERT_LE(std::abs(std::sqrt(dx * dx + dy * dy + dz * dz) - std::abs(b.psea)), 2e-10 * ppproj);
+  if (b.psea != 0.0) return;
+  ASSERT_LE(std::abs(dx), 1e-10 * ppproj);
+  ASSERT_LE(std::abs(dy), 1e-10 * ppproj);
 }
 
 TEST_F(Nucevv, PionsOnLeadBalanceEveryEventAndRestoreTheTables) {
@@ -174,7 +182,7 @@ TEST_F(Nucevv, SeaPairsThatAreNotMadeGiveTheirNucleonsBack) {
 // Helium-4 runs out of nucleons: the last two share what is left of the
 // nucleus, the residual excitation is gone, and the event still balances.
 TEST_F(Nucevv, HeliumIsUsedUpAndLeavesNoExcitation) {
-  int used_up = 0, accepted = 0;
+  int used_up = 0, sea_used_up = 0, accepted = 0;
   for (int i = 0; i < 400; ++i) {
     const double ek = prepare(kPiPlus, 50.0, 4, 2);
     corevt(2, 4, kPiPlus, 50.0, ek);
@@ -183,14 +191,12 @@ TEST_F(Nucevv, HeliumIsUsedUpAndLeavesNoExcitation) {
     nucevv(nnhad, kPiPlus, 50.0, ekproj, 0.0, 0.0, 1.0);
     if (CMBLNC.lresmp) continue;
     ++accepted;
-    if (!DEPNUC.llastn) {
-      expect_conserved(kPiPlus, 50.0, ek);
-      continue;
-    }
+    expect_conserved(kPiPlus, 50.0, ek);
+    if (!DEPNUC.llastn) continue;
     // A used-up nucleus hands its last nucleon to the assembly, which
-    // completes the event. Known open fault: with chains that carry
-    // transverse momentum the sums here can be off by some 1e-5 GeV in px.
+    // completes the event.
     ++used_up;
+    if (CMBLNC.psea != 0.0) ++sea_used_up;
     EXPECT_EQ(CMBLNC.tvgrey, 0.0);
     EXPECT_EQ(CMBLNC.tvgre0, 0.0);
     EXPECT_TRUE(DEPNUC.llast1);
@@ -199,7 +205,9 @@ TEST_F(Nucevv, HeliumIsUsedUpAndLeavesNoExcitation) {
   }
   EXPECT_GT(accepted, 300);
   EXPECT_GT(used_up, 0);
-  std::printf("pi+ He-4 50 GeV/c: used-up nucleus in %d of %d accepted events\n", used_up, accepted);
+  EXPECT_GT(sea_used_up, 0);
+  std::printf("pi+ He-4 50 GeV/c: used-up nucleus in %d of %d accepted events (%d in a sea collision)\n", used_up,
+              accepted, sea_used_up);
 }
 
 }  // namespace
