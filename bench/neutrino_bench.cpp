@@ -7,7 +7,7 @@
 // whole event with its hadrons (dodsnc: nundis and the chain generator).
 #include <benchmark/benchmark.h>
 
-#include "../tools/neutrino/chain_setup.h"
+#include "../tools/common/chain_setup.h"
 #include "../tools/neutrino/disxs.h"
 #include "neutrino/neutrino.h"
 #include "records/cmblnc.h"
@@ -105,7 +105,7 @@ BENCHMARK(BM_NundisKinematicsNuMuProton50GeV)->Unit(benchmark::kMicrosecond);
 void BM_DodsncNuMuProton50GeV(benchmark::State& state) {
   zqbench::scratch_main_output();
   zqtest::use_data_directory();
-  zqnu_dis::chain_setup();
+  zqtools::chain_setup();
   Nuncom& nu = NUNCOM;
   nu.ipdfid = 4, nu.isimid = 1, nu.iq2sam = 2, nu.iq2exp = 2;
   NIKNCM.lnunok = true;

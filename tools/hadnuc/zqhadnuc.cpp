@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "../common/chain_setup.h"
 #include "events/chnini.h"
 #include "input/paprop.h"
 #include "events/hadnuc.h"
@@ -131,19 +132,7 @@ void set_up() {
   derive_paprop();
   shxini(1);
   pisgrd();
-  heegdf();
-  hdrini();
-  hadden();
-  rchanv();
-  chanwt();
-  chnini();
-  if (CHNCMM.llwmjv) {
-    derive_paprop();
-    lmchin();
-  }
-  ampart(1, 1);
-  // The slope tables sit behind the elastic amplitude records of the file.
-  elsgrd();
+  zqtools::chain_setup();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
 }

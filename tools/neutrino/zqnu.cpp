@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "chain_setup.h"
+#include "../common/chain_setup.h"
 #include "disxs.h"
 #include "neutrino/neutrino.h"
 #include "nuclear/nuclear.h"
@@ -453,7 +453,7 @@ void kinematics(DisTotals& t) {
 
 void dis_events() {
   const int kp = PART.iptokp[opt.proj];
-  zqnu_dis::chain_setup();
+  zqtools::chain_setup();
   store_dis_defaults();
   NUNCOM.nevtmx = static_cast<int>(opt.events);
   NIKNCM.lnunok = true;

@@ -2,8 +2,8 @@
 // resonance model's particles and channels, the chain-model and
 // fragmentation parameters, the low-mass break-ups, the first
 // production-mass call and the slope rescaling tables of the data folder),
-// as the event set-up of a run installs them: shared by the test driver
-// zqnu and the neutrino benchmarks.
+// as the event set-up of a run installs them: shared by the test drivers
+// zqnu and zqhadnuc and the neutrino benchmarks.
 #pragma once
 
 #include "chain/chain.h"
@@ -15,7 +15,7 @@
 #include "records/chncmm.h"
 #include "xsection/elastic.h"
 
-namespace zqnu_dis {
+namespace zqtools {
 
 inline void chain_setup() {
   using namespace zqora;
@@ -33,4 +33,4 @@ inline void chain_setup() {
   elsgrd();
 }
 
-}  // namespace zqnu_dis
+}  // namespace zqtools
