@@ -88,7 +88,9 @@ TEST(IncollDriver, RefusedAndSilentCodes) {
   }
   for (const char* code : {"50", "64"}) {
     for (const auto& [name, value] : values(dir, std::string("xs --code ") + code + " --ekin 0.3")) {
-      if (name.starts_with("sig")) EXPECT_EQ(value, 0.0) << code << " " << name;
+      if (name.starts_with("sig")) {
+        EXPECT_EQ(value, 0.0) << code << " " << name;
+      }
     }
   }
 }

@@ -341,10 +341,15 @@ TEST_F(InMedium, DecayRates) {
   EXPECT_EQ(NUCGE3.sigmdc, 0.0);
   EXPECT_NEAR(NUCGE3.sigmpe(), 6.0, 1e-15);
   EXPECT_NEAR(NUCGE2.sigmap, 1.0, 1e-15);
+  // Without a mean life the decay-only rate, with one mass / (p tau c).
   NUCGII.nuscin[2] = 1;
+  PAPROP.tmnlf[30] = 0.0;
+  direct(30, 1.0);
+  EXPECT_EQ(NUCGE3.sigmdc, 2e15);
+  PAPROP.am[30] = 0.77, PAPROP.tmnlf[30] = 4.4e-24;
   direct(30, 1.0);
   const double p = momentum(30, 1.0);
-  EXPECT_NEAR(NUCGE3.sigmdc, PAPROP.am[30] / (p * PAPROP.tmnlf[30] * 2.99792458e23), 1e-12 * NUCGE3.sigmdc);
+  EXPECT_NEAR(NUCGE3.sigmdc, 0.77 / (p * 4.4e-24 * 2.99792458e23), 1e-12 * NUCGE3.sigmdc);
 }
 
 TEST_F(InMedium, PionDirectModeSharesEndAtOne) {
@@ -427,7 +432,7 @@ TEST_F(InMedium, BackwardFractionRows) {
   // At 90 degrees both terms carry the same exponent: the row's amplitudes alone.
   EXPECT_NEAR(prcxnp(8, 1.0, 0.005, pla(0.005, mn)), 0.53004 / (0.53004 + 0.48794), 1e-14);
   EXPECT_NEAR(prcxnp(8, 1.0, 0.01, pla(0.01, mn)), 0.53004 / (0.53004 + 0.48794), 1e-14);
-  EXPECT_NEAR(prcxnp(8, 1.0, 8.6, pla(8.6, mn)), 0.56702 / (0.56702 + 67.601), 1e-14);
+  EXPECT_NEAR(prcxnp(8, 1.0, 8.52, pla(8.52, mn)), 0.56702 / (0.56702 + 67.601), 1e-14);
   // A proton is looked up at the neutron energy of the same invariant mass: row 5.
   const double e5 = 0.01 * std::pow(1.2, 4), tp = e5 * mp / mn;
   EXPECT_NEAR(prcxnp(1, 1.0, tp, pla(tp, mp)), 0.55488 / (0.55488 + 0.48783), 1e-9);
