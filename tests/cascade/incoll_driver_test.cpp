@@ -106,7 +106,7 @@ TEST(IncollDriver, KaonWarningsStopAtTwenty) {
 
 TEST(IncollDriver, FreeProtonAndSettings) {
   TempDir dir;
-  auto p = values(dir, "--A 1 --Z 1 xs --code 1 --ekin 0.1 --fermi");
+  auto p = values(dir, "--A 1 xs --code 1 --ekin 0.1 --fermi");
   auto c = values(dir, "xs --code 1 --ekin 0.1 --fermi");
   EXPECT_NEAR(p.at("ekemin_GeV"), p.at("ekemax_GeV"), 1e-12);  // no Fermi motion
   EXPECT_LT(c.at("ekemin_GeV"), c.at("ekemax_GeV"));

@@ -7,7 +7,7 @@
 // never installed.
 //
 //   zqincoll [--A A --Z Z] [--radius R] [--seed S] [--set NAME=VALUE ...] SUB
-//     --A 1 is one free nucleon (a proton for --Z 1); the default is 12 6.
+//     --A 1 is one free nucleon (a proton unless --Z 0); the default is 12 6.
 //     --set gives an INCPOT or NUCFLG switch (0/1) or option word after
 //     the set-up.
 //   SUB:
@@ -56,6 +56,7 @@ struct Setting {
 
 struct Options {
   int a = 12, z = 6, seed = 1;
+  bool z_given = false;
   double radius = 0;
   std::vector<Setting> settings;
   std::string sub;
@@ -254,7 +255,7 @@ bool read_setting(std::string_view s) {
 
 bool global_option(std::string_view key, std::string_view val) {
   if (key == "--A") return read_int(val, 1, 260, opt.a);
-  if (key == "--Z") return read_int(val, 0, 120, opt.z);
+  if (key == "--Z") return opt.z_given = read_int(val, 0, 120, opt.z);
   if (key == "--radius") return read_real(val, 0.0, 50.0, opt.radius);
   if (key == "--seed") return read_int(val, 1, 900000000, opt.seed);
   if (key == "--set") return read_setting(val);
@@ -284,6 +285,7 @@ bool sub_option(std::string_view key, std::string_view val) {
 }
 
 bool valid() {
+  if (opt.a == 1 && !opt.z_given) opt.z = 1;
   if (opt.z > opt.a || (opt.a == 1 && opt.z > 1) || (opt.a > 1 && opt.z < 1)) return false;
   const bool nucleon_targ = opt.targ == 1 || opt.targ == 8;
   if (opt.sub == "xs") return opt.ekin >= 0;
