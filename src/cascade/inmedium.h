@@ -51,7 +51,8 @@ const double* phnusg_partials();
 // Cross sections of transport code kp at ekin, poo on the protons and
 // neutrons of the current nucleus into NUCGE2 (sigmap, sigman, fexnuc, the
 // window) and NUCGE3 (the channels, sigmdc); lfermi gives the majorants
-// over the Fermi window. rppipt, rnpipt: densities by radial bin (from 1).
+// over the Fermi window. rppipt[k - 1], rnpipt[k - 1]: the proton and
+// neutron densities of radial bin k.
 void sigfer(int kp, double ekin, double poo, bool lfermi, const double* rppipt, const double* rnpipt, int isfcls,
             int isftrs, bool lrheff, bool lbchck);
 // The window of the last sigfer call.
