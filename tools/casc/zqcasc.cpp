@@ -11,6 +11,8 @@
 //
 //   zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S]
 //
+// and the starts inside the nucleus of zqcasc_starts.cpp (--nutape, --ncdcy).
+//
 // Built with the test suites only; not installed.
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "casc/starts.h"
 #include "events/events.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
@@ -236,6 +239,7 @@ void body() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = starts_main(argc, argv); status >= 0) return status;
   if (!parse(argc, argv)) {
     std::fprintf(stderr, "%s\n", kUsage);
     return 1;
