@@ -4,7 +4,8 @@
 //     N full calls of the neutrino event source with code K x 10000 - 1
 //     (events from outside), "nu-tape" read from the working directory.
 //     Each stored event is checked against the neutrino as the file gives
-//     its direction, read here by a reader of its own: the products' energy
+//     its direction (six significant digits, as the event storer reads the
+//     file's single-precision words), read here by a reader of its own: the products' energy
 //     against the neutrino energy plus the nucleon at rest, their momentum
 //     against the neutrino momentum, and the tau decay products in the tau
 //     rest frame against the tau mass.
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "cascade/encoded_entries.h"
+#include "lowneut/lowneut.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "records/cmblnc.h"
@@ -92,10 +94,15 @@ bool parse(int argc, char** argv) {
   return opt.code >= 0 && opt.code <= 2147483647L;
 }
 
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 // The material of the name: a predefined one, or water made as a compound.
 int material(const std::string& name) {
   for (int m = 1; m <= NMPRDF; ++m)
-    if (CHZQXM.matnam[m].view() == name) return m;
+    if (trimmed(CHZQXM.matnam[m].view()) == name) return m;
   if (name != "WATER") return 0;
   const int m = NMPRDF + 1, slot = NMPRDF + 1;
   Zqxmat& x = ZQXMAT;
@@ -151,7 +158,7 @@ bool neutrino_direction(const Tape& t, int e, double n[3]) {
     const int s = t.slot_of(p);
     const int c = t.word(r, s);
     if (c >= 0 || c <= -50000 || PART.ibar[PART.iptokp[-c]] != 0) continue;
-    const double x = t.real(r, 1500 + s), y = t.real(r, 3000 + s), z = t.real(r, 4500 + s);
+    const double x = wrea8(t.real(r, 1500 + s)), y = wrea8(t.real(r, 3000 + s)), z = wrea8(t.real(r, 4500 + s));
     const double l = std::sqrt(x * x + y * y + z * z);
     n[0] = x / l, n[1] = y / l, n[2] = z / l;
     return true;
