@@ -119,24 +119,21 @@ bool read_entries(int* kbuf, float* pxbuf, float* pybuf, float* pzbuf, const int
   return w.nucleon && d.ncdcsc >= 2;
 }
 
-void swap_products(int i, int j) {
-  Ndnicm& d = NDNICM;
-  std::swap(d.kncdcs[i], d.kncdcs[j]);
-  std::swap(d.etndni[i], d.etndni[j]);
-  std::swap(d.amndni[i], d.amndni[j]);
-  std::swap(d.pxndni[i], d.pxndni[j]);
-  std::swap(d.pyndni[i], d.pyndni[j]);
-  std::swap(d.pzndni[i], d.pzndni[j]);
+// Elements i and j exchanged in each of the arrays.
+template <class... A>
+void swap_elements(int i, int j, A&... a) {
+  (std::swap(a[i], a[j]), ...);
 }
 
+void swap_products(int i, int j) {
+  Ndnicm& d = NDNICM;
+  swap_elements(i, j, d.kncdcs, d.etndni, d.amndni, d.pxndni, d.pyndni, d.pzndni);
+}
+
+// The decay products' masses sit in amndni while they are prepared.
 void swap_decay_products(int i, int j) {
   Ndnicm& d = NDNICM;
-  std::swap(d.knitdc[i], d.knitdc[j]);
-  std::swap(d.etnitd[i], d.etnitd[j]);
-  std::swap(d.amndni[i], d.amndni[j]);
-  std::swap(d.pxnitd[i], d.pxnitd[j]);
-  std::swap(d.pynitd[i], d.pynitd[j]);
-  std::swap(d.pznitd[i], d.pznitd[j]);
+  swap_elements(i, j, d.knitdc, d.etnitd, d.amndni, d.pxnitd, d.pynitd, d.pznitd);
 }
 
 void clear_sum(double m) {

@@ -2,6 +2,10 @@
 // the nu-tape file and the decay of a bound nucleon.
 #pragma once
 
-// Runs the mode that argv names (--nutape or --ncdcy) and returns the exit
-// status; -1 when argv names neither.
-int starts_main(int argc, char** argv);
+// Whether argv names one of these modes (--nutape or --ncdcy).
+bool starts_named(int argc, char** argv);
+// Reads the mode's options; false on bad options.
+bool starts_parse(int argc, char** argv);
+// The run of the mode, as run_program calls it.
+void starts_body();
+const char* starts_usage();

@@ -239,14 +239,14 @@ void body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = starts_main(argc, argv); status >= 0) return status;
-  if (!parse(argc, argv)) {
-    std::fprintf(stderr, "%s\n", kUsage);
+  const bool starts = starts_named(argc, argv);
+  if (!(starts ? starts_parse(argc, argv) : parse(argc, argv))) {
+    std::fprintf(stderr, "%s\n", starts ? starts_usage() : kUsage);
     return 1;
   }
   trapfpe();
   f_setsig();
-  int status = run_program(body);
+  int status = run_program(starts ? starts_body : body);
   std::fflush(stdout);
   if (!zqora::close_all_units()) status = 1;
   if (too_many_resamples) status = 1;

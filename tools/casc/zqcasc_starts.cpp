@@ -275,19 +275,14 @@ void body() {
 
 }  // namespace
 
-int starts_main(int argc, char** argv) {
-  bool named = false;
+bool starts_named(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--nutape" || std::string_view(argv[i]) == "--ncdcy") named = true;
-  if (!named) return -1;
-  if (!parse(argc, argv)) {
-    std::fprintf(stderr, "%s\n", kUsage);
-    return 1;
-  }
-  trapfpe();
-  f_setsig();
-  int status = run_program(body);
-  std::fflush(stdout);
-  if (!close_all_units()) status = 1;
-  return status;
+    if (std::string_view(argv[i]) == "--nutape" || std::string_view(argv[i]) == "--ncdcy") return true;
+  return false;
 }
+
+bool starts_parse(int argc, char** argv) { return parse(argc, argv); }
+
+void starts_body() { body(); }
+
+const char* starts_usage() { return kUsage; }
