@@ -53,6 +53,9 @@ struct Nucge2 {
   double pxproj = 0, pyproj = 0, pzproj = 0;  // momentum inside the well
   double ecmsbg = -1e30, pcmsbg = -1e30;  // two-body frame of the current collision
   double vprwll = 0, ekewll = 0, pprwll = 0;  // potential, kinetic energy and momentum inside the well
+  // The members the curved-path stepping adds.
+  double vprbim = 0;  // minus the potential of the turning bin (inward) or of the current bin (outward)
+  double sbused = 0;  // opacity used inside the current chord at the interaction
 };
 inline Nucge2 NUCGE2;
 
