@@ -5,14 +5,9 @@
 // (bimcal for the inward turning radius, then for the outward one).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 #include "cascade/intra_services.h"
-#include "cascade/potentials.h"
-#include "cascade/setup.h"
-#include "input/paprop.h"
-#include "nucmod/entrance.h"
-#include "nuclear/structure.h"
+#include "intra/projectile.h"
+#include "lead_target.h"
 #include "records/blnkcm.h"
 #include "records/lbrctr.h"
 #include "records/ncsfta.h"
@@ -22,8 +17,6 @@
 #include "records/nucsfx.h"
 #include "records/part.h"
 #include "records/potart.h"
-#include "runtime/workarea.h"
-#include "support/nuclear_load.h"
 
 namespace {
 
@@ -43,35 +36,13 @@ void proton_at_entry() {
   static bool done = false;
   if (done) return;
   done = true;
-  blnk_reset(1 << 20);
-  load_nuclear_data();
-  incini();
-  derive_paprop();
-  int a = 208, z = 82, slot = 282;
-  wstoap(1, &a, &z, &slot, false, true, true, -15);
-  enter_target(a, z, slot);
-  NUCFLG.lpnncl[1] = true;
-  const double t = 0.1, m = PART.am[1];
-  NUCGE3.kprin = 1;
-  NUCGE2.ekecon = t;
-  double vbarmx = 0;
-  bool lblwbr = false, lbrblw = false;
-  setvpi(1, vbarmx, {}, lblwbr, lbrblw, PART.iptype[PART.kptoip[1]], true);
-  NUCGE2.pnucco = std::sqrt(t * (t + 2.0 * m));
-  NUCGE2.cximpc = 1.0, NUCGE2.cyimpc = 0.0, NUCGE2.czimpc = 0.0;
-  NUCGE3.ubimpc = 0.0, NUCGE3.vbimpc = 1.0, NUCGE3.wbimpc = 0.0;
-  NUCGE2.radpro = NUCGE3.debrlm = 0.0;
-  LBRCTR.biat00 = 4.0;
+  lead_current();
+  projectile_tables(1, 0.1);
+  aim_projectile({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, 4.0);
   double bfcmax = 0;
   rcfset(true, false, 0, bfcmax);
   couini();
-  Potart& p = POTART;
-  p.nsfart = p.nsfpen = 0;
-  p.lrlbar = p.lpoart = p.ltrart = p.lbrpen = p.lbimmn = false;
-  p.angact = LBRCTR.angmom;
-  p.angasq = LBRCTR.angmom * LBRCTR.angmom;
-  NUCSFT.ibsfmn = 0;
-  NUCSFT.ibsfmx = NCSFTA.mcsfbn[2] + 1;
+  reset_track_corrections();
   radsft = &BLNKCM.gmstor(NCSFTA.isfrat[2]);
   entry = {LBRCTR, NUCSFX, NUCSFT, POTART};
 }

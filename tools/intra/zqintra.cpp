@@ -44,11 +44,11 @@
 
 #include "cascade/intra_services.h"
 #include "cascade/medium.h"
-#include "cascade/potentials.h"
 #include "cascade/setup.h"
 #include "input/paprop.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
+#include "intra/projectile.h"
 #include "nucmod/entrance.h"
 #include "records/blnkcm.h"
 #include "records/comput.h"
@@ -144,12 +144,7 @@ void set_up_nucleus() {
   NCSFTA.nextis = extension;
   wstoap(1, &opt.a, &opt.z, &slot, false, true, true, -16);
   enter_target(opt.a, opt.z, slot);
-  NUCFLG.lpnncl[1] = true;  // a hadron projectile: no projectile nucleus
-  NUCGE3.kprin = opt.code;
-  NUCGE2.ekecon = opt.ekin;
-  double vbarmx = 0;
-  bool lblwbr = false, lbrblw = false;
-  setvpi(opt.code, vbarmx, {}, lblwbr, lbrblw, PART.iptype[PART.kptoip[opt.code]], true);
+  projectile_tables(opt.code, opt.ekin);
   const int nc = NCSFTA.mcsfbn[2];
   const double* r = &BLNKCM.gmstor(NCSFTA.isfrat[2]);
   g_radii.assign(r, r + nc + 1);
@@ -195,27 +190,6 @@ void make_uniform() {
   NUCGEO.bnenrg(3, 2) = kBinding;
 }
 
-// The projectile of KP and T along `dir` with impact-parameter direction `ub`.
-void aim(const double (&dir)[3], const double (&ub)[3]) {
-  const double m = PART.am[opt.code];
-  NUCGE2.pnucco = std::sqrt(opt.ekin * (opt.ekin + 2.0 * m));
-  NUCGE2.cximpc = dir[0], NUCGE2.cyimpc = dir[1], NUCGE2.czimpc = dir[2];
-  NUCGE3.ubimpc = ub[0], NUCGE3.vbimpc = ub[1], NUCGE3.wbimpc = ub[2];
-  LBRCTR.biat00 = opt.b;
-  NUCGE2.radpro = 0.0;  // a hadron: no radius of its own, no margin
-  NUCGE3.debrlm = 0.0;
-}
-
-// The driver's reset of the corrections before the first trajectory call.
-void reset_corrections() {
-  Potart& a = POTART;
-  a.nsfart = a.nsfpen = 0;
-  a.lrlbar = a.lpoart = a.ltrart = a.lbrpen = a.lbimmn = false;
-  a.angact = LBRCTR.angmom;
-  a.angasq = LBRCTR.angmom * LBRCTR.angmom;
-  a.rdvvpo = 0.0;
-}
-
 double angle_deg(const double (&u)[3], const double (&v)[3]) {
   const double cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2], cz = u[0] * v[1] - u[1] * v[0];
   return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) * 180.0 /
@@ -258,15 +232,13 @@ void path() {
   rninit(inseed, g_seed, 0, 0);
   set_up_nucleus();
   if (opt.uniform) make_uniform();
-  aim({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0});
+  aim_projectile({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, opt.b);
   double bfcmax = 0;
   rcfset(true, false, 0, bfcmax);
   couini();
-  reset_corrections();
+  reset_track_corrections();
   const Ncsfta& t = NCSFTA;
   const double* r = g_radii.data();
-  NUCSFT.ibsfmn = 0;
-  NUCSFT.ibsfmx = t.mcsfbn[2] + 1;
   if (opt.straight)
     NUCGE2.bimptr = bimstr(t.mrsfbn[2], t.mvsfbn[2], t.mcsfbn[2], r, r, r);
   else
@@ -303,7 +275,7 @@ void coulomb() {
   int inseed = 1;
   rninit(inseed, g_seed, 0, 0);
   set_up_nucleus();
-  aim({0.0, 0.0, 1.0}, {1.0, 0.0, 0.0});
+  aim_projectile({0.0, 0.0, 1.0}, {1.0, 0.0, 0.0}, opt.b);
   double bfcmax = 0;
   rcfset(true, false, 0, bfcmax);
   couini();
