@@ -44,14 +44,11 @@
 
 #include "cascade/intra_services.h"
 #include "cascade/medium.h"
-#include "cascade/setup.h"
 #include "input/paprop.h"
-#include "nuclear/nuclear.h"
-#include "nuclear/structure.h"
+#include "intra/collision_point.h"
 #include "intra/projectile.h"
 #include "nucmod/entrance.h"
 #include "records/blnkcm.h"
-#include "records/comput.h"
 #include "records/lbrctr.h"
 #include "records/ncsfta.h"
 #include "records/nucflg.h"
@@ -132,18 +129,8 @@ std::vector<double> g_radii;
 // A run's nuclear set-up up to the isotope tables, then (A, Z) stored and
 // made current in table set 2 with the potential tables of the projectile.
 void set_up_nucleus() {
-  const std::string dir = ZQINTRA_DATA_DIR;
-  CHCMPT.hfldir = dir;
-  COMPUT.kfldir = static_cast<int>(dir.size());
-  ncdtrd();
-  incini();
-  derive_paprop();
+  build_target(opt.a, opt.z);
   dflgft();
-  int extension = 0;
-  int slot = slot_of(opt.a, opt.z, extension);
-  NCSFTA.nextis = extension;
-  wstoap(1, &opt.a, &opt.z, &slot, false, true, true, -16);
-  enter_target(opt.a, opt.z, slot);
   projectile_tables(opt.code, opt.ekin);
   const int nc = NCSFTA.mcsfbn[2];
   const double* r = &BLNKCM.gmstor(NCSFTA.isfrat[2]);

@@ -1,8 +1,7 @@
 // The stored nucleus of an isotope slot made current in table set 2 as the
 // entrance of the intranuclear transport does: the block loaded, its shell
 // levels built, the bin mid-points set, a new event begun, and the binding
-// energies of the nucleons and of other particles; and the isotope slot a
-// nucleus gets in the tables of a run.
+// energies of the nucleons and of other particles.
 #pragma once
 
 #include "cascade/medium.h"
@@ -18,7 +17,7 @@ namespace zqora {
 
 // The slot of (a, z) in the two nuclide lists (elements up to Z = 100),
 // else the next extension slot.
-inline int slot_of(int a, int z, int& extension) {
+inline int isotope_slot(int a, int z, int& extension) {
   const Isotop& s = ISOTOP;
   if (z > 100) return 350 + ++extension;
   for (int is = s.isondx(1, z); is >= 1 && is <= s.isondx(2, z); ++is)

@@ -305,6 +305,7 @@ void potential() {
 
 std::vector<int> g_ia, g_iz;
 
+int slot_of(int a, int z, int& extension) { return isotope_slot(a, z, extension); }
 
 // 1 when the stored level radii of both kinds do not decrease and lie on
 // bin edges (the last level of a kind may lie inside the last bin).
