@@ -573,6 +573,45 @@ TEST_F(EntryFixture, StartInsideTakesTheSlotIntoThePlane) {
   EXPECT_NEAR(LBRCTR.egiven, std::sqrt(m * m + 1e-10), 1e-16);
 }
 
+TEST_F(EntryFixture, StartInsideRepairsDriftingUnitVectors) {
+  zqtest::Capture cap;
+  Parnuc& n = PARNUC;
+  n.xstnuc[2] = 2.0, n.ystnuc[2] = 1.0, n.zstnuc[2] = 0.0;
+  n.pxnucl[2] = 0.1, n.pynucl[2] = 0.2, n.pznucl[2] = 0.0;
+  n.pnucl[2] = std::hypot(0.1, 0.2);
+  n.isfnuc[2] = 3;
+  NUCGE2.ekecon = 0.05;
+  double bfcmax = 0;
+  struct Case {
+    double position_drift, direction_drift;
+    const char* line;
+  } cases[] = {{1e-15, 1e-15, nullptr}, {1e-10, 0.0, " COUSET, TXYZ:"}, {0.0, 1e-10, " COUSET, TXYZ2:"}};
+  for (const Case& c : cases) {
+    const std::size_t before = cap.err().size();
+    n.rstnuc[2] = std::sqrt(5.0) / std::sqrt(1.0 + c.position_drift);
+    const double f = 1.0 / n.pnucl[2] * std::sqrt(1.0 + c.direction_drift);
+    NUCGE2.cximpc = 0.1 * f, NUCGE2.cyimpc = 0.2 * f, NUCGE2.czimpc = 0.0;
+    rcfset(false, false, 2, bfcmax);
+    couset(2);
+    const Lbrctr& b = LBRCTR;
+    const std::string added = cap.err().substr(before);
+    if (!c.line) {
+      EXPECT_EQ(added, "");
+      EXPECT_NEAR(b.cosgvn * b.cosgvn + b.singvn * b.singvn, 1.0 + c.position_drift, 1e-15);
+      continue;
+    }
+    EXPECT_NEAR(b.cosgvn * b.cosgvn + b.singvn * b.singvn, 1.0, 1e-15);
+    EXPECT_NEAR(b.cspgvn * b.cspgvn + b.snpgvn * b.snpgvn, 1.0, 1e-15);
+    EXPECT_NE(added.find(c.line), std::string::npos) << added;
+  }
+  // The position line: the text, then three 23-character exponent fields.
+  const std::string err = cap.err();
+  const std::size_t at = err.find(" COUSET, TXYZ:");
+  const std::string line = err.substr(at, err.find('\n', at) - at);
+  EXPECT_EQ(line.size(), 14u + 3u * 23u) << line;
+  EXPECT_EQ(line.substr(14, 23), "  0.100000000005000E+01") << line;
+}
+
 TEST_F(EntryFixture, NeutralProjectileBeyondTheRadiusEntersAtTheTangentPoint) {
   aim(8, 1, 0, 0, 0, 1, 0, 12.0);
   double bfcmax = 0;
