@@ -124,6 +124,7 @@ TEST_F(GlauberLength, NegativeFactorStretchesByANormalDeviate) {
 
 // A table set whose radius table ends at 10 fm.
 struct GlauberEdge : ::testing::Test {
+  zqtest::Capture cap;
   void SetUp() override {
     blnk_reset(20000);
     CURRPT = Currpt{};
