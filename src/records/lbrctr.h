@@ -10,6 +10,10 @@ struct Lbrctr {
   double uangmo = 0, vangmo = 0, wangmo = 1;  // its unit vector
   double pgiven = 0, egiven = 0, vgiven = 0, rgiven = 0;  // reference point of the path
   double biat00 = 0;                       // impact parameter at infinity (fm)
+  // Rotation from the reaction frame to the laboratory, row by row.
+  double rrlf11 = 0, rrlf12 = 0, rrlf13 = 0, rrlf21 = 0, rrlf22 = 0, rrlf23 = 0, rrlf31 = 0, rrlf32 = 0, rrlf33 = 0;
+  double cosgvn = 0, singvn = 0;  // direction of the given point's position in the reaction plane
+  double cspgvn = 0, snpgvn = 0;  // direction of its momentum in the reaction plane
 };
 inline Lbrctr LBRCTR;
 

@@ -53,6 +53,8 @@ struct Nucge2 {
   double pxproj = 0, pyproj = 0, pzproj = 0;  // momentum inside the well
   double ecmsbg = -1e30, pcmsbg = -1e30;  // two-body frame of the current collision
   double vprwll = 0, ekewll = 0, pprwll = 0;  // potential, kinetic energy and momentum inside the well
+  double sigmap = 0, sigman = 0;  // Fermi-averaged cross sections on protons and neutrons (fm^2)
+  Array<double, 1, 2> fexnuc{};  // their Fermi-mode safety factors (1 like pair, 2 unlike pair)
 };
 inline Nucge2 NUCGE2;
 

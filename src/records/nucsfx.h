@@ -14,6 +14,11 @@ struct Nucsfx {
   double asfhlf = 0;  // half the diffuseness
   double rcursf = 0, rpcrsf = 0;  // cached positions
   Array<double, 1, 21> rhisfx{};
+  // The current point of the track.
+  bool lingng = false;  // moving towards the centre
+  double xcursf = 0, ycursf = 0, zcursf = 0;  // laboratory position (fm)
+  double ucursf = 0, vcursf = 0, wcursf = 0;  // laboratory direction cosines
+  double ecursf = 0, pcursf = 0, vpcrsf = 0;  // total energy, momentum and potential in the bin
 };
 inline Nucsfx NUCSFX;
 
