@@ -13,6 +13,19 @@
 //       length of 1e5 pi+ of 1 GeV/c with a generator time of 2 fm/c, and
 //       the mean absorption cosines of 1e5 pi+ and pi0 of 0.1 GeV on a
 //       proton-neutron pair (first outgoing nucleon a proton).
+//
+//   zqintra glauber --A A --Z Z --code KP --plab P --events N [--uniform]
+//                   [--length L] [--seed S]
+//       N Glauber configurations of projectile KP (a transport code) of
+//       momentum P GeV/c on the nucleus (A, Z), as tools/intra/glauber_probe.h
+//       builds them (--uniform: uniform proton and neutron densities inside
+//       the table radius; --length: the Glauber length at entry, L fm, in
+//       place of the projectile's own): the means of the hit nucleons, of
+//       the collision points found and of their expected number along the
+//       straight path, the sea pairs and their flavours, the clusters
+//       removed, the valence clusters short of mass, and the counts of
+//       configurations that break the x sum, the list counts or the
+//       cluster thresholds.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +87,7 @@ void funcs() {
 }
 
 int usage() {
-  std::fputs("usage: zqintra funcs [--seed S]\n", stderr);
+  std::fputs("usage: zqintra funcs [--seed S] | zqintra glauber ...\n", stderr);
   return 1;
 }
 
@@ -90,7 +103,10 @@ bool parse_seed(std::string_view text) {
 
 }  // namespace
 
+int glauber_command(int argc, char** argv);
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "glauber") return glauber_command(argc - 2, argv + 2);
   if (argc < 2 || std::string_view(argv[1]) != "funcs") return usage();
   if (argc == 4 && std::string_view(argv[2]) == "--seed") {
     if (!parse_seed(argv[3])) return usage();
