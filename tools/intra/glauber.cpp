@@ -61,7 +61,8 @@ void run() {
   int inseed = 1;
   rninit(inseed, g_args.seed, 0, 0);
   zqtools::GlauberProbe& p = g_args.probe;
-  zqtools::glauber_setup(p, ZQINTRA_DATA_DIR);
+  zqtools::glauber_tables(ZQINTRA_DATA_DIR);
+  zqtools::glauber_nucleus(p);
   Sums s;
   zqtools::FirstCollision f;
   for (int e = 0; e < g_args.events; ++e) {

@@ -49,23 +49,29 @@ struct GlauberProbe {
   double plab = 100.0;
   bool uniform = false;   // uniform proton and neutron densities inside the table radius
   double length = -1.0;   // Glauber length at entry (fm); negative: gllngt's
-  // Set by glauber_setup.
+  // Set by glauber_nucleus.
   double ekin = 0, sigtp = 0, sigtn = 0, sigip = 0, sigin = 0;
   double bslohp = 0, bslohn = 0, gllngt0 = 0;
 };
 
-// The tables of the run: particle properties, nuclear data and
-// de-excitation set-up from the data folder dir, the chain generator, the
-// nucleus stored and made current in table set 2 with the projectile's
-// potential tables, and its cross sections and Glauber length.
-inline void glauber_setup(GlauberProbe& p, const std::string& dir) {
-  CHCMPT.hfldir = dir;
-  COMPUT.kfldir = static_cast<int>(dir.size());
-  ncdtrd();
+// The tables of the run: the nuclear data and de-excitation set-up (the
+// nuclear data file read from the data folder dir unless it is empty),
+// the particle properties, the chain generator and the option digits.
+inline void glauber_tables(const std::string& dir) {
+  if (!dir.empty()) {
+    CHCMPT.hfldir = dir;
+    COMPUT.kfldir = static_cast<int>(dir.size());
+    ncdtrd();
+  }
   incini();
   derive_paprop();
   chain_setup();
   dflgft();
+}
+
+// The nucleus stored and made current in table set 2 with the
+// projectile's potential tables, its cross sections and Glauber length.
+inline void glauber_nucleus(GlauberProbe& p) {
   int a = p.a, z = p.z, slot = 351;
   NCSFTA.nextis = 1;
   wstoap(1, &a, &z, &slot, false, true, true, -15);
