@@ -11,6 +11,7 @@
 #include "cascade/cascade.h"
 #include "cascade/glauber.h"
 #include "intra/glauber_probe.h"
+#include "records/chncmm.h"
 #include "records/chnglb.h"
 #include "records/inpdat.h"
 #include "records/ioprcm.h"
@@ -95,28 +96,36 @@ TEST_F(Glauber, NoLengthLeavesTheFirstNucleonAlone) {
 }
 
 TEST_F(Glauber, ProtonConfigurationsKeepTheirCounts) {
-  // Protons of 100 GeV/c: the lists agree, the x fractions add up to 1,
-  // every kept sea cluster has its mass.
+  // Protons of 100 GeV/c, with the x cuts of the run and with a sea cut
+  // lowered so that soft pairs are merged often: the lists agree, the x
+  // fractions add up to 1, every kept sea cluster has its mass.
   probe.kproj = 1;
-  probe.plab = 100.0;
   zqtools::glauber_nucleus(probe);
-  int with_pairs = 0;
-  for (int e = 0; e < 50; ++e) {
-    zqtools::FirstCollision f;
-    zqtools::glauber_event(probe, f);
-    const Chnglb& g = CHNGLB;
-    const GlauberWork& w = stglau_work();
-    EXPECT_EQ(NUCGEO.ntargt[2], g.nseapr + 1);
-    EXPECT_EQ(NUCLEV.nprnuc[2], NUCGEO.ntargt[2]);
-    EXPECT_EQ(PAREVT.lmlccr, g.nseapr > 0);
-    double x = g.xqkprj[1] + g.xdqprj[1];
-    for (int j = 1; j <= g.nseapr; ++j) x += g.xseprj(j, 1) + g.xasprj(j, 1);
-    EXPECT_NEAR(x, 1.0, 1e-12);
-    for (int j = 1; j <= NUCGEO.ntargt[2]; ++j) EXPECT_GE(w.crndst[j], 0.0);
-    for (int ll = 2; ll <= g.nhtcll; ++ll) EXPECT_GE(g.shtcll[ll], 0.9 * g.smnhtc[ll]);
-    with_pairs += g.nseapr > 0;
+  const Chncmm chncmm = CHNCMM;
+  for (const double acutrf : {chncmm.acutrf, 0.2}) {
+    CHNCMM.acutrf = acutrf;
+    int with_pairs = 0, merged = 0;
+    for (int e = 0; e < 100; ++e) {
+      zqtools::FirstCollision f;
+      zqtools::glauber_event(probe, f);
+      const Chnglb& g = CHNGLB;
+      const GlauberWork& w = stglau_work();
+      EXPECT_EQ(NUCGEO.ntargt[2], g.nseapr + 1);
+      EXPECT_EQ(NUCLEV.nprnuc[2], NUCGEO.ntargt[2]);
+      EXPECT_EQ(g.nhttrg, g.nhtcll);
+      EXPECT_EQ(PAREVT.lmlccr, g.nseapr > 0);
+      double x = g.xqkprj[1] + g.xdqprj[1];
+      for (int j = 1; j <= g.nseapr; ++j) x += g.xseprj(j, 1) + g.xasprj(j, 1);
+      EXPECT_NEAR(x, 1.0, 1e-12);
+      for (int j = 1; j <= NUCGEO.ntargt[2]; ++j) EXPECT_GE(w.crndst[j], 0.0);
+      for (int ll = 2; ll <= g.nhtcll; ++ll) EXPECT_GE(g.shtcll[ll], 0.9 * g.smnhtc[ll]);
+      with_pairs += g.nseapr > 0;
+      merged += g.nse0pr + 1 > g.nhttrg + w.nremov;
+    }
+    EXPECT_GT(with_pairs, 20) << acutrf;
+    if (acutrf < chncmm.acutrf) EXPECT_GT(merged, 5);
   }
-  EXPECT_GT(with_pairs, 10);
+  CHNCMM = chncmm;
 }
 
 TEST_F(Glauber, AbortsOfImpossibleStates) {
@@ -130,6 +139,34 @@ TEST_F(Glauber, AbortsOfImpossibleStates) {
   NUCGE2.ekewll = 1.0;
   expect_abort([&] { stglau(13, probe.ekin, probe.plab, gllncr, 0, 0, sgunfl, f.isf); }, "STGLAU",
                "NONSENSE DLTPPX");
+}
+
+TEST_F(Glauber, ListsOutOfStepWithTheSoftPairsStopTheRun) {
+  // The level list one entry longer than the hit list: the first soft
+  // sea pair merged finds the counts apart. The sea x cut lowered below
+  // the soft-pair energy makes soft pairs common.
+  probe.kproj = 1;
+  zqtools::glauber_nucleus(probe);
+  const Chncmm chncmm = CHNCMM;
+  CHNCMM.acutrf = 0.2;
+  CHNGLB.actadj = CHNGLB.bctadj = 0.0;
+  const Array<double, 1, 2> sgunfl{{3.0, 3.0}};
+  int aborted = 0;
+  for (int e = 0; e < 300 && aborted == 0; ++e) {
+    zqtools::FirstCollision f;
+    if (!zqtools::first_collision(probe, f) || !zqtools::prepare_partner(probe, f)) continue;
+    NUCLEV.nprnuc[2] = 2;
+    double gllncr = f.gllncr;
+    try {
+      stglau(1, probe.ekin, probe.plab, gllncr, probe.bslohp, probe.bslohn, sgunfl, f.isf);
+    } catch (const RunAborted& a) {
+      EXPECT_EQ(a.routine(), "STGLAU");
+      EXPECT_EQ(a.reason(), "NONSENSE NSEAPR,NTARGT,NPRNUC");
+      ++aborted;
+    }
+  }
+  EXPECT_EQ(aborted, 1);
+  CHNCMM = chncmm;
 }
 
 TEST_F(Glauber, HtncswExchangesTwoHitNucleons) {
