@@ -203,8 +203,8 @@ void stglau(int kproj, double ekesig, double pprsig, double& gllncr, double bslo
   c.almbro = kHbarc / pprsig;
   const bool lmndfs = DIFSCT.lmndfs;
   DIFSCT.lmndfs = true;
-  c.sgcrpr = non_diffractive(kproj, 1, kMp, ekesig, pprsig) * NUCGE3.sigmpr[3] * 0.1;
-  c.sgcrnu = non_diffractive(kproj, 8, kMn, ekesig, pprsig) * NUCGE3.sigmnu[3] * 0.1;
+  c.sgcrpr = non_diffractive(kproj, 1, kMp, ekesig, pprsig) * NUCGE3.sigmpi() * 0.1;
+  c.sgcrnu = non_diffractive(kproj, 8, kMn, ekesig, pprsig) * NUCGE3.sigmni() * 0.1;
   c.work.sgcrpr = c.sgcrpr, c.work.sgcrnu = c.sgcrnu;
   start(isfstr);
   step_path(kproj, gllncr, bslohp, bslohn, sgunfl);

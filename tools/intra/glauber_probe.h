@@ -72,8 +72,9 @@ inline void glauber_tables(const std::string& dir) {
 // The nucleus stored and made current in table set 2 with the
 // projectile's potential tables, its cross sections and Glauber length.
 inline void glauber_nucleus(GlauberProbe& p) {
-  int a = p.a, z = p.z, slot = 351;
-  NCSFTA.nextis = 1;
+  int a = p.a, z = p.z, extension = 0;
+  const int slot = isotope_slot(a, z, extension);
+  NCSFTA.nextis = extension;
   wstoap(1, &a, &z, &slot, false, true, true, -15);
   enter_target(a, z, slot);
   const double m = PART.am[p.kproj];
@@ -203,7 +204,7 @@ inline bool prepare_partner(const GlauberProbe& p, const FirstCollision& f) {
   Nucge3& g3 = NUCGE3;
   g3.isfcol = f.isf;
   g3.rhoipt = rhotpr(f.isf), g3.rhoint = rhotne(f.isf);
-  g3.sigmpr[3] = p.sigip, g3.sigmnu[3] = p.sigin;
+  g3.sigmpi() = p.sigip, g3.sigmni() = p.sigin;
   Resnuc& r = RESNUC;
   r.ibtar = p.a;
   const double m = PART.am[p.kproj];
