@@ -123,7 +123,9 @@ TEST_F(Glauber, ProtonConfigurationsKeepTheirCounts) {
       merged += g.nse0pr + 1 > g.nhttrg + w.nremov;
     }
     EXPECT_GT(with_pairs, 20) << acutrf;
-    if (acutrf < chncmm.acutrf) EXPECT_GT(merged, 5);
+    if (acutrf < chncmm.acutrf) {
+      EXPECT_GT(merged, 5);
+    }
   }
   CHNCMM = chncmm;
 }
