@@ -219,7 +219,7 @@ void leading_nucleon() {
   GlauberWork& w = call.work;
   const int n = NUCGEO.ntargt[CURRPT.iptcur];
   int t = 0;
-  switch (CHNGLB.iglbfl % 10) {
+  switch (digit(CHNGLB.iglbfl, 1)) {
     case 3: t = static_cast<int>(zqrndm() * n) + 1; break;
     case 2: t = zqrndm() < 0.5 ? n : 0; break;
     case 1: t = n; break;

@@ -157,7 +157,9 @@ TEST_F(Glauber, ListsOutOfStepWithTheSoftPairsStopTheRun) {
   for (int e = 0; e < 300 && aborted == 0; ++e) {
     zqtools::FirstCollision f;
     if (!zqtools::first_collision(probe, f) || !zqtools::prepare_partner(probe, f)) continue;
+    // A second level entry, a copy of the first partner's.
     NUCLEV.nprnuc[2] = 2;
+    NUCLEV.iprnuc(2, 2) = NUCLEV.iprnuc(1, 2), NUCLEV.jprnuc(2, 2) = NUCLEV.jprnuc(1, 2);
     double gllncr = f.gllncr;
     try {
       stglau(1, probe.ekin, probe.plab, gllncr, probe.bslohp, probe.bslohn, sgunfl, f.isf);
