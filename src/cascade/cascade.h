@@ -71,7 +71,7 @@ void bimsel(int kproj, double tx, double ty, double tz, bool& lbchck, bool& lblw
 void bimnxt(bool& lbchck, bool& lblwbr);
 void nwinxt(bool& lbchck, bool& ltrhlp);
 // Records the reaction-frame rotation and the given entry point of an ion
-// projectile in IOPRCM; kproj is not used (cascade/glauber.cpp).
+// projectile in IOPRCM; kproj is not used (cascade/htncsw.cpp).
 void stiopr(int kproj = 0);
 // The absorption point of a photon (NUCGE3 kprin 7) in the current
 // nucleus, the radial bins weighted by brprot brneut rho_p^powpro
