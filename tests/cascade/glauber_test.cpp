@@ -137,6 +137,10 @@ TEST_F(Glauber, AbortsOfImpossibleStates) {
   NUCFLG.linels = false;
   expect_abort([&] { stglau(13, probe.ekin, probe.plab, gllncr, 0, 0, sgunfl, f.isf); }, "STGLAU", "!= LINELS");
   NUCFLG.linels = true;
+  // No room for the group of the new hit nucleons.
+  NUCGII.nuscin[2] = 260;
+  expect_abort([&] { stglau(13, probe.ekin, probe.plab, gllncr, 0, 0, sgunfl, f.isf); }, "STGLAU", "NUSCIN>260");
+  NUCGII.nuscin[2] = 0;
   // A momentum far above what the energy allows.
   NUCGE2.ekewll = 1.0;
   expect_abort([&] { stglau(13, probe.ekin, probe.plab, gllncr, 0, 0, sgunfl, f.isf); }, "STGLAU",
