@@ -53,6 +53,8 @@ struct Nucge2 {
   double pxproj = 0, pyproj = 0, pzproj = 0;  // momentum inside the well
   double ecmsbg = -1e30, pcmsbg = -1e30;  // two-body frame of the current collision
   double vprwll = 0, ekewll = 0, pprwll = 0;  // potential, kinetic energy and momentum inside the well
+  // The members the exciton stage adds.
+  double sigmap = 0, sigman = 0;  // in-medium cross sections on protons and neutrons (fm^2)
 };
 inline Nucge2 NUCGE2;
 
