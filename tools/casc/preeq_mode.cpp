@@ -29,6 +29,7 @@
 #include "records/parnuc.h"
 #include "records/part.h"
 #include "records/resnuc.h"
+#include "xsection/xsection.h"
 
 namespace zqora {
 
@@ -48,6 +49,7 @@ void put(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
 // The per-isotope model of (a, z) built and made current in table set 2.
 void build_nucleus(int a, int z) {
   derive_paprop();
+  shxini(1);
   int extension = 0;
   const int slot = slot_of(a, z, extension);
   NCSFTA.nextis = extension;
