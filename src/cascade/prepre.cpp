@@ -89,7 +89,7 @@ void width_of_stop(PrepreState& s) {
     s.sgmcur = f.sgmpre + f.dsgpre * f.tsgpre * (1.0 - std::exp(-GENSTK.tvcms / (s.nexctt * f.tsgpre)));
 }
 
-// Step 4: the barrier and hole options.
+// The barrier and hole options.
 void decode_options(PrepreState& s) {
   const Nucflg& f = NUCFLG;
   s.jcnbpr[1] = f.icnbpr % 1000;
@@ -100,7 +100,8 @@ void decode_options(PrepreState& s) {
   s.khlfxf = (f.ihlfxf % 10000) / 100;
 }
 
-// Steps 1-3.
+// Entry: the stage's copies of the configuration, the nucleus test and
+// the nucleus of the current table set.
 bool enter(PrepreState& s, int nneut, int nprot, int nneu0, int npro0) {
   NUCFLG.lcascd = false;
   NUCGII.inindx = 1;
@@ -127,7 +128,7 @@ bool enter(PrepreState& s, int nneut, int nprot, int nneu0, int npro0) {
   return true;
 }
 
-// Steps 5-6: holes held fixed and the medium at the hole positions.
+// Holes held fixed and the medium at the hole positions.
 void fixed_holes(PrepreState& s) {
   const int t = ipt();
   Nucgii& h = NUCGII;
@@ -164,7 +165,7 @@ void fixed_holes(PrepreState& s) {
   s.nhini = nhole;
 }
 
-// Steps 8-9; false when the residual is too cold.
+// Excitation and exciton limits; false when the residual is too cold.
 bool excitation_and_limits(PrepreState& s) {
   const int t = ipt();
   const double nt = s.bbtar - s.zztar;
@@ -190,7 +191,7 @@ bool excitation_and_limits(PrepreState& s) {
   return true;
 }
 
-// Step 10.
+// The stop option decoded and checked.
 void decode_stop_option(PrepreState& s) {
   const int iex = NUCFLG.iexctf, a = std::abs(iex);
   s.jexctf = a % 100;
@@ -205,7 +206,7 @@ void decode_stop_option(PrepreState& s) {
   if (s.jexctf % 2 == 1) s.nexmx = std::min(s.nexmx0, std::max(s.nexmx, s.nexctt + 1));
 }
 
-// Step 11.
+// The stop criterion at entry.
 void stop_criterion(PrepreState& s) {
   s.epsctf = 0.0;
   if (s.jexctf <= 5) {
@@ -237,7 +238,7 @@ void stop_criterion(PrepreState& s) {
   }
 }
 
-// Step 12.
+// The first continuation test.
 bool first_continuation(PrepreState& s) {
   const int nn = PARNUC.nnucts[ipt()];
   s.lgoon = s.lgoon && (s.nexctt < s.nexmx || (s.kexctf >= 200 && nn >= 1));
@@ -246,7 +247,8 @@ bool first_continuation(PrepreState& s) {
   return s.lgoon;
 }
 
-// Step 14; false when the chain does not run.
+// False when the chain does not run; the largest emission energies of a
+// first emission.
 bool chain_may_run(PrepreState& s) {
   const double sum = s.epsmx[1] + s.epsmx[2];
   if (s.temnu > sum || sum < 2.0 * s.epsctf) return false;
@@ -261,7 +263,7 @@ bool chain_may_run(PrepreState& s) {
   return true;
 }
 
-// Step 16: the candidates of the pass.
+// The candidates of the pass.
 void choose_candidates(PrepreState& s) {
   const int t = ipt();
   Parnuc& p = PARNUC;
@@ -299,7 +301,7 @@ void choose_candidates(PrepreState& s) {
   s.nextot = s.nptot + *s.nhole;
 }
 
-// Step 17: the medium of the pass.
+// The medium of the pass.
 void pass_medium(PrepreState& s) {
   const int t = ipt();
   const Nucgeo& g = NUCGEO;
@@ -333,7 +335,7 @@ void pass_medium(PrepreState& s) {
   s.tveff0 = s.tveff;
 }
 
-// Step 18 for one kind.
+// The medium seen by one ejectile kind.
 void kind_medium(PrepreState& s) {
   const int t = ipt();
   s.iemiss = 3 - s.jemiss;
@@ -358,7 +360,7 @@ void refresh_counts(PrepreState& s) {
 
 enum class Next { Test, Transition, Return };
 
-// Step 19; what follows the emission.
+// After an emission: what follows it.
 Next after_emission(PrepreState& s) {
   const int t = ipt();
   --s.npart[s.jemiss];
@@ -413,7 +415,7 @@ void release_fixed_hole(PrepreState& s) {
   }
 }
 
-// Steps 20.1-20.6: an internal transition makes one more particle-hole pair.
+// An internal transition makes one more particle-hole pair.
 void internal_transition(PrepreState& s) {
   const int t = ipt();
   COSPRE.lemiss = false;
@@ -454,7 +456,7 @@ void internal_transition(PrepreState& s) {
   s.ebnrnd = zqrndm() * g.avebin[t];
 }
 
-// Step 20: the withdrawn excitons back, then the next captured nucleon or
+// A pass without emission: the withdrawn excitons back, then the next captured nucleon or
 // an internal transition.
 void pass_without_emission(PrepreState& s) {
   const int t = ipt();
@@ -473,7 +475,7 @@ void pass_without_emission(PrepreState& s) {
   internal_transition(s);
 }
 
-// Step 21: the continuation test.
+// The continuation test at the end of every pass.
 bool continuation(PrepreState& s) {
   const int t = ipt();
   if (s.lnucts) {

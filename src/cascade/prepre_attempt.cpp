@@ -168,7 +168,7 @@ void check_time_option() {
   if (NUCFLG.itaucm < 1 || NUCFLG.itaucm > 5) zqabrt(" PREPRE", "PREPRE-ITAUCM");
 }
 
-// C7. Time scales of the bound.
+// Time scales of the bound.
 void bound_time_scales(const PrepreState& s, Attempt& at) {
   check_time_option();
   const int it = NUCFLG.itaucm;
@@ -188,7 +188,7 @@ void bound_time_scales(const PrepreState& s, Attempt& at) {
   at.tautrg = at.tauprj = at.taupmx = kHalfHbarc / at.dettau;
 }
 
-// C8. Projectile-like or target-like character and the identity of the partner.
+// Projectile-like or target-like character and the identity of the partner.
 void identity(PrepreState& s, Attempt& at) {
   const int h = *s.nhole + NUCGII.nhlfix[ipt()];
   const int kpori = PARNUC.kpori, je = s.jemiss, io = 3 - je;  // io: the other kind (1 neutron, 2 proton)
@@ -240,7 +240,7 @@ double effective_mass(const PrepreState& s, double epsinv) {
   return 1.0 - std::exp(-(b + epsinv) / 160.0) * (b + NUCGEO.ekfcen(s.iemiss, ipt()) + 0.01) / 0.16;
 }
 
-// D17 and D18: path probabilities, internal-transition rates and the
+// Path probabilities, internal-transition rates and the
 // probability bracket; emass the energy above the binding in the
 // effective-mass factor.
 double emission_probability(const PrepreState& s, Attempt& at, const Medium& md, double emass) {
@@ -274,7 +274,7 @@ double emission_probability(const PrepreState& s, Attempt& at, const Medium& md,
   return (w1 > 0 ? propau * ratec / w1 : 0.0) + profre + (w2 > 0 ? propro * ratec / w2 : 0.0);
 }
 
-// D13. Centrifugal barrier of an ordinary candidate.
+// Centrifugal barrier of an ordinary candidate.
 double centrifugal_barrier(const PrepreState& s, double m, double epsinv) {
   if (s.jcnbpr[s.iemiss] < 1) return 0.0;
   const Nucgeo& g = NUCGEO;
@@ -383,7 +383,7 @@ void candidate_times_3to5(const PrepreState& s, Attempt& at, double ekwell) {
   }
 }
 
-// D16. Time scale of an ordinary candidate and the two-body frame handed
+// Time scale of an ordinary candidate and the two-body frame handed
 // to the formation-length service.
 void candidate_times(PrepreState& s, Attempt& at, double epsinv) {
   check_time_option();
@@ -437,7 +437,7 @@ double formation_length(const PrepreState& s, const Attempt& at, double plawll) 
   return t;
 }
 
-// D3. A trial energy near the top of the spectrum moved onto the first or
+// A trial energy near the top of the spectrum moved onto the first or
 // second level of the residual or onto the largest allowed energy.
 void snap_to_levels(PrepreState& s) {
   const int j = s.jemiss;
@@ -449,7 +449,7 @@ void snap_to_levels(PrepreState& s) {
     s.eps = s.epseex[j];
 }
 
-// D4. Kinematics of the candidate in the emitting system.
+// Kinematics of the candidate in the emitting system.
 void candidate_kinematics(PrepreState& s, double m) {
   const int j = s.jemiss;
   s.amnhlp = s.epsmin + s.umo - s.eps - m;
@@ -459,14 +459,14 @@ void candidate_kinematics(PrepreState& s, double m) {
   s.epsinv = (s.umo2 - (m + s.amnhlp) * (m + s.amnhlp)) / (2.0 * s.amnhlp);
 }
 
-// D2. The trial energy remembered for a later withdrawal.
+// The trial energy remembered for a later withdrawal.
 void remember_energy(PrepreState& s, const Attempt& at) {
   if (!(PAREVT.lprfix || (at.captured && s.lnucnf))) return;
   ++s.itacc;
   if (s.itacc <= kMaxFixEnergies) s.epsfix[s.itacc] = s.eps - s.epsmin + s.bndgen;
 }
 
-// D, from the sampled or fixed energy on. True when the candidate is emitted.
+// One candidate, from its sampled or fixed energy on. True when the candidate is emitted.
 bool evaluate(PrepreState& s, Attempt& at) {
   const double m = at.m;
   remember_energy(s, at);
@@ -507,7 +507,7 @@ bool evaluate(PrepreState& s, Attempt& at) {
   return zqrndm() < phi / at.flammx;
 }
 
-// A. Kind set-up; false when the kind is skipped.
+// Kind set-up; false when the kind is skipped.
 bool kind_setup(PrepreState& s, Attempt& at) {
   const int j = s.jemiss, t = ipt();
   if (s.npart[j] < 1) {
@@ -547,7 +547,7 @@ bool kind_setup(PrepreState& s, Attempt& at) {
   return at.uumax > at.uumin;
 }
 
-// B. The captured nucleon's single candidate; false when it cannot leave.
+// The captured nucleon's single candidate; false when it cannot leave.
 bool captured_setup(PrepreState& s, Attempt& at) {
   Parnuc& p = PARNUC;
   const int jn = s.jnucts, t = ipt();
@@ -601,7 +601,7 @@ bool captured_setup(PrepreState& s, Attempt& at) {
   return true;
 }
 
-// C11. The diagnostic block of the attempt.
+// The diagnostic block of the attempt.
 void diagnostic_block(const PrepreState& s, const Attempt& at) {
   const int u = CMCYCL.lout;
   const Resnuc& r = RESNUC;
@@ -617,7 +617,7 @@ void diagnostic_block(const PrepreState& s, const Attempt& at) {
                  static_cast<float>(at.ratei)});
 }
 
-// C. The bound of an ordinary kind and the trial number; false when the kind ends.
+// The bound of an ordinary kind and the trial number; false when the kind ends.
 bool bound(PrepreState& s, Attempt& at) {
   const int j = s.jemiss;
   const double m = at.m;
@@ -667,7 +667,7 @@ bool bound(PrepreState& s, Attempt& at) {
   return true;
 }
 
-// D1 of an ordinary trial; false when the trial is rejected.
+// The sampled energy of an ordinary trial; false when the trial is rejected.
 bool sample_trial(PrepreState& s, Attempt& at, int it) {
   int iflag = it;
   double uurnd = 0;
@@ -688,7 +688,7 @@ bool sample_trial(PrepreState& s, Attempt& at, int it) {
   return true;
 }
 
-// E. The tried excitons withdrawn for the rest of the pass.
+// Trials used up: the tried excitons withdrawn for the rest of the pass.
 void withdraw(PrepreState& s) {
   const int j = s.jemiss;
   const int t = std::min(s.itacc, kMaxFixEnergies), n = s.npart[j];
