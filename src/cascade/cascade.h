@@ -93,11 +93,4 @@ bool ion_nucleon_room(int n);
 const char* capacity_refused();
 void clear_capacity();
 
-// ---- In-medium nucleon-nucleon cross section ----
-// Cross section (mb) of particle kp on a target nucleon kt (1 proton, 8
-// neutron) at kinetic energy ekin (GeV) and momentum pla (GeV/c) in a
-// medium of proton and neutron densities rhopro, rhoneu (fm^-3); the
-// exciton stage passes lpreqc true.
-double sgnnim(int kp, int kt, double ekin, double pla, double rhopro, double rhoneu, bool lpreqc);
-
 }  // namespace zqora

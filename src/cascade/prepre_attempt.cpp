@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cascade/cascade.h"
+#include "cascade/inmedium.h"
 #include "cascade/intra_services.h"
 #include "cascade/preeq.h"
 #include "cascade/prepre_state.h"

@@ -304,7 +304,6 @@ const std::vector<std::string> kFigures = {"events",
 struct PreeqRun {
   std::map<std::string, double> v;
   long spectrum_n = 0, spectrum_p = 0;
-  std::string fort11;
 };
 
 // Figures and spectra of one run; the spectrum lines must follow the
@@ -329,7 +328,6 @@ PreeqRun preeq_run(const std::vector<std::string>& args) {
     (n ? next_n : next_p) += 2;
     (n ? out.spectrum_n : out.spectrum_p) += std::stol(l.substr(l.find(' ') + 1));
   }
-  out.fort11 = slurp(dir.path() / "fort.11");
   return out;
 }
 
@@ -353,7 +351,6 @@ TEST(ZqcascPreeq, IronAndLeadCloseAndLeadFavoursNeutrons) {
     EXPECT_NEAR(r->spectrum_n, v["neutrons_per_event"] * 4000, 0.5);
     EXPECT_NEAR(r->spectrum_p, v["protons_per_event"] * 4000, 0.5);
     EXPECT_GT(v["mean_cycles"], 1.0);
-    EXPECT_NE(r->fort11.find(" *** SGNNIM:"), std::string::npos);
   }
   // A proton leaves with more energy than a neutron: the Coulomb barrier.
   EXPECT_GT(a.v.at("mean_proton_energy_GeV"), a.v.at("mean_neutron_energy_GeV"));

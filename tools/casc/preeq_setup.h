@@ -9,7 +9,6 @@
 
 #include "cascade/setup.h"
 #include "casc/preeq_mode.h"
-#include "common/isotope_slot.h"
 #include "input/paprop.h"
 #include "nuclear/nuclear.h"
 #include "nucmod/entrance.h"
@@ -34,7 +33,7 @@ inline void build_nucleus(int a, int z) {
   derive_paprop();
   shxini(1);
   int extension = 0;
-  const int slot = slot_of(a, z, extension);
+  const int slot = isotope_slot(a, z, extension);
   NCSFTA.nextis = extension;
   wstoap(1, &a, &z, &slot, false, true, true, -16);
   enter_target(a, z, slot);

@@ -61,7 +61,6 @@
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "input/paprop.h"
-#include "common/isotope_slot.h"
 #include "nucmod/entrance.h"
 #include "nucmod/setvalues.h"
 #include "records/blnkcm.h"
@@ -305,6 +304,8 @@ void potential() {
 }
 
 std::vector<int> g_ia, g_iz;
+
+int slot_of(int a, int z, int& extension) { return isotope_slot(a, z, extension); }
 
 // 1 when the stored level radii of both kinds do not decrease and lie on
 // bin edges (the last level of a kind may lie inside the last bin).
