@@ -245,6 +245,52 @@ TEST_F(Prepre, InternalTransitionsRaiseTheHolesToTheLimit) {
   EXPECT_EQ(icycl, 1 + 3);
 }
 
+// A nucleon the cascade captured is offered alone in the first pass with
+// its own direction; one that cannot leave is set aside without a new
+// cycle. An exciton limit at the configuration's own size keeps the chain
+// to that one pass (the captured nucleon is still owed a pass).
+TEST_F(Prepre, CapturedNucleonFirstWithItsOwnDirection) {
+  const Config c;
+  int emitted = 0;
+  for (const double binding : {0.0102, 0.5}) {
+    for (int ev = 0; ev < 60; ++ev) {
+      NUCFLG.aexcmx = 3;
+      NUCFLG.iexctf = 200;
+      prepare(c);
+      Parnuc& p = PARNUC;
+      const int j = 5;
+      const double m = NUCDAT.amnucl[1], t = 0.03, pp = std::sqrt(t * (t + 2 * m));
+      p.nnucts[2] = 1;
+      p.inucts(1, 2) = j;
+      p.kpnucl[j] = -1;
+      p.ennuc[j] = m + t, p.pnucl[j] = pp, p.rstnuc[j] = binding;
+      p.pxnucl[j] = 0.6 * pp, p.pynucl[j] = 0, p.pznucl[j] = 0.8 * pp;
+      p.xstnuc[j] = 1, p.ystnuc[j] = 2, p.zstnuc[j] = 3;
+      p.freepa[j] = p.taufpa[j] = 1;
+      p.rhnucl(j, 1) = 0.07, p.rhnucl(j, 2) = 0.08, p.ekfnuc[j] = 0.03;
+      double wee = 1;
+      int nn = 1, np = 1, nh = 1, cr = 0, n0 = 1, p0 = 1, ic = 1;
+      prepre(wee, nn, np, nh, cr, n0, p0, ic);
+      EXPECT_EQ(ic, 2);
+      EXPECT_EQ(nh, 1);
+      if (binding > 0.1) {
+        EXPECT_EQ(GENSTK.np, 0);
+        continue;
+      }
+      ASSERT_LE(GENSTK.np, 1);
+      if (GENSTK.np == 0) continue;
+      ++emitted;
+      EXPECT_EQ(GENSTK.kpart[1], 1);
+      EXPECT_NEAR(GENSTK.cxr[1], 0.6, 1e-12);
+      EXPECT_NEAR(GENSTK.cyr[1], 0.0, 1e-12);
+      EXPECT_NEAR(GENSTK.czr[1], 0.8, 1e-12);
+      EXPECT_EQ(CMCYCL.npcycl(1, 2), -2);
+      expect_balanced(c);
+    }
+  }
+  EXPECT_GT(emitted, 5);
+}
+
 TEST_F(Prepre, Aborts) {
   struct Case {
     int iexctf, itaucm, iadflg;
