@@ -604,7 +604,7 @@ void prepre_residuals(PrepreState& s, bool first) {
   }
 }
 
-void prepre_frame(PrepreState& s, bool first) {
+void prepre_frame(PrepreState& s) {
   Resnuc& r = RESNUC;
   Parnuc& p = PARNUC;
   auto random_axis = [&s] {
@@ -641,7 +641,6 @@ void prepre_frame(PrepreState& s, bool first) {
       else s.cxori = s.cxaxcm, s.cyori = s.cyaxcm, s.czori = s.czaxcm;
     }
   }
-  (void)first;
   s.umo2 = s.umo * s.umo;
   if (NUCFLG.iadflg != 2) return;
   const double t2 = s.cxori * s.cxori + s.cyori * s.cyori;
@@ -660,7 +659,7 @@ void prepre(double& wee, int& nneut, int& nprot, int& nhole, int& ncrhl, int& nn
   s.icycl = &icycl;
   if (!enter(s, nneut, nprot, nneu0, npro0)) return;
   fixed_holes(s);
-  prepre_frame(s, true);
+  prepre_frame(s);
   if (!excitation_and_limits(s)) return;
   decode_stop_option(s);
   stop_criterion(s);

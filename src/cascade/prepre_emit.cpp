@@ -391,7 +391,7 @@ bool prepre_emit(PrepreState& s) {
   NUCGII.ehlfix[t] = std::min(NUCGII.ehlfix[t], g.tvcms);
   s.tveff = g.tvcms - NUCGII.ehlfix[t];
   if (s.tveff <= 0.0) return false;
-  prepre_frame(s, false);
+  prepre_frame(s);
   if (r.icres >= r.ibres || r.icres < 1) return false;
   prepre_residuals(s, false);
   return true;

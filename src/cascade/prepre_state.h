@@ -103,7 +103,8 @@ bool prepre_attempt(PrepreState& s, bool last);
 bool prepre_emit(PrepreState& s);
 
 // Shared steps of the chain.
-void prepre_frame(PrepreState& s, bool first);
+// The rest frame of the residual and the projectile axis in it.
+void prepre_frame(PrepreState& s);
 void prepre_residuals(PrepreState& s, bool first);
 void prepre_level_energies(PrepreState& s, int k);
 // The isotropy switch: the pending flag copied, then set.

@@ -56,6 +56,7 @@ std::string slurp(const std::filesystem::path& p) {
 struct Config {
   int a = 56, z = 26, nn = 1, np = 1, nh = 1;
   double e = 0.05;
+  double px = 0;  // residual momentum along x (GeV/c)
 };
 
 class Prepre : public ::testing::Test {
@@ -123,7 +124,13 @@ class Prepre : public ::testing::Test {
     int izz = 0;
     r.amnres = 0.001 * exmsaz(c.a, c.z, true, izz) + 0.9312389069362119 * c.a;
     r.amntar = r.amnres;
-    r.eres = r.amnres + c.e;
+    r.eres = std::hypot(r.amnres + c.e, c.px);
+    r.pxres = c.px, r.ptres = c.px, r.ptres2 = c.px * c.px;
+    if (c.px > 0) {
+      // A proton projectile came in along z.
+      PARNUC.kpori = 1, PARNUC.ekori = 0.2;
+      PARNUC.pzori = std::sqrt(0.2 * (0.2 + 2 * NUCDAT.amnucl[1]));
+    }
     GENSTK.np = GENSTK.np0 = 0;
     GENSTK.tvcms = c.e;
     CMBLNC = Cmblnc{};
@@ -131,11 +138,12 @@ class Prepre : public ::testing::Test {
     COSPRE.lemiss = false;
   }
 
-  // The stage on c; the final hole number and cycle count.
-  std::pair<int, int> run(const Config& c) {
+  // The stage on c handed over after icycl cycles; the final hole number
+  // and cycle count.
+  std::pair<int, int> run(const Config& c, int icycl = 1) {
     prepare(c);
     double wee = 1;
-    int nneut = c.nn, nprot = c.np, nhole = c.nh, ncrhl = 0, nneu0 = c.nn, npro0 = c.np, icycl = 1;
+    int nneut = c.nn, nprot = c.np, nhole = c.nh, ncrhl = 0, nneu0 = c.nn, npro0 = c.np;
     prepre(wee, nneut, nprot, nhole, ncrhl, nneu0, npro0, icycl);
     return {nhole, icycl};
   }
@@ -153,9 +161,9 @@ class Prepre : public ::testing::Test {
       q += PART.ich[kp], b += PART.ibar[kp];
     }
     int izz = 0;
-    const double e0 = 0.001 * exmsaz(c.a, c.z, true, izz) + 0.9312389069362119 * c.a + c.e;
+    const double e0 = std::hypot(0.001 * exmsaz(c.a, c.z, true, izz) + 0.9312389069362119 * c.a + c.e, c.px);
     EXPECT_NEAR(e, e0, 1e-12 * e0);
-    EXPECT_NEAR(std::sqrt(px * px + py * py + pz * pz), 0.0, 1e-12);
+    EXPECT_NEAR(std::sqrt((px - c.px) * (px - c.px) + py * py + pz * pz), 0.0, 1e-12);
     EXPECT_EQ(q, c.z);
     EXPECT_EQ(b, c.a);
   }
@@ -205,6 +213,37 @@ TEST_F(Prepre, EventsCloseAndEmitNucleonsOnly) {
     }
   }
   EXPECT_GT(emitted, 100);
+}
+
+// A moving residual handed over before its first cycle, with one hole:
+// the first emission is the leading nucleon of a quasi-elastic collision,
+// a second one in the same cycle its partner. With many holes the
+// Legendre directions follow, in each frame option. Every event balances.
+TEST_F(Prepre, LeadingNucleonAndPartnerBalance) {
+  const Config c{56, 26, 1, 1, 1, 0.08, 0.3};
+  int two = 0;
+  for (int ev = 0; ev < 300; ++ev) {
+    run(c, 0);
+    expect_balanced(c);
+    two += GENSTK.np >= 2 && CMCYCL.npcycl(1, 1) + CMCYCL.npcycl(1, 2) > 0;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(two, 0);
+}
+
+TEST_F(Prepre, AngularFramesOfAMovingResidualBalance) {
+  const Config c{56, 26, 2, 2, 3, 0.1, 0.3};
+  for (int opt = 1; opt <= 4; ++opt) {
+    NUCFLG.iadflg = opt;
+    int emitted = 0;
+    for (int ev = 0; ev < 100; ++ev) {
+      run(c);
+      expect_balanced(c);
+      emitted += GENSTK.np;
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(emitted, 30) << opt;
+  }
 }
 
 // A cold residual (the holes' energy above the excitation) and the
