@@ -14,7 +14,8 @@
 //
 // The second form hands a residual at rest with excitation E (GeV) and
 // NN excited neutrons, NP excited protons and NH holes straight to the
-// exciton stage (preeq_mode.cpp).
+// exciton stage (preeq_mode.cpp); the starts inside the nucleus are the
+// modes of zqcasc_starts.cpp (--nutape, --ncdcy).
 //
 // Built with the test suites only; not installed.
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <string_view>
 
 #include "casc/preeq_mode.h"
+#include "casc/starts.h"
 #include "events/events.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
@@ -299,13 +301,14 @@ void body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!parse(argc, argv)) {
-    std::fprintf(stderr, "%s\n", kUsage);
+  const bool starts = starts_named(argc, argv);
+  if (!(starts ? starts_parse(argc, argv) : parse(argc, argv))) {
+    std::fprintf(stderr, "%s\n", starts ? starts_usage() : kUsage);
     return 1;
   }
   trapfpe();
   f_setsig();
-  int status = run_program(body);
+  int status = run_program(starts ? starts_body : body);
   std::fflush(stdout);
   if (!zqora::close_all_units()) status = 1;
   if (too_many_resamples) status = 1;
