@@ -74,18 +74,4 @@ void couini();
 // Test-only: the chord state of sbcomp as at load.
 void reset_soft_bin_state();
 
-// --- Glauber path length of the projectile entry -------------------------
-// Length (fm) of the stretch of path over which a projectile of generator
-// code kproj and momentum pproj (GeV/c) interacts coherently: 0 below
-// 1 GeV/c, for leptons and for families above 10. Returns the slope,
-// curvature and real-to-imaginary ratio of the projectile-proton
-// (..hp) and projectile-neutron (..hn) amplitudes, unchanged when the
-// length is 0 without computation.
-double gllngt(int kproj, double pproj, double& bslohp, double& curvhp, double& rhofhp, double& bslohn,
-              double& curvhn, double& rhofhn);
-// Lengthens the Glauber length still to run by the straight distance from
-// the current point of NUCSFX to the outer edge of the current table set
-// (0 inside it); aborts for an outgoing direction.
-void glaadj(double& gllncr);
-
 }  // namespace zqora

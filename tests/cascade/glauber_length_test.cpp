@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "cascade/intra_services.h"
+#include "cascade/glauber.h"
 #include "input/paprop.h"
 #include "records/blnkcm.h"
 #include "records/chnglb.h"
