@@ -6,32 +6,24 @@
 #include <numbers>
 
 #include "cascade/glauber.h"
-#include "input/paprop.h"
 #include "records/blnkcm.h"
 #include "records/chnglb.h"
 #include "records/currpt.h"
 #include "records/ncsfta.h"
 #include "records/nucsfx.h"
-#include "records/paprop.h"
 #include "records/part.h"
 #include "runtime/random.h"
 #include "runtime/workarea.h"
 #include "support/capture.h"
-#include "support/datadir.h"
 #include "xsection/xsection.h"
+#include "xsection/xs_fixture.h"
 
 namespace zqora {
 namespace {
 
-struct GlauberLength : ::testing::Test {
-  zqtest::Capture cap;
+struct GlauberLength : xstest::XsTest {
   void SetUp() override {
-    PAPROP = Paprop{};
-    compute_discard_energies();
-    derive_paprop();
-    shxini(1);
-    zqtest::use_data_directory();
-    pisgrd();
+    XsTest::SetUp();
     CHNGLB = Chnglb{};
     int seed = 7;
     rninit(seed, 1, 0, 0);
