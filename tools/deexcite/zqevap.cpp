@@ -11,6 +11,8 @@
 //   zqevap --stage chain --A A --Z Z --U U [--J2 2J] [--events N] [--seed S]
 //   zqevap --stage gamma --A A --Z Z --U U [--events N] [--seed S]
 //   zqevap --stage full --A A --Z Z --U U [--events N] [--seed S]
+//   zqevap --stage coalesce --A A --Z Z --U U --protons P --neutrons N [--T T]
+//          [--radius R] [--final 0|1] [--events N] [--seed S]
 //   zqevap --print-tables
 //
 // Built with the test suites only; not installed.
@@ -27,7 +29,14 @@
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "events/events.h"
+#include "records/clsccm.h"
 #include "records/cmblnc.h"
+#include "records/cmcycl.h"
+#include "records/currpt.h"
+#include "records/nucge.h"
+#include "records/nucgii.h"
+#include "records/parnuc.h"
+#include "records/part.h"
 #include "records/evaprd.h"
 #include "records/fheavy.h"
 #include "records/frbkcm.h"
@@ -39,19 +48,22 @@
 #include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "runtime/variates.h"
 
 namespace {
 
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqevap --stage breakup|barrier|chain|gamma|full --A A --Z Z --U U [--J2 2J] [--events N] [--seed S] | zqevap "
-    "--print-tables";
+    "usage: zqevap --stage breakup|barrier|chain|gamma|full|coalesce --A A --Z Z --U U [--J2 2J] [--protons P --neutrons N "
+    "[--T T] [--radius R] [--final 0|1]] [--events N] [--seed S] | zqevap --print-tables";
 
 struct Options {
-  bool tables = false, barrier = false, chain = false, gamma = false, full = false;
+  bool tables = false, barrier = false, chain = false, gamma = false, full = false, coalesce = false;
   int a = 0, z = 0, events = 10000, seed = 1, j2 = -1;
   double u = 0.0;
+  int protons = -1, neutrons = -1, final = 1;
+  double temperature = 10.0, radius = -1.0;
 };
 Options opt;
 
@@ -82,7 +94,8 @@ bool parse(int argc, char** argv) {
       opt.chain = std::string_view(val) == "chain";
       opt.gamma = std::string_view(val) == "gamma";
       opt.full = std::string_view(val) == "full";
-      ok = stage = opt.barrier || opt.chain || opt.gamma || opt.full || std::string_view(val) == "breakup";
+      opt.coalesce = std::string_view(val) == "coalesce";
+      ok = stage = opt.barrier || opt.chain || opt.gamma || opt.full || opt.coalesce || std::string_view(val) == "breakup";
     }
     else if (key == "--A") ok = a = parse_int(val, opt.a);
     else if (key == "--Z") ok = z = parse_int(val, opt.z);
@@ -90,9 +103,15 @@ bool parse(int argc, char** argv) {
     else if (key == "--events") ok = parse_int(val, opt.events) && opt.events >= 1;
     else if (key == "--seed") ok = parse_int(val, opt.seed);
     else if (key == "--J2") ok = parse_int(val, opt.j2) && opt.j2 >= 0 && opt.j2 <= 400;
+    else if (key == "--protons") ok = parse_int(val, opt.protons) && opt.protons >= 0 && opt.protons <= 60;
+    else if (key == "--neutrons") ok = parse_int(val, opt.neutrons) && opt.neutrons >= 0 && opt.neutrons <= 60;
+    else if (key == "--T") ok = parse_real(val, opt.temperature) && opt.temperature > 0.0;
+    else if (key == "--radius") ok = parse_real(val, opt.radius) && opt.radius > 0.0;
+    else if (key == "--final") ok = parse_int(val, opt.final) && (opt.final == 0 || opt.final == 1);
     else ok = false;
     if (!ok) return false;
   }
+  if (opt.coalesce && (opt.protons < 0 || opt.neutrons < 0)) return false;
   return stage && a && z && u;
 }
 
@@ -523,6 +542,132 @@ void full_stage() {
   closing_lines(t.resamplings, t.energy_error, t.momentum_error, t.charge, t.baryon, n, seconds);
 }
 
+// The coalescence stage: a proton on (A, Z) left P protons and N neutrons
+// on GENSTK and a residual of excitation U at rest; clscst then runs on
+// them and its result is checked against the totals.
+struct CoalTally {
+  long events = 0, resamplings = 0, like = 0, charge = 0, baryon = 0;
+  long kinds[4] = {};  // deuterons, tritons, helium-3, alphas
+  double energy_error = 0.0, momentum_error = 0.0;
+};
+
+// One emitted nucleon of code k: kinetic energy from E exp(-E/T), isotropic,
+// uniform in the sphere, age in 1..20 fm/c; on GENSTK and a candidate.
+void emit_nucleon(int k, double radius) {
+  Genstk& g = GENSTK;
+  const int n = ++g.np;
+  const double t = 0.001 * opt.temperature;
+  const double ek = -t * std::log((1.0 - zqrndm()) * (1.0 - zqrndm()));
+  const double m = PART.am[k];
+  const double p = std::sqrt(ek * (ek + 2.0 * m));
+  double cx = 0, cy = 0, cz = 0;
+  raco(cx, cy, cz);
+  double x = 0, y = 0, z = 0;
+  raco(x, y, z);
+  const double r = radius * std::cbrt(zqrndm());
+  g.kpart[n] = PART.kptoip[k];
+  g.cxr[n] = cx, g.cyr[n] = cy, g.czr[n] = cz;
+  g.cxrpol[n] = -2.0, g.cyrpol[n] = g.czrpol[n] = 0.0;
+  g.tki[n] = ek, g.plr[n] = p, g.wei[n] = 1.0, g.agesec[n] = 0.0;
+  Cmblnc& b = CMBLNC;
+  b.eintr += ek + m, b.pxintr += p * cx, b.pyintr += p * cy, b.pzintr += p * cz;
+  b.ibintr += 1, b.icintr += PART.ich[k];
+  ClsCandidate c;
+  c.kpp = n, c.code = k, c.origin = 1;
+  c.px = p * cx, c.py = p * cy, c.pz = p * cz, c.e = ek + m;
+  c.x = r * x, c.y = r * y, c.z = r * z;
+  c.age = 1.0 + 19.0 * zqrndm();
+  register_candidate(c);
+}
+
+void coalesce_event(double radius) {
+  Genstk& g = GENSTK;
+  g.np0 = g.np = 0;
+  g.tv = g.tvcms = g.tvrecl = g.tvheav = 0.0;
+  Cmblnc& b = CMBLNC;
+  b = Cmblnc{};
+  Resnuc& r = RESNUC;
+  r.ibtar = opt.a, r.ichtar = opt.z;
+  r.igreyp = opt.protons, r.igreyn = opt.neutrons;
+  r.ipreeh = r.iprdeu = r.iprtri = r.ipr3he = r.ipr4he = 0;
+  Clsccm& c = CLSCCM;
+  c.astkcl = -1e30;
+  c.n0clsc = c.npclsc = 0;
+  c.nsclsc = 1;
+  c.icycls = 0;
+  for (int j = 1; j <= opt.protons; ++j) emit_nucleon(1, radius), CMCYCL.npcycl(j, 2) = 1;
+  for (int j = 1; j <= opt.neutrons; ++j) emit_nucleon(8, radius), CMCYCL.npcycl(j, 1) = 1;
+  NUCGII.nexpem[2] = g.np;
+  NUCGE3.npumfn = 0;
+  r.ibres = opt.a + 1 - opt.protons - opt.neutrons;
+  r.icres = opt.z + 1 - opt.protons;
+  int izz0 = 0;
+  r.amnres = r.ibres * 0.9312389069362119 + 0.001 * exmsaz(r.ibres, r.icres, true, izz0);
+  r.ammres = amnama(r.amnres, r.ibres, r.icres);
+  r.anow = r.ibres, r.znow = r.icres;
+  r.eres = r.amnres + 0.001 * opt.u;
+  r.pxres = r.pyres = r.pzres = r.ptres = r.ptres2 = 0.0;
+  b.ettot = b.eintr + r.eres;
+  b.pxttot = b.pxintr, b.pyttot = b.pyintr, b.pzttot = b.pzintr;
+  b.pttot = std::sqrt(b.pxttot * b.pxttot + b.pyttot * b.pyttot + b.pzttot * b.pzttot);
+}
+
+// GENSTK plus the residual against the totals of the event.
+void check_coalesce(CoalTally& t) {
+  const Genstk& g = GENSTK;
+  const Resnuc& r = RESNUC;
+  const Cmblnc& b = CMBLNC;
+  double e = r.ibres > 0 ? r.eres : 0.0, px = r.pxres, py = r.pyres, pz = r.pzres;
+  long a = r.ibres, z = r.icres;
+  for (int kp = 1; kp <= g.np; ++kp) {
+    const int k = PART.iptokp[g.kpart[kp]];
+    e += g.tki[kp] + PART.am[k];
+    px += g.plr[kp] * g.cxr[kp], py += g.plr[kp] * g.cyr[kp], pz += g.plr[kp] * g.czr[kp];
+    a += PART.ibar[k], z += PART.ich[k];
+    if (k <= -3 && k >= -6) ++t.kinds[-3 - k];
+    if (k == -1 || k == -2) ++t.like;
+  }
+  t.energy_error = std::max(t.energy_error, std::fabs(e - b.ettot) / b.ettot);
+  const double dp = std::sqrt((px - b.pxttot) * (px - b.pxttot) + (py - b.pyttot) * (py - b.pyttot) +
+                              (pz - b.pzttot) * (pz - b.pzttot));
+  t.momentum_error = std::max(t.momentum_error, dp / b.ettot);
+  t.charge += z != opt.z + 1;
+  t.baryon += a != opt.a + 1;
+}
+
+void coalesce_stage() {
+  set_up_stage();
+  if (opt.a < 1 || opt.z < 0 || opt.a + 1 - opt.protons - opt.neutrons < 1 || opt.z + 1 - opt.protons < 0)
+    zqabrt("ZQEVAP", "NO SUCH NUCLEUS");
+  Clsccm& c = CLSCCM;
+  c.lclscn = c.laclsc = true;
+  c.ndclsc = 1;
+  PARNUC.kpori = 1, PARNUC.ibori = 1;
+  CURRPT.iptcur = 2, CURRPT.ichcur = opt.z;
+  const double radius = opt.radius > 0.0 ? opt.radius : 1.12 * std::cbrt(static_cast<double>(opt.a));
+  CoalTally t;
+  const auto start = std::chrono::steady_clock::now();
+  for (int ev = 1; ev <= opt.events; ++ev) {
+    for (;;) {
+      coalesce_event(radius);
+      clscst(1.0, opt.final);
+      if (!CMBLNC.lresmp) break;
+      ++t.resamplings;
+    }
+    check_coalesce(t);
+    ++t.events;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double n = static_cast<double>(t.events);
+  line("events", t.events);
+  line("deuterons", t.kinds[0] / n);
+  line("tritons", t.kinds[1] / n);
+  line("helium3", t.kinds[2] / n);
+  line("alphas", t.kinds[3] / n);
+  line("like_nucleon_clusters", t.like);
+  closing_lines(t.resamplings, t.energy_error, t.momentum_error, t.charge, t.baryon, n, seconds);
+}
+
 void body() {
   cmsppr();
   if (opt.tables) print_tables();
@@ -530,6 +675,7 @@ void body() {
   else if (opt.chain) chain_stage();
   else if (opt.gamma) gamma_stage();
   else if (opt.full) full_stage();
+  else if (opt.coalesce) coalesce_stage();
   else breakup_stage();
 }
 
