@@ -20,25 +20,6 @@ namespace {
 
 Work the_work;
 
-// The masses of the two-nucleon kinds while a call runs, put back on every
-// exit (normal, resampling or abort).
-class TwoNucleonMasses {
- public:
-  TwoNucleonMasses() : nn_(PART.am[-1]), pp_(PART.am[-2]) {
-    PART.am[-1] = 1.87913126;
-    PART.am[-2] = 1.87654462;
-  }
-  ~TwoNucleonMasses() {
-    PART.am[-1] = nn_;
-    PART.am[-2] = pp_;
-  }
-  TwoNucleonMasses(const TwoNucleonMasses&) = delete;
-  TwoNucleonMasses& operator=(const TwoNucleonMasses&) = delete;
-
- private:
-  double nn_, pp_;
-};
-
 void make_run_tables(RunTables& t) {
   const Part& p = PART;
   for (int k = -6; k <= 8; ++k) t.enbndn[k] = 0.0;
@@ -67,6 +48,16 @@ bool passes_entry_gate() {
 }  // namespace
 
 Work& work() { return the_work; }
+
+TwoNucleonMasses::TwoNucleonMasses() : nn_(PART.am[-1]), pp_(PART.am[-2]) {
+  PART.am[-1] = 1.87913126;
+  PART.am[-2] = 1.87654462;
+}
+
+TwoNucleonMasses::~TwoNucleonMasses() {
+  PART.am[-1] = nn_;
+  PART.am[-2] = pp_;
+}
 
 int candidate_code(int k) {
   const int kp = CLSCCM.kclscn[k];
@@ -158,6 +149,7 @@ Vec4 boost(const Vec4& p, const Vec4& f, double mf, int sign) {
 
 // Steps 3 and 4.
 void survey() {
+  if (!the_work.tab.made) make_run_tables(the_work.tab);
   Call& c = the_work.c;
   Clsccm& s = CLSCCM;
   const Resnuc& r = RESNUC;
@@ -193,7 +185,6 @@ void clscst(double wee, int mode) {
   if (!passes_entry_gate()) return;
   TwoNucleonMasses masses;
   Work& w = work();
-  if (!w.tab.made) make_run_tables(w.tab);
   w.c.wee = wee;
   w.c.final = mode != 0;
   w.c.resampled = false;

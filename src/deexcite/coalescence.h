@@ -77,6 +77,19 @@ struct Work {
 };
 Work& work();
 
+// The masses of the two-nucleon kinds (codes -1 and -2) while a call runs,
+// put back on every exit (normal, resampling or abort).
+class TwoNucleonMasses {
+ public:
+  TwoNucleonMasses();
+  ~TwoNucleonMasses();
+  TwoNucleonMasses(const TwoNucleonMasses&) = delete;
+  TwoNucleonMasses& operator=(const TwoNucleonMasses&) = delete;
+
+ private:
+  double nn_, pp_;
+};
+
 // --- Helpers of every step group --------------------------------------------
 // Generator code of candidate k: from its GENSTK entry when it has one.
 int candidate_code(int k);
@@ -105,7 +118,7 @@ Vec4 boost(const Vec4& p, const Vec4& f, double mf, int sign);
 
 // --- Step groups ------------------------------------------------------------
 // Steps 3 and 4: totals, candidate survey with the relative ages, option
-// digits.
+// digits (and the run tables at the first call).
 void survey();
 // Step 5, R1-R8: false when the gate fails (or the call resamples: lresmp).
 bool residual_and_gate();

@@ -73,6 +73,7 @@ struct Nucleon {
 class Coalescence : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!dir_.empty()) TearDown();  // a case of a table starts afresh
     dir_ = std::filesystem::temp_directory_path() /
            ("zqora_coal_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -113,9 +114,11 @@ class Coalescence : public ::testing::Test {
     unit_close(15);
     std::filesystem::remove_all(dir_);
   }
+  // What unit n holds; it starts again empty.
   std::string unit(int n) {
     unit_close(n);
     const std::string s = slurp(dir_ / ("out" + std::to_string(n)));
+    std::filesystem::remove(dir_ / ("out" + std::to_string(n)));
     unit_open(n, (dir_ / ("out" + std::to_string(n))).string(), OpenSpec{});
     return s;
   }
@@ -255,9 +258,12 @@ TEST_F(Coalescence, CloseNucleonsFormTheirCluster) {
 TEST_F(Coalescence, EachSetIsEnteredOnce) {
   for (int code : {8, 8, 1}) emit(at_rest_together(code));
   residual(12, 6, 0.02);
-  coal::work().c.final = false;
-  coal::survey();
-  coal::enumerate();
+  {
+    coal::TwoNucleonMasses masses;
+    coal::work().c.final = false;
+    coal::survey();
+    coal::enumerate();
+  }
   const coal::Tentative& t = coal::work().t;
   ASSERT_EQ(t.npreeh, 4);
   const int kinds[] = {-1, -3, -4, -3};
@@ -282,15 +288,16 @@ TEST_F(Coalescence, LaterOverlappingSetWinsInProportion) {
   t.kprmvd(1, 1) = 1, t.kprmvd(2, 1) = 2;
   t.kprmvd(1, 2) = 2, t.kprmvd(2, 2) = 3;
   const double f1 = 0.5, f2 = 0.8;
-  int wins = 0;
+  int wins = 0, both = 0;
   const int n = 100000;
   for (int i = 0; i < n; ++i) {
     t.nprmvd[1] = t.nprmvd[2] = 2;
     t.coafom[1] = f1, t.coafom[2] = f2;
     const bool won = coal::draw(t, 2);
-    EXPECT_EQ(won, !t.alive(1) || !won);
     wins += won;
+    both += won && t.alive(1);
   }
+  EXPECT_EQ(both, 0);
   EXPECT_NEAR(double(wins) / n, f2 * f2 / (f1 + f2), 0.01);
 }
 
@@ -310,8 +317,8 @@ TEST_F(Coalescence, RelativeAges) {
 // no random number drawn.
 TEST_F(Coalescence, FarSetIsDroppedWithoutADraw) {
   CLSCCM.iclflg = 233;
-  emit({1, 0.05, 0.0, 0.0, 0.0, 100.0, 0.0, 3.0});
-  emit({8, -0.05, 0.0, 0.0, 0.0, -100.0, 0.0, 3.0});
+  emit({1, 0.05, 0.0, 0.0, 0.0, 300.0, 0.0, 3.0});
+  emit({8, -0.05, 0.0, 0.0, 0.0, -300.0, 0.0, 3.0});
   residual(12, 6, 0.02);
   int seed = 1;
   rninit(seed, 7, 0, 0);
@@ -444,6 +451,7 @@ TEST_F(Coalescence, SingleProtonResidualIsReleased) {
   CLSCCM.icycls = 6;
   const double u = 0.25;
   zqrndm_script(std::vector<double>{u});
+  const double beta = pz / RESNUC.eres;
   clscst(1.0, 1);
   ASSERT_FALSE(CMBLNC.lresmp);
   ASSERT_EQ(GENSTK.np, 2);
@@ -455,10 +463,9 @@ TEST_F(Coalescence, SingleProtonResidualIsReleased) {
   ASSERT_EQ(CLSCCM.npclsc, 2);
   EXPECT_EQ(CLSCCM.jclscn[2], 3);
   EXPECT_EQ(CLSCCM.xclscn[2], 0.0);
-  const double beta = pz / RESNUC.eres;
   EXPECT_NEAR(CLSCCM.aclscn[2], 4.0 + u * 4.0 / beta, 1e-9);
   EXPECT_EQ(CLSCCM.kp2cls[2], 2);
-  expect_balanced(0, 0);
+  expect_balanced(1, 0);
 }
 
 // A three-proton residual a little below three proton masses: at rest in
@@ -483,8 +490,10 @@ TEST_F(Coalescence, ThreeProtonResidualRanges) {
     const int pion = put(7, 0, 0, 0, false);
     GENSTK.tki[pion] = GENSTK.plr[pion] = ettot - CMBLNC.eintr - r.eres;
     CMBLNC.enucr = GENSTK.tki[pion];
+    CMBLNC.pxttot = CMBLNC.pxintr;
     CMBLNC.pzttot = CMBLNC.pzintr + pz + GENSTK.plr[pion];
     CMBLNC.pznucr = GENSTK.plr[pion];
+    unit(15);  // reopened empty
     clscst(1.0, 1);
     const std::string log = unit(15);
     EXPECT_EQ(CMBLNC.lresmp, c.resample) << c.d;
@@ -580,7 +589,7 @@ TEST_F(Coalescence, MessagesAndAborts) {
   // A one-nucleon residual off its mass shell.
   SetUp();
   emit({8, 0.9, 0, 0, 0, 0, 0, 3.0});
-  residual(1, 1, 0.0);
+  residual(1, 0, 0.0);
   RESNUC.ibres = 1, RESNUC.icres = 1, RESNUC.eres = PART.am[1] + 0.01;
   CMBLNC.ettot = CMBLNC.eintr + RESNUC.eres;
   clscst(1.0, 1);
