@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "deexcite/breakup.h"
+#include "coalesce_event.h"
 #include "deexcite/deexcite.h"
 #include "deexcite/evaporation.h"
 #include "nuclear/nuclear.h"
@@ -551,67 +552,6 @@ struct CoalTally {
   double energy_error = 0.0, momentum_error = 0.0;
 };
 
-// One emitted nucleon of code k: kinetic energy from E exp(-E/T), isotropic,
-// uniform in the sphere, age in 1..20 fm/c; on GENSTK and a candidate.
-void emit_nucleon(int k, double radius) {
-  Genstk& g = GENSTK;
-  const int n = ++g.np;
-  const double t = 0.001 * opt.temperature;
-  const double ek = -t * std::log((1.0 - zqrndm()) * (1.0 - zqrndm()));
-  const double m = PART.am[k];
-  const double p = std::sqrt(ek * (ek + 2.0 * m));
-  double cx = 0, cy = 0, cz = 0;
-  raco(cx, cy, cz);
-  double x = 0, y = 0, z = 0;
-  raco(x, y, z);
-  const double r = radius * std::cbrt(zqrndm());
-  g.kpart[n] = PART.kptoip[k];
-  g.cxr[n] = cx, g.cyr[n] = cy, g.czr[n] = cz;
-  g.cxrpol[n] = -2.0, g.cyrpol[n] = g.czrpol[n] = 0.0;
-  g.tki[n] = ek, g.plr[n] = p, g.wei[n] = 1.0, g.agesec[n] = 0.0;
-  Cmblnc& b = CMBLNC;
-  b.eintr += ek + m, b.pxintr += p * cx, b.pyintr += p * cy, b.pzintr += p * cz;
-  b.ibintr += 1, b.icintr += PART.ich[k];
-  ClsCandidate c;
-  c.kpp = n, c.code = k, c.origin = 1;
-  c.px = p * cx, c.py = p * cy, c.pz = p * cz, c.e = ek + m;
-  c.x = r * x, c.y = r * y, c.z = r * z;
-  c.age = 1.0 + 19.0 * zqrndm();
-  register_candidate(c);
-}
-
-void coalesce_event(double radius) {
-  Genstk& g = GENSTK;
-  g.np0 = g.np = 0;
-  g.tv = g.tvcms = g.tvrecl = g.tvheav = 0.0;
-  Cmblnc& b = CMBLNC;
-  b = Cmblnc{};
-  Resnuc& r = RESNUC;
-  r.ibtar = opt.a, r.ichtar = opt.z;
-  r.igreyp = opt.protons, r.igreyn = opt.neutrons;
-  r.ipreeh = r.iprdeu = r.iprtri = r.ipr3he = r.ipr4he = 0;
-  Clsccm& c = CLSCCM;
-  c.astkcl = -1e30;
-  c.n0clsc = c.npclsc = 0;
-  c.nsclsc = 1;
-  c.icycls = 0;
-  for (int j = 1; j <= opt.protons; ++j) emit_nucleon(1, radius), CMCYCL.npcycl(j, 2) = 1;
-  for (int j = 1; j <= opt.neutrons; ++j) emit_nucleon(8, radius), CMCYCL.npcycl(j, 1) = 1;
-  NUCGII.nexpem[2] = g.np;
-  NUCGE3.npumfn = 0;
-  r.ibres = opt.a + 1 - opt.protons - opt.neutrons;
-  r.icres = opt.z + 1 - opt.protons;
-  int izz0 = 0;
-  r.amnres = r.ibres * 0.9312389069362119 + 0.001 * exmsaz(r.ibres, r.icres, true, izz0);
-  r.ammres = amnama(r.amnres, r.ibres, r.icres);
-  r.anow = r.ibres, r.znow = r.icres;
-  r.eres = r.amnres + 0.001 * opt.u;
-  r.pxres = r.pyres = r.pzres = r.ptres = r.ptres2 = 0.0;
-  b.ettot = b.eintr + r.eres;
-  b.pxttot = b.pxintr, b.pyttot = b.pyintr, b.pzttot = b.pzintr;
-  b.pttot = std::sqrt(b.pxttot * b.pxttot + b.pyttot * b.pyttot + b.pzttot * b.pzttot);
-}
-
 // GENSTK plus the residual against the totals of the event.
 void check_coalesce(CoalTally& t) {
   const Genstk& g = GENSTK;
@@ -649,7 +589,7 @@ void coalesce_stage() {
   const auto start = std::chrono::steady_clock::now();
   for (int ev = 1; ev <= opt.events; ++ev) {
     for (;;) {
-      coalesce_event(radius);
+      coalesce_event({opt.a, opt.z, opt.protons, opt.neutrons, opt.u, opt.temperature, radius});
       clscst(1.0, opt.final);
       if (!CMBLNC.lresmp) break;
       ++t.resamplings;
