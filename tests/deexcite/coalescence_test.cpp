@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "cascade/medium_fixture.h"
+#include "deexcite/coalesce_event.h"
 #include "deexcite/coalescence.h"
 #include "deexcite/deexcite.h"
 #include "nuclear/nuclear.h"
@@ -46,15 +48,7 @@ std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-template <class F>
-std::string abort_reason(F f) {
-  try {
-    f();
-  } catch (const RunAborted& a) {
-    return a.reason();
-  }
-  return "";
-}
+using zqtest::abort_reason;
 
 int count_of(const std::string& s, const std::string& what) {
   int n = 0;
@@ -191,23 +185,14 @@ class Coalescence : public ::testing::Test {
   }
   // GENSTK plus the residual against the totals.
   static void expect_balanced(int a, int z) {
-    const Genstk& g = GENSTK;
-    const Resnuc& r = RESNUC;
     const Cmblnc& b = CMBLNC;
-    double e = r.ibres > 0 ? r.eres : 0.0, px = r.pxres, py = r.pyres, pz = r.pzres;
-    int ib = r.ibres, ic = r.icres;
-    for (int i = 1; i <= g.np; ++i) {
-      const int k = PART.iptokp[g.kpart[i]];
-      e += g.tki[i] + PART.am[k];
-      px += g.plr[i] * g.cxr[i], py += g.plr[i] * g.cyr[i], pz += g.plr[i] * g.czr[i];
-      ib += PART.ibar[k], ic += PART.ich[k];
-    }
-    EXPECT_NEAR(e, b.ettot, 1e-11 * b.ettot);
-    EXPECT_NEAR(px, b.pxttot, 1e-11 * b.ettot);
-    EXPECT_NEAR(py, b.pyttot, 1e-11 * b.ettot);
-    EXPECT_NEAR(pz, b.pzttot, 1e-11 * b.ettot);
-    EXPECT_EQ(ib, a + 1);
-    EXPECT_EQ(ic, z + 1);
+    const CoalesceSums s = stack_and_residual();
+    EXPECT_NEAR(s.e, b.ettot, 1e-11 * b.ettot);
+    EXPECT_NEAR(s.px, b.pxttot, 1e-11 * b.ettot);
+    EXPECT_NEAR(s.py, b.pyttot, 1e-11 * b.ettot);
+    EXPECT_NEAR(s.pz, b.pzttot, 1e-11 * b.ettot);
+    EXPECT_EQ(s.a, a + 1);
+    EXPECT_EQ(s.z, z + 1);
   }
 
   std::filesystem::path dir_;

@@ -98,4 +98,26 @@ inline void coalesce_event(const CoalesceEvent& ev) {
   b.pttot = std::sqrt(b.pxttot * b.pxttot + b.pyttot * b.pyttot + b.pzttot * b.pzttot);
 }
 
+// The sums over GENSTK and the residual, against which an event's totals
+// are checked.
+struct CoalesceSums {
+  double e = 0, px = 0, py = 0, pz = 0;
+  int a = 0, z = 0;
+};
+
+inline CoalesceSums stack_and_residual() {
+  const Genstk& g = GENSTK;
+  const Resnuc& r = RESNUC;
+  CoalesceSums s;
+  if (r.ibres > 0) s.e = r.eres, s.px = r.pxres, s.py = r.pyres, s.pz = r.pzres;
+  s.a = r.ibres, s.z = r.icres;
+  for (int kp = 1; kp <= g.np; ++kp) {
+    const int k = PART.iptokp[g.kpart[kp]];
+    s.e += g.tki[kp] + PART.am[k];
+    s.px += g.plr[kp] * g.cxr[kp], s.py += g.plr[kp] * g.cyr[kp], s.pz += g.plr[kp] * g.czr[kp];
+    s.a += PART.ibar[k], s.z += PART.ich[k];
+  }
+  return s;
+}
+
 }  // namespace zqora

@@ -554,25 +554,19 @@ struct CoalTally {
 
 // GENSTK plus the residual against the totals of the event.
 void check_coalesce(CoalTally& t) {
-  const Genstk& g = GENSTK;
-  const Resnuc& r = RESNUC;
   const Cmblnc& b = CMBLNC;
-  double e = r.ibres > 0 ? r.eres : 0.0, px = r.pxres, py = r.pyres, pz = r.pzres;
-  long a = r.ibres, z = r.icres;
-  for (int kp = 1; kp <= g.np; ++kp) {
-    const int k = PART.iptokp[g.kpart[kp]];
-    e += g.tki[kp] + PART.am[k];
-    px += g.plr[kp] * g.cxr[kp], py += g.plr[kp] * g.cyr[kp], pz += g.plr[kp] * g.czr[kp];
-    a += PART.ibar[k], z += PART.ich[k];
+  const CoalesceSums s = stack_and_residual();
+  for (int kp = 1; kp <= GENSTK.np; ++kp) {
+    const int k = PART.iptokp[GENSTK.kpart[kp]];
     if (k <= -3 && k >= -6) ++t.kinds[-3 - k];
     if (k == -1 || k == -2) ++t.like;
   }
-  t.energy_error = std::max(t.energy_error, std::fabs(e - b.ettot) / b.ettot);
-  const double dp = std::sqrt((px - b.pxttot) * (px - b.pxttot) + (py - b.pyttot) * (py - b.pyttot) +
-                              (pz - b.pzttot) * (pz - b.pzttot));
+  t.energy_error = std::max(t.energy_error, std::fabs(s.e - b.ettot) / b.ettot);
+  const double dp = std::sqrt((s.px - b.pxttot) * (s.px - b.pxttot) + (s.py - b.pyttot) * (s.py - b.pyttot) +
+                              (s.pz - b.pzttot) * (s.pz - b.pzttot));
   t.momentum_error = std::max(t.momentum_error, dp / b.ettot);
-  t.charge += z != opt.z + 1;
-  t.baryon += a != opt.a + 1;
+  t.charge += s.z != opt.z + 1;
+  t.baryon += s.a != opt.a + 1;
 }
 
 void coalesce_stage() {
