@@ -562,6 +562,21 @@ TEST_F(Coalescence, MessagesAndAborts) {
   EXPECT_EQ(count_of(unit(11), " *** Clscst_2:Npreeh,Umrmvd(Npreeh),Kpcoal(Npreeh)"), 1);
   EXPECT_EQ(count_of(unit(15), " *** Clscst_2:Npreeh,Umrmvd(Npreeh),Kpcoal(Npreeh)"), 1);
 
+  // A sound pair extended by a candidate of negative energy: the line of an
+  // extension (and those of its two pairs).
+  SetUp();
+  emit(at_rest_together(1));
+  emit(at_rest_together(8));
+  emit(at_rest_together(8));
+  CLSCCM.eclscn[3] = -1.0;
+  residual(12, 6, 0.02);
+  clscst(1.0, 0);
+  const std::string out11 = unit(11), out15 = unit(15);
+  for (const std::string* s : {&out11, &out15}) {
+    EXPECT_EQ(count_of(*s, " *** Clscst_1:Npreeh,Umrmvd(Npreeh),Kpcoal(Npreeh)"), 1);
+    EXPECT_EQ(count_of(*s, " *** Clscst_2:Npreeh,Umrmvd(Npreeh),Kpcoal(Npreeh)"), 2);
+  }
+
   // An emptied residual with energy left over.
   SetUp();
   emit(at_rest_together(1));
