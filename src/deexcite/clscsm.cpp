@@ -19,11 +19,12 @@ namespace zqora {
 
 namespace {
 
-bool full_reported = false;
+// Once per run for each list: the candidates and the emission cycles.
+bool candidates_full = false, cycles_full = false;
 
-void report_full() {
-  if (full_reported) return;
-  full_reported = true;
+void report_full(bool& reported) {
+  if (reported) return;
+  reported = true;
   write_free(15, {" *** Clscst: coalescence lists full"});
 }
 
@@ -38,7 +39,7 @@ double three_exponentials() {
 int register_candidate(const ClsCandidate& n) {
   Clsccm& c = CLSCCM;
   if (c.npclsc >= MXCLSC) {
-    report_full();
+    report_full(candidates_full);
     if (n.kpp > 0) c.aclstk[n.kpp] = c.astkcl, c.kp2cls[n.kpp] = 0;
     return 0;
   }
@@ -59,7 +60,7 @@ int register_candidate(const ClsCandidate& n) {
 void set_emission_cycle(int i, int col, int value) {
   if (i < 1) return;
   if (i > 450) {
-    report_full();
+    report_full(cycles_full);
     return;
   }
   CMCYCL.npcycl(i, col) = value;

@@ -647,7 +647,13 @@ TEST_F(Coalescence, FullCandidateList) {
   EXPECT_EQ(CLSCCM.kp2cls[2], 0);
   EXPECT_EQ(CLSCCM.aclstk[2], -1e30);
   set_emission_cycle(451, 1, 3);
-  EXPECT_LE(count_of(unit(15), " *** Clscst: coalescence lists full"), 1);
+  set_emission_cycle(452, 2, 3);
+  EXPECT_EQ(CMCYCL.npcycl(450, 1), 0);
+  // Once per run and list (a list may have been reported earlier in the run).
+  EXPECT_LE(count_of(unit(15), " *** Clscst: coalescence lists full"), 2);
+  emit(at_rest_together(8));
+  set_emission_cycle(453, 1, 3);
+  EXPECT_EQ(count_of(unit(15), " *** Clscst: coalescence lists full"), 0);
 }
 
 // The entry gate: a residual of neutrons only changes nothing.
