@@ -260,7 +260,6 @@ void form(Tentative& t, int i) {
   const Vec4 cluster = t.p4(i);
   Vec4 pc = constituents(t, i);
   Clsccm& c = CLSCCM;
-  c.kpclsc[kpold] = kind;
   c.eclscn[kpold] = cluster.e, c.pxclsc[kpold] = cluster.x, c.pyclsc[kpold] = cluster.y, c.pzclsc[kpold] = cluster.z;
   c.bclscn[kpold] = c.wclscn[kpold] = 0.0;
   group.n = 0;
@@ -270,6 +269,9 @@ void form(Tentative& t, int i) {
   write_back(cl, kind);
   int kppnew = 0;
   fncrst(kind, cl.x, cl.y, cl.z, cl.e, &t.kprmvd(1, i), &t.kpprmv(1, i), t.nprmvd[i], w.kpldnw, w.kpnwld, kppnew);
+  // The entry takes the cluster's kind only now: a last constituent still
+  // in the residual is counted by its own code in the rewrite.
+  c.kpclsc[kpold] = kind;
 }
 
 }  // namespace

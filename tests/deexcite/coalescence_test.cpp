@@ -238,6 +238,36 @@ TEST_F(Coalescence, CloseNucleonsFormTheirCluster) {
   }
 }
 
+// A proton on GENSTK and a neutron still counted in the residual: the
+// neutron comes out of the residual, the deuteron takes the proton's slot,
+// and the cluster's candidate entry and slot point at each other.
+TEST_F(Coalescence, ConstituentFromTheResidual) {
+  CLSCCM.iclflg = 233;
+  emit(at_rest_together(1));
+  residual(12, 6, 0.02);
+  const Nucleon n = at_rest_together(8);
+  const double m = PART.am[8];
+  ClsCandidate c;
+  c.kpp = 0, c.code = 8;
+  c.pz = n.pz, c.e = std::sqrt(m * m + n.pz * n.pz);
+  c.x = n.x, c.y = n.y, c.z = n.z, c.age = n.age;
+  ASSERT_EQ(register_candidate(c), 2);
+  zqrndm_script(std::vector<double>{0.1});
+  clscst(1.0, 0);
+  ASSERT_FALSE(CMBLNC.lresmp);
+  EXPECT_EQ(count_kind(-3), 1);
+  EXPECT_EQ(GENSTK.np, 1);
+  EXPECT_EQ(RESNUC.ibres, 11);
+  EXPECT_EQ(RESNUC.icres, 6);
+  ASSERT_EQ(CLSCCM.npclsc, 1);
+  EXPECT_EQ(CLSCCM.kpclsc[1], -3);
+  EXPECT_EQ(CLSCCM.kclscn[1], 1);
+  EXPECT_EQ(CLSCCM.kp2cls[1], 1);
+  EXPECT_EQ(CMBLNC.ibintr, 2);
+  EXPECT_EQ(count_of(unit(15), "failure"), 0);
+  expect_balanced(12, 6);
+}
+
 // (nn)+p, (np)+n and (np)+n again: one three-nucleon entry; two like
 // nucleons never form anything.
 TEST_F(Coalescence, EachSetIsEnteredOnce) {
