@@ -14,11 +14,15 @@
 // Values not above 5e-16 are written as 0. The tables are approximate: the
 // parton densities behind them are the program's stand-in densities.
 //
-// usage: gennunstab OUTPUT-FILE GENERATION-DATE
+// usage: gennunstab OUTPUT-FILE GENERATION-DATE [FIRST LAST]
 // (run where the data files are found, as a run finds them: ZQOPRO).
+// With FIRST and LAST only the records of points FIRST..LAST are written
+// (the header too when FIRST is 0), so that parts made at the same time
+// can be joined in order into the whole file.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "../neutrino/disxs.h"
@@ -43,6 +47,7 @@ constexpr double kGf2 = 1.16637e-5 * 1.16637e-5;  // G_F^2 (GeV^-4)
 constexpr double kHbarc2 = 0.389379e-27;          // (hbar c)^2 (cm2 GeV2)
 
 std::string out_file, gen_date;
+int first_point = 0, last_point = kPoints - 1;
 
 // Transport codes of the eight columns: CC nu_e, nu_mu, nu_tau, CC
 // anti-nu_e, anti-nu_mu, anti-nu_tau, NC nu, NC anti-nu.
@@ -121,8 +126,8 @@ void body() {
   nuevin(0);
   std::FILE* f = std::fopen(out_file.c_str(), "w");
   if (f == nullptr) zqabrt("GENNUNSTAB", "CANNOT WRITE " + out_file);
-  header(f);
-  for (int i = 0; i < kPoints; ++i) {
+  if (first_point == 0) header(f);
+  for (int i = first_point; i <= last_point; ++i) {
     const double e = std::pow(10.0, kA0 + kDa * i);
     std::fprintf(f, "* point %d\n", i);
     std::fprintf(f, "* E = %.6E GeV\n", e);
@@ -144,12 +149,20 @@ void body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: gennunstab OUTPUT-FILE GENERATION-DATE\n");
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: gennunstab OUTPUT-FILE GENERATION-DATE [FIRST LAST]\n");
     return 1;
   }
   out_file = argv[1];
   gen_date = argv[2];
+  if (argc == 5) {
+    first_point = std::atoi(argv[3]);
+    last_point = std::atoi(argv[4]);
+    if (first_point < 0 || last_point >= kPoints || first_point > last_point) {
+      std::fprintf(stderr, "gennunstab: points must satisfy 0 <= FIRST <= LAST <= %d\n", kPoints - 1);
+      return 1;
+    }
+  }
   int status = run_program(body);
   if (!close_all_units()) status = 1;
   return status;
