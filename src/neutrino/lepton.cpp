@@ -34,22 +34,8 @@ double sigch[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
 // back in the centre of mass.
 void store_two_body() {
   const Likncm& l = LIKNCM;
-  Ndnicm& d = NDNICM;
-  const double cth = 1.0 - l.omcslk;
-  const double sth = std::sqrt(std::max(l.omcslk * (1.0 + cth), 0.0));
-  double sfe = 0.0, cfe = 0.0;
-  sfecfe(sfe, cfe);
-  const double p[3] = {l.pcmolk * sth * cfe, l.pcmolk * sth * sfe, l.pcmolk * cth};
-  d.ncdcsc = 2;
-  d.kncdcs[1] = l.kllikn;
-  d.kncdcs[2] = l.kblikn;
-  d.irndni[1] = d.irndni[2] = 0;
-  d.etndni[1] = l.ecmlik;
-  d.etndni[2] = l.umlikn - l.ecmlik;
-  d.amndni[1] = PART.am[l.kllikn];
-  d.amndni[2] = PART.am[l.kblikn];
-  d.pxndni[1] = p[0], d.pyndni[1] = p[1], d.pzndni[1] = p[2];
-  d.pxndni[2] = -p[0], d.pyndni[2] = -p[1], d.pzndni[2] = -p[2];
+  back_to_back(l.kllikn, PART.am[l.kllikn], l.ecmlik, l.kblikn, PART.am[l.kblikn], l.umlikn - l.ecmlik, l.pcmolk,
+               l.omcslk);
 }
 
 // From the frame with z along the lepton to the caller's frame.

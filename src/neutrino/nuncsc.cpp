@@ -57,28 +57,6 @@ int choose_channel(int t) {
   return 7;
 }
 
-// Quasi-elastic two-body final state in the centre of mass, z along the
-// projectile.
-void quasi_elastic_pair() {
-  const Nikncm& n = NIKNCM;
-  Ndnicm& d = NDNICM;
-  const double cth = 1.0 - n.omcsnk;
-  const double sth = std::sqrt(std::max(n.omcsnk * (2.0 - n.omcsnk), 0.0));
-  double sfe = 0.0, cfe = 0.0;
-  sfecfe(sfe, cfe);
-  const double px = n.pcmonk * sth * cfe, py = n.pcmonk * sth * sfe, pz = n.pcmonk * cth;
-  d.ncdcsc = 2;
-  d.kncdcs[1] = n.klnikn;
-  d.kncdcs[2] = n.kbnikn;
-  d.irndni[1] = d.irndni[2] = 0;
-  d.etndni[1] = n.ecmlnk;
-  d.etndni[2] = n.umnikn - n.ecmlnk;
-  d.amndni[1] = PART.am[n.klnikn];
-  d.amndni[2] = PART.am[n.kbnikn];
-  d.pxndni[1] = px, d.pyndni[1] = py, d.pzndni[1] = pz;
-  d.pxndni[2] = -px, d.pyndni[2] = -py, d.pzndni[2] = -pz;
-}
-
 void quasi_elastic(int kproj, int& ismpln) {
   const Nikncm& n = NIKNCM;
   if (n.lnuxok && first_event) {
@@ -90,7 +68,8 @@ void quasi_elastic(int kproj, int& ismpln) {
     return;
   }
   doqenc(ismpln);
-  quasi_elastic_pair();
+  back_to_back(n.klnikn, PART.am[n.klnikn], n.ecmlnk, n.kbnikn, PART.am[n.kbnikn], n.umnikn - n.ecmlnk, n.pcmonk,
+               n.omcsnk);
 }
 
 // The channel's final state in NDNICM (centre of mass).

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "neutrino/frames.h"
 #include "neutrino/neutrino.h"
 #include "records/ndnicm.h"
 #include "records/nikncm.h"
@@ -211,26 +212,10 @@ void dorsnc(int& ismpln) {
   const double pl = std::sqrt(std::max((el - m) * (el + m), 0.0));
   n.ecmlnk = el;
   n.pcmonk = pl;
-  const double cth = (2.0 * el * p - m * m - q2) / (2.0 * pl * p);
-  n.omcsnk = 1.0 - cth;
-  const double sth = std::sqrt(std::max((1.0 - cth) * (1.0 + cth), 0.0));
-  double sfe = 0.0, cfe = 0.0;
-  sfecfe(sfe, cfe);
-  const double px = pl * sth * cfe, py = pl * sth * sfe, pz = pl * cth;
-  Ndnicm& d = NDNICM;
-  d.ncdcsc = 2;
-  d.kncdcs[1] = n.klnikn;
-  d.irndni[1] = 0;
-  d.etndni[1] = el;
-  d.amndni[1] = PART.am[n.klnikn];
-  d.pxndni[1] = px, d.pyndni[1] = py, d.pzndni[1] = pz;
+  n.omcsnk = 1.0 - (2.0 * el * p - m * m - q2) / (2.0 * pl * p);
   const int qd = PART.ich[n.ktnikn] - PART.ich[n.klnikn];
   n.kbnikn = kDelta0 - qd;
-  d.kncdcs[2] = n.kbnikn;
-  d.irndni[2] = 0;
-  d.etndni[2] = rs - el;
-  d.amndni[2] = w;
-  d.pxndni[2] = -px, d.pyndni[2] = -py, d.pzndni[2] = -pz;
+  back_to_back(n.klnikn, PART.am[n.klnikn], el, n.kbnikn, w, rs - el, pl, n.omcsnk);
 }
 
 }  // namespace zqora
