@@ -177,5 +177,37 @@ TEST_F(NuTablesTest, NoGeneratorAtAllIsSaidOnBothUnits) {
   EXPECT_NE(cap.out().find(lines), std::string::npos);
 }
 
+// The outside generator's layout: eight skipped records, the grid, two
+// more; per point deep-inelastic, resonance and charm with the neutral
+// current after each group of three flavours.
+TEST_F(NuTablesTest, OutsideGeneratorLayout) {
+  NIKNCM.lnuxok = true;
+  std::ofstream f(inst / "nuxstab.data");
+  for (int i = 0; i < 8; ++i) f << "* header " << i << "\n";
+  f << " -1.0 0.04\n* a\n* b\n";
+  for (int ie = 0; ie <= 160; ++ie) {
+    for (int ch : {3, 2, 4}) {
+      for (int it = 1; it <= 2; ++it) {
+        f << (it == 1 && ch == 3 ? " 1.0 1" : " 1");
+        for (int j = 1; j <= 8; ++j) f << " " << ch * 100 + it * 10 + j;
+        f << "\n";
+      }
+      f << "* skipped\n";
+    }
+    if (ie == 49) break;  // ends before the deep-inelastic records of point 50
+  }
+  f.close();
+  int iierr = -1;
+  nucsrd(false, iierr);
+  EXPECT_EQ(iierr, 0);
+  const Nuxsnc& x = NUXSNC;
+  EXPECT_DOUBLE_EQ(x.xsdscc(0, 1, 3), std::log10(312.0));  // nu_mu: second value
+  EXPECT_DOUBLE_EQ(x.xsdsnc(0, 1, 1), std::log10(314.0));  // NC nu: fourth value
+  EXPECT_DOUBLE_EQ(x.xsrscc(5, 2, 2), std::log10(225.0));  // anti-nu_e: fifth value
+  EXPECT_DOUBLE_EQ(x.xschnc(7, 2, 2), std::log10(428.0));  // NC anti-nu: eighth value
+  EXPECT_EQ(x.nedscc(1, 1), 49);
+  EXPECT_EQ(cap.out().find("Neutrino xsec file header"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zqtest
