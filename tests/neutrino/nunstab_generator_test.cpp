@@ -18,7 +18,7 @@ std::string block(const std::string& text, const std::string& from, const std::s
   return text.substr(a + 1, text.find('\n', b + 1) - a);
 }
 
-TEST(Nunstab, CommittedPointIsWhatTheGeneratorWrites) {
+TEST(Nunstab, LongRunningCommittedPointIsWhatTheGeneratorWrites) {
   TempDir dir;
   const std::string out = (dir / "part").string();
   const ChildResult r = run_test_driver(dir.path(), ZQORA_GENNUNSTAB, {out, "test", "32", "32"});
