@@ -13,6 +13,7 @@
 #include "nu_fixture.h"
 #include "records/comput.h"
 #include "records/nuinfo.h"
+#include "records/nuncom.h"
 #include "records/nurscm.h"
 #include "records/nuxsnc.h"
 
@@ -71,6 +72,9 @@ class NuTablesTest : public NuTest {
     NUXSNC = Nuxsnc{};
     NUINFO = Nuinfo{};
     NIKNCM.lnunok = NIKNCM.lnurok = true;
+    // The deep-inelastic options the generators start with.
+    Nuncom& nu = NUNCOM;
+    nu.ipdfid = 4, nu.iq2sam = 2, nu.ixcorr = 0, nu.if1cor = 0, nu.iq2exp = 2;
     dir_ = inst.path().string() + "/";
     CHCMPT.hfldir = dir_;
     COMPUT.kfldir = static_cast<int>(dir_.size());
