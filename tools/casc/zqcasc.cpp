@@ -11,6 +11,8 @@
 //
 //   zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S]
 //
+// and the starts inside the nucleus of zqcasc_starts.cpp (--nutape, --ncdcy).
+//
 // Built with the test suites only; not installed.
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "casc/starts.h"
 #include "events/events.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
@@ -236,13 +239,14 @@ void body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!parse(argc, argv)) {
-    std::fprintf(stderr, "%s\n", kUsage);
+  const bool starts = starts_named(argc, argv);
+  if (!(starts ? starts_parse(argc, argv) : parse(argc, argv))) {
+    std::fprintf(stderr, "%s\n", starts ? starts_usage() : kUsage);
     return 1;
   }
   trapfpe();
   f_setsig();
-  int status = run_program(body);
+  int status = run_program(starts ? starts_body : body);
   std::fflush(stdout);
   if (!zqora::close_all_units()) status = 1;
   if (too_many_resamples) status = 1;
