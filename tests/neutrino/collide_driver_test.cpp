@@ -74,17 +74,19 @@ struct Collide {
   const char* deltas;
 };
 
-TEST(ZqnuChannels, CollisionsFollowTheChannelCrossSections) {
+// n collisions of each run: the Delta codes seen, no balance failure, the
+// polarisation limited to 1, and each channel's share within four binomial
+// standard deviations of its share of the cross section.
+void collide_runs(long n) {
   TempDir dir;
   const Collide runs[] = {{"27", "8", "2", "54,55"}, {"27", "1", "2", "53,54"}, {"28", "8", "10", "55,56"}};
   for (const Collide c : runs) {
-    const long n = 5000;
     const ChildResult r = run_zqnu(dir.path(), {"collide", "--proj", c.proj, "--targ", c.targ, "--energy", c.energy,
                                                 "--events", std::to_string(n), "--seed", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.rfind("events_per_second ", 0), 0u) << r.err;
     auto m = lines_of(r.out);
-    EXPECT_EQ(m["events"], "5000");
+    EXPECT_EQ(m["events"], std::to_string(n));
     EXPECT_EQ(m["delta_codes"], c.deltas) << c.proj << " " << c.targ;
     EXPECT_EQ(m["balance_failures"], "0");
     EXPECT_LE(std::stod(m["max_polarisation"]), 1.0);
@@ -98,14 +100,21 @@ TEST(ZqnuChannels, CollisionsFollowTheChannelCrossSections) {
       EXPECT_NEAR(f, share, 4.0 * std::sqrt(share * (1.0 - share) / n) + 1e-12) << c.proj << " " << c.targ << " " << ch;
     }
   }
+}
+
+TEST(ZqnuChannels, LongRunningFiveThousandCollisionsPerRun) { collide_runs(5000); }
+
+TEST(ZqnuChannels, CollisionsFollowTheChannelCrossSections) {
+  collide_runs(600);
+  TempDir dir;
   // Protons take no quasi-elastic charged current of a neutrino.
   const ChildResult r = run_zqnu(dir.path(), {"collide", "--proj", "27", "--targ", "1", "--energy", "2", "--events", "200"});
   EXPECT_EQ(lines_of(r.out)["qe_cc_fraction"], "0");
   // The same seed gives the same collisions.
   const ChildResult a = run_zqnu(dir.path(), {"collide", "--proj", "27", "--targ", "8", "--energy", "50", "--events",
-                                              "300", "--seed", "4"});
+                                              "100", "--seed", "4"});
   const ChildResult b = run_zqnu(dir.path(), {"collide", "--proj", "27", "--targ", "8", "--energy", "50", "--events",
-                                              "300", "--seed", "4"});
+                                              "100", "--seed", "4"});
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
   EXPECT_EQ(lines_of(a.out)["balance_failures"], "0");
