@@ -167,7 +167,7 @@ double formation_time(const Collision& k, const Array<double, 1, 5>& taucms) {
 
 // Step 7: true when the comparison with the pending collision undoes it.
 bool undone_by_comparison(const Collision& k) {
-  const bool lgl = CHNGLB.lglcur;
+  const bool lgl = CHNGLB.lglnow;
   const int kf = k.o.kftflg;
   const bool same = k.c == k.cs;
   const bool both_qe = quasi_elastic(k.c) && quasi_elastic(k.cs);
@@ -332,7 +332,7 @@ void allowances(const Collision& k, double harftc, double crrftc) {
   Tmpnuc& t = TMPNUC;
   const Parnuc& p = PARNUC;
   int j = k.o.jftflg;
-  if (CHNGLB.lglcur && j > 3) j = 0;
+  if (CHNGLB.lglnow && j > 3) j = 0;
   else if (j > 3) j -= 3;
   const int n = p.npnuc;
   t.pafrft = 0, t.crrftp = t.crrftn = 1e30;
@@ -445,7 +445,7 @@ void crcnfg(int& icycl, int& nhole, double crrftc, double delftc, double decftc,
   k.delftc = delftc, k.decftc = decftc;
   k.dtaucr = formation_time(k, taucms);
   Tmpnuc& t = TMPNUC;
-  if (c == 10 && CHNGLB.lglcur) {
+  if (c == 10 && CHNGLB.lglnow) {
     t.nsavin = 0;
     NUCFLG.lftcac = false;
     return;

@@ -53,6 +53,4 @@ void bimnxt(bool& /*lbchck*/, bool& lblwbr) {
 
 void nwinxt(bool& /*lbchck*/, bool& /*ltrhlp*/) { NUCGE2.bimpct = 1e30; }
 
-void stiopr() {}
-
 }  // namespace zqora

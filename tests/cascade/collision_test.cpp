@@ -216,7 +216,7 @@ TEST_F(Configuration, CollisionsThatAlwaysStand) {
   for (const Case& k : cases) {
     SetUp();
     NUCFLG.iftflg = k.iftflg;
-    CHNGLB.lglcur = k.glauber;
+    CHNGLB.lglnow = k.glauber;
     NUCGII.nuscin[2] = k.nuscin;
     TMPNUC.nsavin = k.glauber ? 7 : 0;
     int icycl = 0, nhole = 0;
