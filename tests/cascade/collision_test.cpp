@@ -15,6 +15,7 @@
 #include "records/nucge.h"
 #include "records/nucgeo.h"
 #include "records/nucgii.h"
+#include "records/nnxinm.h"
 #include "records/nuclev.h"
 #include "records/nucpot.h"
 #include "records/parnuc.h"
@@ -382,6 +383,29 @@ TEST_F(FreeProton, StopsWithoutItsFlagOrWithUnknownModes) {
   INCPOT.lfpshf = true;
   INCPOT.ifpshf = 3;
   expect_abort([&] { call(); }, "NUCNUC", " UKNOWN IFPSHF");
+}
+
+// The draws in order: the in-medium angle (isotropic share), the optional
+// reversal of a like pair's angle (kept forward at 0.7), the exchange of
+// roles, then the azimuth as a rejection pair.
+TEST_F(FreeProton, DrawOrder) {
+  const Nnxinm saved = NNXINM;
+  NNXINM.fnnxim[1] = 0.5;  // isotropic share 0.25
+  INCPOT.lfpshf = true;
+  const double script[] = {0.1, 0.7, 0.3, 0.75, 0.5};
+  zqrndm_script(script);
+  call();
+  NNXINM = saved;
+  EXPECT_EQ(zqrndm_script_left(), 0);
+  ASSERT_FALSE(ltrnxt);
+  EXPECT_EQ(NUCGII.inindx, 2);  // 0.3 < 0.5: the roles exchanged
+  // cos = 2 (0.1 / 0.25) - 1 = -0.2, folded forward to 0.2; azimuth 0
+  // from r1 = 0.5, r2 = 0: the first nucleon in the x-z plane.
+  const double m = PART.am[1], e = RESNUC.eres, pz = RESNUC.pzres;
+  const double umo = std::sqrt(e * e - pz * pz);
+  const double pcm = std::sqrt(umo * umo / 4 - m * m);
+  EXPECT_NEAR(PARNUC.pxnucl[1], pcm * std::sqrt(1 - 0.04), 1e-9);
+  EXPECT_NEAR(PARNUC.pynucl[1], 0.0, 1e-12);
 }
 
 TEST_F(FreeProton, IterativeModesKeepTheFreeKinematics) {
