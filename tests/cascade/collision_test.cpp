@@ -181,6 +181,7 @@ TEST_F(Configuration, FirstCollisionIsDeferredAndRestored) {
   int icycl = 0, nhole = 0;
   svcnfg(icycl, nhole);
   apply(1, icycl, nhole);
+  NUCLEV.nprnuc[2] = 0;  // no shell levels here for the restore to book
   const std::vector<double> energies = {PARNUC.ennuc[1], PARNUC.ennuc[2]};
   crcnfg(icycl, nhole, 0, 0, 0, 0, taucms);
   EXPECT_TRUE(NUCFLG.lftcac);

@@ -57,7 +57,7 @@ inline Routine routine_for(int kprin) {
 inline void fresh_event(bool holes) {
   const int ipt = CURRPT.iptcur;
   Nucgii& h = NUCGII;
-  nclvin();
+  if (!NUCFLG.lpnncl[ipt]) nclvin();
   h.nuscin[ipt] = 0, h.nhlexp[ipt] = 0, h.ekfexp[ipt] = 0;
   h.rhoexp(1, ipt) = h.rhoexp(2, ipt) = 0;
   h.inindx = 1;
