@@ -51,24 +51,37 @@ struct FreeNucleon : ::testing::Test {
   double wee = 1, erecmn = 1;
   bool lbimpc = true, ltrnxt = false;
 
-  // kp with kinetic energy t along z on a nucleon kt at rest.
-  void prepare(int kp, int kt, double t, bool elastic) {
-    if (PAPROP.am[1] <= 0) derive_paprop();  // the angular laws read the transport table
+  // The records as the test found them go back at the end: later tests in
+  // the same process must not see a collision's leftovers.
+  const Currpt currpt = CURRPT;
+  const Nucge2 nucge2 = NUCGE2;
+  const Nucge3 nucge3 = NUCGE3;
+  void TearDown() override {
+    prepare_records();
+    CURRPT = currpt, NUCGE2 = nucge2, NUCGE3 = nucge3;
+  }
+  static void prepare_records() {
     PARNUC = Parnuc{};
     NUCGII = Nucgii{};
     TMPNUC = Tmpnuc{};
     TMPLEV = Tmplev{};
     NUCFLG = Nucflg{};
     INCPOT = Incpot{};
-    NUCGE2 = Nucge2{};
-    NUCGE3 = Nucge3{};
     NUCGEO = Nucgeo{};
     NUCPOT = Nucpot{};
     NUCLEV = Nuclev{};
     RESNUC = Resnuc{};
     CHNGLB = Chnglb{};
-    CURRPT.iptcur = 2;
     clear_capacity();
+  }
+
+  // kp with kinetic energy t along z on a nucleon kt at rest.
+  void prepare(int kp, int kt, double t, bool elastic) {
+    if (PAPROP.am[1] <= 0) derive_paprop();  // the angular laws read the transport table
+    prepare_records();
+    NUCGE2 = Nucge2{};
+    NUCGE3 = Nucge3{};
+    CURRPT.iptcur = 2;
     NUCFLG.lpnncl[2] = true;
     (elastic ? NUCFLG.lelstc : NUCFLG.lchexc) = true;
     const double m = PART.am[kp], p = std::sqrt(t * (t + 2 * m));
