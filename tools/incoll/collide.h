@@ -5,7 +5,10 @@
 // "name value" lines.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -30,6 +33,7 @@ namespace zqora::incoll_probe {
 
 struct CollideOptions {
   int proj = 1, targ = 1, events = 1000, iftflg = 0;
+  bool exchange = false;  // the charge-exchange channel, else elastic
   double ekin = 0, eexany = 0, radius = 0;
   bool holes = false, lftcur = false, iftflg_given = false;
 };
@@ -39,7 +43,8 @@ struct Tally {
   int events = 0, accepted = 0, rejected = 0, deferred = 0;
   double products = 0, holes = 0, cycles = 0;
   double max_e = 0, max_p = 0;
-  int charge = 0, baryon = 0, exchanges = 0;
+  int charge = 0, baryon = 0, strangeness = 0, exchanges = 0;
+  std::map<std::pair<int, int>, int> channels;  // codes of the two products
   int defer_faults = 0;
   std::vector<double> t;  // |t| of the projectile-like nucleon
 };
@@ -48,8 +53,21 @@ using Routine = void (*)(int&, int&, double&, double&, bool&, int&, int&, int&, 
 
 // The routine the family table selects for the channel flag set.
 inline Routine routine_for(int kprin) {
-  if (PART.iptype[kprin] == 1 && NUCFLG.lelstc) return nucnuc;
-  return nullptr;
+  switch (PART.iptype[kprin]) {
+    case 1: return NUCFLG.lelstc ? nucnuc : nullptr;
+    case 2: return ancnuc;
+    case 4: return kaonuc;
+    case 5: return kbanuc;
+    case 25: return rsnnuc;
+    default: return nullptr;
+  }
+}
+
+// Strangeness of the kaon family codes (the products these routines make).
+inline int strangeness_of(int code) {
+  if (code == 15 || code == 24) return 1;
+  if (code == 16 || code == 25) return -1;
+  return 0;
 }
 
 // A fresh event: no holes, no collision records, an empty list; with
@@ -106,7 +124,10 @@ inline bool set_pair(int kp, int kt, double t, const CollisionPoint& c, double r
   if (single) g3.bndnuc = 0;
   const double m = PART.am[kp];
   g.ekewll = g.ekecon = t;
-  g.vprwll = single ? 0.0 : -NUCPOT.vptbpr[bin];
+  // Only a nucleon sees the tabulated nucleon well at the entry point.
+  const bool nucleon = kp == 1 || kp == 8;
+  g.vprwll = single || !nucleon ? 0.0 : -NUCPOT.vptbpr[bin];
+  if (!nucleon) n.ekfpro[ipt] = 0;
   g.pprwll = g.pnucco = std::sqrt(t * (t + 2 * m));
   g.pxproj = g.pyproj = 0, g.pzproj = g.pprwll;
   g.cximpc = g.cyimpc = 0, g.czimpc = 1;
@@ -220,7 +241,7 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   const int ipt = CURRPT.iptcur;
   const bool single = NUCFLG.lpnncl[ipt];
   NUCFLG.clear_channels();
-  NUCFLG.lelstc = true;
+  (o.exchange ? NUCFLG.lchexc : NUCFLG.lelstc) = true;
   NUCFLG.lftcur = o.lftcur;
   int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
   if (o.lftcur) svcnfg(icycl, nhole);
@@ -229,6 +250,7 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   bool lbimpc = true, ltrnxt = false;
   const Pair w = pair_now();
   const int charge0 = PART.ich[o.proj] + PART.ich[o.targ], baryon0 = PART.ibar[o.proj] + PART.ibar[o.targ];
+  const int strange0 = strangeness_of(o.proj);
   Routine r = routine_for(o.proj);
   ++t.events;
   r(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
@@ -249,13 +271,15 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   t.holes += nhole;
   t.cycles += icycl;
   double e = 0, x = 0, y = 0, z = 0;
-  int q = 0, b = 0;
+  int q = 0, b = 0, st = 0;
   for (int k = 1; k <= p.npnuc; ++k) {
     e += p.ennuc[k], x += p.pxnucl[k], y += p.pynucl[k], z += p.pznucl[k];
-    q += PART.ich[p.kpnucl[k]], b += PART.ibar[p.kpnucl[k]];
+    q += PART.ich[p.kpnucl[k]], b += PART.ibar[p.kpnucl[k]], st += strangeness_of(p.kpnucl[k]);
   }
   if (q != charge0) ++t.charge;
   if (b != baryon0) ++t.baryon;
+  if (st != strange0) ++t.strangeness;
+  if (p.npnuc >= 2) ++t.channels[{p.kpnucl[1], p.kpnucl[2]}];
   const bool keeps_p = single || (!INCPOT.linvar && std::abs(INCPOT.iinvar) % 1000000 == 0);
   if (single) t.max_e = std::fmax(t.max_e, std::abs(e - w.e) / w.e);
   const double pm = std::sqrt(w.px * w.px + w.py * w.py + w.pz * w.pz);
@@ -286,10 +310,16 @@ void collide(const CollideOptions& o, Put put) {
   put("max_momentum_error", keeps_p ? t.max_p : -1.0);
   put("charge_violations", t.charge);
   put("baryon_violations", t.baryon);
+  put("strangeness_violations", t.strangeness);
   put("elastic_slope_GeV-2", slope(t.t));
   put("exchange_fraction", t.exchanges / na);
   if (o.lftcur) put("deferred_fraction", t.events ? static_cast<double>(t.deferred) / t.events : 0.0);
   put("outcome_faults", t.defer_faults);
+  // The product channels, most frequent first.
+  std::vector<std::pair<int, std::pair<int, int>>> ch;
+  for (const auto& [codes, n] : t.channels) ch.push_back({-n, codes});
+  std::sort(ch.begin(), ch.end());
+  for (const auto& [n, codes] : ch) std::printf("channel %d %d %.6g\n", codes.first, codes.second, -n / na);
 }
 
 }  // namespace zqora::incoll_probe

@@ -20,7 +20,7 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el [--events N] [--holes]
+//     collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]
 //             [--eexany E] [--lftcur --iftflg W]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
@@ -56,7 +56,7 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el [--events N] [--holes]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]\n"
     "                        [--eexany E] [--lftcur --iftflg W]";
 
 struct Setting {
@@ -282,13 +282,16 @@ bool global_option(std::string_view key, std::string_view val) {
 
 bool collide_option(std::string_view key, std::string_view val) {
   incoll_probe::CollideOptions& c = opt.collide;
-  if (key == "--proj") return read_int(val, 1, 8, c.proj);
+  if (key == "--proj") return read_int(val, 1, 64, c.proj);
   if (key == "--targ") return read_int(val, 1, 8, c.targ);
   if (key == "--ekin") return read_real(val, 0.0, 1e4, c.ekin);
   if (key == "--events") return read_int(val, 1, 10000000, c.events);
   if (key == "--eexany") return read_real(val, 0.0, 1.0, c.eexany);
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
-  if (key == "--channel") return opt.channel = val == "el";
+  if (key == "--channel") {
+    c.exchange = val == "cx";
+    return opt.channel = val == "el" || val == "cx";
+  }
   return false;
 }
 
@@ -323,9 +326,12 @@ bool valid() {
   if (opt.sub == "nn") return opt.ekin > 0 && (opt.code == 1 || opt.code == 8) && nucleon_targ;
   if (opt.sub == "collide") {
     const incoll_probe::CollideOptions& c = opt.collide;
-    const bool nucleons = (c.proj == 1 || c.proj == 8) && (c.targ == 1 || c.targ == 8);
+    const bool nucleon_proj = c.proj == 1 || c.proj == 8;
+    // Antinucleons, kaons and antikaons besides the nucleons.
+    const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || c.proj == 16 || c.proj == 25;
+    const bool served = nucleon_proj ? !c.exchange : other;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
-    return nucleons && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
+    return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
   }
   const bool pion = opt.code == 13 || opt.code == 14 || opt.code == 23;
   return pion && nucleon_targ && (opt.ekin > 0 || opt.have_scan);
