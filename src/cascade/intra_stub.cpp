@@ -51,8 +51,6 @@ void bimnxt(bool& /*lbchck*/, bool& lblwbr) {
   NUCGE2.bimpct = 1e30;
 }
 
-void nwinxt(bool& /*lbchck*/, bool& /*ltrhlp*/) { NUCGE2.bimpct = 1e30; }
-
 void stiopr() {}
 
 }  // namespace zqora

@@ -18,6 +18,12 @@ struct Tmpnuc {
   int nprnsv = 0;                    // nucleons of the saved collision list
   Array<int, 1, 260> iprnsv{}, jprnsv{};  // their kind and level
   bool nsavin = false;  // a nucleus configuration is saved
+  // The members the tracking adds: the hole and formation quantities of
+  // the accepted collision kept for its undo, and the age limit of the
+  // fast-cascade mode (fm/c).
+  double rhmnft = 0, rhcmft = 0, rhexft = 0, pafrft = 0;
+  double crrftp = 1e30, crrftn = 1e30;
+  double agtrgt = 1e30;
 };
 inline Tmpnuc TMPNUC;
 
