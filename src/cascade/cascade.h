@@ -89,7 +89,7 @@ struct NwiselDiagnostics {
   double last_ghost_steptt_factor = 0;  // factor on the walked path of the last smearing walk
   long leaves = 0;                  // particles that left the nucleus
   double matter_path = 0;           // path walked in bins with nucleons, last nwisel call
-  double first_path = -1;           // that path up to its first candidate collision (-1: none)
+  double first_path = -1;           // that path up to its first accepted collision (-1: none)
 };
 NwiselDiagnostics& nwisel_diagnostics();
 // Test only: stepping and pair cross sections fixed at sigma_fm2 (fm^2, pure

@@ -60,7 +60,7 @@ constexpr double kTiny = 5e-16;
 constexpr double kMbToFm2 = 0.1;
 constexpr long kLoopBound = 100000;    // passes of a relocation or walk loop
 constexpr int kCaptureRedraws = 1000;  // redraws of a capture point
-constexpr long kStepBound = 10000000;  // transitions of one tracking call
+constexpr long kStepBound = 1000000;  // transitions of one tracking call
 
 // Where the tracking goes next.
 enum class Go { path, radii, stepping, loop, ghost_end, collide, refused, leave, leave_far, done };
@@ -95,6 +95,7 @@ struct Track {
   int isfcls = 1, isftrs = 1, iswave = 0;
   bool lmoved = false;  // the particle was placed at the candidate point
   double eref = 0;      // E + V of the current path
+  double cand_path = 0;  // path in matter up to the candidate point
 };
 
 Track t;
@@ -782,7 +783,6 @@ Go forbidden_walk(bool& ltrppd, double e) {
 // Steps 21-24: attempt count, the bin check, direction and plane.
 Go path_start(bool& ltrppd) {
   ++t.ic2000;
-  if (t.ic2000 > kLoopBound) return trap_at_bound(ltrppd);
   if (t.ic2000 >= 21 && !t.ltnnou && (pion() || antikaon() || antinucleon())) {
     // R5: given up as a moving particle.
     if (pion() && t.nactot < 2) {
@@ -1598,7 +1598,7 @@ Go collide(bool& ltrppd, double seglen) {
     NUCGE2.sbused += t.sbmfp;
     NUCGE2.sbres = t.sbbin - NUCGE2.sbused;
     t.sdres = t.sdbin * NUCGE2.sbres / std::max(t.sbbin, 1e-30);
-    if (diag.first_path < 0.0) diag.first_path = diag.matter_path - seglen + t.dcuuse;
+    t.cand_path = diag.matter_path - seglen + t.dcuuse;
   }
   NUCFLG.lrsdcy = false;
   if (!choose_partner_kind(ltrppd)) return Go::done;
@@ -1685,6 +1685,7 @@ Go collide(bool& ltrppd, double seglen) {
   if (!NUCFLG.lrsdcy) one_nucleon_channel();
   save_for_undo();
   if (t.lpicpt) ++diag.captures;
+  if (diag.first_path < 0.0 && !t.lpicpt) diag.first_path = t.cand_path;
   return Go::done;
 }
 

@@ -357,6 +357,7 @@ void place_particle(double t_kin) {
 struct Tally {
   long collisions = 0, left = 0, trapped = 0, captured = 0, decays = 0;
   long first_collisions = 0, pip_abs = 0, pip_neutron_first = 0;
+  long two_nucleon = 0, three_nucleon = 0, one_nucleon = 0, strangeness_exchange = 0, annihilation = 0;
   double path_sum = 0;
   bool exit_outside = true;
 };
@@ -390,6 +391,11 @@ void one_event(Tally& y, double t_kin) {
   } else {
     ++y.collisions;
   }
+  const int n = NUCGEO.ntargt[2];
+  if (!ltrppd && d.leaves == left0) {
+    y.one_nucleon += n == 1, y.two_nucleon += n == 2, y.three_nucleon += n == 3;
+    y.strangeness_exchange += NUCFLG.lstexc, y.annihilation += NUCFLG.lannhl;
+  }
   if (opt.code == 13 && NUCFLG.lprabs && NUCGEO.ntargt[2] >= 2) {
     ++y.pip_abs;
     if (NUCGEO.knucij(1, 2) == 8) ++y.pip_neutron_first;
@@ -421,6 +427,13 @@ void track() {
   put("bound_hits", d.bound_hits);
   put("partner_neutron_first", y.pip_abs > 0 ? static_cast<double>(y.pip_neutron_first) / y.pip_abs : 0.0);
   put("proton_free_capture_bins", d.proton_free_capture_bins);
+  put("one_nucleon", y.one_nucleon);
+  put("two_nucleon", y.two_nucleon);
+  put("three_nucleon", y.three_nucleon);
+  put("strangeness_exchange", y.strangeness_exchange);
+  put("annihilation", y.annihilation);
+  put("refusals", d.refusals);
+  put("max_sigmar", d.max_sigmar);
 }
 
 constexpr const char* kUsage =
