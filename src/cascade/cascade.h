@@ -95,8 +95,9 @@ NwiselDiagnostics& nwisel_diagnostics();
 // Test only: stepping and pair cross sections fixed at sigma_fm2 (fm^2, pure
 // elastic) in place of the in-medium ones; a negative value restores them.
 void nwisel_fixed_sigma(double sigma_fm2);
-// Start-inside set-up of the current particle.
-void stiopr();
+// Records the reaction-frame rotation and the given entry point of an ion
+// projectile in IOPRCM; kproj is not used (cascade/htncsw.cpp).
+void stiopr(int kproj = 0);
 // The absorption point of a photon (NUCGE3 kprin 7) in the current
 // nucleus, the radial bins weighted by brprot brneut rho_p^powpro
 // rho_n^powneu per unit volume, with the collision geometry, the local

@@ -51,6 +51,5 @@ void bimnxt(bool& /*lbchck*/, bool& lblwbr) {
   NUCGE2.bimpct = 1e30;
 }
 
-void stiopr() {}
 
 }  // namespace zqora

@@ -83,7 +83,7 @@ struct Track {
   double gllncr = 0;
   bool lescfr = false, lghost = false, ltnnou = false, lpicpt = false, lprblm = false, llmdbr = false;
   bool lrelax = false, lstrtr = false, lcblob = false, lnwnxt = false, lg2100 = false, lg4700 = false;
-  bool lrcfst = false, lfscmp = true, lglnow = false;
+  bool lrcfst = false, lfscmp = true;
   int ighost = 0, ic2000 = 0, ic2100 = 0, ntrial = 0, ntripf = 0, mssfbn = 0;
   int jftflg = 0, junrhf = 0, jrhfl1 = 0, krhfl1 = 0, mrhfl1 = 0, nrhfl1 = 0;
   bool lrheff = true;
@@ -192,8 +192,7 @@ void clear_call_state(int ikn, bool& ltrppd, double ethres) {
   decode_options();
   TMPNUC.crrftp = TMPNUC.crrftn = 1e30, TMPNUC.pafrft = 0;
   NUCFLG.lftcac = NUCFLG.lprabs = NUCFLG.lqecur = false;
-  CHNGLB.lglcur = false;
-  t.lglnow = false;
+  CHNGLB.lglcur = CHNGLB.lglnow = CHNGLB.lcronn = false;
   t.gllncr = 0;
   PAREVT.lmlccr = false;
   t.lfrmck = ikn < 0;
@@ -941,10 +940,10 @@ void phases_grow(double len) {
 bool time_passes(double len) {
   t.gllncr -= len;
   t.dltage += len / std::max(t.betgvn, 1e-300);
-  t.lglnow = CHNGLB.lglcur && t.gllncr > 0.0;
+  CHNGLB.lglnow = CHNGLB.lglcur && t.gllncr > 0.0;
   age_update();
   const double age = PARNUC.agenuc[t.ikpmx];
-  if (NUCFLG.lftcac && age >= TMPNUC.agtrgt && !t.lglnow) {
+  if (NUCFLG.lftcac && age >= TMPNUC.agtrgt && !CHNGLB.lglnow) {
     TMPNUC.agtrgt = std::min(TMPNUC.agtrgt, 0.999999999999999 * age);
     NUCGEO.ntargt[ipt()] = -1000;
     return true;

@@ -419,6 +419,7 @@ TEST_F(Virnak, AfterACollisionInANucleus) {
   const int ievpre = NUCGE3.ievpre;
   EXPECT_FALSE(after_collision(s));
   EXPECT_EQ(NUCGE3.ievpre, ievpre - 1);
+  c.nsclsc = 1;  // the pass that ran moved it on; the next one runs again
   EXPECT_FALSE(after_collision(s));
   EXPECT_EQ(NUCGE3.ievpre, ievpre - 1);
   c = Clsccm{};

@@ -32,6 +32,19 @@
 //       along +x brought to its entry point; the Coulomb strength, entry
 //       radius, focusing factor, largest impact parameter and how well the
 //       entry point lies on the orbit.
+//
+//   zqintra glauber --A A --Z Z --code KP --plab P --events N [--uniform]
+//                   [--length L] [--seed S]
+//       N Glauber configurations of projectile KP (a transport code) of
+//       momentum P GeV/c on the nucleus (A, Z), as tools/intra/glauber_probe.h
+//       builds them (--uniform: uniform proton and neutron densities inside
+//       the table radius; --length: the Glauber length at entry, L fm, in
+//       place of the projectile's own): the means of the hit nucleons, of
+//       the collision points found and of their expected number along the
+//       straight path, the sea pairs and their flavours, the clusters
+//       removed, the valence clusters short of mass, and the counts of
+//       configurations that break the x sum, the list counts or the
+//       cluster thresholds.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -440,6 +453,7 @@ constexpr const char* kUsage =
     "usage: zqintra funcs [--seed S]\n"
     "       zqintra path --A A --Z Z --code KP --ekin T --b B [--uniform] [--v0 V] [--straight] [--seed S]\n"
     "       zqintra coulomb --A A --Z Z --code KP --ekin T --b B [--seed S]\n"
+    "       zqintra glauber --A A --Z Z --code KP --plab P --events N [--uniform] [--length L] [--seed S]\n"
     "       zqintra track --A A --Z Z --code KP (--ekin T | --rest) --events N [--uniform] [--sigma S]\n"
     "                     [--start centre|random] [--refuse] [--seed S]\n";
 
@@ -532,7 +546,10 @@ bool parse_track_command(int argc, char** argv) {
 
 }  // namespace
 
+int glauber_command(int argc, char** argv);
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "glauber") return glauber_command(argc - 2, argv + 2);
   if (argc < 2) return usage();
   const std::string_view cmd = argv[1];
   void (*run)() = nullptr;
