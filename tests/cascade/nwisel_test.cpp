@@ -22,6 +22,7 @@
 #include "records/nucgeo.h"
 #include "records/nucgii.h"
 #include "records/parnuc.h"
+#include "records/tmplev.h"
 #include "records/part.h"
 #include "runtime/random.h"
 #include "support/capture.h"
@@ -192,6 +193,50 @@ TEST_F(NwiselCarbon, RefusalsStartGhostPaths) {
   ASSERT_GE(refusals, 560) << "trapped " << trapped << " ntargt " << zqora::NUCGEO.ntargt[2] << " bound "
                            << d.bound_hits << " leaves " << d.leaves;
   EXPECT_EQ(ghosts, 1 + (refusals - 401) / 151);
+}
+
+
+// A bound proton whose path enters the nucleons below its escape threshold
+// is handed back trapped by nwisel.
+TEST_F(NwiselCarbon, BoundNucleonBelowThresholdIsTrapped) {
+  place(1, -0.002, 1.0, kSide);
+  bool check = false, trapped = false;
+  zqora::nwisel(1, check, trapped, 0.0);
+  EXPECT_TRUE(trapped);
+}
+
+// In fast-cascade mode a continuation that reaches the age limit stops the
+// tracking with ntargt -1000 and keeps the limit below the age.
+TEST_F(NwiselCarbon, FastCascadeAgeLimit) {
+  place(8, 0.1, 1.0, kSide);
+  bool check = false, trapped = false;
+  zqora::nwisel(1, check, trapped, 0.0);
+  ASSERT_FALSE(trapped);
+  ASSERT_GE(zqora::NUCGEO.ntargt[2], 1);
+  zqora::NUCFLG.lftcac = true;
+  zqora::TMPNUC.agtrgt = 1e-6;
+  zqora::nwinxt(check, trapped);
+  EXPECT_EQ(zqora::NUCGEO.ntargt[2], -1000);
+  EXPECT_LE(zqora::TMPNUC.agtrgt, 0.999999999999999 * zqora::PARNUC.agenuc[1]);
+  zqora::NUCFLG.lftcac = false;
+  zqora::TMPNUC.agtrgt = 1e30;
+}
+
+// A photon on the outermost Coulomb bin with a long free path leaves at
+// once, 0.001 fm beyond the bin.
+TEST_F(NwiselCarbon, NeutralParticleFarOutLeavesAtOnce) {
+  place(8, 0.1, 1.0, kOut);
+  zqora::Parnuc& s = zqora::PARNUC;
+  const int nc = zqora::NCSFTA.mcsfbn[2];
+  s.kpnucl[1] = 7;
+  zqora::NUCGE3.kprin = 7;
+  s.isfnuc[1] = nc;
+  s.xstnuc[1] = s.rstnuc[1] = zqora::radtbb(nc) - 0.01;
+  s.freepa[1] = 200.0;
+  bool check = false, trapped = false;
+  zqora::nwisel(1, check, trapped, 0.0);
+  EXPECT_FALSE(trapped);
+  EXPECT_DOUBLE_EQ(zqora::NUCGE2.bimpct, zqora::radtbb(nc) + 0.001);
 }
 
 }  // namespace
