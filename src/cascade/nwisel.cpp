@@ -729,12 +729,14 @@ Go forbidden_walk(bool& ltrppd, double e) {
         NUCGEO.ntargt[ipt()] = -1000;
         return Go::done;
       }
-      const bool nucleon = PNTFLG.lnclns && is_nucleon_code(NUCGE3.kprin);
-      if (e <= m) {
-        ltrppd = true;  // the relocation's other case would follow; it ends trapped here
-        return Go::done;
+      const bool nucleon = is_nucleon_code(NUCGE3.kprin);
+      if (e <= m && !nucleon && t.ekat00 > 0.0) {
+        // The relocation loop in its other case: placed where it fits, or
+        // outside, or trapped.
+        t.ic2100 = 1001, t.lprblm = true, t.lg2100 = true;
+        return relocate(ltrppd) ? Go::done : Go::path;
       }
-      if (nucleon) {
+      if (e <= m || nucleon) {
         ltrppd = true;
         return Go::done;
       }
@@ -978,7 +980,7 @@ bool long_walk(bool& ltrppd) {
   const double big_r = radtbb(mcs());
   t.lghost = t.llmdbr = true;
   Parnuc& s = PARNUC;
-  if (pion() || antikaon() || (antinucleon() && t.ighost <= 2)) s.agenuc[t.ikpmx] = std::min(s.agenuc[t.ikpmx], 200 * big_r);
+  if ((pion() || antikaon() || antinucleon()) && t.ighost <= 2) s.agenuc[t.ikpmx] = std::min(s.agenuc[t.ikpmx], 200 * big_r);
   if (!t.lnwnxt && ((s.agenuc[t.ikpmx] > 1000 * big_r && t.ekat00 > 0.0 && (t.ighost >= 1 || t.nactot < 6)) || t.ltnnou)) {
     ltrppd = true;
     return true;
@@ -1042,7 +1044,7 @@ Go loop_pass(bool& ltrppd) {
   if (time_passes(t.dcurbn)) return Go::done;
   if (!moving_in() && t.isfout < NUCSFT.isfint) return Go::leave;
   t.sbmfp -= t.sbcom;
-  if (LBRCTR.rgiven > t.radncl && NUCGE2.bimptr > t.radout && !moving_in() && !t.lstrtr && !ltrppd) t.lescfr = true;
+  if (LBRCTR.rgiven > t.radncl && NUCGE2.bimptr > t.radout && !moving_in() && !t.lstrtr && !t.ltrprc) t.lescfr = true;
   return Go::loop;
 }
 
