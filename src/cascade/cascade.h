@@ -113,6 +113,8 @@ int resonance_slot();
 bool collision_record_room(int ipt);
 bool participant_room(int n);
 bool hole_room(int n);
+// Any other record: ok, or the event flagged with its name.
+bool record_room(bool ok, const char* record);
 bool ion_nucleon_room(int n);
 // The record whose capacity an allocator refused since the last clear, or
 // nullptr; cleared at the start of every event.

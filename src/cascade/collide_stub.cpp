@@ -7,14 +7,12 @@
 #include <cmath>
 
 #include "cascade/cascade.h"
-#include "records/array.h"
 #include "records/currpt.h"
 #include "records/nucge.h"
 #include "records/nucgeo.h"
 #include "records/parnuc.h"
 #include "records/part.h"
 #include "records/pntrsn.h"
-#include "records/tmplev.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
 
@@ -84,10 +82,6 @@ void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
   ++icycl;
 }
 
-// The list and counts saved before a collision.
-int saved_npnuc = 0, saved_icycl = 0, saved_nhole = 0;
-Array<int, 1, MXPNUC> saved_kpnucl{};
-
 }  // namespace
 
 #define ZQORA_ELASTIC_STANDIN(name)                                                                              \
@@ -95,7 +89,6 @@ Array<int, 1, MXPNUC> saved_kpnucl{};
             int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt) {        \
     elastic(ikpmx, krflin, icycl, ltrnxt);                                                                       \
   }
-ZQORA_ELASTIC_STANDIN(nucnuc)
 ZQORA_ELASTIC_STANDIN(ancnuc)
 ZQORA_ELASTIC_STANDIN(anncan)
 ZQORA_ELASTIC_STANDIN(pioabs)
@@ -117,20 +110,6 @@ void nuncln(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& 
             int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt,
             bool /*lntape*/) {
   elastic(ikpmx, krflin, icycl, ltrnxt);
-}
-
-void svcnfg(int icycl, int nhole) {
-  const Parnuc& p = PARNUC;
-  saved_npnuc = p.npnuc, saved_icycl = icycl, saved_nhole = nhole;
-  for (int k = 1; k <= p.npnuc; ++k) saved_kpnucl[k] = p.kpnucl[k];
-  TMPNUC.nsavin = true;
-}
-
-void prcnfg(int& icycl, int& nhole) {
-  Parnuc& p = PARNUC;
-  p.npnuc = saved_npnuc, icycl = saved_icycl, nhole = saved_nhole;
-  for (int k = 1; k <= p.npnuc; ++k) p.kpnucl[k] = saved_kpnucl[k];
-  TMPNUC.nsavin = false;
 }
 
 void unsrsn(int /*mode*/) { PNTRSN.lpntrs = false; }

@@ -188,7 +188,7 @@ void clear_call_state(int ikn, bool& ltrppd, double ethres) {
   t.lnwnxt = t.lg2100 = t.lg4700 = t.lrcfst = false;
   t.lfscmp = true;
   t.ntrial = t.ntripf = t.ic2000 = 0;
-  TMPNUC.nsavin = false;
+  TMPNUC.nsavin = 0;
   decode_options();
   TMPNUC.crrftp = TMPNUC.crrftn = 1e30, TMPNUC.pafrft = 0;
   NUCFLG.lftcac = NUCFLG.lprabs = NUCFLG.lqecur = false;

@@ -320,7 +320,7 @@ void fresh_nucleus() {
   h.agexin(0, 2) = h.agexin(1, 2) = 0.0;
   NUCFLG.clear_channels();
   NUCGEO.ntargt[2] = 0;
-  TMPNUC.nsavin = false;
+  TMPNUC.nsavin = 0;
 }
 
 // A point drawn from the nucleon density of the tables.
