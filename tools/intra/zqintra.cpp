@@ -492,6 +492,18 @@ bool parse_real(std::string_view text, double lo, double hi, double& out) {
   return true;
 }
 
+// The options path, coulomb and track share: true when key is one of
+// them, with ok telling whether its value was good.
+bool parse_nucleus_option(std::string_view key, std::string_view val, bool& ok) {
+  if (key == "--A") ok = parse_int(val, 2, 300, opt.a);
+  else if (key == "--Z") ok = parse_int(val, 1, 120, opt.z);
+  else if (key == "--code") ok = parse_int(val, -6, 64, opt.code);
+  else if (key == "--ekin") ok = parse_real(val, 1e-6, 1e4, opt.ekin);
+  else if (key == "--seed") ok = parse_seed(val);
+  else return false;
+  return true;
+}
+
 // The options of path (coulomb: no --uniform, --v0, --straight).
 bool parse_track(int argc, char** argv, bool is_path) {
   for (int i = 2; i < argc; ++i) {
@@ -507,12 +519,8 @@ bool parse_track(int argc, char** argv, bool is_path) {
     if (i + 1 >= argc) return false;
     const std::string_view val = argv[++i];
     bool ok = false;
-    if (key == "--A") ok = parse_int(val, 2, 300, opt.a);
-    else if (key == "--Z") ok = parse_int(val, 1, 120, opt.z);
-    else if (key == "--code") ok = parse_int(val, -6, 64, opt.code);
-    else if (key == "--ekin") ok = parse_real(val, 1e-6, 1e4, opt.ekin);
-    else if (key == "--b") ok = parse_real(val, 0.0, 1e3, opt.b);
-    else if (key == "--seed") ok = parse_seed(val);
+    if (parse_nucleus_option(key, val, ok)) {
+    } else if (key == "--b") ok = parse_real(val, 0.0, 1e3, opt.b);
     else if (is_path && key == "--v0") ok = opt.have_v0 = parse_real(val, -1.0, 1.0, opt.v0);
     if (!ok) return false;
   }
@@ -530,13 +538,9 @@ bool parse_track_command(int argc, char** argv) {
     if (i + 1 >= argc) return false;
     const std::string_view val = argv[++i];
     bool ok = false;
-    if (key == "--A") ok = parse_int(val, 2, 300, opt.a);
-    else if (key == "--Z") ok = parse_int(val, 1, 120, opt.z);
-    else if (key == "--code") ok = parse_int(val, -6, 64, opt.code);
-    else if (key == "--ekin") ok = parse_real(val, 1e-6, 1e4, opt.ekin);
-    else if (key == "--events") ok = parse_int(val, 1, 100000000, opt.events);
+    if (parse_nucleus_option(key, val, ok)) {
+    } else if (key == "--events") ok = parse_int(val, 1, 100000000, opt.events);
     else if (key == "--sigma") ok = parse_real(val, 0.0, 1e5, opt.sigma);
-    else if (key == "--seed") ok = parse_seed(val);
     else if (key == "--start") ok = val == "centre" || val == "random", opt.random_start = val == "random";
     if (!ok) return false;
   }
