@@ -51,6 +51,5 @@ void bimnxt(bool& /*lbchck*/, bool& lblwbr) {
   NUCGE2.bimpct = 1e30;
 }
 
-void nwinxt(bool& /*lbchck*/, bool& /*ltrhlp*/) { NUCGE2.bimpct = 1e30; }
 
 }  // namespace zqora
