@@ -278,6 +278,16 @@ class BimselAbsorption : public BimselNucleus {
     zqora::pfcscr(1);
     g.ekewll = 0.1, g.pxproj = g.pyproj = 0, g.pzproj = 0.2;
   }
+  // Absorption of pion kp on a first partner of kind `kind` in channel
+  // (i, j), drawn again while a partner is out of reach.
+  bool absorb(int kp, int kind, int i, int j) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      at_point(kp, kind);
+      only_channel(kind, i, j);
+      if (zqora::bimsel_absorption_for_tests(kind, 0.5)) return true;
+    }
+    return false;
+  }
   // Every channel table entry of first kind k: channel i with further kind j first.
   void only_channel(int k, int i, int j) {
     zqora::Cmpisg& c = zqora::CMPISG;
@@ -287,9 +297,7 @@ class BimselAbsorption : public BimselNucleus {
 };
 
 TEST_F(BimselAbsorption, NegativePionOnANeutronFirstSwapsTheSlots) {
-  at_point(14, 2);
-  only_channel(2, 1, 1);
-  ASSERT_TRUE(zqora::bimsel_absorption_for_tests(2, 0.5));
+  ASSERT_TRUE(absorb(14, 2, 1, 1));
   EXPECT_EQ(zqora::NUCGEO.ntargt[2], 2);
   EXPECT_EQ(zqora::NUCGEO.knucij(1, 2), 1);
   EXPECT_EQ(zqora::NUCGEO.knucij(2, 2), 8);
@@ -298,29 +306,35 @@ TEST_F(BimselAbsorption, NegativePionOnANeutronFirstSwapsTheSlots) {
   const zqora::Nucgeo& n = zqora::NUCGEO;
   EXPECT_NEAR(r.pzres, 0.2 + n.pzferj(1, 2) + n.pzferj(2, 2), 1e-12);
   // A neutral pion is never exchanged.
-  at_point(23, 2);
-  only_channel(2, 1, 1);
-  ASSERT_TRUE(zqora::bimsel_absorption_for_tests(2, 0.5));
+  ASSERT_TRUE(absorb(23, 2, 1, 1));
   EXPECT_EQ(zqora::NUCGEO.knucij(1, 2), 8);
   EXPECT_EQ(zqora::NUCGII.iprtyp, -(2300 + 80 + 1));
 }
 
+// A partner out of reach of the shell levels refuses the collision, so each
+// case is tried until its absorption goes through to the abort.
 TEST_F(BimselAbsorption, AbortsOfTheAbsorption) {
-  at_point(14, 2);
-  only_channel(2, 1, 1);
-  for (int a = 1; a <= 2; ++a)
-    for (int b = 1; b <= 4; ++b) zqora::CMPISG.sgabsr(2, a, b) = 0.0;
-  expect_abort([] { zqora::bimsel_absorption_for_tests(2, 0.5); }, "BIMSEL", "BIMSEL_PART_ABS_CHAN");
-  at_point(13, 1);  // pi+ on two protons
-  only_channel(1, 1, 1);
-  expect_abort([] { zqora::bimsel_absorption_for_tests(1, 0.5); }, "BIMSEL", "BIMSEL_2B_PI+/-_PRO/NEU");
-  at_point(13, 1);  // pi+ on three protons
-  only_channel(1, 3, 1);
-  expect_abort([] { zqora::bimsel_absorption_for_tests(1, 0.5); }, "BIMSEL", "BIMSEL_3B_PI+/-_PRO/NEU");
-  at_point(14, 1);
-  zqora::NUCGE3.kprin = 1;
-  only_channel(1, 1, 2);
-  expect_abort([] { zqora::bimsel_absorption_for_tests(1, 0.5); }, "BIMSEL", "BIMSEL_KPRIN_ABS_2BODY");
+  const struct {
+    int kprin, kind, channel, further;
+    bool empty;
+    const char* reason;
+  } cases[] = {{14, 2, 1, 1, true, "BIMSEL_PART_ABS_CHAN"},
+               {13, 1, 1, 1, false, "BIMSEL_2B_PI+/-_PRO/NEU"},  // pi+ on two protons
+               {13, 1, 3, 1, false, "BIMSEL_3B_PI+/-_PRO/NEU"},  // pi+ on three protons
+               {1, 1, 1, 2, false, "BIMSEL_KPRIN_ABS_2BODY"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    expect_abort(
+        [&] {
+          for (int attempt = 0; attempt < 100; ++attempt) {
+            at_point(c.kprin == 1 ? 14 : c.kprin, c.kind);
+            zqora::NUCGE3.kprin = c.kprin;
+            only_channel(c.kind, c.empty ? 5 : c.channel, c.further);
+            zqora::bimsel_absorption_for_tests(c.kind, 0.5);
+          }
+        },
+        "BIMSEL", c.reason);
+  }
 }
 
 // The averaged Pauli factor of the locate-only mode against the free Fermi
