@@ -27,6 +27,7 @@
 #include "cascade/nwisel_shared.h"
 #include "cascade/potentials.h"
 #include "cascade/rhohar.h"
+#include "cascade/sfblock.h"
 #include "cascade/struck.h"
 #include "cascade/track_plane.h"
 #include "cascade/unfold.h"
@@ -204,7 +205,20 @@ void start_of_call(int jproj, double tx, double ty, double tz, bool& lblwbr) {
   e.headon_raised = false;
 }
 
+// Slot s of the work area holds the stored tables of (a, z).
+bool holds(int s, int a, int z) {
+  if (s < 1 || s > MXSFTB) return false;
+  const int k0 = NCSFTA.kasftb[s];
+  return k0 > 0 && BLNKCM.nstor(k0 + kHdA) == a && BLNKCM.nstor(k0 + kHdZ) == z;
+}
+
+// The tables of (a, z) made current in the current table set. A caller
+// that chose the nucleus without naming its slot gets the slot that holds
+// it; a nucleus stored nowhere stops the run in the loader.
 void load_current(int a, int z) {
+  int& slot = NCSFTA.icriso[ipt()];
+  for (int s = 1; s <= MXSFTB && !holds(slot, a, z); ++s)
+    if (holds(s, a, z)) slot = s;
   rtwstp(a, z);
   nclvst(a, z);
 }
