@@ -27,6 +27,7 @@
 #include "cascade/nwisel_shared.h"
 #include "cascade/potentials.h"
 #include "cascade/rhohar.h"
+#include "cascade/setup.h"
 #include "cascade/sfblock.h"
 #include "cascade/struck.h"
 #include "cascade/track_plane.h"
@@ -214,11 +215,12 @@ bool holds(int s, int a, int z) {
 
 // The tables of (a, z) made current in the current table set. A caller
 // that chose the nucleus without naming its slot gets the slot that holds
-// it; a nucleus stored nowhere stops the run in the loader.
+// it; a nucleus stored nowhere is stored now.
 void load_current(int a, int z) {
   int& slot = NCSFTA.icriso[ipt()];
   for (int s = 1; s <= MXSFTB && !holds(slot, a, z); ++s)
     if (holds(s, a, z)) slot = s;
+  if (!holds(slot, a, z)) slot = isotope_tables(a, z);
   rtwstp(a, z);
   nclvst(a, z);
 }
