@@ -217,10 +217,16 @@ bool holds(int s, int a, int z) {
 // that chose the nucleus without naming its slot gets the slot that holds
 // it; a nucleus stored nowhere is stored now.
 void load_current(int a, int z) {
-  int& slot = NCSFTA.icriso[ipt()];
+  const int set = ipt();
+  int slot = NCSFTA.icriso[set];
   for (int s = 1; s <= MXSFTB && !holds(slot, a, z); ++s)
     if (holds(s, a, z)) slot = s;
-  if (!holds(slot, a, z)) slot = isotope_tables(a, z);
+  if (!holds(slot, a, z)) {
+    const Currpt keep = CURRPT;  // the set-up works on table sets of its own
+    slot = isotope_tables(a, z);
+    CURRPT = keep;
+  }
+  NCSFTA.icriso[set] = slot;
   rtwstp(a, z);
   nclvst(a, z);
 }
