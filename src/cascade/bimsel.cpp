@@ -222,9 +222,13 @@ void load_current(int a, int z) {
   for (int s = 1; s <= MXSFTB && !holds(slot, a, z); ++s)
     if (holds(s, a, z)) slot = s;
   if (!holds(slot, a, z)) {
-    const Currpt keep = CURRPT;  // the set-up works on table sets of its own
+    // The set-up works on table sets and projectile records of its own.
+    const Currpt keep = CURRPT;
+    const Nucge2 keep2 = NUCGE2;
+    const Nucge3 keep3 = NUCGE3;
+    const Nucflg keepf = NUCFLG;
     slot = isotope_tables(a, z);
-    CURRPT = keep;
+    CURRPT = keep, NUCGE2 = keep2, NUCGE3 = keep3, NUCFLG = keepf;
   }
   NCSFTA.icriso[set] = slot;
   rtwstp(a, z);
