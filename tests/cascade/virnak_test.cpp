@@ -4,6 +4,8 @@
 // records, and the test driver zqcasc run as a program.
 #include <gtest/gtest.h>
 
+#include "input/paprop.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,7 @@ class Virnak : public ::testing::Test {
     static bool ready = false;
     if (!ready) incini();
     ready = true;
+    derive_paprop();  // the particle masses the cross sections of the entry read
     static const Parnuc parnuc{};
     static const Nucgii nucgii{};
     static const Nucgeo nucgeo{};

@@ -29,6 +29,7 @@
 #include "casc/preeq_mode.h"
 #include "casc/starts.h"
 #include "events/events.h"
+#include "input/paprop.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "records/cmblnc.h"
@@ -38,6 +39,7 @@
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "runtime/abort.h"
+#include "xsection/xsection.h"
 #include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
@@ -166,7 +168,9 @@ void put(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
 void set_up() {
   cmsppr();
   ncdtrd();
+  pisgrd();
   incini();
+  derive_paprop();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
 }
