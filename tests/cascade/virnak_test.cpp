@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "input/paprop.h"
+#include "records/pnldcm.h"
+#include "runtime/system.h"
+#include "xsection/xsection.h"
 
 #include <cmath>
 #include <filesystem>
@@ -70,13 +73,18 @@ class Virnak : public ::testing::Test {
     static bool ready = false;
     if (!ready) incini();
     ready = true;
-    derive_paprop();  // the particle masses the cross sections of the entry read
+    // The particle masses and the tables the cross sections of the entry read.
+    static bool tables = false;
+    if (!tables) cmsppr(), pisgrd();
+    tables = true;
+    derive_paprop();
     static const Parnuc parnuc{};
     static const Nucgii nucgii{};
     static const Nucgeo nucgeo{};
     PARNUC = parnuc;
     NUCGII = nucgii;
     NUCGEO = nucgeo;
+    PNLDCM = Pnldcm{};  // with the tables of the current nucleus gone, none counts as loaded
     NUCFLG = Nucflg{};
     NUCGE2 = Nucge2{};
     NUCGE3 = Nucge3{};
