@@ -227,8 +227,9 @@ void load_current(int a, int z) {
     const Nucge2 keep2 = NUCGE2;
     const Nucge3 keep3 = NUCGE3;
     const Nucflg keepf = NUCFLG;
+    const Nucgeo keepg = NUCGEO;  // the separation energies the driver set
     slot = isotope_tables(a, z);
-    CURRPT = keep, NUCGE2 = keep2, NUCGE3 = keep3, NUCFLG = keepf;
+    CURRPT = keep, NUCGE2 = keep2, NUCGE3 = keep3, NUCFLG = keepf, NUCGEO = keepg;
   }
   NCSFTA.icriso[set] = slot;
   rtwstp(a, z);
