@@ -80,6 +80,7 @@
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
 #include "cascade/medium.h"
+#include "common/chain_setup.h"
 #include "input/paprop.h"
 #include "intra/collision_point.h"
 #include "intra/projectile.h"
@@ -480,6 +481,7 @@ void set_up_entry() {
   int inseed = 1;
   rninit(inseed, g_seed, 0, 0);
   build_target(opt.a, opt.z);
+  chain_setup();  // the sea partons of a Glauber configuration
   dflgft();
   RESNUC.ibtar = opt.a, RESNUC.ichtar = opt.z;
   NUCFLG.lpnncl[1] = true;
