@@ -69,7 +69,7 @@ constexpr double kTiny = 5e-16;
 constexpr double kMbToFm2 = 0.1;
 constexpr double kRest = 2e-6;          // GeV: below this a projectile is at rest
 constexpr int kStuckTrials = 20000;     // trials after which a projectile is given up
-constexpr long kTransitions = 50000000;  // state changes of one call
+constexpr long kTransitions = 5000000;  // state changes of one call
 
 // Where the entry goes next.
 enum class Go { setup, trial, bin_step, collide, reject, pauli_reject, rest, done };
@@ -796,33 +796,12 @@ bool fast_cascade_holes() {
     const double d2 = (s.x - hx) * (s.x - hx) + (s.y - hy) * (s.y - hy) + (s.z - hz) * (s.z - hz);
     if (h.ncexpi(k, 0, ip) == n.knucij(1, ip)) {
       const double re = std::sqrt(hx * hx + hy * hy + hz * hz);
-      const double ra = std::min(s.r, re), rb = std::max(s.r, re);
-      double pf = fpfrnc(std::clamp(bk, 1, mrs()), e.itfrmi);
-      if (rb - ra > 1e-12) {
-        double sum = 0;
-        for (int b = 1; b <= mrs(); ++b) {
-          const double lo = std::max(radtba(b), ra), hi = std::min(radtbb(b), rb);
-          if (hi > lo) sum += fpfrnc(b, e.itfrmi) * (hi - lo);
-        }
-        pf = sum / (rb - ra);
-      }
+      const double pf = radial_mean_fermi_momentum(s.r, re, e.itfrmi, std::clamp(bk, 1, mrs()));
       if (e.jftflg != 2) frejet *= fpauco(std::sqrt(d2) * pf / kHbarc);
     }
     if (d2 <= harcrr[k] * harcrr[k] && e.jftflg != 3) frejet = 0;
   }
-  if (frejet > 0.0 && nh >= 2 && e.jftflg != 3) {
-    double bx = 0, by = 0, bz = 0, cubes = 0;
-    for (int k = 1; k <= nh; ++k) bx += h.xexpin(k, 0, ip), by += h.yexpin(k, 0, ip), bz += h.zexpin(k, 0, ip);
-    bx /= nh, by /= nh, bz /= nh;
-    bool inside = true;
-    for (int k = 1; k <= nh; ++k) {
-      const double dx = h.xexpin(k, 0, ip) - bx, dy = h.yexpin(k, 0, ip) - by, dz = h.zexpin(k, 0, ip) - bz;
-      inside = inside && dx * dx + dy * dy + dz * dz <= harcrr[k] * harcrr[k];
-      cubes += harcrr[k] * harcrr[k] * harcrr[k];
-    }
-    const double d = std::sqrt((s.x - bx) * (s.x - bx) + (s.y - by) * (s.y - by) + (s.z - bz) * (s.z - bz));
-    if (inside && d * d * d <= cubes) frejet = 0;
-  }
+  if (frejet > 0.0 && nh >= 2 && e.jftflg != 3 && inside_hole_cluster(0, nh, harcrr, s.x, s.y, s.z)) frejet = 0;
   if (frejet <= e.rndpau) {
     if (e.sigmsa < kTiny) return false;
     e.felcrr = 0;

@@ -1237,38 +1237,13 @@ bool hole_veto() {
       if (kind == t.itfrmi) {
         const double rh = std::sqrt(h.xexpin(k, i, ip) * h.xexpin(k, i, ip) + h.yexpin(k, i, ip) * h.yexpin(k, i, ip) +
                                     h.zexpin(k, i, ip) * h.zexpin(k, i, ip));
-        const double lo = std::min(rh, pr), hi = std::max(rh, pr);
-        double pf = fpfrnc(std::max(1, h.isexin(k, i, ip)), t.itfrmi);
-        if (hi - lo > 1e-12) {
-          double sum = 0.0;
-          for (int b = 1; b <= mrs(); ++b) {
-            const double a = std::max(radtba(b), lo), c = std::min(radtbb(b), hi);
-            if (c > a) sum += fpfrnc(b, t.itfrmi) * (c - a);
-          }
-          pf = sum / (hi - lo);
-        }
+        const double pf = radial_mean_fermi_momentum(rh, pr, t.itfrmi, std::max(1, h.isexin(k, i, ip)));
         if (!(i == 0 && t.jftflg == 2)) frejet *= fpauco(std::sqrt(d2) / kHbarc * pf);
       }
       if (d2 <= harcrr[k] * harcrr[k] && (i >= 1 || t.jftflg != 3)) frejet = 0.0;
     }
-    if (frejet > 0.0 && nh >= 2 && !(i == 0 && t.jftflg == 3)) {
-      double bx = 0, by = 0, bz = 0;
-      for (int k = 1; k <= nh; ++k) bx += h.xexpin(k, i, ip), by += h.yexpin(k, i, ip), bz += h.zexpin(k, i, ip);
-      bx /= nh, by /= nh, bz /= nh;
-      double harcor = 0.0;
-      bool inside = true;
-      for (int k = 1; k <= nh; ++k) {
-        const double dx = h.xexpin(k, i, ip) - bx, dy = h.yexpin(k, i, ip) - by, dz = h.zexpin(k, i, ip) - bz;
-        if (dx * dx + dy * dy + dz * dz > harcrr[k] * harcrr[k]) {
-          inside = false;
-          break;
-        }
-        harcor += harcrr[k] * harcrr[k] * harcrr[k];
-      }
-      const double dx = px - bx, dy = py - by, dz = pz - bz;
-      const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
-      if (inside && dist * dist * dist <= harcor) frejet = 0.0;
-    }
+    if (frejet > 0.0 && nh >= 2 && !(i == 0 && t.jftflg == 3) && inside_hole_cluster(i, nh, harcrr, px, py, pz))
+      frejet = 0.0;
   }
   if (frejet <= t.rndpau) {
     if (t.sigmsa < kTiny) return false;
@@ -1810,6 +1785,33 @@ void partner_local_quantities(int j, int kind) {
   g.rhoimj(j, ip) = g.rhoncj(j, 1, ip) + g.rhoncj(j, 2, ip);
   g.pfrimj(j, ip) = fpfrnc(b, kind);
   g.ekfimj(j, ip) = fekfnc(b, kind);
+}
+
+double radial_mean_fermi_momentum(double r1, double r2, int kind, int bin) {
+  const double lo = std::min(r1, r2), hi = std::max(r1, r2);
+  if (hi - lo <= 1e-12) return fpfrnc(bin, kind);
+  double sum = 0.0;
+  for (int b = 1; b <= mrs(); ++b) {
+    const double a = std::max(radtba(b), lo), c = std::min(radtbb(b), hi);
+    if (c > a) sum += fpfrnc(b, kind) * (c - a);
+  }
+  return sum / (hi - lo);
+}
+
+bool inside_hole_cluster(int list, int nh, const double* harcrr, double x, double y, double z) {
+  const Nucgii& h = NUCGII;
+  const int ip = ipt();
+  double bx = 0, by = 0, bz = 0;
+  for (int k = 1; k <= nh; ++k) bx += h.xexpin(k, list, ip), by += h.yexpin(k, list, ip), bz += h.zexpin(k, list, ip);
+  bx /= nh, by /= nh, bz /= nh;
+  double cubes = 0.0;
+  for (int k = 1; k <= nh; ++k) {
+    const double dx = h.xexpin(k, list, ip) - bx, dy = h.yexpin(k, list, ip) - by, dz = h.zexpin(k, list, ip) - bz;
+    if (dx * dx + dy * dy + dz * dz > harcrr[k] * harcrr[k]) return false;
+    cubes += harcrr[k] * harcrr[k] * harcrr[k];
+  }
+  const double d = std::sqrt((x - bx) * (x - bx) + (y - by) * (y - by) + (z - bz) * (z - bz));
+  return d * d * d <= cubes;
 }
 
 double averaged_pauli_factor(double ekewll, double ekfimj, int bin, bool like) {

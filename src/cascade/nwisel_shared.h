@@ -24,6 +24,16 @@ void partner_local_quantities(int j, int kind);
 // unlike pair one minus the n-p share outside the window [-p, p].
 double averaged_pauli_factor(double ekewll, double ekfimj, int bin, bool like);
 
+// Mean Fermi momentum of nucleon kind `kind` over the radial bins between
+// radii r1 and r2 (that of bin `bin` when the radii coincide).
+double radial_mean_fermi_momentum(double r1, double r2, int kind, int bin);
+
+// True when the nh holes of collision list `list` of the current nucleus
+// all lie within their correlation radii harcrr[1..nh] of their barycentre
+// and the point (x, y, z) is no farther from it than the cube root of the
+// sum of the cubed radii.
+bool inside_hole_cluster(int list, int nh, const double* harcrr, double x, double y, double z);
+
 // The channel flag of an accepted collision with ntargt partners: two
 // partners labrst (iswave 2) or labsrp, three labsth; one partner of kind
 // itfrmi (1 proton, 2 neutron) elastic (llpsct for a charged lepton),

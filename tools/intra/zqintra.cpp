@@ -481,7 +481,7 @@ void set_up_entry() {
   int inseed = 1;
   rninit(inseed, g_seed, 0, 0);
   build_target(opt.a, opt.z);
-  chain_setup();  // the sea partons of a Glauber configuration
+  zqtools::chain_setup();  // the sea partons of a Glauber configuration
   dflgft();
   RESNUC.ibtar = opt.a, RESNUC.ichtar = opt.z;
   NUCFLG.lpnncl[1] = true;
