@@ -579,6 +579,7 @@ Go trial(bool& lblwbr) {
   const double ravpot = NUCSFT.ravpot[ip];
   if (e.ntrial == 100) {
     if (e.headon_raised) return stuck(lblwbr);
+    ++diag.headon_tests;
     LBRCTR.biat00 = 0.01;
     couini();
     if (ravpot * (1 + 1e-15) < LBRCTR.rgiven) {

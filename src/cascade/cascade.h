@@ -104,6 +104,7 @@ struct BimselDiagnostics {
   long candidates = 0;        // collision points found on the entry paths
   long pauli_tests = 0, pauli_rejections = 0;  // averaged Pauli tests of the locate-only mode
   long table_loads = 0;       // targets whose tables were made current anew
+  long headon_tests = 0;      // head-on tests of the entry (at the 100th trial)
   double b_sum = 0;           // unsmeared impact parameters of the trials (fm)
   double last_prcolp = -1;    // proton share of the last candidate's partner choice
   long rest_restarts = 0;     // starts inside drawn again (missing level, refused start)

@@ -230,6 +230,22 @@ TEST_F(BimselNucleus, RefusedCollisionsContinueTheEntryPath) {
   }
 }
 
+// A muon rarely collides: its interactions take hundreds of trials, with
+// one head-on test once 100 have failed.
+TEST_F(BimselNucleus, OneHeadOnTestAtTheHundredthTrial) {
+  target(12, 6);
+  auto& d = zqora::bimsel_diagnostics();
+  int long_ones = 0;
+  for (int i = 0; i < 20 && long_ones < 3; ++i) {
+    const long trials = d.trials, tests = d.headon_tests;
+    ASSERT_FALSE(enter(10, 0.5));
+    const long n = d.trials - trials;
+    EXPECT_EQ(d.headon_tests - tests, n > 100 ? 1 : 0) << n;
+    long_ones += n > 100;
+  }
+  EXPECT_GT(long_ones, 0);
+}
+
 TEST_F(BimselNucleus, GlauberWithoutFormationTimeAborts) {
   target(12, 6);
   zqora::NUCFLG.lftcur = false;
