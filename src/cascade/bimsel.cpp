@@ -268,7 +268,6 @@ void make_nuclei_current() {
   make_current(2, r.ibtar, r.ichtar);
   NUCGII.nncexi(0, 2) = 0;
   if (r.ibtar != o.ibtold || r.ichtar != o.ictold) {
-    o.ibtold = r.ibtar, o.ictold = r.ichtar;
     ++diag.table_loads;
     if (r.ibtar >= 2) {
       NUCSFX.rcursf = NUCSFX.rpcrsf = -1e30;
@@ -277,6 +276,7 @@ void make_nuclei_current() {
     } else {
       free_nucleon_tables(r.ibtar, r.ichtar);
     }
+    o.ibtold = r.ibtar, o.ictold = r.ichtar;  // after a store on demand, which clears the record
   }
   NUCSFT.vcoumx[ipt()] = NUCSFT.vcousv[ipt()];
 }
