@@ -91,9 +91,7 @@ void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
   }
 ZQORA_ELASTIC_STANDIN(anncan)
 ZQORA_ELASTIC_STANDIN(pioabs)
-ZQORA_ELASTIC_STANDIN(pionuc)
 ZQORA_ELASTIC_STANDIN(piabth)
-ZQORA_ELASTIC_STANDIN(kbsnuc)
 ZQORA_ELASTIC_STANDIN(hdncin)
 ZQORA_ELASTIC_STANDIN(hdncgl)
 ZQORA_ELASTIC_STANDIN(muoabs)
