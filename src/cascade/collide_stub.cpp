@@ -12,7 +12,6 @@
 #include "records/nucgeo.h"
 #include "records/parnuc.h"
 #include "records/part.h"
-#include "records/pntrsn.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
 
@@ -105,7 +104,5 @@ void nuncln(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& 
             bool /*lntape*/) {
   elastic(ikpmx, krflin, icycl, ltrnxt);
 }
-
-void unsrsn(int /*mode*/) { PNTRSN.lpntrs = false; }
 
 }  // namespace zqora
