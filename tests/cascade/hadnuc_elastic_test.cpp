@@ -27,6 +27,7 @@
 #include "records/resnuc.h"
 #include "records/tmplev.h"
 #include "events/hadnuc.h"
+#include "runtime/abort.h"
 #include "runtime/random.h"
 #include "xsection/elastic.h"
 #include "support/capture.h"
@@ -174,11 +175,26 @@ TEST_F(FreeNucleon, Stops) {
       {ancnuc, 2, 8, true, false, "ANCNUC", "ANCNUC-IREACT_CHX"},
       {kaonuc, 15, 1, true, false, "KAONUC", "KAONUC-IREACT_CHX"},
       {kbanuc, 16, 8, true, false, "KBANUC", "STOP:KBANUC-IREACT_CHX"},
+      {kbsnuc, 16, 1, true, true, "KBSNUC", " STOP:KBSNUC-NOT-LSTEXC"},
   };
   for (const Stop& s : stops) {
     prepare(s.kp, s.kt, 0.5, s.elastic);
     if (!s.flag) NUCFLG.lelstc = NUCFLG.lchexc = false;
     expect_abort([&] { call(s.r); }, s.routine, s.text);
+  }
+}
+
+// A pion without a channel flag is a programming error of the caller: the
+// run ends as a program stop with status 1.
+TEST_F(FreeNucleon, PionWithoutAChannelStopsTheRun) {
+  prepare(13, 1, 0.3, true);
+  NUCFLG.lelstc = NUCFLG.lchexc = false;
+  try {
+    call(pionuc);
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStopped& s) {
+    EXPECT_EQ(s.text(), " STOP:PIONUC-NOT-LELSTC-LCHEXC");
+    EXPECT_EQ(s.status(), 1);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
 #include "intra/collision_point.h"
+#include "records/cmkbsg.h"
 #include "records/currpt.h"
 #include "records/incpot.h"
 #include "records/nucflg.h"
@@ -253,7 +254,12 @@ inline void strangeness_cross_sections(const CollideOptions& o, const CollisionP
     sigfer(o.proj, o.ekin, p, false, c.rhop.data(), c.rhon.data(), bin, bin, false, false);
     return;
   }
-  for (int i = 1; i <= 4; ++i) g3.sigsxp[i] = g3.sigsxn[i] = o.sigsx[i - 1];
+  // A channel the map does not hold for this antikaon and nucleon has none.
+  const int kbar = o.proj == 16 ? 1 : 2;
+  for (int i = 1; i <= 4; ++i) {
+    g3.sigsxp[i] = CMKBSG.kbnout(1, i + 2, kbar, 1) != 0 ? o.sigsx[i - 1] : 0.0;
+    g3.sigsxn[i] = CMKBSG.kbnout(1, i + 2, kbar, 2) != 0 ? o.sigsx[i - 1] : 0.0;
+  }
 }
 
 // One attempt and the checks of its outcome.
