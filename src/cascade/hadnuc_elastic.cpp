@@ -456,30 +456,41 @@ bool wells(const Family& f, Work& a, bool lbimpc) {
   return !(f.accounting && a.emnabc >= g.ekewll - g.vprwll);
 }
 
-// Steps 1-27 of one family.
-void collide(const Family& f, int& ikpmx, int& krflin, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
-             int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
-  Work& a = w;
+// Steps 1-2: the entry of the collision skeleton (the channel flag checked
+// when the family's flag is given), the pair's mass and the partner.
+void begin(const Family& f, Work& a, bool& flag, bool& ltrnxt) {
   a = Work{};
-  bool always = true;  // the channel flags are checked in channel()
-  collision_entry(a.frame, always, f.routine, f.no_channel, false, ltrnxt);
+  collision_entry(a.frame, flag, f.routine, f.no_channel, false, ltrnxt);
   if (!f.snapshot) a.frame.npncld = PARNUC.npnuc, a.frame.saved = SlotCopy{};
   Resnuc& r = RESNUC;
-  const double ptres = std::sqrt(r.ptres2);
-  a.umo2 = (r.eres - ptres) * (r.eres + ptres);
+  r.ptres = std::sqrt(r.ptres2);
+  a.umo2 = (r.eres - r.ptres) * (r.eres + r.ptres);
   read_partner(a.t);
   a.kin = NUCGE3.kprin;
   a.m0 = PART.am[a.kin], a.mt = PART.am[a.t.code];
   const Nucge2& g = NUCGE2;
   a.pproj = {g.pxproj, g.pyproj, g.pzproj};
-  auto reject = [&] {
-    if (f.snapshot) {
-      collision_reject(a.frame, ltrnxt);
-    } else {
-      ltrnxt = true;
-      PARNUC.npnuc = a.frame.npncld;
-    }
-  };
+}
+
+// Step 20: the list back as at entry (with the saved slot where the family
+// keeps one), ltrnxt true.
+void end_rejected(const Family& f, const Work& a, bool& ltrnxt) {
+  if (f.snapshot) {
+    collision_reject(a.frame, ltrnxt);
+  } else {
+    ltrnxt = true;
+    PARNUC.npnuc = a.frame.npncld;
+  }
+}
+
+// Steps 1-27 of one family.
+void collide(const Family& f, int& ikpmx, int& krflin, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
+             int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
+  Work& a = w;
+  bool always = true;  // the channel flags are checked in channel()
+  begin(f, a, always, ltrnxt);
+  const Nucge2& g = NUCGE2;
+  auto reject = [&] { end_rejected(f, a, ltrnxt); };
   if (!channel(f, a)) return reject();
   a.m1 = PART.am[a.kout], a.m2 = PART.am[a.knuc];
   if (!wells(f, a, lbimpc)) return reject();
@@ -566,22 +577,9 @@ void exchange_strangeness(int& ikpmx, int& krflin, double& erecmn, bool& lbimpc,
                           int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
   const Family& f = kStrangeness;
   Work& a = w;
-  a = Work{};
-  collision_entry(a.frame, NUCFLG.lstexc, f.routine, f.no_channel, false, ltrnxt);
-  a.frame.saved = SlotCopy{};
-  const Resnuc& r = RESNUC;
-  const double ptres = std::sqrt(r.ptres2);
-  RESNUC.ptres = ptres;
-  a.umo2 = (r.eres - ptres) * (r.eres + ptres);
-  read_partner(a.t);
-  a.kin = NUCGE3.kprin;
-  a.m0 = PART.am[a.kin], a.mt = PART.am[a.t.code];
+  begin(f, a, NUCFLG.lstexc, ltrnxt);
   const Nucge2& g = NUCGE2;
-  a.pproj = {g.pxproj, g.pyproj, g.pzproj};
-  auto reject = [&] {
-    ltrnxt = true;
-    PARNUC.npnuc = a.frame.npncld;
-  };
+  auto reject = [&] { end_rejected(f, a, ltrnxt); };
   const int v = CURRPT.iptcur;
   a.vcprji = -PART.ich[a.kin] * coulomb(NUCGE3.isfcol);
   a.itfrmi = a.iofrmi = a.t.kind;
