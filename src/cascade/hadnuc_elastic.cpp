@@ -361,6 +361,21 @@ bool outgoing_particle(const Family& f, Work& a, int krflin) {
   return true;
 }
 
+// Steps 19 and 21, the common end: the second product's momentum from the
+// boost, its momentum factor, its start at the partner and its densities.
+void place_second(Work& a) {
+  Parnuc& p = PARNUC;
+  const int n2 = a.n2;
+  const double eq = dot(a.eta, a.q);
+  set_momentum(n2, (a.ecmsnu - eq / (a.gamcm + 1)) * a.eta - a.q);
+  const double e = p.ennuc[n2];
+  a.phelpt = std::sqrt((e + a.m2) * (e - a.m2)) / std::max(p.pnucl[n2], 1e-30);
+  p.xstnuc[n2] = a.t.x.x, p.ystnuc[n2] = a.t.x.y, p.zstnuc[n2] = a.t.x.z;
+  p.rstnuc[n2] = a.t.r;
+  p.isfnuc[n2] = a.t.bin;
+  p.rhnucl(n2, 1) = a.t.rhop, p.rhnucl(n2, 2) = a.t.rhon;
+}
+
 // Steps 19 and 21: the nucleon in its slot; false on a rejection.
 bool outgoing_nucleon(Work& a, int krflin) {
   Parnuc& p = PARNUC;
@@ -379,14 +394,7 @@ bool outgoing_nucleon(Work& a, int krflin) {
   a.taucms[2] = a.m2 * a.cosfac;
   if (a.ekabfe <= a.defrnu) return false;
   p.ekfnuc[n2] = a.vtrnew - bn;
-  const double eq = dot(a.eta, a.q);
-  set_momentum(n2, (a.ecmsnu - eq / (a.gamcm + 1)) * a.eta - a.q);
-  const double e = p.ennuc[n2];
-  a.phelpt = std::sqrt((e + a.m2) * (e - a.m2)) / std::max(p.pnucl[n2], 1e-30);
-  p.xstnuc[n2] = a.t.x.x, p.ystnuc[n2] = a.t.x.y, p.zstnuc[n2] = a.t.x.z;
-  p.rstnuc[n2] = a.t.r;
-  p.isfnuc[n2] = a.t.bin;
-  p.rhnucl(n2, 1) = a.t.rhop, p.rhnucl(n2, 2) = a.t.rhon;
+  place_second(a);
   return true;
 }
 
@@ -561,14 +569,7 @@ bool outgoing_hyperon(Work& a, int krflin) {
   const double tkin = p.ennuc[n2] - a.m2;
   if (single() ? tkin <= 0 : tkin < std::max(a.vctrgo + 0.003, 0.01)) return false;
   p.ekfnuc[n2] = -vy - NUCGEO.bnenrg(3, v);
-  const double eq = dot(a.eta, a.q);
-  set_momentum(n2, (a.ecmsnu - eq / (a.gamcm + 1)) * a.eta - a.q);
-  const double e = p.ennuc[n2];
-  a.phelpt = std::sqrt((e + a.m2) * (e - a.m2)) / std::max(p.pnucl[n2], 1e-30);
-  p.xstnuc[n2] = a.t.x.x, p.ystnuc[n2] = a.t.x.y, p.zstnuc[n2] = a.t.x.z;
-  p.rstnuc[n2] = a.t.r;
-  p.isfnuc[n2] = bin;
-  p.rhnucl(n2, 1) = a.t.rhop, p.rhnucl(n2, 2) = a.t.rhon;
+  place_second(a);
   return true;
 }
 
