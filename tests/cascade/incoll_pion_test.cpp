@@ -63,6 +63,32 @@ TEST(IncollPions, DeltaShareInCarbon) {
   EXPECT_EQ(high.at("outcome_faults"), 0);
 }
 
+// The other medium options: no re-evaluation at the decay point (the pair
+// re-decayed at fixed energies), the Delta mass in the medium, the shared
+// potential energy; the antikaon's momentum refit and energy sharing.
+TEST(IncollPions, MediumOptions) {
+  TempDir dir;
+  for (const char* set : {"linvpi=0", "lsrmss=1", "lpiedp=1"}) {
+    const auto v = figures(run_tool(ZQORA_ZQINCOLL, dir,
+                                    std::string("--set ") + set +
+                                        " --radius 1.5 collide --proj 13 --targ 1 --ekin 0.19 --channel el --events 4000")
+                               .out);
+    EXPECT_GT(v.at("accepted_fraction"), 0.3) << set;
+    EXPECT_GE(v.at("delta_fraction"), 0.7) << set;
+    EXPECT_EQ(v.at("outcome_faults"), 0) << set;
+    EXPECT_EQ(v.at("charge_violations"), 0) << set;
+  }
+  for (const char* set : {"linvka=0", "lkaedp=1"}) {
+    const auto v = figures(run_tool(ZQORA_ZQINCOLL, dir,
+                                    std::string("--set ") + set +
+                                        " --radius 1.5 collide --proj 16 --targ 1 --ekin 0.8 --channel stx --events 4000")
+                               .out);
+    EXPECT_GT(v.at("accepted_fraction"), 0.3) << set;
+    EXPECT_EQ(v.at("outcome_faults"), 0) << set;
+    EXPECT_EQ(v.at("strangeness_violations"), 0) << set;
+  }
+}
+
 TEST(IncollPions, ChargeExchangeInCarbonAndTheDeferral) {
   TempDir dir;
   const ChildResult c = run_tool(ZQORA_ZQINCOLL, dir,

@@ -107,7 +107,9 @@ const std::vector<Switch>& switches() {
       {"iftctf", nullptr, &f.iftctf}, {"irsrei", nullptr, &f.irsrei},   {"ialflg", nullptr, &f.ialflg},
       {"lfpshf", &p.lfpshf, nullptr}, {"linvar", &p.linvar, nullptr},   {"lrmncn", &p.lrmncn, nullptr},
       {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
-      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn}};
+      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn},   {"linvpi", &p.linvpi, nullptr},
+      {"lsrmss", &p.lsrmss, nullptr}, {"lpiedp", &p.lpiedp, nullptr},   {"linvka", &p.linvka, nullptr},
+      {"lkaedp", &p.lkaedp, nullptr}};
   return list;
 }
 
