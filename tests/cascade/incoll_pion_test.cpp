@@ -96,12 +96,14 @@ TEST(IncollPions, ChargeExchangeInCarbonAndTheDeferral) {
   ASSERT_EQ(c.status, 0) << c.err;
   EXPECT_NE(c.out.find("channel 23 8 1\n"), std::string::npos) << c.out;
   const auto v = figures(c.out);
+  EXPECT_GT(v.at("deferred_fraction"), 0);  // kept aside by the formation zone, then restored the same
   EXPECT_EQ(v.at("outcome_faults"), 0);
   EXPECT_EQ(v.at("charge_violations"), 0);
   const ChildResult k = run_tool(ZQORA_ZQINCOLL, dir, "--radius 2 collide --proj 16 --targ 8 --ekin 0.4 --channel stx --events 3000 --lftcur");
   ASSERT_EQ(k.status, 0) << k.err;
   const auto kv = figures(k.out);
   EXPECT_GT(kv.at("accepted_fraction"), 0.3);
+  EXPECT_GT(kv.at("deferred_fraction"), 0);
   EXPECT_EQ(kv.at("outcome_faults"), 0);
   EXPECT_EQ(kv.at("strangeness_violations"), 0);
   EXPECT_EQ(k.out.find("channel 23 22"), std::string::npos) << "K- n has no pi0 Sigma0 channel\n" << k.out;
