@@ -28,7 +28,9 @@
 //         books one earlier collision, --lftcur takes the light save before
 //         each attempt and checks every deferral and its restore; stx is the
 //         antikaon strangeness exchange, its four channel cross sections
-//         (mb, on either nucleon) S1..S4 or else the in-medium ones.
+//         (mb, on either nucleon) S1..S4 or else the in-medium ones. For a
+//         pion also the share through a Delta, its mean decay length, the
+//         most decay attempts of one collision and the Delta reflections.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
