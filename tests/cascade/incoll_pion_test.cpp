@@ -61,6 +61,10 @@ TEST(IncollPions, DeltaShareInCarbon) {
       run_tool(ZQORA_ZQINCOLL, dir, "--radius 1.5 collide --proj 13 --targ 1 --ekin 1.2 --channel el --events 20000").out);
   EXPECT_LT(high.at("delta_fraction"), 0.1);
   EXPECT_EQ(high.at("outcome_faults"), 0);
+  const auto far = figures(
+      run_tool(ZQORA_ZQINCOLL, dir, "--radius 1.5 collide --proj 13 --targ 1 --ekin 2.0 --channel el --events 5000").out);
+  EXPECT_EQ(far.at("delta_fraction"), 0);  // above 1.2 GeV/c whatever the Fermi motion
+  EXPECT_GT(far.at("accepted_fraction"), 0.3);
 }
 
 // The other medium options: no re-evaluation at the decay point (the pair
