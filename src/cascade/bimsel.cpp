@@ -259,11 +259,13 @@ void make_nuclei_current() {
   Pnldcm& o = PNLDCM;
   const Parnuc& p = PARNUC;
   if (!NUCFLG.lpnprj() && (p.ibori != o.ibpold || p.ichori != o.icpold)) {
-    o.ibpold = p.ibori, o.icpold = p.ichori;
     make_current(1, p.ibori, p.ichori);
     load_current(p.ibori, p.ichori);
-    e.kproj = 1;  // an ion goes on as a nucleon, kpsav keeps its code
+    o.ibpold = p.ibori, o.icpold = p.ichori;
   }
+  // Every ion goes on as a nucleon (no potential family takes an ion);
+  // kpsav keeps its code.
+  if (!NUCFLG.lpnprj() && e.kproj != 0) e.kproj = 1;
   const Resnuc& r = RESNUC;
   make_current(2, r.ibtar, r.ichtar);
   NUCGII.nncexi(0, 2) = 0;
