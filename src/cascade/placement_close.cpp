@@ -328,7 +328,8 @@ void step28_attributes(const BlockPolicy& p, BlockState& s, CollisionArgs&, int 
     pn.xlcnuc[kp] = pn.xstnuc[kp], pn.ylcnuc[kp] = pn.ystnuc[kp], pn.zlcnuc[kp] = pn.zstnuc[kp];
     pn.slcnuc[kp] = proton ? NUCGE2.sigmap : NUCGE2.sigman;
     pn.agenuc[kp] = s.agexin;
-    pn.freepa[kp] = rnccrr(code, rhonow, rhocmp, 0.0, false);
+    // A single nucleon has no medium: no correlation length.
+    pn.freepa[kp] = block_single() ? 0.0 : rnccrr(code, rhonow, rhocmp, 0.0, false);
     pn.crrpap[kp] = proton ? 0.0 : 100.0;
     pn.crrpan[kp] = proton ? 100.0 : 0.0;
     pn.ilinuc(kp, ipt) = NUCGII.nuscin[ipt];

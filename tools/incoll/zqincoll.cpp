@@ -20,13 +20,17 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]
+//     collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]
 //             [--eexany E] [--lftcur --iftflg W]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
 //         projectile of kinetic energy T inside the well along +z; --holes
 //         books one earlier collision, --lftcur takes the light save before
-//         each attempt and checks every deferral and its restore.
+//         each attempt and checks every deferral and its restore. inel:
+//         the inelastic collision on the one nucleon (nucleon, pion, kaon,
+//         antikaon and antinucleon projectiles), with the mean products,
+//         pions and nucleons per accepted collision, the resamplings per
+//         attempt, the refused fraction and the conservation messages.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +39,10 @@
 #include <vector>
 
 #include "cascade/inmedium.h"
+#include "chain/chain.h"
+#include "events/chnini.h"
+#include "events/hadnuc.h"
+#include "events/hnmodels.h"
 #include "incoll/collide.h"
 #include "intra/collision_point.h"
 #include "records/cmpisg.h"
@@ -56,7 +64,7 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]\n"
     "                        [--eexany E] [--lftcur --iftflg W]";
 
 struct Setting {
@@ -216,6 +224,17 @@ void nn() {
   put("sigma_preeq_mb", sgnnim(opt.code, opt.targ, opt.ekin, p, 0.0, 0.0, true));
 }
 
+// The tables of the hadron-nucleon event models, as the run's set-up of
+// the event generators builds them.
+void event_model_tables() {
+  heegdf();
+  hdrini();
+  hadden();
+  rchanv();
+  chanwt();
+  chnini();
+}
+
 void body() {
   int inseed = 1;
   rninit(inseed, opt.seed, 0, 0);
@@ -225,6 +244,7 @@ void body() {
   else if (opt.sub == "pin") pin();
   else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
+    if (opt.collide.inelastic) event_model_tables();
     incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
   } else nn();
 }
@@ -290,7 +310,8 @@ bool collide_option(std::string_view key, std::string_view val) {
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
   if (key == "--channel") {
     c.exchange = val == "cx";
-    return opt.channel = val == "el" || val == "cx";
+    c.inelastic = val == "inel";
+    return opt.channel = val == "el" || val == "cx" || val == "inel";
   }
   return false;
 }
@@ -329,7 +350,8 @@ bool valid() {
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
     // Antinucleons, kaons and antikaons besides the nucleons.
     const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || c.proj == 16 || c.proj == 25;
-    const bool served = nucleon_proj ? !c.exchange : other;
+    const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
+    const bool served = c.inelastic ? nucleon_proj || other || pion : nucleon_proj ? !c.exchange : other;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
   }
