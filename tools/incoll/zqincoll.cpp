@@ -229,7 +229,7 @@ void body() {
   else if (opt.sub == "pin") pin();
   else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
-    if (opt.collide.inelastic) incoll_probe::event_model_tables();
+    if (opt.collide.inelastic) event_model_tables();
     incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
   } else nn();
 }
