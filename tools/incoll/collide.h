@@ -14,6 +14,7 @@
 
 #include "cascade/cascade.h"
 #include "cascade/collision.h"
+#include "cascade/collision_choice.h"
 #include "cascade/hdncin.h"
 #include "cascade/placement.h"
 #include "cascade/placement_tables.h"
@@ -57,19 +58,9 @@ struct Tally {
   double pions = 0, nucleons = 0, resamplings = 0;  // inelastic channel
 };
 
-using Routine = void (*)(int&, int&, double&, double&, bool&, int&, int&, int&, int&, int&, int&, bool&);
-
-// The routine the family table selects for the channel flag set.
-inline Routine routine_for(int kprin) {
-  if (NUCFLG.linels) return hdncin;
-  switch (PART.iptype[kprin]) {
-    case 1: return NUCFLG.lelstc ? nucnuc : nullptr;
-    case 2: return ancnuc;
-    case 4: return kaonuc;
-    case 5: return kbanuc;
-    case 25: return rsnnuc;
-    default: return nullptr;
-  }
+// The routine the driver's table selects for the channel flag set.
+inline CollisionRoutine routine_for(int kprin) {
+  return choose_collision(PART.iptype[PART.kptoip[kprin]], kprin).routine;
 }
 
 // Strangeness of the kaon family codes (the products these routines make).
@@ -279,7 +270,7 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   const Pair w = pair_now();
   const int charge0 = PART.ich[o.proj] + PART.ich[o.targ], baryon0 = PART.ibar[o.proj] + PART.ibar[o.targ];
   const int strange0 = o.inelastic ? flavour_count(o.proj) : strangeness_of(o.proj);
-  Routine r = routine_for(o.proj);
+  CollisionRoutine r = routine_for(o.proj);
   ++t.events;
   r(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
   if (o.inelastic) t.resamplings += hdncin_state().resamplings;
