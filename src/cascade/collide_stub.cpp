@@ -91,7 +91,6 @@ void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
 ZQORA_ELASTIC_STANDIN(anncan)
 ZQORA_ELASTIC_STANDIN(pioabs)
 ZQORA_ELASTIC_STANDIN(piabth)
-ZQORA_ELASTIC_STANDIN(hdncin)
 ZQORA_ELASTIC_STANDIN(hdncgl)
 ZQORA_ELASTIC_STANDIN(muoabs)
 ZQORA_ELASTIC_STANDIN(nucdcy)

@@ -20,7 +20,7 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el|cx|stx [--events N] [--holes]
+//     collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]
 //             [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
@@ -31,6 +31,11 @@
 //         (mb, on either nucleon) S1..S4 or else the in-medium ones. For a
 //         pion also the share through a Delta, its mean decay length, the
 //         most decay attempts of one collision and the Delta reflections.
+//         inel: the inelastic collision on the one nucleon (nucleon, pion,
+//         kaon, antikaon and antinucleon projectiles), with the mean
+//         products, pions and nucleons per accepted collision, the
+//         resamplings per attempt, the refused fraction and the
+//         conservation messages.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +65,7 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el|cx|stx [--events N] [--holes]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]\n"
     "                        [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]";
 
 struct Setting {
@@ -231,6 +236,7 @@ void body() {
   else if (opt.sub == "pin") pin();
   else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
+    if (opt.collide.inelastic) event_model_tables();
     incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
   } else nn();
 }
@@ -297,7 +303,8 @@ bool collide_option(std::string_view key, std::string_view val) {
   if (key == "--channel") {
     c.exchange = val == "cx";
     c.strangeness = val == "stx";
-    return opt.channel = val == "el" || val == "cx" || val == "stx";
+    c.inelastic = val == "inel";
+    return opt.channel = val == "el" || val == "cx" || val == "stx" || val == "inel";
   }
   if (key == "--sigsx") {
     c.sigsx_given = read_list(val, c.sigsx, 4);
@@ -344,7 +351,7 @@ bool valid() {
     const bool antikaon = c.proj == 16 || c.proj == 25;
     const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
     const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || antikaon || pion;
-    const bool served = c.strangeness ? antikaon : nucleon_proj ? !c.exchange : other;
+    const bool served = c.strangeness ? antikaon : c.inelastic ? nucleon_proj || other : nucleon_proj ? !c.exchange : other;
     if (c.sigsx_given && !c.strangeness) return false;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
