@@ -1,24 +1,18 @@
 // The target hits of a collision on several nucleons of a Glauber
 // configuration: their incoming state, the attribution of products, their
-// rest frames, the even Coulomb share and the collision record.
+// rest frames and the even Coulomb share.
 #include "cascade/glauber_hits.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "cascade/cascade.h"
 #include "cascade/medium.h"
 #include "cascade/rhohar.h"
 #include "records/chnglb.h"
 #include "records/currpt.h"
 #include "records/ncsfta.h"
-#include "records/nucflg.h"
-#include "records/nucge.h"
 #include "records/nucgeo.h"
-#include "records/nucgii.h"
-#include "records/nucpar.h"
 #include "records/nucpot.h"
-#include "records/parnuc.h"
 #include "records/part.h"
 #include "runtime/abort.h"
 
@@ -33,7 +27,7 @@ double bin_density(int isf, int k) {
 
 // The production point of hit it moved by half the projectile's offset,
 // pulled in to the last potential bin, its bin found counting down.
-void moved_production_point(GlauberHits& h, int it, double xd, double yd, double zd) {
+void moved_production_point(GlauberHits& h, int it, double xd, double yd, double zd, const char* routine) {
   const int ipt = CURRPT.iptcur;
   const Nucgeo& n = NUCGEO;
   double x = n.ximpcj(it, ipt) + 0.5 * xd, y = n.yimpcj(it, ipt) + 0.5 * yd, z = n.zimpcj(it, ipt) + 0.5 * zd;
@@ -49,7 +43,7 @@ void moved_production_point(GlauberHits& h, int it, double xd, double yd, double
   } else {
     for (int i = mv; i >= 1 && bin == 0; --i)
       if (radtba(i) <= r) bin = i;
-    if (bin == 0) zqabrt("HDNCGL", "1200");
+    if (bin == 0) zqabrt(routine, "1200");
   }
   h.ximprd[it] = x, h.yimprd[it] = y, h.zimprd[it] = z, h.rimprd[it] = r;
   h.isfprd[it] = bin;
@@ -80,7 +74,7 @@ void target_entry(int it) {
 }  // namespace
 
 void glauber_hits_incoming(GlauberHits& h, bool lsaloc, bool lrhfl, double xptdff, double yptdff, double zptdff,
-                           HitSums& s, const char* /*routine*/) {
+                           HitSums& s, const char* routine) {
   const int ipt = CURRPT.iptcur;
   const Nucgeo& n = NUCGEO;
   h.n = CHNGLB.nhttrg;
@@ -104,7 +98,7 @@ void glauber_hits_incoming(GlauberHits& h, bool lsaloc, bool lrhfl, double xptdf
       s.couinc = 0.0;
       s.potinc += h.vtrwll[it];
     }
-    if (lrhfl) moved_production_point(h, it, xptdff, yptdff, zptdff);
+    if (lrhfl) moved_production_point(h, it, xptdff, yptdff, zptdff, routine);
     else own_production_point(h, it);
     target_entry(it);
   }
@@ -138,59 +132,10 @@ void glauber_hit_frame(GlauberHits& h, int it) {
   }
 }
 
-double glauber_hit_ptrans(const GlauberHits& h, int it, double e, double px, double py, double pz) {
-  const double ex = h.etxtrg[it], ey = h.etytrg[it], ez = h.etztrg[it];
-  const double etapcm = ex * px + ey * py + ez * pz;
-  const double f = e - etapcm / (1.0 + h.gamtrg[it]);
-  const double qx = px - ex * f, qy = py - ey * f, qz = pz - ez * f;
-  const double along = qx * h.cxprtr[it] + qy * h.cyprtr[it] + qz * h.czprtr[it];
-  return std::sqrt(std::max(qx * qx + qy * qy + qz * qz - along * along, 0.0));
-}
-
 void glauber_share_coulomb(GlauberHits& h, double dcou, double& vprncl) {
   const double hlphlp = dcou / (h.n + 1);
   vprncl -= hlphlp;
   for (int it = 1; it <= h.n; ++it) h.vtrncl[it] -= hlphlp;
-}
-
-void glauber_record(double age, int& icycl, int& nhole, double amoutg) {
-  const int ipt = CURRPT.iptcur;
-  Nucgii& g = NUCGII;
-  Nucgeo& n = NUCGEO;
-  const int nt = n.ntargt[ipt];
-  if (!collision_record_room(ipt) || !participant_room(nt) || !hole_room(g.nhlexp[ipt] + nt)) return;
-  const int c = ++g.nuscin[ipt];
-  g.nncexi(c, ipt) = nt;
-  for (int isc = 1; isc <= nt; ++isc) {
-    g.ncexpi(isc, c, ipt) = n.knucij(isc, ipt);
-    g.isexin(isc, c, ipt) = n.isftaj(isc, ipt);
-    g.xexpin(isc, c, ipt) = n.ximpcj(isc, ipt);
-    g.yexpin(isc, c, ipt) = n.yimpcj(isc, ipt);
-    g.zexpin(isc, c, ipt) = n.zimpcj(isc, ipt);
-  }
-  g.agexin(c, ipt) = age;
-  ++icycl;
-  const int kprin = NUCGE3.kprin;
-  g.isctyp(c, ipt) = -(1000 * kprin + n.knucij(1, ipt));
-  if (c == 1) g.iprtyp = g.isctyp(1, ipt);
-  --n.iabcou[ipt];
-  double rhhlp1 = bin_density(NUCGE3.isfcol, 1), rhhlp2 = bin_density(NUCGE3.isfcol, 2);
-  double ekfhlp = std::max(n.ekfpro[ipt], 0.0), amtncl = 0.0;
-  for (int it = 1; it <= nt; ++it) {
-    ++nhole;
-    ++n.iabcou[ipt];
-    const int nh = ++g.nhlexp[ipt];
-    g.holexp(nh, ipt) = -NUCPOT.efabun(it, ipt);
-    rhhlp1 += bin_density(n.isftaj(it, ipt), 1);
-    rhhlp2 += bin_density(n.isftaj(it, ipt), 2);
-    ekfhlp += n.ekfimj(it, ipt);
-    amtncl += PART.am[n.knucij(it, ipt)];
-  }
-  const double w = static_cast<double>(nt) / (nt + 1);
-  g.rhoexp(1, ipt) += rhhlp1 * w;
-  g.rhoexp(2, ipt) += rhhlp2 * w;
-  g.ekfexp[ipt] += ekfhlp * w;
-  n.amcrea[ipt] += amoutg - amtncl - PART.am[kprin];
 }
 
 }  // namespace zqora

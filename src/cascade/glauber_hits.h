@@ -50,19 +50,9 @@ int glauber_product_hit(int i, const char* routine);
 // The rest frame of hit it and the projectile's share of its collision
 // seen in it.
 void glauber_hit_frame(GlauberHits& h, int it);
-// Length of the momentum (px, py, pz; energy e) transverse to the
-// projectile's direction, both in the rest frame of hit it.
-double glauber_hit_ptrans(const GlauberHits& h, int it, double e, double px, double py, double pz);
 
 // The Coulomb difference dcou (couout - couinc) that no charged product can
 // carry, shared equally among the projectile (vprncl) and every hit.
 void glauber_share_coulomb(GlauberHits& h, double dcou, double& vprncl);
-
-// The collision record of a collision on all n = ntargt hits of the
-// current nucleus (NUCGII): the struck nucleons, age, scattering type
-// -(1000 kprin + first hit), icycl + 1, one hole per hit (iabcou + n - 1),
-// the n/(n+1) means of density and Fermi energy, the created mass amoutg
-// less the hits and the projectile.
-void glauber_record(double age, int& icycl, int& nhole, double amoutg);
 
 }  // namespace zqora

@@ -72,4 +72,14 @@ bool decay_products_into_parnuc(const DecayProducts& d, const DecayBoost& b, int
 // nuclear potential, else (llppot) from the leptons and photons as well.
 void decay_potential_share(const DecayProducts& d, int npncld, DecayEntry& e);
 
+// What the last nucdcy call did (test driver and tests): whether the
+// products were decayed further, and the code handed to the formation
+// time of each placed product.
+struct NucdcyTrace {
+  bool secondary = false;
+  int nplaced = 0;
+  Array<int, 1, kMaxDecayProducts> codes{};
+};
+const NucdcyTrace& nucdcy_trace();
+
 }  // namespace zqora
