@@ -104,7 +104,9 @@ inline void glauber_projectile(const zqtools::GlauberProbe& g, const zqtools::Fi
   TMPNUC.nsavin = 0;
 }
 
-inline void hits_attempt(const CollideOptions& o, int hits, zqtools::GlauberProbe& g, MultiTally& t) {
+// A Glauber configuration of exactly `hits` target hits, drawn again until
+// one holds them, and the state the transport leaves for the collision.
+inline void hits_prepare(int hits, zqtools::GlauberProbe& g) {
   zqtools::FirstCollision f;
   const int ipt = CURRPT.iptcur;
   for (int draw = 0;; ++draw) {
@@ -114,6 +116,11 @@ inline void hits_attempt(const CollideOptions& o, int hits, zqtools::GlauberProb
   }
   glauber_projectile(g, f);
   collision_flags(NUCFLG.linels);
+}
+
+inline void hits_attempt(const CollideOptions& o, int hits, zqtools::GlauberProbe& g, MultiTally& t) {
+  const int ipt = CURRPT.iptcur;
+  hits_prepare(hits, g);
   int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
   double wee = 1, erecmn = 1;
   bool lbimpc = true, ltrnxt = false;

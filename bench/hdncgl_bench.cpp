@@ -1,0 +1,83 @@
+// Cost of the inelastic collision of a 20 GeV proton on three target hits
+// of a Glauber configuration in lead 208 (hdncgl, with its hadron-nucleon
+// event), and of the annihilation of a 0.1 GeV antiproton on a proton of
+// carbon 12 (anncan). The configuration or the pair is drawn outside the
+// timing by the probe of the test driver.
+#include <benchmark/benchmark.h>
+
+#include "common/chain_setup.h"
+#include "incoll/collide_multi.h"
+#include "intra/collision_point.h"
+#include "runtime/random.h"
+#include "runtime/workarea.h"
+#include "support/nuclear_load.h"
+
+namespace {
+
+using namespace zqora;
+
+zqtools::GlauberProbe& lead_proton() {
+  static zqtools::GlauberProbe p;
+  static bool done = false;
+  if (!done) {
+    done = true;
+    load_nuclear_data();
+    zqtools::glauber_tables("");
+    p.a = 208, p.z = 82, p.kproj = 1;
+    p.plab = std::sqrt(20.0 * (20.0 + 2 * PART.am[1]));
+    zqtools::glauber_nucleus(p);
+    zq64in(1, 0, 0, 0);
+  }
+  return p;
+}
+
+void BM_Hdncgl(benchmark::State& state) {
+  zqtools::GlauberProbe& p = lead_proton();
+  long refused = 0, products = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    incoll_probe::hits_prepare(3, p);
+    int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
+    double wee = 1, erecmn = 1;
+    bool lbimpc = true, ltrnxt = false;
+    state.ResumeTiming();
+    hdncgl(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
+    refused += ltrnxt;
+    products += PARNUC.npnuc;
+  }
+  state.counters["refused"] = benchmark::Counter(static_cast<double>(refused), benchmark::Counter::kAvgIterations);
+  state.counters["products"] = benchmark::Counter(static_cast<double>(products), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Hdncgl);
+
+void BM_Anncan(benchmark::State& state) {
+  static bool done = false;
+  if (!done) {
+    done = true;
+    build_target(12, 6);
+    zqtools::chain_setup();
+    dflgft();
+    zq64in(1, 0, 0, 0);
+  }
+  const CollisionPoint c = set_collision_point(2, 0.1, 1.0);
+  long refused = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    incoll_probe::fresh_event(false);
+    incoll_probe::set_pair(2, 1, 0.1, c, 1.0, 0.0);
+    incoll_probe::collision_flags(NUCFLG.lannhl);
+    incoll_probe::open_channels();
+    int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
+    double wee = 1, erecmn = 1;
+    bool lbimpc = true, ltrnxt = false;
+    state.ResumeTiming();
+    anncan(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
+    refused += ltrnxt;
+  }
+  state.counters["refused"] = benchmark::Counter(static_cast<double>(refused), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Anncan);
+
+}  // namespace
+
+BENCHMARK_MAIN();
