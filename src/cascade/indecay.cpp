@@ -8,6 +8,7 @@
 
 #include "decay/generator_decay.h"
 #include "deexcite/explod.h"
+#include "events/chain_checks.h"
 #include "events/hnmodels.h"
 #include "records/finpar.h"
 #include "records/ndnicm.h"
@@ -84,13 +85,6 @@ DecayBoost decay_boost(double umo) {
   return {umo, r.eres / umo, r.pxres / umo, r.pyres / umo, r.pzres / umo, r.ptres / umo};
 }
 
-int valence_strangeness(int kp) {
-  const int ip = PART.kptoip[kp];
-  int s = 0;
-  for (int k = 1; k <= 3; ++k) s += QQUARK.iqschr[QQUARK.mquark(k, ip)];
-  return s;
-}
-
 namespace {
 
 // The family count of product place i and its kinetic energy in the running
@@ -142,7 +136,7 @@ bool decay_products_into_parnuc(const DecayProducts& d, const DecayBoost& b, int
     e.amoutg += d.amexpl[i];
     e.iccu -= PART.ich[kp];
     e.ibbu -= PART.ibar[kp];
-    e.issu -= valence_strangeness(kp);
+    e.issu -= valence_strangeness(PART.kptoip[kp]);
     const double etapcm = b.etax * d.pxexpl[i] + b.etay * d.pyexpl[i] + b.etaz * d.pzexpl[i];
     const double phelpp = d.etexpl[i] + etapcm / (b.gamcms + 1.0);
     e.taucms[i] = d.amexpl[i] * p.tfrdcy / d.etexpl[i];

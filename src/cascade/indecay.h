@@ -54,10 +54,6 @@ struct DecayEntry {
   Array<bool, 0, kMaxDecayProducts + 1> paired{};  // an anti-K0 made by the K0L/K0S pairing
 };
 
-// Strangeness of generator code kp: the flavour counts of its valence
-// quarks (-1 per s quark, +1 per anti-s).
-int valence_strangeness(int kp);
-
 // The products, boosted to the nucleus frame, into PARNUC from slot
 // npncld + 1 with generation krflin + 1, the Coulomb energy of bin isfprd,
 // counted by family against the balances of NUCGE3 kprin on the first hit

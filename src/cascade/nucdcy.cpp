@@ -11,6 +11,7 @@
 #include "cascade/indecay.h"
 #include "cascade/intra_services.h"
 #include "cascade/placement.h"
+#include "events/chain_checks.h"
 #include "records/currpt.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
@@ -90,7 +91,8 @@ void entry(CollisionArgs& a) {
 void incoming() {
   step08_incoming_potentials(kPolicy, s);
   step10_totals(kPolicy, s);
-  s.issu = valence_strangeness(NUCGE3.kprin) + valence_strangeness(NUCGEO.knucij(1, CURRPT.iptcur));
+  s.issu = valence_strangeness(PART.kptoip[NUCGE3.kprin]) +
+           valence_strangeness(PART.kptoip[NUCGEO.knucij(1, CURRPT.iptcur)]);
 }
 
 // 12: the products at the decay point with their potentials and the Pauli

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "cascade/indecay.h"
@@ -18,6 +19,7 @@
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "runtime/workarea.h"
+#include "support/capture.h"
 
 namespace zqora {
 namespace {
@@ -26,6 +28,7 @@ constexpr int kPositron = 4, kPiZero = 23, kOmega = 35, kKzeroS = 19, kKminus = 
 
 class InDecay : public ::testing::Test {
  protected:
+  zqtest::Capture cap;
   void SetUp() override {
     blnk_reset(1 << 16);
     CURRPT.iptcur = 2;
@@ -87,13 +90,7 @@ TEST_F(InDecay, PhaseSpaceWithAndWithoutFurtherDecays) {
 TEST_F(InDecay, MoreThanTenProductsAbort) {
   request(std::vector<int>(11, 7), 1.0, 0.0);
   DecayProducts d;
-  try {
-    decay_at_rest(1.0, d);
-    FAIL() << "no abort";
-  } catch (const RunAborted& e) {
-    EXPECT_EQ(e.routine(), "NUCDCY");
-    EXPECT_EQ(e.reason(), "MORE THAN 10 PRODUCTS");
-  }
+  zqtest::expect_abort([&] { decay_at_rest(1.0, d); }, "NUCDCY", "MORE THAN 10 PRODUCTS");
 }
 
 // A decay of the system at rest along z given by hand: the products in
@@ -175,10 +172,13 @@ TEST_F(InDecay, ForbiddenStopsEndWithStatusOne) {
   e.ikbapr = 1;
   try {
     decay_forbidden_stop(e);
+    FAIL() << "no stop";
   } catch (const RunStopped& s) {
     EXPECT_EQ(s.text(), "STOP:NUCDCY-LRSHNC");
     EXPECT_EQ(s.status(), 1);
   }
+  for (const std::string& out : {cap.out(), cap.err()})
+    EXPECT_NE(out.find(" $$$ NUCDCY_RES:IAHYPR,IHYPPR,IKBAPR,IKAOPR,ILEPPR"), std::string::npos) << out;
 }
 
 TEST_F(InDecay, PotentialShare) {
