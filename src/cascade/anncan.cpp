@@ -9,8 +9,8 @@
 #include "cascade/cascade.h"
 #include "cascade/inelastic.h"
 #include "cascade/placement.h"
+#include "cascade/placement_tables.h"
 #include "records/currpt.h"
-#include "records/hadflg.h"
 #include "records/incpot.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
@@ -49,6 +49,7 @@ const BlockPolicy kPolicy = [] {
   p.resample_limit = 1000;
   p.families = FamilyDispatch::AntihyperonFromNine;
   p.formation = FormationForm::DecayLength;
+  p.resonances = false;
   return p;
 }();
 
@@ -88,7 +89,7 @@ bool event(CollisionArgs& a) {
   int one = 1, one2 = 1, one3 = 1, one4 = 1;
   bool lchexc = false, lstexc = false, lannih = true, lannly = true;
   if (!hncnev(one, one2, one3, one4, lchexc, lstexc, lannih, lannly, s.nhadrn)) return false;
-  if (HADFLG.jresoj[1] == -3) zqabrt("ANNCAN", " STOP:ANNCAN-JRESO1-DEUTERON");
+  if (block_resonances().jreso[1] == -3) zqabrt("ANNCAN", " STOP:ANNCAN-JRESO1-DEUTERON");
   s.ldeutr = false;
   step16_production_point(kPolicy, s);
   s.lsppot = false;

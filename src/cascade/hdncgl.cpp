@@ -15,11 +15,11 @@
 #include "cascade/glauber_hits.h"
 #include "cascade/inelastic.h"
 #include "cascade/placement.h"
+#include "cascade/placement_tables.h"
 #include "cascade/rhohar.h"
 #include "records/chnglb.h"
 #include "records/corinc.h"
 #include "records/currpt.h"
-#include "records/hadflg.h"
 #include "records/incpot.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
@@ -52,7 +52,6 @@ const BlockPolicy kPolicy = [] {
   p.conservation_text = " *** Hdncgl: Issu,Iccu,Ibbu";
   p.bin_reason = "HDNCGL_2000";
   p.light_target = false;
-  p.energy_dependent = false;
   p.deuteron_split = false;
   p.feasibility = false;
   p.resample_limit = 1 << 30;  // the routine keeps its own limit
@@ -140,12 +139,11 @@ bool event() {
 // once the list is down to one hit.
 void production() {
   const int nhttrg = CHNGLB.nhttrg;
-  const Hadflg& f = HADFLG;
-  if (f.jresoj[2] != 0 && nhttrg != 1) zqabrt("HDNCGL", "NHTTRG .NE. 1 .AND. JRESO2 > 0");
+  if (block_resonances().jreso[2] != 0 && nhttrg != 1) zqabrt("HDNCGL", "NHTTRG .NE. 1 .AND. JRESO2 > 0");
   s.ldeutr = false;
   step16_production_point(kPolicy, s);
   s.lsppot = INCPOT.linedp && s.iotbef == 0 && s.nhadrn <= 4 && nhttrg == 1;
-  if (f.jresoj[2] != 0) {
+  if (s.jreso2 != 0) {
     step17_resonance_lengths(kPolicy, s);
     return;
   }
@@ -180,7 +178,7 @@ void products(CollisionArgs& a) {
   for (int it = 1; it <= CHNGLB.nhttrg; ++it) glauber_hit_frame(h, it);
   step18_begin(kPolicy, s);
   s.iccu = iccu0, s.ibbu = ibbu0;
-  const bool two = HADFLG.jresoj[2] != 0;
+  const bool two = s.jreso2 != 0;
   const int ipt = CURRPT.iptcur;
   int jp = 0;
   for (int i = s.nhadrn; i >= 1; --i) {
@@ -222,6 +220,17 @@ void restore() {
   iccu0 = iccusv, ibbu0 = ibbusv;
 }
 
+// 18: the binding-energy bookkeeping with the binding of the projectile
+// and of every hit that went in (the shared step counts the first hit
+// only: its potinc is given the difference first).
+void binding() {
+  const double mine = s.bndinc;
+  NUCGE2.potinc += s.bnprin + NUCGEO.bnenrg(s.itfrmi, CURRPT.iptcur) - mine;
+  step23_binding(kPolicy, s);
+  s.bndinc = mine;
+  s.bnddec = s.bndsum - mine;
+}
+
 // Leptons and photons never take a share of the potential energy; charmed
 // products do when the final state holds nothing else.
 void charm_share_before(int kp) {
@@ -245,7 +254,7 @@ void charm_rescale() {
 // 19: placement, potential and Pauli test of every product at its hit's
 // production point; false at the first refusal (ipauli its hit).
 bool place() {
-  const bool two = HADFLG.jresoj[2] != 0;
+  const bool two = s.jreso2 != 0;
   const int ipt = CURRPT.iptcur;
   s.efabex = 0.0;
   s.lpauli = false;
@@ -311,7 +320,7 @@ Pass pass(CollisionArgs& a) {
   step21_conservation(kPolicy, s);
   if (s.lsppot) step22_two_nucleon_mode(kPolicy, s);
   else step22_off(s);
-  step23_binding(kPolicy, s);
+  binding();
   if (!place()) return drop_hit(a) ? Pass::Again : Pass::Refused;
   return step26_refusal(kPolicy, s, a) ? Pass::Refused : Pass::Done;
 }

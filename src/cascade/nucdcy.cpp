@@ -104,6 +104,7 @@ bool place(CollisionArgs& a) {
   s.isfprd = g3.isfcol;
   s.rhoprd[1] = g3.rhonct[1], s.rhoprd[2] = g3.rhoint;
   s.nreso1 = s.npprod = d.npexpl;
+  s.jreso1 = s.jreso2 = 0;
   s.declen = -1.0;
   s.lsppot = false;
   s.efabex = 0.0;
@@ -113,7 +114,7 @@ bool place(CollisionArgs& a) {
   s.couout = 0.0;
   s.lpauli = false;
   for (int jp = 1; jp <= d.npexpl; ++jp) s.vcousc[jp] = e.vcousc[jp];
-  for (int kp = s.frame.npncld + 1; kp <= PARNUC.npnuc && !s.lpauli; ++kp) step24_product(kPolicy, s, kp);
+  for (int kp = s.frame.npncld + 1; kp <= PARNUC.npnuc && !s.lpauli; ++kp) s.lpauli = !step24_product(kPolicy, s, kp);
   if (s.lpauli) {
     block_refuse(s, a);
     return false;

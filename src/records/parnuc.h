@@ -10,7 +10,7 @@ namespace zqora {
 
 constexpr int MXPNUC = 1000;  // particle-list slots, the last one the backup slot
 constexpr int MXRSNC = 10;    // resonance slots
-constexpr int MXRSDP = 5;     // decay entries of one resonance slot
+constexpr int MXRSDC = 5;     // decay entries of one resonance slot
 
 struct Parnuc {
   double taufor = 1.0;
@@ -35,7 +35,7 @@ struct Parnuc {
   Slot slcnuc;                 // cross section of the last collision
   BulkArray2<double, 1, MXPNUC, 1, 2> rhnucl;  // proton and neutron density at the position
   Array<double, 1, MXRSNC> amssrs{}, gammrs{};  // mass and width of each resonance slot
-  Array2<double, 1, MXRSDP, 1, MXRSNC> enrsdc{}, pxrsdc{}, pyrsdc{}, pzrsdc{};  // its decay products
+  Array2<double, 1, MXRSDC, 1, MXRSNC> enrsdc{}, pxrsdc{}, pyrsdc{}, pzrsdc{};  // its decay products
   double bndgav = 0, defmin = 0, amrsft = 0;
   double angxin = 0, angyin = 0, angzin = 0;  // angular momentum of the first collision's system
   BulkArray<int, 1, MXPNUC> kpnucl;  // code: > 0 live, 0 free or resonance, < 0 captured nucleon
@@ -47,7 +47,7 @@ struct Parnuc {
   BulkArray<int, 1, MXPNUC> kionpr;  // ion-projectile mark
   BulkArray<int, 1, MXPNUC> krsnce;  // resonance slot, 0 for none
   BulkArray<bool, 1, MXPNUC> latauf;  // formation-time state
-  Array2<int, 1, MXRSDP, 1, MXRSNC> krsdcy{};  // first entry the resonance's code (0 free), then its products
+  Array2<int, 1, MXRSDC, 1, MXRSNC> krsdcy{};  // first entry the resonance's code (0 free), then its products
   int kpori = 0;            // projectile code
   int ibori = 0, ichori = 0;  // projectile baryon number and charge
   int ibnucl = 0;           // baryon number of the residual core
