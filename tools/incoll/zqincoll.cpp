@@ -20,13 +20,28 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]
+//     collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]
 //             [--eexany E] [--lftcur --iftflg W]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
 //         projectile of kinetic energy T inside the well along +z; --holes
 //         books one earlier collision, --lftcur takes the light save before
-//         each attempt and checks every deferral and its restore.
+//         each attempt and checks every deferral and its restore. inel:
+//         the inelastic collision on the one nucleon (nucleon, pion, kaon,
+//         antikaon and antinucleon projectiles), with the mean products,
+//         pions and nucleons per accepted collision, the resamplings per
+//         attempt, the refused fraction and the conservation messages.
+//     collide --proj KP --ekin T --channel inel --hits N [--events N]
+//         the inelastic collision on the N target hits of a Glauber
+//         configuration (drawn again until it holds N hits), with the
+//         holes, iabcou and dropped hits per collision.
+//     collide --proj 2|9 --targ KT --ekin T --channel ann [--events N]
+//         the annihilation of an antinucleon on the partner KT, with the
+//         pions per annihilation and the events that keep a baryon.
+//     collide --channel dcy --ncdcy CODE [--events N]
+//         the decay of a bound nucleon (request code CODE) started inside
+//         the nucleus, with the secondary decays and the signs of the
+//         formation-time codes.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +50,11 @@
 #include <vector>
 
 #include "cascade/inmedium.h"
+#include "chain/chain.h"
 #include "common/chain_setup.h"
+#include "events/chnini.h"
+#include "events/hadnuc.h"
+#include "events/hnmodels.h"
 #include "incoll/collide.h"
 #include "incoll/collide_multi.h"
 #include "intra/collision_point.h"
@@ -58,9 +77,9 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]\n"
     "                        [--eexany E] [--lftcur --iftflg W]\n"
-    "              | collide --proj KP --targ 1 --ekin T --channel inel --hits N [--events N]\n"
+    "              | collide --proj KP --ekin T --channel inel --hits N [--events N]\n"
     "              | collide --proj 2|9 --targ KT --ekin T --channel ann [--events N]\n"
     "              | collide --channel dcy --ncdcy CODE [--events N]";
 
@@ -222,6 +241,17 @@ void nn() {
   put("sigma_preeq_mb", sgnnim(opt.code, opt.targ, opt.ekin, p, 0.0, 0.0, true));
 }
 
+// The tables of the hadron-nucleon event models, as the run's set-up of
+// the event generators builds them.
+void event_model_tables() {
+  heegdf();
+  hdrini();
+  hadden();
+  rchanv();
+  chanwt();
+  chnini();
+}
+
 void body() {
   int inseed = 1;
   rninit(inseed, opt.seed, 0, 0);
@@ -236,6 +266,7 @@ void body() {
     incoll_probe::collide_multi(opt.collide, opt.multi, opt.a, opt.z, [](const char* name, double v) { put(name, v); });
   } else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
+    if (opt.collide.inelastic) event_model_tables();
     incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
   } else nn();
 }
@@ -305,8 +336,9 @@ bool collide_option(std::string_view key, std::string_view val) {
   if (key == "--ncdcy") return read_int(val, 312500000, 943749999, m.ncdcy);
   if (key == "--channel") {
     c.exchange = val == "cx";
-    m.kind = val == "inel" ? Kind::Hits : val == "ann" ? Kind::Annihilation : val == "dcy" ? Kind::Decay : Kind::None;
-    return opt.channel = val == "el" || val == "cx" || m.kind != Kind::None;
+    c.inelastic = val == "inel";
+    m.kind = val == "ann" ? Kind::Annihilation : val == "dcy" ? Kind::Decay : Kind::None;
+    return opt.channel = val == "el" || val == "cx" || c.inelastic || m.kind != Kind::None;
   }
   return false;
 }
@@ -358,13 +390,19 @@ bool valid() {
   const bool nucleon_targ = opt.targ == 1 || opt.targ == 8;
   if (opt.sub == "xs") return opt.ekin >= 0;
   if (opt.sub == "nn") return opt.ekin > 0 && (opt.code == 1 || opt.code == 8) && nucleon_targ;
+  // inel with --hits: the collision on the hits of a Glauber configuration.
+  if (opt.sub == "collide" && opt.collide.inelastic && opt.multi.hits > 0) {
+    opt.collide.inelastic = false;
+    opt.multi.kind = incoll_probe::MultiOptions::Kind::Hits;
+  }
   if (opt.sub == "collide" && opt.multi.kind != incoll_probe::MultiOptions::Kind::None) return valid_multi();
   if (opt.sub == "collide") {
     const incoll_probe::CollideOptions& c = opt.collide;
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
     // Antinucleons, kaons and antikaons besides the nucleons.
     const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || c.proj == 16 || c.proj == 25;
-    const bool served = nucleon_proj ? !c.exchange : other;
+    const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
+    const bool served = c.inelastic ? nucleon_proj || other || pion : nucleon_proj ? !c.exchange : other;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
   }
