@@ -50,6 +50,7 @@ const BlockPolicy kPolicy = [] {
   p.families = FamilyDispatch::AntihyperonFromNine;
   p.formation = FormationForm::DecayLength;
   p.resonances = false;
+  p.binding_reason = "NPPROD != ILEPPR, EKESUM=0";
   return p;
 }();
 

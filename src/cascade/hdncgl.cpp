@@ -38,7 +38,6 @@ constexpr int kResampleLimit = 10;  // resamplings of one pass before the Pauli 
 
 BlockState s;
 GlauberHits h;
-Array<int, 1, kBlockProducts> itrghd{};  // the hit of each product place
 int ipauli = 0;      // hit of the product under the Pauli test (kept between calls)
 int iccusv = 0, ibbusv = 0;
 int iccu0 = 0, ibbu0 = 0;  // the balances of projectile and hits
@@ -55,6 +54,7 @@ const BlockPolicy kPolicy = [] {
   p.deuteron_split = false;
   p.feasibility = false;
   p.resample_limit = 1 << 30;  // the routine keeps its own limit
+  p.per_hit = true;
   return p;
 }();
 
@@ -159,11 +159,15 @@ bool charmed(int kp) {
 }
 
 // The frame of hit it as the frame in which step 18 takes a product's
-// transverse momentum.
+// transverse momentum (and step 28 its mother's).
 void use_hit_frame(int it) {
-  s.gamtr = h.gamtrg[it];
-  s.etatrx = h.etxtrg[it], s.etatry = h.etytrg[it], s.etatrz = h.etztrg[it];
-  s.cxprtr = h.cxprtr[it], s.cyprtr = h.cyprtr[it], s.czprtr = h.czprtr[it];
+  s.gamtr = s.hitgam[it] = h.gamtrg[it];
+  s.etatrx = s.hitetx[it] = h.etxtrg[it];
+  s.etatry = s.hitety[it] = h.etytrg[it];
+  s.etatrz = s.hitetz[it] = h.etztrg[it];
+  s.cxprtr = s.hitcx[it] = h.cxprtr[it];
+  s.cyprtr = s.hitcy[it] = h.cyprtr[it];
+  s.czprtr = s.hitcz[it] = h.czprtr[it];
 }
 
 // 13: every product into PARNUC, attributed to its hit, counted; a light
@@ -184,7 +188,7 @@ void products(CollisionArgs& a) {
   for (int i = s.nhadrn; i >= 1; --i) {
     ++jp;
     const int it = glauber_product_hit(i, "HDNCGL");
-    itrghd[jp] = it;
+    s.ithit[jp] = it;
     use_hit_frame(it);
     const int kp = step18_product(kPolicy, s, a, i, jp);
     if (two && it != 1) zqabrt("HDNCGL", "ITRGHD(JP) .NE. 1 JRESO2 > 0");
@@ -259,7 +263,7 @@ bool place() {
   s.efabex = 0.0;
   s.lpauli = false;
   for (int kp = s.frame.npncld + 1; kp <= PARNUC.npnuc; ++kp) {
-    const int jp = kp - s.frame.npncld, it = itrghd[jp];
+    const int jp = kp - s.frame.npncld, it = s.ithit[jp];
     ipauli = it;
     if (two) {
       h.isfprd[1] = jp <= s.nreso1 ? NUCGE3.isfcol : NUCGEO.isftaj(1, ipt);
@@ -325,6 +329,14 @@ Pass pass(CollisionArgs& a) {
   return step26_refusal(kPolicy, s, a) ? Pass::Refused : Pass::Done;
 }
 
+// 22: the cross section of the last collision is that of the first hit's
+// kind for every product.
+void first_hit_cross_section() {
+  const bool proton = NUCGEO.knucij(1, CURRPT.iptcur) == 1;
+  Parnuc& p = PARNUC;
+  for (int kp = s.frame.npncld + 1; kp <= p.npnuc; ++kp) p.slcnuc[kp] = proton ? NUCGE2.sigmap : NUCGE2.sigman;
+}
+
 // 21: the record with every struck nucleon.
 RecordEntry glauber_record_entry() {
   const int ipt = CURRPT.iptcur, n = NUCGEO.ntargt[ipt], kprin = NUCGE3.kprin;
@@ -346,9 +358,9 @@ void hdncgl(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, 
   Pass p = Pass::Again;
   while (p == Pass::Again) p = pass(a);
   if (p == Pass::Refused) return;
-  const int n = NUCGEO.ntargt[CURRPT.iptcur];
   step27_record(kPolicy, s, a, glauber_record_entry());
-  step28_attributes(kPolicy, s, a, n);
+  step28_attributes(kPolicy, s, a, 1);
+  first_hit_cross_section();
   step29_excitons(a);
   step30_configuration(kPolicy, s, a);
   if (NUCFLG.lftcac && (CHNGLB.nhttrg > 1 || CHNGLB.lglnow)) zqabrt("HDNCGL", "LFTCAC WHILE NHTTRG>1||LGLNOW");
