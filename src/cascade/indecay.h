@@ -70,11 +70,13 @@ void decay_potential_share(const DecayProducts& d, int npncld, DecayEntry& e);
 
 // What the last nucdcy call did (test driver and tests): whether the
 // products were decayed further, and the code handed to the formation
-// time of each placed product.
+// time of each placed product with its transverse momentum to the flight
+// of the decaying system.
 struct NucdcyTrace {
   bool secondary = false;
   int nplaced = 0;
   Array<int, 1, kMaxDecayProducts> codes{};
+  Array<double, 1, kMaxDecayProducts> ptrans{};
 };
 const NucdcyTrace& nucdcy_trace();
 

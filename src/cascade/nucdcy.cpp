@@ -47,6 +47,7 @@ double decay_formation(const BlockState& /*st*/, int kp, int jp, double rhonow) 
     const double cz = p.pxnucl[kp] * b.etay - p.pynucl[kp] * b.etax;
     pt = std::sqrt(cx * cx + cy * cy + cz * cz) / b.etaeta;
   }
+  trace.ptrans[jp] = pt;
   const double m = d.amexpl[jp];
   const double amkp = m > 5e-16 ? m : p.pnucl[kp];
   const double tautau = rtaufr(code, m, rhonow, p.pnucl[kp], p.tfrdcy, e.taucms[jp], pt, p.amrsft, false);
