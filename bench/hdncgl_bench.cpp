@@ -37,12 +37,10 @@ void BM_Hdncgl(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     incoll_probe::hits_prepare(3, p);
-    int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
-    double wee = 1, erecmn = 1;
-    bool lbimpc = true, ltrnxt = false;
+    incoll_probe::RoutineCall r;
     state.ResumeTiming();
-    hdncgl(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
-    refused += ltrnxt;
+    r.run(hdncgl);
+    refused += r.ltrnxt;
     products += PARNUC.npnuc;
   }
   state.counters["refused"] = benchmark::Counter(static_cast<double>(refused), benchmark::Counter::kAvgIterations);
@@ -67,12 +65,10 @@ void BM_Anncan(benchmark::State& state) {
     incoll_probe::set_pair(2, 1, 0.1, c, 1.0, 0.0);
     incoll_probe::collision_flags(NUCFLG.lannhl);
     incoll_probe::open_channels();
-    int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
-    double wee = 1, erecmn = 1;
-    bool lbimpc = true, ltrnxt = false;
+    incoll_probe::RoutineCall r;
     state.ResumeTiming();
-    anncan(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
-    refused += ltrnxt;
+    r.run(anncan);
+    refused += r.ltrnxt;
   }
   state.counters["refused"] = benchmark::Counter(static_cast<double>(refused), benchmark::Counter::kAvgIterations);
 }

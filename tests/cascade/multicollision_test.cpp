@@ -43,15 +43,7 @@ namespace {
 
 using namespace zqora;
 
-struct Call {
-  int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
-  double wee = 1, erecmn = 1;
-  bool lbimpc = true, ltrnxt = false;
-  template <class R>
-  void run(R routine) {
-    routine(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
-  }
-};
+using Call = incoll_probe::RoutineCall;
 
 // --- the hits of a 20 GeV proton in lead ----------------------------------------
 
@@ -273,16 +265,18 @@ TEST_F(CarbonProducts, AnnihilationProductsShareStartAndDecayLength) {
     ++accepted;
     const Parnuc& p = PARNUC;
     ASSERT_GE(p.npnuc, 2);
-    const double len1 = p.taufpa[1] * p.pnucl[1] / PART.am[p.kpnucl[1]];
+    // taufpa = decfre m/p textau, and p/p for a massless product.
+    auto length = [&](int kp) {
+      const double m = PART.am[p.kpnucl[kp]];
+      return m > 0 ? p.taufpa[kp] * p.pnucl[kp] / m : p.taufpa[kp];
+    };
+    const double len1 = length(1);
     for (int kp = 1; kp <= p.npnuc; ++kp) {
       EXPECT_EQ(p.krfnuc[kp], 3);
       EXPECT_EQ(p.xstnuc[kp], p.xstnuc[1]);
       EXPECT_EQ(p.zstnuc[kp], p.zstnuc[1]);
       EXPECT_EQ(p.isfnuc[kp], p.isfnuc[1]);
-      const double m = PART.am[p.kpnucl[kp]];
-      if (m > 0) {
-        EXPECT_NEAR(p.taufpa[kp] * p.pnucl[kp] / m, len1, 1e-12 * std::abs(len1));
-      }
+      EXPECT_NEAR(length(kp), len1, 1e-12 * std::abs(len1));
     }
     EXPECT_GT(len1, 0.0);
     EXPECT_EQ(NUCGII.isctyp(1, 2), -(10 * 2 + 1));

@@ -55,6 +55,18 @@ struct MultiTally {
 
 inline bool pion_code(int k) { return k == 13 || k == 14 || k == 23; }
 
+// The twelve arguments of one call of a collision routine, as the driver
+// holds them before the first collision of a projectile.
+struct RoutineCall {
+  int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
+  double wee = 1, erecmn = 1;
+  bool lbimpc = true, ltrnxt = false;
+  template <class R>
+  void run(R routine) {
+    routine(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
+  }
+};
+
 // Charge and baryon number of the live PARNUC slots.
 inline void product_sums(int& q, int& b, double& e, double& px, double& py, double& pz) {
   const Parnuc& p = PARNUC;
@@ -64,6 +76,23 @@ inline void product_sums(int& q, int& b, double& e, double& px, double& py, doub
     q += PART.ich[p.kpnucl[k]], b += PART.ibar[p.kpnucl[k]];
     e += p.ennuc[k], px += p.pxnucl[k], py += p.pynucl[k], pz += p.pznucl[k];
   }
+}
+
+// The counts of one outcome: false when refused; else the products, holes
+// and cycles, and the charge and baryon number against q0, b0.
+inline bool tally_outcome(const RoutineCall& r, int q0, int b0, MultiTally& t) {
+  if (r.ltrnxt) {
+    ++t.rejected;
+    return false;
+  }
+  ++t.accepted;
+  t.products += PARNUC.npnuc, t.holes += r.nhole, t.cycles += r.icycl;
+  int q, b;
+  double e, px, py, pz;
+  product_sums(q, b, e, px, py, pz);
+  if (q != q0) ++t.charge;
+  if (b != b0) ++t.baryon;
+  return true;
 }
 
 inline void collision_flags(bool& flag) {
@@ -121,32 +150,19 @@ inline void hits_prepare(int hits, zqtools::GlauberProbe& g) {
 inline void hits_attempt(const CollideOptions& o, int hits, zqtools::GlauberProbe& g, MultiTally& t) {
   const int ipt = CURRPT.iptcur;
   hits_prepare(hits, g);
-  int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
-  double wee = 1, erecmn = 1;
-  bool lbimpc = true, ltrnxt = false;
+  RoutineCall r;
   ++t.events;
-  NUCGEO.ntargt[ipt] >= 2 ? hdncgl(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0,
-                                   ltrnxt)
-                          : hdncin(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0,
-                                   ltrnxt);
+  if (NUCGEO.ntargt[ipt] >= 2) r.run(hdncgl);
+  else r.run(hdncin);
   const int left = NUCGEO.ntargt[ipt];
   const int drop = hits - left;
   t.dropped += drop;
   if (CHNGLB.nhttrg != left) ++t.drop_faults;
-  if (ltrnxt) {
-    ++t.rejected;
-    return;
-  }
-  ++t.accepted;
-  t.products += PARNUC.npnuc, t.holes += nhole, t.cycles += icycl, t.iabcou += NUCGEO.iabcou[ipt];
-  if (drop == 0 && nhole != hits) ++t.hole_faults;
   int q0 = PART.ich[o.proj], b0 = PART.ibar[o.proj];
   for (int it = 1; it <= left; ++it) q0 += PART.ich[NUCGEO.knucij(it, ipt)], b0 += PART.ibar[NUCGEO.knucij(it, ipt)];
-  int q, b;
-  double e, px, py, pz;
-  product_sums(q, b, e, px, py, pz);
-  if (q != q0) ++t.charge;
-  if (b != b0) ++t.baryon;
+  if (!tally_outcome(r, q0, b0, t)) return;
+  t.iabcou += NUCGEO.iabcou[ipt];
+  if (drop == 0 && r.nhole != hits) ++t.hole_faults;
 }
 
 // --- ann -------------------------------------------------------------------------
@@ -158,19 +174,12 @@ inline void ann_attempt(const CollideOptions& o, const CollisionPoint& c, MultiT
   open_channels();
   const int ipt = CURRPT.iptcur;
   const bool single = NUCFLG.lpnncl[ipt];
-  int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
-  double wee = 1, erecmn = 1;
-  bool lbimpc = true, ltrnxt = false;
   const Pair w = pair_now();
+  RoutineCall r;
   ++t.events;
-  anncan(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
-  if (ltrnxt) {
-    ++t.rejected;
-    return;
-  }
-  ++t.accepted;
+  r.run(anncan);
+  if (!tally_outcome(r, PART.ich[o.proj] + PART.ich[o.targ], PART.ibar[o.proj] + PART.ibar[o.targ], t)) return;
   const Parnuc& p = PARNUC;
-  t.products += p.npnuc, t.holes += nhole, t.cycles += icycl;
   bool any_baryon = false;
   for (int k = 1; k <= p.npnuc; ++k) {
     if (pion_code(p.kpnucl[k])) ++t.pions;
@@ -180,8 +189,6 @@ inline void ann_attempt(const CollideOptions& o, const CollisionPoint& c, MultiT
   int q, b;
   double e, px, py, pz;
   product_sums(q, b, e, px, py, pz);
-  if (q != PART.ich[o.proj] + PART.ich[o.targ]) ++t.charge;
-  if (b != PART.ibar[o.proj] + PART.ibar[o.targ]) ++t.baryon;
   if (!single) return;
   t.max_e = std::max(t.max_e, std::abs(e - w.e) / w.e);
   t.max_p = std::max(t.max_p, std::sqrt((px - w.px) * (px - w.px) + (py - w.py) * (py - w.py) +
@@ -242,29 +249,16 @@ inline void dcy_attempt(const CollideOptions& o, MultiTally& t) {
   fresh_event(o.holes);
   if (!place_decaying_nucleon(NDNICM.ndnitr)) return;
   collision_flags(NUCFLG.lncdcy);
-  int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
-  double wee = 1, erecmn = 1;
-  bool lbimpc = true, ltrnxt = false;
+  RoutineCall r;
   ++t.events;
-  nucdcy(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
-  if (ltrnxt) {
-    ++t.rejected;
-    return;
-  }
-  ++t.accepted;
-  const Parnuc& p = PARNUC;
-  t.products += p.npnuc, t.holes += nhole, t.cycles += icycl;
+  r.run(nucdcy);
+  const int kt = NDNICM.ndnitr;
+  if (!tally_outcome(r, PART.ich[30] + PART.ich[kt], PART.ibar[30] + PART.ibar[kt], t)) return;
   const NucdcyTrace& tr = nucdcy_trace();
   t.secondary += tr.secondary ? 1 : 0;
   if (tr.nplaced >= 1 && tr.codes[1] <= 0) ++t.code_faults;
   for (int i = 2; i <= tr.nplaced; ++i)
     if (tr.codes[i] >= 0) ++t.code_faults;
-  int q, b;
-  double e, px, py, pz;
-  product_sums(q, b, e, px, py, pz);
-  const int kt = NDNICM.ndnitr;
-  if (q != PART.ich[30] + PART.ich[kt]) ++t.charge;
-  if (b != PART.ibar[30] + PART.ibar[kt]) ++t.baryon;
 }
 
 // --- the run ----------------------------------------------------------------------
