@@ -50,11 +50,7 @@
 #include <vector>
 
 #include "cascade/inmedium.h"
-#include "chain/chain.h"
 #include "common/chain_setup.h"
-#include "events/chnini.h"
-#include "events/hadnuc.h"
-#include "events/hnmodels.h"
 #include "incoll/collide.h"
 #include "incoll/collide_multi.h"
 #include "intra/collision_point.h"
@@ -241,17 +237,6 @@ void nn() {
   put("sigma_preeq_mb", sgnnim(opt.code, opt.targ, opt.ekin, p, 0.0, 0.0, true));
 }
 
-// The tables of the hadron-nucleon event models, as the run's set-up of
-// the event generators builds them.
-void event_model_tables() {
-  heegdf();
-  hdrini();
-  hadden();
-  rchanv();
-  chanwt();
-  chnini();
-}
-
 void body() {
   int inseed = 1;
   rninit(inseed, opt.seed, 0, 0);
@@ -266,7 +251,7 @@ void body() {
     incoll_probe::collide_multi(opt.collide, opt.multi, opt.a, opt.z, [](const char* name, double v) { put(name, v); });
   } else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
-    if (opt.collide.inelastic) event_model_tables();
+    if (opt.collide.inelastic) incoll_probe::event_model_tables();
     incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
   } else nn();
 }
