@@ -41,6 +41,13 @@ TEST(IncollMulti, ThreeHitsInLead) {
   EXPECT_LT(v.at("holes_per_accepted"), 3);
   EXPECT_GT(v.at("holes_per_accepted"), 2.8);
   EXPECT_GT(v.at("products_per_event"), 6);
+  // With the Coulomb energies accounted apart (their differences shared
+  // among the products, or the projectile and the hits).
+  auto c = collide(dir, "--A 208 --Z 82 --seed 5 --set lsacou=1 collide --proj 1 --ekin 20 --channel inel --hits 4 "
+                        "--events 500");
+  expect_balanced(c);
+  EXPECT_EQ(c.at("hole_faults"), 0);
+  EXPECT_EQ(c.at("drop_faults"), 0);
 }
 
 TEST(IncollMulti, SlowAntiprotonAnnihilates) {
