@@ -258,7 +258,7 @@ void body() {
     incoll_probe::collide_multi(opt.collide, opt.multi, opt.a, opt.z, [](const char* name, double v) { put(name, v); });
   } else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
-    if (opt.collide.inelastic) incoll_probe::event_model_tables();
+    if (opt.collide.inelastic) event_model_tables();
     incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
   } else nn();
 }
@@ -402,8 +402,7 @@ bool valid() {
     const bool antikaon = c.proj == 16 || c.proj == 25;
     const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
     const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || antikaon || pion;
-    const bool served =
-        c.inelastic ? nucleon_proj || other : c.strangeness ? antikaon : nucleon_proj ? !c.exchange : other;
+    const bool served = c.strangeness ? antikaon : c.inelastic ? nucleon_proj || other : nucleon_proj ? !c.exchange : other;
     if (c.sigsx_given && !c.strangeness) return false;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
