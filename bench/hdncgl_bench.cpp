@@ -23,9 +23,7 @@ zqtools::GlauberProbe& lead_proton() {
     done = true;
     load_nuclear_data();
     zqtools::glauber_tables("");
-    p.a = 208, p.z = 82, p.kproj = 1;
-    p.plab = std::sqrt(20.0 * (20.0 + 2 * PART.am[1]));
-    zqtools::glauber_nucleus(p);
+    p = incoll_probe::glauber_probe_for(208, 82, 1, 20.0);
     zq64in(1, 0, 0, 0);
   }
   return p;

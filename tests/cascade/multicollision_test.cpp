@@ -69,9 +69,7 @@ class LeadHits : public ::testing::Test {
     reset_sea_state();
     reset_configuration_for_tests();
     zqtools::glauber_tables("");
-    probe.a = 208, probe.z = 82, probe.kproj = 1;
-    probe.plab = std::sqrt(20.0 * (20.0 + 2 * PART.am[1]));
-    zqtools::glauber_nucleus(probe);
+    probe = incoll_probe::glauber_probe_for(208, 82, 1, 20.0);
     zq64in(7, 0, 0, 0);
   }
   int ipt() const { return CURRPT.iptcur; }

@@ -133,6 +133,16 @@ inline void glauber_projectile(const zqtools::GlauberProbe& g, const zqtools::Fi
   TMPNUC.nsavin = 0;
 }
 
+// The probe of Glauber configurations of projectile kproj of kinetic
+// energy ekin on the nucleus (a, z), its tables built.
+inline zqtools::GlauberProbe glauber_probe_for(int a, int z, int kproj, double ekin) {
+  zqtools::GlauberProbe g;
+  g.a = a, g.z = z, g.kproj = kproj;
+  g.plab = std::sqrt(ekin * (ekin + 2 * PART.am[kproj]));
+  zqtools::glauber_nucleus(g);
+  return g;
+}
+
 // A Glauber configuration of exactly `hits` target hits, drawn again until
 // one holds them, and the state the transport leaves for the collision.
 inline void hits_prepare(int hits, zqtools::GlauberProbe& g) {
@@ -294,10 +304,7 @@ template <class Put>
 void collide_multi(const CollideOptions& o, const MultiOptions& m, int a, int z, Put put) {
   MultiTally t;
   if (m.kind == MultiOptions::Kind::Hits) {
-    zqtools::GlauberProbe g;
-    g.a = a, g.z = z, g.kproj = o.proj;
-    g.plab = std::sqrt(o.ekin * (o.ekin + 2 * PART.am[o.proj]));
-    zqtools::glauber_nucleus(g);
+    zqtools::GlauberProbe g = glauber_probe_for(a, z, o.proj, o.ekin);
     for (int i = 0; i < o.events; ++i) hits_attempt(o, m.hits, g, t);
   } else if (m.kind == MultiOptions::Kind::Annihilation) {
     const CollisionPoint c = set_collision_point(o.proj, o.ekin, o.radius);
