@@ -31,6 +31,7 @@
 #include "events/events.h"
 #include "input/paprop.h"
 #include "nuclear/nuclear.h"
+#include "run/setup_services.h"
 #include "nuclear/structure.h"
 #include "records/cmblnc.h"
 #include "records/fheavy.h"
@@ -171,6 +172,7 @@ void set_up() {
   pisgrd();
   incini();
   derive_paprop();
+  event_model_tables();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
 }

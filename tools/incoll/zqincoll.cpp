@@ -20,7 +20,7 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el|cx|stx [--events N] [--holes]
+//     collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]
 //             [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
@@ -31,6 +31,22 @@
 //         (mb, on either nucleon) S1..S4 or else the in-medium ones. For a
 //         pion also the share through a Delta, its mean decay length, the
 //         most decay attempts of one collision and the Delta reflections.
+//         inel: the inelastic collision on the one nucleon (nucleon, pion,
+//         kaon, antikaon and antinucleon projectiles), with the mean
+//         products, pions and nucleons per accepted collision, the
+//         resamplings per attempt, the refused fraction and the
+//         conservation messages.
+//     collide --proj KP --ekin T --channel inel --hits N [--events N]
+//         the inelastic collision on the N target hits of a Glauber
+//         configuration (drawn again until it holds N hits), with the
+//         holes, iabcou and dropped hits per collision.
+//     collide --proj 2|9 --targ KT --ekin T --channel ann [--events N]
+//         the annihilation of an antinucleon on the partner KT, with the
+//         pions per annihilation and the events that keep a baryon.
+//     collide --channel dcy --ncdcy CODE [--events N]
+//         the decay of a bound nucleon (request code CODE) started inside
+//         the nucleus, with the secondary decays and the signs of the
+//         formation-time codes.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +55,9 @@
 #include <vector>
 
 #include "cascade/inmedium.h"
+#include "common/chain_setup.h"
 #include "incoll/collide.h"
+#include "incoll/collide_multi.h"
 #include "intra/collision_point.h"
 #include "records/cmpisg.h"
 #include "records/incpot.h"
@@ -60,8 +78,11 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el|cx|stx [--events N] [--holes]\n"
-    "                        [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]";
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]\n"
+    "                        [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]\n"
+    "              | collide --proj KP --ekin T --channel inel --hits N [--events N]\n"
+    "              | collide --proj 2|9 --targ KT --ekin T --channel ann [--events N]\n"
+    "              | collide --channel dcy --ncdcy CODE [--events N]";
 
 struct Setting {
   std::string name;
@@ -80,6 +101,7 @@ struct Options {
   double rhop = 0, rhon = 0;
   double t0 = 0, t1 = 0, dt = 0;
   incoll_probe::CollideOptions collide;
+  incoll_probe::MultiOptions multi;
   bool channel = false;
 };
 Options opt;
@@ -229,8 +251,14 @@ void body() {
   apply_settings();
   if (opt.sub == "xs") xs();
   else if (opt.sub == "pin") pin();
-  else if (opt.sub == "collide") {
+  else if (opt.sub == "collide" && opt.multi.kind != incoll_probe::MultiOptions::Kind::None) {
     opt.collide.radius = opt.radius;
+    zqtools::chain_setup();
+    dflgft();
+    incoll_probe::collide_multi(opt.collide, opt.multi, opt.a, opt.z, [](const char* name, double v) { put(name, v); });
+  } else if (opt.sub == "collide") {
+    opt.collide.radius = opt.radius;
+    if (opt.collide.inelastic) event_model_tables();
     incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
   } else nn();
 }
@@ -294,10 +322,16 @@ bool collide_option(std::string_view key, std::string_view val) {
   if (key == "--events") return read_int(val, 1, 10000000, c.events);
   if (key == "--eexany") return read_real(val, 0.0, 1.0, c.eexany);
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
+  using Kind = incoll_probe::MultiOptions::Kind;
+  incoll_probe::MultiOptions& m = opt.multi;
+  if (key == "--hits") return read_int(val, 1, MXGLCL, m.hits);
+  if (key == "--ncdcy") return read_int(val, 312500000, 943749999, m.ncdcy);
   if (key == "--channel") {
     c.exchange = val == "cx";
+    c.inelastic = val == "inel";
     c.strangeness = val == "stx";
-    return opt.channel = val == "el" || val == "cx" || val == "stx";
+    m.kind = val == "ann" ? Kind::Annihilation : val == "dcy" ? Kind::Decay : Kind::None;
+    return opt.channel = val == "el" || val == "cx" || val == "stx" || c.inelastic || m.kind != Kind::None;
   }
   if (key == "--sigsx") {
     c.sigsx_given = read_list(val, c.sigsx, 4);
@@ -330,12 +364,36 @@ bool sub_option(std::string_view key, std::string_view val) {
   return false;
 }
 
+// The product-making channels: inel on a nucleus with hits and a hadron
+// projectile; ann an antinucleon on a nucleon; dcy a request code alone.
+bool valid_multi() {
+  using Kind = incoll_probe::MultiOptions::Kind;
+  const incoll_probe::MultiOptions& m = opt.multi;
+  const incoll_probe::CollideOptions& c = opt.collide;
+  const bool nucleon_targ = c.targ == 1 || c.targ == 8;
+  const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
+  if (c.lftcur || c.iftflg_given || c.holes || c.sigsx_given) return false;
+  switch (m.kind) {
+    case Kind::Hits: return m.hits >= 1 && m.ncdcy == 0 && opt.a > 1 && c.ekin > 0 && PART.kptoip[c.proj] == c.proj;
+    case Kind::Annihilation:
+      return m.hits == 0 && m.ncdcy == 0 && (c.proj == 2 || c.proj == 9) && nucleon_targ && partner_exists && c.ekin > 0;
+    case Kind::Decay: return m.hits == 0 && m.ncdcy > 0 && opt.a > 1;
+    default: return false;
+  }
+}
+
 bool valid() {
   if (opt.a == 1 && !opt.z_given) opt.z = 1;
   if (opt.z > opt.a || (opt.a == 1 && opt.z > 1) || (opt.a > 1 && opt.z < 1)) return false;
   const bool nucleon_targ = opt.targ == 1 || opt.targ == 8;
   if (opt.sub == "xs") return opt.ekin >= 0;
   if (opt.sub == "nn") return opt.ekin > 0 && (opt.code == 1 || opt.code == 8) && nucleon_targ;
+  // inel with --hits: the collision on the hits of a Glauber configuration.
+  if (opt.sub == "collide" && opt.collide.inelastic && opt.multi.hits > 0) {
+    opt.collide.inelastic = false;
+    opt.multi.kind = incoll_probe::MultiOptions::Kind::Hits;
+  }
+  if (opt.sub == "collide" && opt.multi.kind != incoll_probe::MultiOptions::Kind::None) return valid_multi();
   if (opt.sub == "collide") {
     const incoll_probe::CollideOptions& c = opt.collide;
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
@@ -344,7 +402,7 @@ bool valid() {
     const bool antikaon = c.proj == 16 || c.proj == 25;
     const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
     const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || antikaon || pion;
-    const bool served = c.strangeness ? antikaon : nucleon_proj ? !c.exchange : other;
+    const bool served = c.strangeness ? antikaon : c.inelastic ? nucleon_proj || other : nucleon_proj ? !c.exchange : other;
     if (c.sigsx_given && !c.strangeness) return false;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
