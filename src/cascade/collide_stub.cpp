@@ -90,15 +90,11 @@ void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
     elastic(ikpmx, krflin, icycl, ltrnxt);                                                                       \
   }
 ZQORA_ELASTIC_STANDIN(anncan)
-ZQORA_ELASTIC_STANDIN(pioabs)
 ZQORA_ELASTIC_STANDIN(pionuc)
-ZQORA_ELASTIC_STANDIN(piabth)
 ZQORA_ELASTIC_STANDIN(kbsnuc)
 ZQORA_ELASTIC_STANDIN(hdncin)
 ZQORA_ELASTIC_STANDIN(hdncgl)
-ZQORA_ELASTIC_STANDIN(muoabs)
 ZQORA_ELASTIC_STANDIN(nucdcy)
-ZQORA_ELASTIC_STANDIN(deustr)
 ZQORA_ELASTIC_STANDIN(lpncln)
 #undef ZQORA_ELASTIC_STANDIN
 

@@ -27,6 +27,12 @@
 //         projectile of kinetic energy T inside the well along +z; --holes
 //         books one earlier collision, --lftcur takes the light save before
 //         each attempt and checks every deferral and its restore.
+//     collide --proj KP --targ K1[,K2[,K3]] --ekin T --channel abrst|absrp|absth|deust ...
+//         the absorption channels: a pion (13, 14, 23) at rest on one
+//         partner (radiative capture) or two, in flight on two, on three;
+//         a stopped negative muon (11) on one or two; a deuteron (-3)
+//         broken up. The figures add the mean product photon and neutrino
+//         energies (-1 when none) and the type code of the last record.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +41,7 @@
 #include <vector>
 
 #include "cascade/inmedium.h"
+#include "incoll/absorb.h"
 #include "incoll/collide.h"
 #include "intra/collision_point.h"
 #include "records/cmpisg.h"
@@ -57,7 +64,9 @@ constexpr const char* kUsage =
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
     "              | collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]\n"
-    "                        [--eexany E] [--lftcur --iftflg W]";
+    "                        [--eexany E] [--lftcur --iftflg W]\n"
+    "              | collide --proj KP --targ K1[,K2[,K3]] --ekin T --channel abrst|absrp|absth|deust\n"
+    "                        [--events N] [--holes] [--lftcur]";
 
 struct Setting {
   std::string name;
@@ -76,6 +85,7 @@ struct Options {
   double rhop = 0, rhon = 0;
   double t0 = 0, t1 = 0, dt = 0;
   incoll_probe::CollideOptions collide;
+  incoll_probe::AbsorbOptions absorb;
   bool channel = false;
 };
 Options opt;
@@ -225,7 +235,9 @@ void body() {
   else if (opt.sub == "pin") pin();
   else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
-    incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
+    auto out = [](const char* name, double v) { put(name, v); };
+    if (opt.absorb.channel != incoll_probe::AbsorbChannel::none) incoll_probe::absorb(opt.collide, opt.absorb, out);
+    else incoll_probe::collide(opt.collide, out);
   } else nn();
 }
 
@@ -280,17 +292,60 @@ bool global_option(std::string_view key, std::string_view val) {
   return false;
 }
 
+// "K1[,K2[,K3]]" of nucleon codes (1 proton, 8 neutron).
+bool read_targets(std::string_view s) {
+  incoll_probe::AbsorbOptions& a = opt.absorb;
+  a.ntarg = 0;
+  for (;;) {
+    const std::size_t c = s.find(',');
+    if (a.ntarg == 3 || !read_int(s.substr(0, c), 1, 8, a.targ[a.ntarg])) return false;
+    if (a.targ[a.ntarg] != 1 && a.targ[a.ntarg] != 8) return false;
+    ++a.ntarg;
+    if (c == std::string_view::npos) break;
+    s.remove_prefix(c + 1);
+  }
+  opt.collide.targ = a.targ[0];
+  return true;
+}
+
+// The absorption channels: which projectile, how many partners, the energy.
+bool absorption_valid() {
+  using incoll_probe::AbsorbChannel;
+  const incoll_probe::CollideOptions& c = opt.collide;
+  const incoll_probe::AbsorbOptions& a = opt.absorb;
+  const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
+  int protons = 0;
+  for (int j = 0; j < a.ntarg; ++j) protons += a.targ[j] == 1;
+  const bool partners_exist = opt.a > 1 ? a.ntarg < opt.a && protons <= opt.z && a.ntarg - protons <= opt.a - opt.z
+                                        : a.ntarg == 1 && (a.targ[0] == 1) == (opt.z == 1);
+  if (c.iftflg_given || !partners_exist) return false;
+  switch (a.channel) {
+    case AbsorbChannel::abrst: return (pion || c.proj == 11) && a.ntarg <= 2 && c.ekin >= 0;
+    case AbsorbChannel::absrp: return pion && a.ntarg == 2 && c.ekin > 0;
+    case AbsorbChannel::absth: return pion && a.ntarg == 3 && c.ekin >= 0;
+    case AbsorbChannel::deust: return c.proj == -3 && a.ntarg == 1 && opt.a > 1 && c.ekin > 0;
+    default: return false;
+  }
+}
+
 bool collide_option(std::string_view key, std::string_view val) {
   incoll_probe::CollideOptions& c = opt.collide;
-  if (key == "--proj") return read_int(val, 1, 64, c.proj);
-  if (key == "--targ") return read_int(val, 1, 8, c.targ);
+  if (key == "--proj") return read_int(val, -3, 64, c.proj);
+  if (key == "--targ") return read_targets(val);
   if (key == "--ekin") return read_real(val, 0.0, 1e4, c.ekin);
   if (key == "--events") return read_int(val, 1, 10000000, c.events);
   if (key == "--eexany") return read_real(val, 0.0, 1.0, c.eexany);
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
   if (key == "--channel") {
     c.exchange = val == "cx";
-    return opt.channel = val == "el" || val == "cx";
+    using incoll_probe::AbsorbChannel;
+    AbsorbChannel& a = opt.absorb.channel;
+    a = val == "abrst" ? AbsorbChannel::abrst
+        : val == "absrp" ? AbsorbChannel::absrp
+        : val == "absth" ? AbsorbChannel::absth
+        : val == "deust" ? AbsorbChannel::deust
+                         : AbsorbChannel::none;
+    return opt.channel = val == "el" || val == "cx" || a != AbsorbChannel::none;
   }
   return false;
 }
@@ -324,7 +379,9 @@ bool valid() {
   const bool nucleon_targ = opt.targ == 1 || opt.targ == 8;
   if (opt.sub == "xs") return opt.ekin >= 0;
   if (opt.sub == "nn") return opt.ekin > 0 && (opt.code == 1 || opt.code == 8) && nucleon_targ;
+  if (opt.sub == "collide" && opt.absorb.channel != incoll_probe::AbsorbChannel::none) return absorption_valid();
   if (opt.sub == "collide") {
+    if (opt.absorb.ntarg != 1) return false;
     const incoll_probe::CollideOptions& c = opt.collide;
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
     // Antinucleons, kaons and antikaons besides the nucleons.
