@@ -92,7 +92,6 @@ void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
 ZQORA_ELASTIC_STANDIN(anncan)
 ZQORA_ELASTIC_STANDIN(pionuc)
 ZQORA_ELASTIC_STANDIN(kbsnuc)
-ZQORA_ELASTIC_STANDIN(hdncin)
 ZQORA_ELASTIC_STANDIN(hdncgl)
 ZQORA_ELASTIC_STANDIN(nucdcy)
 ZQORA_ELASTIC_STANDIN(lpncln)
