@@ -34,11 +34,6 @@ namespace {
 
 bool single() { return NUCFLG.lpnncl[CURRPT.iptcur]; }
 
-// A bin of the potential tables of the current nucleus.
-bool in_tables(int bin) { return !single() && bin >= 1 && bin <= NCSFTA.mvsfbn[CURRPT.iptcur]; }
-
-double proton_density(int bin) { return in_tables(bin) ? rhotpr(bin) : 0.0; }
-double neutron_density(int bin) { return in_tables(bin) ? rhotne(bin) : 0.0; }
 
 }  // namespace
 
@@ -172,17 +167,7 @@ bool resolve_pair(int k1, int k2, double m1, double m2) {
   return true;
 }
 
-bool close_collision(const CollisionFrame& c, double decftc, int& icycl, int& nhole, int nprot, int nneut,
-                     int& npro0, int& nneu0, bool& lbimpc, bool& ltrnxt) {
-  Array<double, 1, 5> taudum;
-  for (double& t : taudum) t = -1e30;
-  DeferFactors f;
-  f.decftc = decftc;
-  return collision_accept(c, icycl, nhole, nprot, nneut, npro0, nneu0, lbimpc, ltrnxt, f, taudum);
-}
-
-bool capture_on_proton(const ProtonCapture& k, int krflin, bool lbimpc, int ikpmx, int& icycl, int& nhole,
-                       Boost& frame, double& age) {
+bool capture_on_proton(const ProtonCapture& k, int krflin, bool lbimpc, Boost& frame) {
   Nucge2& g = NUCGE2;
   Nucgeo& n = NUCGEO;
   Resnuc& r = RESNUC;
@@ -254,70 +239,35 @@ bool capture_on_proton(const ProtonCapture& k, int krflin, bool lbimpc, int ikpm
   } else if (!resolve_pair(kl, kn, 0.0, mn)) {
     return false;
   }
-  const int kprin = NUCGE3.kprin, k1 = n.knucij(1, ipt);
-  age = book_record(1, k.isctyp, lbimpc, ikpmx, icycl, nhole);
-  n.amcrea[ipt] += PART.am[8] - PART.am[k1] - PART.am[kprin] - n.bnenrg(2, ipt) + n.bnenrg(1, ipt);
   return true;
 }
 
-double density_at(int bin) { return bin >= 1 && bin <= MXRDBN ? rhohar(bin, 0) : 0.0; }
-
-double book_record(int n, int isctyp, bool lbimpc, int ikpmx, int& icycl, int& nhole) {
+double capture_mass_change() {
+  const Nucgeo& n = NUCGEO;
   const int ipt = CURRPT.iptcur;
-  Nucgii& h = NUCGII;
-  Nucgeo& g = NUCGEO;
-  const int ic = ++h.nuscin[ipt];
-  h.nncexi(ic, ipt) = n;
-  for (int j = 1; j <= n; ++j) {
-    h.ncexpi(j, ic, ipt) = g.knucij(j, ipt);
-    h.isexin(j, ic, ipt) = g.isftaj(j, ipt);
-    h.xexpin(j, ic, ipt) = g.ximpcj(j, ipt);
-    h.yexpin(j, ic, ipt) = g.yimpcj(j, ipt);
-    h.zexpin(j, ic, ipt) = g.zimpcj(j, ipt);
-  }
-  const double age = lbimpc || ikpmx < 1 ? NUCGE3.agepri : PARNUC.agenuc[ikpmx];
-  h.agexin(ic, ipt) = age;
-  nhole += g.ntargt[ipt];
-  ++icycl;
-  h.isctyp(ic, ipt) = isctyp;
-  if (ic == 1) h.iprtyp = isctyp;
-  const int bin = NUCGE3.isfcol;
-  double rp = proton_density(bin), rn = neutron_density(bin), ekf = std::max(g.ekfpro[ipt], 0.0);
-  for (int j = 1; j <= n; ++j) {
-    h.holexp(++h.nhlexp[ipt], ipt) = -NUCPOT.efabun(j, ipt);
-    rp += proton_density(g.isftaj(j, ipt));
-    rn += neutron_density(g.isftaj(j, ipt));
-    ekf += g.ekfimj(j, ipt);
-  }
-  const double w = static_cast<double>(n) / (n + 1);
-  h.rhoexp(1, ipt) += w * rp;
-  h.rhoexp(2, ipt) += w * rn;
-  h.ekfexp[ipt] += w * ekf;
-  return age;
+  return PART.am[8] - PART.am[n.knucij(1, ipt)] - PART.am[NUCGE3.kprin] - n.bnenrg(2, ipt) + n.bnenrg(1, ipt);
 }
 
-void product_attributes(int npncld, double age, double rhonow, double rhocmp, double crrpap, double crrpan, V3 eta) {
-  Parnuc& p = PARNUC;
-  const int ipt = CURRPT.iptcur;
-  const bool proton = NUCGEO.knucij(1, ipt) == 1;
+double formation_path(const BlockState& s, int kp, int jp, double rhonow) {
+  const Parnuc& p = PARNUC;
+  const int code = p.kpnucl[kp];
+  const double m = PART.am[code];
+  const double tau = rtaufr(jp == 1 ? code : -code, m, rhonow, p.pnucl[kp], p.tfrabs, -1.0, s.ptttra[jp], p.amrsft, false);
+  return m > 5e-16 ? tau * m / std::max(p.pnucl[kp], 1e-30) : tau;
+}
+
+void record_and_attributes(const BlockPolicy& p, BlockState& s, CollisionArgs& a, const RecordEntry& r, int ndens,
+                           double crrpap, double crrpan, V3 eta) {
+  step27_record(p, s, a, r);
+  Parnuc& pn = PARNUC;
   const double ee = norm(eta);
-  for (int k = npncld + 1; k <= p.npnuc; ++k) {
-    const int code = p.kpnucl[k];
-    p.xlcnuc[k] = p.xstnuc[k], p.ylcnuc[k] = p.ystnuc[k], p.zlcnuc[k] = p.zstnuc[k];
-    p.slcnuc[k] = proton ? NUCGE2.sigmap : NUCGE2.sigman;
-    p.agenuc[k] = age;
-    p.freepa[k] = single() ? 0.0 : rnccrr(code, rhonow, rhocmp, 0.0, false);  // no medium on a free nucleon
+  for (int k = s.frame.npncld + 1; k <= pn.npnuc; ++k) {
     const V3 q = momentum_of(k);
     const V3 c{q.y * eta.z - q.z * eta.y, q.z * eta.x - q.x * eta.z, q.x * eta.y - q.y * eta.x};
-    const double ptttra = ee > 1e-30 ? norm(c) / ee : 0.0;
-    const double m = PART.am[code];
-    const double tau =
-        rtaufr(k == npncld + 1 ? code : -code, m, rhonow, p.pnucl[k], p.tfrabs, -1.0, ptttra, p.amrsft, false);
-    p.crrpap[k] = crrpap, p.crrpan[k] = crrpan;
-    p.taufpa[k] = m > 5e-16 ? tau * m / std::max(p.pnucl[k], 1e-30) : tau;
-    p.ilinuc(k, ipt) = NUCGII.nuscin[ipt];
-    p.latauf[k] = false;
+    s.ptttra[k - s.frame.npncld] = ee > 1e-30 ? norm(c) / ee : 0.0;
   }
+  step28_attributes(p, s, a, ndens);
+  for (int k = s.frame.npncld + 1; k <= pn.npnuc; ++k) pn.crrpap[k] = crrpap, pn.crrpan[k] = crrpan;
 }
 
 }  // namespace zqora::absorb

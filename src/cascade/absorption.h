@@ -2,11 +2,10 @@
 // muoabs, deustr) share: the boost of the collision system, the well of a
 // partner nucleon, new product slots and their start points, the
 // re-solved two-body kinematics, the collision record with its holes, the
-// transport attributes of the products and the closing of an accepted
-// collision. Energies in GeV, momenta in GeV/c, lengths in fm.
+// closing steps of the shared placement block for an accepted absorption. Energies in GeV, momenta in GeV/c, lengths in fm.
 #pragma once
 
-#include "cascade/collision.h"
+#include "cascade/placement.h"
 #include "cascade/vec3.h"
 
 namespace zqora {
@@ -85,38 +84,32 @@ bool resolve_pair(int k1, int k2, double m1, double m2);
 // into a neutron and a massless product, back to back and isotropic in its
 // rest frame; the product takes a share of the captured particle's
 // potential, the neutron its own potential and the Pauli test; the
-// momenta are rescaled (INCPOT linvpi) or re-solved; the record gets one
-// hole.
+// momenta are rescaled (INCPOT linvpi) or re-solved.
 struct ProtonCapture {
   int light = 7;            // code of the massless product: photon 7, muon neutrino 27
   double recoil_share = -1;  // sign of that product's potential share in the recoil test
   double qcaptr = 0;        // energy set free by the change of the nucleus, taken from the neutron
-  int isctyp = 0;           // collision type code
   double vtrwll = 0;        // well depth of the proton
 };
-// False when refused (recoil, Pauli, re-solve); frame and age of the
-// record come back for the transport attributes.
-bool capture_on_proton(const ProtonCapture& k, int krflin, bool lbimpc, int ikpmx, int& icycl, int& nhole,
-                       Boost& frame, double& age);
+// False when refused (recoil, Pauli, re-solve); the frame of the system
+// comes back for the transport attributes. The record is the caller's,
+// with capture_mass_change() for NUCGEO amcrea.
+bool capture_on_proton(const ProtonCapture& k, int krflin, bool lbimpc, Boost& frame);
+// What a capture on a proton adds to the created mass: the neutron for the
+// proton and the captured particle, less the bindings.
+double capture_mass_change();
 
-// The collision record of an accepted absorption on the first n partners
-// with type code isctyp: the holes, their densities and Fermi energies
-// (averaged with the collision point, weighted by n), nhole raised by
-// ntargt, icycl by one; the age of the record is returned.
-double book_record(int n, int isctyp, bool lbimpc, int ikpmx, int& icycl, int& nhole);
-// Transport attributes of the new slots npncld + 1 .. npnuc: last-collision
-// point, cross section by the first partner's kind, age, correlation
-// length at rhonow (reference rhocmp), correlation switches, formation
-// length (transverse momentum taken about eta).
-void product_attributes(int npncld, double age, double rhonow, double rhocmp, double crrpap, double crrpan, V3 eta);
-// The end of an accepted collision: npro0/nneu0 raised, the configuration
-// updated with decay factor decftc when the formation-zone treatment is
-// on (false with ltrnxt true when it deferred the collision), else the
-// holes booked in the shell levels and lbimpc cleared.
-bool close_collision(const CollisionFrame& c, double decftc, int& icycl, int& nhole, int nprot, int nneut,
-                     int& npro0, int& nneu0, bool& lbimpc, bool& ltrnxt);
-// Summed effective density of both kinds at bin `bin`.
-double density_at(int bin);
+// The formation path (block policy hook) of product slot kp, place jp:
+// the formation length at rhonow of a product of the absorption (the first
+// product with its code, the others negated; transverse momentum
+// s.ptttra[jp]) over the product's velocity.
+double formation_path(const BlockState& s, int kp, int jp, double rhonow);
+// The record and the transport attributes of an accepted absorption
+// through the shared block: the record r (step 27), the transverse momenta
+// about eta, the attributes with the densities of the first ndens partners
+// (step 28), then the correlation switches crrpap, crrpan of every product.
+void record_and_attributes(const BlockPolicy& p, BlockState& s, CollisionArgs& a, const RecordEntry& r, int ndens,
+                           double crrpap, double crrpan, V3 eta);
 
 }  // namespace absorb
 }  // namespace zqora

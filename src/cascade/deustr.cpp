@@ -108,6 +108,16 @@ Wells wells_at_collision(double b) {
   return w;
 }
 
+const BlockPolicy kPolicy = [] {
+  BlockPolicy p;
+  p.routine = "DEUSTR";
+  p.flag = &Nucflg::ldeust;
+  p.flag_reason = "DEUSTR-NOT-LDEUST";
+  p.book_shell_levels = false;
+  return p;
+}();
+BlockState s;
+
 }  // namespace
 
 double pincmp(double ebndng, double amcmps) {
@@ -134,15 +144,14 @@ double pincmp(double ebndng, double amcmps) {
   return x * alpha;
 }
 
-void deustr(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
+void deustr(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
             int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
   if (NUCGE3.kprin != -3) zqabrt("DEUSTR", "DEUSTR-NOT-A-DEUTERON!");
-  ltrnxt = false;
+  CollisionArgs a{ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt};
+  step01_entry(kPolicy, s, a);
+  step03_channel_flag(kPolicy, s, a);
   Parnuc& p = PARNUC;
-  const int npncld = p.npnuc, isfsav = NUCGE3.isfcol;
-  Nucflg& f = NUCFLG;
-  if (!f.ldeust) zqabrt("DEUSTR", "DEUSTR-NOT-LDEUST");
-  f.ldeust = false;
+  const int npncld = s.frame.npncld, isfsav = s.frame.isfsav;
   Nucge2& g = NUCGE2;
   Nucgeo& n = NUCGEO;
   Resnuc& r = RESNUC;
@@ -222,8 +231,7 @@ void deustr(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbim
     }
   }
   if (!ok) {
-    p.npnuc = npncld;
-    ltrnxt = true;
+    block_refuse(s, a);
     return;
   }
   // The record of the break-up: no struck nucleon, no hole.
@@ -246,19 +254,8 @@ void deustr(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbim
     p.ilinuc(k, ipt) = 0;
     p.latauf[k] = false;
   }
-  npro0 = std::max(npro0, nprot);
-  nneu0 = std::max(nneu0, nneut);
-  if (f.lftcur && !single()) {
-    Array<double, 1, 5> taudum;
-    for (double& t : taudum) t = -1e30;
-    crcnfg(icycl, nhole, 0.0, 0.0, 0.0, 0.0, taudum);
-    if (f.lftcac) {
-      ltrnxt = true;
-      NUCGE3.isfcol = isfsav;
-      return;
-    }
-  }
-  lbimpc = false;
+  step29_excitons(a);
+  step30_configuration(kPolicy, s, a);
 }
 
 }  // namespace zqora

@@ -43,8 +43,7 @@ constexpr double kMassUnit = 0.9312389069362119;  // GeV per nucleon
 struct Capture {
   double qcaptr = 0, eatm1s = 0, vtrwll = 0;
   Boost frame;
-  double age = 0;
-  bool pair = false;
+  RecordEntry record;
 };
 
 // Steps 1 and 4: the nucleus' mass change and the atomic binding taken
@@ -79,7 +78,7 @@ void rescale_muon() {
 }
 
 // Step 10: capture on a proton and a second nucleon; false when refused.
-bool capture_on_pair(Capture& c, int krflin, bool lbimpc, int ikpmx, int& icycl, int& nhole, bool in_flight) {
+bool capture_on_pair(Capture& c, int krflin, bool lbimpc, bool in_flight) {
   Nucge2& g = NUCGE2;
   Nucgeo& n = NUCGEO;
   Resnuc& r = RESNUC;
@@ -175,15 +174,15 @@ bool capture_on_pair(Capture& c, int krflin, bool lbimpc, int ikpmx, int& icycl,
     if (++ipauli > 9 || !in_flight) return false;
   }
   const int kprin = NUCGE3.kprin, kt1 = n.knucij(1, ipt);
-  c.age = absorb::book_record(2, -1000 * kprin - 10 * kt1 - k2code, lbimpc, ikpmx, icycl, nhole);
-  n.iabcou[ipt] += 1;
+  c.record.nstruck = 2;
+  c.record.isctyp = -1000 * kprin - 10 * kt1 - k2code;
   // The second nucleon keeps its kind: only the proton becomes a neutron.
-  n.amcrea[ipt] += PART.am[8] - PART.am[kt1] - PART.am[kprin] - b1 + n.bnenrg(1, ipt);
+  c.record.damcrea = PART.am[8] - PART.am[kt1] - PART.am[kprin] - b1 + n.bnenrg(1, ipt);
   return true;
 }
 
 // Step 14: the photon of the atomic transition, from the surface outwards.
-void atomic_photon(const Capture& c, int krflin, double crrpap, double crrpan) {
+void atomic_photon(const Capture& c, double age, int krflin, double crrpap, double crrpan) {
   Parnuc& p = PARNUC;
   const int ipt = CURRPT.iptcur;
   const int k = ++p.npnuc;
@@ -202,19 +201,25 @@ void atomic_photon(const Capture& c, int krflin, double crrpap, double crrpan) {
   p.crrpap[k] = crrpap, p.crrpan[k] = crrpan;
   p.freepa[k] = 1e30;
   p.taufpa[k] = 0;
-  p.agenuc[k] = c.age;
+  p.agenuc[k] = age;
   p.ilinuc(k, ipt) = NUCGII.nuscin[ipt];
   p.latauf[k] = false;
 }
 
+const BlockPolicy kPolicy = [] {
+  BlockPolicy p;
+  p.routine = "MUOABS";
+  p.formation_time = absorb::formation_path;
+  return p;
+}();
+BlockState s;
+
 }  // namespace
 
-void muoabs(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
+void muoabs(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
             int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
-  ltrnxt = false;
-  CollisionFrame fr;
-  fr.npncld = PARNUC.npnuc;
-  fr.isfsav = NUCGE3.isfcol;
+  CollisionArgs a{ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt};
+  step01_entry(kPolicy, s, a);
   Capture c;
   binding(c);
   Nucflg& f = NUCFLG;
@@ -239,26 +244,28 @@ void muoabs(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbim
     k.light = 27;
     k.recoil_share = 1;
     k.qcaptr = c.qcaptr;
-    k.isctyp = -100 * NUCGE3.kprin - NUCGEO.knucij(1, ipt);
     k.vtrwll = c.vtrwll;
     f.labrst = f.labsrp = false;
-    ok = absorb::capture_on_proton(k, krflin, lbimpc, ikpmx, icycl, nhole, c.frame, c.age);
+    ok = absorb::capture_on_proton(k, krflin, lbimpc, c.frame);
+    c.record.nstruck = 1;
+    c.record.isctyp = -100 * NUCGE3.kprin - NUCGEO.knucij(1, ipt);
+    c.record.damcrea = absorb::capture_mass_change();
   } else if (ok) {
-    ok = capture_on_pair(c, krflin, lbimpc, ikpmx, icycl, nhole, in_flight);
+    ok = capture_on_pair(c, krflin, lbimpc, in_flight);
   }
   f.labrst = f.labsrp = false;
   if (!ok) {
-    PARNUC.npnuc = fr.npncld;
-    ltrnxt = true;
+    block_refuse(s, a);
     return;
   }
-  const Nucgeo& n = NUCGEO;
-  const double crrpan = mode == 2 && n.knucij(2, ipt) == 8 ? 0.0 : 100.0;
-  absorb::product_attributes(fr.npncld, c.age, absorb::density_at(n.isftaj(1, ipt)), absorb::density_at(1), 0.0,
-                             crrpan, c.frame.eta);
-  atomic_photon(c, krflin, 0.0, crrpan);
-  absorb::close_collision(fr, mode == 2 ? NUCFLG.dftabs : 0.0, icycl, nhole, nprot, nneut, npro0, nneu0, lbimpc,
-                          ltrnxt);
+  // The densities of the first partner only, in both modes.
+  const double crrpan = mode == 2 && NUCGEO.knucij(2, ipt) == 8 ? 0.0 : 100.0;
+  absorb::record_and_attributes(kPolicy, s, a, c.record, 1, 0.0, crrpan, c.frame.eta);
+  atomic_photon(c, s.agexin, krflin, 0.0, crrpan);
+  step29_excitons(a);
+  DeferFactors d;
+  d.decftc = mode == 2 ? NUCFLG.dftabs : 0.0;
+  step30_configuration(kPolicy, s, a, d);
 }
 
 }  // namespace zqora

@@ -34,7 +34,7 @@ struct Trio {
   double ekfout = 0;
   int itfrmi = 1;
   Boost frame;
-  double age = 0;
+  RecordEntry record;
 };
 
 // Steps 2-5: averages, roles, depths, wells and the pion's potential.
@@ -88,7 +88,7 @@ void place(const Trio& t, int i, int k, V3 p, double efabt) {
 }
 
 // Steps 6-11; false when refused.
-bool absorb_three(Trio& t, int krflin, bool lbimpc, int ikpmx, int& icycl, int& nhole) {
+bool absorb_three(Trio& t, int krflin) {
   Resnuc& r = RESNUC;
   Parnuc& p = PARNUC;
   Nucgeo& n = NUCGEO;
@@ -130,23 +130,29 @@ bool absorb_three(Trio& t, int krflin, bool lbimpc, int ikpmx, int& icycl, int& 
     place(t, i, k0 + i, t.frame.momentum(ecm[i], q[i]), efabt[i]);
   }
   const int kprin = NUCGE3.kprin, k1 = n.knucij(1, ipt), k2 = n.knucij(2, ipt), k3 = n.knucij(3, ipt);
-  t.age = absorb::book_record(3, -1000 * kprin - 100 * k1 - 10 * k2 - k3, lbimpc, ikpmx, icycl, nhole);
-  n.iabcou[ipt] += 2;
   double made = 0;
   for (int i = 1; i <= 3; ++i) made += PART.am[p.kpnucl[k0 + i]];
-  n.amcrea[ipt] += made - PART.am[k1] - PART.am[k2] - PART.am[k3] - PART.am[kprin] - t.bnd[1] +
-                   n.bnenrg(t.itfrmi, ipt);
+  t.record.nstruck = 3;
+  t.record.isctyp = -1000 * kprin - 100 * k1 - 10 * k2 - k3;
+  t.record.damcrea =
+      made - PART.am[k1] - PART.am[k2] - PART.am[k3] - PART.am[kprin] - t.bnd[1] + n.bnenrg(t.itfrmi, ipt);
   return true;
 }
 
+const BlockPolicy kPolicy = [] {
+  BlockPolicy p;
+  p.routine = "PIABTH";
+  p.formation_time = absorb::formation_path;
+  return p;
+}();
+BlockState s;
+
 }  // namespace
 
-void piabth(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
+void piabth(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
             int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
-  ltrnxt = false;
-  CollisionFrame c;
-  c.npncld = PARNUC.npnuc;
-  c.isfsav = NUCGE3.isfcol;
+  CollisionArgs a{ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt};
+  step01_entry(kPolicy, s, a);
   Nucflg& f = NUCFLG;
   if (!f.labsth) zqstop_error(" STOP:PIABTH-NOT-LABSTH");
   f.labsth = false;
@@ -155,25 +161,24 @@ void piabth(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbim
   bool ok = absorb::pion_charge_allowed(3) && absorb::room_for(3, 3);
   if (ok) {
     roles(t, lbimpc);
-    ok = absorb_three(t, krflin, lbimpc, ikpmx, icycl, nhole);
+    ok = absorb_three(t, krflin);
   }
   if (!ok) {
-    PARNUC.npnuc = c.npncld;
-    ltrnxt = true;
+    block_refuse(s, a);
     return;
   }
   const Nucgeo& n = NUCGEO;
   const int ipt = CURRPT.iptcur;
-  double rhonow = 0;
   bool anyp = false, anyn = false;
   for (int i = 1; i <= 3; ++i) {
-    rhonow += absorb::density_at(n.isftaj(i, ipt));
     anyp = anyp || n.knucij(i, ipt) == 1;
     anyn = anyn || n.knucij(i, ipt) == 8;
   }
-  absorb::product_attributes(c.npncld, t.age, rhonow, 3 * absorb::density_at(1), anyp ? 0.0 : 100.0,
-                             anyn ? 0.0 : 100.0, t.frame.eta);
-  absorb::close_collision(c, NUCFLG.dftabs, icycl, nhole, nprot, nneut, npro0, nneu0, lbimpc, ltrnxt);
+  absorb::record_and_attributes(kPolicy, s, a, t.record, 3, anyp ? 0.0 : 100.0, anyn ? 0.0 : 100.0, t.frame.eta);
+  step29_excitons(a);
+  DeferFactors d;
+  d.decftc = NUCFLG.dftabs;
+  step30_configuration(kPolicy, s, a, d);
 }
 
 }  // namespace zqora

@@ -46,7 +46,7 @@ struct Work {
   double vtrwll = 0, vtrwl2 = 0, ermvnc = 0, ermvn2 = 0;
   int itfrmi = 1, itfrm2 = 1, iofrmi = 1, iofrm2 = 1;
   double ekfout = 0, defrpr = 0, defrnu = 0;
-  double age = 0;  // of the collision record
+  RecordEntry record;  // of an accepted absorption
 };
 
 // Step 21: the direction of the first nucleon in the pair frame.
@@ -124,7 +124,7 @@ void place_pair(const Work& w, int k1, int k2, double efabt1, double efabt2, dou
 }
 
 // Steps 19-25: the pair absorption with its draws; false when refused.
-bool pair(Work& w, int& icycl, int& nhole, int ikpmx) {
+bool pair(Work& w) {
   pair_roles(w);
   Resnuc& r = RESNUC;
   Nucgeo& n = NUCGEO;
@@ -175,63 +175,68 @@ bool pair(Work& w, int& icycl, int& nhole, int ikpmx) {
     if (ipauli > 9 || !w.in_flight) return false;
   }
   const int kprin = NUCGE3.kprin, kt1 = n.knucij(1, ipt), kt2 = n.knucij(2, ipt);
-  w.age = absorb::book_record(2, -1000 * kprin - 10 * kt1 - kt2, w.lbimpc, ikpmx, icycl, nhole);
-  n.iabcou[ipt] += 1;
-  n.amcrea[ipt] += PART.am[p.kpnucl[k2]] + PART.am[p.kpnucl[k1]] - PART.am[kt1] - PART.am[kt2] - PART.am[kprin] -
-                   b1 + n.bnenrg(w.itfrmi, ipt);
+  w.record.nstruck = 2;
+  w.record.isctyp = -1000 * kprin - 10 * kt1 - kt2;
+  w.record.damcrea = PART.am[p.kpnucl[k2]] + PART.am[p.kpnucl[k1]] - PART.am[kt1] - PART.am[kt2] - PART.am[kprin] -
+                     b1 + n.bnenrg(w.itfrmi, ipt);
   return true;
 }
 
 // Steps 5-13: pi- p -> n gamma at rest; false when refused.
-bool radiative(Work& w, int& icycl, int& nhole, int ikpmx) {
+bool radiative(Work& w) {
   absorb::ProtonCapture k;
   k.light = 7;
   k.recoil_share = -1;
-  k.isctyp = -1000 * NUCGE3.kprin - NUCGEO.knucij(1, w.ipt);
   k.vtrwll = absorb::partner_well(1);
-  return absorb::capture_on_proton(k, w.krflin, w.lbimpc, ikpmx, icycl, nhole, w.frame, w.age);
+  if (!absorb::capture_on_proton(k, w.krflin, w.lbimpc, w.frame)) return false;
+  w.record.nstruck = 1;
+  w.record.isctyp = -1000 * NUCGE3.kprin - NUCGEO.knucij(1, w.ipt);
+  w.record.damcrea = absorb::capture_mass_change();
+  return true;
 }
 
+const BlockPolicy kPolicy = [] {
+  BlockPolicy p;
+  p.routine = "PIOABS";
+  p.formation_time = absorb::formation_path;
+  return p;
+}();
 Work w;
+BlockState s;
 
 }  // namespace
 
-void pioabs(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
+void pioabs(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
             int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
-  ltrnxt = false;
-  CollisionFrame c;
-  c.npncld = PARNUC.npnuc;
-  c.isfsav = NUCGE3.isfcol;
+  CollisionArgs a{ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt};
+  step01_entry(kPolicy, s, a);
   Nucflg& f = NUCFLG;
   if (!f.labrst && !f.labsrp) zqstop_error(" STOP:PIOABS-NOT-LABRST-LABSRP");
   w = Work{};
   w.ipt = CURRPT.iptcur;
   w.at_rest = f.labrst, w.in_flight = f.labsrp, w.lbimpc = lbimpc, w.krflin = krflin;
   erecmn = 0;
-  const int ntarld = NUCGEO.ntargt[w.ipt];
-  const int npart = ntarld == 1 ? 1 : 2;
-  bool ok = false;
+  const int npart = NUCGEO.ntargt[w.ipt] == 1 ? 1 : 2;
   if (npart == 1 && !w.at_rest) {
     f.labrst = f.labsrp = false;
     zqstop_error("???_rad_flight_abs");
   }
-  if (absorb::pion_charge_allowed(npart) && absorb::room_for(2, npart))
-    ok = npart == 1 ? radiative(w, icycl, nhole, ikpmx) : pair(w, icycl, nhole, ikpmx);
+  const bool ok = absorb::pion_charge_allowed(npart) && absorb::room_for(2, npart) &&
+                  (npart == 1 ? radiative(w) : pair(w));
   f.labrst = f.labsrp = false;
   if (!ok) {
-    PARNUC.npnuc = c.npncld;
-    ltrnxt = true;
+    block_refuse(s, a);
     return;
   }
-  const int ipt = w.ipt;
   const Nucgeo& n = NUCGEO;
-  const double rhonow =
-      absorb::density_at(n.isftaj(1, ipt)) + (npart == 2 ? absorb::density_at(n.isftaj(2, ipt)) : 0.0);
-  const double rhocmp = npart * absorb::density_at(1);
+  const int ipt = w.ipt;
   const bool anyp = n.knucij(1, ipt) == 1 || (npart == 2 && n.knucij(2, ipt) == 1);
   const bool anyn = n.knucij(1, ipt) == 8 || (npart == 2 && n.knucij(2, ipt) == 8);
-  absorb::product_attributes(c.npncld, w.age, rhonow, rhocmp, anyp ? 0.0 : 100.0, anyn ? 0.0 : 100.0, w.frame.eta);
-  absorb::close_collision(c, NUCFLG.dftabs, icycl, nhole, nprot, nneut, npro0, nneu0, lbimpc, ltrnxt);
+  absorb::record_and_attributes(kPolicy, s, a, w.record, npart, anyp ? 0.0 : 100.0, anyn ? 0.0 : 100.0, w.frame.eta);
+  step29_excitons(a);
+  DeferFactors d;
+  d.decftc = NUCFLG.dftabs;
+  step30_configuration(kPolicy, s, a, d);
 }
 
 }  // namespace zqora
