@@ -270,4 +270,17 @@ void record_and_attributes(const BlockPolicy& p, BlockState& s, CollisionArgs& a
   for (int k = s.frame.npncld + 1; k <= pn.npnuc; ++k) pn.crrpap[k] = crrpap, pn.crrpan[k] = crrpan;
 }
 
+double correlation_switch(int code, int n) {
+  for (int j = 1; j <= n; ++j)
+    if (NUCGEO.knucij(j, CURRPT.iptcur) == code) return 0.0;
+  return 100.0;
+}
+
+void finish(const BlockPolicy& p, BlockState& s, CollisionArgs& a, double decftc) {
+  step29_excitons(a);
+  DeferFactors d;
+  d.decftc = decftc;
+  step30_configuration(p, s, a, d);
+}
+
 }  // namespace zqora::absorb

@@ -110,6 +110,12 @@ double formation_path(const BlockState& s, int kp, int jp, double rhonow);
 // (step 28), then the correlation switches crrpap, crrpan of every product.
 void record_and_attributes(const BlockPolicy& p, BlockState& s, CollisionArgs& a, const RecordEntry& r, int ndens,
                            double crrpap, double crrpan, V3 eta);
+// Correlation switch against nucleons of code `code`: 0 when one of the
+// first n partners is of that code, else 100.
+double correlation_switch(int code, int n);
+// The end of an accepted absorption: exciton counts (step 29) and the
+// configuration update with decay factor decftc (step 30).
+void finish(const BlockPolicy& p, BlockState& s, CollisionArgs& a, double decftc);
 
 }  // namespace absorb
 }  // namespace zqora

@@ -262,10 +262,7 @@ void muoabs(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, 
   const double crrpan = mode == 2 && NUCGEO.knucij(2, ipt) == 8 ? 0.0 : 100.0;
   absorb::record_and_attributes(kPolicy, s, a, c.record, 1, 0.0, crrpan, c.frame.eta);
   atomic_photon(c, s.agexin, krflin, 0.0, crrpan);
-  step29_excitons(a);
-  DeferFactors d;
-  d.decftc = mode == 2 ? NUCFLG.dftabs : 0.0;
-  step30_configuration(kPolicy, s, a, d);
+  absorb::finish(kPolicy, s, a, mode == 2 ? NUCFLG.dftabs : 0.0);
 }
 
 }  // namespace zqora

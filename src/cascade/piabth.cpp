@@ -167,18 +167,9 @@ void piabth(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, 
     block_refuse(s, a);
     return;
   }
-  const Nucgeo& n = NUCGEO;
-  const int ipt = CURRPT.iptcur;
-  bool anyp = false, anyn = false;
-  for (int i = 1; i <= 3; ++i) {
-    anyp = anyp || n.knucij(i, ipt) == 1;
-    anyn = anyn || n.knucij(i, ipt) == 8;
-  }
-  absorb::record_and_attributes(kPolicy, s, a, t.record, 3, anyp ? 0.0 : 100.0, anyn ? 0.0 : 100.0, t.frame.eta);
-  step29_excitons(a);
-  DeferFactors d;
-  d.decftc = NUCFLG.dftabs;
-  step30_configuration(kPolicy, s, a, d);
+  absorb::record_and_attributes(kPolicy, s, a, t.record, 3, absorb::correlation_switch(1, 3),
+                                absorb::correlation_switch(8, 3), t.frame.eta);
+  absorb::finish(kPolicy, s, a, NUCFLG.dftabs);
 }
 
 }  // namespace zqora

@@ -228,15 +228,9 @@ void pioabs(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, 
     block_refuse(s, a);
     return;
   }
-  const Nucgeo& n = NUCGEO;
-  const int ipt = w.ipt;
-  const bool anyp = n.knucij(1, ipt) == 1 || (npart == 2 && n.knucij(2, ipt) == 1);
-  const bool anyn = n.knucij(1, ipt) == 8 || (npart == 2 && n.knucij(2, ipt) == 8);
-  absorb::record_and_attributes(kPolicy, s, a, w.record, npart, anyp ? 0.0 : 100.0, anyn ? 0.0 : 100.0, w.frame.eta);
-  step29_excitons(a);
-  DeferFactors d;
-  d.decftc = NUCFLG.dftabs;
-  step30_configuration(kPolicy, s, a, d);
+  absorb::record_and_attributes(kPolicy, s, a, w.record, npart, absorb::correlation_switch(1, npart),
+                                absorb::correlation_switch(8, npart), w.frame.eta);
+  absorb::finish(kPolicy, s, a, NUCFLG.dftabs);
 }
 
 }  // namespace zqora
