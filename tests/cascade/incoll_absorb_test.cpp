@@ -40,6 +40,28 @@ TEST(IncollAbsorb, RadiativeCaptureOnFreeProton) {
   EXPECT_EQ(v.at("neutrino_energy_MeV"), -1);
 }
 
+// The two-body kinematics solved again after the potentials (linvpi off)
+// keeps the free system's energy and momentum too; in carbon it, the
+// energy-dependent Pauli variant and the potential shared among the
+// products (labvpr off) still absorb.
+TEST(IncollAbsorb, ResolvedKinematicsAndPotentialVariants) {
+  auto v = absorb("--A 1 --Z 1 --set linvpi=0 collide --proj 14 --targ 1 --channel abrst --ekin 0 --events 2000");
+  expect_sound(v);
+  EXPECT_EQ(v.at("accepted_fraction"), 1);
+  EXPECT_LE(v.at("max_energy_error"), 1e-9);
+  EXPECT_LE(v.at("max_momentum_error"), 1e-9);
+  for (const char* set : {"--set linvpi=0", "--set lncedp=1", "--set labvpr=0", "--set linvpi=0 --set labvpr=0"}) {
+    SCOPED_TRACE(set);
+    for (const char* run : {"collide --proj 14 --targ 1,8 --channel abrst --ekin 0",
+                            "collide --proj 13 --targ 8,1 --channel absrp --ekin 0.1",
+                            "collide --proj 11 --targ 1 --channel abrst --ekin 0"}) {
+      auto c = absorb(std::string("--A 12 --Z 6 ") + set + " " + run + " --events 1000");
+      expect_sound(c);
+      EXPECT_GT(c.at("accepted_fraction"), 0.2) << run;
+    }
+  }
+}
+
 // The cases of pair and three-nucleon absorption in carbon: holes, type
 // code and the product kinds.
 TEST(IncollAbsorb, PionAbsorptionInCarbon) {

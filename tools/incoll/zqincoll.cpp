@@ -119,7 +119,8 @@ const std::vector<Switch>& switches() {
       {"iftctf", nullptr, &f.iftctf}, {"irsrei", nullptr, &f.irsrei},   {"ialflg", nullptr, &f.ialflg},
       {"lfpshf", &p.lfpshf, nullptr}, {"linvar", &p.linvar, nullptr},   {"lrmncn", &p.lrmncn, nullptr},
       {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
-      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn}};
+      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn},   {"linvpi", &p.linvpi, nullptr},
+      {"labvpr", &p.labvpr, nullptr}};
   return list;
 }
 
