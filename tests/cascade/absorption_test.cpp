@@ -168,6 +168,27 @@ void partners_at_rest() {
   r.ptres2 = r.pzres * r.pzres;
 }
 
+// The one-proton mode draws one number for the choice of ordinary capture
+// before the neutrino's direction: with the numbers 0.3, 0.9 scripted the
+// neutrino leaves at cos(theta) = 2 x 0.9 - 1 in the system frame.
+TEST_F(AbsorptionCarbon, OneProtonCaptureDrawsTheModeFirst) {
+  Routine f = prepare(11, {1}, 0, AbsorbChannel::abrst);
+  const double script[] = {0.3, 0.9};
+  zqora::zqrndm_script(script);
+  Call c;
+  c(f);
+  EXPECT_EQ(zqora::zqrndm_script_left(), 0);
+  const zqora::Resnuc& r = zqora::RESNUC;
+  const zqora::Parnuc& p = zqora::PARNUC;
+  ASSERT_EQ(p.kpnucl[1], 27);
+  const double m = std::sqrt(r.eres * r.eres - r.ptres2);
+  const double gam = r.eres / m, ex = r.pxres / m, ey = r.pyres / m, ez = r.pzres / m;
+  const double e = p.ennuc[1], ep = ex * p.pxnucl[1] + ey * p.pynucl[1] + ez * p.pznucl[1];
+  const double f1 = ep / (gam + 1) - e;
+  const double qx = p.pxnucl[1] + ex * f1, qy = p.pynucl[1] + ey * f1, qz = p.pznucl[1] + ez * f1;
+  EXPECT_NEAR(qz / std::sqrt(qx * qx + qy * qy + qz * qz), 0.8, 1e-9);
+}
+
 // A pair blocked in part of the draws: at rest (with the angular law, as
 // in flight) one draw decides, in flight up to ten.
 TEST_F(AbsorptionCarbon, BlockedPairDrawsAtRestAndInFlight) {
