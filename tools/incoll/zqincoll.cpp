@@ -20,17 +20,22 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]
-//             [--eexany E] [--lftcur --iftflg W]
+//     collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]
+//             [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
 //         projectile of kinetic energy T inside the well along +z; --holes
 //         books one earlier collision, --lftcur takes the light save before
-//         each attempt and checks every deferral and its restore. inel:
-//         the inelastic collision on the one nucleon (nucleon, pion, kaon,
-//         antikaon and antinucleon projectiles), with the mean products,
-//         pions and nucleons per accepted collision, the resamplings per
-//         attempt, the refused fraction and the conservation messages.
+//         each attempt and checks every deferral and its restore; stx is the
+//         antikaon strangeness exchange, its four channel cross sections
+//         (mb, on either nucleon) S1..S4 or else the in-medium ones. For a
+//         pion also the share through a Delta, its mean decay length, the
+//         most decay attempts of one collision and the Delta reflections.
+//         inel: the inelastic collision on the one nucleon (nucleon, pion,
+//         kaon, antikaon and antinucleon projectiles), with the mean
+//         products, pions and nucleons per accepted collision, the
+//         resamplings per attempt, the refused fraction and the
+//         conservation messages.
 //     collide --proj KP --targ K1[,K2[,K3]] --ekin T --channel abrst|absrp|absth|deust ...
 //         the absorption channels: a pion (13, 14, 23) at rest on one
 //         partner (radiative capture) or two, in flight on two, on three;
@@ -67,8 +72,8 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]\n"
-    "                        [--eexany E] [--lftcur --iftflg W]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]\n"
+    "                        [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]\n"
     "              | collide --proj KP --targ K1[,K2[,K3]] --ekin T --channel abrst|absrp|absth|deust\n"
     "                        [--events N] [--holes] [--lftcur]";
 
@@ -120,7 +125,8 @@ const std::vector<Switch>& switches() {
       {"lfpshf", &p.lfpshf, nullptr}, {"linvar", &p.linvar, nullptr},   {"lrmncn", &p.lrmncn, nullptr},
       {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
       {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn},   {"linvpi", &p.linvpi, nullptr},
-      {"labvpr", &p.labvpr, nullptr}};
+      {"lsrmss", &p.lsrmss, nullptr}, {"lpiedp", &p.lpiedp, nullptr},   {"linvka", &p.linvka, nullptr},
+      {"lkaedp", &p.lkaedp, nullptr}, {"labvpr", &p.labvpr, nullptr}};
   return list;
 }
 
@@ -241,7 +247,7 @@ void body() {
   else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
     auto out = [](const char* name, double v) { put(name, v); };
-    if (opt.collide.inelastic) incoll_probe::event_model_tables();
+    if (opt.collide.inelastic) event_model_tables();
     if (opt.absorb.channel != incoll_probe::AbsorbChannel::none) incoll_probe::absorb(opt.collide, opt.absorb, out);
     else incoll_probe::collide(opt.collide, out);
   } else nn();
@@ -267,7 +273,7 @@ bool read_real(std::string_view s, double lo, double hi, double& v) {
   return *end == '\0' && std::isfinite(v) && v >= lo && v <= hi;
 }
 
-// "X,Y" or "X,Y,Z" of reals.
+// "X,Y", "X,Y,Z" or more reals.
 bool read_list(std::string_view s, double* out, int n) {
   for (int i = 0; i < n; ++i) {
     const std::size_t c = s.find(',');
@@ -344,6 +350,7 @@ bool collide_option(std::string_view key, std::string_view val) {
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
   if (key == "--channel") {
     c.exchange = val == "cx";
+    c.strangeness = val == "stx";
     c.inelastic = val == "inel";
     using incoll_probe::AbsorbChannel;
     AbsorbChannel& a = opt.absorb.channel;
@@ -352,7 +359,12 @@ bool collide_option(std::string_view key, std::string_view val) {
         : val == "absth" ? AbsorbChannel::absth
         : val == "deust" ? AbsorbChannel::deust
                          : AbsorbChannel::none;
-    return opt.channel = val == "el" || val == "cx" || val == "inel" || a != AbsorbChannel::none;
+    return opt.channel = val == "el" || val == "cx" || val == "stx" || val == "inel" || a != AbsorbChannel::none;
+  }
+  if (key == "--sigsx") {
+    c.sigsx_given = read_list(val, c.sigsx, 4);
+    for (double x : c.sigsx) c.sigsx_given = c.sigsx_given && x >= 0;
+    return c.sigsx_given;
   }
   return false;
 }
@@ -391,10 +403,13 @@ bool valid() {
     if (opt.absorb.ntarg != 1) return false;
     const incoll_probe::CollideOptions& c = opt.collide;
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
-    // Antinucleons, kaons and antikaons besides the nucleons.
-    const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || c.proj == 16 || c.proj == 25;
+    // Antinucleons, pions, kaons and antikaons besides the nucleons; the
+    // strangeness exchange for the antikaons only.
+    const bool antikaon = c.proj == 16 || c.proj == 25;
     const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
-    const bool served = c.inelastic ? nucleon_proj || other || pion : nucleon_proj ? !c.exchange : other;
+    const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || antikaon || pion;
+    const bool served = c.strangeness ? antikaon : c.inelastic ? nucleon_proj || other : nucleon_proj ? !c.exchange : other;
+    if (c.sigsx_given && !c.strangeness) return false;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
   }
