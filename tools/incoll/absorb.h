@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cascade/cascade.h"
+#include "cascade/collision_choice.h"
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
 #include "incoll/collide.h"
@@ -134,16 +135,18 @@ inline bool set_absorption(const CollideOptions& o, const AbsorbOptions& a, cons
   return true;
 }
 
+// The channel flag set and the routine the driver's table selects for it.
 inline Routine absorption_routine(const CollideOptions& o, const AbsorbOptions& a) {
   Nucflg& f = NUCFLG;
   f.clear_channels();
   switch (a.channel) {
-    case AbsorbChannel::abrst: f.labrst = true; return o.proj == 11 ? muoabs : pioabs;
-    case AbsorbChannel::absrp: f.labsrp = true; return pioabs;
-    case AbsorbChannel::absth: f.labsth = true; return piabth;
-    case AbsorbChannel::deust: f.ldeust = true; return deustr;
+    case AbsorbChannel::abrst: f.labrst = true; break;
+    case AbsorbChannel::absrp: f.labsrp = true; break;
+    case AbsorbChannel::absth: f.labsth = true; break;
+    case AbsorbChannel::deust: f.ldeust = true; break;
     default: return nullptr;
   }
+  return choose_collision(PART.iptype[PART.kptoip[o.proj]], o.proj).routine;
 }
 
 inline void absorb_attempt(const CollideOptions& o, const AbsorbOptions& a, const CollisionPoint& c, AbsorbTally& t) {
