@@ -88,10 +88,6 @@ void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
             int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt) {        \
     elastic(ikpmx, krflin, icycl, ltrnxt);                                                                       \
   }
-ZQORA_ELASTIC_STANDIN(pioabs)
-ZQORA_ELASTIC_STANDIN(piabth)
-ZQORA_ELASTIC_STANDIN(muoabs)
-ZQORA_ELASTIC_STANDIN(deustr)
 ZQORA_ELASTIC_STANDIN(lpncln)
 #undef ZQORA_ELASTIC_STANDIN
 

@@ -47,6 +47,12 @@
 //         the decay of a bound nucleon (request code CODE) started inside
 //         the nucleus, with the secondary decays and the signs of the
 //         formation-time codes.
+//     collide --proj KP --targ K1[,K2[,K3]] --ekin T --channel abrst|absrp|absth|deust ...
+//         the absorption channels: a pion (13, 14, 23) at rest on one
+//         partner (radiative capture) or two, in flight on two, on three;
+//         a stopped negative muon (11) on one or two; a deuteron (-3)
+//         broken up. The figures add the mean product photon and neutrino
+//         energies (-1 when none) and the type code of the last record.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +62,7 @@
 
 #include "cascade/inmedium.h"
 #include "common/chain_setup.h"
+#include "incoll/absorb.h"
 #include "incoll/collide.h"
 #include "incoll/collide_multi.h"
 #include "intra/collision_point.h"
@@ -82,7 +89,9 @@ constexpr const char* kUsage =
     "                        [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]\n"
     "              | collide --proj KP --ekin T --channel inel --hits N [--events N]\n"
     "              | collide --proj 2|9 --targ KT --ekin T --channel ann [--events N]\n"
-    "              | collide --channel dcy --ncdcy CODE [--events N]";
+    "              | collide --channel dcy --ncdcy CODE [--events N]\n"
+    "              | collide --proj KP --targ K1[,K2[,K3]] --ekin T --channel abrst|absrp|absth|deust\n"
+    "                        [--events N] [--holes] [--lftcur]";
 
 struct Setting {
   std::string name;
@@ -102,6 +111,7 @@ struct Options {
   double t0 = 0, t1 = 0, dt = 0;
   incoll_probe::CollideOptions collide;
   incoll_probe::MultiOptions multi;
+  incoll_probe::AbsorbOptions absorb;
   bool channel = false;
 };
 Options opt;
@@ -133,7 +143,7 @@ const std::vector<Switch>& switches() {
       {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
       {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn},   {"linvpi", &p.linvpi, nullptr},
       {"lsrmss", &p.lsrmss, nullptr}, {"lpiedp", &p.lpiedp, nullptr},   {"linvka", &p.linvka, nullptr},
-      {"lkaedp", &p.lkaedp, nullptr}};
+      {"lkaedp", &p.lkaedp, nullptr}, {"labvpr", &p.labvpr, nullptr}};
   return list;
 }
 
@@ -258,8 +268,10 @@ void body() {
     incoll_probe::collide_multi(opt.collide, opt.multi, opt.a, opt.z, [](const char* name, double v) { put(name, v); });
   } else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
+    auto out = [](const char* name, double v) { put(name, v); };
     if (opt.collide.inelastic) event_model_tables();
-    incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
+    if (opt.absorb.channel != incoll_probe::AbsorbChannel::none) incoll_probe::absorb(opt.collide, opt.absorb, out);
+    else incoll_probe::collide(opt.collide, out);
   } else nn();
 }
 
@@ -314,10 +326,46 @@ bool global_option(std::string_view key, std::string_view val) {
   return false;
 }
 
+// "K1[,K2[,K3]]" of nucleon codes (1 proton, 8 neutron).
+bool read_targets(std::string_view s) {
+  incoll_probe::AbsorbOptions& a = opt.absorb;
+  a.ntarg = 0;
+  for (;;) {
+    const std::size_t c = s.find(',');
+    if (a.ntarg == 3 || !read_int(s.substr(0, c), 1, 8, a.targ[a.ntarg])) return false;
+    if (a.targ[a.ntarg] != 1 && a.targ[a.ntarg] != 8) return false;
+    ++a.ntarg;
+    if (c == std::string_view::npos) break;
+    s.remove_prefix(c + 1);
+  }
+  opt.collide.targ = a.targ[0];
+  return true;
+}
+
+// The absorption channels: which projectile, how many partners, the energy.
+bool absorption_valid() {
+  using incoll_probe::AbsorbChannel;
+  const incoll_probe::CollideOptions& c = opt.collide;
+  const incoll_probe::AbsorbOptions& a = opt.absorb;
+  const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
+  int protons = 0;
+  for (int j = 0; j < a.ntarg; ++j) protons += a.targ[j] == 1;
+  const bool partners_exist = opt.a > 1 ? a.ntarg < opt.a && protons <= opt.z && a.ntarg - protons <= opt.a - opt.z
+                                        : a.ntarg == 1 && (a.targ[0] == 1) == (opt.z == 1);
+  if (c.iftflg_given || !partners_exist) return false;
+  switch (a.channel) {
+    case AbsorbChannel::abrst: return (pion || c.proj == 11) && a.ntarg <= 2 && c.ekin >= 0;
+    case AbsorbChannel::absrp: return pion && a.ntarg == 2 && c.ekin > 0;
+    case AbsorbChannel::absth: return pion && a.ntarg == 3 && c.ekin >= 0;
+    case AbsorbChannel::deust: return c.proj == -3 && a.ntarg == 1 && opt.a > 1 && c.ekin > 0;
+    default: return false;
+  }
+}
+
 bool collide_option(std::string_view key, std::string_view val) {
   incoll_probe::CollideOptions& c = opt.collide;
-  if (key == "--proj") return read_int(val, 1, 64, c.proj);
-  if (key == "--targ") return read_int(val, 1, 8, c.targ);
+  if (key == "--proj") return read_int(val, -3, 64, c.proj);
+  if (key == "--targ") return read_targets(val);
   if (key == "--ekin") return read_real(val, 0.0, 1e4, c.ekin);
   if (key == "--events") return read_int(val, 1, 10000000, c.events);
   if (key == "--eexany") return read_real(val, 0.0, 1.0, c.eexany);
@@ -331,7 +379,15 @@ bool collide_option(std::string_view key, std::string_view val) {
     c.inelastic = val == "inel";
     c.strangeness = val == "stx";
     m.kind = val == "ann" ? Kind::Annihilation : val == "dcy" ? Kind::Decay : Kind::None;
-    return opt.channel = val == "el" || val == "cx" || val == "stx" || c.inelastic || m.kind != Kind::None;
+    using incoll_probe::AbsorbChannel;
+    AbsorbChannel& a = opt.absorb.channel;
+    a = val == "abrst" ? AbsorbChannel::abrst
+        : val == "absrp" ? AbsorbChannel::absrp
+        : val == "absth" ? AbsorbChannel::absth
+        : val == "deust" ? AbsorbChannel::deust
+                         : AbsorbChannel::none;
+    return opt.channel = val == "el" || val == "cx" || val == "stx" || c.inelastic || m.kind != Kind::None ||
+                         a != AbsorbChannel::none;
   }
   if (key == "--sigsx") {
     c.sigsx_given = read_list(val, c.sigsx, 4);
@@ -394,7 +450,9 @@ bool valid() {
     opt.multi.kind = incoll_probe::MultiOptions::Kind::Hits;
   }
   if (opt.sub == "collide" && opt.multi.kind != incoll_probe::MultiOptions::Kind::None) return valid_multi();
+  if (opt.sub == "collide" && opt.absorb.channel != incoll_probe::AbsorbChannel::none) return absorption_valid();
   if (opt.sub == "collide") {
+    if (opt.absorb.ntarg != 1) return false;
     const incoll_probe::CollideOptions& c = opt.collide;
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
     // Antinucleons, pions, kaons and antikaons besides the nucleons; the
