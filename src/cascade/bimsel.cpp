@@ -191,7 +191,7 @@ void start_of_call(int jproj, double tx, double ty, double tz, bool& lblwbr) {
   TMPNUC.nsavin = 0;
   e.nnpaul = 0, e.inpaul = 1;
   decode_options();
-  if (c.lglcur && !NUCFLG.lftcur) zqabrt("BIMSEL", "!LFTCUR&&LGLCUR");
+  if (jproj != 0 && c.lglcur && !NUCFLG.lftcur) zqabrt("BIMSEL", "!LFTCUR&&LGLCUR");
   Tmpnuc& m = TMPNUC;
   m.agtrgt = m.crrftp = m.crrftn = m.pafrft = 0.0;
   NUCFLG.lftcac = NUCFLG.lprabs = false;

@@ -165,6 +165,7 @@ class BimselNucleus : public ::testing::Test {
 
 TEST_F(BimselNucleus, NoProjectileOnlyMakesTheTargetCurrent) {
   target(12, 6);
+  zqora::NUCFLG.lftcur = false;  // no projectile: its Glauber and formation flags do not matter
   bool lbchck = false, lblwbr = true;
   zqora::bimsel(0, 0, 0, 1, lbchck, lblwbr);
   EXPECT_FALSE(lblwbr);
