@@ -99,14 +99,7 @@ ZQORA_ELASTIC_STANDIN(hdncgl)
 ZQORA_ELASTIC_STANDIN(muoabs)
 ZQORA_ELASTIC_STANDIN(nucdcy)
 ZQORA_ELASTIC_STANDIN(deustr)
-ZQORA_ELASTIC_STANDIN(lpncln)
 #undef ZQORA_ELASTIC_STANDIN
-
-void nuncln(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/, int& icycl,
-            int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt,
-            bool /*lntape*/) {
-  elastic(ikpmx, krflin, icycl, ltrnxt);
-}
 
 void unsrsn(int /*mode*/) { PNTRSN.lpntrs = false; }
 

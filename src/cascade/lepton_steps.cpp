@@ -7,11 +7,9 @@
 
 #include "cascade/intra_services.h"
 #include "cascade/medium.h"
-#include "decay/decay.h"
 #include "nuclear/nuclear.h"
 #include "records/cmsres.h"
 #include "records/currpt.h"
-#include "records/hadflg.h"
 #include "records/incpot.h"
 #include "records/nikncm.h"
 #include "records/nucflg.h"
@@ -21,8 +19,6 @@
 #include "records/parnuc.h"
 #include "records/part.h"
 #include "records/resnuc.h"
-#include "runtime/abort.h"
-#include "runtime/random.h"
 
 namespace zqora {
 
@@ -283,57 +279,6 @@ double lepton_formation(const LeptonEvent& e, int kp, int jp, int mother, double
 }
 
 // ---- Neutrino only ----
-
-DeltaChannel delta_channel(int kdelta, double r) {
-  const bool high = r >= 2.0 / 3.0;
-  switch (kdelta) {
-    case 53: return {1, 13};
-    case 54: return high ? DeltaChannel{8, 13} : DeltaChannel{1, 23};
-    case 55: return high ? DeltaChannel{1, 14} : DeltaChannel{8, 23};
-    case 56: return {8, 14};
-    default: zqabrt("NUNCLN", "UNKNOWN DELTA");
-  }
-  return {0, 0};
-}
-
-void decay_delta() {
-  Ndnicm& d = NDNICM;
-  if (NIKNCM.idnikn != 2 || d.ncdcsc != 2) return;
-  const int kd = d.kncdcs[2];
-  if (!((kd >= 53 && kd <= 56) || (kd >= 67 && kd <= 70)) || NUCFLG.lrsrei) return;
-  Hadflg& h = HADFLG;
-  const double en = d.etndni[2], px = d.pxndni[2], py = d.pyndni[2], pz = d.pzndni[2];
-  const double ptres1 = length(px, py, pz);
-  const double areso1 = std::sqrt((en + ptres1) * (en - ptres1));
-  h.jresoj[1] = kd;
-  h.gresoj[1] = PART.ga[kd];
-  h.eresoj[1] = en;
-  h.pxresj[1] = px, h.pyresj[1] = py, h.pzresj[1] = pz;
-  h.cmszrj[1] = -2.0;
-  h.aresoj[1] = areso1;
-  h.presoj[1] = ptres1;
-  h.nreso1 = 2;
-  h.jresoj[2] = 0;
-  h.nreso2 = 0;
-  const double ekres1 = en - areso1;
-  double tx = 0, ty = 0, tz = 1;
-  if (ptres1 > 0) tx = px / ptres1, ty = py / ptres1, tz = pz / ptres1;
-  const DeltaChannel c = delta_channel(kd, zqrndm());
-  const int codes[2] = {c.nucleon, c.pion};
-  const double masses[2] = {PART.am[c.nucleon], PART.am[c.pion]};
-  double momenta[2] = {0, 0};
-  gnbdcy(areso1, ptres1, ekres1, tx, ty, tz, 2, masses, &d.etndni[2], momenta, &d.pxndni[2], &d.pyndni[2],
-         &d.pzndni[2], false);
-  d.irndni[3] = d.irndni[2];
-  for (int j = 0; j < 2; ++j) {
-    const int k = 2 + j;
-    d.kncdcs[k] = codes[j];
-    d.amndni[k] = masses[j];
-    d.etndni[k] += masses[j];
-    d.pxndni[k] *= momenta[j], d.pyndni[k] *= momenta[j], d.pzndni[k] *= momenta[j];
-  }
-  d.ncdcsc = 3;
-}
 
 void file_lepton_helicity(const LeptonEvent& e) {
   if (e.kleptn < 1) return;

@@ -121,6 +121,9 @@ double lepton_taufpa(int kp, double tautau, double decfre);
 double lepton_formation(const LeptonEvent& e, int kp, int jp, int mother, double rhonow, double ptttra,
                         double decfre);
 
+// HADFLG: no resonances in the event (a lepton brings no baryon number).
+void clear_resonances();
+
 // ---- Neutrino only ----
 // The Delta of a resonance event (entry 2) decayed into entries 2 and 3
 // by one random number; HADFLG slot 1 carries it. Aborts "UNKNOWN DELTA"

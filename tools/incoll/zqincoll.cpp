@@ -27,6 +27,11 @@
 //         projectile of kinetic energy T inside the well along +z; --holes
 //         books one earlier collision, --lftcur takes the light save before
 //         each attempt and checks every deferral and its restore.
+//     collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]
+//         the neutrino (nuncln) or charged-lepton (lpncln) collision of the
+//         lepton KP of kinetic energy T inside the nucleus along +z; --tape
+//         hands over a file event made on a nucleon at rest (--off-axis:
+//         made for a direction 1e-6 rad away).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +41,13 @@
 
 #include "cascade/inmedium.h"
 #include "incoll/collide.h"
+#include "incoll/collide_lepton.h"
 #include "intra/collision_point.h"
 #include "records/cmpisg.h"
 #include "records/incpot.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
+#include "records/nuinfo.h"
 #include "records/paprop.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
@@ -57,7 +64,8 @@ constexpr const char* kUsage =
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
     "              | collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]\n"
-    "                        [--eexany E] [--lftcur --iftflg W]";
+    "                        [--eexany E] [--lftcur --iftflg W]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]";
 
 struct Setting {
   std::string name;
@@ -96,6 +104,7 @@ struct Switch {
 const std::vector<Switch>& switches() {
   Incpot& p = INCPOT;
   Nucflg& f = NUCFLG;
+  Nuinfo& u = NUINFO;
   static const std::vector<Switch> list = {
       {"lunrnf", &p.lunrnf, nullptr}, {"lftail", &p.lftail, nullptr},   {"lpreen", &p.lpreen, nullptr},
       {"lncptf", &p.lncptf, nullptr}, {"lrhfla", &p.lrhfla, nullptr},   {"iflgnc", nullptr, &p.iflgnc},
@@ -105,7 +114,10 @@ const std::vector<Switch>& switches() {
       {"iftctf", nullptr, &f.iftctf}, {"irsrei", nullptr, &f.irsrei},   {"ialflg", nullptr, &f.ialflg},
       {"lfpshf", &p.lfpshf, nullptr}, {"linvar", &p.linvar, nullptr},   {"lrmncn", &p.lrmncn, nullptr},
       {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
-      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn}};
+      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn}, {"lrmlpn", &p.lrmlpn, nullptr},
+      {"lqelcc", &u.lqelcc, nullptr}, {"lqelnc", &u.lqelnc, nullptr}, {"lrescc", &u.lrescc, nullptr},
+      {"lresnc", &u.lresnc, nullptr}, {"ldiscc", &u.ldiscc, nullptr}, {"ldisnc", &u.ldisnc, nullptr},
+      {"lchacc", &u.lchacc, nullptr}, {"lchanc", &u.lchanc, nullptr}};
   return list;
 }
 
@@ -220,12 +232,15 @@ void body() {
   int inseed = 1;
   rninit(inseed, opt.seed, 0, 0);
   build_target(opt.a, opt.z);
+  if (opt.collide.lepton) incoll_probe::lepton_setup();
   apply_settings();
   if (opt.sub == "xs") xs();
   else if (opt.sub == "pin") pin();
   else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
-    incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
+    auto out = [](const char* name, double v) { put(name, v); };
+    if (opt.collide.lepton) incoll_probe::collide_lepton(opt.collide, out);
+    else incoll_probe::collide(opt.collide, out);
   } else nn();
 }
 
@@ -290,7 +305,8 @@ bool collide_option(std::string_view key, std::string_view val) {
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
   if (key == "--channel") {
     c.exchange = val == "cx";
-    return opt.channel = val == "el" || val == "cx";
+    c.lepton = val == "nu" ? 1 : val == "lep" ? 2 : 0;
+    return opt.channel = val == "el" || val == "cx" || c.lepton > 0;
   }
   return false;
 }
@@ -329,6 +345,12 @@ bool valid() {
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
     // Antinucleons, kaons and antikaons besides the nucleons.
     const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || c.proj == 16 || c.proj == 25;
+    const bool neutrino = c.proj == 5 || c.proj == 6 || c.proj == 27 || c.proj == 28;
+    const bool charged = c.proj == 3 || c.proj == 4 || c.proj == 10 || c.proj == 11;
+    if (c.lepton > 0 || c.tape)
+      return (c.lepton == 1 ? neutrino : c.lepton == 2 && charged && !c.tape) && (c.targ == 1 || c.targ == 8) &&
+             (opt.a > 1 || (c.targ == 1) == (opt.z == 1)) && c.ekin > 0 && !c.lftcur && !c.iftflg_given &&
+             (c.tape || !c.off_axis);
     const bool served = nucleon_proj ? !c.exchange : other;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
@@ -348,6 +370,10 @@ bool parse(int argc, char** argv) {
     const std::string_view key = argv[i];
     if (opt.sub == "collide" && (key == "--holes" || key == "--lftcur")) {
       (key == "--holes" ? opt.collide.holes : opt.collide.lftcur) = true;
+      continue;
+    }
+    if (opt.sub == "collide" && (key == "--tape" || key == "--off-axis")) {
+      (key == "--tape" ? opt.collide.tape : opt.collide.off_axis) = true;
       continue;
     }
     if (key == "--fermi" && opt.sub != "nn") {
