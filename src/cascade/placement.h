@@ -129,6 +129,8 @@ struct BlockPolicy {
   // Optional override of the formation path taufpa of product slot kp
   // (place jp) in step 28; nullptr: the policy's FormationForm.
   double (*formation_time)(const BlockState& s, int kp, int jp, double rhonow) = nullptr;
+  // additions
+  bool resonances = true;  // false: steps 16-19, 24 take the event as without resonances
 };
 
 constexpr int kBlockProducts = 800;  // products of one collision
@@ -185,6 +187,10 @@ struct BlockState {
   double bndinc = 0, bnddec = 0, potfac = 0;
   // the collision record (step 27)
   double agexin = 0;
+  // additions
+  int resample_messages = 0;  // resample-limit messages written (first 20)
+  double vncrcr = 0, vexfcr = 0, weight = 0, qsqcur = 0;
+  int jreso1 = 0, jreso2 = 0;  // HADFLG resonance codes of the event (step 16)
 };
 
 // The entry of the collision record of step 27.
@@ -275,5 +281,16 @@ void step29_excitons(CollisionArgs& a);
 void step30_configuration(const BlockPolicy& p, BlockState& s, CollisionArgs& a, const DeferFactors& f = {});
 // The refusal exit: PARNUC npnuc back to npncld, ltrnxt true.
 void block_refuse(BlockState& s, CollisionArgs& a);
+
+// ---- Helpers ----
+// (e, p) of the nucleus frame into the rest frame of the struck nucleon
+// (set up by step18_begin); the momentum part.
+void block_to_struck_frame(const BlockState& s, double e, double px, double py, double pz, double& qx, double& qy,
+                           double& qz);
+// Length of the momentum component transverse to the projectile
+// direction, both in the struck nucleon's rest frame.
+double block_transverse(const BlockState& s, double e, double px, double py, double pz);
+// Conservation lines (step 21) written so far in the run.
+int block_conservation_messages();
 
 }  // namespace zqora
