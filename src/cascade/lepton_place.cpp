@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "records/currpt.h"
+#include "records/nucflg.h"
 #include "records/nucge.h"
 #include "records/nucgeo.h"
 #include "records/parnuc.h"
@@ -41,19 +42,21 @@ void production_point(const BlockPolicy& p, BlockState& s, const LeptonEvent& e)
 }
 
 // Every NUCPAR entry, last first, into PARNUC with its transverse momentum
-// to the jet axis; the quasi-elastic pair's entries become slots.
-void enter_products(const BlockPolicy& p, BlockState& s, LeptonEvent& e, CollisionArgs& a) {
-  for (int i = e.nhadrn, jp = 1; i >= 1; --i, ++jp) s.ptttra[jp] = e.ptndni[i];
+// to the jet axis; the quasi-elastic pair's entries become slots. False
+// when PARNUC has no room left.
+bool enter_products(const BlockPolicy& p, BlockState& s, LeptonEvent& e, CollisionArgs& a) {
   step18_begin(p, s);
   int knucln = 0, klepnu = 0;
   for (int i = e.nhadrn, jp = 1; i >= 1; --i, ++jp) {
     const int kp = step18_product(p, s, a, i, jp);
+    if (kp == 0) return false;
     s.ptttra[jp] = e.ptndni[i];
     if (i == e.knucln) knucln = kp;
     if (i == e.klepnu) klepnu = kp;
     step19_count(p, s, jp);
   }
   e.knucln = knucln, e.klepnu = klepnu;
+  return true;
 }
 
 // The too-slow test: false when refused.
@@ -88,6 +91,17 @@ void removal_transfer(const LeptonEvent& e) {
   trace.lepton = p.ennuc[e.klepnu] - el;
 }
 
+// The Pauli refusal, and no room for the collision's record; these
+// collisions have no quasi-elastic-only refusal.
+bool refused(const BlockPolicy& p, BlockState& s, CollisionArgs& a) {
+  bool& lqenly = NUCFLG.lqenly;
+  const bool qe_only = lqenly;
+  lqenly = false;
+  const bool r = step26_refusal(p, s, a);
+  lqenly = qe_only;
+  return r;
+}
+
 }  // namespace
 
 SavedMomentum save_momentum() {
@@ -100,7 +114,11 @@ bool place_lepton_products(const LeptonPlacement& r, BlockState& s, LeptonEvent&
   const BlockPolicy& p = *r.policy;
   trace = {};
   production_point(p, s, e);
-  enter_products(p, s, e, a);
+  s.efabex = 0;
+  if (!enter_products(p, s, e, a)) {
+    block_refuse(s, a);
+    return false;
+  }
   if (!keep_event(r, s, a, saved)) return false;
   conservation(r, s);
   removal_transfer(e);
@@ -110,10 +128,7 @@ bool place_lepton_products(const LeptonPlacement& r, BlockState& s, LeptonEvent&
   leptons_on_shell(e, s.frame.npncld + 1, PARNUC.npnuc);
   step24_place(p, s);
   step25_rescale(p, s);
-  if (s.lpauli) {
-    block_refuse(s, a);
-    return false;
-  }
+  if (refused(p, s, a)) return false;
   step27_record(p, s, a, standard_record(s));
   step28_attributes(p, s, a);
   step29_excitons(a);

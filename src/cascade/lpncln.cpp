@@ -46,6 +46,7 @@ const BlockPolicy kPolicy = [] {
   p.families = FamilyDispatch::AntihyperonFromNine;
   p.formation = FormationForm::Lepton;
   p.formation_time = formation_time;
+  p.resonances = false;
   return p;
 }();
 

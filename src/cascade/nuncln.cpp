@@ -47,7 +47,7 @@ const BlockPolicy kPolicy = [] {
   p.flag_reason = " STOP:NUNCLN-NOT-LNUSCT";
   p.conservation_text = " *** NUNCLN: Issu,Iccu,Ibbu";
   p.conservation_lchdcr = false;
-  p.bin_reason = nullptr;
+  p.bin_reason = "NUNCLN_2000";
   p.strict_floors = false;
   p.light_target = false;
   p.potential_options = false;
@@ -59,6 +59,7 @@ const BlockPolicy kPolicy = [] {
   p.families = FamilyDispatch::Standard;
   p.formation = FormationForm::Lepton;
   p.formation_time = formation_time;
+  p.resonances = false;
   return p;
 }();
 

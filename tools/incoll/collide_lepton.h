@@ -44,7 +44,8 @@ struct LeptonTally {
 };
 
 // A file event on a nucleon of code kt at rest, the neutrino kp of energy
-// t along +z (off_axis: tilted by 1e-6 rad), in NDNICM with entry 0.
+// t along +z (off_axis: tilted by 1e-6 rad), in NDNICM with entry 0; a
+// Delta of the resonance channel decayed as an outside generator would.
 inline void make_file_event(int kp, int kt, double t, bool off_axis) {
   Ndnicm& d = NDNICM;
   for (;;) {
@@ -52,6 +53,7 @@ inline void make_file_event(int kp, int kt, double t, bool off_axis) {
     nuncsc(kp, kt, t, 0.0, 0.0, 1.0, true, false);
     if (!CMBLNC.lresmp && d.ncdcsc >= 1) break;
   }
+  decay_delta();
   const double a = off_axis ? 1e-6 : 0.0;
   d.kncdcs[0] = kp;
   d.etndni[0] = t;
