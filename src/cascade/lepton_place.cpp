@@ -104,6 +104,30 @@ bool refused(const BlockPolicy& p, BlockState& s, CollisionArgs& a) {
 
 }  // namespace
 
+BlockPolicy lepton_policy() {
+  BlockPolicy p;
+  p.conservation_lchdcr = false;
+  p.strict_floors = false;
+  p.light_target = false;
+  p.potential_options = false;
+  p.energy_dependent = false;
+  p.deuteron_split = false;
+  p.feasibility = false;
+  p.coulomb = CoulombSwitch::Always;
+  p.resample = ResampleMode::Refuse;
+  p.formation = FormationForm::Lepton;
+  p.resonances = false;
+  return p;
+}
+
+void lepton_collision_point(const BlockPolicy& p, BlockState& s, LeptonEvent& e, CollisionArgs& a) {
+  step04_projectile(p, s);
+  step06_floors(p, s, a);
+  step07_potential_options(p, s);
+  step08_incoming_potentials(p, s);
+  arm_removal_energy(e, {s.itfrmi, s.efabtr, s.vtrwll, s.ekfloc, s.vcoloc, s.rtmloc});
+}
+
 SavedMomentum save_momentum() {
   const Resnuc& n = RESNUC;
   return {n.pxres, n.pyres, n.pzres, std::sqrt(n.pxres * n.pxres + n.pyres * n.pyres + n.pzres * n.pzres)};

@@ -11,6 +11,13 @@
 
 namespace zqora {
 
+// The block settings the two lepton collisions share: no light-target,
+// potential-option, energy-dependent or deuteron steps, no feasibility
+// test, separate Coulomb accounting always, a too-slow product refuses the
+// collision, no resonances, the lepton form of the formation time; the
+// routine adds its name, flag, texts, families and formation-time hook.
+BlockPolicy lepton_policy();
+
 struct LeptonPlacement {
   const BlockPolicy* policy = nullptr;
   // A too-slow product (lrshnc): with coulomb_balance the Coulomb balance
@@ -20,6 +27,11 @@ struct LeptonPlacement {
   // Step 21 counts the flavour imbalance.
   bool count_strangeness = true;
 };
+
+// The collision-point quantities: projectile family and binding, the
+// first-collision memory, the potentials before the collision, and the
+// removal-energy correction armed from the struck nucleon's.
+void lepton_collision_point(const BlockPolicy& p, BlockState& s, LeptonEvent& e, CollisionArgs& a);
 
 // The momentum of the nuclear system saved before the products are
 // entered.

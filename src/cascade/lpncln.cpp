@@ -28,25 +28,14 @@ double formation_time(const BlockState& s, int kp, int jp, double rhonow) {
 }
 
 const BlockPolicy kPolicy = [] {
-  BlockPolicy p;
+  BlockPolicy p = lepton_policy();
   p.routine = "LPNCLN";
   p.flag = &Nucflg::llpsct;
   p.flag_reason = " STOP:LPNCLN-NOT-LLPSCT";
   p.conservation_text = " *** LPNCLN: Issu,Iccu,Ibbu";
-  p.conservation_lchdcr = false;
   p.bin_reason = "LPNCLN_2000";
-  p.strict_floors = false;
-  p.light_target = false;
-  p.potential_options = false;
-  p.energy_dependent = false;
-  p.deuteron_split = false;
-  p.feasibility = false;
-  p.coulomb = CoulombSwitch::Always;
-  p.resample = ResampleMode::Refuse;
   p.families = FamilyDispatch::AntihyperonFromNine;
-  p.formation = FormationForm::Lepton;
   p.formation_time = formation_time;
-  p.resonances = false;
   return p;
 }();
 
@@ -90,11 +79,7 @@ void lpncln(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, 
     s.lpauli = true;
     return block_refuse(s, a);
   }
-  step04_projectile(kPolicy, s);
-  step06_floors(kPolicy, s, a);
-  step07_potential_options(kPolicy, s);
-  step08_incoming_potentials(kPolicy, s);
-  arm_removal_energy(event, {s.itfrmi, s.efabtr, s.vtrwll, s.ekfloc, s.vcoloc, s.rtmloc});
+  lepton_collision_point(kPolicy, s, event, a);
   step10_totals(kPolicy, s);
   step12_save(s);
   boost_products(event);

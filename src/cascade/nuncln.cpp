@@ -41,25 +41,14 @@ double formation_time(const BlockState& s, int kp, int jp, double rhonow) {
 }
 
 const BlockPolicy kPolicy = [] {
-  BlockPolicy p;
+  BlockPolicy p = lepton_policy();
   p.routine = "NUNCLN";
   p.flag = &Nucflg::lnusct;
   p.flag_reason = " STOP:NUNCLN-NOT-LNUSCT";
   p.conservation_text = " *** NUNCLN: Issu,Iccu,Ibbu";
-  p.conservation_lchdcr = false;
   p.bin_reason = "NUNCLN_2000";
-  p.strict_floors = false;
-  p.light_target = false;
-  p.potential_options = false;
-  p.energy_dependent = false;
-  p.deuteron_split = false;
-  p.feasibility = false;
-  p.coulomb = CoulombSwitch::Always;
-  p.resample = ResampleMode::Refuse;
   p.families = FamilyDispatch::Standard;
-  p.formation = FormationForm::Lepton;
   p.formation_time = formation_time;
-  p.resonances = false;
   return p;
 }();
 
@@ -190,15 +179,6 @@ bool prepare_event(bool lntape, double& umo) {
   return true;
 }
 
-// 10: the collision-point quantities and the removal-energy set-up.
-void collision_point(BlockState& s, CollisionArgs& a) {
-  step04_projectile(kPolicy, s);
-  step06_floors(kPolicy, s, a);
-  step07_potential_options(kPolicy, s);
-  step08_incoming_potentials(kPolicy, s);
-  arm_removal_energy(event, {s.itfrmi, s.efabtr, s.vtrwll, s.ekfloc, s.vcoloc, s.rtmloc});
-}
-
 }  // namespace
 
 void nuncln(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, int& icycl, int& nhole, int& nprot,
@@ -210,7 +190,7 @@ void nuncln(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, 
   step03_channel_flag(kPolicy, s, a);
   double umo = 0;
   if (!prepare_event(lntape, umo)) return refuse(a);
-  collision_point(s, a);
+  lepton_collision_point(kPolicy, s, event, a);
   step10_totals(kPolicy, s);
   const bool lcharm = flavour_count(s.issu);
   const SavedMomentum saved = save_momentum();

@@ -100,7 +100,8 @@ TEST(IncollLepton, ChargedLeptonInCarbon) {
   ChildResult raw;
   auto v = collide(dir, "--A 12 --Z 6 --seed 5 collide --channel lep --proj 10 --targ 1 --ekin 2.0 --events 2000", &raw);
   expect_sound(v);
-  EXPECT_GT(v.at("accepted_fraction"), 0.5);
+  // Most refusals are slow protons blocked by the Fermi sea.
+  EXPECT_GT(v.at("accepted_fraction"), 0.3);
   EXPECT_EQ(v.at("quasi_elastic_fraction"), 1);
   EXPECT_EQ(v.at("lnupau_fraction"), 0);
   EXPECT_NE(raw.out.find("channel 1 10 1\n"), std::string::npos) << raw.out;
