@@ -25,7 +25,7 @@ PotentialMode decode_potential_mode(int iinvin, const char* routine);
 double light_residual_mass(int ia, int iz);
 
 // Product families as the placement counts and treats them.
-enum class ProductFamily { Lepton, Nucleon, Antinucleon, Pion, Kaon, Antikaon, Hyperon, Antihyperon, Charmed };
+enum class ProductFamily { Lepton, Nucleon, Antinucleon, Pion, Kaon, Antikaon, Hyperon, Antihyperon, Charmed, Resonance };
 // The family of generator code kp (K0L and K0S must have been turned into
 // K0 or anti-K0 before); a family value above 22 aborts the run as routine
 // `routine` with "UNKNOWN JPTYPE".
@@ -96,7 +96,12 @@ enum class ResampleMode { Regenerate, Refuse };
 // How families map onto the placement branches: charmed products (12-22)
 // Coulomb-only and families above 22 aborting; or every family from 9
 // upward as an antihyperon, no charmed branch and no abort.
-enum class FamilyDispatch { Standard, AntihyperonFromNine };
+enum class FamilyDispatch { Standard, AntihyperonFromNine, StandardKeepResonances };
+// StandardKeepResonances: as Standard, but a resonance kept whole (family
+// 25) is a hadron product placed with the baryon or meson resonance
+// potential (ProductFamily::Resonance): it shares the kinetic-energy sums
+// and the potential factor, is refused only when E <= m, is rescaled and
+// gets the binding of the other particles.
 // The formation-time form of step 28: the resonance-mother form with
 // rtaufr/ftexal; the decay-length form times PARNUC textau for every
 // product; the rtaufr form without ftexal, multiplied by PARNUC texnut.
@@ -131,6 +136,21 @@ struct BlockPolicy {
   double (*formation_time)(const BlockState& s, int kp, int jp, double rhonow) = nullptr;
   // additions
   bool resonances = true;  // false: steps 16-19, 24 take the event as without resonances
+  // false: step 18 sets up no struck-nucleon frame (no CHNGLB read) and
+  // leaves ptttra[jp] as the routine filled it.
+  bool struck_frame = true;
+  // true: a neutral lepton's kinetic energy for the refusal test of step 24
+  // is E - vcousc(jp) - m (ekfnuc stays -1e30).
+  bool lepton_kinetic_from_vcousc = false;
+  // When set, decides whether a flavour imbalance issu counts in step 21
+  // (in place of the PAREVT lchdcr test).
+  bool (*flavour_counts)() = nullptr;
+  // Abort text of step 23 when nothing with a nuclear potential carries
+  // kinetic energy.
+  const char* binding_reason = "NPPROD != ILEPPR+ICHRMD, EKESUM=0";
+  // true: step 28 takes for product jp the hit ithit[jp] (its bin, kind and
+  // frame hitgam/hiteta*/hitc*[hit]) in place of the one struck nucleon.
+  bool per_hit = false;
 };
 
 constexpr int kBlockProducts = 800;  // products of one collision
@@ -191,6 +211,13 @@ struct BlockState {
   int resample_messages = 0;  // resample-limit messages written (first 20)
   double vncrcr = 0, vexfcr = 0, weight = 0, qsqcur = 0;
   int jreso1 = 0, jreso2 = 0;  // HADFLG resonance codes of the event (step 16)
+  // Per-hit data of a collision on several nucleons (policy per_hit): the
+  // hit of each product, and the rest frame and projectile direction of
+  // each hit (hit 1 may be the frame of step 18).
+  static constexpr int kHits = 262;
+  int ithit[kBlockProducts + 1] = {};
+  double hitgam[kHits] = {}, hitetx[kHits] = {}, hitety[kHits] = {}, hitetz[kHits] = {};
+  double hitcx[kHits] = {}, hitcy[kHits] = {}, hitcz[kHits] = {};
 };
 
 // The entry of the collision record of step 27.
@@ -292,5 +319,8 @@ void block_to_struck_frame(const BlockState& s, double e, double px, double py, 
 double block_transverse(const BlockState& s, double e, double px, double py, double pz);
 // Conservation lines (step 21) written so far in the run.
 int block_conservation_messages();
+// The transverse momentum of (e, p) in the frame of hit `hit` (policy
+// per_hit data of s).
+double block_hit_transverse(const BlockState& s, int hit, double e, double px, double py, double pz);
 
 }  // namespace zqora

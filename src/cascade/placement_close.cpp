@@ -41,7 +41,7 @@ void step23_binding(const BlockPolicy& p, BlockState& s) {
   g.potinc = s.potfac = s.bnddec + g.potinc;
   const int n = s.npprod;
   if (s.ekesum[n] < 1e-30) {
-    if (n != s.ileppr + s.ichrmd) zqabrt(p.routine, "NPPROD != ILEPPR+ICHRMD, EKESUM=0");
+    if (n != s.ileppr + s.ichrmd) zqabrt(p.routine, p.binding_reason);
     s.lvpall = true;
     // Nothing at all can carry the potential energy: refused.
     if (s.eksall[n] < 1e-30) s.lpauli = true, s.potfac = 0;
@@ -111,16 +111,10 @@ void start_point(BlockState& s, int kp, int jp) {
   }
 }
 
-ProductFamily placement_family(const BlockPolicy& p, int kp) {
-  if (p.families == FamilyDispatch::AntihyperonFromNine && PART.iptype[PART.kptoip[kp]] >= 9)
-    return ProductFamily::Antihyperon;
-  return product_family(kp, p.routine);
-}
-
 bool is_hadron(ProductFamily f) { return f != ProductFamily::Lepton && f != ProductFamily::Charmed; }
 
 // A lepton or charmed product: Coulomb term only.
-bool place_coulomb_only(BlockState& s, int kp, int jp, const Local& l) {
+bool place_coulomb_only(const BlockPolicy& pol, BlockState& s, int kp, int jp, const Local& l) {
   Parnuc& p = PARNUC;
   const int code = p.kpnucl[kp];
   const double m = PART.am[code], e = p.ennuc[kp];
@@ -131,14 +125,21 @@ bool place_coulomb_only(BlockState& s, int kp, int jp, const Local& l) {
   } else {
     p.ekfnuc[kp] = -1e30;
   }
-  const double ekefre = e - p.ekfnuc[kp] - m;
+  const bool from_vcousc = pol.lepton_kinetic_from_vcousc && q == 0;
+  const double ekefre = from_vcousc ? e - s.vcousc[jp] - m : e - p.ekfnuc[kp] - m;
   return !(e <= m || ekefre <= 0 || (ekefre < 0.001 && !block_single()));
 }
 
 // The potential V of a product of family f that is not a nucleon.
-double family_potential(ProductFamily f, int code, double ekefre, const Local& l) {
+double family_potential(ProductFamily f, int code, double ekefre, const Local& l, int bin) {
   if (block_single()) return 0.0;
   switch (f) {
+    case ProductFamily::Resonance: {
+      const int kind = PART.ich[code] > 0 ? 1 : 2;
+      const double ekf = block_in_potential(bin) ? fekfnc(bin, kind) : 0.0;
+      const double r = block_ratio(bin, kind);
+      return PART.ibar[code] != 0 ? vpobrs(code, ekefre, ekf, l.vcolcl, r) : vpomrs(code, ekefre, ekf, l.vcolcl, r);
+    }
     case ProductFamily::Antinucleon: return vpoanc(code, ekefre, l.rhploc, l.rhnloc, l.vcolcl, l.rlploc, l.rlsloc);
     case ProductFamily::Pion:
       return vpopio(CMPISG.kptojs[code], ekefre, l.rhoplc, l.rhonlc, l.vcolcl, l.rlploc, l.rlsloc);
@@ -176,12 +177,12 @@ bool step24_product(const BlockPolicy& p, BlockState& s, int kp) {
   const double vcoloc = -s.vcousc[jp];
   start_point(s, kp, jp);
   const Local l = local_values(pn.isfnuc[kp]);
-  const ProductFamily f = placement_family(p, code);
+  const ProductFamily f = block_family(p, code);
   double& e = pn.ennuc[kp];
   const bool two_nucleon = s.lsppot && (f == ProductFamily::Nucleon || f == ProductFamily::Pion);
   if (two_nucleon) e = two_nucleon_energy(p, s, kp, jp, f == ProductFamily::Nucleon);
   else if (is_hadron(f) || s.lvpall) e -= s.potfac * (e - m);
-  if (!is_hadron(f)) return place_coulomb_only(s, kp, jp, l);
+  if (!is_hadron(f)) return place_coulomb_only(p, s, kp, jp, l);
   const double ekefre = e - m - (s.lsaloc ? s.vcousc[jp] : 0.0);
   double v;
   if (f == ProductFamily::Nucleon) {
@@ -195,14 +196,14 @@ bool step24_product(const BlockPolicy& p, BlockState& s, int kp) {
     e = efabnc - v - bn + m;
     pn.ekfnuc[kp] = -v - bn;
   } else {
-    v = family_potential(f, code, ekefre, l);
+    v = family_potential(f, code, ekefre, l, pn.isfnuc[kp]);
     e = m + ekefre - v;
     pn.ekfnuc[kp] = -v - NUCGEO.bnenrg(3, ipt);
   }
   g.potout -= v;
   if (s.lsaloc) g.potout -= s.vcousc[jp], s.couout += s.vcousc[jp];
   if (e <= m) return false;
-  return f == ProductFamily::Nucleon || !below_floor(p, s, f, ekefre);
+  return f == ProductFamily::Nucleon || f == ProductFamily::Resonance || !below_floor(p, s, f, ekefre);
 }
 
 void step24_place(const BlockPolicy& p, BlockState& s) {
@@ -220,7 +221,7 @@ void step25_rescale(const BlockPolicy& p, BlockState& s) {
   const int ipt = CURRPT.iptcur;
   for (int kp = s.frame.npncld + 1; kp <= pn.npnuc; ++kp) {
     const int code = pn.kpnucl[kp];
-    const ProductFamily f = placement_family(p, code);
+    const ProductFamily f = block_family(p, code);
     const bool hadron = is_hadron(f);
     pn.bstnuc[kp] = hadron ? NUCGEO.bnenrg(f == ProductFamily::Nucleon ? code / 8 + 1 : 3, ipt) : 0.0;
     if (!hadron && !s.lvpall) continue;
@@ -292,9 +293,10 @@ void step27_record(const BlockPolicy&, BlockState& s, CollisionArgs& a, const Re
 
 namespace {
 
-// The mother's mass, momentum and transverse momentum for the formation
-// time of place jp; false when the product's own values stand.
-bool mother_values(const BlockState& s, int kp, int jp, double& amkp, double& pkptau, double& ptrtau) {
+// The mother's mass, momentum and transverse momentum (in the frame of
+// hit `hit`, 0 for the frame of step 18) for the formation time of place
+// jp; false when the product's own values stand.
+bool mother_values(const BlockState& s, int kp, int jp, int hit, double& amkp, double& pkptau, double& ptrtau) {
   const int im = s.imotrs[jp];
   if (im <= 0 || !NUCFLG.lresft || im > MXCMSR) return false;
   const Cmsres& c = CMSRES;
@@ -302,65 +304,93 @@ bool mother_values(const BlockState& s, int kp, int jp, double& amkp, double& pk
   if (std::abs(c.amr[im] - m) <= 2e-15 * std::max(m, 1e-30)) return false;
   amkp = c.amr[im];
   pkptau = std::sqrt(c.pxr[im] * c.pxr[im] + c.pyr[im] * c.pyr[im] + c.pzr[im] * c.pzr[im]);
-  ptrtau = block_transverse(s, c.her[im], c.pxr[im], c.pyr[im], c.pzr[im]);
+  ptrtau = hit > 0 ? block_hit_transverse(s, hit, c.her[im], c.pxr[im], c.pyr[im], c.pzr[im])
+                   : block_transverse(s, c.her[im], c.pxr[im], c.pyr[im], c.pzr[im]);
   return true;
 }
 
+// Summed effective density at the bins of struck nucleons first..last.
+double density_at_hits(int first, int last) {
+  const Nucgeo& n = NUCGEO;
+  const int ipt = CURRPT.iptcur;
+  double rho = 0;
+  for (int j = first; j <= last; ++j) {
+    const int b = n.isftaj(j, ipt);
+    rho += block_density(b, 1) + block_density(b, 2);
+  }
+  return rho;
+}
+
+// The formation path of place jp in the resonance-mother or lepton form;
+// the mark, mother and momenta of the previous place carried in `prev`.
+struct Previous {
+  int mark = -1, mother = 0;
+  double pkptau = 0, ptrtau = 0;
+};
+
+double formation_path(const BlockPolicy& p, const BlockState& s, int kp, int jp, int hit, double rhonow,
+                      Previous& prev) {
+  const Parnuc& pn = PARNUC;
+  const int code = pn.kpnucl[kp];
+  const double m = PART.am[code], pm = std::max(pn.pnucl[kp], 1e-30);
+  double amkp = m > 5e-16 ? m : pn.pnucl[kp];
+  const int key = p.per_hit ? hit : 1;
+  const int mark = s.imotrs[jp] > 0 && NUCFLG.lresft ? 1000 * s.imotrs[jp] : key;
+  const int kpass = mark == prev.mark ? -code : code;
+  const bool same_mother = s.imotrs[jp] > 0 && NUCFLG.lresft && mark == prev.mark && s.imotrs[jp] == prev.mother;
+  prev.mark = mark;
+  prev.mother = s.imotrs[jp];
+  double pk = pn.pnucl[kp], pt = s.ptttra[jp];
+  if (p.formation == FormationForm::Resonance && !mother_values(s, kp, jp, p.per_hit ? hit : 0, amkp, pk, pt))
+    amkp = m > 5e-16 ? m : pk;
+  if (same_mother) pk = prev.pkptau, pt = prev.ptrtau;
+  prev.pkptau = pk, prev.ptrtau = pt;
+  const double tautau = rtaufr(kpass, amkp, rhonow, pk, pn.taufor, s.taucms[jp], pt, pn.amrsft, false);
+  if (p.formation == FormationForm::Lepton) return (s.decfre[jp] > 5e-16 ? s.decfre[jp] : tautau) * amkp / pm * pn.texnut;
+  if (s.decfre[jp] > 5e-16) return ftexal(kpass, amkp, rhonow, pn.pnucl[kp], s.taucms[jp]) * amkp * s.decfre[jp] / pm;
+  return tautau * amkp / pm;
+}
+
 }  // namespace
+
+double block_hit_transverse(const BlockState& s, int hit, double e, double px, double py, double pz) {
+  const double dot = s.hitetx[hit] * px + s.hitety[hit] * py + s.hitetz[hit] * pz;
+  const double f = dot / (s.hitgam[hit] + 1) - e;
+  const double qx = px + s.hitetx[hit] * f, qy = py + s.hitety[hit] * f, qz = pz + s.hitetz[hit] * f;
+  const double l = qx * s.hitcx[hit] + qy * s.hitcy[hit] + qz * s.hitcz[hit];
+  return std::sqrt(std::max(qx * qx + qy * qy + qz * qz - l * l, 0.0));
+}
 
 void step28_attributes(const BlockPolicy& p, BlockState& s, CollisionArgs&, int nstruck) {
   Parnuc& pn = PARNUC;
   const Nucgeo& n = NUCGEO;
   const int ipt = CURRPT.iptcur;
-  const bool proton = s.kncusd == 1;
-  double rhonow = 0;
-  for (int j = 1; j <= nstruck; ++j) {
-    const int b = n.isftaj(j, ipt);
-    rhonow += block_density(b, 1) + block_density(b, 2);
-  }
+  const double rhoall = density_at_hits(1, nstruck);
   const double rhocmp = nstruck * (NUCPOT.rhoeff(1, 1) + NUCPOT.rhoeff(1, 2));
-  int last_mark = -1;
-  double pkptau = 0, ptrtau = 0;
-  int last_mother = 0;
+  Previous prev;
   for (int kp = s.frame.npncld + 1; kp <= pn.npnuc; ++kp) {
     const int jp = kp - s.frame.npncld;
     const int code = pn.kpnucl[kp];
+    const int hit = p.per_hit ? std::max(s.ithit[jp], 1) : 1;
+    const double rhonow = p.per_hit ? density_at_hits(hit, hit) : rhoall;
+    const bool proton = (p.per_hit ? n.knucij(hit, ipt) : s.kncusd) == 1;
     pn.xlcnuc[kp] = pn.xstnuc[kp], pn.ylcnuc[kp] = pn.ystnuc[kp], pn.zlcnuc[kp] = pn.zstnuc[kp];
     pn.slcnuc[kp] = proton ? NUCGE2.sigmap : NUCGE2.sigman;
     pn.agenuc[kp] = s.agexin;
-    pn.freepa[kp] = rnccrr(code, rhonow, rhocmp, 0.0, false);
+    // A single nucleon has no medium: no correlation length.
+    pn.freepa[kp] = block_single() ? 0.0 : rnccrr(code, rhonow, rhocmp, 0.0, false);
     pn.crrpap[kp] = proton ? 0.0 : 100.0;
     pn.crrpan[kp] = proton ? 100.0 : 0.0;
     pn.ilinuc(kp, ipt) = NUCGII.nuscin[ipt];
     pn.latauf[kp] = false;
-    const double pm = std::max(pn.pnucl[kp], 1e-30);
-    const double m = PART.am[code];
     if (p.formation_time) {
       pn.taufpa[kp] = p.formation_time(s, kp, jp, rhonow);
-      continue;
+    } else if (p.formation == FormationForm::DecayLength) {
+      const double m = PART.am[code];
+      pn.taufpa[kp] = s.decfre[jp] * (m > 5e-16 ? m : pn.pnucl[kp]) / std::max(pn.pnucl[kp], 1e-30) * pn.textau;
+    } else {
+      pn.taufpa[kp] = formation_path(p, s, kp, jp, hit, rhonow, prev);
     }
-    double amkp = m > 5e-16 ? m : pn.pnucl[kp];
-    if (p.formation == FormationForm::DecayLength) {
-      pn.taufpa[kp] = s.decfre[jp] * amkp / pm * pn.textau;
-      continue;
-    }
-    const int mark = s.imotrs[jp] > 0 && NUCFLG.lresft ? 1000 * s.imotrs[jp] : 1;
-    const int kpass = mark == last_mark ? -code : code;
-    const bool same_mother = mark > 1 && mark == last_mark && s.imotrs[jp] == last_mother;
-    last_mark = mark;
-    last_mother = s.imotrs[jp];
-    double pk = pn.pnucl[kp], pt = s.ptttra[jp];
-    if (p.formation == FormationForm::Resonance && !mother_values(s, kp, jp, amkp, pk, pt)) amkp = m > 5e-16 ? m : pk;
-    if (same_mother) pk = pkptau, pt = ptrtau;
-    pkptau = pk, ptrtau = pt;
-    const double tautau = rtaufr(kpass, amkp, rhonow, pk, pn.taufor, s.taucms[jp], pt, pn.amrsft, false);
-    if (p.formation == FormationForm::Lepton) {
-      pn.taufpa[kp] = (s.decfre[jp] > 5e-16 ? s.decfre[jp] : tautau) * amkp / pm * pn.texnut;
-      continue;
-    }
-    pn.taufpa[kp] = s.decfre[jp] > 5e-16
-                        ? ftexal(kpass, amkp, rhonow, pn.pnucl[kp], s.taucms[jp]) * amkp * s.decfre[jp] / pm
-                        : tautau * amkp / pm;
   }
 }
 

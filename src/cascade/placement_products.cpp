@@ -37,15 +37,16 @@ namespace {
 constexpr double kHbarc = 0.197327053;
 int conservation_lines = 0;  // conservation messages written in the run
 
-ProductFamily family_of(const BlockPolicy& p, int kp) {
-  if (p.families == FamilyDispatch::AntihyperonFromNine && PART.iptype[PART.kptoip[kp]] >= 9)
-    return ProductFamily::Antihyperon;
-  return product_family(kp, p.routine);
-}
-
 }  // namespace
 
 int block_conservation_messages() { return conservation_lines; }
+
+ProductFamily block_family(const BlockPolicy& p, int kp) {
+  const int f = PART.iptype[PART.kptoip[kp]];
+  if (p.families == FamilyDispatch::AntihyperonFromNine && f >= 9) return ProductFamily::Antihyperon;
+  if (p.families == FamilyDispatch::StandardKeepResonances && f == 25) return ProductFamily::Resonance;
+  return product_family(kp, p.routine);
+}
 
 void step13_before_counts(BlockState& s) {
   s.ipibef = s.kprtyp == 3 ? 1 : 0;
@@ -180,15 +181,21 @@ namespace {
 
 // The radial bin holding radius r, walked from bin b; aborts when the walk
 // leaves the table.
+// Without an abort text the walk stops at the edge of the table.
 int walk_bin(int b, double r, const BlockPolicy& p) {
   const int nb = NCSFTA.mcsfbn[CURRPT.iptcur];
-  if (b < 1 || b > nb) zqabrt(p.routine, p.bin_reason);
+  auto off = [&](int edge) {
+    if (p.bin_reason) zqabrt(p.routine, p.bin_reason);
+    return edge;
+  };
+  if (b < 1) return off(1);
+  if (b > nb) return off(nb);
   if (radtbb(b) <= r) {
     while (radtbb(b) <= r)
-      if (++b > nb) zqabrt(p.routine, p.bin_reason);
+      if (++b > nb) return off(nb);
   } else {
     while (radtba(b) > r)
-      if (--b < 1) zqabrt(p.routine, p.bin_reason);
+      if (--b < 1) return off(1);
   }
   return b;
 }
@@ -262,7 +269,9 @@ void step17_resonance_lengths(const BlockPolicy&, BlockState& s) {
   resonance_length(h, 2, qsqcur, s.delre2, s.taure2);
 }
 
-void step18_begin(const BlockPolicy&, BlockState& s) {
+void step18_begin(const BlockPolicy& p, BlockState& s) {
+  step18_counters(s);
+  if (!p.struck_frame) return;
   const Chnglb& c = CHNGLB;
   const double e = c.ehttrg[1], px = c.phtrgx[1], py = c.phtrgy[1], pz = c.phtrgz[1];
   const double m = std::sqrt(std::max(e * e - (px * px + py * py + pz * pz), 1e-30));
@@ -272,6 +281,9 @@ void step18_begin(const BlockPolicy&, BlockState& s) {
   const double q = std::sqrt(qx * qx + qy * qy + qz * qz);
   if (q > 0) s.cxprtr = qx / q, s.cyprtr = qy / q, s.czprtr = qz / q;
   else s.cxprtr = 0, s.cyprtr = 0, s.czprtr = 1;
+}
+
+void step18_counters(BlockState& s) {
   const int kprin = NUCGE3.kprin;
   s.iccu = PART.ich[kprin] + PART.ich[s.kncusd];
   s.ibbu = PART.ibar[kprin] + PART.ibar[s.kncusd];
@@ -297,7 +309,7 @@ double block_transverse(const BlockState& s, double e, double px, double py, dou
   return std::sqrt(std::max(qx * qx + qy * qy + qz * qz - l * l, 0.0));
 }
 
-int step18_product(const BlockPolicy&, BlockState& s, CollisionArgs& a, int i, int jp) {
+int step18_product(const BlockPolicy& pol, BlockState& s, CollisionArgs& a, int i, int jp) {
   const Nucpar& n = NUCPAR;
   s.imotrs[jp] = n.ichnnu(3, i);
   int kp = n.nrenu[i];
@@ -316,7 +328,7 @@ int step18_product(const BlockPolicy&, BlockState& s, CollisionArgs& a, int i, i
   p.ennuc[k] = n.hepnu[i];
   p.pxnucl[k] = n.pxnu[i], p.pynucl[k] = n.pynu[i], p.pznucl[k] = n.pznu[i];
   p.pnucl[k] = std::sqrt(n.pxnu[i] * n.pxnu[i] + n.pynu[i] * n.pynu[i] + n.pznu[i] * n.pznu[i]);
-  s.ptttra[jp] = block_transverse(s, n.hepnu[i], n.pxnu[i], n.pynu[i], n.pznu[i]);
+  if (pol.struck_frame) s.ptttra[jp] = block_transverse(s, n.hepnu[i], n.pxnu[i], n.pynu[i], n.pznu[i]);
   return k;
 }
 
@@ -342,7 +354,7 @@ void step19_count(const BlockPolicy& p, BlockState& s, int jp) {
   s.ekesum[jp] = s.ekesum[jp - 1] + t;
   const bool single = block_single();
   auto stray = [&] { s.amstgo += m, s.icmstg += q, s.ibmstg += PART.ibar[code]; };
-  switch (family_of(p, code)) {
+  switch (block_family(p, code)) {
     case ProductFamily::Lepton: ++s.ileppr, s.ekesum[jp] = s.ekesum[jp - 1], stray(); break;
     case ProductFamily::Charmed: ++s.ichrmd, s.ekesum[jp] = s.ekesum[jp - 1], stray(); break;
     case ProductFamily::Nucleon:
@@ -364,6 +376,7 @@ void step19_count(const BlockPolicy& p, BlockState& s, int jp) {
       ++s.iahypr, stray();
       s.lrshnc = t < std::max(s.vcousc[jp] + 0.003, 0.01) && !single;
       break;
+    case ProductFamily::Resonance: break;
   }
 }
 
@@ -450,7 +463,8 @@ bool step20_resample(const BlockPolicy& p, BlockState& s, CollisionArgs& a) {
 }
 
 void step21_conservation(const BlockPolicy& p, const BlockState& s) {
-  const bool flavour = s.issu != 0 && (!p.conservation_lchdcr || !PAREVT.lchdcr);
+  const bool counts = p.flavour_counts ? p.flavour_counts() : !p.conservation_lchdcr || !PAREVT.lchdcr;
+  const bool flavour = s.issu != 0 && counts;
   if (!flavour && s.iccu == 0 && s.ibbu == 0) return;
   ++conservation_lines;
   for (int unit : {11, 15}) write_free(unit, {p.conservation_text, s.issu, s.iccu, s.ibbu});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cascade/medium.h"
+#include "cascade/placement.h"
 #include "cascade/rhohar.h"
 #include "records/currpt.h"
 #include "records/ncsfta.h"
@@ -57,5 +58,14 @@ struct BlockState;
 // The energy of product slot kp (place jp), a nucleon or a pion, in the
 // two-nucleon mode of the energy-dependent pair potential.
 double two_nucleon_energy(const BlockPolicy& p, BlockState& s, int kp, int jp, bool nucleon);
+
+}  // namespace zqora
+
+namespace zqora {
+
+// The placement branch of product code kp under policy p.
+ProductFamily block_family(const BlockPolicy& p, int kp);
+// Step 18's counters and sums back to 0 and the initial balances.
+void step18_counters(BlockState& s);
 
 }  // namespace zqora

@@ -14,8 +14,17 @@
 
 #include "cascade/cascade.h"
 #include "cascade/collision.h"
+#include "cascade/hdncin.h"
+#include "cascade/placement.h"
+#include "cascade/placement_tables.h"
+#include "nuclear/nuclear.h"
+#include "records/cmblnc.h"
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
+#include "chain/chain.h"
+#include "events/chnini.h"
+#include "events/hadnuc.h"
+#include "events/hnmodels.h"
 #include "intra/collision_point.h"
 #include "records/currpt.h"
 #include "records/incpot.h"
@@ -34,6 +43,7 @@ namespace zqora::incoll_probe {
 struct CollideOptions {
   int proj = 1, targ = 1, events = 1000, iftflg = 0;
   bool exchange = false;  // the charge-exchange channel, else elastic
+  bool inelastic = false;  // the inelastic channel (one struck nucleon)
   double ekin = 0, eexany = 0, radius = 0;
   bool holes = false, lftcur = false, iftflg_given = false;
   // The lepton channels: 1 the neutrino (nuncln), 2 the charged lepton
@@ -51,12 +61,14 @@ struct Tally {
   std::map<std::pair<int, int>, int> channels;  // codes of the two products
   int defer_faults = 0;
   std::vector<double> t;  // |t| of the projectile-like nucleon
+  double pions = 0, nucleons = 0, resamplings = 0;  // inelastic channel
 };
 
 using Routine = void (*)(int&, int&, double&, double&, bool&, int&, int&, int&, int&, int&, int&, bool&);
 
 // The routine the family table selects for the channel flag set.
 inline Routine routine_for(int kprin) {
+  if (NUCFLG.linels) return hdncin;
   switch (PART.iptype[kprin]) {
     case 1: return NUCFLG.lelstc ? nucnuc : nullptr;
     case 2: return ancnuc;
@@ -72,6 +84,31 @@ inline int strangeness_of(int code) {
   if (code == 15 || code == 24) return 1;
   if (code == 16 || code == 25) return -1;
   return 0;
+}
+
+// The tables of the hadron-nucleon event models, as the run's set-up of
+// the event generators builds them.
+inline void event_model_tables() {
+  heegdf();
+  hdrini();
+  hadden();
+  rchanv();
+  chanwt();
+  chnini();
+}
+
+// What the inelastic routines read of the whole system: the target
+// nucleus, the first projectile and the invariant mass of projectile and
+// nucleus.
+inline void set_system(int kp, double t) {
+  Resnuc& r = RESNUC;
+  const int a = static_cast<int>(CURRPT.abcur), z = static_cast<int>(CURRPT.zzcur);
+  r.ibtar = a, r.ichtar = z;
+  int izz0 = 0;
+  r.amntar = a == 1 ? PART.am[z == 1 ? 1 : 8] : a * 0.9312389069362119 + exmsaz(a, z, true, izz0) * 0.001;
+  PARNUC.kpori = kp;
+  const double m = PART.am[kp], e = m + t + r.amntar, p2 = t * (t + 2 * m);
+  CMBLNC.umoini = std::sqrt(e * e - p2);
 }
 
 // A fresh event: no holes, no collision records, an empty list; with
@@ -245,7 +282,12 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   const int ipt = CURRPT.iptcur;
   const bool single = NUCFLG.lpnncl[ipt];
   NUCFLG.clear_channels();
-  (o.exchange ? NUCFLG.lchexc : NUCFLG.lelstc) = true;
+  if (o.inelastic) {
+    NUCFLG.linels = true;
+    set_system(o.proj, o.ekin);
+  } else {
+    (o.exchange ? NUCFLG.lchexc : NUCFLG.lelstc) = true;
+  }
   NUCFLG.lftcur = o.lftcur;
   int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
   if (o.lftcur) svcnfg(icycl, nhole);
@@ -254,10 +296,11 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   bool lbimpc = true, ltrnxt = false;
   const Pair w = pair_now();
   const int charge0 = PART.ich[o.proj] + PART.ich[o.targ], baryon0 = PART.ibar[o.proj] + PART.ibar[o.targ];
-  const int strange0 = strangeness_of(o.proj);
+  const int strange0 = o.inelastic ? flavour_count(o.proj) : strangeness_of(o.proj);
   Routine r = routine_for(o.proj);
   ++t.events;
   r(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
+  if (o.inelastic) t.resamplings += hdncin_state().resamplings;
   const Parnuc& p = PARNUC;
   if (ltrnxt && !NUCFLG.lftcac) {
     ++t.rejected;
@@ -278,7 +321,11 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   int q = 0, b = 0, st = 0;
   for (int k = 1; k <= p.npnuc; ++k) {
     e += p.ennuc[k], x += p.pxnucl[k], y += p.pynucl[k], z += p.pznucl[k];
-    q += PART.ich[p.kpnucl[k]], b += PART.ibar[p.kpnucl[k]], st += strangeness_of(p.kpnucl[k]);
+    const int kc = p.kpnucl[k];
+    q += PART.ich[kc], b += PART.ibar[kc], st += o.inelastic ? flavour_count(kc) : strangeness_of(kc);
+    const int f = PART.iptype[PART.kptoip[kc]];
+    if (f == 3) ++t.pions;
+    if (f == 1) ++t.nucleons;
   }
   if (q != charge0) ++t.charge;
   if (b != baryon0) ++t.baryon;
@@ -319,6 +366,14 @@ void collide(const CollideOptions& o, Put put) {
   put("exchange_fraction", t.exchanges / na);
   if (o.lftcur) put("deferred_fraction", t.events ? static_cast<double>(t.deferred) / t.events : 0.0);
   put("outcome_faults", t.defer_faults);
+  if (o.inelastic) {
+    put("mean_products", t.products / na);
+    put("mean_pions", t.pions / na);
+    put("mean_nucleons", t.nucleons / na);
+    put("resamplings_per_event", t.events ? t.resamplings / t.events : 0.0);
+    put("refused_fraction", t.events ? static_cast<double>(t.rejected) / t.events : 0.0);
+    put("conservation_messages", block_conservation_messages());
+  }
   // The product channels, most frequent first.
   std::vector<std::pair<int, std::pair<int, int>>> ch;
   for (const auto& [codes, n] : t.channels) ch.push_back({-n, codes});

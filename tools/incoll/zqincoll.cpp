@@ -20,13 +20,17 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]
+//     collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]
 //             [--eexany E] [--lftcur --iftflg W]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
 //         projectile of kinetic energy T inside the well along +z; --holes
 //         books one earlier collision, --lftcur takes the light save before
-//         each attempt and checks every deferral and its restore.
+//         each attempt and checks every deferral and its restore. inel:
+//         the inelastic collision on the one nucleon (nucleon, pion, kaon,
+//         antikaon and antinucleon projectiles), with the mean products,
+//         pions and nucleons per accepted collision, the resamplings per
+//         attempt, the refused fraction and the conservation messages.
 //     collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]
 //         the neutrino (nuncln) or charged-lepton (lpncln) collision of the
 //         lepton KP of kinetic energy T inside the nucleus along +z; --tape
@@ -63,7 +67,7 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]\n"
     "                        [--eexany E] [--lftcur --iftflg W]\n"
     "              | collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]";
 
@@ -238,6 +242,7 @@ void body() {
   else if (opt.sub == "pin") pin();
   else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
+    if (opt.collide.inelastic) incoll_probe::event_model_tables();
     auto out = [](const char* name, double v) { put(name, v); };
     if (opt.collide.lepton) incoll_probe::collide_lepton(opt.collide, out);
     else incoll_probe::collide(opt.collide, out);
@@ -305,8 +310,9 @@ bool collide_option(std::string_view key, std::string_view val) {
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
   if (key == "--channel") {
     c.exchange = val == "cx";
+    c.inelastic = val == "inel";
     c.lepton = val == "nu" ? 1 : val == "lep" ? 2 : 0;
-    return opt.channel = val == "el" || val == "cx" || c.lepton > 0;
+    return opt.channel = val == "el" || val == "cx" || val == "inel" || c.lepton > 0;
   }
   return false;
 }
@@ -345,13 +351,14 @@ bool valid() {
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
     // Antinucleons, kaons and antikaons besides the nucleons.
     const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || c.proj == 16 || c.proj == 25;
+    const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
     const bool neutrino = c.proj == 5 || c.proj == 6 || c.proj == 27 || c.proj == 28;
     const bool charged = c.proj == 3 || c.proj == 4 || c.proj == 10 || c.proj == 11;
     if (c.lepton > 0 || c.tape)
       return (c.lepton == 1 ? neutrino : c.lepton == 2 && charged && !c.tape) && (c.targ == 1 || c.targ == 8) &&
              (opt.a > 1 || (c.targ == 1) == (opt.z == 1)) && c.ekin > 0 && !c.lftcur && !c.iftflg_given &&
              (c.tape || !c.off_axis);
-    const bool served = nucleon_proj ? !c.exchange : other;
+    const bool served = c.inelastic ? nucleon_proj || other || pion : nucleon_proj ? !c.exchange : other;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
   }
