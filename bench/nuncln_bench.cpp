@@ -30,6 +30,7 @@ void run(benchmark::State& state, int kp, int kt, double t, bool nu) {
   const CollisionPoint c = set_collision_point(kp, t, 0.0);
   incoll_probe::fresh_event(true);
   while (!incoll_probe::set_pair(kp, kt, t, c, 0.0, 0.0)) incoll_probe::fresh_event(true);
+  incoll_probe::set_system(kp, t);
   NDNICM.nuclid = 0;
   long accepted = 0;
   for (auto _ : state) {

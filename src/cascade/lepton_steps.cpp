@@ -12,6 +12,7 @@
 #include "records/currpt.h"
 #include "records/incpot.h"
 #include "records/nikncm.h"
+#include "records/nikncm.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
 #include "records/nucgeo.h"
@@ -279,6 +280,13 @@ double lepton_formation(const LeptonEvent& e, int kp, int jp, int mother, double
 }
 
 // ---- Neutrino only ----
+
+bool struck_quark_flavour(int& issu) {
+  const Nikncm& n = NIKNCM;
+  auto strangeness = [](int f) { return f <= 6 ? QQUARK.iqschr[f] : QQUARK.iqschr[6 - f]; };
+  if (n.npfink != n.npfonk) issu += strangeness(n.npfink) - strangeness(n.npfonk);
+  return n.npfink % 6 == 4 || n.npfonk % 6 == 4;
+}
 
 void file_lepton_helicity(const LeptonEvent& e) {
   if (e.kleptn < 1) return;

@@ -134,6 +134,10 @@ struct DeltaChannel {
   int nucleon, pion;
 };
 DeltaChannel delta_channel(int kdelta, double r);
+// The flavour count issu changed by the struck quark's flavour before and
+// after the vertex (NIKNCM npfink, npfonk; antiquarks above 6); true when a
+// charm quark took part.
+bool struck_quark_flavour(int& issu);
 // The lepton kleptn of a file event (rotated frame) given full helicity of
 // the sign of its charge in NDNICM po0lpt, pollpt (0 for a massless one).
 void file_lepton_helicity(const LeptonEvent& e);

@@ -121,15 +121,6 @@ void file_event_energy(double umo) {
   r.eres = mnu + f.m + f.tf + g.ekewll;
 }
 
-// 11: the flavour count of the struck quark before and after the vertex;
-// true when a charm quark took part.
-bool flavour_count(int& issu) {
-  const Nikncm& n = NIKNCM;
-  auto s = [](int f) { return f <= 6 ? QQUARK.iqschr[f] : QQUARK.iqschr[6 - f]; };
-  if (n.npfink != n.npfonk) issu += s(n.npfink) - s(n.npfonk);
-  return n.npfink % 6 == 4 || n.npfonk % 6 == 4;
-}
-
 // 12: a file event turned from its z frame onto the neutrino's direction
 // in the struck nucleon's rest frame, and the lepton's helicity.
 void file_event_frame() {
@@ -192,7 +183,7 @@ void nuncln(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, 
   if (!prepare_event(lntape, umo)) return refuse(a);
   lepton_collision_point(kPolicy, s, event, a);
   step10_totals(kPolicy, s);
-  const bool lcharm = flavour_count(s.issu);
+  const bool lcharm = struck_quark_flavour(s.issu);
   const SavedMomentum saved = save_momentum();
   if (lntape) file_event_frame();
   boost_products(event);

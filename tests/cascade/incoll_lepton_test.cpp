@@ -47,7 +47,7 @@ TEST(IncollLepton, FreeProtonQuasiElastic) {
   EXPECT_GT(v.at("mean_polprl"), 0.5);
   EXPECT_LE(v.at("mean_polprl"), 1.0);
   // Every channel on: the other channels appear, and still balance.
-  auto all = collide(dir, "--A 1 --Z 1 --seed 2 collide --channel nu --proj 27 --targ 8 --ekin 3.0 --events 1000");
+  auto all = collide(dir, "--A 1 --Z 0 --seed 2 collide --channel nu --proj 27 --targ 8 --ekin 3.0 --events 1000");
   expect_sound(all);
   EXPECT_LT(all.at("quasi_elastic_fraction"), 0.9);
   EXPECT_LE(all.at("max_energy_error"), 1e-9);

@@ -281,6 +281,23 @@ TEST_F(LeptonSteps, RemovalEnergyMovesEnergyBetweenNucleonAndLepton) {
   EXPECT_EQ(p.ennuc[3], e3);
 }
 
+// The struck quark's flavour change counts in the strangeness balance; a
+// charm quark at the vertex (either side, quark or antiquark) is reported.
+TEST_F(LeptonSteps, StruckQuarkFlavour) {
+  struct Case {
+    int in, out, dissu;
+    bool charm;
+  };
+  for (const Case& c : {Case{1, 2, 0, false}, Case{3, 4, -1, true}, Case{2, 3, 1, false}, Case{9, 7, 1, false},
+                        Case{10, 9, -1, true}, Case{0, 0, 0, false}, Case{4, 4, 0, true}}) {
+    SCOPED_TRACE(c.in * 100 + c.out);
+    NIKNCM.npfink = c.in, NIKNCM.npfonk = c.out;
+    int issu = 5;
+    EXPECT_EQ(struck_quark_flavour(issu), c.charm);
+    EXPECT_EQ(issu, 5 + c.dissu);
+  }
+}
+
 // A mu- of full negative helicity keeps polprl = -1 on a nucleon at rest
 // and under a boost along its own direction; a massless lepton gets 0.
 TEST_F(LeptonSteps, LongitudinalPolarisationOfTheFileLepton) {

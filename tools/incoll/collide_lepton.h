@@ -64,6 +64,7 @@ inline void make_file_event(int kp, int kt, double t, bool off_axis) {
 inline void lepton_attempt(const CollideOptions& o, const CollisionPoint& c, LeptonTally& t) {
   fresh_event(o.holes);
   if (!set_pair(o.proj, o.targ, o.ekin, c, o.radius, 0.0)) return;
+  set_system(o.proj, o.ekin);
   const int ipt = CURRPT.iptcur;
   const bool single = NUCFLG.lpnncl[ipt];
   NUCFLG.clear_channels();
