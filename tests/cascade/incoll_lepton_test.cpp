@@ -71,6 +71,22 @@ TEST(IncollLepton, CarbonRemovalEnergyAndTrialReport) {
   EXPECT_EQ(v.at("max_energy_error"), -1);
 }
 
+// No channel open: the generator gives no final state, every event is
+// refused and reported as a blocked trial, under special sampling also as
+// a request to sample again.
+TEST(IncollLepton, NoFinalStateIsABlockedTrial) {
+  TempDir dir;
+  const std::string closed = kQeOnly + "--set lqelcc=0 ";
+  auto v = collide(dir, "--A 12 --Z 6 " + closed + "collide --channel nu --proj 27 --targ 8 --ekin 1.0 --events 50");
+  expect_sound(v);
+  EXPECT_EQ(v.at("refused_fraction"), 1);
+  EXPECT_EQ(v.at("lnupau_fraction"), 1);
+  EXPECT_EQ(v.at("lspcrs_fraction"), 0);
+  auto s = collide(dir, "--A 12 --Z 6 --set lspcsm=1 " + closed +
+                            "collide --channel nu --proj 27 --targ 8 --ekin 1.0 --events 50");
+  EXPECT_EQ(s.at("lspcrs_fraction"), 1);
+}
+
 // Events from the external file: a refused one is no trial; on a free
 // nucleon at rest along +z the file's momenta are kept; one made for
 // another direction stops the run.

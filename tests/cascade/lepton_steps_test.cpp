@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cascade/cascade.h"
 #include "cascade/lepton_steps.h"
 #include "nuclear/nuclear.h"
 #include "records/currpt.h"
@@ -320,6 +321,27 @@ TEST_F(LeptonSteps, LongitudinalPolarisationOfTheFileLepton) {
   file_lepton_helicity(e);
   longitudinal_polarisation(e);
   EXPECT_EQ(NDNICM.polprl, 0);
+}
+
+}  // namespace
+}  // namespace zqora
+
+namespace zqora {
+namespace {
+
+// Both collisions stop the run when their channel flag is not set.
+TEST_F(LeptonSteps, ChannelFlagsAreRequired) {
+  int ikpmx = 0, krflin = 0, icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0;
+  double wee = 1, erecmn = 0;
+  bool lbimpc = true, ltrnxt = false;
+  NUCFLG.lnusct = NUCFLG.llpsct = false;
+  NUCFLG.lpnncl[2] = true;
+  zqtest::expect_abort(
+      [&] { nuncln(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt, false); },
+      "NUNCLN", " STOP:NUNCLN-NOT-LNUSCT");
+  zqtest::expect_abort(
+      [&] { lpncln(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt); },
+      "LPNCLN", " STOP:LPNCLN-NOT-LLPSCT");
 }
 
 }  // namespace

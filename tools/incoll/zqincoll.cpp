@@ -52,6 +52,7 @@
 #include "records/nucflg.h"
 #include "records/nucge.h"
 #include "records/nuinfo.h"
+#include "records/spcsmp.h"
 #include "records/paprop.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
@@ -121,7 +122,7 @@ const std::vector<Switch>& switches() {
       {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn}, {"lrmlpn", &p.lrmlpn, nullptr},
       {"lqelcc", &u.lqelcc, nullptr}, {"lqelnc", &u.lqelnc, nullptr}, {"lrescc", &u.lrescc, nullptr},
       {"lresnc", &u.lresnc, nullptr}, {"ldiscc", &u.ldiscc, nullptr}, {"ldisnc", &u.ldisnc, nullptr},
-      {"lchacc", &u.lchacc, nullptr}, {"lchanc", &u.lchanc, nullptr}};
+      {"lchacc", &u.lchacc, nullptr}, {"lchanc", &u.lchanc, nullptr}, {"lspcsm", &SPCSMP.lspcsm, nullptr}};
   return list;
 }
 
