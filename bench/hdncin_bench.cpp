@@ -21,7 +21,7 @@ void run(benchmark::State& state, double t) {
   if (!built) {
     zqtest::use_data_directory();
     build_target(12, 6);
-    incoll_probe::event_model_tables();
+    event_model_tables();
     int inseed = 1;
     rninit(inseed, 1, 0, 0);
     built = true;

@@ -21,10 +21,7 @@
 #include "records/cmblnc.h"
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
-#include "chain/chain.h"
-#include "events/chnini.h"
-#include "events/hadnuc.h"
-#include "events/hnmodels.h"
+#include "run/setup_services.h"
 #include "intra/collision_point.h"
 #include "records/currpt.h"
 #include "records/incpot.h"
@@ -84,17 +81,6 @@ inline int strangeness_of(int code) {
   if (code == 15 || code == 24) return 1;
   if (code == 16 || code == 25) return -1;
   return 0;
-}
-
-// The tables of the hadron-nucleon event models, as the run's set-up of
-// the event generators builds them.
-inline void event_model_tables() {
-  heegdf();
-  hdrini();
-  hadden();
-  rchanv();
-  chanwt();
-  chnini();
 }
 
 // What the inelastic routines read of the whole system: the target

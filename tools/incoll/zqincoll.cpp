@@ -243,7 +243,7 @@ void body() {
   else if (opt.sub == "pin") pin();
   else if (opt.sub == "collide") {
     opt.collide.radius = opt.radius;
-    if (opt.collide.inelastic) incoll_probe::event_model_tables();
+    if (opt.collide.inelastic) event_model_tables();
     auto out = [](const char* name, double v) { put(name, v); };
     if (opt.collide.lepton) incoll_probe::collide_lepton(opt.collide, out);
     else incoll_probe::collide(opt.collide, out);
