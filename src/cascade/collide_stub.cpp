@@ -12,7 +12,6 @@
 #include "records/nucgeo.h"
 #include "records/parnuc.h"
 #include "records/part.h"
-#include "records/pntrsn.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
 
@@ -91,15 +90,11 @@ void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
   }
 ZQORA_ELASTIC_STANDIN(anncan)
 ZQORA_ELASTIC_STANDIN(pioabs)
-ZQORA_ELASTIC_STANDIN(pionuc)
 ZQORA_ELASTIC_STANDIN(piabth)
-ZQORA_ELASTIC_STANDIN(kbsnuc)
 ZQORA_ELASTIC_STANDIN(hdncgl)
 ZQORA_ELASTIC_STANDIN(muoabs)
 ZQORA_ELASTIC_STANDIN(nucdcy)
 ZQORA_ELASTIC_STANDIN(deustr)
 #undef ZQORA_ELASTIC_STANDIN
-
-void unsrsn(int /*mode*/) { PNTRSN.lpntrs = false; }
 
 }  // namespace zqora

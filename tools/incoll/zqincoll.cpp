@@ -20,17 +20,22 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]
-//             [--eexany E] [--lftcur --iftflg W]
+//     collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]
+//             [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
 //         projectile of kinetic energy T inside the well along +z; --holes
 //         books one earlier collision, --lftcur takes the light save before
-//         each attempt and checks every deferral and its restore. inel:
-//         the inelastic collision on the one nucleon (nucleon, pion, kaon,
-//         antikaon and antinucleon projectiles), with the mean products,
-//         pions and nucleons per accepted collision, the resamplings per
-//         attempt, the refused fraction and the conservation messages.
+//         each attempt and checks every deferral and its restore; stx is the
+//         antikaon strangeness exchange, its four channel cross sections
+//         (mb, on either nucleon) S1..S4 or else the in-medium ones. For a
+//         pion also the share through a Delta, its mean decay length, the
+//         most decay attempts of one collision and the Delta reflections.
+//         inel: the inelastic collision on the one nucleon (nucleon, pion,
+//         kaon, antikaon and antinucleon projectiles), with the mean
+//         products, pions and nucleons per accepted collision, the
+//         resamplings per attempt, the refused fraction and the
+//         conservation messages.
 //     collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]
 //         the neutrino (nuncln) or charged-lepton (lpncln) collision of the
 //         lepton KP of kinetic energy T inside the nucleus along +z; --tape
@@ -68,8 +73,8 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el|cx|inel [--events N] [--holes]\n"
-    "                        [--eexany E] [--lftcur --iftflg W]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]\n"
+    "                        [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]\n"
     "              | collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]";
 
 struct Setting {
@@ -119,10 +124,12 @@ const std::vector<Switch>& switches() {
       {"iftctf", nullptr, &f.iftctf}, {"irsrei", nullptr, &f.irsrei},   {"ialflg", nullptr, &f.ialflg},
       {"lfpshf", &p.lfpshf, nullptr}, {"linvar", &p.linvar, nullptr},   {"lrmncn", &p.lrmncn, nullptr},
       {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
-      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn}, {"lrmlpn", &p.lrmlpn, nullptr},
-      {"lqelcc", &u.lqelcc, nullptr}, {"lqelnc", &u.lqelnc, nullptr}, {"lrescc", &u.lrescc, nullptr},
-      {"lresnc", &u.lresnc, nullptr}, {"ldiscc", &u.ldiscc, nullptr}, {"ldisnc", &u.ldisnc, nullptr},
-      {"lchacc", &u.lchacc, nullptr}, {"lchanc", &u.lchanc, nullptr}, {"lspcsm", &SPCSMP.lspcsm, nullptr}};
+      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn},   {"linvpi", &p.linvpi, nullptr},
+      {"lsrmss", &p.lsrmss, nullptr}, {"lpiedp", &p.lpiedp, nullptr},   {"linvka", &p.linvka, nullptr},
+      {"lkaedp", &p.lkaedp, nullptr}, {"lrmlpn", &p.lrmlpn, nullptr},   {"lqelcc", &u.lqelcc, nullptr},
+      {"lqelnc", &u.lqelnc, nullptr}, {"lrescc", &u.lrescc, nullptr},   {"lresnc", &u.lresnc, nullptr},
+      {"ldiscc", &u.ldiscc, nullptr}, {"ldisnc", &u.ldisnc, nullptr},   {"lchacc", &u.lchacc, nullptr},
+      {"lchanc", &u.lchanc, nullptr}, {"lspcsm", &SPCSMP.lspcsm, nullptr}};
   return list;
 }
 
@@ -270,7 +277,7 @@ bool read_real(std::string_view s, double lo, double hi, double& v) {
   return *end == '\0' && std::isfinite(v) && v >= lo && v <= hi;
 }
 
-// "X,Y" or "X,Y,Z" of reals.
+// "X,Y", "X,Y,Z" or more reals.
 bool read_list(std::string_view s, double* out, int n) {
   for (int i = 0; i < n; ++i) {
     const std::size_t c = s.find(',');
@@ -311,9 +318,15 @@ bool collide_option(std::string_view key, std::string_view val) {
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
   if (key == "--channel") {
     c.exchange = val == "cx";
+    c.strangeness = val == "stx";
     c.inelastic = val == "inel";
     c.lepton = val == "nu" ? 1 : val == "lep" ? 2 : 0;
-    return opt.channel = val == "el" || val == "cx" || val == "inel" || c.lepton > 0;
+    return opt.channel = val == "el" || val == "cx" || val == "stx" || val == "inel" || c.lepton > 0;
+  }
+  if (key == "--sigsx") {
+    c.sigsx_given = read_list(val, c.sigsx, 4);
+    for (double x : c.sigsx) c.sigsx_given = c.sigsx_given && x >= 0;
+    return c.sigsx_given;
   }
   return false;
 }
@@ -350,16 +363,22 @@ bool valid() {
   if (opt.sub == "collide") {
     const incoll_probe::CollideOptions& c = opt.collide;
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
-    // Antinucleons, kaons and antikaons besides the nucleons.
-    const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || c.proj == 16 || c.proj == 25;
+    // Antinucleons, pions, kaons and antikaons besides the nucleons; the
+    // strangeness exchange for the antikaons only.
+    const bool antikaon = c.proj == 16 || c.proj == 25;
     const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
+    const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || antikaon || pion;
     const bool neutrino = c.proj == 5 || c.proj == 6 || c.proj == 27 || c.proj == 28;
     const bool charged = c.proj == 3 || c.proj == 4 || c.proj == 10 || c.proj == 11;
     if (c.lepton > 0 || c.tape)
       return (c.lepton == 1 ? neutrino : c.lepton == 2 && charged && !c.tape) && (c.targ == 1 || c.targ == 8) &&
              (opt.a > 1 || (c.targ == 1) == (opt.z == 1)) && c.ekin > 0 && !c.lftcur && !c.iftflg_given &&
-             (c.tape || !c.off_axis);
-    const bool served = c.inelastic ? nucleon_proj || other || pion : nucleon_proj ? !c.exchange : other;
+             (c.tape || !c.off_axis) && !c.sigsx_given;
+    const bool served = c.strangeness  ? antikaon
+                        : c.inelastic  ? nucleon_proj || other
+                        : nucleon_proj ? !c.exchange
+                                       : other;
+    if (c.sigsx_given && !c.strangeness) return false;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
   }
