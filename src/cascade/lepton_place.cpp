@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "records/currpt.h"
-#include "records/nucflg.h"
 #include "records/nucge.h"
 #include "records/nucgeo.h"
 #include "records/parnuc.h"
@@ -74,13 +73,6 @@ bool keep_event(const LeptonPlacement& r, BlockState& s, CollisionArgs& a, const
   return false;
 }
 
-void conservation(const LeptonPlacement& r, BlockState& s) {
-  const int issu = s.issu;
-  if (!r.count_strangeness) s.issu = 0;
-  step21_conservation(*r.policy, s);
-  s.issu = issu;
-}
-
 void removal_transfer(const LeptonEvent& e) {
   trace.applied = e.lrmnow;
   if (!e.lrmnow) return;
@@ -89,17 +81,6 @@ void removal_transfer(const LeptonEvent& e) {
   transfer_removal_energy(e);
   trace.nucleon = p.ennuc[e.knucln] - en;
   trace.lepton = p.ennuc[e.klepnu] - el;
-}
-
-// The Pauli refusal, and no room for the collision's record; these
-// collisions have no quasi-elastic-only refusal.
-bool refused(const BlockPolicy& p, BlockState& s, CollisionArgs& a) {
-  bool& lqenly = NUCFLG.lqenly;
-  const bool qe_only = lqenly;
-  lqenly = false;
-  const bool r = step26_refusal(p, s, a);
-  lqenly = qe_only;
-  return r;
 }
 
 }  // namespace
@@ -117,6 +98,8 @@ BlockPolicy lepton_policy() {
   p.resample = ResampleMode::Refuse;
   p.formation = FormationForm::Lepton;
   p.resonances = false;
+  p.struck_frame = false;
+  p.quasi_elastic_refusal = false;
   return p;
 }
 
@@ -144,7 +127,7 @@ bool place_lepton_products(const LeptonPlacement& r, BlockState& s, LeptonEvent&
     return false;
   }
   if (!keep_event(r, s, a, saved)) return false;
-  conservation(r, s);
+  step21_conservation(p, s);
   removal_transfer(e);
   step22_off(s);
   NUCGE2.potinc -= e.qnusct;
@@ -152,7 +135,7 @@ bool place_lepton_products(const LeptonPlacement& r, BlockState& s, LeptonEvent&
   leptons_on_shell(e, s.frame.npncld + 1, PARNUC.npnuc);
   step24_place(p, s);
   step25_rescale(p, s);
-  if (refused(p, s, a)) return false;
+  if (step26_refusal(p, s, a)) return false;
   step27_record(p, s, a, standard_record(s));
   step28_attributes(p, s, a);
   step29_excitons(a);

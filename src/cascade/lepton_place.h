@@ -14,8 +14,10 @@ namespace zqora {
 // The block settings the two lepton collisions share: no light-target,
 // potential-option, energy-dependent or deuteron steps, no feasibility
 // test, separate Coulomb accounting always, a too-slow product refuses the
-// collision, no resonances, the lepton form of the formation time; the
-// routine adds its name, flag, texts, families and formation-time hook.
+// collision, no resonances, no struck-nucleon frame (the jet-axis
+// transverse momenta instead), no quasi-elastic-only refusal, the lepton
+// form of the formation time; the routine adds its name, flag, texts,
+// families, flavour test and formation-time hook.
 BlockPolicy lepton_policy();
 
 struct LeptonPlacement {
@@ -24,8 +26,6 @@ struct LeptonPlacement {
   // runs and the whole saved copy is restored (charged leptons), otherwise
   // only the saved momentum of the nuclear system (neutrinos).
   bool coulomb_balance = false;
-  // Step 21 counts the flavour imbalance.
-  bool count_strangeness = true;
 };
 
 // The collision-point quantities: projectile family and binding, the

@@ -23,6 +23,9 @@ namespace {
 BlockState state;
 LeptonEvent event;
 
+// A flavour imbalance is reported outside charm events only.
+bool flavour_counts() { return LIKNCM.idlikn != 4; }
+
 double formation_time(const BlockState& s, int kp, int jp, double rhonow) {
   return lepton_formation(event, kp, jp, 0, rhonow, s.ptttra[jp], s.decfre[jp]);
 }
@@ -35,6 +38,7 @@ const BlockPolicy kPolicy = [] {
   p.conservation_text = " *** LPNCLN: Issu,Iccu,Ibbu";
   p.bin_reason = "LPNCLN_2000";
   p.families = FamilyDispatch::AntihyperonFromNine;
+  p.flavour_counts = flavour_counts;
   p.formation_time = formation_time;
   return p;
 }();
@@ -83,7 +87,7 @@ void lpncln(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, 
   step10_totals(kPolicy, s);
   step12_save(s);
   boost_products(event);
-  const LeptonPlacement how{&kPolicy, true, LIKNCM.idlikn != 4};
+  const LeptonPlacement how{&kPolicy, true};
   if (!place_lepton_products(how, s, event, a, save_momentum())) s.lpauli = true;
 }
 

@@ -34,6 +34,10 @@ constexpr int kMaxRegenerations = 1000;
 
 BlockState state;
 LeptonEvent event;
+bool lcharm = false;  // a charm quark took part at the vertex
+
+// A flavour imbalance is reported outside charm events only.
+bool flavour_counts() { return NIKNCM.idnikn != 4 && !lcharm; }
 
 double formation_time(const BlockState& s, int kp, int jp, double rhonow) {
   if (jp == 1) PARNUC.amrsft = 0;
@@ -47,7 +51,9 @@ const BlockPolicy kPolicy = [] {
   p.flag_reason = " STOP:NUNCLN-NOT-LNUSCT";
   p.conservation_text = " *** NUNCLN: Issu,Iccu,Ibbu";
   p.bin_reason = "NUNCLN_2000";
-  p.families = FamilyDispatch::Standard;
+  p.families = FamilyDispatch::StandardKeepResonances;
+  p.lepton_kinetic_from_vcousc = true;
+  p.flavour_counts = flavour_counts;
   p.formation_time = formation_time;
   return p;
 }();
@@ -183,12 +189,12 @@ void nuncln(int& ikpmx, int& krflin, double& wee, double& erecmn, bool& lbimpc, 
   if (!prepare_event(lntape, umo)) return refuse(a);
   lepton_collision_point(kPolicy, s, event, a);
   step10_totals(kPolicy, s);
-  const bool lcharm = struck_quark_flavour(s.issu);
+  lcharm = struck_quark_flavour(s.issu);
   const SavedMomentum saved = save_momentum();
   if (lntape) file_event_frame();
   boost_products(event);
   longitudinal_polarisation(event);
-  const LeptonPlacement how{&kPolicy, false, NIKNCM.idnikn != 4 && !lcharm};
+  const LeptonPlacement how{&kPolicy, false};
   if (!place_lepton_products(how, s, event, a, saved)) refuse(a);
 }
 

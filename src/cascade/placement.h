@@ -151,6 +151,8 @@ struct BlockPolicy {
   // true: step 28 takes for product jp the hit ithit[jp] (its bin, kind and
   // frame hitgam/hiteta*/hitc*[hit]) in place of the one struck nucleon.
   bool per_hit = false;
+  // false: step 26 has no quasi-elastic-only refusal.
+  bool quasi_elastic_refusal = true;
 };
 
 constexpr int kBlockProducts = 800;  // products of one collision

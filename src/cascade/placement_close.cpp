@@ -234,13 +234,13 @@ void step25_rescale(const BlockPolicy& p, BlockState& s) {
   }
 }
 
-bool step26_refusal(const BlockPolicy&, BlockState& s, CollisionArgs& a) {
+bool step26_refusal(const BlockPolicy& p, BlockState& s, CollisionArgs& a) {
   const int ipt = CURRPT.iptcur;
   if (s.lpauli) {
     block_refuse(s, a);
     return true;
   }
-  if (NUCFLG.lqenly && CHNGLB.lglcur) {
+  if (p.quasi_elastic_refusal && NUCFLG.lqenly && CHNGLB.lglcur) {
     NUCGEO.ntargt[ipt] = -10000;
     block_refuse(s, a);
     return true;

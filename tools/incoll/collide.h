@@ -14,13 +14,14 @@
 
 #include "cascade/cascade.h"
 #include "cascade/collision.h"
+#include "cascade/collision_choice.h"
+#include "cascade/delta_track.h"
 #include "cascade/hdncin.h"
+#include "cascade/inmedium.h"
 #include "cascade/placement.h"
 #include "cascade/placement_tables.h"
 #include "nuclear/nuclear.h"
 #include "records/cmblnc.h"
-#include "cascade/delta_track.h"
-#include "cascade/inmedium.h"
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
 #include "run/setup_services.h"
@@ -43,8 +44,8 @@ namespace zqora::incoll_probe {
 struct CollideOptions {
   int proj = 1, targ = 1, events = 1000, iftflg = 0;
   bool exchange = false;     // the charge-exchange channel, else elastic
-  bool inelastic = false;    // the inelastic channel (one struck nucleon)
   bool strangeness = false;  // the antikaon strangeness-exchange channel
+  bool inelastic = false;    // the inelastic channel (one struck nucleon)
   bool sigsx_given = false;  // the four strangeness-exchange cross sections given
   double sigsx[4] = {};
   double ekin = 0, eexany = 0, radius = 0;
@@ -64,25 +65,16 @@ struct Tally {
   std::map<std::pair<int, int>, int> channels;  // codes of the two products
   int defer_faults = 0;
   std::vector<double> t;  // |t| of the projectile-like nucleon
-  double pions = 0, nucleons = 0, resamplings = 0;  // inelastic channel
   int deltas = 0, attempts_max = 0;  // pion collisions through a Delta, most decay attempts
   double delta_length = 0;           // sum of the Delta decay lengths (fm)
+  double pions = 0, nucleons = 0, resamplings = 0;  // inelastic channel
 };
 
-using Routine = void (*)(int&, int&, double&, double&, bool&, int&, int&, int&, int&, int&, int&, bool&);
+using Routine = CollisionRoutine;
 
-// The routine the family table selects for the channel flag set.
-inline Routine routine_for(int kprin) {
-  if (NUCFLG.linels) return hdncin;
-  switch (PART.iptype[kprin]) {
-    case 1: return NUCFLG.lelstc ? nucnuc : nullptr;
-    case 2: return ancnuc;
-    case 4: return kaonuc;
-    case 3: return pionuc;
-    case 5: return NUCFLG.lstexc ? kbsnuc : kbanuc;
-    case 25: return rsnnuc;
-    default: return nullptr;
-  }
+// The routine the driver's table selects for the channel flag set.
+inline CollisionRoutine routine_for(int kprin) {
+  return choose_collision(PART.iptype[PART.kptoip[kprin]], kprin).routine;
 }
 
 // Strangeness of the kaon and hyperon codes (the products these routines make).
@@ -311,7 +303,7 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   const Pair w = pair_now();
   const int charge0 = PART.ich[o.proj] + PART.ich[o.targ], baryon0 = PART.ibar[o.proj] + PART.ibar[o.targ];
   const int strange0 = o.inelastic ? flavour_count(o.proj) : strangeness_of(o.proj);
-  Routine r = routine_for(o.proj);
+  CollisionRoutine r = routine_for(o.proj);
   ++t.events;
   r(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
   if (o.inelastic) t.resamplings += hdncin_state().resamplings;

@@ -374,10 +374,7 @@ bool valid() {
       return (c.lepton == 1 ? neutrino : c.lepton == 2 && charged && !c.tape) && (c.targ == 1 || c.targ == 8) &&
              (opt.a > 1 || (c.targ == 1) == (opt.z == 1)) && c.ekin > 0 && !c.lftcur && !c.iftflg_given &&
              (c.tape || !c.off_axis) && !c.sigsx_given;
-    const bool served = c.strangeness  ? antikaon
-                        : c.inelastic  ? nucleon_proj || other
-                        : nucleon_proj ? !c.exchange
-                                       : other;
+    const bool served = c.strangeness ? antikaon : c.inelastic ? nucleon_proj || other : nucleon_proj ? !c.exchange : other;
     if (c.sigsx_given && !c.strangeness) return false;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
