@@ -102,7 +102,7 @@ TEST_F(Block, AbortTextsWithTheirLengths) {
   NUCGEO.isftaj(1, 2) = 1, NUCGE3.isfcol = 1;
   zqtest::expect_abort([&] { step16_production_point(p, s); }, "HDNCIN", "HDNCIN_2000");
   // Products without kinetic energy that are not all leptons.
-  s.npprod = 2, s.ekesum[2] = 0, s.ileppr = 1, s.ichrmd = 0;
+  s.npprod = 2, s.ekesum[2] = 0, s.ileppr = 1, s.ichrmd = 0, s.itfrmi = 1;
   zqtest::expect_abort([&] { step23_binding(p, s); }, "HDNCIN", "NPPROD != ILEPPR+ICHRMD, EKESUM=0");
 }
 
@@ -177,7 +177,7 @@ TEST_F(Block, TwoNucleonModeSurvivalDraws) {
     b.lsppot = true, b.kitedv = 99, b.nitedv = 0, b.vexfrm = 0.01;
     b.npprod = 3, b.ipibef = 0, b.ipiopr = 1, b.inclpr = 2;
     b.ekencl[1] = 1.2, b.ekencl[2] = 3.0;
-    b.jreso2 = 0, b.lsaloc = false, b.vprncl = b.vtrncl = -0.04, b.vnat00 = -0.05, b.weitrg = 0.5;
+    b.itfrmi = 1, b.jreso2 = 0, b.lsaloc = false, b.vprncl = b.vtrncl = -0.04, b.vnat00 = -0.05, b.weitrg = 0.5;
     step22_two_nucleon_mode(p, b);
     mode += b.lsppot;
     energy += b.lsppot && b.kitedv == 99;
