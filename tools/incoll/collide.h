@@ -50,6 +50,10 @@ struct CollideOptions {
   double sigsx[4] = {};
   double ekin = 0, eexany = 0, radius = 0;
   bool holes = false, lftcur = false, iftflg_given = false;
+  // The lepton channels: 1 the neutrino (nuncln), 2 the charged lepton
+  // (lpncln); tape: a file event, off_axis: made for another direction.
+  int lepton = 0;
+  bool tape = false, off_axis = false;
 };
 
 // The figures of a run of attempts.

@@ -53,6 +53,11 @@
 //         a stopped negative muon (11) on one or two; a deuteron (-3)
 //         broken up. The figures add the mean product photon and neutrino
 //         energies (-1 when none) and the type code of the last record.
+//     collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]
+//         the neutrino (nuncln) or charged-lepton (lpncln) collision of the
+//         lepton KP of kinetic energy T inside the nucleus along +z; --tape
+//         hands over a file event made on a nucleon at rest (--off-axis:
+//         made for a direction 1e-6 rad away).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,11 +70,14 @@
 #include "incoll/absorb.h"
 #include "incoll/collide.h"
 #include "incoll/collide_multi.h"
+#include "incoll/collide_lepton.h"
 #include "intra/collision_point.h"
 #include "records/cmpisg.h"
 #include "records/incpot.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
+#include "records/nuinfo.h"
+#include "records/spcsmp.h"
 #include "records/paprop.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
@@ -91,7 +99,8 @@ constexpr const char* kUsage =
     "              | collide --proj 2|9 --targ KT --ekin T --channel ann [--events N]\n"
     "              | collide --channel dcy --ncdcy CODE [--events N]\n"
     "              | collide --proj KP --targ K1[,K2[,K3]] --ekin T --channel abrst|absrp|absth|deust\n"
-    "                        [--events N] [--holes] [--lftcur]";
+    "                        [--events N] [--holes] [--lftcur]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]";
 
 struct Setting {
   std::string name;
@@ -132,6 +141,7 @@ struct Switch {
 const std::vector<Switch>& switches() {
   Incpot& p = INCPOT;
   Nucflg& f = NUCFLG;
+  Nuinfo& u = NUINFO;
   static const std::vector<Switch> list = {
       {"lunrnf", &p.lunrnf, nullptr}, {"lftail", &p.lftail, nullptr},   {"lpreen", &p.lpreen, nullptr},
       {"lncptf", &p.lncptf, nullptr}, {"lrhfla", &p.lrhfla, nullptr},   {"iflgnc", nullptr, &p.iflgnc},
@@ -143,7 +153,11 @@ const std::vector<Switch>& switches() {
       {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
       {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn},   {"linvpi", &p.linvpi, nullptr},
       {"lsrmss", &p.lsrmss, nullptr}, {"lpiedp", &p.lpiedp, nullptr},   {"linvka", &p.linvka, nullptr},
-      {"lkaedp", &p.lkaedp, nullptr}, {"labvpr", &p.labvpr, nullptr}};
+      {"lkaedp", &p.lkaedp, nullptr}, {"labvpr", &p.labvpr, nullptr},
+      {"lrmlpn", &p.lrmlpn, nullptr},   {"lqelcc", &u.lqelcc, nullptr},
+      {"lqelnc", &u.lqelnc, nullptr}, {"lrescc", &u.lrescc, nullptr},   {"lresnc", &u.lresnc, nullptr},
+      {"ldiscc", &u.ldiscc, nullptr}, {"ldisnc", &u.ldisnc, nullptr},   {"lchacc", &u.lchacc, nullptr},
+      {"lchanc", &u.lchanc, nullptr}, {"lspcsm", &SPCSMP.lspcsm, nullptr}};
   return list;
 }
 
@@ -258,6 +272,7 @@ void body() {
   int inseed = 1;
   rninit(inseed, opt.seed, 0, 0);
   build_target(opt.a, opt.z);
+  if (opt.collide.lepton) incoll_probe::lepton_setup();
   apply_settings();
   if (opt.sub == "xs") xs();
   else if (opt.sub == "pin") pin();
@@ -271,6 +286,7 @@ void body() {
     auto out = [](const char* name, double v) { put(name, v); };
     if (opt.collide.inelastic) event_model_tables();
     if (opt.absorb.channel != incoll_probe::AbsorbChannel::none) incoll_probe::absorb(opt.collide, opt.absorb, out);
+    else if (opt.collide.lepton) incoll_probe::collide_lepton(opt.collide, out);
     else incoll_probe::collide(opt.collide, out);
   } else nn();
 }
@@ -379,6 +395,7 @@ bool collide_option(std::string_view key, std::string_view val) {
     c.inelastic = val == "inel";
     c.strangeness = val == "stx";
     m.kind = val == "ann" ? Kind::Annihilation : val == "dcy" ? Kind::Decay : Kind::None;
+    c.lepton = val == "nu" ? 1 : val == "lep" ? 2 : 0;
     using incoll_probe::AbsorbChannel;
     AbsorbChannel& a = opt.absorb.channel;
     a = val == "abrst" ? AbsorbChannel::abrst
@@ -387,7 +404,7 @@ bool collide_option(std::string_view key, std::string_view val) {
         : val == "deust" ? AbsorbChannel::deust
                          : AbsorbChannel::none;
     return opt.channel = val == "el" || val == "cx" || val == "stx" || c.inelastic || m.kind != Kind::None ||
-                         a != AbsorbChannel::none;
+                         a != AbsorbChannel::none || c.lepton > 0;
   }
   if (key == "--sigsx") {
     c.sigsx_given = read_list(val, c.sigsx, 4);
@@ -460,6 +477,12 @@ bool valid() {
     const bool antikaon = c.proj == 16 || c.proj == 25;
     const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
     const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || antikaon || pion;
+    const bool neutrino = c.proj == 5 || c.proj == 6 || c.proj == 27 || c.proj == 28;
+    const bool charged = c.proj == 3 || c.proj == 4 || c.proj == 10 || c.proj == 11;
+    if (c.lepton > 0 || c.tape)
+      return (c.lepton == 1 ? neutrino : c.lepton == 2 && charged && !c.tape) && (c.targ == 1 || c.targ == 8) &&
+             (opt.a > 1 || (c.targ == 1) == (opt.z == 1)) && c.ekin > 0 && !c.lftcur && !c.iftflg_given &&
+             (c.tape || !c.off_axis) && !c.sigsx_given;
     const bool served = c.strangeness ? antikaon : c.inelastic ? nucleon_proj || other : nucleon_proj ? !c.exchange : other;
     if (c.sigsx_given && !c.strangeness) return false;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
@@ -480,6 +503,10 @@ bool parse(int argc, char** argv) {
     const std::string_view key = argv[i];
     if (opt.sub == "collide" && (key == "--holes" || key == "--lftcur")) {
       (key == "--holes" ? opt.collide.holes : opt.collide.lftcur) = true;
+      continue;
+    }
+    if (opt.sub == "collide" && (key == "--tape" || key == "--off-axis")) {
+      (key == "--tape" ? opt.collide.tape : opt.collide.off_axis) = true;
       continue;
     }
     if (key == "--fermi" && opt.sub != "nn") {
