@@ -121,4 +121,11 @@ bool ion_nucleon_room(int n);
 const char* capacity_refused();
 void clear_capacity();
 
+// ---- Resonance slots (PNTRSN) ----
+// Lend transport code ijtmp (at most 30) to the resonance of generator code
+// kpori, of mass amtmp and width gatmp (<= 5e-16: the table values); iqtmp
+// the flavour of a neutral meson's pair (below 1: drawn). ikpmx must be
+// <= 0. unsrsn(ijtmp) gives the code back.
+void stprsn(int ikpmx, int ijtmp, int kpori, double amtmp, double gatmp, int iqtmp);
+
 }  // namespace zqora

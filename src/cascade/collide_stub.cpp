@@ -12,7 +12,6 @@
 #include "records/nucgeo.h"
 #include "records/parnuc.h"
 #include "records/part.h"
-#include "records/pntrsn.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
 
@@ -89,16 +88,6 @@ void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
             int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt) {        \
     elastic(ikpmx, krflin, icycl, ltrnxt);                                                                       \
   }
-ZQORA_ELASTIC_STANDIN(anncan)
-ZQORA_ELASTIC_STANDIN(pioabs)
-ZQORA_ELASTIC_STANDIN(pionuc)
-ZQORA_ELASTIC_STANDIN(piabth)
-ZQORA_ELASTIC_STANDIN(kbsnuc)
-ZQORA_ELASTIC_STANDIN(hdncin)
-ZQORA_ELASTIC_STANDIN(hdncgl)
-ZQORA_ELASTIC_STANDIN(muoabs)
-ZQORA_ELASTIC_STANDIN(nucdcy)
-ZQORA_ELASTIC_STANDIN(deustr)
 ZQORA_ELASTIC_STANDIN(lpncln)
 #undef ZQORA_ELASTIC_STANDIN
 
@@ -107,7 +96,5 @@ void nuncln(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& 
             bool /*lntape*/) {
   elastic(ikpmx, krflin, icycl, ltrnxt);
 }
-
-void unsrsn(int /*mode*/) { PNTRSN.lpntrs = false; }
 
 }  // namespace zqora

@@ -14,9 +14,19 @@
 
 #include "cascade/cascade.h"
 #include "cascade/collision.h"
+#include "cascade/collision_choice.h"
+#include "cascade/delta_track.h"
+#include "cascade/hdncin.h"
+#include "cascade/inmedium.h"
+#include "cascade/placement.h"
+#include "cascade/placement_tables.h"
+#include "nuclear/nuclear.h"
+#include "records/cmblnc.h"
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
+#include "run/setup_services.h"
 #include "intra/collision_point.h"
+#include "records/cmkbsg.h"
 #include "records/currpt.h"
 #include "records/incpot.h"
 #include "records/nucflg.h"
@@ -33,7 +43,11 @@ namespace zqora::incoll_probe {
 
 struct CollideOptions {
   int proj = 1, targ = 1, events = 1000, iftflg = 0;
-  bool exchange = false;  // the charge-exchange channel, else elastic
+  bool exchange = false;     // the charge-exchange channel, else elastic
+  bool strangeness = false;  // the antikaon strangeness-exchange channel
+  bool inelastic = false;    // the inelastic channel (one struck nucleon)
+  bool sigsx_given = false;  // the four strangeness-exchange cross sections given
+  double sigsx[4] = {};
   double ekin = 0, eexany = 0, radius = 0;
   bool holes = false, lftcur = false, iftflg_given = false;
 };
@@ -47,27 +61,37 @@ struct Tally {
   std::map<std::pair<int, int>, int> channels;  // codes of the two products
   int defer_faults = 0;
   std::vector<double> t;  // |t| of the projectile-like nucleon
+  int deltas = 0, attempts_max = 0;  // pion collisions through a Delta, most decay attempts
+  double delta_length = 0;           // sum of the Delta decay lengths (fm)
+  double pions = 0, nucleons = 0, resamplings = 0;  // inelastic channel
 };
 
-using Routine = void (*)(int&, int&, double&, double&, bool&, int&, int&, int&, int&, int&, int&, bool&);
+using Routine = CollisionRoutine;
 
-// The routine the family table selects for the channel flag set.
-inline Routine routine_for(int kprin) {
-  switch (PART.iptype[kprin]) {
-    case 1: return NUCFLG.lelstc ? nucnuc : nullptr;
-    case 2: return ancnuc;
-    case 4: return kaonuc;
-    case 5: return kbanuc;
-    case 25: return rsnnuc;
-    default: return nullptr;
-  }
+// The routine the driver's table selects for the channel flag set.
+inline CollisionRoutine routine_for(int kprin) {
+  return choose_collision(PART.iptype[PART.kptoip[kprin]], kprin).routine;
 }
 
-// Strangeness of the kaon family codes (the products these routines make).
+// Strangeness of the kaon and hyperon codes (the products these routines make).
 inline int strangeness_of(int code) {
-  if (code == 15 || code == 24) return 1;
-  if (code == 16 || code == 25) return -1;
+  if (code == 15 || code == 24 || code == 18) return 1;
+  if (code == 16 || code == 25 || code == 17 || (code >= 20 && code <= 22)) return -1;
   return 0;
+}
+
+// What the inelastic routines read of the whole system: the target
+// nucleus, the first projectile and the invariant mass of projectile and
+// nucleus.
+inline void set_system(int kp, double t) {
+  Resnuc& r = RESNUC;
+  const int a = static_cast<int>(CURRPT.abcur), z = static_cast<int>(CURRPT.zzcur);
+  r.ibtar = a, r.ichtar = z;
+  int izz0 = 0;
+  r.amntar = a == 1 ? PART.am[z == 1 ? 1 : 8] : a * 0.9312389069362119 + exmsaz(a, z, true, izz0) * 0.001;
+  PARNUC.kpori = kp;
+  const double m = PART.am[kp], e = m + t + r.amntar, p2 = t * (t + 2 * m);
+  CMBLNC.umoini = std::sqrt(e * e - p2);
 }
 
 // A fresh event: no holes, no collision records, an empty list; with
@@ -124,9 +148,9 @@ inline bool set_pair(int kp, int kt, double t, const CollisionPoint& c, double r
   if (single) g3.bndnuc = 0;
   const double m = PART.am[kp];
   g.ekewll = g.ekecon = t;
-  // Only a nucleon sees the tabulated nucleon well at the entry point.
-  const bool nucleon = kp == 1 || kp == 8;
-  g.vprwll = single || !nucleon ? 0.0 : -NUCPOT.vptbpr[bin];
+  // Only a nucleon or a pion sees its tabulated well at the entry point.
+  const bool nucleon = kp == 1 || kp == 8, pion = kp == 13 || kp == 14 || kp == 23;
+  g.vprwll = single || !(nucleon || pion) ? 0.0 : -NUCPOT.vptbpr[bin];
   if (!nucleon) n.ekfpro[ipt] = 0;
   g.pprwll = g.pnucco = std::sqrt(t * (t + 2 * m));
   g.pxproj = g.pyproj = 0, g.pzproj = g.pprwll;
@@ -234,6 +258,25 @@ inline bool deferral_sound(int nus0, int& icycl, int& nhole, const std::vector<S
   return ok;
 }
 
+// The four strangeness-exchange cross sections on a proton and on a
+// neutron: the given ones, else those of the in-medium cross sections at
+// the collision bin.
+inline void strangeness_cross_sections(const CollideOptions& o, const CollisionPoint& c) {
+  Nucge3& g3 = NUCGE3;
+  if (!o.sigsx_given) {
+    const double m = PART.am[o.proj], p = std::sqrt(o.ekin * (o.ekin + 2 * m));
+    const int bin = c.bin > 0 ? c.bin : 1;
+    sigfer(o.proj, o.ekin, p, false, c.rhop.data(), c.rhon.data(), bin, bin, false, false);
+    return;
+  }
+  // A channel the map does not hold for this antikaon and nucleon has none.
+  const int kbar = o.proj == 16 ? 1 : 2;
+  for (int i = 1; i <= 4; ++i) {
+    g3.sigsxp[i] = CMKBSG.kbnout(1, i + 2, kbar, 1) != 0 ? o.sigsx[i - 1] : 0.0;
+    g3.sigsxn[i] = CMKBSG.kbnout(1, i + 2, kbar, 2) != 0 ? o.sigsx[i - 1] : 0.0;
+  }
+}
+
 // One attempt and the checks of its outcome.
 inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) {
   fresh_event(o.holes);
@@ -241,7 +284,12 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   const int ipt = CURRPT.iptcur;
   const bool single = NUCFLG.lpnncl[ipt];
   NUCFLG.clear_channels();
-  (o.exchange ? NUCFLG.lchexc : NUCFLG.lelstc) = true;
+  if (o.inelastic) {
+    NUCFLG.linels = true;
+    set_system(o.proj, o.ekin);
+  } else {
+    (o.strangeness ? NUCFLG.lstexc : o.exchange ? NUCFLG.lchexc : NUCFLG.lelstc) = true;
+  }
   NUCFLG.lftcur = o.lftcur;
   int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
   if (o.lftcur) svcnfg(icycl, nhole);
@@ -250,10 +298,13 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   bool lbimpc = true, ltrnxt = false;
   const Pair w = pair_now();
   const int charge0 = PART.ich[o.proj] + PART.ich[o.targ], baryon0 = PART.ibar[o.proj] + PART.ibar[o.targ];
-  const int strange0 = strangeness_of(o.proj);
-  Routine r = routine_for(o.proj);
+  const int strange0 = o.inelastic ? flavour_count(o.proj) : strangeness_of(o.proj);
+  CollisionRoutine r = routine_for(o.proj);
   ++t.events;
   r(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
+  if (o.inelastic) t.resamplings += hdncin_state().resamplings;
+  const PionucLast pl = r == pionuc ? pionuc_last() : PionucLast{};
+  t.attempts_max = std::max(t.attempts_max, pl.attempts);
   const Parnuc& p = PARNUC;
   if (ltrnxt && !NUCFLG.lftcac) {
     ++t.rejected;
@@ -267,6 +318,7 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
     if (!deferral_sound(nus0, icycl, nhole, written)) ++t.defer_faults;
   }
   ++t.accepted;
+  if (pl.delta) ++t.deltas, t.delta_length += pl.declen;
   t.products += p.npnuc;
   t.holes += nhole;
   t.cycles += icycl;
@@ -274,7 +326,11 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   int q = 0, b = 0, st = 0;
   for (int k = 1; k <= p.npnuc; ++k) {
     e += p.ennuc[k], x += p.pxnucl[k], y += p.pynucl[k], z += p.pznucl[k];
-    q += PART.ich[p.kpnucl[k]], b += PART.ibar[p.kpnucl[k]], st += strangeness_of(p.kpnucl[k]);
+    const int kc = p.kpnucl[k];
+    q += PART.ich[kc], b += PART.ibar[kc], st += o.inelastic ? flavour_count(kc) : strangeness_of(kc);
+    const int f = PART.iptype[PART.kptoip[kc]];
+    if (f == 3) ++t.pions;
+    if (f == 1) ++t.nucleons;
   }
   if (q != charge0) ++t.charge;
   if (b != baryon0) ++t.baryon;
@@ -293,6 +349,7 @@ template <class Put>
 void collide(const CollideOptions& o, Put put) {
   const CollisionPoint c = set_collision_point(o.proj, o.ekin, o.radius);
   if (o.iftflg_given) NUCFLG.iftflg = o.iftflg;
+  if (o.strangeness) strangeness_cross_sections(o, c);
   Tally t;
   for (int i = 0; i < o.events; ++i) attempt(o, c, t);
   const int ipt = CURRPT.iptcur;
@@ -315,6 +372,19 @@ void collide(const CollideOptions& o, Put put) {
   put("exchange_fraction", t.exchanges / na);
   if (o.lftcur) put("deferred_fraction", t.events ? static_cast<double>(t.deferred) / t.events : 0.0);
   put("outcome_faults", t.defer_faults);
+  if (o.inelastic) {
+    put("mean_products", t.products / na);
+    put("mean_pions", t.pions / na);
+    put("mean_nucleons", t.nucleons / na);
+    put("resamplings_per_event", t.events ? t.resamplings / t.events : 0.0);
+    put("refused_fraction", t.events ? static_cast<double>(t.rejected) / t.events : 0.0);
+    put("conservation_messages", block_conservation_messages());
+  } else if (PART.iptype[o.proj] == 3) {
+    put("delta_fraction", t.deltas / na);
+    put("mean_delta_decay_length_fm", t.deltas ? t.delta_length / t.deltas : 0.0);
+    put("attempts_max", t.attempts_max);
+    put("reflections", delta_reflections());
+  }
   // The product channels, most frequent first.
   std::vector<std::pair<int, std::pair<int, int>>> ch;
   for (const auto& [codes, n] : t.channels) ch.push_back({-n, codes});
