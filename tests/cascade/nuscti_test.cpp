@@ -258,7 +258,8 @@ TEST_F(NeutrinoSource, WithoutFileTheOutsideGeneratorHasNoEvent) {
   EXPECT_EQ(NDNICM.nuclid, -1);
   EXPECT_TRUE(NDNICM.lndixg);
   const std::string listing = read_file("fort.11");
-  const std::string notice = "\n\n *** Neutrino events from an external event generator *** \n\n";
+  // The notice's three lines: a blank line, the text, a blank line.
+  const std::string notice = "\n *** Neutrino events from an external event generator *** \n\n";
   ASSERT_GE(listing.size(), notice.size());
   EXPECT_EQ(listing.substr(listing.size() - notice.size()), notice);
 }

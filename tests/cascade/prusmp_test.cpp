@@ -78,6 +78,8 @@ TEST(Prusmp, EveryCaseFollowsItsDensity) {
       {6, {2, 1, 2, 1, 0.08, 0.03, 0.065, 0.08}},  {7, {2, 2, 3, 1, 0.08, 0.03, 0.002, 0.07}},
   };
   constexpr int kBins = 20, kDraws = 100000;
+  // The sequence from its default start, whatever ran before in the process.
+  reset_random_generator();
   for (const Case& k : cases) {
     const Config& c = k.c;
     Trials s = set_up(c);
