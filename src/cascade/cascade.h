@@ -93,4 +93,14 @@ bool ion_nucleon_room(int n);
 const char* capacity_refused();
 void clear_capacity();
 
+// ---- Tracking of a cascade particle ----
+// PARNUC slot |ikpnwi| (NUCGE3 kprin, akprin; NUCGE2 ekecon, pnucco its
+// kinetic energy and momentum inside) carried to its next collision point
+// (NUCGE2 ximptr.., the partner in NUCGEO) or to the surface (NUCGE2
+// bimpct beyond NUCPOT radeff, the point in NUCSFX, LBRCTR egiven the
+// energy it leaves with); ikpnwi < 0: below its re-interaction limit, it
+// does not collide; ltrppd comes back true when it cannot get over the
+// Coulomb escape threshold ethres.
+void nwisel(int ikpnwi, bool& lbchck, bool& ltrppd, double ethres);
+
 }  // namespace zqora

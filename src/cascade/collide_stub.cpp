@@ -2,11 +2,19 @@
 // whatever the channel, the particle and its partner nucleon scatter
 // elastically, isotropically in their centre-of-mass frame, with exact
 // two-body kinematics and the table masses. The products take new list
-// slots at the collision point. The main output says so once.
+// slots at the collision point. In a nucleus a collision that would leave
+// a nucleon below the Fermi energy of its kind is refused; a performed one
+// opens a hole, and its products carry the Fermi energy and binding of
+// their kind. The main output says so once.
 #include <algorithm>
 #include <cmath>
 
 #include "cascade/cascade.h"
+#include "cascade/intra_standin.h"
+#include "records/nucflg.h"
+#include "records/nucgii.h"
+#include "records/nuclev.h"
+#include "records/resnuc.h"
 #include "records/array.h"
 #include "records/currpt.h"
 #include "records/nucge.h"
@@ -56,9 +64,36 @@ void place(int kp, const Four& q, int krflin) {
   p.ekfnuc[k] = -1e30;
   p.agenuc[k] = p.taufpa[k] = p.freepa[k] = p.bstnuc[k] = 0.0;
   p.latauf[k] = false;
+  if (NUCFLG.lpntrg()) return;
+  const StandinNucleus& s = standin_nucleus();
+  const int ipt = CURRPT.iptcur;
+  p.ekfnuc[k] = kp == 1 ? s.efp : kp == 8 ? s.efn : 0.0;
+  p.bstnuc[k] = NUCGEO.bnenrg(kp == 1 ? 1 : kp == 8 ? 2 : 3, ipt);
 }
 
-void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
+// Fermi energy of the kind of particle kp in the stand-in nucleus (0 for
+// any other particle).
+double fermi_energy(int kp) {
+  if (NUCFLG.lpntrg()) return 0.0;
+  const StandinNucleus& s = standin_nucleus();
+  return kp == 1 ? s.efp : kp == 8 ? s.efn : 0.0;
+}
+
+// The hole a performed collision leaves in the nucleus.
+void open_hole(int kn, int& nhole) {
+  const int ipt = CURRPT.iptcur, kind = kn == 1 ? 1 : 2;
+  ++nhole;
+  Nuclev& l = NUCLEV;
+  if (l.nacnuc(kind, ipt) > 0) --l.nacnuc(kind, ipt);
+  Nucgii& n = NUCGII;
+  ++n.nhlexp[ipt];
+  const StandinNucleus& s = standin_nucleus();
+  n.rhoexp(1, ipt) += s.rhop;
+  n.rhoexp(2, ipt) += s.rhon;
+  n.ekfexp[ipt] += kind == 1 ? s.efp : s.efn;
+}
+
+void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, bool& ltrnxt) {
   standin_note(said, " *** Intranuclear collisions not available yet: every collision is two-body elastic ***");
   ltrnxt = false;
   const Nucge2& g = NUCGE2;
@@ -78,6 +113,12 @@ void elastic(int& ikpmx, int krflin, int& icycl, bool& ltrnxt) {
   raco(ux, uy, uz);
   const Four q1 = from_cms({std::sqrt(ps * ps + m1 * m1), ps * ux, ps * uy, ps * uz}, sys, w);
   Four q2{sys.e - q1.e, sys.x - q1.x, sys.y - q1.y, sys.z - q1.z};
+  if (q1.e - m1 < fermi_energy(k1) || q2.e - m2 < fermi_energy(k2)) {
+    ltrnxt = true;
+    if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = k1;
+    return;
+  }
+  if (!NUCFLG.lpntrg()) open_hole(k2, nhole);
   if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = 0;
   place(k1, q1, krflin);
   place(k2, q2, krflin);
@@ -92,8 +133,8 @@ Array<int, 1, MXPNUC> saved_kpnucl{};
 
 #define ZQORA_ELASTIC_STANDIN(name)                                                                              \
   void name(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/, int& icycl,            \
-            int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt) {        \
-    elastic(ikpmx, krflin, icycl, ltrnxt);                                                                       \
+            int& nhole, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt) {            \
+    elastic(ikpmx, krflin, icycl, nhole, ltrnxt);                                                                \
   }
 ZQORA_ELASTIC_STANDIN(nucnuc)
 ZQORA_ELASTIC_STANDIN(ancnuc)
@@ -114,9 +155,9 @@ ZQORA_ELASTIC_STANDIN(lpncln)
 #undef ZQORA_ELASTIC_STANDIN
 
 void nuncln(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/, int& icycl,
-            int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt,
+            int& nhole, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt,
             bool /*lntape*/) {
-  elastic(ikpmx, krflin, icycl, ltrnxt);
+  elastic(ikpmx, krflin, icycl, nhole, ltrnxt);
 }
 
 void svcnfg(int icycl, int nhole) {

@@ -43,4 +43,9 @@ void prusmp(int& iflag, int& ntent, int& isampl, double& uurnd, int nhole, const
             const Array<double, 1, 2>& amnaft, double& flammx,
             double aefref, double tveff, double ekfcnn, double& uumax, double uumin);
 
+// The exciton pre-equilibrium stage on the residual of RESNUC with the
+// exciton configuration (nneut, nprot particles, nhole holes, ncrhl
+// correlated holes, nneu0/npro0 before the last capture, icycl cycles).
+void prepre(double& wee, int& nneut, int& nprot, int& nhole, int& ncrhl, int& nneu0, int& npro0, int& icycl);
+
 }  // namespace zqora

@@ -14,6 +14,9 @@ struct Nucsfx {
   double asfhlf = 0;  // half the diffuseness
   double rcursf = 0, rpcrsf = 0;  // cached positions
   Array<double, 1, 21> rhisfx{};
+  // The members the cascade driver adds: the point where the current track
+  // meets the surface (rcursf its radius).
+  double xcursf = 0, ycursf = 0, zcursf = 0;
 };
 inline Nucsfx NUCSFX;
 
