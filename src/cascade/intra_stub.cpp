@@ -253,8 +253,12 @@ void nwisel(int ikpnwi, bool& /*lbchck*/, bool& ltrppd, double ethres) {
   NUCGE2.cximpc = u[0], NUCGE2.cyimpc = u[1], NUCGE2.czimpc = u[2];
   const double l = chord(x, u, sphere.radius);
   last_slot = k, last_ethres = ethres;
-  const double s = ikpnwi > 0 ? free_path() : 1e30;
+  double s = ikpnwi > 0 ? free_path() : 1e30;
+  // A trapped particle cannot leave: while nucleons are active it collides
+  // somewhere along its path.
+  if (ltrppd && ikpnwi > 0 && s >= l && active(1) + active(2) > 0) s = l * zqrndm();
   if (s < l) {
+    ltrppd = false;
     const double y[3] = {x[0] + s * u[0], x[1] + s * u[1], x[2] + s * u[2]};
     partner_at(y);
     return;

@@ -312,6 +312,7 @@ constexpr int kSearches = 1000;  // searches without a performed step
 void cascade_on_nucleus(VirnakState& s) {
   Step st = Step::collide;
   s.nsearch = 0;
+  int np_seen = GENSTK.np, excitons_seen = s.nprot + s.nneut;
   for (;;) {
     switch (st) {
       case Step::collide: {
@@ -333,7 +334,15 @@ void cascade_on_nucleus(VirnakState& s) {
       }
       case Step::ended:
         if (!after_collision(s)) return;
-        s.nsearch = 0;
+        // An emission or capture is progress; a reflection counts as a
+        // search.
+        if (GENSTK.np != np_seen || s.nprot + s.nneut != excitons_seen) {
+          s.nsearch = 0;
+        } else if (++s.nsearch > kSearches) {
+          st = Step::search;
+          continue;
+        }
+        np_seen = GENSTK.np, excitons_seen = s.nprot + s.nneut;
         st = next_particle(s);
         continue;
       case Step::search:
