@@ -5,7 +5,9 @@
 // slots at the collision point. In a nucleus a collision that would leave
 // a nucleon below the Fermi energy of its kind is refused; a performed one
 // opens a hole, and its products carry the Fermi energy and binding of
-// their kind. The main output says so once.
+// their kind; a meson or antinucleon that cannot scatter (at rest, or its
+// collision would be refused) is absorbed on its partner or annihilates
+// with it into two pions. The main output says so once.
 #include <algorithm>
 #include <cmath>
 
@@ -93,7 +95,38 @@ void open_hole(int kn, int& nhole) {
   n.ekfexp[ipt] += kind == 1 ? s.efp : s.efn;
 }
 
-void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, bool& ltrnxt) {
+// A meson that cannot scatter (at rest, or its collision would be
+// refused) is absorbed on its partner: the nucleon becomes a particle
+// exciton, and the meson's energy and charge stay in the nucleus.
+void absorb_meson(int& ikpmx, int k1, int k2, int& icycl, int& nhole, int& nprot, int& nneut) {
+  const int q = PART.ich[k1] + PART.ich[k2];
+  open_hole(k2, nhole);
+  if (q > 0) ++nprot;
+  else ++nneut;
+  if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = 0;
+  ++icycl;
+}
+
+// An antinucleon that cannot scatter annihilates with its partner into two
+// pions of the pair's charge, isotropic in the pair's frame.
+void annihilate(int& ikpmx, int k2, const Four& sys, double w, int krflin, int& icycl, int& nhole) {
+  const int q = PART.ich[NUCGE3.kprin] + PART.ich[k2];
+  const int a = q < 0 ? 14 : 13, b = q > 0 ? 23 : q == 0 ? 14 : 23;
+  const double ma = PART.am[a], mb = PART.am[b];
+  const double ps =
+      std::sqrt(std::max((w * w - (ma + mb) * (ma + mb)) * (w * w - (ma - mb) * (ma - mb)), 0.0)) / (2.0 * w);
+  double ux = 0, uy = 0, uz = 1;
+  raco(ux, uy, uz);
+  const Four qa = from_cms({std::sqrt(ps * ps + ma * ma), ps * ux, ps * uy, ps * uz}, sys, w);
+  const Four qb{sys.e - qa.e, sys.x - qa.x, sys.y - qa.y, sys.z - qa.z};
+  open_hole(k2, nhole);
+  if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = 0;
+  place(a, qa, krflin);
+  place(b, qb, krflin);
+  ++icycl;
+}
+
+void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, int& nprot, int& nneut, bool& ltrnxt) {
   standin_note(said, " *** Intranuclear collisions not available yet: every collision is two-body elastic ***");
   ltrnxt = false;
   const Nucge2& g = NUCGE2;
@@ -101,7 +134,9 @@ void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, bool& ltrnxt) {
   const Nucgeo& n = NUCGEO;
   const int k1 = NUCGE3.kprin, k2 = n.knucij(1, ipt);
   const double m1 = PART.am[k1], m2 = PART.am[k2];
-  const Four p1{g.ekecon + m1, g.pnucco * g.cximpc, g.pnucco * g.cyimpc, g.pnucco * g.czimpc};
+  // A particle below its mass inside the nucleus collides at rest.
+  const double pin = g.ekecon > 0.0 ? g.pnucco : 0.0;
+  const Four p1{std::sqrt(pin * pin + m1 * m1), pin * g.cximpc, pin * g.cyimpc, pin * g.czimpc};
   const double fx = n.pxferj(1, ipt), fy = n.pyferj(1, ipt), fz = n.pzferj(1, ipt);
   const Four p2{std::sqrt(fx * fx + fy * fy + fz * fz + m2 * m2), fx, fy, fz};
   const Four sys{p1.e + p2.e, p1.x + p2.x, p1.y + p2.y, p1.z + p2.z};
@@ -113,10 +148,26 @@ void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, bool& ltrnxt) {
   raco(ux, uy, uz);
   const Four q1 = from_cms({std::sqrt(ps * ps + m1 * m1), ps * ux, ps * uy, ps * uz}, sys, w);
   Four q2{sys.e - q1.e, sys.x - q1.x, sys.y - q1.y, sys.z - q1.z};
-  if (q1.e - m1 < fermi_energy(k1) || q2.e - m2 < fermi_energy(k2)) {
-    ltrnxt = true;
-    if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = k1;
-    return;
+  if (!NUCFLG.lpntrg()) {
+    // The entrance collision is never refused (a slow projectile would look
+    // for a partner for ever); a projectile at rest cannot scatter at all.
+    const bool at_rest = ikpmx == 0 && PARNUC.ptori <= 0.0;
+    const bool refused = ikpmx > 0 && (q1.e - m1 < fermi_energy(k1) || q2.e - m2 < fermi_energy(k2));
+    if (at_rest || refused) {
+      if (PART.ibar[k1] == -1) {
+        annihilate(ikpmx, k2, sys, w, krflin, icycl, nhole);
+        return;
+      }
+      if (PART.ibar[k1] == 0) {
+        absorb_meson(ikpmx, k1, k2, icycl, nhole, nprot, nneut);
+        return;
+      }
+    }
+    if (refused) {
+      ltrnxt = true;
+      if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = k1;
+      return;
+    }
   }
   if (!NUCFLG.lpntrg()) open_hole(k2, nhole);
   if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = 0;
@@ -133,8 +184,8 @@ Array<int, 1, MXPNUC> saved_kpnucl{};
 
 #define ZQORA_ELASTIC_STANDIN(name)                                                                              \
   void name(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/, int& icycl,            \
-            int& nhole, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt) {            \
-    elastic(ikpmx, krflin, icycl, nhole, ltrnxt);                                                                \
+            int& nhole, int& nprot, int& nneut, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt) {                    \
+    elastic(ikpmx, krflin, icycl, nhole, nprot, nneut, ltrnxt);                                                  \
   }
 ZQORA_ELASTIC_STANDIN(nucnuc)
 ZQORA_ELASTIC_STANDIN(ancnuc)
@@ -155,9 +206,9 @@ ZQORA_ELASTIC_STANDIN(lpncln)
 #undef ZQORA_ELASTIC_STANDIN
 
 void nuncln(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/, int& icycl,
-            int& nhole, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt,
+            int& nhole, int& nprot, int& nneut, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt,
             bool /*lntape*/) {
-  elastic(ikpmx, krflin, icycl, nhole, ltrnxt);
+  elastic(ikpmx, krflin, icycl, nhole, nprot, nneut, ltrnxt);
 }
 
 void svcnfg(int icycl, int nhole) {

@@ -3,7 +3,8 @@
 // inelastic collision at once. On a nucleus the nucleus is a uniform sphere
 // of radius 1.16 A^(1/3) fm whose protons and neutrons are Fermi gases:
 // paths are straight lines, every nucleon still active has a cross section
-// of 40 mb, collision points follow the exponential law along the path, the
+// of 40 mb for hadrons (leptons and photons cross it freely), collision
+// points follow the exponential law along the path, the
 // partner is a proton or a neutron in proportion to the active ones, with
 // a momentum drawn uniformly in its Fermi sphere. A particle that reaches
 // the sphere leaves with the energy it has. The main output says so once.
@@ -253,10 +254,12 @@ void nwisel(int ikpnwi, bool& /*lbchck*/, bool& ltrppd, double ethres) {
   NUCGE2.cximpc = u[0], NUCGE2.cyimpc = u[1], NUCGE2.czimpc = u[2];
   const double l = chord(x, u, sphere.radius);
   last_slot = k, last_ethres = ethres;
-  double s = ikpnwi > 0 ? free_path() : 1e30;
+  // Leptons and photons cross the nucleus without collisions.
+  const bool hadron = PART.iptype[PART.kptoip[NUCGE3.kprin]] != 0;
+  double s = ikpnwi > 0 && hadron ? free_path() : 1e30;
   // A trapped particle cannot leave: while nucleons are active it collides
   // somewhere along its path.
-  if (ltrppd && ikpnwi > 0 && s >= l && active(1) + active(2) > 0) s = l * zqrndm();
+  if (ltrppd && ikpnwi > 0 && hadron && s >= l && active(1) + active(2) > 0) s = l * zqrndm();
   if (s < l) {
     ltrppd = false;
     const double y[3] = {x[0] + s * u[0], x[1] + s * u[1], x[2] + s * u[2]};

@@ -171,16 +171,16 @@ TEST_F(Precll, EqualMassNumbersExchangeHalfOfTheTime) {
 }
 
 // Helium-4 on hydrogen: the proton, with the helium's Lorentz factor, hits
-// the helium at rest; the knock-out products and the helium remnant, boosted
-// back, keep the initial energy and momentum.
+// the helium at rest; the cascade products and the de-excited helium
+// remnant, boosted back, keep the initial energy and momentum.
 TEST_F(Precll, HeliumOnHydrogenComesBackToTheLaboratory) {
   const double mhe = PART.am[PART.iptokp[-6]], mp = PART.am[1];
+  // The remnant goes back as a fragment: it de-excites first.
+  PAREVT.levprt = true;
   interact(-6, 4.0, 1, 1);
   EXPECT_EQ(CMBLNC.kpprct, 1);
   EXPECT_NEAR(CMBLNC.ekprct, (4.0 / mhe) * mp, 1e-12);
   EXPECT_EQ(RESNUC.ibres, 0);
-  ASSERT_EQ(FHEAVY.npheav, 1);
-  EXPECT_EQ(FHEAVY.ibheav[FHEAVY.kheavy[1]], 3);
   double e = 0, pz = 0, pt = 0;
   lab_totals(e, pz, pt);
   // The remnant takes the light kind of its nucleus, whose table mass
