@@ -130,7 +130,9 @@ void partner_at(const double x[3]) {
   // One radial bin, where the nucleus has bins at all.
   NUCGE3.isfcol = NCSFTA.mcsfbn[ipt] >= 1 ? 1 : 0;
   NUCFLG.clear_channels();
-  NUCFLG.lelstc = true;
+  // Ions collide through their own channel, every other hadron elastically.
+  if (PART.iptype[PART.kptoip[NUCGE3.kprin]] < -29) NUCFLG.ldeust = true;
+  else NUCFLG.lelstc = true;
 }
 
 // The surface point reached from x along u.

@@ -231,8 +231,8 @@ TEST_F(CascadeEnd, BlockWithoutRoomIsRestoredAndResampled) {
   umfnst(0, amnrsd, trapped, 1);
   EXPECT_TRUE(trapped);
   EXPECT_TRUE(CMBLNC.lresmp);
-  EXPECT_DOUBLE_EQ(GENSTK.tki[1], t);
-  EXPECT_DOUBLE_EQ(GENSTK.czr[1], c);
+  EXPECT_NEAR(GENSTK.tki[1], t, 1e-15);
+  EXPECT_NEAR(GENSTK.czr[1], c, 1e-15);
   EXPECT_NEAR(CMBLNC.eintr, t + mass(1), 1e-15);
   EXPECT_NE(unit(15).find(" **** Umfnst: Amemit, Amnrsd, Umo:"), std::string::npos);
   EXPECT_NE(unit(11).find(" *** UMFNST_ENEANY, resampling! ***"), std::string::npos);

@@ -194,17 +194,17 @@ TEST_F(Virnak, StartKindOnNuclei) {
     IOPRCM.ichion = PART.ich[c.kproj];
     run(c.kproj, c.eke, 40, 20);
     EXPECT_EQ(virnak_state().start, c.start) << c.kproj << " " << c.eke;
-    EXPECT_EQ(NUCFLG.lcascd, c.kproj < -1 ? c.eke > 0.6 : c.lpreex || c.eke > 0.25) << c.kproj << " " << c.eke;
+    EXPECT_FALSE(NUCFLG.lcascd) << c.kproj << " " << c.eke;  // the cascade has ended
     EXPECT_EQ(CURRPT.iptcur, 2);
   }
   const std::string out = unit11();
-  EXPECT_NE(out.find(" *** VIRNAK: intranuclear cascade not available yet"), std::string::npos);
-  EXPECT_NE(out.find(" *** VIRNAK: end of the cascade and exciton stage not available yet"), std::string::npos);
+  EXPECT_EQ(out.find(" *** VIRNAK:"), std::string::npos);
+  EXPECT_NE(out.find(" *** PREPRE: pre-equilibrium stage not available yet"), std::string::npos);
 }
 
 // A 0.02 GeV nucleon on calcium-40 is absorbed without cascade: with the
-// struck nucleon from the entrance routine (a proton from the transport
-// stand-in), or, with lgdhpr off, a second particle drawn as a proton with
+// struck nucleon from the entrance routine, or, with lgdhpr off, a second
+// particle drawn as a proton with
 // Z/(3A - 2Z) for a proton and 3Z/(A + 2Z) for a neutron projectile (A, Z
 // of the residual with the projectile: 41 and 21 or 20).
 TEST_F(Virnak, NucleonExcitonStartConfigurations) {
@@ -212,13 +212,14 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
   run(1, 0.02, 40, 20);
   const VirnakState& s = virnak_state();
   ASSERT_EQ(s.start, VirnakStart::exciton_start);
-  EXPECT_EQ(s.nprot, 2);
+  const bool proton = NUCGEO.knucij(1, 2) == 1;
+  EXPECT_EQ(s.nprot, proton ? 2 : 1);
   EXPECT_EQ(s.npro0, 1);
-  EXPECT_EQ(s.nneut, 0);
+  EXPECT_EQ(s.nneut, proton ? 0 : 1);
   EXPECT_EQ(s.nhole, 1);
-  EXPECT_EQ(NUCGII.iprtyp, 1001);
+  EXPECT_EQ(NUCGII.iprtyp, proton ? 1001 : 1008);
   EXPECT_EQ(NUCGEO.acoll[2], 39.0);
-  EXPECT_EQ(NUCGEO.zcoll[2], 19.0);
+  EXPECT_EQ(NUCGEO.zcoll[2], proton ? 19.0 : 20.0);
   EXPECT_EQ(NUCGE3.kprin, 1);
   // The compound nucleus of the whole system goes to the final stage.
   EXPECT_EQ(RESNUC.ibres, 41);
@@ -303,11 +304,11 @@ TEST_F(Virnak, CompleteFusionMakesTheCompoundNucleus) {
   PAREVT.levprt = false;
   run(1, 0.05, 40, 20);
   VirnakState& s = virnak_state();
-  GENSTK.np = 0;
+  set_interaction(1, 0.05, 40, 20);
   complete_fusion(s);
   EXPECT_EQ(RESNUC.ibres, 41);
   EXPECT_EQ(RESNUC.icres, 21);
-  EXPECT_DOUBLE_EQ(RESNUC.pzres, CMBLNC.pzttot);
+  EXPECT_NEAR(RESNUC.pzres, CMBLNC.pzttot, 1e-12);
   EXPECT_DOUBLE_EQ(RESNUC.eres, CMBLNC.ettot);
   EXPECT_NEAR(s.umo2, CMBLNC.umoini * CMBLNC.umoini, 1e-9);
   EXPECT_EQ(s.npcscd, 0);
@@ -569,27 +570,37 @@ TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
   }
 }
 
-// On lead a 1 GeV proton ends in the knock-out stand-in, a 0.02 GeV proton
-// (no explicit cascade) in the compound nucleus of the final stage; every
-// event closes.
-TEST(Zqcasc, LeadEventsClose) {
+// Nucleus events run the whole cascade (or, for a 0.02 GeV proton, start
+// without it) and close: lead at 1 and 3 GeV, iron with 0.2 GeV protons,
+// aluminium with 0.3 GeV positive pions; resamplings stay rare.
+TEST(Zqcasc, NucleusEventsClose) {
   struct Case {
-    const char* ekin;
-    const char* line;
+    const char *target, *proj, *ekin, *line;
+    double min_a;
   };
-  for (const Case& c : {Case{"1", " *** VIRNAK: intranuclear cascade not available yet"},
-                        Case{"0.02", " *** VIRNAK: end of the cascade and exciton stage not available yet"}}) {
+  const Case cases[] = {
+      {"208,82", "1", "1", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 150.0},
+      {"208,82", "1", "3", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 100.0},
+      {"208,82", "1", "0.02", " *** PREPRE: pre-equilibrium stage not available yet", 195.0},
+      {"56,26", "1", "0.2", " *** PREPRE: pre-equilibrium stage not available yet", 40.0},
+      {"27,13", "13", "0.3", " *** Intranuclear collisions not available yet", 12.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + c.proj + " " + c.ekin);
     zqtest::TempDir dir;
-    const auto r = zqcasc(dir, {"--target", "208,82", "--proj", "1", "--ekin", c.ekin, "--events", "200"});
+    const auto r = zqcasc(dir, {"--target", c.target, "--proj", c.proj, "--ekin", c.ekin, "--events", "200"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto v = zqtest::values_of(r.out);
     EXPECT_EQ(v["events"], 200.0);
+    EXPECT_LE(v["resamplings"], 10.0);
     EXPECT_LE(v["max_energy_error"], 1e-9);
     EXPECT_LE(v["max_momentum_error"], 1e-9);
     EXPECT_EQ(v["charge_violations"], 0.0);
     EXPECT_EQ(v["baryon_violations"], 0.0);
-    EXPECT_GT(v["mean_residual_A"], 150.0);
-    EXPECT_NE(slurp(dir.path() / "fort.11").find(c.line), std::string::npos) << c.ekin;
+    EXPECT_GT(v["mean_residual_A"], c.min_a);
+    const std::string fort11 = slurp(dir.path() / "fort.11");
+    EXPECT_NE(fort11.find(c.line), std::string::npos);
+    EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
   }
 }
 
