@@ -69,18 +69,6 @@ void account(int kp, const Four& q, int sign, bool quantum) {
   if (quantum) b.icnucr += sign * PART.ich[kp], b.ibnucr += sign * PART.ibar[kp];
 }
 
-// The residual as the total minus both accounts.
-void residual_from_accounts() {
-  Resnuc& r = RESNUC;
-  const Cmblnc& b = CMBLNC;
-  r.pxres = b.pxttot - b.pxnucr - b.pxintr;
-  r.pyres = b.pyttot - b.pynucr - b.pyintr;
-  r.pzres = b.pzttot - b.pznucr - b.pzintr;
-  r.eres = b.ettot - b.eintr - b.enucr;
-  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
-  r.ptres = std::sqrt(r.ptres2);
-}
-
 // Boost of q: into the frame (gamma, eta) with sign -1, out of it with +1.
 void boost(double gam, const double eta[3], int sign, Four& q) {
   const double ep = eta[0] * q.x + eta[1] * q.y + eta[2] * q.z;
@@ -419,6 +407,17 @@ void residual_as_entry(const Block& k, double amnrnc) {
 }
 
 }  // namespace
+
+void residual_from_accounts() {
+  Resnuc& r = RESNUC;
+  const Cmblnc& b = CMBLNC;
+  r.pxres = b.pxttot - b.pxnucr - b.pxintr;
+  r.pyres = b.pyttot - b.pynucr - b.pyintr;
+  r.pzres = b.pzttot - b.pznucr - b.pzintr;
+  r.eres = b.ettot - b.eintr - b.enucr;
+  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
+  r.ptres = std::sqrt(r.ptres2);
+}
 
 void st2par(double wee) { move_live(true, wee); }
 void stnpar(double wee) { move_live(false, wee); }

@@ -26,4 +26,8 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri);
 // grown too large. ltrppd true: the event is resampled.
 void umofin(int ikpmx, bool& ltrppd);
 
+// RESNUC's four-momentum (pxres .. eres, ptres2, ptres) as the totals of
+// CMBLNC minus what has left in both accounts.
+void residual_from_accounts();
+
 }  // namespace zqora

@@ -47,17 +47,6 @@ void resample(VirnakState& s) {
   abandon_event(s);
 }
 
-void residual_from_accounts() {
-  Resnuc& r = RESNUC;
-  const Cmblnc& b = CMBLNC;
-  r.pxres = b.pxttot - b.pxnucr - b.pxintr;
-  r.pyres = b.pyttot - b.pynucr - b.pyintr;
-  r.pzres = b.pzttot - b.pznucr - b.pzintr;
-  r.eres = b.ettot - b.eintr - b.enucr;
-  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
-  r.ptres = std::sqrt(r.ptres2);
-}
-
 // 1.-2. Quantum numbers and masses of the residual.
 void residual_identity(VirnakState& s) {
   Resnuc& r = RESNUC;

@@ -369,14 +369,8 @@ bool hadron_inside(VirnakState& s, int kp, int family, double m) {
   Parnuc& p = PARNUC;
   const int k = s.ikpmx, ipt = CURRPT.iptcur;
   Resnuc& r = RESNUC;
-  const Cmblnc& b = CMBLNC;
   Nucge3& g = NUCGE3;
-  r.pxres = b.pxttot - b.pxnucr - b.pxintr;
-  r.pyres = b.pyttot - b.pynucr - b.pyintr;
-  r.pzres = b.pzttot - b.pznucr - b.pzintr;
-  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
-  r.ptres = std::sqrt(r.ptres2);
-  r.eres = b.ettot - b.eintr - b.enucr;
+  residual_from_accounts();
   s.umo2 = std::max(r.eres * r.eres - r.ptres2, 0.0);
   s.umo = std::sqrt(s.umo2);
   const int iaaft = static_cast<int>(std::lround(s.aaft));
