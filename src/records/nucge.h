@@ -34,6 +34,28 @@ struct Nucge3 {
   double amothr = 0, ekothr = 0, ekncln = 0;
   Array<double, 1, 6> sigmpr{}, sigmnu{};  // channel cross sections on protons and neutrons (mb)
   double sigmdc = 0;                       // decay rate (1/fm)
+  // The members the in-medium cross sections add.
+  double bfceff = 0, sk4par = 0;
+  double sigmat = 0, sigabp = 0, sigabn = 0, wllres = 0;
+  Array<double, 1, 4> sigsxp{}, sigsxn{};  // antikaon strangeness-exchange channels (mb)
+  Array<double, 1, 3> sigpab{}, signab{};
+  Array<double, 1, 2> fortot{};
+  Array<double, 1, 3> hcrfrm{};
+
+  // The channels by name: elastic, charge exchange, inelastic, absorption,
+  // strangeness exchange, annihilation, on a proton and on a neutron.
+  double& sigmpe() { return sigmpr[1]; }
+  double& sigmpc() { return sigmpr[2]; }
+  double& sigmpi() { return sigmpr[3]; }
+  double& sigmpa() { return sigmpr[4]; }
+  double& sigmps() { return sigmpr[5]; }
+  double& sigmph() { return sigmpr[6]; }
+  double& sigmne() { return sigmnu[1]; }
+  double& sigmnc() { return sigmnu[2]; }
+  double& sigmni() { return sigmnu[3]; }
+  double& sigmna() { return sigmnu[4]; }
+  double& sigmns() { return sigmnu[5]; }
+  double& sigmnh() { return sigmnu[6]; }
 };
 inline Nucge3 NUCGE3;
 
@@ -53,6 +75,19 @@ struct Nucge2 {
   double pxproj = 0, pyproj = 0, pzproj = 0;  // momentum inside the well
   double ecmsbg = -1e30, pcmsbg = -1e30;  // two-body frame of the current collision
   double vprwll = 0, ekewll = 0, pprwll = 0;  // potential, kinetic energy and momentum inside the well
+  // The members the in-medium cross sections add.
+  double sqrimp = 0, alphal = 0, omalhl = 0, radco2 = 0, radmax = 0;
+  double sigmap = 0, sigman = 0;  // total cross sections on a proton and a neutron (fm2)
+  double sigmaa = 0;
+  double r0traj = 0, r1traj = 0;
+  double sbused = 0, sbtot = 0, sbres = 0;  // opacities of the chord, the path and what remains
+  double radsig = 0;
+  double vprbim = 0;  // minus the potential energy of the turning or current bin
+  double potinc = 0, potout = 0;  // potential energies of the incoming and outgoing particles
+  Array<double, 1, 2> fexnuc{};   // factors of the majorants: like (or single) and unlike pair
+
+  double& habpar() { return alphal; }
+  double& sk3par() { return omalhl; }
 };
 inline Nucge2 NUCGE2;
 

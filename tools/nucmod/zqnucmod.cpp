@@ -305,17 +305,7 @@ void potential() {
 
 std::vector<int> g_ia, g_iz;
 
-// The slot of (a, z) in the two nuclide lists (elements up to Z = 100),
-// else the next extension slot.
-int slot_of(int a, int z, int& extension) {
-  const Isotop& s = ISOTOP;
-  if (z > 100) return 350 + ++extension;
-  for (int is = s.isondx(1, z); is >= 1 && is <= s.isondx(2, z); ++is)
-    if (s.isomnm[is] == a) return is;
-  for (int iq = s.isqndx(1, z); iq >= 1 && iq <= s.isqndx(2, z); ++iq)
-    if (s.isqmnm[iq] == a) return MXNATI + iq;
-  return 350 + ++extension;
-}
+int slot_of(int a, int z, int& extension) { return isotope_slot(a, z, extension); }
 
 // 1 when the stored level radii of both kinds do not decrease and lie on
 // bin edges (the last level of a kind may lie inside the last bin).

@@ -1,0 +1,327 @@
+// Test driver of the in-medium cross sections of the intranuclear cascade:
+// sets up as a run does (data files as the program finds them, main output
+// fort.11), builds the tables of one isotope and makes them current in
+// table set 2, sets at the bin of the collision radius what the transport
+// would, and prints one "name value" line per figure. Equal arguments give
+// equal lines. Not a program feature: built with the test suites only,
+// never installed.
+//
+//   zqincoll [--A A --Z Z] [--radius R] [--seed S] [--set NAME=VALUE ...] SUB
+//     --A 1 is one free nucleon (a proton unless --Z 0); the default is 12 6.
+//     --set gives an INCPOT or NUCFLG switch (0/1) or option word after
+//     the set-up.
+//   SUB:
+//     xs --code KP --ekin T [--fermi] [--calls N]
+//         sigfer for transport code KP (N calls, the last one printed); for
+//         a pion in direct mode also the absorption shares of the kind of
+//         the first struck nucleon (a proton when Z > 0).
+//     pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]
+//         pinusg at the collision bin's densities (or RP, RN) and the free
+//         pincsg total; with --scan the peaks of the total and of fpirbw.
+//     nn --proj KP --targ KT --ekin T
+//         sgnnim in the cascade and in the pre-equilibrium form.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cascade/inmedium.h"
+#include "intra/collision_point.h"
+#include "records/cmpisg.h"
+#include "records/incpot.h"
+#include "records/nucflg.h"
+#include "records/nucge.h"
+#include "records/paprop.h"
+#include "runtime/abort.h"
+#include "runtime/random.h"
+#include "runtime/units.h"
+#include "xsection/xsection.h"
+
+using namespace zqora;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zqincoll [--A A --Z Z] [--radius R] [--seed S] [--set NAME=VALUE ...]\n"
+    "                xs --code KP --ekin T [--fermi] [--calls N]\n"
+    "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
+    "              | nn --proj KP --targ KT --ekin T";
+
+struct Setting {
+  std::string name;
+  int value;
+};
+
+struct Options {
+  int a = 12, z = 6, seed = 1;
+  bool z_given = false;
+  double radius = 0;
+  std::vector<Setting> settings;
+  std::string sub;
+  int code = 0, targ = 0, calls = 1;
+  double ekin = -1;
+  bool fermi = false, have_rho = false, have_scan = false;
+  double rhop = 0, rhon = 0;
+  double t0 = 0, t1 = 0, dt = 0;
+};
+Options opt;
+
+void put(const std::string& name, double v) {
+  std::printf("%s %.15g\n", name.c_str(), v);
+  std::fflush(stdout);
+}
+
+// --- Switches that --set may give ---------------------------------------------
+
+struct Switch {
+  const char* name;
+  bool* flag;
+  int* word;
+};
+
+const std::vector<Switch>& switches() {
+  Incpot& p = INCPOT;
+  Nucflg& f = NUCFLG;
+  static const std::vector<Switch> list = {
+      {"lunrnf", &p.lunrnf, nullptr}, {"lftail", &p.lftail, nullptr},   {"lpreen", &p.lpreen, nullptr},
+      {"lncptf", &p.lncptf, nullptr}, {"lrhfla", &p.lrhfla, nullptr},   {"iflgnc", nullptr, &p.iflgnc},
+      {"nflgnc", nullptr, &p.nflgnc}, {"iflgft", nullptr, &p.iflgft},   {"nflgft", nullptr, &p.nflgft},
+      {"lrsrei", &f.lrsrei, nullptr}, {"lftcac", &f.lftcac, nullptr},   {"lftcur", &f.lftcur, nullptr},
+      {"lpreeq", &f.lpreeq, nullptr}, {"lqenly", &f.lqenly, nullptr},   {"iftflg", nullptr, &f.iftflg},
+      {"iftctf", nullptr, &f.iftctf}, {"irsrei", nullptr, &f.irsrei},   {"ialflg", nullptr, &f.ialflg}};
+  return list;
+}
+
+const Switch* find_switch(const std::string& name) {
+  for (const Switch& w : switches())
+    if (name == w.name) return &w;
+  return nullptr;
+}
+
+void apply_settings() {
+  for (const Setting& s : opt.settings) {
+    const Switch* w = find_switch(s.name);
+    if (w->flag) *w->flag = s.value == 1;
+    else *w->word = s.value;
+  }
+}
+
+// --- Sub-commands -----------------------------------------------------------------
+
+double momentum(int kp, double t) {
+  const double m = PAPROP.am[kp];
+  return std::sqrt(t * (t + 2 * m));
+}
+
+void xs() {
+  if (opt.code < -6 || opt.code > 64) {
+    const double none[1] = {0.0};
+    sigfer(opt.code, opt.ekin, 0.0, opt.fermi, none, none, 1, 1, false, false);
+    return;
+  }
+  const CollisionPoint c = set_collision_point(opt.code, opt.ekin, opt.radius);
+  const double p = momentum(opt.code, opt.ekin);
+  const int bin = c.bin > 0 ? c.bin : 1;
+  for (int i = 0; i < opt.calls; ++i)
+    sigfer(opt.code, opt.ekin, p, opt.fermi, c.rhop.data(), c.rhon.data(), bin, bin, false, false);
+  Nucge2& g2 = NUCGE2;
+  Nucge3& g3 = NUCGE3;
+  put("sigmap_fm2", g2.sigmap);
+  put("sigman_fm2", g2.sigman);
+  static const char* names[12] = {"sigmpe", "sigmpc", "sigmpi", "sigmpa", "sigmps", "sigmph",
+                                  "sigmne", "sigmnc", "sigmni", "sigmna", "sigmns", "sigmnh"};
+  for (int i = 1; i <= 6; ++i) put(std::string(names[i - 1]) + "_mb", g3.sigmpr[i]);
+  for (int i = 1; i <= 6; ++i) put(std::string(names[i + 5]) + "_mb", g3.sigmnu[i]);
+  for (int i = 1; i <= 4; ++i) put("sigsxp" + std::to_string(i) + "_mb", g3.sigsxp[i]);
+  for (int i = 1; i <= 4; ++i) put("sigsxn" + std::to_string(i) + "_mb", g3.sigsxn[i]);
+  put("sigmdc_fm-1", g3.sigmdc);
+  put("fexnuc1", g2.fexnuc[1]);
+  put("fexnuc2", g2.fexnuc[2]);
+  const SigferWindow w = sigfer_window();
+  put("ekemin_GeV", w.ekemin);
+  put("ekemax_GeV", w.ekemax);
+  put("pprmin_GeV", w.pprmin);
+  put("pprmax_GeV", w.pprmax);
+  const bool pion = opt.code == 13 || opt.code == 14 || opt.code == 23 || opt.code == 26;
+  if (!pion || opt.fermi) return;
+  const int j = CURRPT.ichcur > 0 ? 1 : 2;
+  int n = 0;
+  for (int l = 1; l <= 4; ++l)
+    for (int k = 1; k <= 2; ++k) put("sgabsr" + std::to_string(++n), CMPISG.sgabsr(j, k, l));
+}
+
+double free_total(double p) {
+  double parts[6];
+  const double al = p >= CMPISG.pmmpis ? std::log(p) : 0.0;
+  return pincsg(opt.code, opt.targ, p, al, parts);
+}
+
+double pin_at(double t, double rp, double rn, double* parts) {
+  return pinusg(opt.code, opt.targ, momentum(opt.code, t), t, t, rp, rn, 0.085, parts, 0.0, 0.0, opt.fermi);
+}
+
+void pin() {
+  const CollisionPoint c = set_collision_point(opt.code, opt.ekin > 0 ? opt.ekin : opt.t0, opt.radius);
+  double rp = opt.rhop, rn = opt.rhon;
+  if (!opt.have_rho) {
+    rp = c.bin > 0 ? c.rhop[c.bin - 1] : 0.0;
+    rn = c.bin > 0 ? c.rhon[c.bin - 1] : 0.0;
+  }
+  double parts[6];
+  if (opt.ekin >= 0) {
+    const double total = pin_at(opt.ekin, rp, rn, parts);
+    put("elastic_mb", parts[0]);
+    put("cx_mb", parts[1]);
+    put("inel_mb", parts[2]);
+    put("abs_mb", parts[3]);
+    put("total_mb", total);
+    put("free_total_mb", free_total(momentum(opt.code, opt.ekin)));
+  }
+  if (!opt.have_scan) return;
+  double peak_t = 0, peak = -1, bw_t = 0, bw = -1;
+  const int steps = static_cast<int>(std::floor((opt.t1 - opt.t0) / opt.dt + 1e-9));
+  for (int i = 0; i <= steps; ++i) {
+    const double t = opt.t0 + i * opt.dt;
+    const double s = pin_at(t, rp, rn, parts);
+    const double b = fpirbw(opt.code, opt.targ, momentum(opt.code, t), t, 1.0);
+    if (s > peak) peak = s, peak_t = t;
+    if (b > bw) bw = b, bw_t = t;
+  }
+  put("peak_ekin_GeV", peak_t);
+  put("peak_total_mb", peak);
+  put("fpirbw_peak_ekin_GeV", bw_t);
+  put("fpirbw_peak_mb", bw);
+}
+
+void nn() {
+  const double p = momentum(opt.code, opt.ekin);
+  put("sigma_mb", sgnnim(opt.code, opt.targ, opt.ekin, p, 0.0, 0.0, false));
+  put("sigma_preeq_mb", sgnnim(opt.code, opt.targ, opt.ekin, p, 0.0, 0.0, true));
+}
+
+void body() {
+  int inseed = 1;
+  rninit(inseed, opt.seed, 0, 0);
+  build_target(opt.a, opt.z);
+  apply_settings();
+  if (opt.sub == "xs") xs();
+  else if (opt.sub == "pin") pin();
+  else nn();
+}
+
+// --- Arguments ----------------------------------------------------------------------
+
+bool read_int(std::string_view s, long lo, long hi, int& v) {
+  if (s.empty() || s.size() > 11) return false;
+  char* end = nullptr;
+  const std::string t(s);
+  const long x = std::strtol(t.c_str(), &end, 10);
+  if (*end != '\0' || x < lo || x > hi) return false;
+  v = static_cast<int>(x);
+  return true;
+}
+
+bool read_real(std::string_view s, double lo, double hi, double& v) {
+  if (s.empty() || s.size() > 32) return false;
+  char* end = nullptr;
+  const std::string t(s);
+  v = std::strtod(t.c_str(), &end);
+  return *end == '\0' && std::isfinite(v) && v >= lo && v <= hi;
+}
+
+// "X,Y" or "X,Y,Z" of reals.
+bool read_list(std::string_view s, double* out, int n) {
+  for (int i = 0; i < n; ++i) {
+    const std::size_t c = s.find(',');
+    if ((i + 1 < n) == (c == std::string_view::npos)) return false;
+    if (!read_real(s.substr(0, c), -1e6, 1e6, out[i])) return false;
+    if (c != std::string_view::npos) s.remove_prefix(c + 1);
+  }
+  return true;
+}
+
+bool read_setting(std::string_view s) {
+  const std::size_t e = s.find('=');
+  if (e == std::string_view::npos || e == 0) return false;
+  Setting set{std::string(s.substr(0, e)), 0};
+  if (!read_int(s.substr(e + 1), -2147483647L, 2147483647L, set.value)) return false;
+  const Switch* w = find_switch(set.name);
+  if (!w || (w->flag && set.value != 0 && set.value != 1)) return false;
+  opt.settings.push_back(set);
+  return true;
+}
+
+bool global_option(std::string_view key, std::string_view val) {
+  if (key == "--A") return read_int(val, 1, 260, opt.a);
+  if (key == "--Z") return opt.z_given = read_int(val, 0, 120, opt.z);
+  if (key == "--radius") return read_real(val, 0.0, 50.0, opt.radius);
+  if (key == "--seed") return read_int(val, 1, 900000000, opt.seed);
+  if (key == "--set") return read_setting(val);
+  return false;
+}
+
+bool sub_option(std::string_view key, std::string_view val) {
+  const std::string& s = opt.sub;
+  if (key == "--ekin") return read_real(val, 0.0, 1e5, opt.ekin);
+  if (key == "--code" && s != "nn") return read_int(val, -1000, 1000, opt.code);
+  if (key == "--proj" && s == "nn") return read_int(val, 1, 8, opt.code);
+  if (key == "--targ" && s != "xs") return read_int(val, 1, 8, opt.targ);
+  if (key == "--calls" && s == "xs") return read_int(val, 1, 100000, opt.calls);
+  if (key == "--rho" && s == "pin") {
+    double r[2];
+    opt.have_rho = read_list(val, r, 2) && r[0] >= 0 && r[1] >= 0;
+    opt.rhop = r[0], opt.rhon = r[1];
+    return opt.have_rho;
+  }
+  if (key == "--scan" && s == "pin") {
+    double r[3];
+    opt.have_scan = read_list(val, r, 3) && r[0] > 0 && r[1] >= r[0] && r[2] > 0 && (r[1] - r[0]) / r[2] < 1e6;
+    opt.t0 = r[0], opt.t1 = r[1], opt.dt = r[2];
+    return opt.have_scan;
+  }
+  return false;
+}
+
+bool valid() {
+  if (opt.a == 1 && !opt.z_given) opt.z = 1;
+  if (opt.z > opt.a || (opt.a == 1 && opt.z > 1) || (opt.a > 1 && opt.z < 1)) return false;
+  const bool nucleon_targ = opt.targ == 1 || opt.targ == 8;
+  if (opt.sub == "xs") return opt.ekin >= 0;
+  if (opt.sub == "nn") return opt.ekin > 0 && (opt.code == 1 || opt.code == 8) && nucleon_targ;
+  const bool pion = opt.code == 13 || opt.code == 14 || opt.code == 23;
+  return pion && nucleon_targ && (opt.ekin > 0 || opt.have_scan);
+}
+
+bool parse(int argc, char** argv) {
+  int i = 1;
+  for (; i < argc && std::string_view(argv[i]).starts_with("--"); i += 2)
+    if (i + 1 >= argc || !global_option(argv[i], argv[i + 1])) return false;
+  if (i >= argc) return false;
+  opt.sub = argv[i++];
+  if (opt.sub != "xs" && opt.sub != "pin" && opt.sub != "nn") return false;
+  for (; i < argc; ++i) {
+    const std::string_view key = argv[i];
+    if (key == "--fermi" && opt.sub != "nn") {
+      opt.fermi = true;
+      continue;
+    }
+    if (i + 1 >= argc || !sub_option(key, argv[i + 1])) return false;
+    ++i;
+  }
+  return valid();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!parse(argc, argv)) {
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 1;
+  }
+  int status = run_program(body);
+  std::fflush(stdout);
+  if (!close_all_units()) status = 1;
+  return status;
+}
