@@ -1,7 +1,8 @@
 // Stand-in of the in-nucleus collision routines until they are built:
 // whatever the channel, the particle and its partner nucleon scatter
-// elastically, isotropically in their centre-of-mass frame, with exact
-// two-body kinematics and the table masses. The products take new list
+// elastically with exact two-body kinematics and the table masses,
+// isotropically in their centre-of-mass frame on a single nucleon, with
+// the momentum transfer of exp(-8 |t|) (GeV^-2) in a nucleus. The products take new list
 // slots at the collision point. In a nucleus a collision that would leave
 // a nucleon below the Fermi energy of its kind is refused; a performed one
 // opens a hole, and its products carry the Fermi energy and binding of
@@ -13,6 +14,7 @@
 
 #include "cascade/cascade.h"
 #include "cascade/intra_standin.h"
+#include "events/events.h"
 #include "records/nucflg.h"
 #include "records/nucgii.h"
 #include "records/nuclev.h"
@@ -144,10 +146,19 @@ void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, int& nprot, int& nn
                              (sys.e + std::sqrt(sys.x * sys.x + sys.y * sys.y + sys.z * sys.z)));
   const double s = w * w;
   const double ps = std::sqrt(std::max((s - (m1 + m2) * (m1 + m2)) * (s - (m1 - m2) * (m1 - m2)), 0.0)) / (2.0 * w);
-  double ux = 0, uy = 0, uz = 1;
-  raco(ux, uy, uz);
-  const Four q1 = from_cms({std::sqrt(ps * ps + m1 * m1), ps * ux, ps * uy, ps * uz}, sys, w);
-  Four q2{sys.e - q1.e, sys.x - q1.x, sys.y - q1.y, sys.z - q1.z};
+  Four q1, q2;
+  if (NUCFLG.lpntrg()) {
+    double ux = 0, uy = 0, uz = 1;
+    raco(ux, uy, uz);
+    q1 = from_cms({std::sqrt(ps * ps + m1 * m1), ps * ux, ps * uy, ps * uz}, sys, w);
+  } else {
+    // In a nucleus the scattering is forward-peaked about the particle's
+    // direction, as measured hadron-nucleon elastic scattering is.
+    FourMomentum a, b;
+    quasi_elastic_pair({sys.e, sys.x, sys.y, sys.z}, w, m1, m2, g.cximpc, g.cyimpc, g.czimpc, a, b);
+    q1 = {a.e, a.x, a.y, a.z};
+  }
+  q2 = {sys.e - q1.e, sys.x - q1.x, sys.y - q1.y, sys.z - q1.z};
   if (!NUCFLG.lpntrg()) {
     // The entrance collision is never refused (a slow projectile would look
     // for a partner for ever); a projectile at rest cannot scatter at all.

@@ -315,6 +315,17 @@ TEST_F(Virnak, CompleteFusionMakesTheCompoundNucleus) {
   EXPECT_NEAR(RESNUC.amnres + GENSTK.tvcms, CMBLNC.umoini, 1e-9);
 }
 
+// A proton held off by lead's Coulomb barrier fuses with it into A + 1.
+TEST_F(Virnak, BelowTheBarrierTheProjectileFuses) {
+  PAREVT.levprt = false;
+  run(1, 0.005, 208, 82);
+  EXPECT_EQ(RESNUC.ibres, 209);
+  EXPECT_EQ(RESNUC.icres, 83);
+  EXPECT_EQ(GENSTK.np, 0);
+  EXPECT_NEAR(RESNUC.amnres + GENSTK.tvcms, CMBLNC.umoini, 1e-9);
+  EXPECT_FALSE(CMBLNC.lresmp);
+}
+
 TEST_F(Virnak, PhotonModesInProportionToTheirWeights) {
   RESNUC.ibtar = 40, RESNUC.ichtar = 20;
   RESNUC.amntar = nuclear_mass(40, 20);
