@@ -229,6 +229,10 @@ void bimsel(int kproj, double tx, double ty, double tz, bool& /*lbchck*/, bool& 
   standin_note(said_nucleus,
                " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths, constant cross sections ***");
   publish_sphere();
+  // The projectile's well: the binding of its kind in the target.
+  const int kind = kproj == 1 ? 1 : kproj == 8 ? 2 : 3;
+  NUCGE3.bndnuc = NUCGE3.bndpot = NUCGEO.bnenrg(kind, CURRPT.iptcur);
+  NUCGE2.wllred = 1.0;
   if (kproj != 0 && PART.ich[kproj] > 0 && PARNUC.ekori < NUCGE3.clmbbr) {
     lblwbr = true;
     return;

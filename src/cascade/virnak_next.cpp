@@ -443,7 +443,14 @@ Step emit_now(VirnakState& s) {
   const int k = s.ikpmx;
   g.kprin = s.kpnuc;
   g.akprin = slot_mass(k);
-  p.pnucl[k] = std::sqrt(std::max(s.eknnuc * (s.eknnuc + 2.0 * g.akprin), 0.0));
+  // The momentum of the energy it leaves with, in its old direction.
+  const double pn = std::sqrt(std::max(s.eknnuc * (s.eknnuc + 2.0 * g.akprin), 0.0));
+  const double pc = std::sqrt(p.pxnucl[k] * p.pxnucl[k] + p.pynucl[k] * p.pynucl[k] + p.pznucl[k] * p.pznucl[k]);
+  if (pc > 0.0) {
+    const double f = pn / pc;
+    p.pxnucl[k] *= f, p.pynucl[k] *= f, p.pznucl[k] *= f;
+  }
+  p.pnucl[k] = pn;
   const int kp = s.kpnuc;
   emit_slot(s, k);
   Resnuc& r = RESNUC;

@@ -197,7 +197,8 @@ void emit_slot(VirnakState& s, int k) {
   g.kpart[i] = PART.kptoip[kp];
   g.plr[i] = p.pnucl[k];
   double cx = 0, cy = 0, cz = 1;
-  if (p.pnucl[k] > 0.0) cx = p.pxnucl[k] / p.pnucl[k], cy = p.pynucl[k] / p.pnucl[k], cz = p.pznucl[k] / p.pnucl[k];
+  const double pc = std::sqrt(p.pxnucl[k] * p.pxnucl[k] + p.pynucl[k] * p.pynucl[k] + p.pznucl[k] * p.pznucl[k]);
+  if (pc > 0.0) cx = p.pxnucl[k] / pc, cy = p.pynucl[k] / pc, cz = p.pznucl[k] / pc;
   else raco(cx, cy, cz);
   const double t = norm_deviation(cx, cy, cz);
   if (std::abs(t) > 2e-15) {
@@ -205,6 +206,8 @@ void emit_slot(VirnakState& s, int k) {
     cx *= f, cy *= f, cz *= f;
   }
   g.cxr[i] = cx, g.cyr[i] = cy, g.czr[i] = cz;
+  // The slot's momentum along that direction.
+  p.pxnucl[k] = g.plr[i] * cx, p.pynucl[k] = g.plr[i] * cy, p.pznucl[k] = g.plr[i] * cz;
   g.cxrpol[i] = 0.0, g.cyrpol[i] = g.czrpol[i] = 0.0;
   g.agesec[i] = 0.0;
   fixpol(i, p.kpori);
