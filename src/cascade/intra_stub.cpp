@@ -130,8 +130,12 @@ void partner_at(const double x[3]) {
   // One radial bin, where the nucleus has bins at all.
   NUCGE3.isfcol = NCSFTA.mcsfbn[ipt] >= 1 ? 1 : 0;
   NUCFLG.clear_channels();
-  // Ions collide through their own channel, every other hadron elastically.
-  if (PART.iptype[PART.kptoip[NUCGE3.kprin]] < -29) NUCFLG.ldeust = true;
+  // Ions and leptons collide through their own channels (a negative muon
+  // is absorbed), every hadron elastically.
+  const int kp = NUCGE3.kprin, family = PART.iptype[PART.kptoip[kp]];
+  if (family < -29) NUCFLG.ldeust = true;
+  else if (family == 0 && kp == 11) NUCFLG.labrst = true;
+  else if (family == 0) NUCFLG.llpsct = true;
   else NUCFLG.lelstc = true;
 }
 

@@ -104,7 +104,8 @@ TEST(KaskadEnds, EnergyBalanceClosesOnOneLine) {
     if (c.also) {
       const double rest = balance(r, "GeV particles escaping the system") + balance(r, "GeV missing") +
                           std::max(balance(r, "GeV residual excitation energy"), 0.0) +
-                          std::max(balance(r, "GeV low energy neutrons"), 0.0);
+                          std::max(balance(r, "GeV low energy neutrons"), 0.0) +
+                          std::max(balance(r, "GeV electro-magnetic showers"), 0.0);  // de-excitation photons
       EXPECT_NEAR(balance(r, c.line) + shared + rest, 0.2, 5e-6);  // rounded lines
       EXPECT_LT(std::fabs(balance(r, "GeV missing")), 0.03 * 0.2);
       EXPECT_NEAR(balance(r, "GeV particles below threshold"), 0.0, 1e-9);

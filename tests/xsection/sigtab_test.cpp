@@ -444,7 +444,8 @@ STOP
   EXPECT_GT(count("Total number of elastic interactions:"), 0);
   const std::size_t at = out.find("GeV missing");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_LT(std::fabs(std::stod(out.substr(out.rfind('\n', at) + 1, 13))), 0.01 * 10.0);
+  // Missing: the binding energy of the nucleons the nuclear interactions free.
+  EXPECT_LT(std::fabs(std::stod(out.substr(out.rfind('\n', at) + 1, 13))), 0.02 * 10.0);
   EXPECT_NE(out.find(" *****  Sigtab : material number  11 \"IRON    \"    *****"), std::string::npos);
   EXPECT_NE(out.find(" *** INTRANUCLEAR TRANSPORT: not available yet: straight paths, constant cross sections ***"),
             std::string::npos);
