@@ -336,6 +336,10 @@ bool deexcite_residual(VirnakState& s) {
     abandon_event(s);
     return false;
   }
+  // The size of the recoil momentum from its components, which the
+  // de-excitation leaves consistent with the recoil energy.
+  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
+  r.ptres = std::sqrt(r.ptres2);
   if (r.ibres == r.ibestr && r.icres == r.icestr && g.np == npestr && g.tvcms < 5e-16 &&
       r.tvestr >= 5e-16 * CMBLNC.ettot) {
     r.eres = r.amnres + r.ekres;
