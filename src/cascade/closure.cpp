@@ -497,6 +497,13 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
       set_rest(rr, pemit);
     }
   }
+  // A residual of one baryon that is no nucleon cannot be written out.
+  if (!k.lsprsd && RESNUC.ibres == 1 && (RESNUC.icres < 0 || RESNUC.icres > 1)) {
+    restore_block(k);
+    ltrppd = true;
+    if (iumtri != 0) CMBLNC.lresmp = true;
+    return;
+  }
   rescale(k, ikpmx, pemit, rr);
   if (k.lsprsd || RESNUC.ibres == 1) residual_as_entry(k, rr.amnrnc);
   ltrppd = false;

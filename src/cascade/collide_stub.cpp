@@ -101,9 +101,8 @@ void open_hole(int kn, int& nhole) {
 // refused) is absorbed on its partner: the nucleon becomes a particle
 // exciton, and the meson's energy and charge stay in the nucleus.
 void absorb_meson(int& ikpmx, int k1, int k2, int& icycl, int& nhole, int& nprot, int& nneut) {
-  const int q = PART.ich[k1] + PART.ich[k2];
   open_hole(k2, nhole);
-  if (q > 0) ++nprot;
+  if (PART.ich[k1] + PART.ich[k2] > 0) ++nprot;
   else ++nneut;
   if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = 0;
   ++icycl;
@@ -169,8 +168,15 @@ void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, int& nprot, int& nn
         annihilate(ikpmx, k2, sys, w, krflin, icycl, nhole);
         return;
       }
-      if (PART.ibar[k1] == 0) {
+      // A meson is absorbed only where the pair's charge makes a nucleon.
+      const int q = PART.ich[k1] + PART.ich[k2];
+      if (PART.ibar[k1] == 0 && q >= 0 && q <= 1) {
         absorb_meson(ikpmx, k1, k2, icycl, nhole, nprot, nneut);
+        return;
+      }
+      if (at_rest) {
+        // Another partner on a new entrance path.
+        ltrnxt = true;
         return;
       }
     }

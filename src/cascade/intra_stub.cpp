@@ -45,6 +45,7 @@ constexpr int kTrials = 10000;
 
 bool said = false, said_nucleus = false;
 int last_slot = 0;         // the slot of the last path
+int refusals = 0;          // refused entrance collisions in a row
 double last_ethres = 0.0;  // and its Coulomb escape threshold
 StandinNucleus sphere;
 int sphere_a = -1, sphere_z = -1;
@@ -224,6 +225,7 @@ void bimsel(int kproj, double tx, double ty, double tz, bool& /*lbchck*/, bool& 
   NUCGE3.opnopa = 1.0;
   NUCGE3.isfcol = 1;
   last_slot = 0;
+  refusals = 0;
   LBRCTR.angmom = 0.0;
   NUCPWI.lllact = 0;
   if (NUCFLG.lpntrg()) {
@@ -250,7 +252,12 @@ void bimnxt(bool& /*lbchck*/, bool& lblwbr) {
     NUCGE2.bimpct = 1e30;
     return;
   }
-  // The projectile's refused collision: a new entrance path.
+  // The projectile's refused collision: a new entrance path, at most 1000
+  // times in a row (then the event is given back).
+  if (++refusals > 1000) {
+    CMBLNC.lresmp = true;
+    return;
+  }
   const Nucge2& g = NUCGE2;
   enter(g.cximpc, g.cyimpc, g.czimpc);
 }

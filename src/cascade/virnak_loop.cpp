@@ -225,6 +225,10 @@ Next refused_collision(VirnakState& s) {
   s.lbchck = s.ltrhlp = false;
   if (s.lbimpc) bimnxt(s.lbchck, s.lblwbr);
   else nwinxt(s.lbchck, s.ltrhlp);
+  if (CMBLNC.lresmp) {
+    abandon_event(s);
+    return Next::done;
+  }
   const int ipt = CURRPT.iptcur;
   if (NUCGEO.ntargt[ipt] < 0) {
     prcnfg(s.icycl, s.nhole);
