@@ -13,6 +13,7 @@
 
 #include "cascade/cascade.h"
 #include "cascade/closure.h"
+#include "cascade/driver_fixture.h"
 #include "cascade/medium_fixture.h"
 #include "cascade/virnak_steps.h"
 #include "events/events.h"
@@ -46,55 +47,10 @@ namespace {
 using namespace zqora;
 using zqtest::abort_reason;
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 double mass(int kp) { return PART.am[kp]; }
 
-class CascadeEnd : public ::testing::Test {
+class CascadeEnd : public zqtest::DriverFixture {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zqora_cascend_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    unit_open(11, (dir_ / "out11").string(), OpenSpec{});
-    unit_open(15, (dir_ / "out15").string(), OpenSpec{});
-    load_nuclear_data();
-    static bool ready = false;
-    if (!ready) incini();
-    ready = true;
-    static const Parnuc parnuc{};
-    static const Nucgii nucgii{};
-    static const Nucgeo nucgeo{};
-    PARNUC = parnuc;
-    NUCGII = nucgii;
-    NUCGEO = nucgeo;
-    NUCFLG = Nucflg{};
-    NUCGE2 = Nucge2{};
-    NUCGE3 = Nucge3{};
-    CURRPT = Currpt{};
-    PAREVT = Parevt{};
-    virnak_state() = VirnakState{};
-    int seed = 1;
-    rninit(seed, 1, 0, 0);
-  }
-  void TearDown() override {
-    unit_close(11);
-    unit_close(15);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string unit(int u) {
-    unit_close(u);
-    const std::string s = slurp(dir_ / (u == 11 ? "out11" : "out15"));
-    unit_open(u, (dir_ / (u == 11 ? "out11" : "out15")).string(), OpenSpec{});
-    return s;
-  }
-
   // A proton of kinetic energy eke along +z on (a, z): the totals, the
   // residual with the projectile in it, an empty stack.
   static void interaction(double eke, int a, int z) {
@@ -187,7 +143,6 @@ class CascadeEnd : public ::testing::Test {
     EXPECT_NEAR(pz, b.pzttot, tol);
   }
 
-  std::filesystem::path dir_;
 };
 
 TEST_F(CascadeEnd, TwoLastParticlesMoveOutWithoutTheirPotential) {

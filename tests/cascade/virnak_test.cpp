@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cascade/cascade.h"
+#include "cascade/driver_fixture.h"
 #include "cascade/medium_fixture.h"
 #include "cascade/virnak_steps.h"
 #include "events/events.h"
@@ -45,64 +46,10 @@ namespace {
 using namespace zqora;
 using zqtest::abort_reason;
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zqtest::slurp_file;
 
-// The records the driver reads and writes back at their load state, the
-// nuclear data and the de-excitation set-up loaded, units 11 and 15 on
-// files of a fresh directory.
-class Virnak : public ::testing::Test {
+class Virnak : public zqtest::DriverFixture {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zqora_virnak_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    unit_open(11, (dir_ / "out11").string(), OpenSpec{});
-    unit_open(15, (dir_ / "out15").string(), OpenSpec{});
-    load_nuclear_data();
-    static bool ready = false;
-    if (!ready) incini();
-    ready = true;
-    static const Parnuc parnuc{};
-    static const Nucgii nucgii{};
-    static const Nucgeo nucgeo{};
-    PARNUC = parnuc;
-    NUCGII = nucgii;
-    NUCGEO = nucgeo;
-    NUCFLG = Nucflg{};
-    NUCGE2 = Nucge2{};
-    NUCGE3 = Nucge3{};
-    CURRPT = Currpt{};
-    PAREVT = Parevt{};
-    PHNCCM = Phnccm{};
-    IOPRCM = Ioprcm{};
-    TMPNUC = Tmpnuc{};
-    int seed = 1;
-    rninit(seed, 1, 0, 0);
-  }
-  void TearDown() override {
-    unit_close(11);
-    unit_close(15);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string unit15() {
-    unit_close(15);
-    const std::string s = slurp(dir_ / "out15");
-    unit_open(15, (dir_ / "out15").string(), OpenSpec{});
-    return s;
-  }
-  std::string unit11() {
-    unit_close(11);
-    const std::string s = slurp(dir_ / "out11");
-    unit_open(11, (dir_ / "out11").string(), OpenSpec{});
-    return s;
-  }
-
   // Projectile kproj of kinetic energy eke along +z on (a, z) at rest, as the
   // dispatcher sets the interaction up.
   static double set_interaction(int kproj, double eke, int a, int z) {
@@ -128,8 +75,6 @@ class Virnak : public ::testing::Test {
     const double p = set_interaction(kproj, eke, a, z);
     virnak(kproj, eke, p, cx, cy, cz, 1.0);
   }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(Virnak, HydrogenTakesTheCascadeAndEndsAfterOneCollision) {
@@ -574,7 +519,7 @@ TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
     EXPECT_EQ(v["pions_per_event"], c.pions);
     EXPECT_EQ(v["neutrons_per_event"], 0.0);
     EXPECT_EQ(v["mean_residual_A"], 0.0);
-    const std::string fort11 = slurp(dir.path() / "fort.11");
+    const std::string fort11 = slurp_file(dir.path() / "fort.11");
     EXPECT_EQ(fort11.find(" *** Ponfin:"), std::string::npos);
     EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
     EXPECT_EQ(zqcasc(dir, args).out, r.out) << c.proj;
@@ -609,7 +554,7 @@ TEST(Zqcasc, NucleusEventsClose) {
     EXPECT_EQ(v["charge_violations"], 0.0);
     EXPECT_EQ(v["baryon_violations"], 0.0);
     EXPECT_GT(v["mean_residual_A"], c.min_a);
-    const std::string fort11 = slurp(dir.path() / "fort.11");
+    const std::string fort11 = slurp_file(dir.path() / "fort.11");
     EXPECT_NE(fort11.find(c.line), std::string::npos);
     EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
   }
