@@ -14,6 +14,7 @@
 #include "cascade/setup.h"
 #include "cascade/struck.h"
 #include "cascade/unfold.h"
+#include "lead_target.h"
 #include "input/paprop.h"
 #include "nucmod/entrance.h"
 #include "nuclear/structure.h"
@@ -32,20 +33,6 @@
 namespace {
 
 using namespace zqora;
-
-void lead_current() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  blnk_reset(1 << 20);
-  load_nuclear_data();
-  incini();
-  derive_paprop();
-  int a = 208, z = 82, slot = 282;
-  wstoap(1, &a, &z, &slot, false, true, true, -15);
-  enter_target(a, z, slot);
-  zq64in(1, 0, 0, 0);
-}
 
 // Events of 20 collisions of one partner each, the partners alternating
 // in kind and cycling through the density bins.

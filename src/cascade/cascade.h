@@ -70,8 +70,9 @@ void bimsel(int kproj, double tx, double ty, double tz, bool& lbchck, bool& lblw
 // and any other particle on to its next collision.
 void bimnxt(bool& lbchck, bool& lblwbr);
 void nwinxt(bool& lbchck, bool& ltrhlp);
-// Start-inside set-up of the current particle.
-void stiopr();
+// Records the reaction-frame rotation and the given entry point of an ion
+// projectile in IOPRCM; kproj is not used (cascade/htncsw.cpp).
+void stiopr(int kproj = 0);
 // The absorption point of a photon (NUCGE3 kprin 7) in the current
 // nucleus, the radial bins weighted by brprot brneut rho_p^powpro
 // rho_n^powneu per unit volume, with the collision geometry, the local

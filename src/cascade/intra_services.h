@@ -1,7 +1,8 @@
 // Services of the intranuclear transport that the collision routines call
 // for each particle they place in the nucleus: Pauli factors of unlike
 // nucleon pairs, the Fermi-gas correlation function, correlation and
-// formation lengths. (The absorption-angle sampler cstabs is declared with
+// formation lengths, and the curved-path stepping of a track through the
+// radial bins. (The absorption-angle sampler cstabs is declared with
 // the nuclear medium, cascade/medium.h.)
 #pragma once
 
@@ -34,5 +35,43 @@ double frexal(int kpnuc, double rhonow, double rhocmp, bool lprcll);
 
 // Test-only: the routine-local state of rnccrr and rtaufr as at load.
 void reset_intra_services();
+
+// --- Curved paths through the radial bins --------------------------------
+// The track lives in LBRCTR (rotation to the trajectory plane, the given
+// point), NUCSFX (current point, lingng), NUCSFT (isfint, ibsfmn, ibsfmx)
+// and POTART (corrections of the stepwise potential). radsft points at the
+// bin radii R(0..mcsfbn); the other tables are passed along and not read.
+
+// One chord from the given point to the next bin edge: its length dcurbn
+// (fm), opacity sbbin and the decay part sdbin of it, for cross sections
+// sigmp0, sigmn0 (fm^2) and decay rate sigdc0 (1/fm); lstrtr: straight
+// line, no refraction.
+void sbcomp(double& dcurbn, double& sbbin, double& sdbin, const int& mrsfbn, const int& mvsfbn, const int& mcsfbn,
+            const int& nsfrht, const double& sigmp0, const double& sigmn0, const double& sigdc0,
+            const double* radsft, const double* rhosft, const double* rhisft, const double* vcosft,
+            const double* vposft, const bool& lstrtr);
+// The interaction point at opacity NUCGE2 sbused inside the last chord.
+void rscomp(const double& sbbin, const double& dcurbn);
+// The given point as the laboratory current point of NUCSFX; with lfinal
+// also stored into PARNUC slot ikpmx.
+void fscomp(const int& ikpmx, const bool& lfinal);
+// Inward: closest approach (or the reflecting edge), setting ibsfmn;
+// outward: the radius that turns the path back (1e30 when none), setting
+// ibsfmx. bimcal refracts and fills POTART, bimstr is the straight line.
+double bimcal(const int& mrsfbn, const int& mvsfbn, const int& mcsfbn, const double* radsft, const double* vcosft,
+              const double* vposft);
+double bimstr(const int& mrsfbn, const int& mvsfbn, const int& mcsfbn, const double* radsft, const double* vcosft,
+              const double* vposft);
+// The given point of a particle that starts inside, from PARNUC slot ikpmx.
+void couset(const int& ikpmx);
+// The trajectory plane (of the projectile when lfirst, else of slot ikpmx);
+// for the projectile also its state far away, the Coulomb strength, the
+// focusing factor bfcmax and NUCPWI bimmax. lmmdbr is not used.
+void rcfset(const bool& lfirst, const bool& lmmdbr, const int& ikpmx, double& bfcmax);
+// The projectile carried from far away to the radius where its tracking
+// starts (Coulomb orbit, or straight when neutral).
+void couini();
+// Test-only: the chord state of sbcomp as at load.
+void reset_soft_bin_state();
 
 }  // namespace zqora

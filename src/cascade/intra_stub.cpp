@@ -307,6 +307,4 @@ void nwinxt(bool& /*lbchck*/, bool& ltrhlp) {
   if (last_slot > 0) ltrhlp = leave_with_energy(last_slot, u, last_ethres);
 }
 
-void stiopr() {}
-
 }  // namespace zqora

@@ -43,9 +43,13 @@ void prusmp(int& iflag, int& ntent, int& isampl, double& uurnd, int nhole, const
             const Array<double, 1, 2>& amnaft, double& flammx,
             double aefref, double tveff, double ekfcnn, double& uumax, double uumin);
 
-// The exciton pre-equilibrium stage on the residual of RESNUC with the
-// exciton configuration (nneut, nprot particles, nhole holes, ncrhl
-// correlated holes, nneu0/npro0 before the last capture, icycl cycles).
+// The exciton pre-equilibrium stage of one cascade event, on the residual
+// nucleus of RESNUC with nneut excited neutrons, nprot excited protons and
+// nhole holes (nneu0, npro0 the particle numbers at the start of the
+// current configuration). Emits neutrons and protons onto GENSTK with
+// weight wee and leaves the lighter, cooler residual in RESNUC (excitation
+// in GENSTK tvcms); nhole and icycl come back as the final hole number and
+// cycle count. ncrhl is not used.
 void prepre(double& wee, int& nneut, int& nprot, int& nhole, int& ncrhl, int& nneu0, int& npro0, int& icycl);
 
 }  // namespace zqora

@@ -21,6 +21,7 @@
 #include "input/preproc.h"
 #include "records/blnkcm.h"
 #include "records/blntmp.h"
+#include "records/clsccm.h"
 #include "records/beamcm.h"
 #include "records/brprhv.h"
 #include "records/cmelds.h"
@@ -226,6 +227,10 @@ void reset_input_state_for_tests() {
     OPPHCM = fresh;
   }
   CSMCRY = Csmcry{};
+  {
+    static const Clsccm fresh{};  // its GENSTK maps are too large for a temporary
+    CLSCCM = fresh;
+  }
   ATNUCM = Atnucm{};
   ATNUCH = Atnuch{};
   // A fresh, zero-filled work area: every run places its tables from the

@@ -163,4 +163,15 @@ void fnunev(int& ismpln);
 // The 1/x envelope 1/(x G) (ln(x)/G with lgprim), G into gxfact.
 double fgxnun(double xgfunc);
 
+// --- Channel cross sections (NUINFO) ---------------------------------------
+// Cross sections of neutrino kproj at energy entrno (laboratory energy when
+// llabfr, otherwise sqrt(s)) on a free proton and neutron: ktarg 1 or 8 one
+// target, negative both (sgnunc cleared first); icccur 1 charged current,
+// 0 neutral current, negative both; idint negative every switched-on
+// channel, 1 quasi-elastic, 2 resonance, 3 deep-inelastic, 4 charm, 5
+// deep-inelastic and charm. The eight channel values per target go to
+// NUINFO (times 1e11); sgnunc[0] (proton) and sgnunc[1] (neutron) return
+// their sums.
+void nixsst(int kproj, int ktarg, int icccur, int idint, double entrno, bool llabfr, double* sgnunc);
+
 }  // namespace zqora

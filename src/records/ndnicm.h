@@ -8,12 +8,13 @@
 namespace zqora {
 
 constexpr int MXNDNI = 100;  // capacity of the start buffer
+constexpr int MXNDTD = 10;   // tau decay products
 
 struct Ndnicm {
   int ncdcsc = 0;                      // number of products
   int ndnitr = 0;                      // target nucleon code
-  Array<int, 1, MXNDNI> kncdcs{};      // generator code of each product
-  Array<int, 1, MXNDNI> irndni{};      // tag (0 for neutrino products)
+  Array<int, 0, MXNDNI> kncdcs{};      // generator code of each product (0: the decaying nucleon)
+  Array<int, 0, MXNDNI> irndni{};      // tag (0 for neutrino products)
   Array<double, 0, MXNDNI> etndni{};   // total energy
   Array<double, 0, MXNDNI> amndni{};   // mass
   Array<double, 0, MXNDNI> pxndni{};   // momentum
@@ -25,6 +26,17 @@ struct Ndnicm {
   // The members the cascade driver adds.
   int nuclid = 0;        // neutrino event code (-1: events from outside)
   bool lnditp = false;   // an external event is stored for the cascade start
+  // The members of the outside events and the decay start.
+  Array<double, 1, MXNDTD> etnitd{};  // tau decay products: energy (tau rest frame)
+  Array<double, 1, MXNDTD> pxnitd{};  // and momentum, z along the tau
+  Array<double, 1, MXNDTD> pynitd{};
+  Array<double, 1, MXNDTD> pznitd{};
+  Array<int, 1, MXNDTD> knitdc{};     // their generator codes
+  int nnitdc = 0;                     // number of tau decay products
+  bool lnitdc = false;                // tau decay products are present
+  bool lndixg = false;                // the outside generator replaces the file
+  int jntpcl = 0;                     // number of the stored event in its file or batch
+  int nuproj = 0;                     // cleared by the decay start; not read
 };
 inline Ndnicm NDNICM;
 

@@ -5,6 +5,7 @@ namespace zqora {
 
 struct Nucpwi {
   int lllact = 0;  // 0 when an entering nucleon is below the barrier
+  double bimmax = 0;  // largest impact parameter that can reach the nucleus (fm)
 };
 inline Nucpwi NUCPWI;
 

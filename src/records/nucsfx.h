@@ -14,9 +14,13 @@ struct Nucsfx {
   double asfhlf = 0;  // half the diffuseness
   double rcursf = 0, rpcrsf = 0;  // cached positions
   Array<double, 1, 21> rhisfx{};
-  // The members the cascade driver adds: the point where the current track
-  // meets the surface (rcursf its radius).
+  // The current track in the radial bins: laboratory position and
+  // direction, total energy, momentum and potential energy of the bin
+  // (E + V constant along a path), and whether it moves inwards.
   double xcursf = 0, ycursf = 0, zcursf = 0;
+  double ucursf = 0, vcursf = 0, wcursf = 1;
+  double ecursf = 0, pcursf = 0, vpcrsf = 0;
+  bool lingng = false;
 };
 inline Nucsfx NUCSFX;
 

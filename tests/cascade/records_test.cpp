@@ -108,7 +108,8 @@ TEST(NuclearRecords, OptionsAndConstants) {
   EXPECT_EQ(f.iftflg, -305310000);
   EXPECT_TRUE(f.lpreeq && f.lpnrho[1] && f.lpnrho[2]);
   EXPECT_EQ(Pntrsn{}.kpprsv[2], -10000);
-  EXPECT_EQ(Chnglb{}.issmnm, 2001);
+  static const Chnglb g{};
+  EXPECT_EQ(g.issmnm, 2001);
   EXPECT_EQ(Frbkcm{}.nbufbk, 500);
 }
 

@@ -144,7 +144,7 @@ TEST_F(Virnak, StartKindOnNuclei) {
   }
   const std::string out = unit11();
   EXPECT_EQ(out.find(" *** VIRNAK:"), std::string::npos);
-  EXPECT_NE(out.find(" *** PREPRE: pre-equilibrium stage not available yet"), std::string::npos);
+  EXPECT_NE(out.find(" *** INTRANUCLEAR TRANSPORT: not available yet: straight paths"), std::string::npos);
 }
 
 // A 0.02 GeV nucleon on calcium-40 is absorbed without cascade: with the
@@ -376,6 +376,7 @@ TEST_F(Virnak, AfterACollisionInANucleus) {
   const int ievpre = NUCGE3.ievpre;
   EXPECT_FALSE(after_collision(s));
   EXPECT_EQ(NUCGE3.ievpre, ievpre - 1);
+  c.nsclsc = 1;  // the pass that ran moved it on; the next one runs again
   EXPECT_FALSE(after_collision(s));
   EXPECT_EQ(NUCGE3.ievpre, ievpre - 1);
   c = Clsccm{};
@@ -537,8 +538,8 @@ TEST(Zqcasc, NucleusEventsClose) {
   const Case cases[] = {
       {"208,82", "1", "1", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 150.0},
       {"208,82", "1", "3", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 100.0},
-      {"208,82", "1", "0.02", " *** PREPRE: pre-equilibrium stage not available yet", 195.0},
-      {"56,26", "1", "0.2", " *** PREPRE: pre-equilibrium stage not available yet", 40.0},
+      {"208,82", "1", "0.02", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 195.0},
+      {"56,26", "1", "0.2", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 40.0},
       {"27,13", "13", "0.3", " *** Intranuclear collisions not available yet", 12.0},
   };
   for (const Case& c : cases) {

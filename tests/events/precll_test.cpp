@@ -1,12 +1,13 @@
 // The second dispatcher on single nuclei: the exchange of an ion heavier
 // than its target and the way back to the laboratory, the ion model choice
 // after it, the equal-mass exchange, the photon without photonuclear cross
-// section and the special entries that have no source yet.
+// section and the special entries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "cascade/encoded_entries.h"
 #include "events/events.h"
 #include "nuclear/nuclear.h"
 #include "records/beamcm.h"
@@ -209,34 +210,45 @@ TEST_F(Precll, PhotonWithoutCrossSectionComesBackUnchanged) {
   EXPECT_DOUBLE_EQ(GENSTK.wei[1], 0.25);
 }
 
-// Neutrinos go through nutrev, which encodes the channel selector; there is
-// no outside neutrino source and no decay inside a nucleus yet.
+// Neutrinos go through nutrev, which encodes the channel selector, to the
+// neutrino event source; decay codes go to the bound-nucleon decay. Each
+// case ends there: a material without isotopes, no nu-tape file and no
+// outside generator, a decay that does not keep the charge.
 TEST_F(Precll, SpecialEntriesReachTheirSources) {
   struct Case {
     const char* what;
     int code;
     bool through_nutrev;
-    const char* routine;
-    const char* reason;
+    const char* routine;  // empty for a stop
+    const char* reason;   // the abort's reason or the stop text
   };
   const Case cases[] = {
-      {"nu_mu through nutrev", 27, true, "NUSCTI", "NO EXTERNAL NEUTRINO SOURCE"},
-      {"encoded neutrino code", 271011, false, "NUSCTI", "NO EXTERNAL NEUTRINO SOURCE"},
-      {"decay inside a nucleus", 312500000, false, "NCDCYI", "NOT AVAILABLE"},
+      {"nu_mu through nutrev", 27, true, "", "NUSCTI_8000"},
+      {"events from outside", 270000 - 1, false, "", " STOP:NUSCTI-NO-EVENT"},
+      {"decay inside a nucleus", 2 * 312500000 + 4 * 6250000 + 23 * 125000, false, "NCDCYI", "STOP:NCDCYI-ICH"},
       {"a proton is no neutrino", 1, true, "NUTREV", "STOP:NUTREV-NOT-A-NEUTRINO"},
   };
   BEAMCM.nucdbm = 1011;
+  ZQXMAT.ztar[kScratch] = 0;
+  ZQXMAT.mssnum[kScratch] = 0;
+  ZQXMAT.rho[kScratch] = 1.0;
+  nuscti_reset();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     try {
       if (c.through_nutrev) nutrev(c.code, 1.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, -kScratch);
       else precll(c.code, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, kScratch);
-      ADD_FAILURE() << "no abort";
+      ADD_FAILURE() << "no stop";
     } catch (const RunAborted& e) {
       EXPECT_EQ(e.routine(), c.routine);
       EXPECT_EQ(e.reason(), c.reason);
+    } catch (const RunStopped& e) {
+      EXPECT_STREQ(c.routine, "");
+      EXPECT_EQ(e.text(), c.reason);
     }
   }
+  ncdcyr();
+  nuscti_reset();
   BEAMCM = Beamcm{};
 }
 

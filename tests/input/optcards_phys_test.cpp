@@ -75,6 +75,10 @@ TEST_F(OptCards, PhysicsSwitchOptions) {
   run(phycrd, "PHYSICS", {1}, "COALESCE");
   EXPECT_TRUE(CLSCCM.lclscn && CLSCCM.laclsc);
   EXPECT_EQ(CLSCCM.ndclsc, 1);
+  CLSCCM.ndclsc = 100;
+  run(phycrd, "PHYSICS", {0}, "COALESCE");  // 0 leaves it on, and on sets ndclsc again
+  EXPECT_TRUE(CLSCCM.lclscn);
+  EXPECT_EQ(CLSCCM.ndclsc, 1);
   run(phycrd, "PHYSICS", {1}, "CHARMDEC");
   EXPECT_FALSE(PAREVT.lchdcy);
   run(phycrd, "PHYSICS", {-2}, "CHARMDEC");

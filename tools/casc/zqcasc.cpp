@@ -10,15 +10,24 @@
 // give equal lines.
 //
 //   zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S]
+//   zqcasc --preeq --residual A,Z --excitation E --excitons NN,NP,NH [--events N] [--seed S]
+//
+// The second form hands a residual at rest with excitation E (GeV) and
+// NN excited neutrons, NP excited protons and NH holes straight to the
+// exciton stage (preeq_mode.cpp); the starts inside the nucleus are the
+// modes of zqcasc_starts.cpp (--nutape, --ncdcy).
 //
 // Built with the test suites only; not installed.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "casc/preeq_mode.h"
+#include "casc/starts.h"
 #include "events/events.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
@@ -37,7 +46,9 @@ namespace {
 
 using namespace zqora;
 
-constexpr const char* kUsage = "usage: zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S]";
+constexpr const char* kUsage =
+    "usage: zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S]\n"
+    "       zqcasc --preeq --residual A,Z --excitation E --excitons NN,NP,NH [--events N] [--seed S]";
 constexpr int kMaxResamples = 1000;
 
 struct Options {
@@ -46,6 +57,8 @@ struct Options {
   int events = 1000, seed = 1;
 };
 Options opt;
+bool preeq = false;
+PreeqOptions popt;
 bool too_many_resamples = false;
 
 bool read_int(std::string_view s, int& v) {
@@ -71,7 +84,55 @@ bool read_projectile(std::string_view s) {
          PART.kptoip[opt.proj] != 0;
 }
 
+// "a,b" or "a,b,c" into the given integers.
+bool read_ints(std::string_view s, std::initializer_list<int*> out) {
+  std::size_t k = 0;
+  for (int* v : out) {
+    const std::size_t c = ++k < out.size() ? s.find(',') : std::string_view::npos;
+    if (k < out.size() && c == std::string_view::npos) return false;
+    if (!read_int(s.substr(0, c), *v)) return false;
+    s = c == std::string_view::npos ? std::string_view{} : s.substr(c + 1);
+  }
+  return true;
+}
+
+bool read_real(std::string_view s, double& v) {
+  char* end = nullptr;
+  const std::string t(s);
+  v = std::strtod(t.c_str(), &end);
+  return !t.empty() && *end == '\0' && std::isfinite(v) && v >= 0.0;
+}
+
+bool parse_preeq(int argc, char** argv) {
+  bool residual = false, excitation = false, excitons = false;
+  PreeqOptions& p = popt;
+  for (int i = 2; i < argc; i += 2) {
+    const std::string_view key = argv[i];
+    if (i + 1 >= argc) return false;
+    const std::string_view val = argv[i + 1];
+    if (key == "--residual") {
+      residual = read_ints(val, {&p.a, &p.z}) && p.a >= 1 && p.a <= 260 && p.z >= 0 && p.z <= p.a;
+      if (!residual) return false;
+    } else if (key == "--excitation") {
+      excitation = read_real(val, p.excitation) && p.excitation <= 1.0;
+      if (!excitation) return false;
+    } else if (key == "--excitons") {
+      excitons = read_ints(val, {&p.nn, &p.np, &p.nh}) && p.nn >= 0 && p.np >= 0 && p.nh >= 0 &&
+                 p.nn + p.np + p.nh <= 100;
+      if (!excitons) return false;
+    } else if (key == "--events") {
+      if (!read_int(val, p.events) || p.events < 1) return false;
+    } else if (key == "--seed") {
+      if (!read_int(val, opt.seed)) return false;
+    } else {
+      return false;
+    }
+  }
+  return residual && excitation && excitons;
+}
+
 bool parse(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "--preeq") return preeq = parse_preeq(argc, argv);
   bool target = false, proj = false, ekin = false;
   for (int i = 1; i < argc; i += 2) {
     const std::string_view key = argv[i];
@@ -209,6 +270,10 @@ void report(const Tally& t) {
 
 void body() {
   set_up();
+  if (preeq) {
+    run_preeq(popt);
+    return;
+  }
   Tally t;
   const double p = projectile_momentum();
   for (int ev = 0; ev < opt.events; ++ev) {
@@ -236,13 +301,14 @@ void body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!parse(argc, argv)) {
-    std::fprintf(stderr, "%s\n", kUsage);
+  const bool starts = starts_named(argc, argv);
+  if (!(starts ? starts_parse(argc, argv) : parse(argc, argv))) {
+    std::fprintf(stderr, "%s\n", starts ? starts_usage() : kUsage);
     return 1;
   }
   trapfpe();
   f_setsig();
-  int status = run_program(body);
+  int status = run_program(starts ? starts_body : body);
   std::fflush(stdout);
   if (!zqora::close_all_units()) status = 1;
   if (too_many_resamples) status = 1;

@@ -11,6 +11,8 @@
 //   zqevap --stage chain --A A --Z Z --U U [--J2 2J] [--events N] [--seed S]
 //   zqevap --stage gamma --A A --Z Z --U U [--events N] [--seed S]
 //   zqevap --stage full --A A --Z Z --U U [--events N] [--seed S]
+//   zqevap --stage coalesce --A A --Z Z --U U --protons P --neutrons N [--T T]
+//          [--radius R] [--final 0|1] [--events N] [--seed S]
 //   zqevap --print-tables
 //
 // Built with the test suites only; not installed.
@@ -22,12 +24,20 @@
 #include <string_view>
 
 #include "deexcite/breakup.h"
+#include "coalesce_event.h"
 #include "deexcite/deexcite.h"
 #include "deexcite/evaporation.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "events/events.h"
+#include "records/clsccm.h"
 #include "records/cmblnc.h"
+#include "records/cmcycl.h"
+#include "records/currpt.h"
+#include "records/nucge.h"
+#include "records/nucgii.h"
+#include "records/parnuc.h"
+#include "records/part.h"
 #include "records/evaprd.h"
 #include "records/fheavy.h"
 #include "records/frbkcm.h"
@@ -39,19 +49,22 @@
 #include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "runtime/variates.h"
 
 namespace {
 
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqevap --stage breakup|barrier|chain|gamma|full --A A --Z Z --U U [--J2 2J] [--events N] [--seed S] | zqevap "
-    "--print-tables";
+    "usage: zqevap --stage breakup|barrier|chain|gamma|full|coalesce --A A --Z Z --U U [--J2 2J] [--protons P --neutrons N "
+    "[--T T] [--radius R] [--final 0|1]] [--events N] [--seed S] | zqevap --print-tables";
 
 struct Options {
-  bool tables = false, barrier = false, chain = false, gamma = false, full = false;
+  bool tables = false, barrier = false, chain = false, gamma = false, full = false, coalesce = false;
   int a = 0, z = 0, events = 10000, seed = 1, j2 = -1;
   double u = 0.0;
+  int protons = -1, neutrons = -1, final = 1;
+  double temperature = 10.0, radius = -1.0;
 };
 Options opt;
 
@@ -82,7 +95,8 @@ bool parse(int argc, char** argv) {
       opt.chain = std::string_view(val) == "chain";
       opt.gamma = std::string_view(val) == "gamma";
       opt.full = std::string_view(val) == "full";
-      ok = stage = opt.barrier || opt.chain || opt.gamma || opt.full || std::string_view(val) == "breakup";
+      opt.coalesce = std::string_view(val) == "coalesce";
+      ok = stage = opt.barrier || opt.chain || opt.gamma || opt.full || opt.coalesce || std::string_view(val) == "breakup";
     }
     else if (key == "--A") ok = a = parse_int(val, opt.a);
     else if (key == "--Z") ok = z = parse_int(val, opt.z);
@@ -90,9 +104,15 @@ bool parse(int argc, char** argv) {
     else if (key == "--events") ok = parse_int(val, opt.events) && opt.events >= 1;
     else if (key == "--seed") ok = parse_int(val, opt.seed);
     else if (key == "--J2") ok = parse_int(val, opt.j2) && opt.j2 >= 0 && opt.j2 <= 400;
+    else if (key == "--protons") ok = parse_int(val, opt.protons) && opt.protons >= 0 && opt.protons <= 60;
+    else if (key == "--neutrons") ok = parse_int(val, opt.neutrons) && opt.neutrons >= 0 && opt.neutrons <= 60;
+    else if (key == "--T") ok = parse_real(val, opt.temperature) && opt.temperature > 0.0;
+    else if (key == "--radius") ok = parse_real(val, opt.radius) && opt.radius > 0.0;
+    else if (key == "--final") ok = parse_int(val, opt.final) && (opt.final == 0 || opt.final == 1);
     else ok = false;
     if (!ok) return false;
   }
+  if (opt.coalesce && (opt.protons < 0 || opt.neutrons < 0)) return false;
   return stage && a && z && u;
 }
 
@@ -523,6 +543,65 @@ void full_stage() {
   closing_lines(t.resamplings, t.energy_error, t.momentum_error, t.charge, t.baryon, n, seconds);
 }
 
+// The coalescence stage: a proton on (A, Z) left P protons and N neutrons
+// on GENSTK and a residual of excitation U at rest; clscst then runs on
+// them and its result is checked against the totals.
+struct CoalTally {
+  long events = 0, resamplings = 0, like = 0, charge = 0, baryon = 0;
+  long kinds[4] = {};  // deuterons, tritons, helium-3, alphas
+  double energy_error = 0.0, momentum_error = 0.0;
+};
+
+// GENSTK plus the residual against the totals of the event.
+void check_coalesce(CoalTally& t) {
+  const Cmblnc& b = CMBLNC;
+  const CoalesceSums s = stack_and_residual();
+  for (int kp = 1; kp <= GENSTK.np; ++kp) {
+    const int k = PART.iptokp[GENSTK.kpart[kp]];
+    if (k <= -3 && k >= -6) ++t.kinds[-3 - k];
+    if (k == -1 || k == -2) ++t.like;
+  }
+  t.energy_error = std::max(t.energy_error, std::fabs(s.e - b.ettot) / b.ettot);
+  const double dp = std::sqrt((s.px - b.pxttot) * (s.px - b.pxttot) + (s.py - b.pyttot) * (s.py - b.pyttot) +
+                              (s.pz - b.pzttot) * (s.pz - b.pzttot));
+  t.momentum_error = std::max(t.momentum_error, dp / b.ettot);
+  t.charge += s.z != opt.z + 1;
+  t.baryon += s.a != opt.a + 1;
+}
+
+void coalesce_stage() {
+  set_up_stage();
+  if (opt.a < 1 || opt.z < 0 || opt.a + 1 - opt.protons - opt.neutrons < 1 || opt.z + 1 - opt.protons < 0)
+    zqabrt("ZQEVAP", "NO SUCH NUCLEUS");
+  Clsccm& c = CLSCCM;
+  c.lclscn = c.laclsc = true;
+  c.ndclsc = 1;
+  PARNUC.kpori = 1, PARNUC.ibori = 1;
+  CURRPT.iptcur = 2, CURRPT.ichcur = opt.z;
+  const double radius = opt.radius > 0.0 ? opt.radius : 1.12 * std::cbrt(static_cast<double>(opt.a));
+  CoalTally t;
+  const auto start = std::chrono::steady_clock::now();
+  for (int ev = 1; ev <= opt.events; ++ev) {
+    for (;;) {
+      coalesce_event({opt.a, opt.z, opt.protons, opt.neutrons, opt.u, opt.temperature, radius});
+      clscst(1.0, opt.final);
+      if (!CMBLNC.lresmp) break;
+      ++t.resamplings;
+    }
+    check_coalesce(t);
+    ++t.events;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double n = static_cast<double>(t.events);
+  line("events", t.events);
+  line("deuterons", t.kinds[0] / n);
+  line("tritons", t.kinds[1] / n);
+  line("helium3", t.kinds[2] / n);
+  line("alphas", t.kinds[3] / n);
+  line("like_nucleon_clusters", t.like);
+  closing_lines(t.resamplings, t.energy_error, t.momentum_error, t.charge, t.baryon, n, seconds);
+}
+
 void body() {
   cmsppr();
   if (opt.tables) print_tables();
@@ -530,6 +609,7 @@ void body() {
   else if (opt.chain) chain_stage();
   else if (opt.gamma) gamma_stage();
   else if (opt.full) full_stage();
+  else if (opt.coalesce) coalesce_stage();
   else breakup_stage();
 }
 

@@ -13,18 +13,69 @@
 //       length of 1e5 pi+ of 1 GeV/c with a generator time of 2 fm/c, and
 //       the mean absorption cosines of 1e5 pi+ and pi0 of 0.1 GeV on a
 //       proton-neutron pair (first outgoing nucleon a proton).
+//
+//   zqintra path --A A --Z Z --code KP --ekin T --b B [--uniform] [--v0 V]
+//                [--straight] [--seed S]
+//       the run's nuclear set-up and the isotope (A, Z) made current in
+//       table set 2 with the potential tables of particle KP of T GeV;
+//       --uniform replaces them by a sharp sphere of radius 1.12 A^(1/3) fm
+//       (20 equal bins, 20 more of potential 0 out to twice the radius,
+//       0.16 nucleons/fm^3, potential minus Fermi energy minus 0.008 GeV,
+//       or V with --v0, no Coulomb). The projectile along +x with impact
+//       parameter B along +y enters as the projectile entry brings it in
+//       and is stepped chord by chord (straight with --straight) until it
+//       moves outwards beyond the potential bins: path, turning radius,
+//       deflection and the drifts of E + V and of the angular momentum.
+//
+//   zqintra coulomb --A A --Z Z --code KP --ekin T --b B [--seed S]
+//       the same set-up; the projectile along +z with impact parameter B
+//       along +x brought to its entry point; the Coulomb strength, entry
+//       radius, focusing factor, largest impact parameter and how well the
+//       entry point lies on the orbit.
+//
+//   zqintra glauber --A A --Z Z --code KP --plab P --events N [--uniform]
+//                   [--length L] [--seed S]
+//       N Glauber configurations of projectile KP (a transport code) of
+//       momentum P GeV/c on the nucleus (A, Z), as tools/intra/glauber_probe.h
+//       builds them (--uniform: uniform proton and neutron densities inside
+//       the table radius; --length: the Glauber length at entry, L fm, in
+//       place of the projectile's own): the means of the hit nucleons, of
+//       the collision points found and of their expected number along the
+//       straight path, the sea pairs and their flavours, the clusters
+//       removed, the valence clusters short of mass, and the counts of
+//       configurations that break the x sum, the list counts or the
+//       cluster thresholds.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include <algorithm>
+#include <numbers>
+#include <vector>
+
 #include "cascade/intra_services.h"
 #include "cascade/medium.h"
 #include "input/paprop.h"
+#include "intra/collision_point.h"
+#include "intra/projectile.h"
+#include "nucmod/entrance.h"
+#include "records/blnkcm.h"
+#include "records/lbrctr.h"
+#include "records/ncsfta.h"
+#include "records/nucflg.h"
 #include "records/nucge.h"
+#include "records/nucgeo.h"
+#include "records/nuclev.h"
+#include "records/nucpot.h"
+#include "records/nucpwi.h"
+#include "records/nucsft.h"
+#include "records/nucsfx.h"
 #include "records/paprop.h"
 #include "records/parnuc.h"
+#include "records/part.h"
+#include "records/potart.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
 
@@ -73,8 +124,186 @@ void funcs() {
   put("cstabs_mean_pizero", mean_cstabs(23));
 }
 
+// --- path and coulomb -------------------------------------------------------
+
+struct Options {
+  int a = 0, z = 0, code = 0;
+  double ekin = -1, b = -1, v0 = 0;
+  bool uniform = false, straight = false, have_v0 = false;
+};
+Options opt;
+
+constexpr double kHbarc = 0.197327053;  // GeV fm
+
+// The bin radii the stepping is handed: the stored table of set 2, or the
+// sharp sphere of --uniform.
+std::vector<double> g_radii;
+
+// A run's nuclear set-up up to the isotope tables, then (A, Z) stored and
+// made current in table set 2 with the potential tables of the projectile.
+void set_up_nucleus() {
+  build_target(opt.a, opt.z);
+  dflgft();
+  projectile_tables(opt.code, opt.ekin);
+  const int nc = NCSFTA.mcsfbn[2];
+  const double* r = &BLNKCM.gmstor(NCSFTA.isfrat[2]);
+  g_radii.assign(r, r + nc + 1);
+}
+
+// --uniform: a sharp sphere of radius 1.12 A^(1/3) fm in 20 equal bins,
+// 20 more bins of potential 0 out to twice the radius.
+void make_uniform() {
+  constexpr int kInside = 20, kAll = 40;
+  constexpr double kRho = 0.16, kBinding = 0.008;
+  const double big_r = 1.12 * std::cbrt(static_cast<double>(opt.a));
+  Ncsfta& t = NCSFTA;
+  t.mrsfbn[2] = t.mvsfbn[2] = kInside;
+  t.mcsfbn[2] = kAll;
+  g_radii.assign(kAll + 1, 0.0);
+  for (int k = 0; k <= kAll; ++k) g_radii[k] = big_r * k / kInside;
+  const int kind = PART.iich[opt.code] > 0 ? 1 : 2;
+  const double share[2] = {static_cast<double>(opt.z) / opt.a, static_cast<double>(opt.a - opt.z) / opt.a};
+  const double pf = kHbarc * std::cbrt(3.0 * std::numbers::pi * std::numbers::pi * kRho * share[kind - 1]);
+  const double m = PART.am[opt.code];
+  const double tf = std::sqrt(pf * pf + m * m) - m;
+  const double u = opt.have_v0 ? opt.v0 : -(tf + kBinding);
+  Nucpot& p = NUCPOT;
+  p.rhoeff = {};
+  p.vptbpr = {};
+  p.rdbnmd = {};
+  for (int k = 1; k <= kInside; ++k) {
+    p.vptbpr[k] = u;
+    p.rhoeff(k, 1) = kRho * share[0];
+    p.rhoeff(k, 2) = kRho * share[1];
+  }
+  p.vptbpr[0] = u;
+  for (int k = 1; k <= kAll; ++k) p.rdbnmd[k] = 0.5 * (g_radii[k - 1] + g_radii[k]);
+  p.vprnuc = u, p.bnddff = 0.0, p.radeff = big_r;
+  Nucsft& f = NUCSFT;
+  f.ravpot[2] = big_r;
+  f.zvpcou[2] = f.vcoumx[2] = f.v0ccou[2] = 0.0;
+  NUCGEO.radtot[2] = big_r;
+  for (int k = 1; k <= 2; ++k) {
+    NUCLEV.rusnuc(k, 2) = big_r;
+    f.bnvpsf(k, 2) = NUCGEO.bnenrg(k, 2) = kBinding;
+  }
+  NUCGEO.bnenrg(3, 2) = kBinding;
+}
+
+double angle_deg(const double (&u)[3], const double (&v)[3]) {
+  const double cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2], cz = u[0] * v[1] - u[1] * v[0];
+  return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) * 180.0 /
+         std::numbers::pi;
+}
+
+// The figures of one path, gathered chord by chord.
+struct PathFigures {
+  int chords = 0, reflections = 0;
+  double path = 0, closest = 1e30, energy_drift = 0, angmom_drift = 0;
+};
+
+// One sbcomp call and what it tells of the path.
+void step(PathFigures& f, double e0) {
+  const Ncsfta& t = NCSFTA;
+  const Lbrctr& b = LBRCTR;
+  const int bin = NUCSFT.isfint;
+  const bool inward = NUCSFX.lingng;
+  const double l_before = b.angmom;
+  double dcurbn = 0, sbbin = 0, sdbin = 0;
+  const double zero = 0.0;
+  const bool lstrtr = opt.straight;
+  const double* r = g_radii.data();
+  sbcomp(dcurbn, sbbin, sdbin, t.mrsfbn[2], t.mvsfbn[2], t.mcsfbn[2], t.nsfrht[2], zero, zero, zero, r, r, r, r, r,
+         lstrtr);
+  if (NUCSFT.isfint == bin) ++f.reflections;
+  f.closest = std::min(f.closest, b.rgiven);
+  if (dcurbn > 0.0) {
+    ++f.chords;
+    if (NUCGE3.isfcol <= t.mvsfbn[2]) f.path += dcurbn;
+    if (inward && !NUCSFX.lingng && NUCSFT.isfint != bin) f.closest = std::min(f.closest, b.angmom / NUCSFX.pcursf);
+  }
+  f.energy_drift = std::max(f.energy_drift, std::abs(b.egiven + b.vgiven - e0) / e0);
+  if (b.angmom > 0.0 && b.angmom == l_before)
+    f.angmom_drift = std::max(f.angmom_drift, std::abs(b.rgiven * b.pphgvn - b.angmom) / b.angmom);
+}
+
+void path() {
+  int inseed = 1;
+  rninit(inseed, g_seed, 0, 0);
+  set_up_nucleus();
+  if (opt.uniform) make_uniform();
+  aim_projectile({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, opt.b);
+  double bfcmax = 0;
+  rcfset(true, false, 0, bfcmax);
+  couini();
+  reset_track_corrections();
+  const Ncsfta& t = NCSFTA;
+  const double* r = g_radii.data();
+  if (opt.straight)
+    NUCGE2.bimptr = bimstr(t.mrsfbn[2], t.mvsfbn[2], t.mcsfbn[2], r, r, r);
+  else
+    NUCGE2.bimptr = bimcal(t.mrsfbn[2], t.mvsfbn[2], t.mcsfbn[2], r, r, r);
+  const Lbrctr& b = LBRCTR;
+  const double e0 = b.egiven + b.vgiven;
+  const double m = PART.am[opt.code];
+  const double u0[3] = {NUCSFX.ucursf, NUCSFX.vcursf, NUCSFX.wcursf};
+  PathFigures f;
+  f.closest = b.rgiven;
+  constexpr int kMostCalls = 100000;
+  int calls = 0;
+  do {
+    step(f, e0);
+    if (++calls > kMostCalls) zqabrt("ZQINTR", "PATH DOES NOT LEAVE");
+  } while (NUCSFX.lingng || NUCSFT.isfint <= t.mvsfbn[2]);
+  fscomp(1, false);
+  const double u1[3] = {NUCSFX.ucursf, NUCSFX.vcursf, NUCSFX.wcursf};
+  const double e1 = e0 - NUCPOT.vptbpr[1];
+  put("radius_fm", g_radii[t.mvsfbn[2]]);
+  put("b_fm", opt.b);
+  put("p_out_GeV", b.ppat00);
+  put("p_in_GeV", std::sqrt(std::max((e1 - m) * (e1 + m), 0.0)));
+  put("chords", f.chords);
+  put("reflections", f.reflections);
+  put("path_fm", f.path);
+  put("closest_approach_fm", f.closest);
+  put("deflection_deg", angle_deg(u0, u1));
+  put("max_energy_drift", f.energy_drift);
+  put("max_angmom_drift", f.angmom_drift);
+}
+
+void coulomb() {
+  int inseed = 1;
+  rninit(inseed, g_seed, 0, 0);
+  set_up_nucleus();
+  aim_projectile({0.0, 0.0, 1.0}, {1.0, 0.0, 0.0}, opt.b);
+  double bfcmax = 0;
+  rcfset(true, false, 0, bfcmax);
+  couini();
+  const Lbrctr& b = LBRCTR;
+  const Nucsfx& x = NUCSFX;
+  const double p2 = b.pgiven * b.pgiven;
+  const double rx = x.xcursf, ry = x.ycursf, rz = x.zcursf;
+  const double px = x.pcursf * x.ucursf, py = x.pcursf * x.vcursf, pz = x.pcursf * x.wcursf;
+  const double lx = ry * pz - rz * py - b.angmom * b.uangmo;
+  const double ly = rz * px - rx * pz - b.angmom * b.vangmo;
+  const double lz = rx * py - ry * px - b.angmom * b.wangmo;
+  put("coulpt_GeVfm", b.coulpt);
+  put("rgiven_fm", b.rgiven);
+  put("bfcmax", bfcmax);
+  put("bimmax_fm", NUCPWI.bimmax);
+  const double orbit = std::abs(b.pprgvn * b.pprgvn + b.pphgvn * b.pphgvn - p2);
+  put("orbit_error", p2 > 0.0 ? orbit / p2 : orbit);
+  put("angmom_error", b.angmom > 0.0 ? std::sqrt(lx * lx + ly * ly + lz * lz) / b.angmom : 0.0);
+}
+
+constexpr const char* kUsage =
+    "usage: zqintra funcs [--seed S]\n"
+    "       zqintra path --A A --Z Z --code KP --ekin T --b B [--uniform] [--v0 V] [--straight] [--seed S]\n"
+    "       zqintra coulomb --A A --Z Z --code KP --ekin T --b B [--seed S]\n"
+    "       zqintra glauber --A A --Z Z --code KP --plab P --events N [--uniform] [--length L] [--seed S]\n";
+
 int usage() {
-  std::fputs("usage: zqintra funcs [--seed S]\n", stderr);
+  std::fputs(kUsage, stderr);
   return 1;
 }
 
@@ -88,16 +317,77 @@ bool parse_seed(std::string_view text) {
   return true;
 }
 
+bool parse_int(std::string_view text, int lo, int hi, int& out) {
+  if (text.empty() || text.size() > 9) return false;
+  const std::string s(text);
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool parse_real(std::string_view text, double lo, double hi, double& out) {
+  if (text.empty() || text.size() > 40) return false;
+  const std::string s(text);
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// The options of path (coulomb: no --uniform, --v0, --straight).
+bool parse_track(int argc, char** argv, bool is_path) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view key = argv[i];
+    if (is_path && key == "--uniform") {
+      opt.uniform = true;
+      continue;
+    }
+    if (is_path && key == "--straight") {
+      opt.straight = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const std::string_view val = argv[++i];
+    bool ok = false;
+    if (key == "--A") ok = parse_int(val, 2, 300, opt.a);
+    else if (key == "--Z") ok = parse_int(val, 1, 120, opt.z);
+    else if (key == "--code") ok = parse_int(val, -6, 64, opt.code);
+    else if (key == "--ekin") ok = parse_real(val, 1e-6, 1e4, opt.ekin);
+    else if (key == "--b") ok = parse_real(val, 0.0, 1e3, opt.b);
+    else if (key == "--seed") ok = parse_seed(val);
+    else if (is_path && key == "--v0") ok = opt.have_v0 = parse_real(val, -1.0, 1.0, opt.v0);
+    if (!ok) return false;
+  }
+  const bool known = opt.code == 1 || opt.code == 8 || opt.code == 13 || opt.code == 14 || opt.code == 23;
+  return opt.a > 0 && opt.z > 0 && opt.z < opt.a && known && opt.ekin > 0 && opt.b >= 0;
+}
+
 }  // namespace
 
+int glauber_command(int argc, char** argv);
+
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string_view(argv[1]) != "funcs") return usage();
-  if (argc == 4 && std::string_view(argv[2]) == "--seed") {
-    if (!parse_seed(argv[3])) return usage();
-  } else if (argc != 2) {
+  if (argc >= 2 && std::string_view(argv[1]) == "glauber") return glauber_command(argc - 2, argv + 2);
+  if (argc < 2) return usage();
+  const std::string_view cmd = argv[1];
+  void (*run)() = nullptr;
+  if (cmd == "funcs") {
+    run = funcs;
+    if (argc == 4 && std::string_view(argv[2]) == "--seed") {
+      if (!parse_seed(argv[3])) return usage();
+    } else if (argc != 2) {
+      return usage();
+    }
+  } else if (cmd == "path" || cmd == "coulomb") {
+    if (!parse_track(argc, argv, cmd == "path")) return usage();
+    run = cmd == "path" ? path : coulomb;
+  } else {
     return usage();
   }
-  const int status = run_program(funcs);
+  const int status = run_program(run);
   std::fflush(stdout);
   return status;
 }
