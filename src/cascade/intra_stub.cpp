@@ -75,6 +75,11 @@ void publish_sphere() {
   g.radtot[ipt] = s.radius;
   g.rhoave[ipt] = s.rhop + s.rhon;
   g.ekfave[ipt] = r.ibtar > 0 ? (r.ichtar * s.efp + (r.ibtar - r.ichtar) * s.efn) / r.ibtar : 0.0;
+  g.pfrave[ipt] = r.ibtar > 0 ? (r.ichtar * s.pfp + (r.ibtar - r.ichtar) * s.pfn) / r.ibtar : 0.0;
+  g.rhocen[ipt] = g.rhoave[ipt];
+  g.ekfcen(1, ipt) = s.efp, g.ekfcen(2, ipt) = s.efn;
+  g.pfrcen(1, ipt) = s.pfp, g.pfrcen(2, ipt) = s.pfn;
+  g.ekfpro[ipt] = g.ekfave[ipt], g.pfrpro[ipt] = g.pfrave[ipt];
   NUCSFT.ravpot[ipt] = s.radius;
   NUCSFT.zvpcou[ipt] = r.ichtar;
   NUCSFT.vcousv[ipt] = 0.0014399651731164017 * r.ichtar / s.radius;
