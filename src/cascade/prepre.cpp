@@ -339,7 +339,9 @@ void pass_medium(PrepreState& s) {
 void kind_medium(PrepreState& s) {
   const int t = ipt();
   s.iemiss = 3 - s.jemiss;
+  // Each kind starts from the counts of the pass, their sum with them.
   s.npart = s.n0part;
+  s.nptot = s.npart[1] + s.npart[2];
   s.rhonow = s.rhonuc[1] + s.rhonuc[2];
   s.rhohrd = (s.rhonow + NUCGEO.rhoave[t]) / 2.0;
   if (s.lnucts) {
