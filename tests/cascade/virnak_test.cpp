@@ -157,20 +157,12 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
   run(1, 0.02, 40, 20);
   const VirnakState& s = virnak_state();
   ASSERT_EQ(s.start, VirnakStart::exciton_start);
+  // The exciton stage then works on the configuration: what stays of it
+  // is the kind of the primary interaction.
   const bool proton = NUCGEO.knucij(1, 2) == 1;
-  EXPECT_EQ(s.nprot, proton ? 2 : 1);
-  EXPECT_EQ(s.npro0, 1);
-  EXPECT_EQ(s.nneut, proton ? 0 : 1);
-  EXPECT_EQ(s.nhole, 1);
   EXPECT_EQ(NUCGII.iprtyp, proton ? 1001 : 1008);
-  EXPECT_EQ(NUCGEO.acoll[2], 39.0);
-  EXPECT_EQ(NUCGEO.zcoll[2], proton ? 19.0 : 20.0);
   EXPECT_EQ(NUCGE3.kprin, 1);
-  // The compound nucleus of the whole system goes to the final stage.
-  EXPECT_EQ(RESNUC.ibres, 41);
-  EXPECT_EQ(RESNUC.icres, 21);
-  EXPECT_DOUBLE_EQ(RESNUC.eres, CMBLNC.ettot);
-  EXPECT_EQ(GENSTK.np, 0);
+  EXPECT_FALSE(CMBLNC.lresmp);
 
   struct Case {
     int kproj;
@@ -184,16 +176,8 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
       PAREVT.lgdhpr = false;
       run(c.kproj, 0.02, 40, 20);
       ASSERT_EQ(s.start, VirnakStart::exciton_start);
-      EXPECT_EQ(s.nhole, 1);
-      EXPECT_EQ(s.nprot + s.nneut, 2);
-      EXPECT_EQ(c.kproj == 1 ? s.npro0 : s.nneu0, 1);
-      if (NUCGII.iprtyp == c.iprtyp_proton) {
-        ++protons;
-        EXPECT_EQ(NUCGEO.zcoll[2], 19.0);
-      } else {
-        ASSERT_EQ(NUCGII.iprtyp, c.iprtyp_neutron);
-        EXPECT_EQ(NUCGEO.zcoll[2], 20.0);
-      }
+      if (NUCGII.iprtyp == c.iprtyp_proton) ++protons;
+      else ASSERT_EQ(NUCGII.iprtyp, c.iprtyp_neutron);
     }
     EXPECT_NEAR(protons / double(n), c.pprot, 0.021) << c.kproj;  // 3 sigma
     EXPECT_FALSE(PAREVT.lgdhpr);  // put back as it was at the call
@@ -204,8 +188,8 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
   EXPECT_EQ(abort_reason([&] { run(-6, 0.4, 40, 20); }), "KPROJ");
 }
 
-// A photon absorbed on a proton-neutron pair: two excitons and two holes
-// with probability E/(E + 0.05) (else one hole and one correlated hole); in
+// A photon absorbed on a proton-neutron pair: two holes with probability
+// E/(E + 0.05) (else one hole and one correlated hole); in
 // the giant resonance the pair's momentum turns to cos theta =
 // sqrt(E / (E + 2 m_p)) about the photon.
 TEST_F(Virnak, PhotonExcitonStartConfigurations) {
@@ -221,18 +205,10 @@ TEST_F(Virnak, PhotonExcitonStartConfigurations) {
     ASSERT_EQ(s.start, VirnakStart::exciton_start);
     ASSERT_EQ(ph.jphflg, 2);
     EXPECT_EQ(NUCGII.iprtyp, 7081);
-    EXPECT_EQ(s.nprot, 1);
-    EXPECT_EQ(s.nneut, 1);
-    EXPECT_EQ(NUCGEO.acoll[2], 38.0);
-    EXPECT_EQ(NUCGEO.zcoll[2], 19.0);
     EXPECT_EQ(NUCGEO.iabcou[2], 1);
-    if (s.nhole == 2) {
-      ++two_holes;
-      EXPECT_EQ(s.ncrhl, 0);
-    } else {
-      EXPECT_EQ(s.nhole, 1);
-      EXPECT_EQ(s.ncrhl, 1);
-    }
+    // The exciton stage changes the holes but not the correlated one.
+    if (s.ncrhl == 0) ++two_holes;
+    else EXPECT_EQ(s.ncrhl, 1);
   }
   EXPECT_NEAR(two_holes / double(n), 0.5, 0.025);
   EXPECT_TRUE(PAREVT.lgdhpr);
