@@ -7,8 +7,8 @@
 // a nucleon below the Fermi energy of its kind is refused; a performed one
 // opens a hole, and its products carry the Fermi energy and binding of
 // their kind; a meson or antinucleon that cannot scatter (at rest, or its
-// collision would be refused) is absorbed on its partner or annihilates
-// with it into two pions. The main output says so once.
+// collision would be refused) is absorbed on two nucleons or annihilates
+// with its partner into two pions. The main output says so once.
 #include <algorithm>
 #include <cmath>
 
@@ -98,14 +98,26 @@ void open_hole(int kn, int& nhole) {
 }
 
 // A meson that cannot scatter (at rest, or its collision would be
-// refused) is absorbed on its partner: the nucleon becomes a particle
-// exciton, and the meson's energy and charge stay in the nucleus.
-void absorb_meson(int& ikpmx, int k1, int k2, int& icycl, int& nhole, int& nprot, int& nneut) {
+// refused) is absorbed on its partner and a second active nucleon: two
+// holes, two particle excitons carrying the charge of the three, the
+// meson's energy left in the nucleus. False when no second nucleon makes
+// the charge fit.
+bool absorb_meson(int& ikpmx, int k1, int k2, int& icycl, int& nhole, int& nprot, int& nneut) {
+  const int ipt = CURRPT.iptcur;
+  const Nuclev& l = NUCLEV;
+  int k3 = l.nacnuc(1, ipt) >= l.nacnuc(2, ipt) ? 1 : 8;
+  auto charge = [&](int k) { return PART.ich[k1] + PART.ich[k2] + PART.ich[k]; };
+  auto active = [&](int k) { return l.nacnuc(k == 1 ? 1 : 2, ipt) - (k == k2 ? 1 : 0) > 0; };
+  if (charge(k3) < 0 || charge(k3) > 2 || !active(k3)) k3 = k3 == 1 ? 8 : 1;
+  const int q = charge(k3);
+  if (q < 0 || q > 2 || !active(k3)) return false;
   open_hole(k2, nhole);
-  if (PART.ich[k1] + PART.ich[k2] > 0) ++nprot;
-  else ++nneut;
+  open_hole(k3, nhole);
+  nprot += q;
+  nneut += 2 - q;
   if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = 0;
-  ++icycl;
+  icycl += 2;
+  return true;
 }
 
 // An antinucleon that cannot scatter annihilates with its partner into two
@@ -168,12 +180,7 @@ void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, int& nprot, int& nn
         annihilate(ikpmx, k2, sys, w, krflin, icycl, nhole);
         return;
       }
-      // A meson is absorbed only where the pair's charge makes a nucleon.
-      const int q = PART.ich[k1] + PART.ich[k2];
-      if (PART.ibar[k1] == 0 && q >= 0 && q <= 1) {
-        absorb_meson(ikpmx, k1, k2, icycl, nhole, nprot, nneut);
-        return;
-      }
+      if (PART.ibar[k1] == 0 && absorb_meson(ikpmx, k1, k2, icycl, nhole, nprot, nneut)) return;
       if (at_rest) {
         // Another partner on a new entrance path.
         ltrnxt = true;
