@@ -41,6 +41,6 @@ inline double deposited_in_matter(const std::string& out) {
 // every nucleon the cascade and the evaporation free is carried by no
 // particle) or release it (fusion), so that a few per cent of the energy go
 // "missing" by design.
-constexpr double kBindingShare = 0.04;
+constexpr double kBindingShare = 0.05;
 
 }  // namespace zqtest

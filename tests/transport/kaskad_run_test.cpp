@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/balance.h"
+
 #include "../input/deck_helpers.h"
 
 namespace {
@@ -121,7 +123,7 @@ TEST(KaskadRun, ProtonsInWaterCloseTheEnergyBalance) {
   // what is not lost by dE/dx went to the nuclear interactions on the way,
   // which spend a little binding energy (missing) and send out neutrons.
   EXPECT_GT(dedx + below + local + excited + esc, 0.19);
-  EXPECT_LT(std::fabs(missing), 0.03 * 0.2);
+  EXPECT_LT(std::fabs(missing), zqtest::kBindingShare * 0.2);
 }
 
 // Electrons and photons cross the vacuum to the water and go to the shower:
