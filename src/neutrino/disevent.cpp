@@ -12,6 +12,7 @@
 #include "chain/chainkin.h"
 #include "events/hadnuc.h"
 #include "neutrino/dis_internal.h"
+#include "neutrino/frames.h"
 #include "neutrino/neutrino.h"
 #include "records/chncmm.h"
 #include "records/cmblnc.h"
@@ -186,22 +187,14 @@ void copy_hadrons(int nhad) {
   }
 }
 
-// Pure boost of (e, p) by gamma and eta = gamma * velocity.
-void boost(double gam, const double (&eta)[3], double& e, double& px, double& py, double& pz) {
-  const double ep = eta[0] * px + eta[1] * py + eta[2] * pz;
-  const double h = e + ep / (gam + 1.0);
-  e = gam * e + ep;
-  px += eta[0] * h, py += eta[1] * h, pz += eta[2] * h;
-}
-
 // The resonances of the event and the hadrons from the hadronic rest frame
 // to the lepton-nucleon centre of mass; the hadrons appended to NDNICM.
 void boost_and_append(int nhad, double gam, const double (&eta)[3]) {
   Cmsres& c = CMSRES;
-  for (int k = c.nres0 + 1; k <= c.nres; ++k) boost(gam, eta, c.her[k], c.pxr[k], c.pyr[k], c.pzr[k]);
+  for (int k = c.nres0 + 1; k <= c.nres; ++k) lorentz_boost(gam, eta, c.her[k], c.pxr[k], c.pyr[k], c.pzr[k]);
   Nucpar& u = NUCPAR;
   for (int j = 1; j <= nhad; ++j) {
-    boost(gam, eta, u.hepnu[j], u.pxnu[j], u.pynu[j], u.pznu[j]);
+    lorentz_boost(gam, eta, u.hepnu[j], u.pxnu[j], u.pynu[j], u.pznu[j]);
     append(u.nrenu[j], u.ichnnu(3, j), u.hepnu[j], u.amnu[j], u.pxnu[j], u.pynu[j], u.pznu[j]);
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "neutrino/frames.h"
 #include "neutrino/neutrino.h"
 #include "records/likncm.h"
 #include "records/ndnicm.h"
@@ -33,47 +34,14 @@ double sigch[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
 // back in the centre of mass.
 void store_two_body() {
   const Likncm& l = LIKNCM;
-  Ndnicm& d = NDNICM;
-  const double cth = 1.0 - l.omcslk;
-  const double sth = std::sqrt(std::max(l.omcslk * (1.0 + cth), 0.0));
-  double sfe = 0.0, cfe = 0.0;
-  sfecfe(sfe, cfe);
-  const double p[3] = {l.pcmolk * sth * cfe, l.pcmolk * sth * sfe, l.pcmolk * cth};
-  d.ncdcsc = 2;
-  d.kncdcs[1] = l.kllikn;
-  d.kncdcs[2] = l.kblikn;
-  d.irndni[1] = d.irndni[2] = 0;
-  d.etndni[1] = l.ecmlik;
-  d.etndni[2] = l.umlikn - l.ecmlik;
-  d.amndni[1] = PART.am[l.kllikn];
-  d.amndni[2] = PART.am[l.kblikn];
-  d.pxndni[1] = p[0], d.pyndni[1] = p[1], d.pzndni[1] = p[2];
-  d.pxndni[2] = -p[0], d.pyndni[2] = -p[1], d.pzndni[2] = -p[2];
+  back_to_back(l.kllikn, PART.am[l.kllikn], l.ecmlik, l.kblikn, PART.am[l.kblikn], l.umlikn - l.ecmlik, l.pcmolk,
+               l.omcslk);
 }
 
 // From the frame with z along the lepton to the caller's frame.
 void rotate_products(double txi, double tyi, double tzi) {
   Ndnicm& d = NDNICM;
-  const double st2 = txi * txi + tyi * tyi;
-  if (st2 <= 2.5e-31) {
-    for (int k = 1; k <= d.ncdcsc; ++k) d.pzndni[k] *= tzi;
-    return;
-  }
-  const double st = std::sqrt(st2), cf = txi / st, sf = tyi / st;
-  for (int k = 1; k <= d.ncdcsc; ++k) {
-    const double px = d.pxndni[k], py = d.pyndni[k], pz = d.pzndni[k];
-    d.pxndni[k] = tzi * cf * px - sf * py + txi * pz;
-    d.pyndni[k] = tzi * sf * px + cf * py + tyi * pz;
-    d.pzndni[k] = tzi * pz - st * px;
-  }
-}
-
-// The boost of (e, p) by gamma, eta (eta the velocity times gamma).
-void boost(double gam, const double* eta, double& e, double* p) {
-  const double ep = eta[0] * p[0] + eta[1] * p[1] + eta[2] * p[2];
-  const double h = e + ep / (gam + 1.0);
-  e = gam * e + ep;
-  for (int j = 0; j < 3; ++j) p[j] += eta[j] * h;
+  for (int k = 1; k <= d.ncdcsc; ++k) rotate_to_direction(txi, tyi, tzi, d.pxndni[k], d.pyndni[k], d.pzndni[k]);
 }
 
 // Products to the target rest frame (when llabfr), the incoming lepton in
@@ -102,13 +70,8 @@ void balance(int kproj, int ktarg, double txi, double tyi, double tzi, bool llab
     double e = d.etndni[k];
     double p[3] = {d.pxndni[k], d.pyndni[k], d.pzndni[k]};
     if (llabfr) {
-      boost(gam, eta, e, p);
-      const double pm = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-      const double m = d.amndni[k];
-      const double ps = std::sqrt(std::max((e - m) * (e + m), 0.0));
-      if (pm > 0.0) {
-        for (double& c : p) c *= ps / pm;
-      }
+      lorentz_boost(gam, eta, e, p[0], p[1], p[2]);
+      onto_mass_shell(e, d.amndni[k], p[0], p[1], p[2]);
       d.etndni[k] = e;
       d.pxndni[k] = p[0], d.pyndni[k] = p[1], d.pzndni[k] = p[2];
     }
@@ -124,7 +87,7 @@ void balance(int kproj, int ktarg, double txi, double tyi, double tzi, bool llab
   } else {
     double e = l.ecmilk;
     double p[3] = {l.pcmilk * txi, l.pcmilk * tyi, l.pcmilk * tzi};
-    boost(gam, eta, e, p);
+    lorentz_boost(gam, eta, e, p[0], p[1], p[2]);
     d.etndni[0] = e;
     d.pxndni[0] = p[0], d.pyndni[0] = p[1], d.pzndni[0] = p[2];
   }

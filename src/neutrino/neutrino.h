@@ -174,4 +174,41 @@ double fgxnun(double xgfunc);
 // their sums.
 void nixsst(int kproj, int ktarg, int icccur, int idint, double entrno, bool llabfr, double* sgnunc);
 
+// --- Generator start-up and the cross-section tables (NUXSNC) -------------
+// Presence of the built-in deep-inelastic and resonance generators; the
+// reset of the deep-inelastic limit counters and selection windows.
+void fnunex(bool& lnunok);
+void fresex(bool& lresok);
+void nunini(int nunevt);
+// Reads the tables once per run (lskck false: the file's options are
+// checked); iierr 0 read, 1 the file failed to open, 2 an option differs.
+void nucsrd(bool lskck, int& iierr);
+// Table functions (mb) of the resonance, deep-inelastic and charm channels
+// for the collision in NIKNCM (arguments not used), and the interpolation
+// of table irsdis (2, 3, 4) for projectile jnuflg, target itrflg.
+double rsccin(double qsmin, double qsmax, double wsmin, double wsmax);
+double rsncin(double qsmin, double qsmax, double wsmin, double wsmax);
+double dsccin(double qsmin, double qsmax, double wsmin, double wsmax);
+double dsncin(double qsmin, double qsmax, double wsmin, double wsmax);
+double chccin(double qsmin, double qsmax, double wsmin, double wsmax);
+double chncin(double qsmin, double qsmax, double wsmin, double wsmax);
+double dsrsin(int jnuflg, int itrflg, int irsdis, bool lflgcc, double enuhlp);
+
+// --- Resonance (Delta) events (NURSCM) --------------------------------------
+// d2sigma/dW dQ2 (1e-38 cm2/GeV3) at enu, W, Q2 for the collision in NIKNCM.
+void nudlds(double enu, double w, double qsquar, double& dsdwq2);
+// The sampling maxima, fixed at start-up.
+void resini();
+// W and Q2 of one event by rejection; irej counts the rejected trials.
+void ressam(double enu, double& w, double& qsquar, bool ltest, int& irej);
+// One resonance event, lepton and Delta, into NDNICM (centre of mass).
+void dorsnc(int& ismpln);
+
+// --- One neutrino-nucleon collision inside a nucleus ------------------------
+// Channel chosen by the cross sections of NUINFO (computed here unless
+// lxsini), the final state in NDNICM in the laboratory frame (llabfr) or
+// the centre of mass, the projectile along (txi, tyi, tzi), with the
+// polarisation of the charged lepton.
+void nuncsc(int kproj, int ktarg, double entrno, double txi, double tyi, double tzi, bool llabfr, bool lxsini);
+
 }  // namespace zqora

@@ -15,7 +15,10 @@
 #include "records/isotop.h"
 #include "records/ncsfta.h"
 #include "records/ndnicm.h"
+#include "neutrino/neutrino.h"
+#include "records/nikncm.h"
 #include "records/nuinfo.h"
+#include "records/nuxsnc.h"
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "records/zqxcmp.h"
@@ -25,6 +28,7 @@
 #include "runtime/units.h"
 #include "support/child.h"
 #include "support/driver.h"
+#include "support/datadir.h"
 #include "support/nuclear_load.h"
 
 namespace zqora {
@@ -57,6 +61,8 @@ class NeutrinoSource : public ::testing::Test {
     ZQXCMP.contnt[3990] = h / (h + o), ZQXCMP.contnt[3991] = o / (h + o);
   }
   void TearDown() override {
+    NUXSNC = Nuxsnc{};
+    NIKNCM = Nikncm{};
     nuscti_reset();
     ZQXMAT.icomp[kWater] = 0;
     ZQXCMP.icompl[kWater] = 1;
@@ -84,6 +90,12 @@ class NeutrinoSource : public ::testing::Test {
 };
 
 TEST_F(NeutrinoSource, ChannelSwitchesFromTheCode) {
+  // The resonance, deep-inelastic and charm tables of the data folder.
+  zqtest::use_data_directory();
+  NIKNCM.lnunok = true;
+  int iierr = -1;
+  nucsrd(true, iierr);
+  ASSERT_EQ(iierr, 0);
   struct Case {
     int code;
     int nuclid;
@@ -101,13 +113,21 @@ TEST_F(NeutrinoSource, ChannelSwitchesFromTheCode) {
     EXPECT_EQ(NDNICM.nuclid, c.nuclid);
     const std::vector<bool> got = {n.lqelcc, n.lqelnc, n.lrescc, n.lresnc, n.ldiscc, n.ldisnc, n.lchacc, n.lchanc};
     EXPECT_EQ(got, c.on);
-    // The stand-in's unit values: each current's total is sfnunc per channel switched on.
-    int cc = 0, nc = 0;
-    for (int k = 0; k < 8; ++k) (k % 2 == 0 ? cc : nc) += c.on[k];
-    EXPECT_DOUBLE_EQ(n.sgrtcc[1], n.sfnunc * cc);
-    EXPECT_DOUBLE_EQ(n.sgrtnc[2], n.sfnunc * nc);
+    // Each current's total is sfnunc times its channels; a channel switched off is 0.
+    for (int i = 1; i <= 2; ++i) {
+      const double v[8] = {n.sgqecc[i], n.sgqenc[i], n.sgrscc[i], n.sgrsnc[i],
+                           n.sgdscc[i], n.sgdsnc[i], n.sgchcc[i], n.sgchnc[i]};
+      double cc = 0.0, nc = 0.0;
+      for (int k = 0; k < 8; ++k) {
+        if (!c.on[k]) {
+          EXPECT_EQ(v[k], 0.0) << k;
+        }
+        (k % 2 == 0 ? cc : nc) += v[k];
+      }
+      EXPECT_DOUBLE_EQ(n.sgrtcc[i], n.sfnunc * cc);
+      EXPECT_DOUBLE_EQ(n.sgrtnc[i], n.sfnunc * nc);
+    }
   }
-  EXPECT_NE(read_file("fort.11").find(" *** NIXSST: neutrino cross sections not available yet"), std::string::npos);
   // Every channel off: no weight anywhere.
   EXPECT_EQ(stop_text(270000 + 5000, kOxygen), "NUSCTI_8000");
   EXPECT_EQ(NDNICM.nuclid, 5000);
@@ -120,34 +140,39 @@ TEST_F(NeutrinoSource, CallsThatAreRefused) {
 }
 
 // Water's table: hydrogen's natural isotopes, then oxygen's, each weighted
-// by its atoms and nucleons; a draw in the middle of an entry's share
-// chooses it, also when the table is reused.
+// by its atoms and the cross sections of its protons and neutrons; a draw
+// in the middle of an entry's share chooses it, also when the table is
+// reused.
 TEST_F(NeutrinoSource, WaterIsotopesInComponentOrder) {
   const Isotop& t = ISOTOP;
   struct Iso {
     int z, a;
     double w;
   };
+  call(270000 + 3333, kWater);  // the cross sections per nucleon
+  const Nuinfo& n = NUINFO;
+  const double sp = n.sgrtcc[1] + n.sgrtnc[1], sn = n.sgrtcc[2] + n.sgrtnc[2];
+  ASSERT_GT(sp, 0.0);
+  ASSERT_GT(sn, sp);
   std::vector<Iso> isos;
   double total = 0;
   for (int z : {1, 8}) {
     const int m = z == 1 ? kHydrogen : kOxygen;
     for (int is = t.isondx(1, z); is <= t.isondx(2, z); ++is) {
-      const double w = ZQXCMP.contnt[z == 1 ? 3990 : 3991] / ZQXMAT.amss[m] * t.abuiso[is] * t.isomnm[is];
+      const double w = ZQXCMP.contnt[z == 1 ? 3990 : 3991] / ZQXMAT.amss[m] * t.abuiso[is] *
+                       (z * sp + (t.isomnm[is] - z) * sn);
       isos.push_back({z, t.isomnm[is], total + 0.5 * w});
       total += w;
     }
   }
   ASSERT_GE(isos.size(), 5u);
-  bool reuse = false;
   for (const Iso& i : isos) {
     SCOPED_TRACE(i.a);
     const double xi[] = {i.w / total};
     zqrndm_script(xi);
-    call(270000 + 3333, kWater, reuse);
+    call(270000 + 3333, kWater, true);
     EXPECT_EQ(RESNUC.ichtar, i.z);
     EXPECT_EQ(RESNUC.ibtar, i.a);
-    reuse = true;
   }
 }
 

@@ -6,7 +6,11 @@
 // writes their averages; it evaluates the deep-inelastic structure
 // functions, the valence sum rules and the deep-inelastic cross section,
 // and generates deep-inelastic or charm events with their hadrons (the
-// chain generator set up as a run sets it up) and checks their balance.
+// chain generator set up as a run sets it up) and checks their balance; it
+// writes the eight channel cross sections on both nucleons and runs the
+// collision driver, counting its channels, Delta codes, balance failures
+// and the charged lepton's polarisation. The neutrino generators are
+// started as a run starts them (their options and the tables file).
 // Standard output holds only "name value" lines;
 // rates go to standard error.
 #include <algorithm>
@@ -19,12 +23,15 @@
 
 #include "../common/chain_setup.h"
 #include "disxs.h"
+#include "events/events.h"
+#include "neutrino/collision_internal.h"
 #include "neutrino/neutrino.h"
 #include "nuclear/nuclear.h"
 #include "records/cmblnc.h"
 #include "records/likncm.h"
 #include "records/ndnicm.h"
 #include "records/nikncm.h"
+#include "records/nuinfo.h"
 #include "records/nuncom.h"
 #include "records/part.h"
 #include "runtime/abort.h"
@@ -44,9 +51,11 @@ constexpr const char* kUsage =
     " | zqnu sf --proj K --targ 1|8 --x X --q2 Q [--current cc|nc] [--type 3|4]"
     " | zqnu sumrules [--q2 Q]"
     " | zqnu disxs --proj K --targ 1|8 --energy E [--current cc|nc] [--type 3|4]"
-    " | zqnu disgen --proj K --targ 1|8 --energy E [--current cc|nc] [--type 3|4] --events N [--seed S]";
+    " | zqnu disgen --proj K --targ 1|8 --energy E [--current cc|nc] [--type 3|4] --events N [--seed S]"
+    " | zqnu xs --proj K --energy E"
+    " | zqnu collide --proj K --targ 1|8 --energy E --events N [--seed S]";
 
-enum class Command { Qe, Lepton, Sf, Sumrules, Disxs, Disgen };
+enum class Command { Qe, Lepton, Sf, Sumrules, Disxs, Disgen, Xs, Collide };
 constexpr int kMaxResamples = 1000;
 
 struct Options {
@@ -82,6 +91,8 @@ bool read_command(std::string_view cmd) {
   else if (cmd == "sumrules") opt.cmd = Command::Sumrules;
   else if (cmd == "disxs") opt.cmd = Command::Disxs;
   else if (cmd == "disgen") opt.cmd = Command::Disgen;
+  else if (cmd == "xs") opt.cmd = Command::Xs;
+  else if (cmd == "collide") opt.cmd = Command::Collide;
   else return false;
   return true;
 }
@@ -95,6 +106,8 @@ std::string_view allowed_options() {
     case Command::Sumrules: return "--q2";
     case Command::Disxs: return "--proj --targ --energy --current --type";
     case Command::Disgen: return "--proj --targ --energy --current --type --events --seed";
+    case Command::Xs: return "--proj --energy";
+    case Command::Collide: return "--proj --targ --energy --events --seed";
   }
   return "";
 }
@@ -157,7 +170,9 @@ bool parse(int argc, char** argv) {
     case Command::Lepton:
     case Command::Disxs: return (seen & 7) == 7;
     case Command::Sf: return (seen & 27) == 27;
-    case Command::Disgen: return (seen & 39) == 39 && opt.events > 0;
+    case Command::Disgen:
+    case Command::Collide: return (seen & 39) == 39 && opt.events > 0;
+    case Command::Xs: return (seen & 5) == 5;
     case Command::Sumrules: return true;
   }
   return false;
@@ -327,18 +342,6 @@ void lepton() {
   if (opt.events > 0) lepton_events(kp, t, plab);
 }
 
-// The deep-inelastic options as the generator's start-up stores them.
-void store_dis_defaults() {
-  Nuncom& nu = NUNCOM;
-  nu.ipdfid = 4;
-  nu.isimid = 1;
-  nu.iq2sam = 2;
-  nu.iq2exp = 2;
-  nu.ixcorr = 0;
-  nu.if1cor = 0;
-  nu.qselmi = nu.qselma = nu.xsemli = nu.xsemla = -1.0;
-}
-
 // niknst, the set's ranges and the partons the lepton may strike; false
 // when the collision is below its threshold or cannot be generated.
 bool dis_setup(int kp, int targ, int current, int type, double energy) {
@@ -352,7 +355,6 @@ bool dis_setup(int kp, int targ, int current, int type, double energy) {
 
 void structure_functions() {
   const int kp = PART.iptokp[opt.proj];
-  store_dis_defaults();
   if (!dis_setup(kp, opt.targ, opt.current, opt.type, 100.0)) {
     put("threshold", 1.0);
     return;
@@ -369,7 +371,6 @@ void structure_functions() {
 // The number of u and d valence quarks: the valence densities integrated
 // over ln x across the set's x range.
 void sum_rules() {
-  store_dis_defaults();
   dis_setup(PART.iptokp[27], 1, 1, 3, 100.0);
   Nuncom& nu = NUNCOM;
   const double lo = std::log(nu.pxbmin), hi = std::log(nu.pxbmax);
@@ -389,7 +390,6 @@ void sum_rules() {
 void dis_cross_section() {
   constexpr double kGf2 = 1.16637e-5 * 1.16637e-5;  // G_F^2 (GeV^-4)
   constexpr double kHbarc2 = 0.389379e-27;          // (hbar c)^2 (cm2 GeV2)
-  store_dis_defaults();
   const bool ok = dis_setup(PART.iptokp[opt.proj], opt.targ, opt.current, opt.type, opt.energy);
   const double sigma = ok ? zqnu_dis::total_integral() * kGf2 * kHbarc2 / opt.energy / 1e-38 : 0.0;
   put("sigma_over_e_1e38", sigma);
@@ -454,9 +454,7 @@ void kinematics(DisTotals& t) {
 void dis_events() {
   const int kp = PART.iptokp[opt.proj];
   zqtools::chain_setup();
-  store_dis_defaults();
   NUNCOM.nevtmx = static_cast<int>(opt.events);
-  NIKNCM.lnunok = true;
   DisTotals t;
   const auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < opt.events; ++i) {
@@ -487,10 +485,86 @@ void dis_events() {
   rate("events_per_second", n, start);
 }
 
+// Every channel switched on, as a run with all neutrino channels has them.
+void all_channels_on() {
+  Nuinfo& u = NUINFO;
+  u.lqelcc = u.lqelnc = u.lrescc = u.lresnc = true;
+  u.ldiscc = u.ldisnc = u.lchacc = u.lchanc = true;
+}
+
+constexpr const char* kChannelNames[8] = {"qe_cc", "qe_nc", "res_cc", "res_nc",
+                                          "dis_cc", "dis_nc", "charm_cc", "charm_nc"};
+
+// The eight channel cross sections and their total on the proton and the
+// neutron (1e-38 cm2).
+void channel_cross_sections() {
+  all_channels_on();
+  double sg[2] = {0.0, 0.0};
+  nixsst(PART.iptokp[opt.proj], -1, -1, -1, opt.energy, true, sg);
+  const Nuinfo& u = NUINFO;
+  for (int t = 1; t <= 2; ++t) {
+    const double v[8] = {u.sgqecc[t], u.sgqenc[t], u.sgrscc[t], u.sgrsnc[t],
+                         u.sgdscc[t], u.sgdsnc[t], u.sgchcc[t], u.sgchnc[t]};
+    const std::string suffix = t == 1 ? "_p" : "_n";
+    for (int k = 0; k < 8; ++k) put((kChannelNames[k] + suffix).c_str(), v[k]);
+    put(("total" + suffix).c_str(), sg[t - 1]);
+  }
+}
+
+// Collisions of the driver along +z in the laboratory, each made again
+// while its generator asks to be.
+void collisions() {
+  const int kp = PART.iptokp[opt.proj];
+  zqtools::chain_setup();
+  all_channels_on();
+  NUNCOM.nevtmx = static_cast<int>(opt.events);
+  long count[8] = {0, 0, 0, 0, 0, 0, 0, 0}, resamplings = 0;
+  bool delta_seen[4] = {false, false, false, false};
+  double pmax = 0.0;
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < opt.events; ++i) {
+    for (int row = 0;; ++row) {
+      CMBLNC.lresmp = false;
+      nuncsc(kp, opt.targ, opt.energy, 0.0, 0.0, 1.0, true, false);
+      if (!CMBLNC.lresmp) break;
+      ++resamplings;
+      if (row == kMaxResamples) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zqnu: event %ld resampled more than %d times\n", i + 1, kMaxResamples);
+        too_many_resamples = true;
+        return;
+      }
+    }
+    const NuncscTrace& t = nuncsc_trace();
+    if (t.channel < 0) continue;
+    ++count[t.channel];
+    if (t.channel == 2 || t.channel == 3) {
+      const int code = NDNICM.kncdcs[2];
+      if (code >= 53 && code <= 56) delta_seen[code - 53] = true;
+    }
+    pmax = std::max(pmax, t.polarisation);
+  }
+  const double n = static_cast<double>(opt.events);
+  put("events", n);
+  for (int k = 0; k < 8; ++k) put((std::string(kChannelNames[k]) + "_fraction").c_str(), count[k] / n);
+  std::string codes;
+  for (int k = 0; k < 4; ++k) {
+    if (!delta_seen[k]) continue;
+    if (!codes.empty()) codes += ',';
+    codes += std::to_string(53 + k);
+  }
+  std::printf("delta_codes %s\n", codes.empty() ? "none" : codes.c_str());
+  put("balance_failures", static_cast<double>(nuncsc_trace().failures));
+  put("max_polarisation", pmax);
+  put("resamplings", static_cast<double>(resamplings));
+  rate("events_per_second", n, start);
+}
+
 void body() {
   cmsppr();
   ncdtrd();
   zq64in(opt.seed > 0 ? opt.seed : -1, 0, 0, 0);
+  nuevin(1);
   switch (opt.cmd) {
     case Command::Qe: quasi_elastic(); break;
     case Command::Lepton: lepton(); break;
@@ -498,6 +572,8 @@ void body() {
     case Command::Sumrules: sum_rules(); break;
     case Command::Disxs: dis_cross_section(); break;
     case Command::Disgen: dis_events(); break;
+    case Command::Xs: channel_cross_sections(); break;
+    case Command::Collide: collisions(); break;
   }
   std::fflush(stdout);
 }
