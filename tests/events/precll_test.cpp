@@ -10,6 +10,7 @@
 #include "cascade/encoded_entries.h"
 #include "events/events.h"
 #include "nuclear/nuclear.h"
+#include "nuclear/structure.h"
 #include "records/beamcm.h"
 #include "records/cmblnc.h"
 #include "records/fheavy.h"
@@ -56,6 +57,18 @@ class Precll : public ::testing::Test {
     PART.am[ion] = PART.amdisc[ion] = saved_am;
     PART.ibar[ion] = saved_ibar;
   }
+  // Evaporation on, with the de-excitation set up once as a run does before
+  // its first event: the ejectile masses of the evaporation and the
+  // break-up tables; without them every fragment would come out massless.
+  static void evaporation_on() {
+    PAREVT.levprt = true;
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    const Parevt saved = PAREVT;
+    incini();
+    PAREVT = saved;
+  }
   // The heavy-ion slot made the nucleus (A, Z), as the ion set-up does.
   void heavy_ion(int a, int z) const {
     PART.am[ion] = PART.amdisc[ion] = nuclear_mass(a, z);
@@ -101,7 +114,7 @@ class Precll : public ::testing::Test {
 // back to the laboratory with the whole initial state, the residual as a
 // fragment of a new kind, and the slot and the target are as they were.
 TEST_F(Precll, HeavierIonIsExchangedAndCarbonGoesToBme) {
-  PAREVT.levprt = true;
+  evaporation_on();
   heavy_ion(16, 8);
   const double mo = nuclear_mass(16, 8), mc = nuclear_mass(12, 6);
   const double am_paprop = PAPROP.am[-2];
@@ -177,7 +190,7 @@ TEST_F(Precll, EqualMassNumbersExchangeHalfOfTheTime) {
 TEST_F(Precll, HeliumOnHydrogenComesBackToTheLaboratory) {
   const double mhe = PART.am[PART.iptokp[-6]], mp = PART.am[1];
   // The remnant goes back as a fragment: it de-excites first.
-  PAREVT.levprt = true;
+  evaporation_on();
   interact(-6, 4.0, 1, 1);
   EXPECT_EQ(CMBLNC.kpprct, 1);
   EXPECT_NEAR(CMBLNC.ekprct, (4.0 / mhe) * mp, 1e-12);
