@@ -37,6 +37,8 @@ bool collision_record_room(int ipt) { return allow(NUCGII.nuscin[ipt] < MXCREC, 
 
 bool participant_room(int n) { return allow(n <= MXCPRT, "NUCGII participants"); }
 
+bool record_room(bool ok, const char* record) { return allow(ok, record); }
+
 bool hole_room(int n) { return allow(n <= MXHOLE, "NUCGII holes"); }
 
 bool ion_nucleon_room(int n) { return allow(n <= MXIONN, "IOPRCM"); }

@@ -70,6 +70,31 @@ void bimsel(int kproj, double tx, double ty, double tz, bool& lbchck, bool& lblw
 // and any other particle on to its next collision.
 void bimnxt(bool& lbchck, bool& lblwbr);
 void nwinxt(bool& lbchck, bool& ltrhlp);
+// ---- Tracking to the next collision ----
+// Particle of PARNUC slot |ikn| (ikn < 0: with the Fermi-level check of a
+// nucleon) carried on its curved path to its next accepted collision
+// (NUCGEO ntargt and partners, NUCFLG channel), out of the nucleus (NUCGE2
+// bimpct >= the outer radius) or handed back trapped (ltrppd); ethres is
+// its Coulomb escape threshold (GeV). nwinxt continues the same path after
+// a refused collision.
+void nwisel(int ikn, bool& lbchck, bool& ltrppd, double ethres);
+// What the tracking counted since the last reset (for the test driver and
+// the test suites; nothing reads it in a run).
+struct NwiselDiagnostics {
+  long calls = 0, segments = 0, refusals = 0, captures = 0, bound_hits = 0, ghosts_from_refusals = 0;
+  long proton_free_capture_bins = 0;
+  double max_energy_drift = 0;      // relative drift of E + V along the paths
+  double max_sigmar = 0;            // largest acceptance ratio taken
+  double last_pauli_blocked = -1;   // blocked fraction of the last Pauli test
+  double last_ghost_steptt_factor = 0;  // factor on the walked path of the last smearing walk
+  long leaves = 0;                  // particles that left the nucleus
+  double matter_path = 0;           // path walked in bins with nucleons, last nwisel call
+  double first_path = -1;           // that path up to its first accepted collision (-1: none)
+};
+NwiselDiagnostics& nwisel_diagnostics();
+// Test only: stepping and pair cross sections fixed at sigma_fm2 (fm^2, pure
+// elastic) in place of the in-medium ones; a negative value restores them.
+void nwisel_fixed_sigma(double sigma_fm2);
 // Records the reaction-frame rotation and the given entry point of an ion
 // projectile in IOPRCM; kproj is not used (cascade/htncsw.cpp).
 void stiopr(int kproj = 0);
@@ -88,6 +113,8 @@ int resonance_slot();
 bool collision_record_room(int ipt);
 bool participant_room(int n);
 bool hole_room(int n);
+// Any other record: ok, or the event flagged with its name.
+bool record_room(bool ok, const char* record);
 bool ion_nucleon_room(int n);
 // The record whose capacity an allocator refused since the last clear, or
 // nullptr; cleared at the start of every event.

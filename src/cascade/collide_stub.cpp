@@ -2,22 +2,28 @@
 // whatever the channel, the particle and its partner nucleon scatter
 // elastically with exact two-body kinematics and the table masses,
 // isotropically in their centre-of-mass frame on a single nucleon, with
-// the momentum transfer of exp(-8 |t|) (GeV^-2) in a nucleus. The products take new list
-// slots at the collision point. In a nucleus a collision that would leave
-// a nucleon below the Fermi energy of its kind is refused; a performed one
-// opens a hole, and its products carry the Fermi energy and binding of
-// their kind; a meson or antinucleon that cannot scatter (at rest, or its
-// collision would be refused) is absorbed on two nucleons or annihilates
-// with its partner into two pions. The main output says so once.
+// the momentum transfer of exp(-8 |t|) (GeV^-2) in a nucleus, where the
+// particle brings its energy and momentum in the well and the partner its
+// Fermi momentum. The products take new list slots at the collision point.
+// In a nucleus a collision that would leave a nucleon below the local
+// Fermi energy of its kind is refused; a performed one books its collision
+// record and the partner's hole, and its products carry the local Fermi
+// energy and the binding of their kind; a meson or antinucleon that cannot
+// scatter (at rest, or its collision would be refused) is absorbed on two
+// nucleons or annihilates with its partner into two pions. The main output
+// says so once.
 #include <algorithm>
 #include <cmath>
 
 #include "cascade/cascade.h"
-#include "cascade/intra_standin.h"
+#include "cascade/collision.h"
+#include "cascade/rhohar.h"
+#include "cascade/struck.h"
 #include "events/events.h"
 #include "records/nucflg.h"
 #include "records/nucgii.h"
 #include "records/nuclev.h"
+#include "records/nucpot.h"
 #include "records/resnuc.h"
 #include "records/array.h"
 #include "records/currpt.h"
@@ -26,7 +32,6 @@
 #include "records/parnuc.h"
 #include "records/part.h"
 #include "records/pntrsn.h"
-#include "records/tmplev.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
 
@@ -69,32 +74,46 @@ void place(int kp, const Four& q, int krflin) {
   p.agenuc[k] = p.taufpa[k] = p.freepa[k] = p.bstnuc[k] = 0.0;
   p.latauf[k] = false;
   if (NUCFLG.lpntrg()) return;
-  const StandinNucleus& s = standin_nucleus();
   const int ipt = CURRPT.iptcur;
-  p.ekfnuc[k] = kp == 1 ? s.efp : kp == 8 ? s.efn : 0.0;
+  collision_slot_history(k, NUCGEO.knucij(1, ipt), NUCGII.agexin(NUCGII.nuscin[ipt], ipt), 0.0);
+  p.ekfnuc[k] = kp == 1 || kp == 8 ? std::max(fekfnc(NUCGE3.isfcol, kp == 1 ? 1 : 2), 0.0) : 0.0;
   p.bstnuc[k] = NUCGEO.bnenrg(kp == 1 ? 1 : kp == 8 ? 2 : 3, ipt);
 }
 
-// Fermi energy of the kind of particle kp in the stand-in nucleus (0 for
-// any other particle).
+// Local Fermi energy of the kind of particle kp at the collision point (0
+// for any other particle).
 double fermi_energy(int kp) {
-  if (NUCFLG.lpntrg()) return 0.0;
-  const StandinNucleus& s = standin_nucleus();
-  return kp == 1 ? s.efp : kp == 8 ? s.efn : 0.0;
+  if (NUCFLG.lpntrg() || (kp != 1 && kp != 8)) return 0.0;
+  return std::max(fekfnc(NUCGE3.isfcol, kp == 1 ? 1 : 2), 0.0);
 }
 
-// The hole a performed collision leaves in the nucleus.
-void open_hole(int kn, int& nhole) {
-  const int ipt = CURRPT.iptcur, kind = kn == 1 ? 1 : 2;
-  ++nhole;
-  Nuclev& l = NUCLEV;
-  if (l.nacnuc(kind, ipt) > 0) --l.nacnuc(kind, ipt);
-  Nucgii& n = NUCGII;
-  ++n.nhlexp[ipt];
-  const StandinNucleus& s = standin_nucleus();
-  n.rhoexp(1, ipt) += s.rhop;
-  n.rhoexp(2, ipt) += s.rhon;
-  n.ekfexp[ipt] += kind == 1 ? s.efp : s.efn;
+// The collision record of a performed collision with the holes of its n
+// listed partners, booked in the shell levels; false when a record is
+// full (the collision is refused).
+bool book_holes(int ikpmx, bool lbimpc, int n, int& icycl, int& nhole) {
+  const int v = CURRPT.iptcur;
+  Nucgii& h = NUCGII;
+  const Nucgeo& g = NUCGEO;
+  if (!collision_record_room(v) || !hole_room(h.nhlexp[v] + n)) return false;
+  const int r = ++h.nuscin[v];
+  h.nncexi(r, v) = n;
+  h.agexin(r, v) = lbimpc || ikpmx < 1 ? NUCGE3.agepri : PARNUC.agenuc[ikpmx];
+  h.isctyp(r, v) = 1000 * NUCGE3.kprin + g.knucij(1, v);
+  if (r == 1) h.iprtyp = h.isctyp(r, v);
+  ++icycl;
+  for (int j = 1; j <= n; ++j) {
+    h.ncexpi(j, r, v) = g.knucij(j, v);
+    h.isexin(j, r, v) = g.isftaj(j, v);
+    h.xexpin(j, r, v) = g.ximpcj(j, v), h.yexpin(j, r, v) = g.yimpcj(j, v), h.zexpin(j, r, v) = g.zimpcj(j, v);
+    ++nhole;
+    const int nh = ++h.nhlexp[v];
+    h.holexp(nh, v) = -NUCPOT.efabun(1, v);
+    const int b = std::max(g.isftaj(j, v), 1);
+    for (int k = 1; k <= 2; ++k) h.rhoexp(k, v) += b <= NCSFTA.mrsfbn[v] ? NUCPOT.rhoeff(b, k) : 0.0;
+    h.ekfexp[v] += std::max(g.ekfimj(j, v), 0.0);
+  }
+  fxnclv();
+  return true;
 }
 
 // A meson that cannot scatter (at rest, or its collision would be
@@ -102,7 +121,7 @@ void open_hole(int kn, int& nhole) {
 // holes, two particle excitons carrying the charge of the three, the
 // meson's energy left in the nucleus. False when no second nucleon makes
 // the charge fit.
-bool absorb_meson(int& ikpmx, int k1, int k2, int& icycl, int& nhole, int& nprot, int& nneut) {
+bool absorb_meson(int& ikpmx, bool lbimpc, int k1, int k2, int& icycl, int& nhole, int& nprot, int& nneut) {
   const int ipt = CURRPT.iptcur;
   const Nuclev& l = NUCLEV;
   int k3 = l.nacnuc(1, ipt) >= l.nacnuc(2, ipt) ? 1 : 8;
@@ -111,18 +130,26 @@ bool absorb_meson(int& ikpmx, int k1, int k2, int& icycl, int& nhole, int& nprot
   if (charge(k3) < 0 || charge(k3) > 2 || !active(k3)) k3 = k3 == 1 ? 8 : 1;
   const int q = charge(k3);
   if (q < 0 || q > 2 || !active(k3)) return false;
-  open_hole(k2, nhole);
-  open_hole(k3, nhole);
+  // The second nucleon beside the first, with a level of its own.
+  Nucgeo& g = NUCGEO;
+  g.knucij(2, ipt) = k3;
+  g.isftaj(2, ipt) = g.isftaj(1, ipt);
+  g.ximpcj(2, ipt) = g.ximpcj(1, ipt), g.yimpcj(2, ipt) = g.yimpcj(1, ipt), g.zimpcj(2, ipt) = g.zimpcj(1, ipt);
+  g.rimpcj(2, ipt) = g.rimpcj(1, ipt);
+  g.ekfimj(2, ipt) = fekfnc(std::max(g.isftaj(1, ipt), 1), k3 == 1 ? 1 : 2);
+  if (pfnclv(k3 == 1 ? 1 : 2, false) < -100.0) return false;
+  g.ntargt[ipt] = 2;
+  if (!book_holes(ikpmx, lbimpc, 2, icycl, nhole)) return false;
+  ++icycl;
   nprot += q;
   nneut += 2 - q;
   if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = 0;
-  icycl += 2;
   return true;
 }
 
 // An antinucleon that cannot scatter annihilates with its partner into two
 // pions of the pair's charge, isotropic in the pair's frame.
-void annihilate(int& ikpmx, int k2, const Four& sys, double w, int krflin, int& icycl, int& nhole) {
+bool annihilate(int& ikpmx, bool lbimpc, int k2, const Four& sys, double w, int krflin, int& icycl, int& nhole) {
   const int q = PART.ich[NUCGE3.kprin] + PART.ich[k2];
   const int a = q < 0 ? 14 : 13, b = q > 0 ? 23 : q == 0 ? 14 : 23;
   const double ma = PART.am[a], mb = PART.am[b];
@@ -132,14 +159,14 @@ void annihilate(int& ikpmx, int k2, const Four& sys, double w, int krflin, int& 
   raco(ux, uy, uz);
   const Four qa = from_cms({std::sqrt(ps * ps + ma * ma), ps * ux, ps * uy, ps * uz}, sys, w);
   const Four qb{sys.e - qa.e, sys.x - qa.x, sys.y - qa.y, sys.z - qa.z};
-  open_hole(k2, nhole);
+  if (!book_holes(ikpmx, lbimpc, 1, icycl, nhole)) return false;
   if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = 0;
   place(a, qa, krflin);
   place(b, qb, krflin);
-  ++icycl;
+  return true;
 }
 
-void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, int& nprot, int& nneut, bool& ltrnxt) {
+void elastic(int& ikpmx, int krflin, bool lbimpc, int& icycl, int& nhole, int& nprot, int& nneut, bool& ltrnxt) {
   standin_note(said, " *** Intranuclear collisions not available yet: every collision is two-body elastic ***");
   ltrnxt = false;
   const Nucge2& g = NUCGE2;
@@ -147,9 +174,15 @@ void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, int& nprot, int& nn
   const Nucgeo& n = NUCGEO;
   const int k1 = NUCGE3.kprin, k2 = n.knucij(1, ipt);
   const double m1 = PART.am[k1], m2 = PART.am[k2];
-  // A particle below its mass inside the nucleus collides at rest.
-  const double pin = g.ekecon > 0.0 ? g.pnucco : 0.0;
-  const Four p1{std::sqrt(pin * pin + m1 * m1), pin * g.cximpc, pin * g.cyimpc, pin * g.czimpc};
+  // In a nucleus the particle collides with its energy and momentum in the
+  // well; one below its mass there collides at rest.
+  Four p1{m1, 0.0, 0.0, 0.0};
+  if (NUCFLG.lpntrg()) {
+    const double pin = g.ekecon > 0.0 ? g.pnucco : 0.0;
+    p1 = {std::sqrt(pin * pin + m1 * m1), pin * g.cximpc, pin * g.cyimpc, pin * g.czimpc};
+  } else if (g.ekewll > 0.0) {
+    p1 = {m1 + g.ekewll, g.pxproj, g.pyproj, g.pzproj};
+  }
   const double fx = n.pxferj(1, ipt), fy = n.pyferj(1, ipt), fz = n.pzferj(1, ipt);
   const Four p2{std::sqrt(fx * fx + fy * fy + fz * fz + m2 * m2), fx, fy, fz};
   const Four sys{p1.e + p2.e, p1.x + p2.x, p1.y + p2.y, p1.z + p2.z};
@@ -176,11 +209,8 @@ void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, int& nprot, int& nn
     const bool at_rest = ikpmx == 0 && PARNUC.ptori <= 0.0;
     const bool refused = ikpmx > 0 && (q1.e - m1 < fermi_energy(k1) || q2.e - m2 < fermi_energy(k2));
     if (at_rest || refused) {
-      if (PART.ibar[k1] == -1) {
-        annihilate(ikpmx, k2, sys, w, krflin, icycl, nhole);
-        return;
-      }
-      if (PART.ibar[k1] == 0 && absorb_meson(ikpmx, k1, k2, icycl, nhole, nprot, nneut)) return;
+      if (PART.ibar[k1] == -1 && annihilate(ikpmx, lbimpc, k2, sys, w, krflin, icycl, nhole)) return;
+      if (PART.ibar[k1] == 0 && absorb_meson(ikpmx, lbimpc, k1, k2, icycl, nhole, nprot, nneut)) return;
       if (at_rest) {
         // Another partner on a new entrance path.
         ltrnxt = true;
@@ -193,34 +223,28 @@ void elastic(int& ikpmx, int krflin, int& icycl, int& nhole, int& nprot, int& nn
       return;
     }
   }
-  if (!NUCFLG.lpntrg()) open_hole(k2, nhole);
+  if (NUCFLG.lpntrg()) ++icycl;
+  else if (!book_holes(ikpmx, lbimpc, 1, icycl, nhole)) {
+    ltrnxt = true;
+    return;
+  }
   if (ikpmx > 0) PARNUC.kpnucl[ikpmx] = 0;
   place(k1, q1, krflin);
   place(k2, q2, krflin);
-  ++icycl;
 }
-
-// The list and counts saved before a collision.
-int saved_npnuc = 0, saved_icycl = 0, saved_nhole = 0;
-Array<int, 1, MXPNUC> saved_kpnucl{};
 
 }  // namespace
 
 #define ZQORA_ELASTIC_STANDIN(name)                                                                              \
-  void name(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/, int& icycl,            \
+  void name(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& lbimpc, int& icycl,              \
             int& nhole, int& nprot, int& nneut, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt) {                    \
-    elastic(ikpmx, krflin, icycl, nhole, nprot, nneut, ltrnxt);                                                  \
+    elastic(ikpmx, krflin, lbimpc, icycl, nhole, nprot, nneut, ltrnxt);                                          \
   }
-ZQORA_ELASTIC_STANDIN(nucnuc)
-ZQORA_ELASTIC_STANDIN(ancnuc)
 ZQORA_ELASTIC_STANDIN(anncan)
 ZQORA_ELASTIC_STANDIN(pioabs)
 ZQORA_ELASTIC_STANDIN(pionuc)
 ZQORA_ELASTIC_STANDIN(piabth)
-ZQORA_ELASTIC_STANDIN(kaonuc)
-ZQORA_ELASTIC_STANDIN(kbanuc)
 ZQORA_ELASTIC_STANDIN(kbsnuc)
-ZQORA_ELASTIC_STANDIN(rsnnuc)
 ZQORA_ELASTIC_STANDIN(hdncin)
 ZQORA_ELASTIC_STANDIN(hdncgl)
 ZQORA_ELASTIC_STANDIN(muoabs)
@@ -229,24 +253,10 @@ ZQORA_ELASTIC_STANDIN(deustr)
 ZQORA_ELASTIC_STANDIN(lpncln)
 #undef ZQORA_ELASTIC_STANDIN
 
-void nuncln(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/, int& icycl,
+void nuncln(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& lbimpc, int& icycl,
             int& nhole, int& nprot, int& nneut, int& /*npro0*/, int& /*nneu0*/, bool& ltrnxt,
             bool /*lntape*/) {
-  elastic(ikpmx, krflin, icycl, nhole, nprot, nneut, ltrnxt);
-}
-
-void svcnfg(int icycl, int nhole) {
-  const Parnuc& p = PARNUC;
-  saved_npnuc = p.npnuc, saved_icycl = icycl, saved_nhole = nhole;
-  for (int k = 1; k <= p.npnuc; ++k) saved_kpnucl[k] = p.kpnucl[k];
-  TMPNUC.nsavin = true;
-}
-
-void prcnfg(int& icycl, int& nhole) {
-  Parnuc& p = PARNUC;
-  p.npnuc = saved_npnuc, icycl = saved_icycl, nhole = saved_nhole;
-  for (int k = 1; k <= p.npnuc; ++k) p.kpnucl[k] = saved_kpnucl[k];
-  TMPNUC.nsavin = false;
+  elastic(ikpmx, krflin, lbimpc, icycl, nhole, nprot, nneut, ltrnxt);
 }
 
 void unsrsn(int /*mode*/) { PNTRSN.lpntrs = false; }

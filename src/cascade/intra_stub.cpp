@@ -1,25 +1,38 @@
-// Stand-in of the intranuclear transport until it is built. On a single
-// nucleon the projectile meets the nucleon at the centre, at rest, in an
-// inelastic collision at once. On a nucleus the nucleus is a uniform sphere
-// of radius 1.16 A^(1/3) fm whose protons and neutrons are Fermi gases:
-// paths are straight lines, every nucleon still active has a cross section
-// of 40 mb for hadrons (leptons and photons cross it freely), collision
-// points follow the exponential law along the path, the
-// partner is a proton or a neutron in proportion to the active ones, with
-// a momentum drawn uniformly in its Fermi sphere. A particle that reaches
-// the sphere leaves with the energy it has. The main output says so once.
+// Stand-in of the projectile entry of the intranuclear transport until it
+// is built. On a single nucleon the projectile meets the nucleon at the
+// centre, at rest, in an inelastic collision at once. On a nucleus the
+// target's stored tables are made current and the projectile's potential
+// tables set up as the entry does, but the projectile comes in on a
+// straight line at an impact parameter drawn uniformly over the disk of the
+// density region, without Coulomb deflection or refraction, and every
+// nucleon has a cross section of 40 mb: the first collision point follows
+// the exponential law over the binned densities, the partner is a proton or
+// a neutron in proportion to the local densities and gets its level and
+// Fermi momentum from the shell-level scheme. The channel is elastic for
+// hadrons. A refused collision continues the same line with a fresh
+// sample; a line that leaves the nucleus is replaced by a new impact
+// parameter, and after 2000 lines the projectile is taken to be held off
+// by a raised barrier. The main output says so once.
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "cascade/cascade.h"
-#include "cascade/intra_standin.h"
+#include "cascade/medium.h"
+#include "cascade/potentials.h"
+#include "cascade/potframe.h"
+#include "cascade/rhohar.h"
+#include "cascade/struck.h"
+#include "cascade/track_plane.h"
+#include "records/blnkcm.h"
 #include "records/cmblnc.h"
 #include "records/currpt.h"
+#include "records/isotop.h"
 #include "records/lbrctr.h"
 #include "records/ncsfta.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
 #include "records/nucgeo.h"
-#include "records/nuclev.h"
 #include "records/nucpot.h"
 #include "records/nucpwi.h"
 #include "records/nucsft.h"
@@ -28,8 +41,10 @@
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "records/tmplev.h"
+#include "records/zqxmat.h"
+#include "run/setup_services.h"
+#include "runtime/abort.h"
 #include "runtime/random.h"
-#include "runtime/units.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
 
@@ -37,189 +52,278 @@ namespace zqora {
 
 namespace {
 
-constexpr double kR0 = 1.16;       // fm
-constexpr double kSigma = 4.0;     // fm^2 (40 mb)
-constexpr double kHbarc = 0.1973269804;  // GeV fm
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kTrials = 10000;
+constexpr double kSigma = 4.0;  // fm^2 (40 mb) on every nucleon
+constexpr int kTrials = 2000;   // entry lines before the barrier is raised
+constexpr int kScratchMaterial = 710;  // the material slot of on-demand nuclei
 
 bool said = false, said_nucleus = false;
-int last_slot = 0;         // the slot of the last path
-int refusals = 0;          // refused entrance collisions in a row
-double last_ethres = 0.0;  // and its Coulomb escape threshold
-StandinNucleus sphere;
-int sphere_a = -1, sphere_z = -1;
 
-void make_sphere() {
-  const Resnuc& r = RESNUC;
-  if (r.ibtar == sphere_a && r.ichtar == sphere_z) return;
-  sphere_a = r.ibtar, sphere_z = r.ichtar;
-  StandinNucleus& s = sphere;
-  s.radius = kR0 * std::cbrt(static_cast<double>(r.ibtar));
-  const double v = 4.0 / 3.0 * kPi * s.radius * s.radius * s.radius;
-  s.rhop = r.ichtar / v, s.rhon = (r.ibtar - r.ichtar) / v;
-  s.pfp = kHbarc * std::cbrt(3.0 * kPi * kPi * s.rhop);
-  s.pfn = kHbarc * std::cbrt(3.0 * kPi * kPi * s.rhon);
-  const double mp = PART.am[1], mn = PART.am[8];
-  s.efp = std::sqrt(s.pfp * s.pfp + mp * mp) - mp;
-  s.efn = std::sqrt(s.pfn * s.pfn + mn * mn) - mn;
+// The entry line kept from bimsel through the following bimnxt calls.
+struct Entry {
+  double u[3] = {0, 0, 1};           // direction
+  double e1[3] = {1, 0, 0}, e2[3] = {0, 1, 0};  // the impact-parameter plane
+  double x0[3] = {0, 0, 0};          // where the line enters the density region
+  double length = 0;                 // chord through the density region
+  double s = 0;                      // path run so far along the chord
+  int trials = 0;
+};
+Entry line;
+
+int ipt() { return CURRPT.iptcur; }
+int mrs() { return NCSFTA.mrsfbn[ipt()]; }
+double outer_radius() { return radtbb(mrs()); }
+double rho(int bin, int kind) { return bin >= 1 && bin <= mrs() ? NUCPOT.rhoeff(bin, kind) : 0.0; }
+
+// The bin holding radius r (the outermost density bin beyond it).
+int bin_at(double r) {
+  int b = 1;
+  while (b < mrs() && radtbb(b) <= r) ++b;
+  return b;
 }
 
-// The sphere as the cascade reads the nucleus geometry of table set 2.
-void publish_sphere() {
-  make_sphere();
-  const StandinNucleus& s = sphere;
-  const Resnuc& r = RESNUC;
-  const int ipt = CURRPT.iptcur;
-  Nucgeo& g = NUCGEO;
-  g.radtot[ipt] = s.radius;
-  g.rhoave[ipt] = s.rhop + s.rhon;
-  g.ekfave[ipt] = r.ibtar > 0 ? (r.ichtar * s.efp + (r.ibtar - r.ichtar) * s.efn) / r.ibtar : 0.0;
-  g.pfrave[ipt] = r.ibtar > 0 ? (r.ichtar * s.pfp + (r.ibtar - r.ichtar) * s.pfn) / r.ibtar : 0.0;
-  g.rhocen[ipt] = g.rhoave[ipt];
-  g.ekfcen(1, ipt) = s.efp, g.ekfcen(2, ipt) = s.efn;
-  g.pfrcen(1, ipt) = s.pfp, g.pfrcen(2, ipt) = s.pfn;
-  g.ekfpro[ipt] = g.ekfave[ipt], g.pfrpro[ipt] = g.pfrave[ipt];
-  NUCSFT.ravpot[ipt] = s.radius;
-  NUCSFT.zvpcou[ipt] = r.ichtar;
-  NUCSFT.vcousv[ipt] = 0.0014399651731164017 * r.ichtar / s.radius;
-  NUCPOT.radeff = s.radius;
-  Nuclev& l = NUCLEV;
-  l.nacnuc(1, ipt) = r.ichtar;
-  l.nacnuc(2, ipt) = r.ibtar - r.ichtar;
+// True when slot s holds the stored tables of (a, z).
+bool holds(int s, int a, int z) {
+  if (s < 1 || s > MXSFTB) return false;
+  const int k0 = NCSFTA.kasftb[s];
+  return k0 >= 0 && BLNKCM.nstor(k0 + 1) == a && BLNKCM.nstor(k0 + 2) == z;
 }
 
-int active(int kind) { return NUCLEV.nacnuc(kind, CURRPT.iptcur); }
-
-// Distance from (x, y, z) along the unit vector u to the sphere.
-double chord(const double x[3], const double u[3], double r) {
-  const double xu = x[0] * u[0] + x[1] * u[1] + x[2] * u[2];
-  const double x2 = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
-  return -xu + std::sqrt(std::max(xu * xu + r * r - x2, 0.0));
-}
-
-// Distance to the next collision along the path, or a value beyond the
-// path when the particle does not collide.
-double free_path() {
-  const int n = active(1) + active(2);
-  if (n <= 0) return 1e30;
-  const double v = 4.0 / 3.0 * kPi * sphere.radius * sphere.radius * sphere.radius;
-  return -std::log(std::max(zqrndm(), 1e-300)) * v / (n * kSigma);
-}
-
-// The partner of a collision at point x: its kind and Fermi momentum.
-void partner_at(const double x[3]) {
-  const int ipt = CURRPT.iptcur;
-  Nucge2& g = NUCGE2;
-  g.ximptr = x[0], g.yimptr = x[1], g.zimptr = x[2];
-  g.rimptr = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-  g.bimpct = g.rimptr;
-  Nucgeo& n = NUCGEO;
-  n.ntargt[ipt] = 1;
-  const bool proton = zqrndm() * (active(1) + active(2)) < active(1);
-  n.knucij(1, ipt) = proton ? 1 : 8;
-  n.ximpcj(1, ipt) = x[0], n.yimpcj(1, ipt) = x[1], n.zimpcj(1, ipt) = x[2];
-  n.rimpcj(1, ipt) = g.rimptr;
-  const double pf = (proton ? sphere.pfp : sphere.pfn) * std::cbrt(zqrndm());
-  double ux = 0, uy = 0, uz = 1;
-  raco(ux, uy, uz);
-  n.pxferj(1, ipt) = pf * ux, n.pyferj(1, ipt) = pf * uy, n.pzferj(1, ipt) = pf * uz;
-  const double m = PART.am[proton ? 1 : 8];
-  n.ekferj(1, ipt) = std::sqrt(pf * pf + m * m) - m;
-  n.ekfexj(1, ipt) = 0.0;
-  n.pnfrmj(1, ipt) = pf;
-  n.ekfimj(1, ipt) = proton ? sphere.efp : sphere.efn;
-  n.rhoncj(1, 1, ipt) = sphere.rhop;
-  n.rhoncj(1, 2, ipt) = sphere.rhon;
-  NUCGE3.rhonct[1] = sphere.rhop;
-  NUCGE3.rhoint = sphere.rhon;
-  // One radial bin, where the nucleus has bins at all.
-  NUCGE3.isfcol = NCSFTA.mcsfbn[ipt] >= 1 ? 1 : 0;
-  NUCFLG.clear_channels();
-  // Ions and leptons collide through their own channels (a negative muon
-  // is absorbed), every hadron elastically.
-  const int kp = NUCGE3.kprin, family = PART.iptype[PART.kptoip[kp]];
-  if (family < -29) NUCFLG.ldeust = true;
-  else if (family == 0 && kp == 11) NUCFLG.labrst = true;
-  else if (family == 0) NUCFLG.llpsct = true;
-  else NUCFLG.lelstc = true;
-}
-
-// The surface point reached from x along u.
-void at_surface(const double x[3], const double u[3], double s) {
-  Nucsfx& f = NUCSFX;
-  f.xcursf = x[0] + s * u[0], f.ycursf = x[1] + s * u[1], f.zcursf = x[2] + s * u[2];
-  f.rcursf = sphere.radius;
-  NUCSFT.isfint = 1;
-  NUCGE2.bimpct = sphere.radius + 0.001;
-}
-
-// The entrance: impact parameters until the projectile collides.
-void enter(double tx, double ty, double tz) {
-  const double u[3] = {tx, ty, tz};
-  // Two unit vectors perpendicular to u.
-  double ax = 1, ay = 0, az = 0;
-  if (std::abs(tx) > 0.9) ax = 0, ay = 1;
-  double e1[3] = {ay * tz - az * ty, az * tx - ax * tz, ax * ty - ay * tx};
-  const double n1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
-  for (double& c : e1) c /= n1;
-  const double e2[3] = {u[1] * e1[2] - u[2] * e1[1], u[2] * e1[0] - u[0] * e1[2], u[0] * e1[1] - u[1] * e1[0]};
-  const double r = sphere.radius;
-  for (int trial = 1; trial <= kTrials; ++trial) {
-    const double b = r * std::sqrt(zqrndm());
-    const double phi = 2.0 * kPi * zqrndm();
-    const double half = std::sqrt(r * r - b * b);
-    double x[3];
-    for (int i = 0; i < 3; ++i) x[i] = b * (std::cos(phi) * e1[i] + std::sin(phi) * e2[i]) - half * u[i];
-    const double s = free_path();
-    if (s >= 2.0 * half) continue;
-    for (int i = 0; i < 3; ++i) x[i] += s * u[i];
-    partner_at(x);
-    NUCGE2.bimpct = b;
-    NUCGE2.bimptr = NUCGE2.bimmem = b;
-    NUCGE2.opacty = 1.0 / trial;
-    return;
+// The slot of the target's tables: the one the caller chose, else the
+// isotope's own or an extension slot, else one set up now.
+int target_slot(int a, int z) {
+  Ncsfta& t = NCSFTA;
+  if (holds(t.icriso[2], a, z)) return t.icriso[2];
+  const Isotop& i = ISOTOP;
+  if (z >= 1 && z <= 100) {
+    for (int k = i.isondx(1, z); k >= 1 && k <= i.isondx(2, z); ++k)
+      if (i.isomnm[k] == a && holds(k, a, z)) return k;
+    for (int k = i.isqndx(1, z); k >= 1 && k <= i.isqndx(2, z); ++k)
+      if (i.isqmnm[k] == a && holds(MXNATI + k, a, z)) return MXNATI + k;
   }
-  CMBLNC.lresmp = true;
+  for (int k = 351; k <= 350 + t.nextis; ++k)
+    if (holds(k, a, z)) return k;
+  Zqxmat& m = ZQXMAT;
+  m.ztar[kScratchMaterial] = z;
+  m.mssnum[kScratchMaterial] = a;
+  const int ib = RESNUC.ibtar, ic = RESNUC.ichtar;
+  setitb();
+  RESNUC.ibtar = ib, RESNUC.ichtar = ic;
+  for (int k = 1; k <= MXSFTB; ++k)
+    if (holds(k, a, z)) return k;
+  zqabrt("BIMSEL", "NO TABLES FOR THE TARGET");
+  return 0;
 }
 
-void single_nucleon_entrance(double tx, double ty, double tz) {
+// The target's stored tables made current in table set 2, its shell levels
+// built and a new event begun on them.
+void make_target_current() {
+  const Resnuc& r = RESNUC;
+  NCSFTA.icriso[2] = target_slot(r.ibtar, r.ichtar);
+  CURRPT.iptcur = 2;
+  CURRPT.ibcur = r.ibtar, CURRPT.ichcur = r.ichtar;
+  CURRPT.abcur = r.ibtar, CURRPT.zzcur = r.ichtar;
+  rtwstp(r.ibtar, r.ichtar);
+  nclvst(r.ibtar, r.ichtar);
+  const BuilderTables t = builder_tables();
+  setrbm(t.radsft, t.mcsfbn);
+  nclvin();
+  Nucgeo& g = NUCGEO;
+  for (int k = 1; k <= 2; ++k) g.bnenrg(k, 2) = NUCSFT.bnvpsf(k, 2);
+  g.bnenrg(3, 2) = (g.bnenrg(1, 2) + g.bnenrg(2, 2)) / 2;
+}
+
+// Two unit vectors perpendicular to the direction.
+void impact_plane() {
+  const double* u = line.u;
+  double a[3] = {1, 0, 0};
+  if (std::abs(u[0]) > 0.9) a[0] = 0, a[1] = 1;
+  double* e1 = line.e1;
+  e1[0] = a[1] * u[2] - a[2] * u[1], e1[1] = a[2] * u[0] - a[0] * u[2], e1[2] = a[0] * u[1] - a[1] * u[0];
+  const double n = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
+  for (int i = 0; i < 3; ++i) e1[i] /= n;
+  double* e2 = line.e2;
+  e2[0] = u[1] * e1[2] - u[2] * e1[1], e2[1] = u[2] * e1[0] - u[0] * e1[2], e2[2] = u[0] * e1[1] - u[1] * e1[0];
+}
+
+// A new line: b^2 uniform over the disk of the density region.
+void new_line() {
+  ++line.trials;
+  const double big_r = outer_radius();
+  const double b = big_r * std::sqrt(zqrndm());
+  const double phi = 2.0 * std::numbers::pi * zqrndm();
+  const double half = std::sqrt(std::max(big_r * big_r - b * b, 0.0));
+  for (int i = 0; i < 3; ++i)
+    line.x0[i] = b * (std::cos(phi) * line.e1[i] + std::sin(phi) * line.e2[i]) - half * line.u[i];
+  line.length = 2.0 * half;
+  line.s = 0.0;
+  NUCGE2.bimpct = NUCGE2.bimptr = NUCGE2.bimmem = b;
+  LBRCTR.biat00 = b;
+}
+
+double radius_at(double s) {
+  double r2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double x = line.x0[i] + s * line.u[i];
+    r2 += x * x;
+  }
+  return std::sqrt(r2);
+}
+
+// The next radial boundary the line crosses beyond s (the chord's end when
+// none is left).
+double next_boundary(double s) {
+  const double mid = 0.5 * line.length;
+  const double r_mid = radius_at(mid);
+  double next = line.length;
+  for (int i = 0; i < mrs(); ++i) {
+    const double r = radtbb(i);
+    if (r <= r_mid) continue;
+    const double d = std::sqrt(r * r - r_mid * r_mid);
+    for (const double c : {mid - d, mid + d})
+      if (c > s + 1e-12 && c < next) next = c;
+  }
+  return next;
+}
+
+// The line walked bin segment by bin segment with a fresh exponential
+// sample from s on; true with s at the collision point, false when the
+// line leaves the density region first.
+bool walk() {
+  double depth = -std::log(std::max(1.0 - zqrndm(), 1e-300));
+  while (line.s < line.length) {
+    const double end = next_boundary(line.s);
+    const int b = bin_at(radius_at(0.5 * (line.s + end)));
+    const double mu = kSigma * (rho(b, 1) + rho(b, 2));
+    const double seg = end - line.s;
+    if (mu * seg > depth) {
+      line.s += depth / mu;
+      return true;
+    }
+    depth -= mu * seg;
+    line.s = end;
+  }
+  return false;
+}
+
+// The projectile's channel: ions and leptons through their own channels (a
+// negative muon is absorbed), every hadron elastically.
+void channel() {
+  Nucflg& f = NUCFLG;
+  f.clear_channels();
+  const int kp = NUCGE3.kprin, family = PART.iptype[PART.kptoip[kp]];
+  if (family < -29) f.ldeust = true;
+  else if (family == 0 && kp == 11) f.labrst = true;
+  else if (family == 0) f.llpsct = true;
+  else f.lelstc = true;
+}
+
+// The medium at the collision point in bin b for the projectile and its
+// partner of kind `kind`: densities, Fermi values, the projectile's energy
+// and momentum in the well.
+void medium_at(int b, int kind) {
+  const int ip = ipt();
+  Nucgeo& g = NUCGEO;
+  g.isftaj(1, ip) = b;
+  g.rhoncj(1, 1, ip) = rhotpr(b);
+  g.rhoncj(1, 2, ip) = rhotne(b);
+  g.rhoimj(1, ip) = g.rhoncj(1, 1, ip) + g.rhoncj(1, 2, ip);
+  g.pfrimj(1, ip) = fpfrnc(b, kind);
+  g.ekfimj(1, ip) = fekfnc(b, kind);
+  Nucge3& g3 = NUCGE3;
+  Nucge2& g2 = NUCGE2;
+  g3.isfcol = b;
+  g3.rhonct[1] = rho(b, 1);
+  g3.rhoint = rho(b, 2);
+  g2.rhoimt = g3.rhonct[1] + g3.rhoint;
+  const int well = std::max(1, g3.ipwell);
+  g.pfrpro[ip] = fpfrnc(b, well);
+  g.ekfpro[ip] = fekfnc(b, well);
+  Nucsfx& x = NUCSFX;
+  x.vpcrsf = bin_potential("BIMSEL", b);
+  x.ucursf = line.u[0], x.vcursf = line.u[1], x.wcursf = line.u[2];
+  g2.vprwll = g2.wllred * (g3.bndnuc - g3.bndpot) - x.vpcrsf;
+  g2.ekewll = g2.vprwll + g2.ekecon;
+  const double m = track_mass();
+  g2.pprwll = g2.ekewll >= 0.0 ? std::sqrt(g2.ekewll * (g2.ekewll + 2.0 * m)) : 0.0;
+  g2.pxproj = g2.pprwll * x.ucursf, g2.pyproj = g2.pprwll * x.vcursf, g2.pzproj = g2.pprwll * x.wcursf;
+}
+
+// The pair's kinematics for the collision routine.
+void pair_kinematics() {
+  const int ip = ipt();
+  const Nucgeo& g = NUCGEO;
+  const Nucge2& g2 = NUCGE2;
+  Resnuc& r = RESNUC;
+  const double m = track_mass(), mp = PART.am[g.knucij(1, ip)];
+  r.pxres = g.pxferj(1, ip) + g2.pxproj, r.pyres = g.pyferj(1, ip) + g2.pyproj;
+  r.pzres = g.pzferj(1, ip) + g2.pzproj;
+  r.eres = m + g2.ekewll + mp + g.ekferj(1, ip);
+  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
+  r.umo2 = r.eres * r.eres - r.ptres2;
+}
+
+// The collision at the current point of the line; false when no partner
+// of the chosen kind is in reach (the walk goes on).
+bool collide_here() {
+  const int ip = ipt();
+  double x[3];
+  for (int i = 0; i < 3; ++i) x[i] = line.x0[i] + line.s * line.u[i];
+  const double r = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+  const int b = bin_at(r);
+  const bool proton = zqrndm() * (rho(b, 1) + rho(b, 2)) < rho(b, 1);
+  const int kind = proton ? 1 : 2;
+  Nucgeo& g = NUCGEO;
+  g.ntargt[ip] = 1;
+  g.knucij(1, ip) = proton ? 1 : 8;
+  g.ximpcj(1, ip) = x[0], g.yimpcj(1, ip) = x[1], g.zimpcj(1, ip) = x[2];
+  g.rimpcj(1, ip) = r;
+  Nucge2& g2 = NUCGE2;
+  g2.ximptr = x[0], g2.yimptr = x[1], g2.zimptr = x[2], g2.rimptr = r;
+  medium_at(b, kind);
+  g.pnfrmj(1, ip) = pfnclv(kind, true);
+  if (g.pnfrmj(1, ip) < -100.0) return false;
+  pfcscr(1);
+  pair_kinematics();
+  channel();
+  g2.opacty = 1.0 / line.trials;
+  return true;
+}
+
+// The search along the line and, when it leaves, on new lines; lblwbr when
+// the trials are used up.
+void search(bool& lblwbr) {
+  for (;;) {
+    while (walk())
+      if (collide_here()) return;
+    if (NUCFLG.lftcac) {
+      NUCGEO.ntargt[ipt()] = -1000;
+      return;
+    }
+    if (line.trials >= kTrials) {
+      lblwbr = true;
+      return;
+    }
+    new_line();
+  }
+}
+
+void single_nucleon_entrance() {
   standin_note(said, " *** INTRANUCLEAR TRANSPORT: not available yet: single-nucleon targets only ***");
   Nucge2& g = NUCGE2;
   g.ximptr = g.yimptr = g.zimptr = g.rimptr = 0.0;
   g.bimpct = g.bimptr = g.bimmem = 0.0;
   g.opacty = 1.0;
-  const int ipt = CURRPT.iptcur;
+  const int ip = ipt();
   Nucgeo& n = NUCGEO;
-  n.ntargt[ipt] = 1;
-  n.knucij(1, ipt) = RESNUC.ichtar > 0 ? 1 : 8;
-  n.ximpcj(1, ipt) = n.yimpcj(1, ipt) = n.zimpcj(1, ipt) = n.rimpcj(1, ipt) = 0.0;
-  n.pxferj(1, ipt) = n.pyferj(1, ipt) = n.pzferj(1, ipt) = 0.0;
-  n.ekferj(1, ipt) = n.ekfexj(1, ipt) = n.pnfrmj(1, ipt) = 0.0;
+  n.ntargt[ip] = 1;
+  n.knucij(1, ip) = RESNUC.ichtar > 0 ? 1 : 8;
+  n.ximpcj(1, ip) = n.yimpcj(1, ip) = n.zimpcj(1, ip) = n.rimpcj(1, ip) = 0.0;
+  n.pxferj(1, ip) = n.pyferj(1, ip) = n.pzferj(1, ip) = 0.0;
+  n.ekferj(1, ip) = n.ekfexj(1, ip) = n.pnfrmj(1, ip) = 0.0;
   NUCFLG.linels = true;
-  (void)tx, (void)ty, (void)tz;
-}
-
-// Slot k at the surface: it leaves with the energy it has (LBRCTR egiven)
-// and the momentum of that energy outside; true when that energy is below
-// the mass plus the Coulomb escape threshold (trapped).
-bool leave_with_energy(int k, const double u[3], double ethres) {
-  Parnuc& p = PARNUC;
-  const double m = NUCGE3.akprin;
-  LBRCTR.egiven = p.ennuc[k];
-  if (LBRCTR.egiven < m + ethres) return true;
-  const double pn = std::sqrt(std::max((LBRCTR.egiven - m) * (LBRCTR.egiven + m), 0.0));
-  p.pxnucl[k] = pn * u[0], p.pynucl[k] = pn * u[1], p.pznucl[k] = pn * u[2];
-  p.pnucl[k] = pn;
-  return false;
 }
 
 }  // namespace
-
-const StandinNucleus& standin_nucleus() {
-  make_sphere();
-  return sphere;
-}
 
 void bimsel(int kproj, double tx, double ty, double tz, bool& /*lbchck*/, bool& lblwbr) {
   lblwbr = false;
@@ -229,26 +333,28 @@ void bimsel(int kproj, double tx, double ty, double tz, bool& /*lbchck*/, bool& 
   g.pxproj = g.pnucco * tx, g.pyproj = g.pnucco * ty, g.pzproj = g.pnucco * tz;
   NUCGE3.opnopa = 1.0;
   NUCGE3.isfcol = 1;
-  last_slot = 0;
-  refusals = 0;
   LBRCTR.angmom = 0.0;
   NUCPWI.lllact = 0;
   if (NUCFLG.lpntrg()) {
-    single_nucleon_entrance(tx, ty, tz);
+    single_nucleon_entrance();
     return;
   }
   standin_note(said_nucleus,
-               " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths, constant cross sections ***");
-  publish_sphere();
-  // The projectile's well: the binding of its kind in the target.
-  const int kind = kproj == 1 ? 1 : kproj == 8 ? 2 : 3;
-  NUCGE3.bndnuc = NUCGE3.bndpot = NUCGEO.bnenrg(kind, CURRPT.iptcur);
-  NUCGE2.wllred = 1.0;
-  if (kproj != 0 && PART.ich[kproj] > 0 && PARNUC.ekori < NUCGE3.clmbbr) {
-    lblwbr = true;
-    return;
-  }
-  enter(tx, ty, tz);
+               " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths, constant entry cross sections ***");
+  make_target_current();
+  if (kproj == 0) return;
+  double vbarmx = 0;
+  bool lbrblw = false;
+  const int jptype = PART.iptype[PART.kptoip[kproj]];
+  setvpi(kproj, vbarmx, {}, lblwbr, lbrblw, jptype, true);
+  g.wllred = 1.0;
+  if (PART.ich[kproj] > 0 && PARNUC.ekori < NUCGE3.clmbbr) lblwbr = true;
+  if (lblwbr) return;
+  line = Entry{};
+  line.u[0] = tx, line.u[1] = ty, line.u[2] = tz;
+  impact_plane();
+  new_line();
+  search(lblwbr);
 }
 
 void bimnxt(bool& /*lbchck*/, bool& lblwbr) {
@@ -257,59 +363,7 @@ void bimnxt(bool& /*lbchck*/, bool& lblwbr) {
     NUCGE2.bimpct = 1e30;
     return;
   }
-  // The projectile's refused collision: a new entrance path, at most 1000
-  // times in a row (then the event is given back).
-  if (++refusals > 1000) {
-    CMBLNC.lresmp = true;
-    return;
-  }
-  const Nucge2& g = NUCGE2;
-  enter(g.cximpc, g.cyimpc, g.czimpc);
-}
-
-void nwisel(int ikpnwi, bool& /*lbchck*/, bool& ltrppd, double ethres) {
-  const Parnuc& p = PARNUC;
-  const int k = ikpnwi < 0 ? -ikpnwi : ikpnwi;
-  const double x[3] = {p.xstnuc[k], p.ystnuc[k], p.zstnuc[k]};
-  double u[3] = {0, 0, 1};
-  if (p.pnucl[k] > 0.0) u[0] = p.pxnucl[k] / p.pnucl[k], u[1] = p.pynucl[k] / p.pnucl[k], u[2] = p.pznucl[k] / p.pnucl[k];
-  NUCGE2.cximpc = u[0], NUCGE2.cyimpc = u[1], NUCGE2.czimpc = u[2];
-  const double l = chord(x, u, sphere.radius);
-  last_slot = k, last_ethres = ethres;
-  // Leptons and photons cross the nucleus without collisions.
-  const bool hadron = PART.iptype[PART.kptoip[NUCGE3.kprin]] != 0;
-  double s = ikpnwi > 0 && hadron ? free_path() : 1e30;
-  // A trapped particle cannot leave: while nucleons are active it collides
-  // somewhere along its path.
-  if (ltrppd && ikpnwi > 0 && hadron && s >= l && active(1) + active(2) > 0) s = l * zqrndm();
-  if (s < l) {
-    ltrppd = false;
-    const double y[3] = {x[0] + s * u[0], x[1] + s * u[1], x[2] + s * u[2]};
-    partner_at(y);
-    return;
-  }
-  at_surface(x, u, l);
-  ltrppd = leave_with_energy(k, u, ethres);
-}
-
-void nwinxt(bool& /*lbchck*/, bool& ltrhlp) {
-  ltrhlp = false;
-  if (NUCFLG.lpntrg()) {
-    NUCGE2.bimpct = 1e30;
-    return;
-  }
-  Nucge2& g = NUCGE2;
-  const double x[3] = {g.ximptr, g.yimptr, g.zimptr};
-  const double u[3] = {g.cximpc, g.cyimpc, g.czimpc};
-  const double l = chord(x, u, sphere.radius);
-  const double s = free_path();
-  if (s < l) {
-    const double y[3] = {x[0] + s * u[0], x[1] + s * u[1], x[2] + s * u[2]};
-    partner_at(y);
-    return;
-  }
-  at_surface(x, u, l);
-  if (last_slot > 0) ltrhlp = leave_with_energy(last_slot, u, last_ethres);
+  search(lblwbr);
 }
 
 }  // namespace zqora

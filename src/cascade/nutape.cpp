@@ -100,13 +100,13 @@ NuTape& nutape() { return tape; }
 bool nutape_open() {
   // The run-time of this system counts direct-access record lengths in
   // bytes; on the kinds that count words the same record is 6000 words.
-  OpenSpec spec;
-  spec.status = FileStatus::Old;
-  spec.form = FileForm::Unformatted;
-  spec.access = FileAccess::Direct;
-  spec.recl = static_cast<int>(kRecordBytes);
-  spec.readonly = true;
-  if (!unit_open(kUnit, kFile, spec)) return false;
+  OpenSpec how;
+  how.status = FileStatus::Old;
+  how.form = FileForm::Unformatted;
+  how.access = FileAccess::Direct;
+  how.recl = static_cast<int>(kRecordBytes);
+  how.readonly = true;
+  if (!unit_open(kUnit, kFile, how)) return false;
   std::error_code ec;
   const auto size = std::filesystem::file_size(kFile, ec);
   file_records = ec ? 0 : static_cast<long>(size / kRecordBytes);

@@ -4,14 +4,16 @@
 // leading nucleon of a quasi-elastic first collision, isotropic, or a
 // Legendre shape with an exponential backward tail), its laboratory
 // momentum on GENSTK, the event counters and balance, its place on the
-// nuclear surface for the residual's angular momentum, and the residual
-// frame and masses for the next emission.
+// nuclear surface for the residual's angular momentum, its coalescence
+// candidate with the coalescence pass that follows, and the residual frame
+// and masses for the next emission.
 #include <algorithm>
 #include <cmath>
 
 #include "cascade/cascade.h"
 #include "cascade/direction.h"
 #include "cascade/prepre_state.h"
+#include "deexcite/deexcite.h"
 #include "records/clsccm.h"
 #include "records/cmblnc.h"
 #include "records/cmcycl.h"
@@ -314,41 +316,134 @@ void book(const PrepreState& s, V3 pl, double m) {
   b.ibintr += PART.ibar[kp];
 }
 
-// The nucleon's point on the nuclear surface and the angular momentum it takes.
-void surface_point(const PrepreState& s, V3 pl) {
-  const double rt = 1.7 * std::cbrt(static_cast<double>(CURRPT.ibcur));
-  const V3 dl = unit(pl);
+// The captured nucleon registered as a coalescence candidate at its own
+// point, as it stands on GENSTK entry np; its position is smeared on
+// registration. Done with coalescence off too: the smeared point is where
+// the nucleon leaves, and the count is cleared again afterwards. Returns
+// the entry, 0 when the list is full.
+int register_captured(const PrepreState& s, V3 x) {
+  const Genstk& g = GENSTK;
+  const int i = g.np;
+  ClsCandidate n;
+  n.kpp = i;
+  n.code = PART.iptokp[g.kpart[i]];
+  n.slot = s.jnucts;
+  n.origin = 11;
+  n.px = g.plr[i] * g.cxr[i], n.py = g.plr[i] * g.cyr[i], n.pz = g.plr[i] * g.czr[i];
+  n.e = PART.am[n.code] + g.tki[i];
+  n.x = x.x, n.y = x.y, n.z = x.z;
+  n.age = PARNUC.agenuc[s.jnucts];
+  return register_candidate(n);
+}
+
+// The point where the nucleon leaves, on or outside the sphere of radius
+// rt: a captured nucleon from its own (registered) point pushed out along
+// its flight at speed betwll, taking dt; any other nucleon on the sphere
+// in a direction weighted by its cosine to the flight. k is the captured
+// nucleon's candidate entry.
+struct ExitPoint {
   V3 x;
-  Clsccm& c = CLSCCM;
-  c.npclsc = c.l121cl ? GENSTK.np : c.npclsc + 1;
-  if (s.lnucts) {
-    const Parnuc& p = PARNUC;
-    x = {p.xstnuc[s.jnucts], p.ystnuc[s.jnucts], p.zstnuc[s.jnucts]};
-    const double r2 = dot(x, x);
-    if (r2 < rt * rt) {
-      const double b = s.betwll, xd = dot(x, dl);
-      const double dt = (std::sqrt(b * xd * b * xd + b * b * (rt * rt - r2)) - b * xd) / (b * b);
-      x = x + (b * dt) * dl;
-    }
-  } else {
+  double dt = 0;
+  int k = 0;
+};
+
+ExitPoint exit_point(const PrepreState& s, V3 dl, double rt) {
+  ExitPoint e;
+  if (!s.lnucts) {
     V3 u = into_hemisphere(dl);
     for (int i = 0; i < kMaxRedraws && zqrndm() >= std::fabs(dot(u, dl)); ++i) u = into_hemisphere(dl);
-    x = rt * u;
+    e.x = rt * u;
+    return e;
   }
+  const Parnuc& p = PARNUC;
+  e.x = {p.xstnuc[s.jnucts], p.ystnuc[s.jnucts], p.zstnuc[s.jnucts]};
+  e.k = register_captured(s, e.x);
+  Clsccm& c = CLSCCM;
+  if (e.k > 0) e.x = {c.xclscn[e.k], c.yclscn[e.k], c.zclscn[e.k]};
+  const double r2 = dot(e.x, e.x);
+  if (r2 < rt * rt) {
+    const double b = s.betwll, xd = dot(e.x, dl);
+    e.dt = (std::sqrt(b * xd * b * xd + b * b * (rt * rt - r2)) - b * xd) / (b * b);
+    e.x = e.x + (b * e.dt) * dl;
+  }
+  if (e.k > 0) c.xclscn[e.k] = e.x.x, c.yclscn[e.k] = e.x.y, c.zclscn[e.k] = e.x.z;
+  return e;
+}
+
+// The emitted nucleon (GENSTK entry np) as a coalescence candidate: a
+// proton's energy taken out of the barrier by dbscly, an age relative to
+// its emission cycle (a captured nucleon keeps its own age plus the time
+// to the sphere).
+void register_emitted(const PrepreState& s, const ExitPoint& e, double m) {
+  Clsccm& c = CLSCCM;
+  const Genstk& g = GENSTK;
+  const int i = g.np, icycl = *s.icycl;
+  c.icycls = std::max(c.icycls, icycl - 1);
+  const int code = PART.iptokp[g.kpart[i]];
+  const int row = s.jemiss == 1 ? RESNUC.igreyn : RESNUC.igreyp;
+  const int cycle = row >= 1 && row <= 450 ? std::abs(CMCYCL.npcycl(row, s.jemiss)) : icycl;
+  double age = -(cycle + zqrndm());
+  double t = g.tki[i], p = g.plr[i];
+  if (s.jemiss == 2) {
+    t = std::max(t - s.ethres, 0.0);
+    p = c.dbscly * std::sqrt(t * (t + 2.0 * m)) + (1.0 - c.dbscly) * p;
+    t = std::sqrt(p * p + m * m) - m;
+  }
+  const double en = t + PART.am[code];
+  if (s.lnucts) {
+    age = e.dt + PARNUC.agenuc[s.jnucts];
+  } else {
+    double tl = std::cbrt(static_cast<double>(CURRPT.ibcur)) * c.ddscly + c.dsclcy;
+    if (icycl - s.icclcs <= 1) tl *= c.ftscly;
+    age = -tl * (std::fabs(age) - c.icycls) / std::max(p / en, 0.001);
+  }
+  if (!s.lnucts) {
+    ClsCandidate n;
+    n.kpp = i, n.code = code, n.slot = 0, n.origin = 10;
+    n.px = p * g.cxr[i], n.py = p * g.cyr[i], n.pz = p * g.czr[i], n.e = en;
+    n.x = e.x.x, n.y = e.x.y, n.z = e.x.z;
+    n.age = age;
+    register_candidate(n);
+    return;
+  }
+  const int k = e.k;
+  if (k <= 0) return;
+  c.kclscn[k] = i, c.kpclsc[k] = code;
+  c.pxclsc[k] = p * g.cxr[i], c.pyclsc[k] = p * g.cyr[i], c.pzclsc[k] = p * g.czr[i], c.eclscn[k] = en;
+  c.aclscn[k] = age;
+  c.bclscn[k] = c.wclscn[k] = 0.0;
+  c.kp2cls[i] = k, c.aclstk[i] = age;
+}
+
+// The nucleon's point on the nuclear surface, the angular momentum it
+// takes from the residual, its coalescence candidate and, once enough
+// secondaries exist, a coalescence pass that contains it; false when that
+// pass asks for the event to be resampled.
+bool surface_point(PrepreState& s, V3 pl, double m) {
+  const double rt = 1.7 * std::cbrt(static_cast<double>(CURRPT.ibcur));
+  const V3 dl = unit(pl);
+  Clsccm& c = CLSCCM;
+  // One-to-one mode: the candidate index is the stack position.
+  if (c.l121cl) c.npclsc = GENSTK.np - 1;
+  const ExitPoint e = exit_point(s, dl, rt);
   Resnuc& r = RESNUC;
-  const V3 l = cross(x, pl);
+  const V3 l = cross(e.x, pl);
   r.anxres -= l.x, r.anyres -= l.y, r.anzres -= l.z;
   r.angres = std::sqrt(r.anxres * r.anxres + r.anyres * r.anyres + r.anzres * r.anzres);
   if (!c.lclscn) {
     c.npclsc = 0;
-    return;
+    return true;
   }
-  static bool said = false;
-  if (!said) {
-    said = true;
-    unit_write(11, " *** PREPRE: coalescence of pre-equilibrium nucleons not available yet");
-  }
-  c.icycls = std::max(c.icycls, *s.icycl - 1);
+  register_emitted(s, e, m);
+  const Genstk& g = GENSTK;
+  c.nsclsc = g.np;
+  if (g.np - g.np0 < 2 || g.np - c.nsclsc + 1 < c.ndclsc) return true;
+  clscst(s.wee, 1);
+  if (CMBLNC.lresmp) return false;
+  const double pres = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
+  s.umo = std::sqrt(std::max((r.eres - pres) * (r.eres + pres), 0.0));
+  r.ekres = r.eres - s.umo;
+  return true;
 }
 
 }  // namespace
@@ -377,8 +472,8 @@ bool prepre_emit(PrepreState& s) {
   r.ekres = r.eres - s.umo;
   const V3 pr = (erescm - ep / (f.gam + 1.0)) * f.eta - p;
   r.pxres = pr.x, r.pyres = pr.y, r.pzres = pr.z;
-  surface_point(s, pl);
-  r.ptres2 = dot(pr, pr);
+  if (!surface_point(s, pl, m)) return false;
+  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
   r.ptres = std::sqrt(r.ptres2);
   Genstk& g = GENSTK;
   g.tvcms = s.umo - r.amnres;

@@ -223,6 +223,12 @@ bool is_hadron_row(int family) { return (family >= 1 && family <= 5) || family =
 // 29. A refused collision: the particle moves on along its path.
 Next refused_collision(VirnakState& s) {
   s.lbchck = s.ltrhlp = false;
+  Parnuc& p = PARNUC;
+  const int k = s.ikpmx;
+  // The collision routine left the particle as it was: its slot is given
+  // its code back while the tracking moves it on, and is cleared again for
+  // the next collision.
+  if (!s.lbimpc && k > 0) p.kpnucl[k] = s.kpnuc, p.krsnce[k] = s.krssav;
   if (s.lbimpc) bimnxt(s.lbchck, s.lblwbr);
   else nwinxt(s.lbchck, s.ltrhlp);
   if (CMBLNC.lresmp) {
@@ -240,9 +246,8 @@ Next refused_collision(VirnakState& s) {
     if (n != Next::collide) return n;
   }
   if (s.lbimpc) return Next::collide;
-  Parnuc& p = PARNUC;
   const Nucge2& g = NUCGE2;
-  const int k = s.ikpmx;
+  p.kpnucl[k] = p.krsnce[k] = 0;
   p.xstnuc[k] = g.ximptr, p.ystnuc[k] = g.yimptr, p.zstnuc[k] = g.zimptr;
   p.rstnuc[k] = std::abs(g.rimptr);
   p.isfnuc[k] = NUCGE3.isfcol;

@@ -65,6 +65,8 @@ struct VirnakState {
   double prbcur = 1, rndpre = 0;
   // End of the cascade.
   double amresd = 0, attnum = 0, ekr0 = 0;
+  // The resonance mark of the particle handed to a collision routine.
+  int krssav = 0;
 };
 
 VirnakState& virnak_state();

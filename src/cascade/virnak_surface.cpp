@@ -175,6 +175,7 @@ Step collide_here(VirnakState& s) {
   s.lbimpc = false;
   g3.kprin = s.kpnuc;
   g3.akprin = slot_mass(k);
+  s.krssav = p.krsnce[k];
   p.kpnucl[k] = p.krsnce[k] = 0;
   s.krflin = p.krfnuc[k];
   if (g.ekecon != s.eknnuc) g.pnucco = s.eknnuc > 0.0 ? std::sqrt(s.eknnuc * (s.eknnuc + 2.0 * g3.akprin)) : 1e-5;

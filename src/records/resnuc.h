@@ -57,6 +57,8 @@ struct Resnuc {
   int icestr = 0, ibestr = 0;
   int iother = 0;
   Array<int, 1, 4> khyres{};
+  // The members the tracking adds.
+  double umo2 = 0.0;  // squared invariant mass of the particle and its partners (GeV^2)
 };
 inline Resnuc RESNUC;
 

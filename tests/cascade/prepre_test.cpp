@@ -168,6 +168,23 @@ class Prepre : public ::testing::Test {
     EXPECT_EQ(b, c.a);
   }
 
+  // A 30 MeV proton the cascade captured in PARNUC slot kCaptured at
+  // (1, 2, 3) fm, flying along (0.6, 0, 0.8), bound by binding.
+  static constexpr int kCaptured = 5;
+  void capture_proton(double binding) {
+    Parnuc& p = PARNUC;
+    const int j = kCaptured;
+    const double m = NUCDAT.amnucl[1], t = 0.03, pp = std::sqrt(t * (t + 2 * m));
+    p.nnucts[2] = 1;
+    p.inucts(1, 2) = j;
+    p.kpnucl[j] = -1;
+    p.ennuc[j] = m + t, p.pnucl[j] = pp, p.rstnuc[j] = binding;
+    p.pxnucl[j] = 0.6 * pp, p.pynucl[j] = 0, p.pznucl[j] = 0.8 * pp;
+    p.xstnuc[j] = 1, p.ystnuc[j] = 2, p.zstnuc[j] = 3;
+    p.freepa[j] = p.taufpa[j] = 1;
+    p.rhnucl(j, 1) = 0.07, p.rhnucl(j, 2) = 0.08, p.ekfnuc[j] = 0.03;
+  }
+
   std::string abort_reason(const Config& c, std::string* routine = nullptr) {
     try {
       for (int i = 0; i < 300; ++i) run(c);
@@ -296,17 +313,7 @@ TEST_F(Prepre, CapturedNucleonFirstWithItsOwnDirection) {
       NUCFLG.aexcmx = 3;
       NUCFLG.iexctf = 200;
       prepare(c);
-      Parnuc& p = PARNUC;
-      const int j = 5;
-      const double m = NUCDAT.amnucl[1], t = 0.03, pp = std::sqrt(t * (t + 2 * m));
-      p.nnucts[2] = 1;
-      p.inucts(1, 2) = j;
-      p.kpnucl[j] = -1;
-      p.ennuc[j] = m + t, p.pnucl[j] = pp, p.rstnuc[j] = binding;
-      p.pxnucl[j] = 0.6 * pp, p.pynucl[j] = 0, p.pznucl[j] = 0.8 * pp;
-      p.xstnuc[j] = 1, p.ystnuc[j] = 2, p.zstnuc[j] = 3;
-      p.freepa[j] = p.taufpa[j] = 1;
-      p.rhnucl(j, 1) = 0.07, p.rhnucl(j, 2) = 0.08, p.ekfnuc[j] = 0.03;
+      capture_proton(binding);
       double wee = 1;
       int nn = 1, np = 1, nh = 1, cr = 0, n0 = 1, p0 = 1, ic = 1;
       prepre(wee, nn, np, nh, cr, n0, p0, ic);
@@ -328,6 +335,154 @@ TEST_F(Prepre, CapturedNucleonFirstWithItsOwnDirection) {
     }
   }
   EXPECT_GT(emitted, 5);
+}
+
+// With coalescence on (and no coalescence pass) every emitted nucleon is
+// registered in emission order: linked both ways with its GENSTK entry, at
+// a point on the sphere of 1.7 A^(1/3) fm ahead of its flight, with its
+// laboratory momentum and an age relative to its emission cycle; the
+// residual's angular momentum is what those points and momenta carry
+// away. With coalescence off nothing is registered.
+TEST_F(Prepre, EmittedNucleonsBecomeCoalescenceCandidates) {
+  const Config c{56, 26, 2, 2, 3, 0.1};
+  const double rt = 1.7 * std::cbrt(56.0);
+  const double tl = std::cbrt(56.0) * 0.7 + 4.0;
+  int registered = 0;
+  for (const bool on : {true, false}) {
+    for (int ev = 0; ev < 60; ++ev) {
+      prepare(c);
+      CLSCCM = Clsccm{};
+      CLSCCM.lclscn = on;
+      CLSCCM.ndclsc = 1000;
+      double wee = 1;
+      int nneut = c.nn, nprot = c.np, nhole = c.nh, ncrhl = 0, nneu0 = c.nn, npro0 = c.np, icycl = 1;
+      prepre(wee, nneut, nprot, nhole, ncrhl, nneu0, npro0, icycl);
+      const Genstk& g = GENSTK;
+      const Clsccm& k = CLSCCM;
+      if (!on) {
+        EXPECT_EQ(k.npclsc, 0);
+        for (int i = 1; i <= g.np; ++i) EXPECT_EQ(k.kp2cls[i], 0);
+        continue;
+      }
+      ASSERT_EQ(k.npclsc, g.np);
+      EXPECT_EQ(k.nsclsc, g.np);
+      double lx = 0, ly = 0, lz = 0;
+      for (int i = 1; i <= g.np; ++i) {
+        const int kp = PART.iptokp[g.kpart[i]];
+        EXPECT_EQ(k.kclscn[i], i);
+        EXPECT_EQ(k.kp2cls[i], i);
+        EXPECT_EQ(k.kpclsc[i], kp);
+        EXPECT_EQ(k.iclscn[i], 0);
+        EXPECT_EQ(k.jclscn[i], 10);
+        const double px = g.plr[i] * g.cxr[i], py = g.plr[i] * g.cyr[i], pz = g.plr[i] * g.czr[i];
+        EXPECT_NEAR(k.pxclsc[i], px, 1e-15);
+        EXPECT_NEAR(k.pyclsc[i], py, 1e-15);
+        EXPECT_NEAR(k.pzclsc[i], pz, 1e-15);
+        const double e = std::sqrt(g.plr[i] * g.plr[i] + std::pow(NUCDAT.amnucl[kp == 1 ? 1 : 2], 2)) -
+                         NUCDAT.amnucl[kp == 1 ? 1 : 2] + PART.am[kp];
+        EXPECT_NEAR(k.eclscn[i], e, 1e-12);
+        const double x = k.xclscn[i], y = k.yclscn[i], z = k.zclscn[i];
+        EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), rt, 1e-12);
+        EXPECT_GE(x * g.cxr[i] + y * g.cyr[i] + z * g.czr[i], 0.0);
+        // Age: -t (1 + xi) / v with t = tl, or 1.5 tl in the first cycles.
+        const double a = -k.aclscn[i] * (g.plr[i] / k.eclscn[i]) / tl;
+        EXPECT_GE(a, 1.0);
+        EXPECT_LT(a, 3.0);
+        EXPECT_EQ(k.aclstk[i], k.aclscn[i]);
+        lx += y * pz - z * py, ly += z * px - x * pz, lz += x * py - y * px;
+      }
+      EXPECT_NEAR(RESNUC.anxres, -lx, 1e-12);
+      EXPECT_NEAR(RESNUC.anyres, -ly, 1e-12);
+      EXPECT_NEAR(RESNUC.anzres, -lz, 1e-12);
+      registered += g.np;
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(registered, 50);
+  EXPECT_EQ(slurp(dir_ / "out11").find("not available"), std::string::npos);
+}
+
+// A captured nucleon keeps its PARNUC slot and its own point, pushed out
+// along its flight to the sphere (without smearing, tens digit 0 of the
+// option); its age is its own plus the time to get there, at a speed of
+// at most c.
+TEST_F(Prepre, CapturedNucleonIsACandidateAtItsOwnPoint) {
+  const Config c;
+  const double rt = 1.7 * std::cbrt(56.0);
+  int emitted = 0;
+  for (int ev = 0; ev < 60 && emitted < 5; ++ev) {
+    NUCFLG.aexcmx = 3;
+    NUCFLG.iexctf = 200;
+    prepare(c);
+    capture_proton(0.0102);
+    PARNUC.agenuc[kCaptured] = 7;
+    CLSCCM = Clsccm{};
+    CLSCCM.lclscn = true;
+    CLSCCM.ndclsc = 1000;
+    CLSCCM.iclflg = 1203;
+    double wee = 1;
+    int nn = 1, np = 1, nh = 1, cr = 0, n0 = 1, p0 = 1, ic = 1;
+    prepre(wee, nn, np, nh, cr, n0, p0, ic);
+    if (GENSTK.np == 0) continue;
+    ++emitted;
+    const Clsccm& k = CLSCCM;
+    ASSERT_EQ(k.npclsc, 1);
+    EXPECT_EQ(k.iclscn[1], kCaptured);
+    EXPECT_EQ(k.jclscn[1], 11);
+    EXPECT_EQ(k.kclscn[1], 1);
+    EXPECT_EQ(k.kp2cls[1], 1);
+    EXPECT_EQ(k.kpclsc[1], 1);
+    const double dx = k.xclscn[1] - 1, dy = k.yclscn[1] - 2, dz = k.zclscn[1] - 3;
+    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    EXPECT_NEAR(std::hypot(k.xclscn[1], k.yclscn[1], k.zclscn[1]), rt, 1e-12);
+    EXPECT_NEAR(dx, 0.6 * len, 1e-12);
+    EXPECT_NEAR(dy, 0.0, 1e-12);
+    EXPECT_NEAR(dz, 0.8 * len, 1e-12);
+    EXPECT_GE(k.aclscn[1] - 7, len);
+    EXPECT_EQ(k.aclstk[1], k.aclscn[1]);
+  }
+  EXPECT_GE(emitted, 5);
+}
+
+// With coalescence on as the card sets it (a pass after every emission
+// once two secondaries exist) each pass contains the nucleon just emitted;
+// clusters form, and every event still closes. A single emission never
+// triggers a pass.
+TEST_F(Prepre, CoalescencePassesAfterEachEmission) {
+  const Config c{56, 26, 2, 2, 3, 0.1};
+  int clusters = 0, passes = 0, single = 0;
+  for (int ev = 0; ev < 400; ++ev) {
+    prepare(c);
+    CMBLNC.ettot = RESNUC.eres;
+    CLSCCM = Clsccm{};
+    CLSCCM.lclscn = CLSCCM.laclsc = true;
+    CLSCCM.ndclsc = 1;
+    CLSCCM.astkcl = -1e30;
+    CLSCCM.nsclsc = 1;
+    double wee = 1;
+    int nneut = c.nn, nprot = c.np, nhole = c.nh, ncrhl = 0, nneu0 = c.nn, npro0 = c.np, icycl = 1;
+    prepre(wee, nneut, nprot, nhole, ncrhl, nneu0, npro0, icycl);
+    ASSERT_FALSE(CMBLNC.lresmp);
+    expect_balanced(c);
+    const Genstk& g = GENSTK;
+    int baryons = 0;
+    for (int i = 1; i <= g.np; ++i) {
+      const int kp = PART.iptokp[g.kpart[i]];
+      baryons += PART.ibar[kp];
+      clusters += kp <= -3 && kp >= -6;
+    }
+    if (baryons == 1) {
+      ++single;
+      EXPECT_EQ(CLSCCM.nsclsc, 1);
+    } else if (baryons > 1) {
+      ++passes;
+      EXPECT_EQ(CLSCCM.nsclsc, g.np + 1);
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(single, 0);
+  EXPECT_GT(passes, 50);
+  EXPECT_GT(clusters, 0);
 }
 
 TEST_F(Prepre, Aborts) {

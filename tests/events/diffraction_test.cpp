@@ -301,6 +301,9 @@ TEST_F(Diffraction, SelfDecayingResonanceGoesToTheContinuum) {
   const int kres = 208, ch = p.k1[kres];
   p.k2[kres] = ch;
   DECAYC.nzk(ch, 1) = kres;
+  // Such a resonance cannot end a low-mass chain either; the break-up
+  // catalogue a set-up may have left in the process still holds it.
+  CHNCMM.llwmjv = false;
   const Ev ev{1, 1};
   int seen = 0;
   for (int n = 0; n < 300; ++n) {

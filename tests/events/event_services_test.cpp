@@ -26,7 +26,12 @@ namespace {
 void reset_event() {
   GENSTK.np0 = GENSTK.np = 0;
   GENSTK.tvcms = GENSTK.tvrecl = 0.0;
+  // The fragments of the event go; the masses of the kinds, which the
+  // de-excitation set-up wrote and later tests in this process rely on, stay.
+  const Fheavy kinds = FHEAVY;
   FHEAVY = Fheavy{};
+  FHEAVY.amnhea = kinds.amnhea;
+  FHEAVY.amheav = kinds.amheav;
   RESNUC = Resnuc{};
   CMBLNC = Cmblnc{};
 }

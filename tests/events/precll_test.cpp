@@ -10,7 +10,6 @@
 #include "cascade/encoded_entries.h"
 #include "events/events.h"
 #include "nuclear/nuclear.h"
-#include "nuclear/structure.h"
 #include "records/beamcm.h"
 #include "records/cmblnc.h"
 #include "records/fheavy.h"
@@ -25,6 +24,7 @@
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
+#include "support/event_models.h"
 #include "support/nuclear_load.h"
 #include "transport/interaction_services.h"
 #include "transport/kaskad_event_services.h"
@@ -40,6 +40,9 @@ class Precll : public ::testing::Test {
     if (!unit_is_open(11)) unit_open(11, "/dev/null", OpenSpec{});
     if (!unit_is_open(15)) unit_open(15, "/dev/null", OpenSpec{});
     load_nuclear_data();
+    // The de-excitation set-up of a run: the break-up tables and the light
+    // kinds' masses they agree with.
+    prepare_event_models();
     zq64in(7654321, 0, 0, 0);
     NUCFLG = Nucflg{};
     GENTHR = Genthr{};
@@ -57,18 +60,8 @@ class Precll : public ::testing::Test {
     PART.am[ion] = PART.amdisc[ion] = saved_am;
     PART.ibar[ion] = saved_ibar;
   }
-  // Evaporation on, with the de-excitation set up once as a run does before
-  // its first event: the ejectile masses of the evaporation and the
-  // break-up tables; without them every fragment would come out massless.
-  static void evaporation_on() {
-    PAREVT.levprt = true;
-    static bool ready = false;
-    if (ready) return;
-    ready = true;
-    const Parevt saved = PAREVT;
-    incini();
-    PAREVT = saved;
-  }
+  // Evaporation on (the fixture set the de-excitation up as a run does).
+  static void evaporation_on() { PAREVT.levprt = true; }
   // The heavy-ion slot made the nucleus (A, Z), as the ion set-up does.
   void heavy_ion(int a, int z) const {
     PART.am[ion] = PART.amdisc[ion] = nuclear_mass(a, z);
@@ -118,34 +111,40 @@ TEST_F(Precll, HeavierIonIsExchangedAndCarbonGoesToBme) {
   heavy_ion(16, 8);
   const double mo = nuclear_mass(16, 8), mc = nuclear_mass(12, 6);
   const double am_paprop = PAPROP.am[-2];
-  interact(-2, 1.6, 12, 6);
-  const Cmblnc& b = CMBLNC;
-  EXPECT_EQ(b.kpprct, ion);
-  EXPECT_EQ(b.ibtot, 28);  // 12 on a target of 16
-  EXPECT_NEAR(b.ekprct, (1.6 / mo) * mc, 1e-12);
-  EXPECT_TRUE(PAREVT.lrvkin);
-  const Fheavy& f = FHEAVY;
-  ASSERT_GE(f.npheav, 1);
-  int kmax = 6, baryons = 0;
-  for (int i = 1; i <= f.npheav; ++i) baryons += f.ibheav[f.kheavy[i]];
-  for (int i = 1; i < f.npheav; ++i) kmax = std::max(kmax, f.kheavy[i]);
-  for (int i = 1; i <= GENSTK.np; ++i) baryons += PART.ibar[PART.iptokp[GENSTK.kpart[i]]];
-  // The residual, last, is one kind above the others (or a light kind).
-  if (f.ibheav[f.kheavy[f.npheav]] > 4) {
-    EXPECT_EQ(f.kheavy[f.npheav], kmax + 1);
-  }
-  EXPECT_EQ(baryons, 28);
-  double e = 0, pz = 0, pt = 0;
-  lab_totals(e, pz, pt);
   const double p0 = std::sqrt(1.6 * (1.6 + 2.0 * mo));
-  EXPECT_NEAR(e, mo + 1.6 + mc, 1e-9);
-  EXPECT_NEAR(pz, p0, 1e-9);
-  EXPECT_NEAR(pt, 0.0, 1e-9);
-  EXPECT_EQ(PART.ibar[ion], 16);
-  EXPECT_DOUBLE_EQ(PART.am[ion], mo);
-  EXPECT_DOUBLE_EQ(PAPROP.am[-2], am_paprop);
-  EXPECT_EQ(RESNUC.ibtar, 12);
-  EXPECT_EQ(RESNUC.ichtar, 6);
+  // Each seed gives the model another final state and the de-excitation
+  // another chain of emissions: the balance must hold for all of them.
+  for (int seed : {1111, 2222, 3333, 4444, 5555, 6666, 7654321}) {
+    SCOPED_TRACE(seed);
+    zq64in(seed, 0, 0, 0);
+    interact(-2, 1.6, 12, 6);
+    const Cmblnc& b = CMBLNC;
+    EXPECT_EQ(b.kpprct, ion);
+    EXPECT_EQ(b.ibtot, 28);  // 12 on a target of 16
+    EXPECT_NEAR(b.ekprct, (1.6 / mo) * mc, 1e-12);
+    EXPECT_TRUE(PAREVT.lrvkin);
+    const Fheavy& f = FHEAVY;
+    ASSERT_GE(f.npheav, 1);
+    int kmax = 6, baryons = 0;
+    for (int i = 1; i <= f.npheav; ++i) baryons += f.ibheav[f.kheavy[i]];
+    for (int i = 1; i < f.npheav; ++i) kmax = std::max(kmax, f.kheavy[i]);
+    for (int i = 1; i <= GENSTK.np; ++i) baryons += PART.ibar[PART.iptokp[GENSTK.kpart[i]]];
+    // The residual, last, is one kind above the others (or a light kind).
+    if (f.ibheav[f.kheavy[f.npheav]] > 4) {
+      EXPECT_EQ(f.kheavy[f.npheav], kmax + 1);
+    }
+    EXPECT_EQ(baryons, 28);
+    double e = 0, pz = 0, pt = 0;
+    lab_totals(e, pz, pt);
+    EXPECT_NEAR(e, mo + 1.6 + mc, 1e-9);
+    EXPECT_NEAR(pz, p0, 1e-9);
+    EXPECT_NEAR(pt, 0.0, 1e-9);
+    EXPECT_EQ(PART.ibar[ion], 16);
+    EXPECT_DOUBLE_EQ(PART.am[ion], mo);
+    EXPECT_DOUBLE_EQ(PAPROP.am[-2], am_paprop);
+    EXPECT_EQ(RESNUC.ibtar, 12);
+    EXPECT_EQ(RESNUC.ichtar, 6);
+  }
 }
 
 // Helium-4 on deuterium: the deuteron is the projectile, which BME refuses

@@ -86,10 +86,19 @@ struct Emd : xstest::NucleusTest {
     for (int s = t.isondx(1, 82); s <= t.isondx(2, 82); ++s) at = write_table(t.isomnm[s], 82, t.is2zwa[s], at);
     // The heavy-ion slot as lead-208, in both particle tables.
     const int k = PART.iptokp[-2];
+    saved_am = PART.am[k], saved_ich = PART.ich[k], saved_ibar = PART.ibar[k];
     PAPROP.am[-2] = PART.am[k] = 208 * 0.9312389069362119 - 0.001 * 21.749;
     PAPROP.ichrge[-2] = PART.ich[k] = 82;
     PAPROP.ibarch[-2] = PART.ibar[k] = 208;
   }
+  // The particle table outlives the test: its heavy-ion slot goes back as
+  // it was (the fixture set-up rebuilds the other table from it).
+  void TearDown() override {
+    const int k = PART.iptokp[-2];
+    PART.am[k] = saved_am, PART.ich[k] = saved_ich, PART.ibar[k] = saved_ibar;
+  }
+  double saved_am = 0.0;
+  int saved_ich = 0, saved_ibar = 0;
   void switches(int w) {
     CMELDS.leldss = w > 1;
     CMELDS.lpelds = w == 2 || w == 3;
@@ -203,7 +212,10 @@ struct EmdEvent : Emd {
     Emd::SetUp();
     GENFLG.laltgn = true;
   }
-  void TearDown() override { GENFLG.laltgn = false; }
+  void TearDown() override {
+    GENFLG.laltgn = false;
+    Emd::TearDown();
+  }
   bool draw(int ip, double p, double& biaine, bool& lrejec) {
     const double m = PAPROP.am[ip];
     for (int i = 0; i < 200; ++i) {

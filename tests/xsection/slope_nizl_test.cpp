@@ -16,6 +16,13 @@ using namespace zqora;
 
 class Slope : public XsTest {
  protected:
+  // The generator set-up of other tests in the process leaves its
+  // diffraction defaults (the peak curvature among them) in DIFSCT.
+  void SetUp() override {
+    XsTest::SetUp();
+    CORINC = Corinc{};
+    DIFSCT = Difsct{};
+  }
   void TearDown() override {
     CORINC = Corinc{};
     DIFSCT = Difsct{};

@@ -20,6 +20,13 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
+//     collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]
+//             [--eexany E] [--lftcur --iftflg W]
+//         N attempts of the collision routine the family table selects, each
+//         in a fresh event, the partner of code KT at the collision bin, the
+//         projectile of kinetic energy T inside the well along +z; --holes
+//         books one earlier collision, --lftcur takes the light save before
+//         each attempt and checks every deferral and its restore.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +35,7 @@
 #include <vector>
 
 #include "cascade/inmedium.h"
+#include "incoll/collide.h"
 #include "intra/collision_point.h"
 #include "records/cmpisg.h"
 #include "records/incpot.h"
@@ -47,7 +55,9 @@ constexpr const char* kUsage =
     "usage: zqincoll [--A A --Z Z] [--radius R] [--seed S] [--set NAME=VALUE ...]\n"
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
-    "              | nn --proj KP --targ KT --ekin T";
+    "              | nn --proj KP --targ KT --ekin T\n"
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]\n"
+    "                        [--eexany E] [--lftcur --iftflg W]";
 
 struct Setting {
   std::string name;
@@ -65,6 +75,8 @@ struct Options {
   bool fermi = false, have_rho = false, have_scan = false;
   double rhop = 0, rhon = 0;
   double t0 = 0, t1 = 0, dt = 0;
+  incoll_probe::CollideOptions collide;
+  bool channel = false;
 };
 Options opt;
 
@@ -90,7 +102,10 @@ const std::vector<Switch>& switches() {
       {"nflgnc", nullptr, &p.nflgnc}, {"iflgft", nullptr, &p.iflgft},   {"nflgft", nullptr, &p.nflgft},
       {"lrsrei", &f.lrsrei, nullptr}, {"lftcac", &f.lftcac, nullptr},   {"lftcur", &f.lftcur, nullptr},
       {"lpreeq", &f.lpreeq, nullptr}, {"lqenly", &f.lqenly, nullptr},   {"iftflg", nullptr, &f.iftflg},
-      {"iftctf", nullptr, &f.iftctf}, {"irsrei", nullptr, &f.irsrei},   {"ialflg", nullptr, &f.ialflg}};
+      {"iftctf", nullptr, &f.iftctf}, {"irsrei", nullptr, &f.irsrei},   {"ialflg", nullptr, &f.ialflg},
+      {"lfpshf", &p.lfpshf, nullptr}, {"linvar", &p.linvar, nullptr},   {"lrmncn", &p.lrmncn, nullptr},
+      {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
+      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn}};
   return list;
 }
 
@@ -208,7 +223,10 @@ void body() {
   apply_settings();
   if (opt.sub == "xs") xs();
   else if (opt.sub == "pin") pin();
-  else nn();
+  else if (opt.sub == "collide") {
+    opt.collide.radius = opt.radius;
+    incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
+  } else nn();
 }
 
 // --- Arguments ----------------------------------------------------------------------
@@ -262,8 +280,24 @@ bool global_option(std::string_view key, std::string_view val) {
   return false;
 }
 
+bool collide_option(std::string_view key, std::string_view val) {
+  incoll_probe::CollideOptions& c = opt.collide;
+  if (key == "--proj") return read_int(val, 1, 64, c.proj);
+  if (key == "--targ") return read_int(val, 1, 8, c.targ);
+  if (key == "--ekin") return read_real(val, 0.0, 1e4, c.ekin);
+  if (key == "--events") return read_int(val, 1, 10000000, c.events);
+  if (key == "--eexany") return read_real(val, 0.0, 1.0, c.eexany);
+  if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
+  if (key == "--channel") {
+    c.exchange = val == "cx";
+    return opt.channel = val == "el" || val == "cx";
+  }
+  return false;
+}
+
 bool sub_option(std::string_view key, std::string_view val) {
   const std::string& s = opt.sub;
+  if (s == "collide") return collide_option(key, val);
   if (key == "--ekin") return read_real(val, 0.0, 1e5, opt.ekin);
   if (key == "--code" && s != "nn") return read_int(val, -1000, 1000, opt.code);
   if (key == "--proj" && s == "nn") return read_int(val, 1, 8, opt.code);
@@ -290,6 +324,15 @@ bool valid() {
   const bool nucleon_targ = opt.targ == 1 || opt.targ == 8;
   if (opt.sub == "xs") return opt.ekin >= 0;
   if (opt.sub == "nn") return opt.ekin > 0 && (opt.code == 1 || opt.code == 8) && nucleon_targ;
+  if (opt.sub == "collide") {
+    const incoll_probe::CollideOptions& c = opt.collide;
+    const bool nucleon_proj = c.proj == 1 || c.proj == 8;
+    // Antinucleons, kaons and antikaons besides the nucleons.
+    const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || c.proj == 16 || c.proj == 25;
+    const bool served = nucleon_proj ? !c.exchange : other;
+    const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
+    return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
+  }
   const bool pion = opt.code == 13 || opt.code == 14 || opt.code == 23;
   return pion && nucleon_targ && (opt.ekin > 0 || opt.have_scan);
 }
@@ -300,9 +343,13 @@ bool parse(int argc, char** argv) {
     if (i + 1 >= argc || !global_option(argv[i], argv[i + 1])) return false;
   if (i >= argc) return false;
   opt.sub = argv[i++];
-  if (opt.sub != "xs" && opt.sub != "pin" && opt.sub != "nn") return false;
+  if (opt.sub != "xs" && opt.sub != "pin" && opt.sub != "nn" && opt.sub != "collide") return false;
   for (; i < argc; ++i) {
     const std::string_view key = argv[i];
+    if (opt.sub == "collide" && (key == "--holes" || key == "--lftcur")) {
+      (key == "--holes" ? opt.collide.holes : opt.collide.lftcur) = true;
+      continue;
+    }
     if (key == "--fermi" && opt.sub != "nn") {
       opt.fermi = true;
       continue;

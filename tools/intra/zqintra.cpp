@@ -55,7 +55,10 @@
 #include <numbers>
 #include <vector>
 
+#include "cascade/cascade.h"
 #include "cascade/intra_services.h"
+#include "cascade/rhohar.h"
+#include "cascade/struck.h"
 #include "cascade/medium.h"
 #include "input/paprop.h"
 #include "intra/collision_point.h"
@@ -76,6 +79,9 @@
 #include "records/parnuc.h"
 #include "records/part.h"
 #include "records/potart.h"
+#include "records/nucgii.h"
+#include "records/tmplev.h"
+#include "runtime/variates.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
 
@@ -130,6 +136,10 @@ struct Options {
   int a = 0, z = 0, code = 0;
   double ekin = -1, b = -1, v0 = 0;
   bool uniform = false, straight = false, have_v0 = false;
+  // track
+  int events = 0;
+  double sigma = -1;
+  bool rest = false, random_start = false, refuse = false;
 };
 Options opt;
 
@@ -141,14 +151,15 @@ std::vector<double> g_radii;
 
 // A run's nuclear set-up up to the isotope tables, then (A, Z) stored and
 // made current in table set 2 with the potential tables of the projectile.
-void set_up_nucleus() {
+void set_up_nucleus_at(double t_kin) {
   build_target(opt.a, opt.z);
   dflgft();
-  projectile_tables(opt.code, opt.ekin);
+  projectile_tables(opt.code, t_kin);
   const int nc = NCSFTA.mcsfbn[2];
   const double* r = &BLNKCM.gmstor(NCSFTA.isfrat[2]);
   g_radii.assign(r, r + nc + 1);
 }
+void set_up_nucleus() { set_up_nucleus_at(opt.ekin); }
 
 // --uniform: a sharp sphere of radius 1.12 A^(1/3) fm in 20 equal bins,
 // 20 more bins of potential 0 out to twice the radius.
@@ -161,6 +172,7 @@ void make_uniform() {
   t.mcsfbn[2] = kAll;
   g_radii.assign(kAll + 1, 0.0);
   for (int k = 0; k <= kAll; ++k) g_radii[k] = big_r * k / kInside;
+  for (int k = 0; k <= kAll; ++k) BLNKCM.gmstor(t.isfrat[2] + k) = g_radii[k];
   const int kind = PART.iich[opt.code] > 0 ? 1 : 2;
   const double share[2] = {static_cast<double>(opt.z) / opt.a, static_cast<double>(opt.a - opt.z) / opt.a};
   const double pf = kHbarc * std::cbrt(3.0 * std::numbers::pi * std::numbers::pi * kRho * share[kind - 1]);
@@ -296,11 +308,154 @@ void coulomb() {
   put("angmom_error", b.angmom > 0.0 ? std::sqrt(lx * lx + ly * ly + lz * lz) / b.angmom : 0.0);
 }
 
+
+// --- track ------------------------------------------------------------------
+
+// A fresh nucleus for the next event: no collision recorded yet.
+void fresh_nucleus() {
+  nclvin();
+  Nucgii& h = NUCGII;
+  h.nuscin[2] = 0;
+  h.nncexi(0, 2) = h.nncexi(1, 2) = 0;
+  h.agexin(0, 2) = h.agexin(1, 2) = 0.0;
+  NUCFLG.clear_channels();
+  NUCGEO.ntargt[2] = 0;
+  TMPNUC.nsavin = 0;
+}
+
+// A point drawn from the nucleon density of the tables.
+double density_radius() {
+  const int n = NCSFTA.mrsfbn[2];
+  const double target = zqrndm() * rhittb(n);
+  for (int i = 1; i <= n; ++i)
+    if (target < rhittb(i)) {
+      const double lo = i > 1 ? rhittb(i - 1) : 0.0;
+      return radtba(i) + (radtbb(i) - radtba(i)) * (target - lo) / (rhittb(i) - lo);
+    }
+  return radtbb(n);
+}
+
+// Slot 1 filled with the particle at its start.
+void place_particle(double t_kin) {
+  const int k = 1;
+  Parnuc& s = PARNUC;
+  const double m = PART.am[opt.code];
+  double ux = 0, uy = 0, uz = 0, dx = 0, dy = 0, dz = 0;
+  raco(ux, uy, uz);
+  const double r = opt.random_start ? density_radius() : 0.01;
+  s.xstnuc[k] = r * ux, s.ystnuc[k] = r * uy, s.zstnuc[k] = r * uz, s.rstnuc[k] = r;
+  int bin = 1;
+  while (bin < NCSFTA.mcsfbn[2] && radtbb(bin) < r) ++bin;
+  s.isfnuc[k] = bin;
+  raco(dx, dy, dz);
+  const double p = t_kin > 0.0 ? std::sqrt(t_kin * (t_kin + 2.0 * m)) : 0.0;
+  s.pnucl[k] = p;
+  s.pxnucl[k] = p * dx, s.pynucl[k] = p * dy, s.pznucl[k] = p * dz;
+  s.ennuc[k] = m + t_kin;
+  s.kpnucl[k] = opt.code;
+  s.freepa[k] = s.taufpa[k] = 0.0;
+  s.crrpap[k] = s.crrpan[k] = 100.0;
+  s.agenuc[k] = 0.0;
+  s.latauf[k] = false;
+  s.ilinuc(k, 2) = 0;
+  s.bstnuc[k] = NUCGE3.bndpot;
+  s.npnuc = 1;
+  NUCGE3.kprin = opt.code;
+  NUCGE2.ekecon = t_kin;
+  NUCGE2.pnucco = p;
+  NUCGE2.wllred = 1.0;
+  if (p <= 0.0) NUCGE2.cximpc = dx, NUCGE2.cyimpc = dy, NUCGE2.czimpc = dz;
+}
+
+struct Tally {
+  long collisions = 0, left = 0, trapped = 0, captured = 0, decays = 0;
+  long first_collisions = 0, pip_abs = 0, pip_neutron_first = 0;
+  long two_nucleon = 0, three_nucleon = 0, one_nucleon = 0, strangeness_exchange = 0, annihilation = 0;
+  double path_sum = 0;
+  bool exit_outside = true;
+};
+
+void one_event(Tally& y, double t_kin) {
+  fresh_nucleus();
+  place_particle(t_kin);
+  NwiselDiagnostics& d = nwisel_diagnostics();
+  const long left0 = d.leaves, capt0 = d.captures;
+  bool lbchck = false, ltrppd = opt.rest;
+  nwisel(1, lbchck, ltrppd, 0.0);
+  if (opt.refuse && !ltrppd && d.leaves == left0 && NUCGEO.ntargt[2] >= 0) {
+    NUCFLG.clear_channels();
+    nwinxt(lbchck, ltrppd);
+  }
+  if (d.first_path >= 0.0) {
+    y.path_sum += d.first_path;
+    ++y.first_collisions;
+  } else {
+    y.path_sum += d.matter_path;
+  }
+  if (ltrppd) {
+    ++y.trapped;
+  } else if (d.leaves > left0) {
+    ++y.left;
+    if (!(NUCGE2.bimpct > NUCPOT.radeff)) y.exit_outside = false;
+  } else if (d.captures > capt0) {
+    ++y.captured;
+  } else if (NUCFLG.lrsdcy) {
+    ++y.decays;
+  } else {
+    ++y.collisions;
+  }
+  const int n = NUCGEO.ntargt[2];
+  if (!ltrppd && d.leaves == left0) {
+    y.one_nucleon += n == 1, y.two_nucleon += n == 2, y.three_nucleon += n == 3;
+    y.strangeness_exchange += NUCFLG.lstexc, y.annihilation += NUCFLG.lannhl;
+  }
+  if (opt.code == 13 && NUCFLG.lprabs && NUCGEO.ntargt[2] >= 2) {
+    ++y.pip_abs;
+    if (NUCGEO.knucij(1, 2) == 8) ++y.pip_neutron_first;
+  }
+}
+
+void track() {
+  int inseed = 1;
+  rninit(inseed, g_seed, 0, 0);
+  const double t_kin = opt.rest ? -0.2 : opt.ekin;
+  set_up_nucleus_at(opt.rest ? 0.0 : t_kin);
+  if (opt.uniform) make_uniform();
+  nwisel_fixed_sigma(opt.sigma >= 0.0 ? opt.sigma * 0.1 : -1.0);
+  NwiselDiagnostics& d = nwisel_diagnostics();
+  d = NwiselDiagnostics{};
+  Tally y;
+  for (int e = 0; e < opt.events; ++e) one_event(y, t_kin);
+  put("events", opt.events);
+  put("collisions", y.collisions);
+  put("left", y.left);
+  put("trapped", y.trapped);
+  put("captured", y.captured);
+  put("decays", y.decays);
+  put("mean_free_path_fm", y.first_collisions > 0 ? y.path_sum / y.first_collisions : 0.0);
+  const double rho = NUCPOT.rhoeff(1, 1) + NUCPOT.rhoeff(1, 2);
+  put("expected_free_path_fm", opt.uniform && opt.sigma > 0.0 ? 1.0 / (rho * opt.sigma * 0.1) : 0.0);
+  put("max_energy_drift", d.max_energy_drift);
+  put("exit_outside", y.exit_outside ? 1 : 0);
+  put("bound_hits", d.bound_hits);
+  put("partner_neutron_first", y.pip_abs > 0 ? static_cast<double>(y.pip_neutron_first) / y.pip_abs : 0.0);
+  put("proton_free_capture_bins", d.proton_free_capture_bins);
+  put("one_nucleon", y.one_nucleon);
+  put("two_nucleon", y.two_nucleon);
+  put("three_nucleon", y.three_nucleon);
+  put("strangeness_exchange", y.strangeness_exchange);
+  put("annihilation", y.annihilation);
+  put("refusals", d.refusals);
+  put("max_sigmar", d.max_sigmar);
+}
+
 constexpr const char* kUsage =
     "usage: zqintra funcs [--seed S]\n"
     "       zqintra path --A A --Z Z --code KP --ekin T --b B [--uniform] [--v0 V] [--straight] [--seed S]\n"
     "       zqintra coulomb --A A --Z Z --code KP --ekin T --b B [--seed S]\n"
-    "       zqintra glauber --A A --Z Z --code KP --plab P --events N [--uniform] [--length L] [--seed S]\n";
+    "       zqintra glauber --A A --Z Z --code KP --plab P --events N [--uniform] [--length L] [--seed S]\n"
+    "       zqintra track --A A --Z Z --code KP (--ekin T | --rest) --events N [--uniform] [--sigma S]\n"
+    "                     [--start centre|random] [--refuse] [--seed S]\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -337,6 +492,18 @@ bool parse_real(std::string_view text, double lo, double hi, double& out) {
   return true;
 }
 
+// The options path, coulomb and track share: true when key is one of
+// them, with ok telling whether its value was good.
+bool parse_nucleus_option(std::string_view key, std::string_view val, bool& ok) {
+  if (key == "--A") ok = parse_int(val, 2, 300, opt.a);
+  else if (key == "--Z") ok = parse_int(val, 1, 120, opt.z);
+  else if (key == "--code") ok = parse_int(val, -6, 64, opt.code);
+  else if (key == "--ekin") ok = parse_real(val, 1e-6, 1e4, opt.ekin);
+  else if (key == "--seed") ok = parse_seed(val);
+  else return false;
+  return true;
+}
+
 // The options of path (coulomb: no --uniform, --v0, --straight).
 bool parse_track(int argc, char** argv, bool is_path) {
   for (int i = 2; i < argc; ++i) {
@@ -352,17 +519,33 @@ bool parse_track(int argc, char** argv, bool is_path) {
     if (i + 1 >= argc) return false;
     const std::string_view val = argv[++i];
     bool ok = false;
-    if (key == "--A") ok = parse_int(val, 2, 300, opt.a);
-    else if (key == "--Z") ok = parse_int(val, 1, 120, opt.z);
-    else if (key == "--code") ok = parse_int(val, -6, 64, opt.code);
-    else if (key == "--ekin") ok = parse_real(val, 1e-6, 1e4, opt.ekin);
-    else if (key == "--b") ok = parse_real(val, 0.0, 1e3, opt.b);
-    else if (key == "--seed") ok = parse_seed(val);
+    if (parse_nucleus_option(key, val, ok)) {
+    } else if (key == "--b") ok = parse_real(val, 0.0, 1e3, opt.b);
     else if (is_path && key == "--v0") ok = opt.have_v0 = parse_real(val, -1.0, 1.0, opt.v0);
     if (!ok) return false;
   }
   const bool known = opt.code == 1 || opt.code == 8 || opt.code == 13 || opt.code == 14 || opt.code == 23;
   return opt.a > 0 && opt.z > 0 && opt.z < opt.a && known && opt.ekin > 0 && opt.b >= 0;
+}
+
+bool parse_track_command(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view key = argv[i];
+    if (key == "--uniform" || key == "--rest" || key == "--refuse") {
+      (key == "--uniform" ? opt.uniform : key == "--rest" ? opt.rest : opt.refuse) = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const std::string_view val = argv[++i];
+    bool ok = false;
+    if (parse_nucleus_option(key, val, ok)) {
+    } else if (key == "--events") ok = parse_int(val, 1, 100000000, opt.events);
+    else if (key == "--sigma") ok = parse_real(val, 0.0, 1e5, opt.sigma);
+    else if (key == "--start") ok = val == "centre" || val == "random", opt.random_start = val == "random";
+    if (!ok) return false;
+  }
+  const bool energy = opt.rest != (opt.ekin > 0.0);
+  return opt.a > 0 && opt.z > 0 && opt.z < opt.a && opt.code >= 1 && opt.events > 0 && energy;
 }
 
 }  // namespace
@@ -384,6 +567,9 @@ int main(int argc, char** argv) {
   } else if (cmd == "path" || cmd == "coulomb") {
     if (!parse_track(argc, argv, cmd == "path")) return usage();
     run = cmd == "path" ? path : coulomb;
+  } else if (cmd == "track") {
+    if (!parse_track_command(argc, argv)) return usage();
+    run = track;
   } else {
     return usage();
   }
