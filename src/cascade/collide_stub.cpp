@@ -123,7 +123,7 @@ bool book_holes(int ikpmx, bool lbimpc, int n, int& icycl, int& nhole) {
 // the charge fit.
 bool absorb_meson(int& ikpmx, bool lbimpc, int k1, int k2, int& icycl, int& nhole, int& nprot, int& nneut) {
   const int ipt = CURRPT.iptcur;
-  const Nuclev& l = NUCLEV;
+  Nuclev& l = NUCLEV;
   int k3 = l.nacnuc(1, ipt) >= l.nacnuc(2, ipt) ? 1 : 8;
   auto charge = [&](int k) { return PART.ich[k1] + PART.ich[k2] + PART.ich[k]; };
   auto active = [&](int k) { return l.nacnuc(k == 1 ? 1 : 2, ipt) - (k == k2 ? 1 : 0) > 0; };
@@ -137,9 +137,12 @@ bool absorb_meson(int& ikpmx, bool lbimpc, int k1, int k2, int& icycl, int& nhol
   g.ximpcj(2, ipt) = g.ximpcj(1, ipt), g.yimpcj(2, ipt) = g.yimpcj(1, ipt), g.zimpcj(2, ipt) = g.zimpcj(1, ipt);
   g.rimpcj(2, ipt) = g.rimpcj(1, ipt);
   g.ekfimj(2, ipt) = fekfnc(std::max(g.isftaj(1, ipt), 1), k3 == 1 ? 1 : 2);
-  if (pfnclv(k3 == 1 ? 1 : 2, false) < -100.0) return false;
+  // A second nucleon without a level in reach leaves its hole in the
+  // active count only.
+  const bool listed = pfnclv(k3 == 1 ? 1 : 2, false) >= -100.0;
   g.ntargt[ipt] = 2;
   if (!book_holes(ikpmx, lbimpc, 2, icycl, nhole)) return false;
+  if (!listed) --NUCLEV.nacnuc(k3 == 1 ? 1 : 2, ipt);
   ++icycl;
   nprot += q;
   nneut += 2 - q;

@@ -8,16 +8,17 @@
 // nucleon has a cross section of 40 mb: the first collision point follows
 // the exponential law over the binned densities, the partner is a proton or
 // a neutron in proportion to the local densities and gets its level and
-// Fermi momentum from the shell-level scheme. The channel is elastic for
-// hadrons. A refused collision continues the same line with a fresh
-// sample; a line that leaves the nucleus is replaced by a new impact
-// parameter, and after 2000 lines the projectile is taken to be held off
-// by a raised barrier. The main output says so once.
+// Fermi momentum from the shell-level scheme; a hadron's channel is drawn
+// from the in-medium cross sections at that point. A refused collision
+// continues the same line with a fresh sample; a line that leaves the
+// nucleus is replaced by a new impact parameter, and after 2000 lines the
+// event is given back. The main output says so once.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "cascade/cascade.h"
+#include "cascade/inmedium.h"
 #include "cascade/medium.h"
 #include "cascade/potentials.h"
 #include "cascade/potframe.h"
@@ -41,10 +42,10 @@
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "records/tmplev.h"
-#include "records/zqxmat.h"
-#include "run/setup_services.h"
+#include "cascade/setup.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
+#include "runtime/units.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
 
@@ -54,7 +55,6 @@ namespace {
 
 constexpr double kSigma = 4.0;  // fm^2 (40 mb) on every nucleon
 constexpr int kTrials = 2000;   // entry lines before the barrier is raised
-constexpr int kScratchMaterial = 710;  // the material slot of on-demand nuclei
 
 bool said = false, said_nucleus = false;
 
@@ -66,6 +66,7 @@ struct Entry {
   double length = 0;                 // chord through the density region
   double s = 0;                      // path run so far along the chord
   int trials = 0;
+  bool capture = false;              // a pion, antikaon or antinucleon captured at rest
 };
 Entry line;
 
@@ -89,29 +90,37 @@ bool holds(int s, int a, int z) {
 }
 
 // The slot of the target's tables: the one the caller chose, else the
-// isotope's own or an extension slot, else one set up now.
+// isotope's own or an extension slot that holds them; otherwise the tables
+// are computed now into the isotope's own slot or a new extension slot.
 int target_slot(int a, int z) {
   Ncsfta& t = NCSFTA;
   if (holds(t.icriso[2], a, z)) return t.icriso[2];
   const Isotop& i = ISOTOP;
+  int own = 0;
   if (z >= 1 && z <= 100) {
     for (int k = i.isondx(1, z); k >= 1 && k <= i.isondx(2, z); ++k)
-      if (i.isomnm[k] == a && holds(k, a, z)) return k;
+      if (i.isomnm[k] == a) own = k;
     for (int k = i.isqndx(1, z); k >= 1 && k <= i.isqndx(2, z); ++k)
-      if (i.isqmnm[k] == a && holds(MXNATI + k, a, z)) return MXNATI + k;
+      if (i.isqmnm[k] == a) own = MXNATI + k;
   }
+  if (holds(own, a, z)) return own;
   for (int k = 351; k <= 350 + t.nextis; ++k)
     if (holds(k, a, z)) return k;
-  Zqxmat& m = ZQXMAT;
-  m.ztar[kScratchMaterial] = z;
-  m.mssnum[kScratchMaterial] = a;
-  const int ib = RESNUC.ibtar, ic = RESNUC.ichtar;
-  setitb();
-  RESNUC.ibtar = ib, RESNUC.ichtar = ic;
-  for (int k = 1; k <= MXSFTB; ++k)
-    if (holds(k, a, z)) return k;
-  zqabrt("BIMSEL", "NO TABLES FOR THE TARGET");
-  return 0;
+  int slot = own;
+  if (slot == 0) {
+    if (350 + t.nextis + 1 > MXSFTB) zqabrt("BIMSEL", "NO SLOT FOR THE TARGET TABLES");
+    slot = 350 + ++t.nextis;
+  }
+  // The model writes the nucleus it computes into RESNUC and works in the
+  // particle records; the interaction keeps its own target and projectile.
+  const Resnuc keep = RESNUC;
+  const Nucge2 keep2 = NUCGE2;
+  const Nucge3 keep3 = NUCGE3;
+  wstoap(1, &a, &z, &slot, false, true, true, -15);
+  RESNUC = keep;
+  NUCGE2 = keep2;
+  NUCGE3 = keep3;
+  return slot;
 }
 
 // The target's stored tables made current in table set 2, its shell levels
@@ -205,16 +214,44 @@ bool walk() {
   return false;
 }
 
-// The projectile's channel: ions and leptons through their own channels (a
-// negative muon is absorbed), every hadron elastically.
-void channel() {
+// The channel of a hadron on its partner (proton when `proton`), drawn
+// from the in-medium cross sections of the pair at bin b: elastic, charge
+// exchange, strangeness exchange, annihilation or inelastic.
+void hadron_channel(bool proton, int b) {
+  const Resnuc& r = RESNUC;
+  const double m = track_mass(), mp = PART.am[proton ? 1 : 8];
+  const double eke = std::max((r.umo2 - m * m - mp * mp) / (2.0 * mp) - m, 0.0);
+  const double pp = std::sqrt(eke * (eke + 2.0 * m));
+  const double* rho_p = &BLNKCM.gmstor(NCSFTA.isfrpt[ipt()] + 1);
+  const double* rho_n = &BLNKCM.gmstor(NCSFTA.isfrnt[ipt()] + 1);
+  sigfer(PART.kptoip[NUCGE3.kprin], eke, pp, false, rho_p, rho_n, b, b, true, false);
+  const Nucge3& g3 = NUCGE3;
+  const double tot = proton ? 10.0 * NUCGE2.sigmap - g3.sigmpr[4] : 10.0 * NUCGE2.sigman - g3.sigmnu[4];
+  const Array<double, 1, 6>& c = proton ? g3.sigmpr : g3.sigmnu;
+  Nucflg& f = NUCFLG;
+  double x = zqrndm() * tot;
+  if (tot <= 0.0 || (x -= c[1]) < 0.0) f.lelstc = true;
+  else if ((x -= c[2]) < 0.0) f.lchexc = true;
+  else if ((x -= c[5]) < 0.0) f.lstexc = true;
+  else if ((x -= c[6]) < 0.0) f.lannhl = true;
+  else f.linels = true;
+}
+
+// The projectile's channel: a projectile captured at rest by its capture
+// channel, ions and leptons through their own channels (a negative muon is
+// absorbed), hadrons from their cross sections.
+void channel(bool proton, int b) {
   Nucflg& f = NUCFLG;
   f.clear_channels();
   const int kp = NUCGE3.kprin, family = PART.iptype[PART.kptoip[kp]];
+  if (line.capture) {
+    (family == 3 ? f.labrst : family == 5 ? f.lstexc : f.lannhl) = true;
+    return;
+  }
   if (family < -29) f.ldeust = true;
   else if (family == 0 && kp == 11) f.labrst = true;
   else if (family == 0) f.llpsct = true;
-  else f.lelstc = true;
+  else hadron_channel(proton, b);
 }
 
 // The medium at the collision point in bin b for the projectile and its
@@ -284,14 +321,14 @@ bool collide_here() {
   if (g.pnfrmj(1, ip) < -100.0) return false;
   pfcscr(1);
   pair_kinematics();
-  channel();
+  channel(proton, b);
   g2.opacty = 1.0 / line.trials;
   return true;
 }
 
-// The search along the line and, when it leaves, on new lines; lblwbr when
-// the trials are used up.
-void search(bool& lblwbr) {
+// The search along the line and, when it leaves, on new lines; the event
+// is given back when the lines are used up.
+void search() {
   for (;;) {
     while (walk())
       if (collide_here()) return;
@@ -300,7 +337,8 @@ void search(bool& lblwbr) {
       return;
     }
     if (line.trials >= kTrials) {
-      lblwbr = true;
+      unit_write(15, " *** BIMSEL: no entrance collision on 2000 lines, event resampled");
+      CMBLNC.lresmp = true;
       return;
     }
     new_line();
@@ -349,12 +387,18 @@ void bimsel(int kproj, double tx, double ty, double tz, bool& /*lbchck*/, bool& 
   setvpi(kproj, vbarmx, {}, lblwbr, lbrblw, jptype, true);
   g.wllred = 1.0;
   if (PART.ich[kproj] > 0 && PARNUC.ekori < NUCGE3.clmbbr) lblwbr = true;
-  if (lblwbr) return;
   line = Entry{};
+  // A pion, antikaon or antinucleon at rest or held off by the barrier is
+  // captured where the line first meets a nucleon.
+  if ((lblwbr || g.ekecon < 2e-6) && (jptype == 3 || jptype == 5 || jptype == 2)) {
+    lblwbr = false;
+    line.capture = true;
+  }
+  if (lblwbr) return;
   line.u[0] = tx, line.u[1] = ty, line.u[2] = tz;
   impact_plane();
   new_line();
-  search(lblwbr);
+  search();
 }
 
 void bimnxt(bool& /*lbchck*/, bool& lblwbr) {
@@ -363,7 +407,7 @@ void bimnxt(bool& /*lbchck*/, bool& lblwbr) {
     NUCGE2.bimpct = 1e30;
     return;
   }
-  search(lblwbr);
+  search();
 }
 
 }  // namespace zqora
