@@ -384,7 +384,9 @@ void bimsel(int kproj, double tx, double ty, double tz, bool& /*lbchck*/, bool& 
   double vbarmx = 0;
   bool lbrblw = false;
   const int jptype = PART.iptype[PART.kptoip[kproj]];
-  setvpi(kproj, vbarmx, {}, lblwbr, lbrblw, jptype, true);
+  // An ion enters in the potential tables of a proton.
+  if (jptype < -29) setvpi(1, vbarmx, {}, lblwbr, lbrblw, 1, true);
+  else setvpi(kproj, vbarmx, {}, lblwbr, lbrblw, jptype, true);
   g.wllred = 1.0;
   if (PART.ich[kproj] > 0 && PARNUC.ekori < NUCGE3.clmbbr) lblwbr = true;
   line = Entry{};

@@ -13,6 +13,7 @@
 
 #include "cascade/cascade.h"
 #include "cascade/closure.h"
+#include "cascade/rhohar.h"
 #include "cascade/driver_fixture.h"
 #include "cascade/medium_fixture.h"
 #include "cascade/virnak_steps.h"
@@ -24,6 +25,7 @@
 #include "records/fheavy.h"
 #include "records/genstk.h"
 #include "records/lbrctr.h"
+#include "records/ncsfta.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
 #include "records/nucgeo.h"
@@ -95,6 +97,10 @@ class CascadeEnd : public zqtest::DriverFixture {
     p.pxnucl[k] = pp * ux, p.pynucl[k] = pp * uy, p.pznucl[k] = pp * uz;
     p.xstnuc[k] = x, p.ystnuc[k] = y, p.zstnuc[k] = z;
     p.rstnuc[k] = std::sqrt(x * x + y * y + z * z);
+    // The radial bin of the point, in the tables the entrance made current.
+    int bin = 1;
+    while (bin < NCSFTA.mcsfbn[2] && radtbb(bin) < p.rstnuc[k]) ++bin;
+    p.isfnuc[k] = bin;
     p.ekfnuc[k] = -1e30;
     p.bstnuc[k] = 0.0;
     p.npnuc = std::max(p.npnuc, k);

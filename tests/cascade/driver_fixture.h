@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cascade/virnak_steps.h"
+#include "input/paprop.h"
 #include "nuclear/structure.h"
 #include "records/currpt.h"
 #include "records/ioprcm.h"
@@ -25,7 +26,9 @@
 #include "records/parnuc.h"
 #include "records/phnccm.h"
 #include "records/tmplev.h"
+#include "xsection/xsection.h"
 #include "runtime/random.h"
+#include "runtime/system.h"
 #include "runtime/units.h"
 #include "support/nuclear_load.h"
 
@@ -50,7 +53,15 @@ class DriverFixture : public ::testing::Test {
     unit_open(15, (dir_ / "out15").string(), OpenSpec{});
     load_nuclear_data();
     static bool ready = false;
-    if (!ready) incini();
+    if (!ready) {
+      // The set-up a run makes before its first event: the particle
+      // properties and pion cross-section tables the tracking's in-medium
+      // cross sections use.
+      cmsppr();
+      derive_paprop();
+      pisgrd();
+      incini();
+    }
     ready = true;
     static const Parnuc parnuc{};
     static const Nucgii nucgii{};

@@ -144,7 +144,7 @@ TEST_F(Virnak, StartKindOnNuclei) {
   }
   const std::string out = unit11();
   EXPECT_EQ(out.find(" *** VIRNAK:"), std::string::npos);
-  EXPECT_NE(out.find(" *** INTRANUCLEAR TRANSPORT: not available yet: straight paths"), std::string::npos);
+  EXPECT_NE(out.find(" *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths"), std::string::npos);
 }
 
 // A 0.02 GeV nucleon on calcium-40 is absorbed without cascade: with the
@@ -512,10 +512,10 @@ TEST(Zqcasc, NucleusEventsClose) {
     double min_a;
   };
   const Case cases[] = {
-      {"208,82", "1", "1", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 150.0},
-      {"208,82", "1", "3", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 100.0},
-      {"208,82", "1", "0.02", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 195.0},
-      {"56,26", "1", "0.2", " *** INTRANUCLEAR TRANSPORT: not available yet: straight paths", 40.0},
+      {"208,82", "1", "1", " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths", 150.0},
+      {"208,82", "1", "3", " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths", 100.0},
+      {"208,82", "1", "0.02", " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths", 195.0},
+      {"56,26", "1", "0.2", " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths", 40.0},
       {"27,13", "13", "0.3", " *** Intranuclear collisions not available yet", 12.0},
   };
   for (const Case& c : cases) {

@@ -447,7 +447,8 @@ STOP
   // Missing: the binding energy of the nucleons the nuclear interactions free.
   EXPECT_LT(std::fabs(std::stod(out.substr(out.rfind('\n', at) + 1, 13))), 0.02 * 10.0);
   EXPECT_NE(out.find(" *****  Sigtab : material number  11 \"IRON    \"    *****"), std::string::npos);
-  EXPECT_NE(out.find(" *** INTRANUCLEAR TRANSPORT: not available yet: straight paths, constant cross sections ***"),
+  EXPECT_NE(out.find(" *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths, constant entry cross "
+                     "sections ***"),
             std::string::npos);
   EXPECT_EQ(out.find(" *** VIRNAK:"), std::string::npos);
   EXPECT_EQ(out.find("cross-section tables are not available yet"), std::string::npos);
