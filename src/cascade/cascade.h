@@ -121,14 +121,11 @@ bool ion_nucleon_room(int n);
 const char* capacity_refused();
 void clear_capacity();
 
-// ---- Tracking of a cascade particle ----
-// PARNUC slot |ikpnwi| (NUCGE3 kprin, akprin; NUCGE2 ekecon, pnucco its
-// kinetic energy and momentum inside) carried to its next collision point
-// (NUCGE2 ximptr.., the partner in NUCGEO) or to the surface (NUCGE2
-// bimpct beyond NUCPOT radeff, the point in NUCSFX, LBRCTR egiven the
-// energy it leaves with); ikpnwi < 0: below its re-interaction limit, it
-// does not collide; ltrppd comes back true when it cannot get over the
-// Coulomb escape threshold ethres.
-void nwisel(int ikpnwi, bool& lbchck, bool& ltrppd, double ethres);
+// ---- Resonance slots (PNTRSN) ----
+// Lend transport code ijtmp (at most 30) to the resonance of generator code
+// kpori, of mass amtmp and width gatmp (<= 5e-16: the table values); iqtmp
+// the flavour of a neutral meson's pair (below 1: drawn). ikpmx must be
+// <= 0. unsrsn(ijtmp) gives the code back.
+void stprsn(int ikpmx, int ijtmp, int kpori, double amtmp, double gatmp, int iqtmp);
 
 }  // namespace zqora

@@ -31,7 +31,6 @@
 #include "records/nucgeo.h"
 #include "records/parnuc.h"
 #include "records/part.h"
-#include "records/pntrsn.h"
 #include "runtime/variates.h"
 #include "transport/kaskad_standin_note.h"
 
@@ -245,9 +244,7 @@ void elastic(int& ikpmx, int krflin, bool lbimpc, int& icycl, int& nhole, int& n
   }
 ZQORA_ELASTIC_STANDIN(anncan)
 ZQORA_ELASTIC_STANDIN(pioabs)
-ZQORA_ELASTIC_STANDIN(pionuc)
 ZQORA_ELASTIC_STANDIN(piabth)
-ZQORA_ELASTIC_STANDIN(kbsnuc)
 ZQORA_ELASTIC_STANDIN(hdncin)
 ZQORA_ELASTIC_STANDIN(hdncgl)
 ZQORA_ELASTIC_STANDIN(muoabs)
@@ -261,7 +258,5 @@ void nuncln(int& ikpmx, int& krflin, double& /*wee*/, double& /*erecmn*/, bool& 
             bool /*lntape*/) {
   elastic(ikpmx, krflin, lbimpc, icycl, nhole, nprot, nneut, ltrnxt);
 }
-
-void unsrsn(int /*mode*/) { PNTRSN.lpntrs = false; }
 
 }  // namespace zqora

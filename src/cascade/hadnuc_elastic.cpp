@@ -1,6 +1,7 @@
 // Elastic scattering and charge exchange of an antinucleon, kaon, antikaon
-// or resonance on one nucleon of the nucleus. One scheme serves the four
-// families; a per-family policy supplies what differs (texts, charge test,
+// or resonance on one nucleon of the nucleus, and the strangeness exchange
+// of an antikaon into a pion and a hyperon. One scheme serves the five
+// kinds; a per-family policy supplies what differs (texts, charge test,
 // outgoing codes, angular law and its switch point, densities, potential
 // routine, switches of the medium options). The final state is made in
 // the pair's centre of mass, boosted back, re-balanced against the
@@ -15,8 +16,10 @@
 #include "cascade/intra_services.h"
 #include "cascade/medium.h"
 #include "cascade/nucnuc_pair.h"
+#include "cascade/pair_steps.h"
 #include "cascade/potentials.h"
 #include "cascade/rhohar.h"
+#include "cascade/setup.h"
 #include "cascade/struck.h"
 #include "cascade/vec3.h"
 #include "events/hadnuc.h"
@@ -31,6 +34,8 @@
 #include "records/nucpot.h"
 #include "records/parnuc.h"
 #include "records/part.h"
+#include "records/cmkbsg.h"
+#include "records/cmpisg.h"
 #include "records/resnuc.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
@@ -47,8 +52,8 @@ using incoll::norm;
 
 constexpr double kHbarc = 0.197327053;
 
-enum class Law { antinucleon, kaon, antikaon };
-enum class Potential { antinucleon, kaon, antikaon, resonance };
+enum class Law { antinucleon, kaon, antikaon, strangeness };
+enum class Potential { antinucleon, kaon, antikaon, resonance, pion };
 
 // What one family does differently within the common scheme.
 struct Family {
@@ -70,6 +75,8 @@ struct Family {
   Potential potential;
   bool mass_ge;             // the mass test rejects at equality too
   bool snapshot;            // the last list slot is saved and restored
+  int coulomb_sign = -1;    // sign of the products' Coulomb terms per unit charge
+  bool nucleon_out = true;  // the second product is a nucleon (binding and Pauli test)
 };
 
 const Family kAntinucleon{"ANCNUC", "ANCNUC-NOT-LELSTC-LCHEXC", "ANCNUC-IREACT_CHX", 0, true, 2, 9, 8, 2, 1,
@@ -84,6 +91,11 @@ const Family kAntikaon{"KBANUC", " STOP:KBANUC-NOT-LELSTC-LCHEXC", "STOP:KBANUC-
 const Family kResonance{"RSNNUC", "RSNNUC-NOT-LELSTC-LCHEXC", "RSNNUC-IREACT_CHX", 0, false, 16, 25, 8, 16, 1,
                         false, false, false, Law::antikaon, false, 1.8, 0.3, true, &Incpot::lrsedp,
                         &Incpot::linvrs, Potential::resonance, true, false};
+// Antikaon strangeness exchange: a pion and a hyperon; the channel and its
+// outgoing codes come from the channel map, the texts are the entry stop.
+const Family kStrangeness{"KBSNUC", " STOP:KBSNUC-NOT-LSTEXC", "NO CHANNEL SELECTED", 0, true, 0, 0, 0, 0, 0,
+                          false, false, false, Law::strangeness, false, 1.8, 0.3, true, &Incpot::lkaedp,
+                          &Incpot::linvka, Potential::pion, false, false, +1, false};
 
 // The partner: entry 1 of the current table set.
 struct Partner {
@@ -109,6 +121,8 @@ struct Work {
   double phelpp = 1, phelpt = 1;
   V3 eta, pstar, q, pproj;
   int n1 = 0, n2 = 0;
+  int jrslct = 0;       // reaction index of the strangeness-exchange angular law
+  bool lchxfl = false;  // the channel is the charge-exchanged member of its pair
 };
 Work w;
 
@@ -226,6 +240,7 @@ void angle(const Family& f, Work& a) {
       case Law::antinucleon: a.costhe = csannc(a.kin, c, a.plasam, a.ekesam); break;
       case Law::kaon: a.costhe = cskanc(a.kin, c, a.plasam, a.ekesam, omc); break;
       case Law::antikaon: a.costhe = cskbnc(a.kin, c, a.plasam, a.ekesam); break;
+      case Law::strangeness: a.costhe = cskbnh(a.kin, a.t.code, a.plasam, a.ekesam, a.lchxfl, a.jrslct); break;
     }
     return;
   }
@@ -258,13 +273,8 @@ bool formation(Work& a) {
 // Steps 13-14: the scattered direction and the outgoing centre-of-mass state.
 void direction(Work& a) {
   a.sinthe = std::sqrt(std::max((1 - a.costhe) * (1 + a.costhe), 0.0));
-  double u, v, s;
-  do {
-    u = 2 * zqrndm() - 1;
-    v = 2 * zqrndm() - 1;
-    s = u * u + v * v;
-  } while (s > 1 || s <= 0);
-  const double cf = (u * u - v * v) / s, sf = 2 * u * v / s;
+  double cf = 1, sf = 0;
+  incoll::draw_azimuth(cf, sf);
   const V3 d = incoll::rotate_about(a.pstar, a.sinthe, a.costhe, cf, sf);
   if (!a.elastic) {
     a.ecmspr = (a.m1 * a.m1 + a.umo2 - a.m2 * a.m2) / (2 * a.umo);
@@ -281,6 +291,7 @@ double family_potential(const Family& f, int code, double e, double rp, double r
     case Potential::antinucleon: return vpoanc(code, e, rp, rn, vc, rl, rs);
     case Potential::kaon: return vpokao(code, e, rp, rn, vc, rl, rs);
     case Potential::antikaon: return vpokba(code, e, rp, rn, vc, rl, rs);
+    case Potential::pion: return vpopio(CMPISG.kptojs[code], e, rp, rn, vc, rl, rs);
     case Potential::resonance: break;
   }
   const int bin = NUCGE3.isfcol;
@@ -305,8 +316,8 @@ bool outgoing_particle(const Family& f, Work& a, int krflin) {
   const Nucge3& g3 = NUCGE3;
   const Incpot& ip = INCPOT;
   const int v = CURRPT.iptcur, isf = g3.isfcol;
-  a.vcprjo = -PART.ich[a.kout] * coulomb(isf);
-  a.vctrgo = -PART.ich[a.knuc] * coulomb(a.t.bin);
+  a.vcprjo = f.coulomb_sign * PART.ich[a.kout] * coulomb(isf);
+  a.vctrgo = f.coulomb_sign * PART.ich[a.knuc] * coulomb(a.t.bin);
   a.n1 = parnuc_slot();
   a.n2 = a.n1 ? parnuc_slot() : 0;
   if (a.n2 == 0) return false;
@@ -321,7 +332,7 @@ bool outgoing_particle(const Family& f, Work& a, int krflin) {
   const double rl = tab ? rhlptb(isf) : 0.0, rs = tab ? rhsltb(isf) : 0.0;
   p.ennuc[a.n2] = a.gamcm * a.ecmsnu - eq;
   const double t1 = p.ennuc[n1] - a.m1, t2 = p.ennuc[a.n2] - a.m2;
-  const double bn = NUCGEO.bnenrg(a.iofrmi, v);
+  const double bn = f.nucleon_out ? NUCGEO.bnenrg(a.iofrmi, v) : 0.0;
   if (ip.*f.edp) {
     const double h = (a.bnddec + g.potinc) / (t1 + t2);
     a.ekefra = t1 * (1 - h) - (ip.lsacou ? a.vcprjo : 0.0);
@@ -350,6 +361,21 @@ bool outgoing_particle(const Family& f, Work& a, int krflin) {
   return true;
 }
 
+// Steps 19 and 21, the common end: the second product's momentum from the
+// boost, its momentum factor, its start at the partner and its densities.
+void place_second(Work& a) {
+  Parnuc& p = PARNUC;
+  const int n2 = a.n2;
+  const double eq = dot(a.eta, a.q);
+  set_momentum(n2, (a.ecmsnu - eq / (a.gamcm + 1)) * a.eta - a.q);
+  const double e = p.ennuc[n2];
+  a.phelpt = std::sqrt((e + a.m2) * (e - a.m2)) / std::max(p.pnucl[n2], 1e-30);
+  p.xstnuc[n2] = a.t.x.x, p.ystnuc[n2] = a.t.x.y, p.zstnuc[n2] = a.t.x.z;
+  p.rstnuc[n2] = a.t.r;
+  p.isfnuc[n2] = a.t.bin;
+  p.rhnucl(n2, 1) = a.t.rhop, p.rhnucl(n2, 2) = a.t.rhon;
+}
+
 // Steps 19 and 21: the nucleon in its slot; false on a rejection.
 bool outgoing_nucleon(Work& a, int krflin) {
   Parnuc& p = PARNUC;
@@ -368,14 +394,7 @@ bool outgoing_nucleon(Work& a, int krflin) {
   a.taucms[2] = a.m2 * a.cosfac;
   if (a.ekabfe <= a.defrnu) return false;
   p.ekfnuc[n2] = a.vtrnew - bn;
-  const double eq = dot(a.eta, a.q);
-  set_momentum(n2, (a.ecmsnu - eq / (a.gamcm + 1)) * a.eta - a.q);
-  const double e = p.ennuc[n2];
-  a.phelpt = std::sqrt((e + a.m2) * (e - a.m2)) / std::max(p.pnucl[n2], 1e-30);
-  p.xstnuc[n2] = a.t.x.x, p.ystnuc[n2] = a.t.x.y, p.zstnuc[n2] = a.t.x.z;
-  p.rstnuc[n2] = a.t.r;
-  p.isfnuc[n2] = a.t.bin;
-  p.rhnucl(n2, 1) = a.t.rhop, p.rhnucl(n2, 2) = a.t.rhon;
+  place_second(a);
   return true;
 }
 
@@ -391,81 +410,20 @@ bool momentum_fit(const Family& f, Work& a) {
     scale(a.n2, a.phelpt);
     return true;
   }
-  const Parnuc& p = PARNUC;
-  const Resnuc& r = RESNUC;
-  const V3 pp{r.pxres, r.pyres, r.pzres};
-  const double ers = p.ennuc[a.n1] + p.ennuc[a.n2], pl = std::sqrt(r.ptres2);
-  const double s = (ers - pl) * (ers + pl);
-  if (s <= 0) return false;
-  a.umo2 = s, a.umo = std::sqrt(s);
-  if (a.umo <= a.m1 + a.m2) return false;
-  a.gamcm = ers / a.umo;
-  a.eta = (1.0 / a.umo) * pp;
-  a.etaeta = pl / a.umo;
-  const V3 axis = (1.0 / std::max(pl, 1e-30)) * pp;
-  const V3 p1 = momentum_of(a.n1);
-  V3 tr = p1 - dot(p1, axis) * axis;
-  if (norm(tr) <= 5e-16) {
-    double ux = 0, uy = 0, uz = 1;
-    raco(ux, uy, uz);
-    const V3 u{ux, uy, uz};
-    tr = u - dot(u, axis) * axis;
-  }
-  tr = incoll::unit(tr);
-  a.ecmspr = (a.umo2 + a.m1 * a.m1 - a.m2 * a.m2) / (2 * a.umo);
-  a.ecmsnu = a.umo - a.ecmspr;
-  a.pcms = std::sqrt(std::max((a.ecmspr - a.m1) * (a.ecmspr + a.m1), 0.0));
-  const double e1 = p.ennuc[a.n1];
-  const double lo = a.gamcm * a.ecmspr - a.etaeta * a.pcms, hi = a.gamcm * a.ecmspr + a.etaeta * a.pcms;
-  if (e1 < lo || e1 > hi) return false;
-  const double ct = std::clamp((e1 - a.gamcm * a.ecmspr) / std::max(a.etaeta * a.pcms, 1e-300), -1.0, 1.0);
-  const double st = std::sqrt((1 + ct) * (1 - ct));
-  const V3 q = a.pcms * st * tr + (a.pcms * ct / std::max(a.etaeta, 1e-300)) * a.eta;
-  const double eq = dot(a.eta, q);
-  set_momentum(a.n1, q + (a.ecmspr + eq / (a.gamcm + 1)) * a.eta);
-  set_momentum(a.n2, (a.ecmsnu - eq / (a.gamcm + 1)) * a.eta - q);
-  return true;
+  return incoll::refit_pair(a.n1, a.n2, a.m1, a.m2, a.eta, a.etaeta);
 }
 
 // Step 24: the formation factors from the actual four-momentum transfers.
 void refine_factors(Work& a) {
   if (INCPOT.jflgft(4, 1) == 0) return;
-  const Parnuc& p = PARNUC;
-  auto q2 = [&](int k, V3 in, double ein) {
-    const V3 d = in - momentum_of(k);
-    const double de = ein - p.ennuc[k];
-    return std::abs(dot(d, d) - de * de);
-  };
-  const double q1 = q2(a.n1, a.pproj, a.m0 + NUCGE2.ekewll);
-  const double qt = q2(a.n2, a.t.p, a.mt + a.t.ekfer);
-  if (a.qsqcur < q1) a.taucms[1] *= a.qsqcur / q1;
-  if (a.qsqcur < qt) a.taucms[2] *= a.qsqcur / qt;
+  incoll::reduce_by_transfer(a.n1, a.n2, a.pproj, a.m0 + NUCGE2.ekewll, a.t.p, a.mt + a.t.ekfer, a.qsqcur,
+                             a.taucms);
 }
 
 // Step 25: the hole and the collision record; false when a record is full.
 bool book_hole(Work& a, bool lbimpc, int ikpmx, int& icycl, int& nhole) {
-  const int v = CURRPT.iptcur;
-  Nucgii& h = NUCGII;
-  if (!collision_record_room(v) || !hole_room(h.nhlexp[v] + 1)) return false;
-  const Partner& t = a.t;
-  const int r = ++h.nuscin[v];
-  h.nncexi(r, v) = 1;
-  h.ncexpi(1, r, v) = t.code;
-  h.isexin(1, r, v) = t.bin;
-  h.xexpin(1, r, v) = t.x.x, h.yexpin(1, r, v) = t.x.y, h.zexpin(1, r, v) = t.x.z;
-  h.agexin(r, v) = lbimpc || ikpmx < 1 ? NUCGE3.agepri : PARNUC.agenuc[ikpmx];
-  ++nhole, ++icycl;
-  h.isctyp(r, v) = 1000 * a.kin + t.code;
-  if (r == 1) h.iprtyp = h.isctyp(r, v);
-  const int nh = ++h.nhlexp[v];
-  h.holexp(nh, v) = -NUCPOT.efabun(1, v);
-  const int b1 = NUCGE3.isfcol;
-  const bool t1 = in_tables(b1), t2 = in_tables(t.bin);
-  h.rhoexp(1, v) += 0.5 * ((t1 ? rhotpr(b1) : 0.0) + (t2 ? rhotpr(t.bin) : 0.0));
-  h.rhoexp(2, v) += 0.5 * ((t1 ? rhotne(b1) : 0.0) + (t2 ? rhotne(t.bin) : 0.0));
-  h.ekfexp[v] += 0.5 * (std::max(NUCGEO.ekfpro[v], 0.0) + t.ekfim);
-  NUCGEO.amcrea[v] += a.m1 + a.m2 - a.mt - a.m0;
-  return true;
+  return incoll::book_struck_hole(a.kin, a.t.code, a.t.bin, a.t.x, a.t.ekfim, a.m1 + a.m2 - a.mt - a.m0, lbimpc,
+                                  ikpmx, icycl, nhole);
 }
 
 // Step 26: the history fields and formation paths of the two products.
@@ -506,30 +464,41 @@ bool wells(const Family& f, Work& a, bool lbimpc) {
   return !(f.accounting && a.emnabc >= g.ekewll - g.vprwll);
 }
 
-// Steps 1-27 of one family.
-void collide(const Family& f, int& ikpmx, int& krflin, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
-             int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
-  Work& a = w;
+// Steps 1-2: the entry of the collision skeleton (the channel flag checked
+// when the family's flag is given), the pair's mass and the partner.
+void begin(const Family& f, Work& a, bool& flag, bool& ltrnxt) {
   a = Work{};
-  bool always = true;  // the channel flags are checked in channel()
-  collision_entry(a.frame, always, f.routine, f.no_channel, false, ltrnxt);
+  collision_entry(a.frame, flag, f.routine, f.no_channel, false, ltrnxt);
   if (!f.snapshot) a.frame.npncld = PARNUC.npnuc, a.frame.saved = SlotCopy{};
   Resnuc& r = RESNUC;
-  const double ptres = std::sqrt(r.ptres2);
-  a.umo2 = (r.eres - ptres) * (r.eres + ptres);
+  r.ptres = std::sqrt(r.ptres2);
+  a.umo2 = (r.eres - r.ptres) * (r.eres + r.ptres);
   read_partner(a.t);
   a.kin = NUCGE3.kprin;
   a.m0 = PART.am[a.kin], a.mt = PART.am[a.t.code];
   const Nucge2& g = NUCGE2;
   a.pproj = {g.pxproj, g.pyproj, g.pzproj};
-  auto reject = [&] {
-    if (f.snapshot) {
-      collision_reject(a.frame, ltrnxt);
-    } else {
-      ltrnxt = true;
-      PARNUC.npnuc = a.frame.npncld;
-    }
-  };
+}
+
+// Step 20: the list back as at entry (with the saved slot where the family
+// keeps one), ltrnxt true.
+void end_rejected(const Family& f, const Work& a, bool& ltrnxt) {
+  if (f.snapshot) {
+    collision_reject(a.frame, ltrnxt);
+  } else {
+    ltrnxt = true;
+    PARNUC.npnuc = a.frame.npncld;
+  }
+}
+
+// Steps 1-27 of one family.
+void collide(const Family& f, int& ikpmx, int& krflin, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
+             int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
+  Work& a = w;
+  bool always = true;  // the channel flags are checked in channel()
+  begin(f, a, always, ltrnxt);
+  const Nucge2& g = NUCGE2;
+  auto reject = [&] { end_rejected(f, a, ltrnxt); };
   if (!channel(f, a)) return reject();
   a.m1 = PART.am[a.kout], a.m2 = PART.am[a.knuc];
   if (!wells(f, a, lbimpc)) return reject();
@@ -547,7 +516,100 @@ void collide(const Family& f, int& ikpmx, int& krflin, double& erecmn, bool& lbi
   collision_accept(a.frame, icycl, nhole, nprot, nneut, npro0, nneu0, lbimpc, ltrnxt, DeferFactors{}, a.taucms);
 }
 
+// Step 4 of the strangeness exchange: the channel drawn from the partner's
+// four cross sections and its outgoing codes from the channel map.
+void strangeness_channel(Work& a) {
+  const bool proton = a.t.code == 1;
+  const auto& sig = proton ? NUCGE3.sigsxp : NUCGE3.sigsxn;
+  double sum = 0;
+  for (int i = 1; i <= 4; ++i) sum += sig[i];
+  double x = zqrndm() * sum;
+  int ir = 1;
+  for (; ir <= 4; ++ir) {
+    x -= sig[ir];
+    if (x < 0) break;
+  }
+  if (ir > 4) zqabrt("KBSNUC", "NO CHANNEL SELECTED");
+  const int ch = ir + 2, kbar = a.kin == 16 ? 1 : 2, nk = a.t.kind;
+  const Cmkbsg& m = CMKBSG;
+  a.jrslct = m.ipkbar(ch, kbar, nk);
+  a.lchxfl = m.lcxkbr(ch, kbar, nk);
+  a.kout = m.kbnout(1, ch, kbar, nk);
+  a.knuc = m.kbnout(2, ch, kbar, nk);
+}
+
+// Step 14 of the strangeness exchange: the formation factors from the
+// transfer of the sampled angle, at 0 and at 180 degrees. A timelike
+// transfer (an exothermic channel) is taken by its size, floored.
+void strangeness_factors(Work& a, double pin, double ein) {
+  const double k = ein + pin - a.pcms - a.ecmspr, b = a.ecmspr + pin - ein - a.pcms;
+  const double q0 = k * b, q2 = q0 + 2 * pin * a.pcms * (1 - a.costhe);
+  auto over = [](double x) { return kHbarc / std::max(std::abs(x), 1e-30); };
+  a.cosfac = over(q2);
+  a.taucms[3] = a.cosfac, a.taucms[4] = over(q0), a.taucms[5] = over(q0 + 4 * pin * a.pcms);
+}
+
+// Steps 19 and 21 of the strangeness exchange: the hyperon in its slot with
+// its potential; false on a rejection (too slow for the Coulomb barrier,
+// or on a single nucleon at or below its mass).
+bool outgoing_hyperon(Work& a, int krflin) {
+  Parnuc& p = PARNUC;
+  Nucge2& g = NUCGE2;
+  const int v = CURRPT.iptcur, n2 = a.n2, bin = a.t.bin;
+  p.kpnucl[n2] = a.knuc, p.krsnce[n2] = 0, p.kionpr[n2] = 0, p.krfnuc[n2] = krflin + 1;
+  g.potout -= a.bnddec;
+  const bool tab = in_tables(bin);
+  const double vy = single() ? 0.0
+                             : vpohyp(a.knuc, a.ekabfe, tab ? rhoppr(bin) : 0.0, tab ? rhopne(bin) : 0.0,
+                                      coulomb(bin), tab ? rhlptb(bin) : 0.0, tab ? rhsltb(bin) : 0.0);
+  g.potout -= vy + (INCPOT.lsacou ? a.vctrgo : 0.0);
+  p.ennuc[n2] = a.ekabfe - vy + a.m2;
+  p.bstnuc[n2] = NUCGEO.bnenrg(3, v);
+  a.taucms[2] = a.m2 * a.cosfac;
+  const double tkin = p.ennuc[n2] - a.m2;
+  if (single() ? tkin <= 0 : tkin < std::max(a.vctrgo + 0.003, 0.01)) return false;
+  p.ekfnuc[n2] = -vy - NUCGEO.bnenrg(3, v);
+  place_second(a);
+  return true;
+}
+
+// Steps 1-27 of the antikaon strangeness exchange.
+void exchange_strangeness(int& ikpmx, int& krflin, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
+                          int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
+  const Family& f = kStrangeness;
+  Work& a = w;
+  begin(f, a, NUCFLG.lstexc, ltrnxt);
+  const Nucge2& g = NUCGE2;
+  auto reject = [&] { end_rejected(f, a, ltrnxt); };
+  const int v = CURRPT.iptcur;
+  a.vcprji = -PART.ich[a.kin] * coulomb(NUCGE3.isfcol);
+  a.itfrmi = a.iofrmi = a.t.kind;
+  strangeness_channel(a);
+  a.vctrgi = a.t.code == 1 ? -coulomb(a.t.bin) : 0.0;
+  a.vtrwll = a.t.ekfex - nucleon_well(a.t.kind, NUCPOT.efabun(1, v), a.t.ekfim, a.t.bin);
+  a.m1 = PART.am[a.kout], a.m2 = PART.am[a.knuc];
+  if ((a.m1 + a.m2) * (a.m1 + a.m2) >= a.umo2) return reject();
+  a.bnddec = NUCGEO.bnenrg(3, v) - NUCGEO.bnenrg(a.itfrmi, v);
+  if (!wells(f, a, lbimpc)) return reject();
+  erecmn = 0;
+  angle(f, a);
+  const double pin = a.pcms, ein = a.ecmspr;
+  direction(a);
+  strangeness_factors(a, pin, ein);
+  if (!outgoing_particle(f, a, krflin) || !outgoing_hyperon(a, krflin) || !momentum_fit(f, a)) return reject();
+  NUCGE2.potout = (PARNUC.ennuc[a.n1] - a.m1) + (PARNUC.ennuc[a.n2] - a.m2) - g.ekecon;
+  if (!book_hole(a, lbimpc, ikpmx, icycl, nhole)) return reject();
+  new_slots(a);
+  NUCGE2.wllred = 1;
+  collision_accept(a.frame, icycl, nhole, nprot, nneut, npro0, nneu0, lbimpc, ltrnxt, DeferFactors{}, a.taucms);
+}
+
 }  // namespace
+
+void kbsnuc(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
+            int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
+  exchange_strangeness(ikpmx, krflin, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
+}
 
 #define ZQORA_FAMILY_COLLISION(name, family)                                                                   \
   void name(int& ikpmx, int& krflin, double& /*wee*/, double& erecmn, bool& lbimpc, int& icycl, int& nhole,     \
@@ -559,5 +621,93 @@ ZQORA_FAMILY_COLLISION(kaonuc, kKaon)
 ZQORA_FAMILY_COLLISION(kbanuc, kAntikaon)
 ZQORA_FAMILY_COLLISION(rsnnuc, kResonance)
 #undef ZQORA_FAMILY_COLLISION
+
+namespace incoll {
+
+void draw_azimuth(double& cosphi, double& sinphi) {
+  double u, v, s;
+  do {
+    u = 2 * zqrndm() - 1;
+    v = 2 * zqrndm() - 1;
+    s = u * u + v * v;
+  } while (s > 1 || s <= 0);
+  cosphi = (u * u - v * v) / s, sinphi = 2 * u * v / s;
+}
+
+bool refit_pair(int n1, int n2, double m1, double m2, V3& eta_out, double& etaeta_out) {
+  const Parnuc& p = PARNUC;
+  const Resnuc& r = RESNUC;
+  const V3 pp{r.pxres, r.pyres, r.pzres};
+  const double ers = p.ennuc[n1] + p.ennuc[n2], pl = std::sqrt(r.ptres2);
+  const double s = (ers - pl) * (ers + pl);
+  if (s <= 0) return false;
+  const double umo = std::sqrt(s);
+  if (umo <= m1 + m2) return false;
+  const double gamcm = ers / umo, etaeta = pl / umo;
+  const V3 eta = (1.0 / umo) * pp;
+  const V3 axis = (1.0 / std::max(pl, 1e-30)) * pp;
+  const V3 p1 = momentum_of(n1);
+  V3 tr = p1 - dot(p1, axis) * axis;
+  if (norm(tr) <= 5e-16) {
+    double ux = 0, uy = 0, uz = 1;
+    raco(ux, uy, uz);
+    const V3 u{ux, uy, uz};
+    tr = u - dot(u, axis) * axis;
+  }
+  tr = unit(tr);
+  const double ecmspr = (s + m1 * m1 - m2 * m2) / (2 * umo), ecmsnu = umo - ecmspr;
+  const double pcms = std::sqrt(std::max((ecmspr - m1) * (ecmspr + m1), 0.0));
+  const double e1 = p.ennuc[n1];
+  const double lo = gamcm * ecmspr - etaeta * pcms, hi = gamcm * ecmspr + etaeta * pcms;
+  if (e1 < lo || e1 > hi) return false;
+  const double ct = std::clamp((e1 - gamcm * ecmspr) / std::max(etaeta * pcms, 1e-300), -1.0, 1.0);
+  const double st = std::sqrt((1 + ct) * (1 - ct));
+  const V3 q = pcms * st * tr + (pcms * ct / std::max(etaeta, 1e-300)) * eta;
+  const double eq = dot(eta, q);
+  set_momentum(n1, q + (ecmspr + eq / (gamcm + 1)) * eta);
+  set_momentum(n2, (ecmsnu - eq / (gamcm + 1)) * eta - q);
+  eta_out = eta, etaeta_out = etaeta;
+  return true;
+}
+
+void reduce_by_transfer(int n1, int n2, V3 p1, double e1, V3 p2, double e2, double qsqcur,
+                        Array<double, 1, 5>& taucms) {
+  const Parnuc& p = PARNUC;
+  auto q2 = [&](int k, V3 in, double ein) {
+    const V3 d = in - momentum_of(k);
+    const double de = ein - p.ennuc[k];
+    return std::abs(dot(d, d) - de * de);
+  };
+  const double q1 = q2(n1, p1, e1), qt = q2(n2, p2, e2);
+  if (qsqcur < q1) taucms[1] *= qsqcur / q1;
+  if (qsqcur < qt) taucms[2] *= qsqcur / qt;
+}
+
+bool book_struck_hole(int kin, int kpartner, int bin, V3 x, double ekfim, double dmass, bool lbimpc, int ikpmx,
+                      int& icycl, int& nhole) {
+  const int v = CURRPT.iptcur;
+  Nucgii& h = NUCGII;
+  if (!collision_record_room(v) || !hole_room(h.nhlexp[v] + 1)) return false;
+  const int r = ++h.nuscin[v];
+  h.nncexi(r, v) = 1;
+  h.ncexpi(1, r, v) = kpartner;
+  h.isexin(1, r, v) = bin;
+  h.xexpin(1, r, v) = x.x, h.yexpin(1, r, v) = x.y, h.zexpin(1, r, v) = x.z;
+  h.agexin(r, v) = lbimpc || ikpmx < 1 ? NUCGE3.agepri : PARNUC.agenuc[ikpmx];
+  ++nhole, ++icycl;
+  h.isctyp(r, v) = 1000 * kin + kpartner;
+  if (r == 1) h.iprtyp = h.isctyp(r, v);
+  const int nh = ++h.nhlexp[v];
+  h.holexp(nh, v) = -NUCPOT.efabun(1, v);
+  const int b1 = NUCGE3.isfcol;
+  const bool t1 = in_tables(b1), t2 = in_tables(bin);
+  h.rhoexp(1, v) += 0.5 * ((t1 ? rhotpr(b1) : 0.0) + (t2 ? rhotpr(bin) : 0.0));
+  h.rhoexp(2, v) += 0.5 * ((t1 ? rhotne(b1) : 0.0) + (t2 ? rhotne(bin) : 0.0));
+  h.ekfexp[v] += 0.5 * (std::max(NUCGEO.ekfpro[v], 0.0) + ekfim);
+  NUCGEO.amcrea[v] += dmass;
+  return true;
+}
+
+}  // namespace incoll
 
 }  // namespace zqora

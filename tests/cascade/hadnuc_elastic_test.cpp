@@ -27,6 +27,7 @@
 #include "records/resnuc.h"
 #include "records/tmplev.h"
 #include "events/hadnuc.h"
+#include "runtime/abort.h"
 #include "runtime/random.h"
 #include "xsection/elastic.h"
 #include "support/capture.h"
@@ -174,11 +175,26 @@ TEST_F(FreeNucleon, Stops) {
       {ancnuc, 2, 8, true, false, "ANCNUC", "ANCNUC-IREACT_CHX"},
       {kaonuc, 15, 1, true, false, "KAONUC", "KAONUC-IREACT_CHX"},
       {kbanuc, 16, 8, true, false, "KBANUC", "STOP:KBANUC-IREACT_CHX"},
+      {kbsnuc, 16, 1, true, true, "KBSNUC", " STOP:KBSNUC-NOT-LSTEXC"},
   };
   for (const Stop& s : stops) {
     prepare(s.kp, s.kt, 0.5, s.elastic);
     if (!s.flag) NUCFLG.lelstc = NUCFLG.lchexc = false;
     expect_abort([&] { call(s.r); }, s.routine, s.text);
+  }
+}
+
+// A pion without a channel flag is a programming error of the caller: the
+// run ends as a program stop with status 1.
+TEST_F(FreeNucleon, PionWithoutAChannelStopsTheRun) {
+  prepare(13, 1, 0.3, true);
+  NUCFLG.lelstc = NUCFLG.lchexc = false;
+  try {
+    call(pionuc);
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStopped& s) {
+    EXPECT_EQ(s.text(), " STOP:PIONUC-NOT-LELSTC-LCHEXC");
+    EXPECT_EQ(s.status(), 1);
   }
 }
 
@@ -279,6 +295,53 @@ TEST_F(FreeNucleon, AntinucleonAngularLawSwitch) {
     }
     zqrndm_script({});
     EXPECT_NEAR(got, want, 1e-9) << r;
+  }
+}
+
+// The strangeness exchange K- p -> pi0 Lambda at 1.8 GeV/c equivalent
+// momentum: the switch point (spread over 1.65-1.95 GeV/c by the second
+// draw, after the channel's) sends a draw near 1 to the phase-shift law and
+// a draw near 0 to the slope law; well below and above the band one law
+// serves whatever the draw.
+TEST_F(FreeNucleon, StrangenessExchangeAngularLawSwitch) {
+  const double m = PART.am[16], mpi = PART.am[23], my = PART.am[17];
+  const double tail[] = {0.31, 0.62, 0.17, 0.83, 0.44, 0.29, 0.71, 0.55, 0.12, 0.93, 0.38, 0.66, 0.21, 0.47, 0.58,
+                         0.74, 0.35, 0.86, 0.19, 0.52};
+  const struct {
+    double pla, r;
+    bool phase_shift;
+  } rows[] = {{1.8, 0.999, true}, {1.8, 0.001, false}, {1.2, 0.001, true}, {2.3, 0.999, false}};
+  for (const auto& row : rows) {
+    const double t = std::sqrt(row.pla * row.pla + m * m) - m;
+    prepare(16, 1, t, true);
+    NUCFLG.lelstc = false;
+    NUCFLG.lstexc = true;
+    for (int i = 1; i <= 4; ++i) NUCGE3.sigsxp[i] = i == 3 ? 1.0 : 0.0;
+    double script[22];
+    script[0] = 0.5, script[1] = row.r;
+    std::copy(std::begin(tail), std::end(tail), script + 2);
+    zqrndm_script(script);
+    call(kbsnuc);
+    ASSERT_FALSE(ltrnxt);
+    ASSERT_EQ(PARNUC.kpnucl[1], 23);
+    ASSERT_EQ(PARNUC.kpnucl[2], 17);
+    const double got = cms_cosine();
+    zqrndm_script({});
+    zqrndm_script(tail);
+    double want = 0;
+    if (row.phase_shift) {
+      want = cskbnh(16, 1, row.pla, t, false, 3);
+    } else {
+      const double umo = std::sqrt(RESNUC.eres * RESNUC.eres - RESNUC.ptres2);
+      const double e0 = (umo * umo + m * m - PART.am[1] * PART.am[1]) / (2 * umo);
+      const double p0 = std::sqrt(e0 * e0 - m * m);
+      const double e1 = (umo * umo + mpi * mpi - my * my) / (2 * umo);
+      const double p1 = std::sqrt(e1 * e1 - mpi * mpi);
+      double tt = 0;
+      tsampl(tt, want, p0, p1, e0, e1, 23, 17, 16, 1, mpi, my, false);
+    }
+    zqrndm_script({});
+    EXPECT_NEAR(got, want, 1e-9) << row.pla << " " << row.r;
   }
 }
 

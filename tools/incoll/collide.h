@@ -14,9 +14,12 @@
 
 #include "cascade/cascade.h"
 #include "cascade/collision.h"
+#include "cascade/delta_track.h"
+#include "cascade/inmedium.h"
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
 #include "intra/collision_point.h"
+#include "records/cmkbsg.h"
 #include "records/currpt.h"
 #include "records/incpot.h"
 #include "records/nucflg.h"
@@ -33,7 +36,10 @@ namespace zqora::incoll_probe {
 
 struct CollideOptions {
   int proj = 1, targ = 1, events = 1000, iftflg = 0;
-  bool exchange = false;  // the charge-exchange channel, else elastic
+  bool exchange = false;     // the charge-exchange channel, else elastic
+  bool strangeness = false;  // the antikaon strangeness-exchange channel
+  bool sigsx_given = false;  // the four strangeness-exchange cross sections given
+  double sigsx[4] = {};
   double ekin = 0, eexany = 0, radius = 0;
   bool holes = false, lftcur = false, iftflg_given = false;
 };
@@ -47,6 +53,8 @@ struct Tally {
   std::map<std::pair<int, int>, int> channels;  // codes of the two products
   int defer_faults = 0;
   std::vector<double> t;  // |t| of the projectile-like nucleon
+  int deltas = 0, attempts_max = 0;  // pion collisions through a Delta, most decay attempts
+  double delta_length = 0;           // sum of the Delta decay lengths (fm)
 };
 
 using Routine = void (*)(int&, int&, double&, double&, bool&, int&, int&, int&, int&, int&, int&, bool&);
@@ -57,16 +65,17 @@ inline Routine routine_for(int kprin) {
     case 1: return NUCFLG.lelstc ? nucnuc : nullptr;
     case 2: return ancnuc;
     case 4: return kaonuc;
-    case 5: return kbanuc;
+    case 3: return pionuc;
+    case 5: return NUCFLG.lstexc ? kbsnuc : kbanuc;
     case 25: return rsnnuc;
     default: return nullptr;
   }
 }
 
-// Strangeness of the kaon family codes (the products these routines make).
+// Strangeness of the kaon and hyperon codes (the products these routines make).
 inline int strangeness_of(int code) {
-  if (code == 15 || code == 24) return 1;
-  if (code == 16 || code == 25) return -1;
+  if (code == 15 || code == 24 || code == 18) return 1;
+  if (code == 16 || code == 25 || code == 17 || (code >= 20 && code <= 22)) return -1;
   return 0;
 }
 
@@ -124,9 +133,9 @@ inline bool set_pair(int kp, int kt, double t, const CollisionPoint& c, double r
   if (single) g3.bndnuc = 0;
   const double m = PART.am[kp];
   g.ekewll = g.ekecon = t;
-  // Only a nucleon sees the tabulated nucleon well at the entry point.
-  const bool nucleon = kp == 1 || kp == 8;
-  g.vprwll = single || !nucleon ? 0.0 : -NUCPOT.vptbpr[bin];
+  // Only a nucleon or a pion sees its tabulated well at the entry point.
+  const bool nucleon = kp == 1 || kp == 8, pion = kp == 13 || kp == 14 || kp == 23;
+  g.vprwll = single || !(nucleon || pion) ? 0.0 : -NUCPOT.vptbpr[bin];
   if (!nucleon) n.ekfpro[ipt] = 0;
   g.pprwll = g.pnucco = std::sqrt(t * (t + 2 * m));
   g.pxproj = g.pyproj = 0, g.pzproj = g.pprwll;
@@ -234,6 +243,25 @@ inline bool deferral_sound(int nus0, int& icycl, int& nhole, const std::vector<S
   return ok;
 }
 
+// The four strangeness-exchange cross sections on a proton and on a
+// neutron: the given ones, else those of the in-medium cross sections at
+// the collision bin.
+inline void strangeness_cross_sections(const CollideOptions& o, const CollisionPoint& c) {
+  Nucge3& g3 = NUCGE3;
+  if (!o.sigsx_given) {
+    const double m = PART.am[o.proj], p = std::sqrt(o.ekin * (o.ekin + 2 * m));
+    const int bin = c.bin > 0 ? c.bin : 1;
+    sigfer(o.proj, o.ekin, p, false, c.rhop.data(), c.rhon.data(), bin, bin, false, false);
+    return;
+  }
+  // A channel the map does not hold for this antikaon and nucleon has none.
+  const int kbar = o.proj == 16 ? 1 : 2;
+  for (int i = 1; i <= 4; ++i) {
+    g3.sigsxp[i] = CMKBSG.kbnout(1, i + 2, kbar, 1) != 0 ? o.sigsx[i - 1] : 0.0;
+    g3.sigsxn[i] = CMKBSG.kbnout(1, i + 2, kbar, 2) != 0 ? o.sigsx[i - 1] : 0.0;
+  }
+}
+
 // One attempt and the checks of its outcome.
 inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) {
   fresh_event(o.holes);
@@ -241,7 +269,7 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   const int ipt = CURRPT.iptcur;
   const bool single = NUCFLG.lpnncl[ipt];
   NUCFLG.clear_channels();
-  (o.exchange ? NUCFLG.lchexc : NUCFLG.lelstc) = true;
+  (o.strangeness ? NUCFLG.lstexc : o.exchange ? NUCFLG.lchexc : NUCFLG.lelstc) = true;
   NUCFLG.lftcur = o.lftcur;
   int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
   if (o.lftcur) svcnfg(icycl, nhole);
@@ -254,6 +282,8 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   Routine r = routine_for(o.proj);
   ++t.events;
   r(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
+  const PionucLast pl = r == pionuc ? pionuc_last() : PionucLast{};
+  t.attempts_max = std::max(t.attempts_max, pl.attempts);
   const Parnuc& p = PARNUC;
   if (ltrnxt && !NUCFLG.lftcac) {
     ++t.rejected;
@@ -267,6 +297,7 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
     if (!deferral_sound(nus0, icycl, nhole, written)) ++t.defer_faults;
   }
   ++t.accepted;
+  if (pl.delta) ++t.deltas, t.delta_length += pl.declen;
   t.products += p.npnuc;
   t.holes += nhole;
   t.cycles += icycl;
@@ -293,6 +324,7 @@ template <class Put>
 void collide(const CollideOptions& o, Put put) {
   const CollisionPoint c = set_collision_point(o.proj, o.ekin, o.radius);
   if (o.iftflg_given) NUCFLG.iftflg = o.iftflg;
+  if (o.strangeness) strangeness_cross_sections(o, c);
   Tally t;
   for (int i = 0; i < o.events; ++i) attempt(o, c, t);
   const int ipt = CURRPT.iptcur;
@@ -315,6 +347,12 @@ void collide(const CollideOptions& o, Put put) {
   put("exchange_fraction", t.exchanges / na);
   if (o.lftcur) put("deferred_fraction", t.events ? static_cast<double>(t.deferred) / t.events : 0.0);
   put("outcome_faults", t.defer_faults);
+  if (PART.iptype[o.proj] == 3) {
+    put("delta_fraction", t.deltas / na);
+    put("mean_delta_decay_length_fm", t.deltas ? t.delta_length / t.deltas : 0.0);
+    put("attempts_max", t.attempts_max);
+    put("reflections", delta_reflections());
+  }
   // The product channels, most frequent first.
   std::vector<std::pair<int, std::pair<int, int>>> ch;
   for (const auto& [codes, n] : t.channels) ch.push_back({-n, codes});

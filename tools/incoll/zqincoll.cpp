@@ -20,13 +20,17 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]
-//             [--eexany E] [--lftcur --iftflg W]
+//     collide --proj KP --targ KT --ekin T --channel el|cx|stx [--events N] [--holes]
+//             [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
 //         projectile of kinetic energy T inside the well along +z; --holes
 //         books one earlier collision, --lftcur takes the light save before
-//         each attempt and checks every deferral and its restore.
+//         each attempt and checks every deferral and its restore; stx is the
+//         antikaon strangeness exchange, its four channel cross sections
+//         (mb, on either nucleon) S1..S4 or else the in-medium ones. For a
+//         pion also the share through a Delta, its mean decay length, the
+//         most decay attempts of one collision and the Delta reflections.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +60,8 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el|cx [--events N] [--holes]\n"
-    "                        [--eexany E] [--lftcur --iftflg W]";
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx|stx [--events N] [--holes]\n"
+    "                        [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]";
 
 struct Setting {
   std::string name;
@@ -105,7 +109,9 @@ const std::vector<Switch>& switches() {
       {"iftctf", nullptr, &f.iftctf}, {"irsrei", nullptr, &f.irsrei},   {"ialflg", nullptr, &f.ialflg},
       {"lfpshf", &p.lfpshf, nullptr}, {"linvar", &p.linvar, nullptr},   {"lrmncn", &p.lrmncn, nullptr},
       {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
-      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn}};
+      {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn},   {"linvpi", &p.linvpi, nullptr},
+      {"lsrmss", &p.lsrmss, nullptr}, {"lpiedp", &p.lpiedp, nullptr},   {"linvka", &p.linvka, nullptr},
+      {"lkaedp", &p.lkaedp, nullptr}};
   return list;
 }
 
@@ -249,7 +255,7 @@ bool read_real(std::string_view s, double lo, double hi, double& v) {
   return *end == '\0' && std::isfinite(v) && v >= lo && v <= hi;
 }
 
-// "X,Y" or "X,Y,Z" of reals.
+// "X,Y", "X,Y,Z" or more reals.
 bool read_list(std::string_view s, double* out, int n) {
   for (int i = 0; i < n; ++i) {
     const std::size_t c = s.find(',');
@@ -290,7 +296,13 @@ bool collide_option(std::string_view key, std::string_view val) {
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
   if (key == "--channel") {
     c.exchange = val == "cx";
-    return opt.channel = val == "el" || val == "cx";
+    c.strangeness = val == "stx";
+    return opt.channel = val == "el" || val == "cx" || val == "stx";
+  }
+  if (key == "--sigsx") {
+    c.sigsx_given = read_list(val, c.sigsx, 4);
+    for (double x : c.sigsx) c.sigsx_given = c.sigsx_given && x >= 0;
+    return c.sigsx_given;
   }
   return false;
 }
@@ -327,9 +339,13 @@ bool valid() {
   if (opt.sub == "collide") {
     const incoll_probe::CollideOptions& c = opt.collide;
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
-    // Antinucleons, kaons and antikaons besides the nucleons.
-    const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || c.proj == 16 || c.proj == 25;
-    const bool served = nucleon_proj ? !c.exchange : other;
+    // Antinucleons, pions, kaons and antikaons besides the nucleons; the
+    // strangeness exchange for the antikaons only.
+    const bool antikaon = c.proj == 16 || c.proj == 25;
+    const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
+    const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || antikaon || pion;
+    const bool served = c.strangeness ? antikaon : nucleon_proj ? !c.exchange : other;
+    if (c.sigsx_given && !c.strangeness) return false;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
   }
