@@ -214,10 +214,9 @@ bool walk() {
   return false;
 }
 
-// The channel of a hadron on its partner (proton when `proton`), drawn
-// from the in-medium cross sections of the pair at bin b: elastic, charge
-// exchange, strangeness exchange, annihilation or inelastic.
-void hadron_channel(bool proton, int b) {
+// The in-medium cross sections of the pair (a proton partner when
+// `proton`) at bin b, which the collision routines read too.
+void pair_cross_sections(bool proton, int b) {
   const Resnuc& r = RESNUC;
   const double m = track_mass(), mp = PART.am[proton ? 1 : 8];
   const double eke = std::max((r.umo2 - m * m - mp * mp) / (2.0 * mp) - m, 0.0);
@@ -225,6 +224,12 @@ void hadron_channel(bool proton, int b) {
   const double* rho_p = &BLNKCM.gmstor(NCSFTA.isfrpt[ipt()] + 1);
   const double* rho_n = &BLNKCM.gmstor(NCSFTA.isfrnt[ipt()] + 1);
   sigfer(PART.kptoip[NUCGE3.kprin], eke, pp, false, rho_p, rho_n, b, b, true, false);
+}
+
+// The channel of a hadron on its partner (proton when `proton`), drawn
+// from the pair's cross sections: elastic, charge exchange, strangeness
+// exchange, annihilation or inelastic.
+void hadron_channel(bool proton) {
   const Nucge3& g3 = NUCGE3;
   const double tot = proton ? 10.0 * NUCGE2.sigmap - g3.sigmpr[4] : 10.0 * NUCGE2.sigman - g3.sigmnu[4];
   const Array<double, 1, 6>& c = proton ? g3.sigmpr : g3.sigmnu;
@@ -244,14 +249,15 @@ void channel(bool proton, int b) {
   Nucflg& f = NUCFLG;
   f.clear_channels();
   const int kp = NUCGE3.kprin, family = PART.iptype[PART.kptoip[kp]];
-  if (line.capture) {
-    (family == 3 ? f.labrst : family == 5 ? f.lstexc : f.lannhl) = true;
-    return;
+  if (family < -29) {
+    f.ldeust = true;
+  } else if (family == 0) {
+    (kp == 11 ? f.labrst : f.llpsct) = true;
+  } else {
+    pair_cross_sections(proton, b);
+    if (line.capture) (family == 3 ? f.labrst : family == 5 ? f.lstexc : f.lannhl) = true;
+    else hadron_channel(proton);
   }
-  if (family < -29) f.ldeust = true;
-  else if (family == 0 && kp == 11) f.labrst = true;
-  else if (family == 0) f.llpsct = true;
-  else hadron_channel(proton, b);
 }
 
 // The medium at the collision point in bin b for the projectile and its
