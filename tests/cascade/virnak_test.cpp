@@ -322,6 +322,29 @@ TEST_F(Virnak, FullListResamplesTheEvent) {
   EXPECT_NE(unit15().find(" *** VIRNAK: capacity of PARNUC exceeded, event resampled"), std::string::npos);
 }
 
+// A collision the collision routine refuses (Pauli blocking of slow
+// nucleons in lead, formation-zone deferrals) moves the particle on along
+// its path: every event ends, and a particle that leaves after a refusal
+// leaves as itself (with its code, so with its mass), the event balanced.
+TEST_F(Virnak, RefusedCollisionsMoveTheParticleOnAndTheEventEnds) {
+  const long refusals0 = nwisel_diagnostics().refusals;
+  for (int kproj : {1, 8}) {
+    for (double eke : {0.1, 1.0}) {
+      for (int n = 0; n < 20; ++n) {
+        run(kproj, eke, 208, 82);
+        ASSERT_FALSE(CMBLNC.lresmp) << kproj << " " << eke;
+        const Genstk& g = GENSTK;
+        for (int i = 1; i <= g.np; ++i) EXPECT_LT(g.tki[i], eke) << kproj << " " << eke << " entry " << i;
+      }
+    }
+  }
+  EXPECT_GT(nwisel_diagnostics().refusals, refusals0);
+  const std::string err = unit15();
+  EXPECT_EQ(err.find(" Virnak failure!!"), std::string::npos);
+  EXPECT_EQ(err.find(" *** VIRNAK:"), std::string::npos);
+  EXPECT_EQ(err.find(" *** BIMSEL:"), std::string::npos);
+}
+
 // After a collision in a nucleus: the channel flags cleared, with
 // coalescence on the emitted count and the cycle table of the emitted
 // nucleons reset, and an intermediate pass that gives the event back.
