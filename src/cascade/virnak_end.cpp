@@ -357,7 +357,8 @@ bool deexcite_residual(VirnakState& s) {
   return true;
 }
 
-// 18. The balance of the whole event: warnings only.
+// 18. The balance of the whole event: the energy line is a warning, a
+// charge or baryon mismatch gives the event back.
 void final_balance(VirnakState& s) {
   const Genstk& g = GENSTK;
   const Resnuc& r = RESNUC;
@@ -382,8 +383,12 @@ void final_balance(VirnakState& s) {
   if (std::abs(e) > 1000.0 * s.eteps && (!NUCFLG.lpnprj() || !atomic))
     write_free(15, {" Virnak failure!!, Eotest,Ammres,Amnres,Tvrecl,Ibres,Icres", e, r.ammres, r.amnres, g.tvrecl,
                     r.ibres, r.icres});
-  if (ich != r.icres || ib != r.ibres)
+  // A wrong charge or baryon number makes the event unusable: it is given
+  // back after the line.
+  if (ich != r.icres || ib != r.ibres) {
     write_free(15, {" Virnak failure!!, Ichtot, Icres, Ibtot, Ibres", ich, r.icres, ib, r.ibres});
+    resample(s);
+  }
 }
 
 // 18. The reference energy with atomic masses.
