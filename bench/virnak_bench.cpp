@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "events/events.h"
+#include "input/paprop.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
 #include "records/cmblnc.h"
@@ -14,8 +15,10 @@
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "runtime/random.h"
+#include "runtime/system.h"
 #include "runtime/units.h"
 #include "support/nuclear_load.h"
+#include "xsection/xsection.h"
 
 namespace {
 
@@ -26,6 +29,11 @@ void set_up() {
     unit_open(11, "/dev/null", OpenSpec{});
     unit_open(15, "/dev/null", OpenSpec{});
     load_nuclear_data();
+    // The particle properties and pion tables the tracking's in-medium
+    // cross sections read.
+    cmsppr();
+    derive_paprop();
+    pisgrd();
     incini();
     zq64in(1234567, 0, 0, 0);
     return true;
