@@ -189,7 +189,7 @@ void complete_fusion(VirnakState& s) {
   r.icres = s.ichtot, r.znow = s.ichtot;
   s.umo2 = r.eres * r.eres - r.ptres2;
   s.npcscd = GENSTK.np;
-  virnak_final_stage(s.wee);
+  final_stage(s);
 }
 
 void exciton_start(VirnakState& s) {
@@ -198,7 +198,7 @@ void exciton_start(VirnakState& s) {
     return;
   }
   initial_configuration(s);
-  virnak_final_stage(s.wee);
+  preequilibrium_handover(s);
 }
 
 }  // namespace zqora

@@ -38,7 +38,7 @@ namespace zqora {
 
 namespace {
 
-enum class Next { collide, performed, done, fusion, stand_in };
+enum class Next { collide, performed, done, fusion, surface };
 
 // 19. Reset of the cascade.
 void reset_cascade(VirnakState& s) {
@@ -180,22 +180,31 @@ bool neutrino_collision(VirnakState& s) {
 // 29. A refused collision: the particle moves on along its path.
 Next refused_collision(VirnakState& s) {
   s.lbchck = s.ltrhlp = false;
+  Parnuc& p = PARNUC;
+  const int k = s.ikpmx;
+  // The collision routine left the particle as it was: its slot is given
+  // its code back while the tracking moves it on, and is cleared again for
+  // the next collision.
+  if (!s.lbimpc && k > 0) p.kpnucl[k] = s.kpnuc, p.krsnce[k] = s.krssav;
   if (s.lbimpc) bimnxt(s.lbchck, s.lblwbr);
   else nwinxt(s.lbchck, s.ltrhlp);
+  if (CMBLNC.lresmp) {
+    abandon_event(s);
+    return Next::done;
+  }
   const int ipt = CURRPT.iptcur;
   if (NUCGEO.ntargt[ipt] < 0) {
     prcnfg(s.icycl, s.nhole);
     return Next::performed;
   }
-  if (NUCGE2.bimpct > NUCPOT.radeff) return Next::stand_in;
+  if (NUCGE2.bimpct > NUCPOT.radeff) return Next::surface;
   if (s.lblwbr) {
     const Next n = below_barrier(s);
     if (n != Next::collide) return n;
   }
   if (s.lbimpc) return Next::collide;
-  Parnuc& p = PARNUC;
   const Nucge2& g = NUCGE2;
-  const int k = s.ikpmx;
+  p.kpnucl[k] = p.krsnce[k] = 0;
   p.xstnuc[k] = g.ximptr, p.ystnuc[k] = g.yimptr, p.zstnuc[k] = g.zimptr;
   p.rstnuc[k] = std::abs(g.rimptr);
   p.isfnuc[k] = NUCGE3.isfcol;
@@ -247,7 +256,8 @@ bool capacity_exceeded(VirnakState& s) {
   return true;
 }
 
-// 25.-31. One collision and what follows it.
+// 25.-31. One collision and what follows it: performed when the next
+// particle is to be chosen.
 Next collision(VirnakState& s) {
   top_of_collision(s);
   if (!dispatch_collision(s)) return Next::done;
@@ -258,7 +268,66 @@ Next collision(VirnakState& s) {
     if (n != Next::performed) return n;
   }
   performed_collision(s);
-  return after_collision(s) ? Next::stand_in : Next::done;
+  return after_collision(s) ? Next::performed : Next::done;
+}
+
+constexpr int kSearches = 1000;  // searches without a performed step
+
+// The cascade on a nucleus from its first collision until no particle is
+// left to follow.
+void cascade_on_nucleus(VirnakState& s) {
+  Step st = Step::collide;
+  s.nsearch = 0;
+  int np_seen = GENSTK.np, excitons_seen = s.nprot + s.nneut;
+  for (;;) {
+    switch (st) {
+      case Step::collide: {
+        const Next n = collision(s);
+        if (n == Next::done) return;
+        if (n == Next::fusion) {
+          complete_fusion(s);
+          return;
+        }
+        if (n == Next::surface) {
+          s.ltrppd = s.ltrhlp;
+          st = surface_outcome(s);
+          continue;
+        }
+        if (n == Next::collide) continue;
+        s.nsearch = 0;
+        st = next_particle(s);
+        continue;
+      }
+      case Step::ended:
+        if (!after_collision(s)) return;
+        // An emission or capture is progress; a reflection counts as a
+        // search.
+        if (GENSTK.np != np_seen || s.nprot + s.nneut != excitons_seen) {
+          s.nsearch = 0;
+        } else if (++s.nsearch > kSearches) {
+          st = Step::search;
+          continue;
+        }
+        np_seen = GENSTK.np, excitons_seen = s.nprot + s.nneut;
+        st = next_particle(s);
+        continue;
+      case Step::search:
+        if (++s.nsearch > kSearches) {
+          unit_write(15, " *** VIRNAK: next-particle search did not end, event resampled");
+          CMBLNC.lresmp = true;
+          abandon_event(s);
+          return;
+        }
+        st = next_particle(s);
+        continue;
+      case Step::end_cascade:
+        end_of_cascade(s);
+        return;
+      case Step::done:
+        if (CMBLNC.lresmp) abandon_event(s);
+        return;
+    }
+  }
 }
 
 }  // namespace
@@ -291,16 +360,20 @@ void explicit_cascade(VirnakState& s) {
   reset_cascade(s);
   bimsel(s.kproj, s.txx, s.tyy, s.tzz, s.lbchck, s.lblwbr);
   if (!neutrino_modes(s)) return;
+  if (CMBLNC.lresmp) {
+    abandon_event(s);
+    return;
+  }
   Next n = below_barrier(s);
   if (n == Next::collide) {
     entrance_medium(s);
-    // The transport through a nucleus is not built: there the knock-out
-    // stand-in takes the event from its first collision on.
-    if (!NUCFLG.lpntrg()) n = Next::stand_in;
+    if (!NUCFLG.lpntrg()) {
+      cascade_on_nucleus(s);
+      return;
+    }
     while (n == Next::collide) n = collision(s);
   }
   if (n == Next::fusion) complete_fusion(s);
-  else if (n == Next::stand_in) virnak_knock_out(s.kproj, s.eke, s.pproj, s.txx, s.tyy, s.tzz, s.wee);
 }
 
 }  // namespace zqora

@@ -52,6 +52,21 @@ struct VirnakState {
   // GENSTK entries before it.
   double umo2 = 0;
   int npcscd = 0;
+  // Choice of the next particle and its energy inside the nucleus.
+  int ilive = 0, nactot = 0, iovrcm = 0, irefmn = 0, irfmin = 0, iannps = 0;
+  int kpnuc = 0, iptnuc = 0, icnucl = 0, npsave = -1, ikpnwi = 0;
+  int nsearch = 0;  // searches since the last performed step
+  double gammax = 0, emxnlp = 0, gmxlep = 0, ekinvm = 0, ekivmx = 0;
+  double aaft = 0, zaft = 0, amnaft = 0, ammaft = 0;
+  double umo = 0, amnuse = 0, bndgen = 0, amemit = 0, qrcnow = 0, vwell0 = 0, dvwell = 0;
+  double ekfpre = 0, eknnuc = 0, ethres = 0, ethmnm = 0, ethrei = 0;
+  bool lprblm = false, lsprsd = false, ltnnou = false, lnoinm = false, lassor = false;
+  // The leave-cascade test of the surface.
+  double prbcur = 1, rndpre = 0;
+  // End of the cascade.
+  double amresd = 0, attnum = 0, ekr0 = 0;
+  // The resonance mark of the particle handed to a collision routine.
+  int krssav = 0;
 };
 
 VirnakState& virnak_state();

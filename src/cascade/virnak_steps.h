@@ -1,7 +1,6 @@
 // The steps of the cascade driver virnak that its files share (entry and
-// start in virnak.cpp, the collision loop in virnak_loop.cpp) and the
-// stand-in that ends the event where the cascade stages after the first
-// collision are not built yet (virnak_stub.cpp).
+// start in virnak.cpp, the collision loop in virnak_loop.cpp, the choice
+// of the next particle, the surface and the end of the cascade).
 #pragma once
 
 #include "cascade/virnak_state.h"
@@ -17,12 +16,11 @@ void photon_mode(VirnakState& s);
 
 // The explicit cascade: reset and entrance (steps 19-24), then on a
 // single-nucleon target the collision loop until ponfin has written the
-// final state; on a nucleus the knock-out stand-in takes over at the first
-// collision.
+// final state; on a nucleus the cascade until no particle is left.
 void explicit_cascade(VirnakState& s);
 
 // Section E: the start without explicit cascade, the projectile absorbed
-// into an initial exciton configuration handed to the final stage.
+// into an initial exciton configuration handed to the exciton stage.
 void exciton_start(VirnakState& s);
 
 // Step 23: the whole system fused into one compound nucleus in RESNUC,
@@ -48,11 +46,34 @@ bool after_collision(VirnakState& s);
 // The event is given up: ievpre lowered once per call.
 void abandon_event(VirnakState& s);
 
-// Stand-ins of the stages after the start (virnak_stub.cpp): the event
-// ends as one quasi-elastic knock-out; the final stage after complete
-// fusion or an exciton start de-excites the whole initial state as one
-// compound nucleus.
-void virnak_knock_out(int kproj, double eke, double pproj, double cxx, double cyy, double czz, double wee);
-void virnak_final_stage(double wee);
+// The outcome of one step of the cascade on a nucleus.
+enum class Step { collide, ended, search, end_cascade, done };
+
+// The next particle chosen from the list, given its energy inside the
+// nucleus, and emitted, captured or tracked (virnak_next.cpp): collide at
+// the new point, the step ended, the search to be repeated, the cascade
+// ended or the event left.
+Step next_particle(VirnakState& s);
+// The tracking of slot ikpmx judged (virnak_surface.cpp): leave, reflect,
+// capture or collide.
+Step surface_outcome(VirnakState& s);
+// Slot k written to GENSTK (the polarisation, the weight wee) and booked
+// as emitted: accounts, counts, the residual's angular momentum; the slot
+// is freed.
+void emit_slot(VirnakState& s, int k);
+// Absorption of the particle that the tracking found trapped below its
+// re-interaction limit (the rules of the search).
+Step absorb_current(VirnakState& s);
+
+// The end of the cascade (virnak_end.cpp): closing, hand-over to the
+// exciton stage and the final stage; the hand-over and final stage also
+// end the start without cascade, the final stage complete fusion.
+void end_of_cascade(VirnakState& s);
+void preequilibrium_handover(VirnakState& s);
+void final_stage(VirnakState& s);
+
+// Residual masses (amnres, ammres) of (A, Z), with pions making up a
+// charge outside 0..A.
+void residual_masses(int a, int z, double& amn, double& amm);
 
 }  // namespace zqora

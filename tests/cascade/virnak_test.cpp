@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cascade/cascade.h"
+#include "cascade/driver_fixture.h"
 #include "cascade/medium_fixture.h"
 #include "cascade/virnak_steps.h"
 #include "events/events.h"
@@ -51,70 +52,10 @@ namespace {
 using namespace zqora;
 using zqtest::abort_reason;
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zqtest::slurp_file;
 
-// The records the driver reads and writes back at their load state, the
-// nuclear data and the de-excitation set-up loaded, units 11 and 15 on
-// files of a fresh directory.
-class Virnak : public ::testing::Test {
+class Virnak : public zqtest::DriverFixture {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zqora_virnak_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    unit_open(11, (dir_ / "out11").string(), OpenSpec{});
-    unit_open(15, (dir_ / "out15").string(), OpenSpec{});
-    load_nuclear_data();
-    static bool ready = false;
-    if (!ready) incini(), event_model_tables();
-    ready = true;
-    // The particle masses and the tables the cross sections of the entry read.
-    static bool tables = false;
-    if (!tables) cmsppr(), pisgrd();
-    tables = true;
-    derive_paprop();
-    static const Parnuc parnuc{};
-    static const Nucgii nucgii{};
-    static const Nucgeo nucgeo{};
-    PARNUC = parnuc;
-    NUCGII = nucgii;
-    NUCGEO = nucgeo;
-    PNLDCM = Pnldcm{};  // with the tables of the current nucleus gone, none counts as loaded
-    NUCFLG = Nucflg{};
-    NUCGE2 = Nucge2{};
-    NUCGE3 = Nucge3{};
-    CURRPT = Currpt{};
-    PAREVT = Parevt{};
-    PHNCCM = Phnccm{};
-    IOPRCM = Ioprcm{};
-    TMPNUC = Tmpnuc{};
-    int seed = 1;
-    rninit(seed, 1, 0, 0);
-  }
-  void TearDown() override {
-    unit_close(11);
-    unit_close(15);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string unit15() {
-    unit_close(15);
-    const std::string s = slurp(dir_ / "out15");
-    unit_open(15, (dir_ / "out15").string(), OpenSpec{});
-    return s;
-  }
-  std::string unit11() {
-    unit_close(11);
-    const std::string s = slurp(dir_ / "out11");
-    unit_open(11, (dir_ / "out11").string(), OpenSpec{});
-    return s;
-  }
-
   // Projectile kproj of kinetic energy eke along +z on (a, z) at rest, as the
   // dispatcher sets the interaction up.
   static double set_interaction(int kproj, double eke, int a, int z) {
@@ -140,8 +81,6 @@ class Virnak : public ::testing::Test {
     const double p = set_interaction(kproj, eke, a, z);
     virnak(kproj, eke, p, cx, cy, cz, 1.0);
   }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(Virnak, HydrogenTakesTheCascadeAndEndsAfterOneCollision) {
@@ -207,16 +146,17 @@ TEST_F(Virnak, StartKindOnNuclei) {
     IOPRCM.ichion = PART.ich[c.kproj];
     run(c.kproj, c.eke, 40, 20);
     EXPECT_EQ(virnak_state().start, c.start) << c.kproj << " " << c.eke;
-    EXPECT_EQ(NUCFLG.lcascd, c.kproj < -1 ? c.eke > 0.6 : c.lpreex || c.eke > 0.25) << c.kproj << " " << c.eke;
+    EXPECT_FALSE(NUCFLG.lcascd) << c.kproj << " " << c.eke;  // the cascade has ended
     EXPECT_EQ(CURRPT.iptcur, 2);
   }
   const std::string out = unit11();
-  EXPECT_NE(out.find(" *** VIRNAK: intranuclear cascade not available yet"), std::string::npos);
-  EXPECT_NE(out.find(" *** VIRNAK: end of the cascade and exciton stage not available yet"), std::string::npos);
+  EXPECT_EQ(out.find(" *** VIRNAK:"), std::string::npos);
+  EXPECT_NE(out.find(" *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths"), std::string::npos);
 }
 
 // A 0.02 GeV nucleon on calcium-40 is absorbed without cascade: with the
-// struck nucleon the entrance located (either kind), or, with lgdhpr off, a second particle drawn as a proton with
+// struck nucleon from the entrance routine, or, with lgdhpr off, a second
+// particle drawn as a proton with
 // Z/(3A - 2Z) for a proton and 3Z/(A + 2Z) for a neutron projectile (A, Z
 // of the residual with the projectile: 41 and 21 or 20).
 TEST_F(Virnak, NucleonExcitonStartConfigurations) {
@@ -224,22 +164,12 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
   run(1, 0.02, 40, 20);
   const VirnakState& s = virnak_state();
   ASSERT_EQ(s.start, VirnakStart::exciton_start);
-  const int struck = NUCGEO.knucij(1, 2);
-  ASSERT_TRUE(struck == 1 || struck == 8) << struck;
-  const bool proton = struck == 1;
-  EXPECT_EQ(s.nprot, proton ? 2 : 1);
-  EXPECT_EQ(s.npro0, 1);
-  EXPECT_EQ(s.nneut, proton ? 0 : 1);
-  EXPECT_EQ(s.nhole, 1);
-  EXPECT_EQ(NUCGII.iprtyp, 1000 + struck);
-  EXPECT_EQ(NUCGEO.acoll[2], 39.0);
-  EXPECT_EQ(NUCGEO.zcoll[2], proton ? 19.0 : 20.0);
+  // The exciton stage then works on the configuration: what stays of it
+  // is the kind of the primary interaction.
+  const bool proton = NUCGEO.knucij(1, 2) == 1;
+  EXPECT_EQ(NUCGII.iprtyp, proton ? 1001 : 1008);
   EXPECT_EQ(NUCGE3.kprin, 1);
-  // The compound nucleus of the whole system goes to the final stage.
-  EXPECT_EQ(RESNUC.ibres, 41);
-  EXPECT_EQ(RESNUC.icres, 21);
-  EXPECT_DOUBLE_EQ(RESNUC.eres, CMBLNC.ettot);
-  EXPECT_EQ(GENSTK.np, 0);
+  EXPECT_FALSE(CMBLNC.lresmp);
 
   struct Case {
     int kproj;
@@ -253,16 +183,8 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
       PAREVT.lgdhpr = false;
       run(c.kproj, 0.02, 40, 20);
       ASSERT_EQ(s.start, VirnakStart::exciton_start);
-      EXPECT_EQ(s.nhole, 1);
-      EXPECT_EQ(s.nprot + s.nneut, 2);
-      EXPECT_EQ(c.kproj == 1 ? s.npro0 : s.nneu0, 1);
-      if (NUCGII.iprtyp == c.iprtyp_proton) {
-        ++protons;
-        EXPECT_EQ(NUCGEO.zcoll[2], 19.0);
-      } else {
-        ASSERT_EQ(NUCGII.iprtyp, c.iprtyp_neutron);
-        EXPECT_EQ(NUCGEO.zcoll[2], 20.0);
-      }
+      if (NUCGII.iprtyp == c.iprtyp_proton) ++protons;
+      else ASSERT_EQ(NUCGII.iprtyp, c.iprtyp_neutron);
     }
     EXPECT_NEAR(protons / double(n), c.pprot, 0.021) << c.kproj;  // 3 sigma
     EXPECT_FALSE(PAREVT.lgdhpr);  // put back as it was at the call
@@ -273,8 +195,8 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
   EXPECT_EQ(abort_reason([&] { run(-6, 0.4, 40, 20); }), "KPROJ");
 }
 
-// A photon absorbed on a proton-neutron pair: two excitons and two holes
-// with probability E/(E + 0.05) (else one hole and one correlated hole); in
+// A photon absorbed on a proton-neutron pair: two holes with probability
+// E/(E + 0.05) (else one hole and one correlated hole); in
 // the giant resonance the pair's momentum turns to cos theta =
 // sqrt(E / (E + 2 m_p)) about the photon.
 TEST_F(Virnak, PhotonExcitonStartConfigurations) {
@@ -290,18 +212,10 @@ TEST_F(Virnak, PhotonExcitonStartConfigurations) {
     ASSERT_EQ(s.start, VirnakStart::exciton_start);
     ASSERT_EQ(ph.jphflg, 2);
     EXPECT_EQ(NUCGII.iprtyp, 7081);
-    EXPECT_EQ(s.nprot, 1);
-    EXPECT_EQ(s.nneut, 1);
-    EXPECT_EQ(NUCGEO.acoll[2], 38.0);
-    EXPECT_EQ(NUCGEO.zcoll[2], 19.0);
     EXPECT_EQ(NUCGEO.iabcou[2], 1);
-    if (s.nhole == 2) {
-      ++two_holes;
-      EXPECT_EQ(s.ncrhl, 0);
-    } else {
-      EXPECT_EQ(s.nhole, 1);
-      EXPECT_EQ(s.ncrhl, 1);
-    }
+    // The exciton stage changes the holes but not the correlated one.
+    if (s.ncrhl == 0) ++two_holes;
+    else EXPECT_EQ(s.ncrhl, 1);
   }
   EXPECT_NEAR(two_holes / double(n), 0.5, 0.025);
   EXPECT_TRUE(PAREVT.lgdhpr);
@@ -318,15 +232,26 @@ TEST_F(Virnak, CompleteFusionMakesTheCompoundNucleus) {
   PAREVT.levprt = false;
   run(1, 0.05, 40, 20);
   VirnakState& s = virnak_state();
-  GENSTK.np = 0;
+  set_interaction(1, 0.05, 40, 20);
   complete_fusion(s);
   EXPECT_EQ(RESNUC.ibres, 41);
   EXPECT_EQ(RESNUC.icres, 21);
-  EXPECT_DOUBLE_EQ(RESNUC.pzres, CMBLNC.pzttot);
+  EXPECT_NEAR(RESNUC.pzres, CMBLNC.pzttot, 1e-12);
   EXPECT_DOUBLE_EQ(RESNUC.eres, CMBLNC.ettot);
   EXPECT_NEAR(s.umo2, CMBLNC.umoini * CMBLNC.umoini, 1e-9);
   EXPECT_EQ(s.npcscd, 0);
   EXPECT_NEAR(RESNUC.amnres + GENSTK.tvcms, CMBLNC.umoini, 1e-9);
+}
+
+// A proton held off by lead's Coulomb barrier fuses with it into A + 1.
+TEST_F(Virnak, BelowTheBarrierTheProjectileFuses) {
+  PAREVT.levprt = false;
+  run(1, 0.005, 208, 82);
+  EXPECT_EQ(RESNUC.ibres, 209);
+  EXPECT_EQ(RESNUC.icres, 83);
+  EXPECT_EQ(GENSTK.np, 0);
+  EXPECT_NEAR(RESNUC.amnres + GENSTK.tvcms, CMBLNC.umoini, 1e-9);
+  EXPECT_FALSE(CMBLNC.lresmp);
 }
 
 TEST_F(Virnak, PhotonModesInProportionToTheirWeights) {
@@ -402,6 +327,29 @@ TEST_F(Virnak, FullListResamplesTheEvent) {
   EXPECT_TRUE(CMBLNC.lresmp);
   EXPECT_EQ(NUCGE3.ievpre, 4);
   EXPECT_NE(unit15().find(" *** VIRNAK: capacity of PARNUC exceeded, event resampled"), std::string::npos);
+}
+
+// A collision the collision routine refuses (Pauli blocking of slow
+// nucleons in lead, formation-zone deferrals) moves the particle on along
+// its path: every event ends, and a particle that leaves after a refusal
+// leaves as itself (with its code, so with its mass), the event balanced.
+TEST_F(Virnak, RefusedCollisionsMoveTheParticleOnAndTheEventEnds) {
+  const long refusals0 = nwisel_diagnostics().refusals;
+  for (int kproj : {1, 8}) {
+    for (double eke : {0.1, 1.0}) {
+      for (int n = 0; n < 20; ++n) {
+        run(kproj, eke, 208, 82);
+        ASSERT_FALSE(CMBLNC.lresmp) << kproj << " " << eke;
+        const Genstk& g = GENSTK;
+        for (int i = 1; i <= g.np; ++i) EXPECT_LT(g.tki[i], eke) << kproj << " " << eke << " entry " << i;
+      }
+    }
+  }
+  EXPECT_GT(nwisel_diagnostics().refusals, refusals0);
+  const std::string err = unit15();
+  EXPECT_EQ(err.find(" Virnak failure!!"), std::string::npos);
+  EXPECT_EQ(err.find(" *** VIRNAK:"), std::string::npos);
+  EXPECT_EQ(err.find(" *** BIMSEL:"), std::string::npos);
 }
 
 // After a collision in a nucleus: the channel flags cleared, with
@@ -579,39 +527,44 @@ TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
     EXPECT_NEAR(v["protons_per_event"] + v["neutrons_per_event"], c.nucleons, 0.05);
     EXPECT_GE(v["pions_per_event"], 1.0);
     EXPECT_EQ(v["mean_residual_A"], 0.0);
-    const std::string fort11 = slurp(dir.path() / "fort.11");
-    // A deuteron from p p stays whole on a free proton; the closure does
-    // not store it yet, so that event fails its balance and is generated
-    // again.
-    if (c.nucleons == 1.0) {
-      EXPECT_EQ(fort11.find(" *** Ponfin:"), std::string::npos);
-    }
+    const std::string fort11 = slurp_file(dir.path() / "fort.11");
+    EXPECT_EQ(fort11.find(" *** Ponfin:"), std::string::npos);
     EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
     EXPECT_EQ(zqcasc(dir, args).out, r.out) << c.proj;
   }
 }
 
-// On lead a 1 GeV proton ends in the knock-out stand-in, a 0.02 GeV proton
-// (no explicit cascade) in the compound nucleus of the final stage; every
-// event closes.
-TEST(Zqcasc, LeadEventsClose) {
+// Nucleus events run the whole cascade (or, for a 0.02 GeV proton, start
+// without it) and close: lead at 1 and 3 GeV, iron with 0.2 GeV protons,
+// aluminium with 0.3 GeV positive pions; resamplings stay rare.
+TEST(Zqcasc, NucleusEventsClose) {
   struct Case {
-    const char* ekin;
-    const char* line;
+    const char *target, *proj, *ekin, *line;
+    double min_a;
   };
-  for (const Case& c : {Case{"1", " *** VIRNAK: intranuclear cascade not available yet"},
-                        Case{"0.02", " *** VIRNAK: end of the cascade and exciton stage not available yet"}}) {
+  const Case cases[] = {
+      {"208,82", "1", "1", " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths", 150.0},
+      {"208,82", "1", "3", " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths", 100.0},
+      {"208,82", "1", "0.02", " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths", 195.0},
+      {"56,26", "1", "0.2", " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths", 40.0},
+      {"27,13", "13", "0.3", " *** Intranuclear collisions not available yet", 12.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + c.proj + " " + c.ekin);
     zqtest::TempDir dir;
-    const auto r = zqcasc(dir, {"--target", "208,82", "--proj", "1", "--ekin", c.ekin, "--events", "200"});
+    const auto r = zqcasc(dir, {"--target", c.target, "--proj", c.proj, "--ekin", c.ekin, "--events", "200"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto v = zqtest::values_of(r.out);
     EXPECT_EQ(v["events"], 200.0);
+    EXPECT_LE(v["resamplings"], 10.0);
     EXPECT_LE(v["max_energy_error"], 1e-9);
     EXPECT_LE(v["max_momentum_error"], 1e-9);
     EXPECT_EQ(v["charge_violations"], 0.0);
     EXPECT_EQ(v["baryon_violations"], 0.0);
-    EXPECT_GT(v["mean_residual_A"], 150.0);
-    EXPECT_NE(slurp(dir.path() / "fort.11").find(c.line), std::string::npos) << c.ekin;
+    EXPECT_GT(v["mean_residual_A"], c.min_a);
+    const std::string fort11 = slurp_file(dir.path() / "fort.11");
+    EXPECT_NE(fort11.find(c.line), std::string::npos);
+    EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
   }
 }
 

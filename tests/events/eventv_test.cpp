@@ -114,15 +114,20 @@ TEST_F(Eventv, NeutralKaonsLongAndShortNeverReachAModel) {
     interact(n % 2 ? 12 : 19, 1.0, 56, 26);
     ASSERT_TRUE(PAREVT.lviknu);
     ASSERT_GE(GENSTK.np, 1);
-    // The cascade stand-in gives the projectile back first (or absorbs it).
-    const int code = GENSTK.kpart[1];
-    EXPECT_NE(code, 12);
-    EXPECT_NE(code, 19);
-    k0 += code == 24;
-    ak0 += code == 25;
+    // The cascade takes a neutral kaon as K0 or anti-K0 (and may absorb it).
+    bool seen0 = false, seen0bar = false;
+    for (int i = 1; i <= GENSTK.np; ++i) {
+      const int code = GENSTK.kpart[i];
+      EXPECT_NE(code, 12);
+      EXPECT_NE(code, 19);
+      seen0 = seen0 || code == 24;
+      seen0bar = seen0bar || code == 25;
+    }
+    k0 += seen0;
+    ak0 += seen0bar;
   }
-  EXPECT_GT(k0, 60);
-  EXPECT_GT(ak0, 60);
+  EXPECT_GT(k0, 20);
+  EXPECT_GT(ak0, 20);
 }
 
 // ettot = euz + enucr + eintr + eres, the same for the momentum, and the
@@ -141,6 +146,9 @@ void expect_closing_identities(int ij, const char* where) {
 }
 
 TEST_F(Eventv, ClosingIdentitiesOverTenThousandEventsOnHydrogenAndIron) {
+  // The identities hold for the residual the model leaves, before its
+  // de-excitation (an excited residual evaporates).
+  PAREVT.levprt = false;
   struct Target {
     const char* what;
     int a, z;

@@ -177,17 +177,22 @@ TEST_F(Evflgt, HeadOnProtonsKeepEnergyAndMomentum) {
   }
 }
 
-// The residual of an inelastic event is the fragment of the highest kind.
+// The residual of an inelastic event, when it is heavier than an alpha
+// after its de-excitation, is the fragment of the highest kind.
 TEST_F(Evflgt, ResidualIsTheNextFragmentKind) {
-  for (int n = 0; n < 10; ++n) {
+  int heavy = 0;
+  for (int n = 0; n < 20; ++n) {
     proton_on_carbon(1);
     const Fheavy& f = FHEAVY;
-    ASSERT_GE(f.npheav, 1);
     int kmax = 6;
     for (int i = 1; i < f.npheav; ++i) kmax = std::max(kmax, f.kheavy[i]);
-    EXPECT_EQ(f.kheavy[f.npheav], kmax + 1);
+    if (f.npheav >= 1 && f.kheavy[f.npheav] > 6) {
+      ++heavy;
+      EXPECT_EQ(f.kheavy[f.npheav], kmax + 1);
+    }
     EXPECT_EQ(RESNUC.ibres, 0);
   }
+  EXPECT_GT(heavy, 0);
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ class Precll : public ::testing::Test {
     PART.am[ion] = PART.amdisc[ion] = saved_am;
     PART.ibar[ion] = saved_ibar;
   }
+  // Evaporation on (the fixture set the de-excitation up as a run does).
+  static void evaporation_on() { PAREVT.levprt = true; }
   // The heavy-ion slot made the nucleus (A, Z), as the ion set-up does.
   void heavy_ion(int a, int z) const {
     PART.am[ion] = PART.amdisc[ion] = nuclear_mass(a, z);
@@ -105,7 +107,7 @@ class Precll : public ::testing::Test {
 // back to the laboratory with the whole initial state, the residual as a
 // fragment of a new kind, and the slot and the target are as they were.
 TEST_F(Precll, HeavierIonIsExchangedAndCarbonGoesToBme) {
-  PAREVT.levprt = true;
+  evaporation_on();
   heavy_ion(16, 8);
   const double mo = nuclear_mass(16, 8), mc = nuclear_mass(12, 6);
   const double am_paprop = PAPROP.am[-2];
@@ -182,16 +184,16 @@ TEST_F(Precll, EqualMassNumbersExchangeHalfOfTheTime) {
 }
 
 // Helium-4 on hydrogen: the proton, with the helium's Lorentz factor, hits
-// the helium at rest; the knock-out products and the helium remnant, boosted
-// back, keep the initial energy and momentum.
+// the helium at rest; the cascade products and the de-excited helium
+// remnant, boosted back, keep the initial energy and momentum.
 TEST_F(Precll, HeliumOnHydrogenComesBackToTheLaboratory) {
   const double mhe = PART.am[PART.iptokp[-6]], mp = PART.am[1];
+  // The remnant goes back as a fragment: it de-excites first.
+  evaporation_on();
   interact(-6, 4.0, 1, 1);
   EXPECT_EQ(CMBLNC.kpprct, 1);
   EXPECT_NEAR(CMBLNC.ekprct, (4.0 / mhe) * mp, 1e-12);
   EXPECT_EQ(RESNUC.ibres, 0);
-  ASSERT_EQ(FHEAVY.npheav, 1);
-  EXPECT_EQ(FHEAVY.ibheav[FHEAVY.kheavy[1]], 3);
   double e = 0, pz = 0, pt = 0;
   lab_totals(e, pz, pt);
   // The remnant takes the light kind of its nucleus, whose table mass

@@ -58,15 +58,15 @@ TEST(FieldDeck, BendingMatchesTheHelixRadius) {
   EXPECT_NEAR(moment / sum, y_centre, 0.06);
   EXPECT_NEAR(moment / sum, 15.50, 0.06);
   // The tracks enter the slab at y_slab and leave it a slope further on:
-  // the edges of the deposit, leaving out the last per cent on either side
-  // (a proton scattered in the slab and the secondaries of its nuclear
-  // interactions stray beyond them).
+  // the edges of the deposit, leaving out the last two per cent on either
+  // side (a proton scattered in the slab and the secondaries of its nuclear
+  // interactions, de-excitation photons among them, stray beyond them).
   double below = 0.0, edge_lo = 99.0, edge_hi = 0.0;
   for (std::size_t i = 0; i < dose.size(); ++i) {
     const double y = 15.0 + (i + 0.5) * dy;
     below += dose[i] * volume;
-    if (below > 0.01 * sum) edge_lo = std::min(edge_lo, y);
-    if (below < 0.99 * sum) edge_hi = y;
+    if (below > 0.02 * sum) edge_lo = std::min(edge_lo, y);
+    if (below < 0.98 * sum) edge_hi = y;
   }
   EXPECT_LE(lo, edge_lo);
   EXPECT_GE(hi, edge_hi);
@@ -74,10 +74,10 @@ TEST(FieldDeck, BendingMatchesTheHelixRadius) {
   EXPECT_NEAR(edge_hi, y_slab + slope, 0.03);
 
   // The energy balance closes and the binning holds nearly all that was
-  // deposited: the nucleons knocked out in nuclear interactions of the slab
-  // carry a few per mille beyond its 1 cm window in y.
+  // deposited: the nucleons and photons of nuclear interactions of the slab
+  // carry a few per cent beyond its 1 cm window in y.
   const double deposited = zqtest::deposited_in_matter(out);
-  EXPECT_NEAR(sum, deposited, 5e-3 * deposited);
+  EXPECT_NEAR(sum, deposited, 5e-2 * deposited);
   EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), zqtest::kBindingShare * balance_value(out, "GeV available per beam"));
 }
 

@@ -57,8 +57,7 @@ TEST(NuclearInteractions, TenGeVProtonsOnTwentyCentimetresOfIron) {
        {"\n\n  **** Power exponent for grey particle correlations set at -13.****\n\n",
         "\n    Minimum kinetic energy for BME   :   1.0000E-03 (GeV/n)\n"
         "    Overall minimum kinetic energy for ion nuclear interactions:   1.0000E-03 (GeV/n)\n\n\n",
-        " *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an absorption per "
-        "event ***"})
+        " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths, constant entry cross sections ***"})
     EXPECT_NE(out.find(line), std::string::npos) << line;
   for (const char* gone : {"Overall maximum kinetic energy", " *** Nuclear interactions not available yet",
                            " *** EVVINI: set-up", "EVEVAP: de-excitation not available",

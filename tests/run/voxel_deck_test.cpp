@@ -70,7 +70,8 @@ TEST(VoxelDeck, DepthDoseThroughTheVoxelsLiesFiveCentimetresBeyondTheRange) {
   ASSERT_EQ(plain.status, 0) << tail(plain.out);
   ASSERT_EQ(plain.dose.size(), 400u);
   EXPECT_EQ(plain.out.find("voxel capabilities"), std::string::npos);
-  EXPECT_NEAR(dose_integral(plain.dose, kBinVolume), dose_integral(v.dose, kBinVolume), 1e-4);
+  // Two random sequences: the share of the nuclear secondaries fluctuates.
+  EXPECT_NEAR(dose_integral(plain.dose, kBinVolume), dose_integral(v.dose, kBinVolume), 1e-3);
   EXPECT_NEAR(distal_80(plain.dose, kDz), distal_80(v.dose, kDz), 0.003 * kCsdaRange);
 }
 

@@ -93,10 +93,11 @@ TEST(CrossingRun, MuonsThroughIronCountOnceEachWithTheirEnergy) {
   EXPECT_GT(log_edge(0.1, 10, ne, ipeak + 1), 9.85);
   // What does not cross is left in the iron by the muons and by the
   // showers of the photons and electrons they make, or leaves it backwards
-  // (a few back-scattered electrons and photons escape elsewhere).
+  // (a few back-scattered electrons and photons escape elsewhere, and so
+  // do neutrons of the muons' photonuclear events).
   const double left = 10.0 - balance(out, " GeV hadron and muon dE/dx") - balance(out, " GeV electro-magnetic showers");
   EXPECT_LT(carried, left + 1e-4);
-  EXPECT_GT(carried, left - 0.01);
+  EXPECT_GT(carried, left - 0.02);
 
   // The yield: header, beam record, then definition and data.
   const auto yl = usrdump::read_records((dir / "fort.49").string());

@@ -37,9 +37,10 @@ inline double deposited_in_matter(const std::string& out) {
   return sum;
 }
 
-// The nuclear interactions spend binding energy (a knocked-out nucleon's
-// separation energy is carried by no particle) or release it (fusion), so
-// that a few per cent of the energy go "missing" by design.
-constexpr double kBindingShare = 0.03;
+// The nuclear interactions spend binding energy (the separation energy of
+// every nucleon the cascade and the evaporation free is carried by no
+// particle) or release it (fusion), so that a few per cent of the energy go
+// "missing" by design.
+constexpr double kBindingShare = 0.05;
 
 }  // namespace zqtest

@@ -18,6 +18,7 @@
 #include "records/sumcou.h"
 #include "records/zqxstk.h"
 #include "runtime/abort.h"
+#include "support/balance.h"
 #include "support/capture.h"
 #include "transport/kaskad_state.h"
 
@@ -104,9 +105,10 @@ TEST(KaskadEnds, EnergyBalanceClosesOnOneLine) {
     if (c.also) {
       const double rest = balance(r, "GeV particles escaping the system") + balance(r, "GeV missing") +
                           std::max(balance(r, "GeV residual excitation energy"), 0.0) +
-                          std::max(balance(r, "GeV low energy neutrons"), 0.0);
+                          std::max(balance(r, "GeV low energy neutrons"), 0.0) +
+                          std::max(balance(r, "GeV electro-magnetic showers"), 0.0);  // de-excitation photons
       EXPECT_NEAR(balance(r, c.line) + shared + rest, 0.2, 5e-6);  // rounded lines
-      EXPECT_LT(std::fabs(balance(r, "GeV missing")), 0.03 * 0.2);
+      EXPECT_LT(std::fabs(balance(r, "GeV missing")), zqtest::kBindingShare * 0.2);
       EXPECT_NEAR(balance(r, "GeV particles below threshold"), 0.0, 1e-9);
       EXPECT_NEAR(balance(r, "GeV particles out of time limit"), 0.0, 1e-9);
       continue;

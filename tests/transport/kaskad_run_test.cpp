@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/balance.h"
+
 #include "../input/deck_helpers.h"
 
 namespace {
@@ -114,12 +116,14 @@ TEST(KaskadRun, ProtonsInWaterCloseTheEnergyBalance) {
   const double excited = std::max(balance(r, "GeV residual excitation energy"), 0.0);
   const double neutrons = std::max(balance(r, "GeV low energy neutrons"), 0.0);
   const double missing = balance(r, "GeV missing");
-  EXPECT_NEAR(dedx + below + esc + late + local + excited + neutrons + missing, 0.2, 2e-5);
+  // The de-excitation photons of the nuclear interactions make showers.
+  const double showers = std::max(balance(r, "GeV electro-magnetic showers"), 0.0);
+  EXPECT_NEAR(dedx + below + esc + late + local + excited + neutrons + missing + showers, 0.2, 2e-5);
   // The range of 200 MeV protons (about 26 cm) is inside the 30 cm of water:
   // what is not lost by dE/dx went to the nuclear interactions on the way,
   // which spend a little binding energy (missing) and send out neutrons.
   EXPECT_GT(dedx + below + local + excited + esc, 0.19);
-  EXPECT_LT(std::fabs(missing), 0.03 * 0.2);
+  EXPECT_LT(std::fabs(missing), zqtest::kBindingShare * 0.2);
 }
 
 // Electrons and photons cross the vacuum to the water and go to the shower:

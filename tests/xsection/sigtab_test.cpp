@@ -444,11 +444,13 @@ STOP
   EXPECT_GT(count("Total number of elastic interactions:"), 0);
   const std::size_t at = out.find("GeV missing");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_LT(std::fabs(std::stod(out.substr(out.rfind('\n', at) + 1, 13))), 0.01 * 10.0);
+  // Missing: the binding energy of the nucleons the nuclear interactions free.
+  EXPECT_LT(std::fabs(std::stod(out.substr(out.rfind('\n', at) + 1, 13))), 0.02 * 10.0);
   EXPECT_NE(out.find(" *****  Sigtab : material number  11 \"IRON    \"    *****"), std::string::npos);
-  EXPECT_NE(out.find(" *** VIRNAK: intranuclear cascade not available yet: one quasi-elastic knock-out or an "
-                     "absorption per event ***"),
+  EXPECT_NE(out.find(" *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths, constant entry cross "
+                     "sections ***"),
             std::string::npos);
+  EXPECT_EQ(out.find(" *** VIRNAK:"), std::string::npos);
   EXPECT_EQ(out.find("cross-section tables are not available yet"), std::string::npos);
   RecordProperty("iron_star_fraction", std::to_string(stars));
 }

@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "casc/preeq_mode.h"
+#include "casc/preeq_setup.h"
 #include "casc/starts.h"
 #include "events/events.h"
 #include "input/paprop.h"
@@ -175,6 +176,9 @@ void set_up() {
   event_model_tables();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
+  // The target's tables stored as a run stores those of its materials.
+  if (!preeq) pisgrd();
+  if (!preeq && opt.a > 1) build_nucleus(opt.a, opt.z);
 }
 
 // The target and the initial state of one interaction, as the interaction
