@@ -51,15 +51,14 @@ TEST(NuclearInteractions, TenGeVProtonsOnTwentyCentimetresOfIron) {
   const auto r = zqtest::run_zqora(dir.path(), proton_deck("IRON", "20.0", ""));
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-  // The set-up's notices and ion-model limits; the stand-in notices of
-  // the models reached.
+  // The set-up's notices and ion-model limits.
   for (const char* line :
        {"\n\n  **** Power exponent for grey particle correlations set at -13.****\n\n",
         "\n    Minimum kinetic energy for BME   :   1.0000E-03 (GeV/n)\n"
-        "    Overall minimum kinetic energy for ion nuclear interactions:   1.0000E-03 (GeV/n)\n\n\n",
-        " *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths, constant entry cross sections ***"})
+        "    Overall minimum kinetic energy for ion nuclear interactions:   1.0000E-03 (GeV/n)\n\n\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line;
   for (const char* gone : {"Overall maximum kinetic energy", " *** Nuclear interactions not available yet",
+                           " *** INTRANUCLEAR TRANSPORT: not available yet",
                            " *** EVVINI: set-up", "EVEVAP: de-excitation not available",
                            " Evevap: failure in energy conservation!!"})
     EXPECT_EQ(out.find(gone), std::string::npos) << gone;
