@@ -3,6 +3,7 @@
 // leaves the nucleus, one reflected at an edge, and a zero length.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 #include "cascade/delta_track.h"
@@ -19,11 +20,16 @@ using incoll::V3;
 
 class DeltaCarbon : public ::testing::Test {
  protected:
+  // The set-up switches the program's floating-point traps on; they are
+  // switched off again after the suite, so that the later tests of the
+  // process run as in a process of their own.
   static void SetUpTestSuite() {
+    std::fegetenv(&fp_env_);
     int inseed = 1;
     rninit(inseed, 1, 0, 0);
     build_target(12, 6);
   }
+  static void TearDownTestSuite() { std::fesetenv(&fp_env_); }
   static int bin_of(double r) {
     int b = 1;
     while (b < NCSFTA.mvsfbn[2] && radtbb(b) <= r) ++b;
@@ -40,6 +46,9 @@ class DeltaCarbon : public ::testing::Test {
     s.declen = declen;
     return s;
   }
+
+ private:
+  static inline std::fenv_t fp_env_{};
 };
 
 TEST_F(DeltaCarbon, ShortLengthStaysInItsBin) {

@@ -33,6 +33,14 @@ class PotShape : public ::testing::Test {
         NCDNVP.rhapsf(i, d) = 0.5;
         NCDNVP.rh0psf(i, d) = 0.08;
       }
+    // A set-up fills the potential shapes of both kinds in both slots; the
+    // shape-consistent model reads the other kind's shape too.
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 2; ++j) {
+        NCDNVP.vpcpsf(i, j) = 4.4;
+        NCDNVP.vpapsf(i, j) = 0.55;
+        NCDNVP.vp0psf(i, j) = 0.05;
+      }
   }
 };
 
