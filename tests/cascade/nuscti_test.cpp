@@ -253,14 +253,19 @@ TEST_F(NeutrinoSource, BadFilesStopTheRun) {
   }
 }
 
+// The notice ends the listing as three lines of its own. What stands before
+// it depends on the order of the tests: the data loading writes its lines
+// only in the first test of a process.
 TEST_F(NeutrinoSource, WithoutFileTheOutsideGeneratorHasNoEvent) {
   EXPECT_EQ(stop_text(270000 - 1, kOxygen), " STOP:NUSCTI-NO-EVENT");
   EXPECT_EQ(NDNICM.nuclid, -1);
   EXPECT_TRUE(NDNICM.lndixg);
   const std::string listing = read_file("fort.11");
-  const std::string notice = "\n\n *** Neutrino events from an external event generator *** \n\n";
+  const std::string notice = "\n *** Neutrino events from an external event generator *** \n\n";
   ASSERT_GE(listing.size(), notice.size());
-  EXPECT_EQ(listing.substr(listing.size() - notice.size()), notice);
+  const std::size_t at = listing.size() - notice.size();
+  EXPECT_EQ(listing.substr(at), notice);
+  EXPECT_TRUE(at == 0 || listing[at - 1] == '\n') << listing;
 }
 
 // ---- The tools as programs ----
