@@ -65,7 +65,21 @@ double density(int isampl, double u, double f, int n) {
   }
 }
 
+// The chi-square that dof degrees of freedom exceed with probability about
+// 1e-4 (Wilson-Hilferty): a sampling that follows its density passes each
+// case almost surely, for any seed; a wrong density gives a chi-square of
+// many times dof at 100000 draws.
+double chi2_limit(int dof) {
+  constexpr double kZ = 3.719;  // the normal quantile of 1 - 1e-4
+  const double v = 2.0 / (9.0 * dof);
+  return dof * std::pow(1.0 - v + kZ * std::sqrt(v), 3);
+}
+
+// The draws start from a seed of their own, not from whatever the tests
+// before left in the generator.
 TEST(Prusmp, EveryCaseFollowsItsDensity) {
+  int inseed = 1;
+  rninit(inseed, 1, 0, 0);
   struct Case {
     int isampl;
     Config c;
@@ -116,7 +130,7 @@ TEST(Prusmp, EveryCaseFollowsItsDensity) {
       chi2 += (seen[b] - ex) * (seen[b] - ex) / ex;
       ++dof;
     }
-    EXPECT_LT(chi2 / dof, 1.5) << "case " << k.isampl << " a " << c.a;
+    EXPECT_LT(chi2, chi2_limit(dof)) << "case " << k.isampl << " a " << c.a << " dof " << dof;
   }
 }
 
