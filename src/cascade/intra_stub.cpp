@@ -30,6 +30,8 @@ void bimsel(int kproj, double tx, double ty, double tz, bool& /*lbchck*/, bool& 
   g.bimpct = g.bimptr = g.bimmem = 0.0;
   g.cximpc = tx, g.cyimpc = ty, g.czimpc = tz;
   g.pxproj = g.pnucco * tx, g.pyproj = g.pnucco * ty, g.pzproj = g.pnucco * tz;
+  // A single nucleon has no well: the energy inside it is the energy.
+  g.vprwll = 0.0, g.ekewll = g.ekecon, g.pprwll = g.pnucco;
   g.opacty = 1.0;
   NUCGE3.opnopa = 1.0;
   NUCGE3.isfcol = 1;

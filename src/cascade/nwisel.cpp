@@ -762,11 +762,10 @@ Go forbidden_walk(bool& ltrppd, double e) {
     if (ew < m) continue;
     if (!(NUCGE2.ekecon < 0.0) && !(ehhelp > m)) continue;
     LBRCTR.egiven = ew;
-    s.pnucl[k] = ehhelp > m ? std::sqrt((ehhelp + m) * (ehhelp - m)) : NUCGE2.pnucco;
     x.vpcrsf = v;
     t.lghost = false;
     scale_position(x.rcursf, s.rstnuc[k]);
-    rescale_momentum(s.pnucl[k]);
+    rescale_momentum(ehhelp > m ? std::sqrt((ehhelp + m) * (ehhelp - m)) : NUCGE2.pnucco);
     s.ennuc[k] = ehhelp;
     if (ehhelp > m) t.ighost = 0;
     NUCSFT.isfint = i;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cascade/cascade.h"
+#include "cascade/collision_choice.h"
 #include "cascade/virnak_steps.h"
 #include "records/clsccm.h"
 #include "records/cmblnc.h"
@@ -175,50 +176,6 @@ bool neutrino_collision(VirnakState& s) {
   return true;
 }
 
-using Routine = void (*)(int&, int&, double&, double&, bool&, int&, int&, int&, int&, int&, int&, bool&);
-
-// The routine a family's row selects, the first flag set winning; nullptr
-// with the abort reason in none when no flag of the row is set, and
-// neutrino set when the row chooses the neutrino collision.
-struct Choice {
-  Routine routine = nullptr;
-  const char* none = "Int_kind";
-  bool neutrino = false;
-};
-
-Routine hit_list() { return NUCGEO.ntargt[CURRPT.iptcur] < 2 ? hdncin : hdncgl; }
-
-Choice hadron_row(int family) {
-  const Nucflg& f = NUCFLG;
-  const bool el = f.lelstc, ex = f.lelstc || f.lchexc;
-  Choice c;
-  switch (family) {
-    case 1: c.none = "Nuc_Int_kind", c.routine = el ? nucnuc : nullptr; break;
-    case 2: c.none = "AntiNucleon_Int_kind", c.routine = ex ? ancnuc : f.lannhl ? anncan : nullptr; break;
-    case 3:
-      c.none = "Pion_Int_kind";
-      c.routine = f.labrst || f.labsrp ? pioabs : ex ? pionuc : f.labsth ? piabth : nullptr;
-      break;
-    case 4: c.none = "Kaon_Int_kind", c.routine = ex ? kaonuc : nullptr; break;
-    case 5: c.none = "KaonBar_Int_kind", c.routine = ex ? kbanuc : f.lstexc ? kbsnuc : nullptr; break;
-    default: c.none = "Reson_Int_kind", c.routine = ex ? rsnnuc : nullptr; break;
-  }
-  if (c.routine == nullptr && f.linels) c.routine = hit_list();
-  return c;
-}
-
-Choice other_row(int family, int kproj) {
-  const Nucflg& f = NUCFLG;
-  Choice c;
-  if (kproj == 11 && f.labrst) c.routine = muoabs;
-  else if (f.lncdcy) c.routine = nucdcy;
-  else if (family < -29) c.none = "Heavy_Int_kind", c.routine = f.ldeust ? deustr : nullptr;
-  else if (f.lnusct) c.neutrino = true;
-  else if (f.llpsct) c.routine = lpncln;
-  return c;
-}
-
-bool is_hadron_row(int family) { return (family >= 1 && family <= 5) || family == 25; }
 
 // 29. A refused collision: the particle moves on along its path.
 Next refused_collision(VirnakState& s) {
@@ -321,7 +278,7 @@ bool after_collision(VirnakState& s) {
 
 bool dispatch_collision(VirnakState& s) {
   const int family = PART.iptype[PART.kptoip[NUCGE3.kprin]];
-  const Choice c = is_hadron_row(family) ? hadron_row(family) : other_row(family, s.kproj);
+  const CollisionChoice c = choose_collision(family, s.kproj);
   if (c.neutrino) return neutrino_collision(s);
   if (c.routine == nullptr) zqabrt("VIRNAK", c.none);
   c.routine(s.ikpmx, s.krflin, s.wee, s.erecmn, s.lbimpc, s.icycl, s.nhole, s.nprot, s.nneut, s.npro0, s.nneu0,

@@ -40,8 +40,10 @@ constexpr double kAmu = 0.9312389069362119;   // atomic mass unit (GeV)
 constexpr int kBeamSlot = 30;                 // fragment slot of the beam ion
 constexpr double kOff = 9.99999999999999e29;  // a threshold at or above this is off
 
+}  // namespace
+
 // 2. The model tables.
-void model_tables() {
+void event_model_tables() {
   heegdf();
   hdrini();
   hadden();
@@ -52,6 +54,8 @@ void model_tables() {
   double aseasq = 0.0, apower = PAREVT.dpower, przero = 0.0, rndbim = 0.0, frmfct = 0.0;
   nudisv(1.0, 1, 0.0, aseasq, apower, przero, rndbim, 0.0, frmfct);
 }
+
+namespace {
 
 void notice(std::initializer_list<FItem> items) {
   unit_write(11, "");
@@ -162,7 +166,7 @@ void print_ion_limits() {
 void evvini(const Array<double, 1, 6>&, std::string_view sdum) {
   Parevt& p = PAREVT;
   if (!p.levprt) p.ldeexg = false;
-  model_tables();
+  event_model_tables();
   option_notices();
   ncdtrd();
   pisgrd();

@@ -209,7 +209,11 @@ void lpncsc(int kproj, int ktarg, double eleptn, double pleptn, double txi, doub
   const int it = ktarg / 8;  // 0 proton, 1 neutron
   llprej = false;
   if (!lxsini) {
-    sigqe[0] = 10.0 * xslept(0.0);
+    // The quasi-elastic cross section of this pair: its kinematics first
+    // (a pair below the threshold has none).
+    bool below = false;
+    liknst(kproj, 1, 1, eleptn, pleptn, llabfr, below);
+    sigqe[0] = below ? 0.0 : 10.0 * xslept(0.0);
     sigqe[1] = 0.0;
   }
   sigch[it][0] = sigqe[it];

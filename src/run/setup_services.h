@@ -25,5 +25,8 @@ void detset();
 void nthset();
 void sidain();
 void evvini(const Array<double, 1, 6>& what, std::string_view sdum);
+// The model tables of the hadron-nucleon event generators, the part of
+// evvini that the test drivers of the intranuclear collisions need.
+void event_model_tables();
 
 }  // namespace zqora

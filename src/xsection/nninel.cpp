@@ -127,11 +127,15 @@ void sinnel(int ip, double ekin, double pla, double& sigma) {
 namespace {
 
 // An inelastic table above its threshold at x, continued by `above` past
-// its last energy; never negative.
+// its last energy; never negative. An energy that is not a number fails
+// every comparison: the continuation would ask the nucleon-nucleon totals,
+// which come back here for the same energy, without end, so the run stops.
 template <class F>
-double table_or(double x, double threshold, double top, double (*table)(double), F above) {
+double table_or(const char* routine, double x, double threshold, double top, double (*table)(double), F above) {
   if (x <= threshold) return 0.0;
-  return std::max(x <= top ? table(x) : above(), 0.0);
+  if (x <= top) return std::max(table(x), 0.0);
+  if (!(x > top)) zqabrt(routine, "EKIN IS NOT A NUMBER");
+  return std::max(above(), 0.0);
 }
 
 double np_current(double x) { return np_table(kNp, x); }
@@ -139,7 +143,7 @@ double np_current(double x) { return np_table(kNp, x); }
 }  // namespace
 
 double snpine(double ekin) {
-  return table_or(ekin, 0.3, 4.2, np_current, [&] {
+  return table_or("SNPINE", ekin, 0.3, 4.2, np_current, [&] {
     const double p = momentum(ekin, PAPROP.am[8]);
     return shptot(8, p) - shpela(8, p);
   });
@@ -147,7 +151,7 @@ double snpine(double ekin) {
 
 double spnine(double ekin) {
   // The n p tables at the neutron energy scaled by m_p / m_n.
-  return table_or(ekin * PAPROP.am[1] / PAPROP.am[8], 0.3, 4.2, np_current, [&] {
+  return table_or("SPNINE", ekin * PAPROP.am[1] / PAPROP.am[8], 0.3, 4.2, np_current, [&] {
     const double p = momentum(ekin, PAPROP.am[1]);
     return shntot(1, p) - shnela(1, p);
   });
@@ -169,7 +173,7 @@ double pp_table(double x) {
 }  // namespace
 
 double sppine(double ekin) {
-  return table_or(ekin, 0.28, 10.0, pp_table, [&] {
+  return table_or("SPPINE", ekin, 0.28, 10.0, pp_table, [&] {
     const double p = momentum(ekin, PAPROP.am[1]);
     return shptot(1, p) - shpela(1, p);
   });
@@ -179,7 +183,7 @@ double snnine(double ekin) {
   // The p p tables at the proton energy of the same centre-of-mass energy.
   const double mn = PAPROP.am[8], mp = PAPROP.am[1];
   const double x = (2 * mn * ekin + 4 * mn * mn - 4 * mp * mp) / (2 * mp);
-  return table_or(x, 0.28, 10.0, pp_table, [&] {
+  return table_or("SNNINE", x, 0.28, 10.0, pp_table, [&] {
     const double p = momentum(ekin, mn);
     return shntot(8, p) - shnela(8, p);
   });

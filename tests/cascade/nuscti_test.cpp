@@ -261,6 +261,7 @@ TEST_F(NeutrinoSource, WithoutFileTheOutsideGeneratorHasNoEvent) {
   EXPECT_EQ(NDNICM.nuclid, -1);
   EXPECT_TRUE(NDNICM.lndixg);
   const std::string listing = read_file("fort.11");
+  // The notice's three lines: a blank line, the text, a blank line.
   const std::string notice = "\n *** Neutrino events from an external event generator *** \n\n";
   ASSERT_GE(listing.size(), notice.size());
   const std::size_t at = listing.size() - notice.size();

@@ -20,6 +20,7 @@
 #include "records/nucpot.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
+#include "records/lbrctr.h"
 #include "records/nucgeo.h"
 #include "records/nucgii.h"
 #include "records/parnuc.h"
@@ -69,6 +70,24 @@ TEST(Nwisel, NucleonsEndEveryEventOnRealTables) {
         EXPECT_EQ(v.at("exit_outside"), 1);
         EXPECT_EQ(v.at("bound_hits"), 0);
         EXPECT_LE(v.at("max_sigmar"), 1.0);
+      }
+    }
+  }
+}
+
+// Pions of 20 MeV and less start in carbon where the repulsive potential
+// leaves them little or no kinetic energy: every event still ends in one
+// outcome (seeds 1 and 2 once stopped on the outward turning search or a
+// floating-point trap).
+TEST(Nwisel, SlowPionsEndEveryEventOnCarbon) {
+  for (const char* code : {"13", "14", "23"}) {
+    for (const char* t : {"0.02", "0.01", "0.005"}) {
+      for (const char* seed : {"1", "2"}) {
+        SCOPED_TRACE(std::string("code ") + code + " T " + t + " seed " + seed);
+        auto v = track(std::string("--A 12 --Z 6 --code ") + code + " --ekin " + t + " --events 300 --seed " + seed);
+        EXPECT_EQ(outcomes(v), 300);
+        EXPECT_LE(v.at("max_energy_drift"), 1e-12);
+        EXPECT_EQ(v.at("exit_outside"), 1);
       }
     }
   }
@@ -205,6 +224,34 @@ TEST_F(NwiselCarbon, RefusalsStartGhostPaths) {
   EXPECT_EQ(ghosts, 1 + (refusals - 401) / 151);
 }
 
+
+// A slow pion placed in the repulsive core, where its energy is below the
+// bin's potential, is walked to a bin it can move in. The walk must rescale
+// the slot's momentum vector with its magnitude: the plane, the angular
+// momentum and the direction of the path are formed from that vector, and a
+// stale one gave an angular momentum larger than r p (the outward turning
+// search then stopped on a falling potential, or a chord divided by a
+// vanishing momentum).
+TEST_F(NwiselCarbon, SlowPionWalkedOutOfTheCoreKeepsItsMomentumVector) {
+  for (const int kp : {13, 14, 23}) {
+    for (const double t : {0.005, 0.01}) {
+      SCOPED_TRACE("code " + std::to_string(kp) + " T " + std::to_string(t));
+      place(kp, t, 0.3, kSide);
+      zqora::Parnuc& s = zqora::PARNUC;
+      ASSERT_LT(t, zqora::NUCPOT.vptbpr[s.isfnuc[1]]) << "the start must be forbidden";
+      const double p_free = std::sqrt(t * (t + 2.0 * zqora::PART.am[kp]));
+      s.pnucl[1] = p_free, s.pxnucl[1] = 0, s.pynucl[1] = p_free, s.pznucl[1] = 0;
+      zqora::nwisel_fixed_sigma(0.0);
+      bool check = false, trapped = false;
+      zqora::nwisel(1, check, trapped, 0.0);
+      const zqora::Lbrctr& b = zqora::LBRCTR;
+      EXPECT_LE(std::abs(b.pphgvn), b.pgiven * (1.0 + 1e-12));
+      EXPECT_NEAR(b.angmom, b.rgiven * std::abs(b.pphgvn), 1e-9 * b.angmom);
+      const double pv = std::hypot(s.pxnucl[1], s.pynucl[1], s.pznucl[1]);
+      EXPECT_NEAR(pv, s.pnucl[1], 1e-12 * pv);
+    }
+  }
+}
 
 // A bound proton whose path enters the nucleons below its escape threshold
 // is handed back trapped by nwisel.

@@ -33,14 +33,6 @@ class PotShape : public ::testing::Test {
         NCDNVP.rhapsf(i, d) = 0.5;
         NCDNVP.rh0psf(i, d) = 0.08;
       }
-    // A set-up fills the potential shapes of both kinds in both slots; the
-    // shape-consistent model reads the other kind's shape too.
-    for (int i = 1; i <= 2; ++i)
-      for (int j = 1; j <= 2; ++j) {
-        NCDNVP.vpcpsf(i, j) = 4.4;
-        NCDNVP.vpapsf(i, j) = 0.55;
-        NCDNVP.vp0psf(i, j) = 0.05;
-      }
   }
 };
 
@@ -72,9 +64,14 @@ TEST_F(PotShape, Model600WithoutSaturationIsMinusTheShape) {
   NUCGEO.rdttnc(1, 2) = 5.5;
   NCDNVP.rhrdsf(1, 5) = 7.0;
   NCDNVP.jbouvp = 2;
-  NCDNVP.vpcpsf(1, 2) = 4.2;
-  NCDNVP.vpapsf(1, 2) = 0.65;
-  NCDNVP.vp0psf(1, 2) = 0.045;
+  // Both kinds, as the set-up fills them: the model forms the shapes of
+  // both (an empty kind divides 0 by 0, which traps once a run has
+  // switched the floating-point traps on).
+  for (int i = 1; i <= 2; ++i) {
+    NCDNVP.vpcpsf(i, 2) = 4.2;
+    NCDNVP.vpapsf(i, 2) = 0.65;
+    NCDNVP.vp0psf(i, 2) = 0.045;
+  }
   for (const double r : {0.0, 3.0, 4.2, 7.5}) {
     const double shape = 0.045 * std::sinh(4.2 / 0.65) / (std::cosh(r / 0.65) + std::cosh(4.2 / 0.65));
     EXPECT_NEAR(fvpesf(r, 1), -shape, 1e-15) << r;

@@ -75,11 +75,7 @@ double chi2_limit(int dof) {
   return dof * std::pow(1.0 - v + kZ * std::sqrt(v), 3);
 }
 
-// The draws start from a seed of their own, not from whatever the tests
-// before left in the generator.
 TEST(Prusmp, EveryCaseFollowsItsDensity) {
-  int inseed = 1;
-  rninit(inseed, 1, 0, 0);
   struct Case {
     int isampl;
     Config c;
@@ -92,6 +88,8 @@ TEST(Prusmp, EveryCaseFollowsItsDensity) {
       {6, {2, 1, 2, 1, 0.08, 0.03, 0.065, 0.08}},  {7, {2, 2, 3, 1, 0.08, 0.03, 0.002, 0.07}},
   };
   constexpr int kBins = 20, kDraws = 100000;
+  // The sequence from its default start, whatever ran before in the process.
+  reset_random_generator();
   for (const Case& k : cases) {
     const Config& c = k.c;
     Trials s = set_up(c);

@@ -15,6 +15,10 @@ using namespace zqora;
 using namespace raddecaytest;
 
 struct DecayCache : RadDecayTest {
+  void TearDown() override {
+    RadDecayTest::TearDown();
+    restore_work_area();
+  }
   // Activity mode with the profile and cooling times at START, the set-up
   // run on a work area of `words` words.
   void set_up(long words = 2000000) {

@@ -14,6 +14,7 @@
 
 #include "decay/raddecay.h"
 #include "nuclear/nuclear.h"
+#include "records/blnkcm.h"
 #include "records/cmdaug.h"
 #include "records/isotop.h"
 #include "records/parevt.h"
@@ -134,6 +135,14 @@ class DecayDataEdit {
 // Decay-mode codes of the nuclear data: isomeric transition (for a ground
 // state: to itself), decay to Z - 1, beta-minus decay.
 constexpr int kModeIT = 1, kModeZm1 = 14, kModeBminus = 20;
+
+// The nuclear data the process read once live in the work area: a test
+// that resets the area leaves a fresh one of the start-up size with the
+// data read into it again, for the tests that follow in the same process.
+inline void restore_work_area() {
+  blnk_reset(kBlnkWords);
+  load_nuclear_data(true);
+}
 
 struct RadDecayTest : ::testing::Test {
   zqtest::Capture cap;

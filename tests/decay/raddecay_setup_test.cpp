@@ -20,6 +20,10 @@ using namespace zqora;
 using namespace raddecaytest;
 
 struct DecaySetUp : RadDecayTest {
+  void TearDown() override {
+    RadDecayTest::TearDown();
+    restore_work_area();
+  }
   // The set-up on a work area of 2,000,000 words whose first 101 words
   // are taken, in the activity mode (or the analogue one).
   void set_up(bool analogue = false) {

@@ -34,6 +34,7 @@
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "runtime/workarea.h"
+#include "transport/mulhad.h"
 #include "support/capture.h"
 #include "support/datadir.h"
 
@@ -92,7 +93,15 @@ struct EmfSetup : ::testing::Test {
     zqora::blnk_reset(3000000);
     zqora::zeremf();
   }
-  void TearDown() override { zqora::blnk_reset(zqora::kBlnkWords); }
+  // The records, the scattering set-up's record of the media it has
+  // treated and the work area as at load again: a run started later in the
+  // same process must not meet this test's media, nor skip its own media
+  // as treated already (their radiation lengths would stay 0).
+  void TearDown() override {
+    reset_em_records();
+    zqora::mcs_setup_reset();
+    zqora::blnk_reset(zqora::kBlnkWords);
+  }
 
   // Regions 1..n with the given prompt and decay materials.
   static void regions(std::initializer_list<std::pair<int, int>> mats) {

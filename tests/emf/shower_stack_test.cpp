@@ -241,7 +241,12 @@ struct ShowerImportance : ::testing::Test {
     TRACKR.jtrack = 7;
     zq64in(1234, 5678, 0, 0);
   }
-  void TearDown() override { EMFSWT.limpre = false; }
+  // The work area of the start-up size again: a run started later in the
+  // same process keeps the size it finds.
+  void TearDown() override {
+    EMFSWT.limpre = false;
+    blnk_reset(kBlnkWords);
+  }
   static void set(int r, double imp) { BLNKCM.nstor(ADDRCM.kiebgn + r) = static_cast<int>(std::lround(imp * 10000)); }
   static double counter(int block, int r) { return BLNKCM.gmstor(RRCOUN.icebgn + block * ZQXMAT.nregs + r); }
   // One photon of weight 1 on an otherwise empty stack, leaving region 1 for region 2.

@@ -18,6 +18,7 @@ namespace {
 
 class Tables : public ::testing::Test {
  protected:
+  zqtest::SavedResonanceTables saved;
   void SetUp() override { fresh(); }
   void TearDown() override { fresh(); }
   static void fresh() { zqtest::fresh_resonance_tables(); }

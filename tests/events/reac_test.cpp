@@ -17,6 +17,7 @@ namespace {
 
 class Channels : public ::testing::Test {
  protected:
+  zqtest::SavedResonanceTables saved;
   zqtest::Capture cap;
   void SetUp() override { fresh(); }
   void TearDown() override { fresh(); }

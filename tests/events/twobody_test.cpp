@@ -21,6 +21,7 @@ namespace {
 
 class TwoBody : public ::testing::Test {
  protected:
+  zqtest::SavedResonanceTables saved;
   zqtest::Capture cap;
   void SetUp() override {
     zqtest::fresh_resonance_tables();

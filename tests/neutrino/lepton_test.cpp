@@ -51,6 +51,25 @@ TEST_F(NuTest, LeptonCrossSectionIsItsIntegral) {
   }
 }
 
+// The cross section that decides the channel belongs to the pair of the
+// call: a first call generates, and after a high-energy pair the next
+// low-energy one samples within its own range.
+TEST_F(NuTest, LeptonCrossSectionOfTheCallsOwnPair) {
+  LIKNCM = Likncm{};
+  bool rej = true;
+  lpncsc(kMuMinus, kProton, 1.0, plab(kMuMinus, 1.0), 0.0, 0.0, 1.0, true, false, rej);
+  EXPECT_FALSE(rej);
+  EXPECT_EQ(NDNICM.ncdcsc, 2);
+  lpncsc(kMuMinus, kProton, 20.0, plab(kMuMinus, 20.0), 0.0, 0.0, 1.0, true, false, rej);
+  ASSERT_FALSE(lsetup(kMuMinus, kProton, 1, 0.05));
+  const double q2max = LIKNCM.q2mxlk;
+  for (int i = 0; i < 200; ++i) {
+    lpncsc(kMuMinus, kProton, 0.05, plab(kMuMinus, 0.05), 0.0, 0.0, 1.0, true, false, rej);
+    ASSERT_FALSE(rej);
+    EXPECT_LE(LIKNCM.q2likn, q2max * (1 + 1e-12));
+  }
+}
+
 TEST_F(NuTest, LeptonCollisionsBalanceAndStayInTheirQ2Range) {
   ASSERT_FALSE(lsetup(kMuMinus, kProton, 1, 1.0));
   const double t = 1.0, p = plab(kMuMinus, t);

@@ -58,6 +58,19 @@ TEST_F(Nucleon, InelasticTablesAndTheirContinuation) {
   EXPECT_DOUBLE_EQ(snnine(1.0), sppine((2 * mn * 1.0 + 4 * mn * mn - 4 * mp * mp) / (2 * mp)));
 }
 
+// An energy or momentum that is not a number stops the run at the
+// inelastic tables, which would otherwise hand it back and forth with the
+// nucleon-nucleon totals until the stack overflows.
+TEST_F(Nucleon, InelasticOfNotANumberStops) {
+  const double nan = std::nan("");
+  zqtest::expect_abort([&] { sppine(nan); }, "SPPINE", "EKIN IS NOT A NUMBER");
+  zqtest::expect_abort([&] { snpine(nan); }, "SNPINE", "EKIN IS NOT A NUMBER");
+  zqtest::expect_abort([&] { spnine(nan); }, "SPNINE", "EKIN IS NOT A NUMBER");
+  zqtest::expect_abort([&] { snnine(nan); }, "SNNINE", "EKIN IS NOT A NUMBER");
+  zqtest::expect_abort([&] { shptot(1, nan); }, "SPPINE", "EKIN IS NOT A NUMBER");
+  zqtest::expect_abort([&] { shntot(8, nan); }, "SNNINE", "EKIN IS NOT A NUMBER");
+}
+
 TEST_F(Nucleon, ExclusiveChannels) {
   EXPECT_EQ(fnnine(0.2, 1, 1, 1, false), 0.0);  // below the p p pi0 threshold
   const double dpi = fnnine(0.6, 1, 1, 3, true);  // p p -> d pi+

@@ -30,6 +30,7 @@
 #include "casc/starts.h"
 #include "events/events.h"
 #include "nuclear/nuclear.h"
+#include "run/setup_services.h"
 #include "nuclear/structure.h"
 #include "records/cmblnc.h"
 #include "records/fheavy.h"
@@ -167,6 +168,7 @@ void set_up() {
   cmsppr();
   ncdtrd();
   incini();
+  event_model_tables();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
 }

@@ -14,10 +14,17 @@
 
 #include "cascade/cascade.h"
 #include "cascade/collision.h"
+#include "cascade/collision_choice.h"
 #include "cascade/delta_track.h"
+#include "cascade/hdncin.h"
 #include "cascade/inmedium.h"
+#include "cascade/placement.h"
+#include "cascade/placement_tables.h"
+#include "nuclear/nuclear.h"
+#include "records/cmblnc.h"
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
+#include "run/setup_services.h"
 #include "intra/collision_point.h"
 #include "records/cmkbsg.h"
 #include "records/currpt.h"
@@ -38,10 +45,15 @@ struct CollideOptions {
   int proj = 1, targ = 1, events = 1000, iftflg = 0;
   bool exchange = false;     // the charge-exchange channel, else elastic
   bool strangeness = false;  // the antikaon strangeness-exchange channel
+  bool inelastic = false;    // the inelastic channel (one struck nucleon)
   bool sigsx_given = false;  // the four strangeness-exchange cross sections given
   double sigsx[4] = {};
   double ekin = 0, eexany = 0, radius = 0;
   bool holes = false, lftcur = false, iftflg_given = false;
+  // The lepton channels: 1 the neutrino (nuncln), 2 the charged lepton
+  // (lpncln); tape: a file event, off_axis: made for another direction.
+  int lepton = 0;
+  bool tape = false, off_axis = false;
 };
 
 // The figures of a run of attempts.
@@ -55,21 +67,14 @@ struct Tally {
   std::vector<double> t;  // |t| of the projectile-like nucleon
   int deltas = 0, attempts_max = 0;  // pion collisions through a Delta, most decay attempts
   double delta_length = 0;           // sum of the Delta decay lengths (fm)
+  double pions = 0, nucleons = 0, resamplings = 0;  // inelastic channel
 };
 
-using Routine = void (*)(int&, int&, double&, double&, bool&, int&, int&, int&, int&, int&, int&, bool&);
+using Routine = CollisionRoutine;
 
-// The routine the family table selects for the channel flag set.
-inline Routine routine_for(int kprin) {
-  switch (PART.iptype[kprin]) {
-    case 1: return NUCFLG.lelstc ? nucnuc : nullptr;
-    case 2: return ancnuc;
-    case 4: return kaonuc;
-    case 3: return pionuc;
-    case 5: return NUCFLG.lstexc ? kbsnuc : kbanuc;
-    case 25: return rsnnuc;
-    default: return nullptr;
-  }
+// The routine the driver's table selects for the channel flag set.
+inline CollisionRoutine routine_for(int kprin) {
+  return choose_collision(PART.iptype[PART.kptoip[kprin]], kprin).routine;
 }
 
 // Strangeness of the kaon and hyperon codes (the products these routines make).
@@ -77,6 +82,20 @@ inline int strangeness_of(int code) {
   if (code == 15 || code == 24 || code == 18) return 1;
   if (code == 16 || code == 25 || code == 17 || (code >= 20 && code <= 22)) return -1;
   return 0;
+}
+
+// What the inelastic routines read of the whole system: the target
+// nucleus, the first projectile and the invariant mass of projectile and
+// nucleus.
+inline void set_system(int kp, double t) {
+  Resnuc& r = RESNUC;
+  const int a = static_cast<int>(CURRPT.abcur), z = static_cast<int>(CURRPT.zzcur);
+  r.ibtar = a, r.ichtar = z;
+  int izz0 = 0;
+  r.amntar = a == 1 ? PART.am[z == 1 ? 1 : 8] : a * 0.9312389069362119 + exmsaz(a, z, true, izz0) * 0.001;
+  PARNUC.kpori = kp;
+  const double m = PART.am[kp], e = m + t + r.amntar, p2 = t * (t + 2 * m);
+  CMBLNC.umoini = std::sqrt(e * e - p2);
 }
 
 // A fresh event: no holes, no collision records, an empty list; with
@@ -269,7 +288,12 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   const int ipt = CURRPT.iptcur;
   const bool single = NUCFLG.lpnncl[ipt];
   NUCFLG.clear_channels();
-  (o.strangeness ? NUCFLG.lstexc : o.exchange ? NUCFLG.lchexc : NUCFLG.lelstc) = true;
+  if (o.inelastic) {
+    NUCFLG.linels = true;
+    set_system(o.proj, o.ekin);
+  } else {
+    (o.strangeness ? NUCFLG.lstexc : o.exchange ? NUCFLG.lchexc : NUCFLG.lelstc) = true;
+  }
   NUCFLG.lftcur = o.lftcur;
   int icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0, ikpmx = 0, krflin = 0;
   if (o.lftcur) svcnfg(icycl, nhole);
@@ -278,10 +302,11 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   bool lbimpc = true, ltrnxt = false;
   const Pair w = pair_now();
   const int charge0 = PART.ich[o.proj] + PART.ich[o.targ], baryon0 = PART.ibar[o.proj] + PART.ibar[o.targ];
-  const int strange0 = strangeness_of(o.proj);
-  Routine r = routine_for(o.proj);
+  const int strange0 = o.inelastic ? flavour_count(o.proj) : strangeness_of(o.proj);
+  CollisionRoutine r = routine_for(o.proj);
   ++t.events;
   r(ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt);
+  if (o.inelastic) t.resamplings += hdncin_state().resamplings;
   const PionucLast pl = r == pionuc ? pionuc_last() : PionucLast{};
   t.attempts_max = std::max(t.attempts_max, pl.attempts);
   const Parnuc& p = PARNUC;
@@ -305,7 +330,11 @@ inline void attempt(const CollideOptions& o, const CollisionPoint& c, Tally& t) 
   int q = 0, b = 0, st = 0;
   for (int k = 1; k <= p.npnuc; ++k) {
     e += p.ennuc[k], x += p.pxnucl[k], y += p.pynucl[k], z += p.pznucl[k];
-    q += PART.ich[p.kpnucl[k]], b += PART.ibar[p.kpnucl[k]], st += strangeness_of(p.kpnucl[k]);
+    const int kc = p.kpnucl[k];
+    q += PART.ich[kc], b += PART.ibar[kc], st += o.inelastic ? flavour_count(kc) : strangeness_of(kc);
+    const int f = PART.iptype[PART.kptoip[kc]];
+    if (f == 3) ++t.pions;
+    if (f == 1) ++t.nucleons;
   }
   if (q != charge0) ++t.charge;
   if (b != baryon0) ++t.baryon;
@@ -347,7 +376,14 @@ void collide(const CollideOptions& o, Put put) {
   put("exchange_fraction", t.exchanges / na);
   if (o.lftcur) put("deferred_fraction", t.events ? static_cast<double>(t.deferred) / t.events : 0.0);
   put("outcome_faults", t.defer_faults);
-  if (PART.iptype[o.proj] == 3) {
+  if (o.inelastic) {
+    put("mean_products", t.products / na);
+    put("mean_pions", t.pions / na);
+    put("mean_nucleons", t.nucleons / na);
+    put("resamplings_per_event", t.events ? t.resamplings / t.events : 0.0);
+    put("refused_fraction", t.events ? static_cast<double>(t.rejected) / t.events : 0.0);
+    put("conservation_messages", block_conservation_messages());
+  } else if (PART.iptype[o.proj] == 3) {
     put("delta_fraction", t.deltas / na);
     put("mean_delta_decay_length_fm", t.deltas ? t.delta_length / t.deltas : 0.0);
     put("attempts_max", t.attempts_max);

@@ -20,7 +20,7 @@
 //         pincsg total; with --scan the peaks of the total and of fpirbw.
 //     nn --proj KP --targ KT --ekin T
 //         sgnnim in the cascade and in the pre-equilibrium form.
-//     collide --proj KP --targ KT --ekin T --channel el|cx|stx [--events N] [--holes]
+//     collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]
 //             [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]
 //         N attempts of the collision routine the family table selects, each
 //         in a fresh event, the partner of code KT at the collision bin, the
@@ -31,6 +31,33 @@
 //         (mb, on either nucleon) S1..S4 or else the in-medium ones. For a
 //         pion also the share through a Delta, its mean decay length, the
 //         most decay attempts of one collision and the Delta reflections.
+//         inel: the inelastic collision on the one nucleon (nucleon, pion,
+//         kaon, antikaon and antinucleon projectiles), with the mean
+//         products, pions and nucleons per accepted collision, the
+//         resamplings per attempt, the refused fraction and the
+//         conservation messages.
+//     collide --proj KP --ekin T --channel inel --hits N [--events N]
+//         the inelastic collision on the N target hits of a Glauber
+//         configuration (drawn again until it holds N hits), with the
+//         holes, iabcou and dropped hits per collision.
+//     collide --proj 2|9 --targ KT --ekin T --channel ann [--events N]
+//         the annihilation of an antinucleon on the partner KT, with the
+//         pions per annihilation and the events that keep a baryon.
+//     collide --channel dcy --ncdcy CODE [--events N]
+//         the decay of a bound nucleon (request code CODE) started inside
+//         the nucleus, with the secondary decays and the signs of the
+//         formation-time codes.
+//     collide --proj KP --targ K1[,K2[,K3]] --ekin T --channel abrst|absrp|absth|deust ...
+//         the absorption channels: a pion (13, 14, 23) at rest on one
+//         partner (radiative capture) or two, in flight on two, on three;
+//         a stopped negative muon (11) on one or two; a deuteron (-3)
+//         broken up. The figures add the mean product photon and neutrino
+//         energies (-1 when none) and the type code of the last record.
+//     collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]
+//         the neutrino (nuncln) or charged-lepton (lpncln) collision of the
+//         lepton KP of kinetic energy T inside the nucleus along +z; --tape
+//         hands over a file event made on a nucleon at rest (--off-axis:
+//         made for a direction 1e-6 rad away).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,12 +66,18 @@
 #include <vector>
 
 #include "cascade/inmedium.h"
+#include "common/chain_setup.h"
+#include "incoll/absorb.h"
 #include "incoll/collide.h"
+#include "incoll/collide_multi.h"
+#include "incoll/collide_lepton.h"
 #include "intra/collision_point.h"
 #include "records/cmpisg.h"
 #include "records/incpot.h"
 #include "records/nucflg.h"
 #include "records/nucge.h"
+#include "records/nuinfo.h"
+#include "records/spcsmp.h"
 #include "records/paprop.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
@@ -60,8 +93,14 @@ constexpr const char* kUsage =
     "                xs --code KP --ekin T [--fermi] [--calls N]\n"
     "              | pin --code IP --targ IT (--ekin T | --scan T0,T1,DT) [--rho RP,RN] [--fermi]\n"
     "              | nn --proj KP --targ KT --ekin T\n"
-    "              | collide --proj KP --targ KT --ekin T --channel el|cx|stx [--events N] [--holes]\n"
-    "                        [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]";
+    "              | collide --proj KP --targ KT --ekin T --channel el|cx|stx|inel [--events N] [--holes]\n"
+    "                        [--eexany E] [--lftcur --iftflg W] [--sigsx S1,S2,S3,S4]\n"
+    "              | collide --proj KP --ekin T --channel inel --hits N [--events N]\n"
+    "              | collide --proj 2|9 --targ KT --ekin T --channel ann [--events N]\n"
+    "              | collide --channel dcy --ncdcy CODE [--events N]\n"
+    "              | collide --proj KP --targ K1[,K2[,K3]] --ekin T --channel abrst|absrp|absth|deust\n"
+    "                        [--events N] [--holes] [--lftcur]\n"
+    "              | collide --proj KP --targ KT --ekin T --channel nu|lep [--events N] [--tape [--off-axis]]";
 
 struct Setting {
   std::string name;
@@ -80,6 +119,8 @@ struct Options {
   double rhop = 0, rhon = 0;
   double t0 = 0, t1 = 0, dt = 0;
   incoll_probe::CollideOptions collide;
+  incoll_probe::MultiOptions multi;
+  incoll_probe::AbsorbOptions absorb;
   bool channel = false;
 };
 Options opt;
@@ -100,6 +141,7 @@ struct Switch {
 const std::vector<Switch>& switches() {
   Incpot& p = INCPOT;
   Nucflg& f = NUCFLG;
+  Nuinfo& u = NUINFO;
   static const std::vector<Switch> list = {
       {"lunrnf", &p.lunrnf, nullptr}, {"lftail", &p.lftail, nullptr},   {"lpreen", &p.lpreen, nullptr},
       {"lncptf", &p.lncptf, nullptr}, {"lrhfla", &p.lrhfla, nullptr},   {"iflgnc", nullptr, &p.iflgnc},
@@ -111,7 +153,11 @@ const std::vector<Switch>& switches() {
       {"lncedp", &p.lncedp, nullptr}, {"lsacou", &p.lsacou, nullptr},   {"iinvar", nullptr, &p.iinvar},
       {"ifpshf", nullptr, &p.ifpshf}, {"irmncn", nullptr, &p.irmncn},   {"linvpi", &p.linvpi, nullptr},
       {"lsrmss", &p.lsrmss, nullptr}, {"lpiedp", &p.lpiedp, nullptr},   {"linvka", &p.linvka, nullptr},
-      {"lkaedp", &p.lkaedp, nullptr}};
+      {"lkaedp", &p.lkaedp, nullptr}, {"labvpr", &p.labvpr, nullptr},
+      {"lrmlpn", &p.lrmlpn, nullptr},   {"lqelcc", &u.lqelcc, nullptr},
+      {"lqelnc", &u.lqelnc, nullptr}, {"lrescc", &u.lrescc, nullptr},   {"lresnc", &u.lresnc, nullptr},
+      {"ldiscc", &u.ldiscc, nullptr}, {"ldisnc", &u.ldisnc, nullptr},   {"lchacc", &u.lchacc, nullptr},
+      {"lchanc", &u.lchanc, nullptr}, {"lspcsm", &SPCSMP.lspcsm, nullptr}};
   return list;
 }
 
@@ -226,12 +272,22 @@ void body() {
   int inseed = 1;
   rninit(inseed, opt.seed, 0, 0);
   build_target(opt.a, opt.z);
+  if (opt.collide.lepton) incoll_probe::lepton_setup();
   apply_settings();
   if (opt.sub == "xs") xs();
   else if (opt.sub == "pin") pin();
-  else if (opt.sub == "collide") {
+  else if (opt.sub == "collide" && opt.multi.kind != incoll_probe::MultiOptions::Kind::None) {
     opt.collide.radius = opt.radius;
-    incoll_probe::collide(opt.collide, [](const char* name, double v) { put(name, v); });
+    zqtools::chain_setup();
+    dflgft();
+    incoll_probe::collide_multi(opt.collide, opt.multi, opt.a, opt.z, [](const char* name, double v) { put(name, v); });
+  } else if (opt.sub == "collide") {
+    opt.collide.radius = opt.radius;
+    auto out = [](const char* name, double v) { put(name, v); };
+    if (opt.collide.inelastic) event_model_tables();
+    if (opt.absorb.channel != incoll_probe::AbsorbChannel::none) incoll_probe::absorb(opt.collide, opt.absorb, out);
+    else if (opt.collide.lepton) incoll_probe::collide_lepton(opt.collide, out);
+    else incoll_probe::collide(opt.collide, out);
   } else nn();
 }
 
@@ -286,18 +342,69 @@ bool global_option(std::string_view key, std::string_view val) {
   return false;
 }
 
+// "K1[,K2[,K3]]" of nucleon codes (1 proton, 8 neutron).
+bool read_targets(std::string_view s) {
+  incoll_probe::AbsorbOptions& a = opt.absorb;
+  a.ntarg = 0;
+  for (;;) {
+    const std::size_t c = s.find(',');
+    if (a.ntarg == 3 || !read_int(s.substr(0, c), 1, 8, a.targ[a.ntarg])) return false;
+    if (a.targ[a.ntarg] != 1 && a.targ[a.ntarg] != 8) return false;
+    ++a.ntarg;
+    if (c == std::string_view::npos) break;
+    s.remove_prefix(c + 1);
+  }
+  opt.collide.targ = a.targ[0];
+  return true;
+}
+
+// The absorption channels: which projectile, how many partners, the energy.
+bool absorption_valid() {
+  using incoll_probe::AbsorbChannel;
+  const incoll_probe::CollideOptions& c = opt.collide;
+  const incoll_probe::AbsorbOptions& a = opt.absorb;
+  const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
+  int protons = 0;
+  for (int j = 0; j < a.ntarg; ++j) protons += a.targ[j] == 1;
+  const bool partners_exist = opt.a > 1 ? a.ntarg < opt.a && protons <= opt.z && a.ntarg - protons <= opt.a - opt.z
+                                        : a.ntarg == 1 && (a.targ[0] == 1) == (opt.z == 1);
+  if (c.iftflg_given || !partners_exist) return false;
+  switch (a.channel) {
+    case AbsorbChannel::abrst: return (pion || c.proj == 11) && a.ntarg <= 2 && c.ekin >= 0;
+    case AbsorbChannel::absrp: return pion && a.ntarg == 2 && c.ekin > 0;
+    case AbsorbChannel::absth: return pion && a.ntarg == 3 && c.ekin >= 0;
+    case AbsorbChannel::deust: return c.proj == -3 && a.ntarg == 1 && opt.a > 1 && c.ekin > 0;
+    default: return false;
+  }
+}
+
 bool collide_option(std::string_view key, std::string_view val) {
   incoll_probe::CollideOptions& c = opt.collide;
-  if (key == "--proj") return read_int(val, 1, 64, c.proj);
-  if (key == "--targ") return read_int(val, 1, 8, c.targ);
+  if (key == "--proj") return read_int(val, -3, 64, c.proj);
+  if (key == "--targ") return read_targets(val);
   if (key == "--ekin") return read_real(val, 0.0, 1e4, c.ekin);
   if (key == "--events") return read_int(val, 1, 10000000, c.events);
   if (key == "--eexany") return read_real(val, 0.0, 1.0, c.eexany);
   if (key == "--iftflg") return c.iftflg_given = read_int(val, -2147483647L, 2147483647L, c.iftflg);
+  using Kind = incoll_probe::MultiOptions::Kind;
+  incoll_probe::MultiOptions& m = opt.multi;
+  if (key == "--hits") return read_int(val, 1, MXGLCL, m.hits);
+  if (key == "--ncdcy") return read_int(val, 312500000, 943749999, m.ncdcy);
   if (key == "--channel") {
     c.exchange = val == "cx";
+    c.inelastic = val == "inel";
     c.strangeness = val == "stx";
-    return opt.channel = val == "el" || val == "cx" || val == "stx";
+    m.kind = val == "ann" ? Kind::Annihilation : val == "dcy" ? Kind::Decay : Kind::None;
+    c.lepton = val == "nu" ? 1 : val == "lep" ? 2 : 0;
+    using incoll_probe::AbsorbChannel;
+    AbsorbChannel& a = opt.absorb.channel;
+    a = val == "abrst" ? AbsorbChannel::abrst
+        : val == "absrp" ? AbsorbChannel::absrp
+        : val == "absth" ? AbsorbChannel::absth
+        : val == "deust" ? AbsorbChannel::deust
+                         : AbsorbChannel::none;
+    return opt.channel = val == "el" || val == "cx" || val == "stx" || c.inelastic || m.kind != Kind::None ||
+                         a != AbsorbChannel::none || c.lepton > 0;
   }
   if (key == "--sigsx") {
     c.sigsx_given = read_list(val, c.sigsx, 4);
@@ -330,13 +437,39 @@ bool sub_option(std::string_view key, std::string_view val) {
   return false;
 }
 
+// The product-making channels: inel on a nucleus with hits and a hadron
+// projectile; ann an antinucleon on a nucleon; dcy a request code alone.
+bool valid_multi() {
+  using Kind = incoll_probe::MultiOptions::Kind;
+  const incoll_probe::MultiOptions& m = opt.multi;
+  const incoll_probe::CollideOptions& c = opt.collide;
+  const bool nucleon_targ = c.targ == 1 || c.targ == 8;
+  const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
+  if (c.lftcur || c.iftflg_given || c.holes || c.sigsx_given) return false;
+  switch (m.kind) {
+    case Kind::Hits: return m.hits >= 1 && m.ncdcy == 0 && opt.a > 1 && c.ekin > 0 && PART.kptoip[c.proj] == c.proj;
+    case Kind::Annihilation:
+      return m.hits == 0 && m.ncdcy == 0 && (c.proj == 2 || c.proj == 9) && nucleon_targ && partner_exists && c.ekin > 0;
+    case Kind::Decay: return m.hits == 0 && m.ncdcy > 0 && opt.a > 1;
+    default: return false;
+  }
+}
+
 bool valid() {
   if (opt.a == 1 && !opt.z_given) opt.z = 1;
   if (opt.z > opt.a || (opt.a == 1 && opt.z > 1) || (opt.a > 1 && opt.z < 1)) return false;
   const bool nucleon_targ = opt.targ == 1 || opt.targ == 8;
   if (opt.sub == "xs") return opt.ekin >= 0;
   if (opt.sub == "nn") return opt.ekin > 0 && (opt.code == 1 || opt.code == 8) && nucleon_targ;
+  // inel with --hits: the collision on the hits of a Glauber configuration.
+  if (opt.sub == "collide" && opt.collide.inelastic && opt.multi.hits > 0) {
+    opt.collide.inelastic = false;
+    opt.multi.kind = incoll_probe::MultiOptions::Kind::Hits;
+  }
+  if (opt.sub == "collide" && opt.multi.kind != incoll_probe::MultiOptions::Kind::None) return valid_multi();
+  if (opt.sub == "collide" && opt.absorb.channel != incoll_probe::AbsorbChannel::none) return absorption_valid();
   if (opt.sub == "collide") {
+    if (opt.absorb.ntarg != 1) return false;
     const incoll_probe::CollideOptions& c = opt.collide;
     const bool nucleon_proj = c.proj == 1 || c.proj == 8;
     // Antinucleons, pions, kaons and antikaons besides the nucleons; the
@@ -344,7 +477,13 @@ bool valid() {
     const bool antikaon = c.proj == 16 || c.proj == 25;
     const bool pion = c.proj == 13 || c.proj == 14 || c.proj == 23;
     const bool other = c.proj == 2 || c.proj == 9 || c.proj == 15 || c.proj == 24 || antikaon || pion;
-    const bool served = c.strangeness ? antikaon : nucleon_proj ? !c.exchange : other;
+    const bool neutrino = c.proj == 5 || c.proj == 6 || c.proj == 27 || c.proj == 28;
+    const bool charged = c.proj == 3 || c.proj == 4 || c.proj == 10 || c.proj == 11;
+    if (c.lepton > 0 || c.tape)
+      return (c.lepton == 1 ? neutrino : c.lepton == 2 && charged && !c.tape) && (c.targ == 1 || c.targ == 8) &&
+             (opt.a > 1 || (c.targ == 1) == (opt.z == 1)) && c.ekin > 0 && !c.lftcur && !c.iftflg_given &&
+             (c.tape || !c.off_axis) && !c.sigsx_given;
+    const bool served = c.strangeness ? antikaon : c.inelastic ? nucleon_proj || other : nucleon_proj ? !c.exchange : other;
     if (c.sigsx_given && !c.strangeness) return false;
     const bool partner_exists = opt.a > 1 || (c.targ == 1) == (opt.z == 1);
     return served && (c.targ == 1 || c.targ == 8) && partner_exists && c.ekin > 0 && opt.channel && (c.lftcur || !c.iftflg_given);
@@ -364,6 +503,10 @@ bool parse(int argc, char** argv) {
     const std::string_view key = argv[i];
     if (opt.sub == "collide" && (key == "--holes" || key == "--lftcur")) {
       (key == "--holes" ? opt.collide.holes : opt.collide.lftcur) = true;
+      continue;
+    }
+    if (opt.sub == "collide" && (key == "--tape" || key == "--off-axis")) {
+      (key == "--tape" ? opt.collide.tape : opt.collide.off_axis) = true;
       continue;
     }
     if (key == "--fermi" && opt.sub != "nn") {
