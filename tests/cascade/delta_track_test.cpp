@@ -3,14 +3,15 @@
 // leaves the nucleus, one reflected at an edge, and a zero length.
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
+#include <memory>
 
 #include "cascade/delta_track.h"
 #include "cascade/rhohar.h"
 #include "intra/collision_point.h"
 #include "records/ncsfta.h"
 #include "runtime/random.h"
+#include "support/fp_environment.h"
 
 namespace zqtest {
 namespace {
@@ -20,16 +21,15 @@ using incoll::V3;
 
 class DeltaCarbon : public ::testing::Test {
  protected:
-  // The set-up switches the program's floating-point traps on; they are
-  // switched off again after the suite, so that the later tests of the
-  // process run as in a process of their own.
+  // The set-up switches the run's floating-point traps on for the suite;
+  // the environment before it is put back after the suite.
   static void SetUpTestSuite() {
-    std::fegetenv(&fp_env_);
+    fp_env_ = std::make_unique<KeptFpEnvironment>();
     int inseed = 1;
     rninit(inseed, 1, 0, 0);
     build_target(12, 6);
   }
-  static void TearDownTestSuite() { std::fesetenv(&fp_env_); }
+  static void TearDownTestSuite() { fp_env_.reset(); }
   static int bin_of(double r) {
     int b = 1;
     while (b < NCSFTA.mvsfbn[2] && radtbb(b) <= r) ++b;
@@ -48,7 +48,7 @@ class DeltaCarbon : public ::testing::Test {
   }
 
  private:
-  static inline std::fenv_t fp_env_{};
+  static inline std::unique_ptr<KeptFpEnvironment> fp_env_;
 };
 
 TEST_F(DeltaCarbon, ShortLengthStaysInItsBin) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <map>
 #include <string>
@@ -16,6 +15,7 @@
 #include "cascade/struck.h"
 #include "intra/collision_point.h"
 #include "intra/projectile.h"
+#include "support/fp_environment.h"
 #include "records/ncsfta.h"
 #include "records/nucpot.h"
 #include "records/nucflg.h"
@@ -125,19 +125,14 @@ TEST(Nwisel, TrackUsageErrors) {
 
 class NwiselCarbon : public ::testing::Test {
  protected:
-  // The set-up switches the program's floating-point traps on: they are
-  // put back after each test for the later tests of the process.
+  zqtest::KeptFpEnvironment fp_env_;  // the set-up switches the run's traps on
   void SetUp() override {
-    std::fegetenv(&fp_env_);
     int inseed = 1;
     zqora::rninit(inseed, 1, 0, 0);
     zqora::build_target(12, 6);
     zqora::dflgft();
   }
-  void TearDown() override {
-    zqora::nwisel_fixed_sigma(-1.0);
-    std::fesetenv(&fp_env_);
-  }
+  void TearDown() override { zqora::nwisel_fixed_sigma(-1.0); }
 
   // Slot 1: particle kp of kinetic energy t at radius r along +x moving along dir.
   void place(int kp, double t, double r, const double (&dir)[3]) {
@@ -162,9 +157,6 @@ class NwiselCarbon : public ::testing::Test {
     s.bstnuc[1] = zqora::NUCGE3.bndpot;
     zqora::NUCGE2.ekecon = t, zqora::NUCGE2.pnucco = p, zqora::NUCGE2.wllred = 1.0;
   }
-
- private:
-  std::fenv_t fp_env_{};
 };
 
 constexpr double kOut[3] = {1, 0, 0};
