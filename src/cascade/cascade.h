@@ -95,6 +95,36 @@ NwiselDiagnostics& nwisel_diagnostics();
 // Test only: stepping and pair cross sections fixed at sigma_fm2 (fm^2, pure
 // elastic) in place of the in-medium ones; a negative value restores them.
 void nwisel_fixed_sigma(double sigma_fm2);
+// ---- Projectile entry and starts inside ----
+// What the entry counted since the last reset (for the test driver and the
+// test suites; nothing reads it in a run).
+struct BimselDiagnostics {
+  long trials = 0;            // impact-parameter trials
+  long misses = 0;            // trials whose path missed the density
+  long candidates = 0;        // collision points found on the entry paths
+  long pauli_tests = 0, pauli_rejections = 0;  // averaged Pauli tests of the locate-only mode
+  long table_loads = 0;       // targets whose tables were made current anew
+  long headon_tests = 0;      // head-on tests of the entry (at the 100th trial)
+  double b_sum = 0;           // unsmeared impact parameters of the trials (fm)
+  double last_prcolp = -1;    // proton share of the last candidate's partner choice
+  long rest_restarts = 0;     // starts inside drawn again (missing level, refused start)
+};
+BimselDiagnostics& bimsel_diagnostics();
+// Test only: every cross section of the entry fixed at sigma_mb elastic on
+// both nucleon kinds; a negative value restores the in-medium ones.
+void bimsel_fixed_sigma(double sigma_mb);
+// Test only: the absorption of the current particle (NUCGE3 kprin) at the
+// collision point of NUCGE2 with the first partner of kind itfrmi in slot 1
+// and the rescaled random number rndint; false when it is refused.
+bool bimsel_absorption_for_tests(int itfrmi, double rndint);
+// A particle that starts inside the current nucleus (at rest, below its
+// barrier, decaying, a neutrino): its start point, target nucleons, channel
+// and kinematics (generator code jproj). rstnxt draws a new start for the
+// same particle after the caller refused the last one.
+void rstsel(int jproj);
+void rstnxt();
+// Test only: forget the particle of the last rstsel.
+void rstsel_reset();
 // Records the reaction-frame rotation and the given entry point of an ion
 // projectile in IOPRCM; kproj is not used (cascade/htncsw.cpp).
 void stiopr(int kproj = 0);

@@ -20,6 +20,7 @@
 #include "cascade/inmedium.h"
 #include "cascade/intra_services.h"
 #include "cascade/medium.h"
+#include "cascade/nwisel_shared.h"
 #include "cascade/potentials.h"
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
@@ -1201,17 +1202,6 @@ void place_partner(int j, int kind, double excl_x, double excl_y, double excl_z,
   g.ximpcj(j, ip) = xn, g.yimpcj(j, ip) = yn, g.zimpcj(j, ip) = zn, g.rimpcj(j, ip) = rn;
 }
 
-// Partner j's densities and Fermi values at its bin (step 13).
-void partner_densities(int j, int kind) {
-  const int ip = ipt();
-  Nucgeo& g = NUCGEO;
-  const int b = g.isftaj(j, ip);
-  g.rhoncj(j, 1, ip) = rhotpr(b);
-  g.rhoncj(j, 2, ip) = rhotne(b);
-  g.rhoimj(j, ip) = g.rhoncj(j, 1, ip) + g.rhoncj(j, 2, ip);
-  g.pfrimj(j, ip) = fpfrnc(b, kind);
-  g.ekfimj(j, ip) = fekfnc(b, kind);
-}
 
 // Steps 8-12: veto by the holes of earlier collisions. Returns false on a
 // refusal.
@@ -1246,38 +1236,13 @@ bool hole_veto() {
       if (kind == t.itfrmi) {
         const double rh = std::sqrt(h.xexpin(k, i, ip) * h.xexpin(k, i, ip) + h.yexpin(k, i, ip) * h.yexpin(k, i, ip) +
                                     h.zexpin(k, i, ip) * h.zexpin(k, i, ip));
-        const double lo = std::min(rh, pr), hi = std::max(rh, pr);
-        double pf = fpfrnc(std::max(1, h.isexin(k, i, ip)), t.itfrmi);
-        if (hi - lo > 1e-12) {
-          double sum = 0.0;
-          for (int b = 1; b <= mrs(); ++b) {
-            const double a = std::max(radtba(b), lo), c = std::min(radtbb(b), hi);
-            if (c > a) sum += fpfrnc(b, t.itfrmi) * (c - a);
-          }
-          pf = sum / (hi - lo);
-        }
+        const double pf = radial_mean_fermi_momentum(rh, pr, t.itfrmi, std::max(1, h.isexin(k, i, ip)));
         if (!(i == 0 && t.jftflg == 2)) frejet *= fpauco(std::sqrt(d2) / kHbarc * pf);
       }
       if (d2 <= harcrr[k] * harcrr[k] && (i >= 1 || t.jftflg != 3)) frejet = 0.0;
     }
-    if (frejet > 0.0 && nh >= 2 && !(i == 0 && t.jftflg == 3)) {
-      double bx = 0, by = 0, bz = 0;
-      for (int k = 1; k <= nh; ++k) bx += h.xexpin(k, i, ip), by += h.yexpin(k, i, ip), bz += h.zexpin(k, i, ip);
-      bx /= nh, by /= nh, bz /= nh;
-      double harcor = 0.0;
-      bool inside = true;
-      for (int k = 1; k <= nh; ++k) {
-        const double dx = h.xexpin(k, i, ip) - bx, dy = h.yexpin(k, i, ip) - by, dz = h.zexpin(k, i, ip) - bz;
-        if (dx * dx + dy * dy + dz * dz > harcrr[k] * harcrr[k]) {
-          inside = false;
-          break;
-        }
-        harcor += harcrr[k] * harcrr[k] * harcrr[k];
-      }
-      const double dx = px - bx, dy = py - by, dz = pz - bz;
-      const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
-      if (inside && dist * dist * dist <= harcor) frejet = 0.0;
-    }
+    if (frejet > 0.0 && nh >= 2 && !(i == 0 && t.jftflg == 3) && inside_hole_cluster(i, nh, harcrr, px, py, pz))
+      frejet = 0.0;
   }
   if (frejet <= t.rndpau) {
     if (t.sigmsa < kTiny) return false;
@@ -1331,11 +1296,7 @@ bool pauli_test() {
   const double m = mass();
   const bool like = g.knucij(1, ip) == NUCGE3.kprin;
   if (t.lbchck) {
-    const double ekfptr = std::max(-vpt(std::min(b, kTrackBins)) - NUCGE3.bndpot, kTiny);
-    const double ew = std::max(NUCGE2.ekewll, 1e-30);
-    const double z = (ekfptr + g.ekfimj(1, ip)) / 2.0 / ew;
-    double p = z <= 0.5 ? 1.0 - 1.4 * z : 1.0 - 1.4 * z + 0.4 * z * std::pow(std::max(2.0 - 1.0 / z, 0.0), 2.5);
-    if (!like) p = 1.0 - paufnp(NUCGE2.ekewll, -p, p);
+    const double p = averaged_pauli_factor(NUCGE2.ekewll, g.ekfimj(1, ip), b, like);
     t.rndrej /= t.sigmar;
     return p > t.rndrej;
   }
@@ -1409,7 +1370,7 @@ bool further_partner(int j, int kind) {
       place_partner(j, kind, g.ximpcj(1, ip), g.yimpcj(1, ip), g.zimpcj(1, ip), g.rimpcj(1, ip), g.isftaj(1, ip),
                     std::max(excl, 1e-12));
     }
-    partner_densities(j, kind);
+    partner_local_quantities(j, kind);
     pn = pfnclv(kind, false);
     g.pnfrmj(j, ip) = pn;
     if (pn < -300.0) break;
@@ -1424,28 +1385,6 @@ bool further_partner(int j, int kind) {
   return true;
 }
 
-void swap_partners(int a, int b) {
-  const int ip = ipt();
-  Nucgeo& g = NUCGEO;
-  std::swap(g.knucij(a, ip), g.knucij(b, ip));
-  std::swap(g.isftaj(a, ip), g.isftaj(b, ip));
-  std::swap(g.ximpcj(a, ip), g.ximpcj(b, ip));
-  std::swap(g.yimpcj(a, ip), g.yimpcj(b, ip));
-  std::swap(g.zimpcj(a, ip), g.zimpcj(b, ip));
-  std::swap(g.rimpcj(a, ip), g.rimpcj(b, ip));
-  std::swap(g.rhoncj(a, 1, ip), g.rhoncj(b, 1, ip));
-  std::swap(g.rhoncj(a, 2, ip), g.rhoncj(b, 2, ip));
-  std::swap(g.rhoimj(a, ip), g.rhoimj(b, ip));
-  std::swap(g.pfrimj(a, ip), g.pfrimj(b, ip));
-  std::swap(g.ekfimj(a, ip), g.ekfimj(b, ip));
-  std::swap(g.pnfrmj(a, ip), g.pnfrmj(b, ip));
-  std::swap(g.pxferj(a, ip), g.pxferj(b, ip));
-  std::swap(g.pyferj(a, ip), g.pyferj(b, ip));
-  std::swap(g.pzferj(a, ip), g.pzferj(b, ip));
-  std::swap(g.ekferj(a, ip), g.ekferj(b, ip));
-  std::swap(g.ekfexj(a, ip), g.ekfexj(b, ip));
-  std::swap(NUCPOT.efabun(a, ip), NUCPOT.efabun(b, ip));
-}
 
 // Steps 2-11; false when refused.
 bool absorption_or_not() {
@@ -1491,7 +1430,7 @@ bool absorption_or_not() {
     else if (kp == 23) knfrst = g.knucij(1, ip);
     else zqabrt("NWISEL", "NWISEL_KPRIN_ABS_2BODY");
     if (g.knucij(1, ip) != knfrst && g.knucij(2, ip) == knfrst) {
-      swap_partners(1, 2);
+      swap_partner_slots(1, 2);
       t.itfrmi = knfrst / 8 + 1;
     }
   }
@@ -1499,7 +1438,7 @@ bool absorption_or_not() {
     if (!further_partner(3, k3)) return false;
     if (pion()) {
       if (g.knucij(1, ip) != knfrst && g.knucij(3, ip) != knfrst) zqabrt("NWISEL", "NWISEL_3B_PI+/-_PRO/NEU");
-      if (g.knucij(1, ip) != knfrst) swap_partners(1, 3), t.itfrmi = knfrst / 8 + 1;
+      if (g.knucij(1, ip) != knfrst) swap_partner_slots(1, 3), t.itfrmi = knfrst / 8 + 1;
     }
   } else if (pion() && g.knucij(1, ip) != knfrst) {
     zqabrt("NWISEL", "NWISEL_2B_PI+/-_PRO/NEU");
@@ -1515,35 +1454,6 @@ bool absorption_or_not() {
   return true;
 }
 
-void one_nucleon_channel() {
-  Nucflg& f = NUCFLG;
-  const int ip = ipt();
-  const int n = NUCGEO.ntargt[ip];
-  if (n == 2) {
-    f.labrst = t.iswave == 2, f.labsrp = !f.labrst;
-    return;
-  }
-  if (n == 3) {
-    f.labsth = true;
-    return;
-  }
-  if (n != 1) return;
-  const double x = zqrndm();
-  Nucge2& g = NUCGE2;
-  Nucge3& g3 = NUCGE3;
-  const bool pr = t.itfrmi == 1;
-  const double s = pr ? 10.0 * g.sigmap - g3.sigmpa() : 10.0 * g.sigman - g3.sigmna();
-  const double el = pr ? g3.sigmpe() : g3.sigmne(), cx = pr ? g3.sigmpc() : g3.sigmnc();
-  const double sx = pr ? g3.sigmps() : g3.sigmns(), an = pr ? g3.sigmph() : g3.sigmnh();
-  const double inv = s > 0.0 ? 1.0 / s : 0.0;
-  const double probel = el * inv, probcx = probel + cx * inv, probsx = probcx + sx * inv, proban = probsx + an * inv;
-  (pr ? g.sigmap : g.sigman) = kMbToFm2 * s;
-  if (x < probel) (PNTFLG.llepph && !PNTFLG.lneulp ? f.llpsct : f.lelstc) = true;
-  else if (x < probcx) f.lchexc = true;
-  else if (x < probsx) f.lstexc = true;
-  else if (x < proban) f.lannhl = true;
-  else f.linels = true;
-}
 
 void save_for_undo() {
   Tmpnuc& m = TMPNUC;
@@ -1628,7 +1538,7 @@ Go collide(bool& ltrppd, double seglen) {
     }
   }
   const double m = mass();
-  if (!NUCFLG.lrsdcy) partner_densities(1, t.itfrmi);
+  if (!NUCFLG.lrsdcy) partner_local_quantities(1, t.itfrmi);
   well_at_collision();
   Resnuc& r = RESNUC;
   if (NUCFLG.lrsdcy) {
@@ -1682,7 +1592,7 @@ Go collide(bool& ltrppd, double seglen) {
   }
   if (!absorption_or_not()) return Go::refused;
   if (!NUCFLG.lrsdcy && !pauli_test()) return Go::refused;
-  if (!NUCFLG.lrsdcy) one_nucleon_channel();
+  if (!NUCFLG.lrsdcy) collision_channel_flags(NUCGEO.ntargt[ipt()], t.itfrmi, t.iswave);
   save_for_undo();
   if (t.lpicpt) ++diag.captures;
   if (diag.first_path < 0.0 && !t.lpicpt) diag.first_path = t.cand_path;
@@ -1839,6 +1749,105 @@ void run(Go g, bool& ltrppd) {
 }
 
 }  // namespace
+
+// --- Shared with the projectile entry ----------------------------------------
+
+void swap_partner_slots(int a, int b) {
+  const int ip = ipt();
+  Nucgeo& g = NUCGEO;
+  std::swap(g.knucij(a, ip), g.knucij(b, ip));
+  std::swap(g.isftaj(a, ip), g.isftaj(b, ip));
+  std::swap(g.ximpcj(a, ip), g.ximpcj(b, ip));
+  std::swap(g.yimpcj(a, ip), g.yimpcj(b, ip));
+  std::swap(g.zimpcj(a, ip), g.zimpcj(b, ip));
+  std::swap(g.rimpcj(a, ip), g.rimpcj(b, ip));
+  std::swap(g.rhoncj(a, 1, ip), g.rhoncj(b, 1, ip));
+  std::swap(g.rhoncj(a, 2, ip), g.rhoncj(b, 2, ip));
+  std::swap(g.rhoimj(a, ip), g.rhoimj(b, ip));
+  std::swap(g.pfrimj(a, ip), g.pfrimj(b, ip));
+  std::swap(g.ekfimj(a, ip), g.ekfimj(b, ip));
+  std::swap(g.pnfrmj(a, ip), g.pnfrmj(b, ip));
+  std::swap(g.pxferj(a, ip), g.pxferj(b, ip));
+  std::swap(g.pyferj(a, ip), g.pyferj(b, ip));
+  std::swap(g.pzferj(a, ip), g.pzferj(b, ip));
+  std::swap(g.ekferj(a, ip), g.ekferj(b, ip));
+  std::swap(g.ekfexj(a, ip), g.ekfexj(b, ip));
+  std::swap(NUCPOT.efabun(a, ip), NUCPOT.efabun(b, ip));
+}
+
+void partner_local_quantities(int j, int kind) {
+  const int ip = CURRPT.iptcur;
+  Nucgeo& g = NUCGEO;
+  const int b = g.isftaj(j, ip);
+  g.rhoncj(j, 1, ip) = rhotpr(b);
+  g.rhoncj(j, 2, ip) = rhotne(b);
+  g.rhoimj(j, ip) = g.rhoncj(j, 1, ip) + g.rhoncj(j, 2, ip);
+  g.pfrimj(j, ip) = fpfrnc(b, kind);
+  g.ekfimj(j, ip) = fekfnc(b, kind);
+}
+
+double radial_mean_fermi_momentum(double r1, double r2, int kind, int bin) {
+  const double lo = std::min(r1, r2), hi = std::max(r1, r2);
+  if (hi - lo <= 1e-12) return fpfrnc(bin, kind);
+  double sum = 0.0;
+  for (int b = 1; b <= mrs(); ++b) {
+    const double a = std::max(radtba(b), lo), c = std::min(radtbb(b), hi);
+    if (c > a) sum += fpfrnc(b, kind) * (c - a);
+  }
+  return sum / (hi - lo);
+}
+
+bool inside_hole_cluster(int list, int nh, const double* harcrr, double x, double y, double z) {
+  const Nucgii& h = NUCGII;
+  const int ip = ipt();
+  double bx = 0, by = 0, bz = 0;
+  for (int k = 1; k <= nh; ++k) bx += h.xexpin(k, list, ip), by += h.yexpin(k, list, ip), bz += h.zexpin(k, list, ip);
+  bx /= nh, by /= nh, bz /= nh;
+  double cubes = 0.0;
+  for (int k = 1; k <= nh; ++k) {
+    const double dx = h.xexpin(k, list, ip) - bx, dy = h.yexpin(k, list, ip) - by, dz = h.zexpin(k, list, ip) - bz;
+    if (dx * dx + dy * dy + dz * dz > harcrr[k] * harcrr[k]) return false;
+    cubes += harcrr[k] * harcrr[k] * harcrr[k];
+  }
+  const double d = std::sqrt((x - bx) * (x - bx) + (y - by) * (y - by) + (z - bz) * (z - bz));
+  return d * d * d <= cubes;
+}
+
+double averaged_pauli_factor(double ekewll, double ekfimj, int bin, bool like) {
+  const double ekfptr = std::max(-bin_potential("NWISEL", std::min(bin, kTrackBins)) - NUCGE3.bndpot, kTiny);
+  const double z = (ekfptr + ekfimj) / 2.0 / std::max(ekewll, 1e-30);
+  double p = z <= 0.5 ? 1.0 - 1.4 * z : 1.0 - 1.4 * z + 0.4 * z * std::pow(std::max(2.0 - 1.0 / z, 0.0), 2.5);
+  if (!like) p = 1.0 - paufnp(ekewll, -p, p);
+  return p;
+}
+
+void collision_channel_flags(int n, int itfrmi, int iswave) {
+  Nucflg& f = NUCFLG;
+  if (n == 2) {
+    f.labrst = iswave == 2, f.labsrp = !f.labrst;
+    return;
+  }
+  if (n == 3) {
+    f.labsth = true;
+    return;
+  }
+  if (n != 1) return;
+  const double x = zqrndm();
+  Nucge2& g = NUCGE2;
+  Nucge3& g3 = NUCGE3;
+  const bool pr = itfrmi == 1;
+  const double s = pr ? 10.0 * g.sigmap - g3.sigmpa() : 10.0 * g.sigman - g3.sigmna();
+  const double el = pr ? g3.sigmpe() : g3.sigmne(), cx = pr ? g3.sigmpc() : g3.sigmnc();
+  const double sx = pr ? g3.sigmps() : g3.sigmns(), an = pr ? g3.sigmph() : g3.sigmnh();
+  const double inv = s > 0.0 ? 1.0 / s : 0.0;
+  const double probel = el * inv, probcx = probel + cx * inv, probsx = probcx + sx * inv, proban = probsx + an * inv;
+  (pr ? g.sigmap : g.sigman) = kMbToFm2 * s;
+  if (x < probel) (PNTFLG.llepph && !PNTFLG.lneulp ? f.llpsct : f.lelstc) = true;
+  else if (x < probcx) f.lchexc = true;
+  else if (x < probsx) f.lstexc = true;
+  else if (x < proban) f.lannhl = true;
+  else f.linels = true;
+}
 
 void nwisel(int ikn, bool& lbchck, bool& ltrppd, double ethres) {
   ++diag.calls;

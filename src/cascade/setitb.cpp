@@ -210,6 +210,20 @@ bool single_run() {
 
 }  // namespace
 
+int isotope_tables(int a, int z) {
+  int slot = listed_slot(a, z);
+  Ncsfta& t = NCSFTA;
+  if (slot != 0 && t.kasftb[slot] > 0) return slot;
+  if (slot == 0) slot = 350 + ++t.nextis;
+  if (slot > MXSFTB) zqabrt("SETITB", "TOO MANY ISOTOPE SLOTS");
+  const long kjsbgn = ADDRCM.kblnkl + 1L;
+  const Resnuc keep = RESNUC;
+  wstoap(1, &a, &z, &slot, false, true, true, -15);
+  RESNUC = keep;
+  location_lines(false, kjsbgn, ADDRCM.kblnkl);
+  return slot;
+}
+
 void setitb() {
   WorkList& l = g_list;
   Addrcm& ad = ADDRCM;

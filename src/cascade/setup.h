@@ -9,6 +9,11 @@
 
 namespace zqora {
 
+// The slot of the stored tables of the nucleus (a, z), the tables computed
+// and stored now when the run's isotope list did not hold it (a target
+// that only the cascade reaches).
+int isotope_tables(int a, int z);
+
 // The arguments of setrmx. Tables are taken as the caller lays them out:
 // radsft and rhisfj from entry 0 (radsft[ir] the outer edge of bin ir,
 // rhisfj[ir] the nucleons inside it), the level tables from level 1

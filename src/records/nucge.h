@@ -85,6 +85,8 @@ struct Nucge2 {
   double vprbim = 0;  // minus the potential energy of the turning or current bin
   double potinc = 0, potout = 0;  // potential energies of the incoming and outgoing particles
   Array<double, 1, 2> fexnuc{};   // factors of the majorants: like (or single) and unlike pair
+  // The members the projectile entry adds.
+  double siggeo = 0;  // geometric cross section of the partial waves, pi radsig^2 (fm^2)
 
   double& habpar() { return alphal; }
   double& sk3par() { return omalhl; }

@@ -4,6 +4,11 @@
 // records, and the test driver zqcasc run as a program.
 #include <gtest/gtest.h>
 
+#include "input/paprop.h"
+#include "records/pnldcm.h"
+#include "runtime/system.h"
+#include "xsection/xsection.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -69,12 +74,18 @@ class Virnak : public ::testing::Test {
     static bool ready = false;
     if (!ready) incini(), event_model_tables();
     ready = true;
+    // The particle masses and the tables the cross sections of the entry read.
+    static bool tables = false;
+    if (!tables) cmsppr(), pisgrd();
+    tables = true;
+    derive_paprop();
     static const Parnuc parnuc{};
     static const Nucgii nucgii{};
     static const Nucgeo nucgeo{};
     PARNUC = parnuc;
     NUCGII = nucgii;
     NUCGEO = nucgeo;
+    PNLDCM = Pnldcm{};  // with the tables of the current nucleus gone, none counts as loaded
     NUCFLG = Nucflg{};
     NUCGE2 = Nucge2{};
     NUCGE3 = Nucge3{};
@@ -205,8 +216,7 @@ TEST_F(Virnak, StartKindOnNuclei) {
 }
 
 // A 0.02 GeV nucleon on calcium-40 is absorbed without cascade: with the
-// struck nucleon from the entrance routine (a proton from the transport
-// stand-in), or, with lgdhpr off, a second particle drawn as a proton with
+// struck nucleon the entrance located (either kind), or, with lgdhpr off, a second particle drawn as a proton with
 // Z/(3A - 2Z) for a proton and 3Z/(A + 2Z) for a neutron projectile (A, Z
 // of the residual with the projectile: 41 and 21 or 20).
 TEST_F(Virnak, NucleonExcitonStartConfigurations) {
@@ -214,13 +224,16 @@ TEST_F(Virnak, NucleonExcitonStartConfigurations) {
   run(1, 0.02, 40, 20);
   const VirnakState& s = virnak_state();
   ASSERT_EQ(s.start, VirnakStart::exciton_start);
-  EXPECT_EQ(s.nprot, 2);
+  const int struck = NUCGEO.knucij(1, 2);
+  ASSERT_TRUE(struck == 1 || struck == 8) << struck;
+  const bool proton = struck == 1;
+  EXPECT_EQ(s.nprot, proton ? 2 : 1);
   EXPECT_EQ(s.npro0, 1);
-  EXPECT_EQ(s.nneut, 0);
+  EXPECT_EQ(s.nneut, proton ? 0 : 1);
   EXPECT_EQ(s.nhole, 1);
-  EXPECT_EQ(NUCGII.iprtyp, 1001);
+  EXPECT_EQ(NUCGII.iprtyp, 1000 + struck);
   EXPECT_EQ(NUCGEO.acoll[2], 39.0);
-  EXPECT_EQ(NUCGEO.zcoll[2], 19.0);
+  EXPECT_EQ(NUCGEO.zcoll[2], proton ? 19.0 : 20.0);
   EXPECT_EQ(NUCGE3.kprin, 1);
   // The compound nucleus of the whole system goes to the final stage.
   EXPECT_EQ(RESNUC.ibres, 41);

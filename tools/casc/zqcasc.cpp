@@ -29,6 +29,7 @@
 #include "casc/preeq_mode.h"
 #include "casc/starts.h"
 #include "events/events.h"
+#include "input/paprop.h"
 #include "nuclear/nuclear.h"
 #include "run/setup_services.h"
 #include "nuclear/structure.h"
@@ -39,6 +40,7 @@
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "runtime/abort.h"
+#include "xsection/xsection.h"
 #include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
@@ -167,7 +169,9 @@ void put(const char* name, double v) { std::printf("%s %.10g\n", name, v); }
 void set_up() {
   cmsppr();
   ncdtrd();
+  pisgrd();
   incini();
+  derive_paprop();
   event_model_tables();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);

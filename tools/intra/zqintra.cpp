@@ -45,6 +45,26 @@
 //       removed, the valence clusters short of mass, and the counts of
 //       configurations that break the x sum, the list counts or the
 //       cluster thresholds.
+//
+//   zqintra entry --A A --Z Z --code KP --ekin T --events N [--locate]
+//                 [--sigma S] [--seed S]
+//       the run's data and the nucleus (A, Z) (A = 1: a free nucleon);
+//       N interactions of projectile KP of T GeV along +z, one bimsel each
+//       (--locate: locate-only mode; --sigma: every cross section S mb
+//       elastic on both kinds): the partial-wave radius and geometric
+//       cross section, the reaction cross section 10 siggeo N / sum of the
+//       trial weights 1/opacty, the mean trials, the share of trials that
+//       miss the density, the Pauli rejections of the locate-only test, the
+//       proton share of the partners against its expected value at the
+//       collision bins, the events below the barrier, the absorptions and
+//       the mean unsmeared impact parameter of the trials.
+//
+//   zqintra rest --A A --Z Z --code KP --events N [--seed S]
+//       N particles KP at rest in (A, Z), each through bimsel: the shares
+//       of starts on one nucleon, on a pair, of radiative pi- capture and
+//       of single-proton mu- capture, of strangeness exchange and of
+//       annihilation, the mean radius of the start, whether every motion is
+//       exactly opposite to the start's direction, and the restarts.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +80,7 @@
 #include "cascade/rhohar.h"
 #include "cascade/struck.h"
 #include "cascade/medium.h"
+#include "common/chain_setup.h"
 #include "input/paprop.h"
 #include "intra/collision_point.h"
 #include "intra/projectile.h"
@@ -80,6 +101,7 @@
 #include "records/part.h"
 #include "records/potart.h"
 #include "records/nucgii.h"
+#include "records/resnuc.h"
 #include "records/tmplev.h"
 #include "runtime/variates.h"
 #include "runtime/abort.h"
@@ -140,6 +162,8 @@ struct Options {
   int events = 0;
   double sigma = -1;
   bool rest = false, random_start = false, refuse = false;
+  // entry
+  bool locate = false;
 };
 Options opt;
 
@@ -449,13 +473,116 @@ void track() {
   put("max_sigmar", d.max_sigmar);
 }
 
+// --- entry and rest ------------------------------------------------------------
+
+// The data of a run and the nucleus (A, Z) as the projectile entry finds
+// them: stored, with the driver's flags of a hadron projectile.
+void set_up_entry() {
+  int inseed = 1;
+  rninit(inseed, g_seed, 0, 0);
+  build_target(opt.a, opt.z);
+  zqtools::chain_setup();  // the sea partons of a Glauber configuration
+  dflgft();
+  RESNUC.ibtar = opt.a, RESNUC.ichtar = opt.z;
+  NUCFLG.lpnncl[1] = true;
+  NUCFLG.lpnncl[2] = opt.a == 1;
+  NUCFLG.lftcur = NUCFLG.lftcmp;
+  bimsel_fixed_sigma(opt.sigma);
+  bimsel_diagnostics() = BimselDiagnostics{};
+}
+
+// The projectile of one interaction at kinetic energy t_kin.
+void entry_projectile(double t_kin) {
+  if (opt.a >= 2) fresh_nucleus();
+  NUCFLG.clear_channels();
+  NUCFLG.lftcur = NUCFLG.lftcmp;  // as the driver sets it after every collision
+  NUCGEO.ntargt[2] = 0;
+  const double m = PART.am[opt.code];
+  NUCGE3.kprin = opt.code;
+  NUCGE3.akprin = m;
+  NUCGE2.ekecon = t_kin;
+  NUCGE2.pnucco = std::sqrt(t_kin * (t_kin + 2.0 * m));
+  NUCGE2.wllred = 1.0;
+}
+
+void entry() {
+  set_up_entry();
+  long below = 0, entered = 0, collided = 0, protons = 0, absorbed = 0;
+  double wsum = 0, expected = 0;
+  BimselDiagnostics& d = bimsel_diagnostics();
+  for (int ev = 0; ev < opt.events; ++ev) {
+    entry_projectile(opt.ekin);
+    bool lbchck = opt.locate, lblwbr = false;
+    bimsel(opt.code, 0.0, 0.0, 1.0, lbchck, lblwbr);
+    if (lblwbr) {
+      ++below;
+      continue;
+    }
+    ++entered;
+    wsum += 1.0 / NUCGE2.opacty;
+    if (NUCGEO.ntargt[2] >= 1) {
+      ++collided;
+      protons += NUCGEO.knucij(1, 2) == 1;
+      absorbed += NUCFLG.lprabs;
+      if (opt.a >= 2) expected += d.last_prcolp;
+      else expected += opt.z;
+    }
+  }
+  auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+  put("events", opt.events);
+  put("radsig_fm", NUCGE2.radsig);
+  put("siggeo_fm2", NUCGE2.siggeo);
+  put("sigma_reac_mb", ratio(10.0 * NUCGE2.siggeo * entered, wsum));
+  put("mean_trials", ratio(d.trials, entered));
+  put("miss_fraction", ratio(d.misses, d.trials));
+  put("pauli_rejected_fraction", ratio(d.pauli_rejections, d.pauli_tests));
+  put("proton_partner_fraction", ratio(protons, collided));
+  put("expected_proton_partner_fraction", ratio(expected, collided));
+  put("below_barrier", below);
+  put("absorption_fraction", ratio(absorbed, collided));
+  put("mean_trial_b_fm", ratio(d.b_sum, d.trials));
+}
+
+void rest() {
+  set_up_entry();
+  long single = 0, pair = 0, radiative = 0, mu_single = 0, stexc = 0, annihil = 0;
+  double rsum = 0;
+  bool opposite = true;
+  for (int ev = 0; ev < opt.events; ++ev) {
+    entry_projectile(0.0);
+    bool lbchck = false, lblwbr = false;
+    bimsel(opt.code, 0.0, 0.0, 1.0, lbchck, lblwbr);
+    const int n = NUCGEO.ntargt[2];
+    single += n == 1, pair += n == 2;
+    radiative += NUCGII.iprtyp == -14001, mu_single += NUCGII.iprtyp == -11001;
+    stexc += NUCFLG.lstexc, annihil += NUCFLG.lannhl;
+    const Nucge2& g = NUCGE2;
+    rsum += g.rimptr;
+    const double du = g.cximpc + NUCGE3.ubimpc, dv = g.cyimpc + NUCGE3.vbimpc, dw = g.czimpc + NUCGE3.wbimpc;
+    if (std::abs(du) > 1e-12 || std::abs(dv) > 1e-12 || std::abs(dw) > 1e-12) opposite = false;
+  }
+  const double n = opt.events;
+  put("events", opt.events);
+  put("single_fraction", single / n);
+  put("pair_fraction", pair / n);
+  put("radiative_fraction", radiative / n);
+  put("mu_single_fraction", mu_single / n);
+  put("strangeness_exchange_fraction", stexc / n);
+  put("annihilation_fraction", annihil / n);
+  put("mean_radius_fm", rsum / n);
+  put("opposite_direction", opposite ? 1 : 0);
+  put("restarts", bimsel_diagnostics().rest_restarts);
+}
+
 constexpr const char* kUsage =
     "usage: zqintra funcs [--seed S]\n"
     "       zqintra path --A A --Z Z --code KP --ekin T --b B [--uniform] [--v0 V] [--straight] [--seed S]\n"
     "       zqintra coulomb --A A --Z Z --code KP --ekin T --b B [--seed S]\n"
     "       zqintra glauber --A A --Z Z --code KP --plab P --events N [--uniform] [--length L] [--seed S]\n"
     "       zqintra track --A A --Z Z --code KP (--ekin T | --rest) --events N [--uniform] [--sigma S]\n"
-    "                     [--start centre|random] [--refuse] [--seed S]\n";
+    "                     [--start centre|random] [--refuse] [--seed S]\n"
+    "       zqintra entry --A A --Z Z --code KP --ekin T --events N [--locate] [--sigma S] [--seed S]\n"
+    "       zqintra rest --A A --Z Z --code KP --events N [--seed S]\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -548,6 +675,28 @@ bool parse_track_command(int argc, char** argv) {
   return opt.a > 0 && opt.z > 0 && opt.z < opt.a && opt.code >= 1 && opt.events > 0 && energy;
 }
 
+// The options of entry (with_energy) and rest.
+bool parse_entry_command(int argc, char** argv, bool with_energy) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view key = argv[i];
+    if (with_energy && key == "--locate") {
+      opt.locate = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const std::string_view val = argv[++i];
+    bool ok = false;
+    if (key == "--A") ok = parse_int(val, 1, 300, opt.a);
+    else if (key == "--ekin") ok = with_energy && parse_real(val, 1e-6, 1e4, opt.ekin);
+    else if (parse_nucleus_option(key, val, ok)) {
+    } else if (key == "--events") ok = parse_int(val, 1, 100000000, opt.events);
+    else if (with_energy && key == "--sigma") ok = parse_real(val, 0.0, 1e5, opt.sigma);
+    if (!ok) return false;
+  }
+  const bool energy = !with_energy || opt.ekin > 0.0;
+  return opt.a > 0 && opt.z >= 0 && opt.z <= opt.a && opt.code >= 1 && opt.events > 0 && energy;
+}
+
 }  // namespace
 
 int glauber_command(int argc, char** argv);
@@ -567,6 +716,9 @@ int main(int argc, char** argv) {
   } else if (cmd == "path" || cmd == "coulomb") {
     if (!parse_track(argc, argv, cmd == "path")) return usage();
     run = cmd == "path" ? path : coulomb;
+  } else if (cmd == "entry" || cmd == "rest") {
+    if (!parse_entry_command(argc, argv, cmd == "entry")) return usage();
+    run = cmd == "entry" ? entry : rest;
   } else if (cmd == "track") {
     if (!parse_track_command(argc, argv)) return usage();
     run = track;
