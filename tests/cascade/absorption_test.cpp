@@ -24,6 +24,7 @@
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "support/capture.h"
+#include "support/fp_environment.h"
 
 namespace zqtest {
 namespace {
@@ -52,6 +53,7 @@ struct Call {
 
 class Absorption : public ::testing::Test {
  protected:
+  zqtest::KeptFpEnvironment fp_env_;  // the set-up switches the run's traps on
   void build(int a, int z) {
     int inseed = 1;
     zqora::rninit(inseed, 1, 0, 0);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "cascade/delta_track.h"
 #include "cascade/rhohar.h"
 #include "intra/collision_point.h"
 #include "records/ncsfta.h"
 #include "runtime/random.h"
+#include "support/fp_environment.h"
 
 namespace zqtest {
 namespace {
@@ -19,11 +21,15 @@ using incoll::V3;
 
 class DeltaCarbon : public ::testing::Test {
  protected:
+  // The set-up switches the run's floating-point traps on for the suite;
+  // the environment before it is put back after the suite.
   static void SetUpTestSuite() {
+    fp_env_ = std::make_unique<KeptFpEnvironment>();
     int inseed = 1;
     rninit(inseed, 1, 0, 0);
     build_target(12, 6);
   }
+  static void TearDownTestSuite() { fp_env_.reset(); }
   static int bin_of(double r) {
     int b = 1;
     while (b < NCSFTA.mvsfbn[2] && radtbb(b) <= r) ++b;
@@ -40,6 +46,9 @@ class DeltaCarbon : public ::testing::Test {
     s.declen = declen;
     return s;
   }
+
+ private:
+  static inline std::unique_ptr<KeptFpEnvironment> fp_env_;
 };
 
 TEST_F(DeltaCarbon, ShortLengthStaysInItsBin) {

@@ -127,6 +127,8 @@ struct GlauberEdge : ::testing::Test {
     for (int k = 0; k <= 20; ++k) BLNKCM.gmstor(1000 + k) = 0.5 * k;
     NUCSFX = Nucsfx{};
   }
+  // The run's work area again for the later tests of the process.
+  void TearDown() override { blnk_reset(kBlnkWords); }
   static double adjusted(double x, double y, double z, double u, double v, double w) {
     Nucsfx& s = NUCSFX;
     s.xcursf = x, s.ycursf = y, s.zcursf = z;

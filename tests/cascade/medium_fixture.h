@@ -72,6 +72,8 @@ class MediumTest : public ::testing::Test {
     blnk_reset(200000);
     reset_medium_records();
   }
+  // The run's work area again for the later tests of the process.
+  void TearDown() override { blnk_reset(kBlnkWords); }
 
   // Write the block of (a, z) into `slot` from the members of table set 2:
   // radius edge k at `dr` k fm, proton Fermi momentum 0.2 + 0.001 k and

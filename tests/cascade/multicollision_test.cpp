@@ -36,6 +36,7 @@
 #include "runtime/random.h"
 #include "runtime/workarea.h"
 #include "support/capture.h"
+#include "support/fp_environment.h"
 #include "support/nuclear_load.h"
 
 namespace zqtest {
@@ -237,6 +238,7 @@ TEST_F(LeadHits, EntryChecksAndDeferralOfSeveralHits) {
 
 class CarbonProducts : public ::testing::Test {
  protected:
+  zqtest::KeptFpEnvironment fp_env_;  // the set-up switches the run's traps on
   Capture cap;
   void SetUp() override {
     int inseed = 1;

@@ -253,6 +253,9 @@ TEST_F(NeutrinoSource, BadFilesStopTheRun) {
   }
 }
 
+// The notice ends the listing as three lines of its own. What stands before
+// it depends on the order of the tests: the data loading writes its lines
+// only in the first test of a process.
 TEST_F(NeutrinoSource, WithoutFileTheOutsideGeneratorHasNoEvent) {
   EXPECT_EQ(stop_text(270000 - 1, kOxygen), " STOP:NUSCTI-NO-EVENT");
   EXPECT_EQ(NDNICM.nuclid, -1);
@@ -261,7 +264,9 @@ TEST_F(NeutrinoSource, WithoutFileTheOutsideGeneratorHasNoEvent) {
   // The notice's three lines: a blank line, the text, a blank line.
   const std::string notice = "\n *** Neutrino events from an external event generator *** \n\n";
   ASSERT_GE(listing.size(), notice.size());
-  EXPECT_EQ(listing.substr(listing.size() - notice.size()), notice);
+  const std::size_t at = listing.size() - notice.size();
+  EXPECT_EQ(listing.substr(at), notice);
+  EXPECT_TRUE(at == 0 || listing[at - 1] == '\n') << listing;
 }
 
 // ---- The tools as programs ----

@@ -15,6 +15,7 @@
 #include "cascade/struck.h"
 #include "intra/collision_point.h"
 #include "intra/projectile.h"
+#include "support/fp_environment.h"
 #include "records/ncsfta.h"
 #include "records/nucpot.h"
 #include "records/nucflg.h"
@@ -124,6 +125,7 @@ TEST(Nwisel, TrackUsageErrors) {
 
 class NwiselCarbon : public ::testing::Test {
  protected:
+  zqtest::KeptFpEnvironment fp_env_;  // the set-up switches the run's traps on
   void SetUp() override {
     int inseed = 1;
     zqora::rninit(inseed, 1, 0, 0);

@@ -65,6 +65,16 @@ double density(int isampl, double u, double f, int n) {
   }
 }
 
+// The chi-square that dof degrees of freedom exceed with probability about
+// 1e-4 (Wilson-Hilferty): a sampling that follows its density passes each
+// case almost surely, for any seed; a wrong density gives a chi-square of
+// many times dof at 100000 draws.
+double chi2_limit(int dof) {
+  constexpr double kZ = 3.719;  // the normal quantile of 1 - 1e-4
+  const double v = 2.0 / (9.0 * dof);
+  return dof * std::pow(1.0 - v + kZ * std::sqrt(v), 3);
+}
+
 TEST(Prusmp, EveryCaseFollowsItsDensity) {
   struct Case {
     int isampl;
@@ -118,7 +128,7 @@ TEST(Prusmp, EveryCaseFollowsItsDensity) {
       chi2 += (seen[b] - ex) * (seen[b] - ex) / ex;
       ++dof;
     }
-    EXPECT_LT(chi2 / dof, 1.5) << "case " << k.isampl << " a " << c.a;
+    EXPECT_LT(chi2, chi2_limit(dof)) << "case " << k.isampl << " a " << c.a << " dof " << dof;
   }
 }
 

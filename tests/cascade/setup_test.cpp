@@ -257,7 +257,10 @@ class IsotopeModel : public MediumTest {
     for (int k = 1; k <= 2; ++k) NUCDAT.amnusq[k] = NUCDAT.amnucl[k] * NUCDAT.amnucl[k];
     NUCPOT = Nucpot{};
   }
-  void TearDown() override { unit_close(77); }
+  void TearDown() override {
+    unit_close(77);
+    MediumTest::TearDown();
+  }
   static void run(std::vector<int> a, std::vector<int> z, int lout = -77) {
     std::vector<int> slots;
     for (std::size_t i = 0; i < a.size(); ++i) slots.push_back(351 + static_cast<int>(i));
