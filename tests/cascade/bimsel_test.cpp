@@ -30,6 +30,7 @@
 #include "records/resnuc.h"
 #include "runtime/random.h"
 #include "support/capture.h"
+#include "support/fp_environment.h"
 
 namespace zqtest {
 namespace {
@@ -135,6 +136,7 @@ TEST(Rstsel, FamiliesAtRest) {
 
 class BimselNucleus : public ::testing::Test {
  protected:
+  zqtest::KeptFpEnvironment fp_env_;  // the set-up switches the run's traps on
   void SetUp() override {
     int inseed = 1;
     zqora::rninit(inseed, 1, 0, 0);
