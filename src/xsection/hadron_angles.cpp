@@ -156,12 +156,15 @@ double pinccs(int ip, int it, double pla, double algpla, double& omcost) {
   double cosine = 0.0;
   if (t.ppithr[ir] >= grid_momentum(k)) {
     const double tab = t.sgpicu(20, k + 1, ir), iso = t.sgpiis(k + 1, ir);
-    cosine = r < tab / (tab + iso) ? tabulated_cosine(ir, k + 1, c * tab) : remainder_cosine(ir, k, f, pla, c);
+    cosine = tab + iso > 0.0 && r < tab / (tab + iso) ? tabulated_cosine(ir, k + 1, c * tab) : remainder_cosine(ir, k, f, pla, c);
   } else {
     const double t1 = (1 - f) * t.sgpicu(20, k, ir), t2 = f * t.sgpicu(20, k + 1, ir);
     const double rest = k <= 40 ? (1 - f) * t.sgpiis(k, ir) + f * t.sgpiis(k + 1, ir)
                                 : (1 - f) * t.spislo(k, ir) + f * t.spislo(k + 1, ir);
-    if (r < (t1 + t2) / (t1 + t2 + rest)) {
+    // A channel open at this momentum may still have no tabulated cross
+    // section on the points around it (slow pions): the remainder's shape.
+    const double all = t1 + t2 + rest;
+    if (all > 0.0 && r < (t1 + t2) / all) {
       const bool lower = c * (t1 + t2) < t1;
       const int kc = lower ? k : k + 1;
       c = lower ? c * (t1 + t2) / t1 : (c * (t1 + t2) - t1) / t2;

@@ -21,6 +21,7 @@
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "runtime/units.h"
+#include "run/setup_services.h"
 #include "support/datadir.h"
 #include "support/nuclear_load.h"
 #include "xsection/xsection.h"
@@ -40,6 +41,11 @@ class Evflgt : public ::testing::Test {
     shxini(1);
     zqtest::use_data_directory();
     pisgrd();
+    // The Glauber events of the inelastic channel run the chain generator:
+    // its tables, set up once as a run's event set-up does.
+    static bool chains = false;
+    if (!chains) event_model_tables();
+    chains = true;
     zq64in(1357924, 0, 0, 0);
     NUCFLG = Nucflg{};
     GENTHR = Genthr{};

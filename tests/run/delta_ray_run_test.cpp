@@ -76,7 +76,12 @@ TEST(DeltaRayRun, KnockOnElectronsOfMuonsInIron) {
   EXPECT_LT(none.value("GeV electro-magnetic showers"), 0.05);
   const double em = delta.value("GeV electro-magnetic showers");
   // The mean of 500 muons: the spread of the knock-on energy is large.
-  EXPECT_NEAR(em, 0.60, 0.12);
+  // The 1/T^2 spectrum up to the 90 GeV kinematic limit, with its spin
+  // term, gives each muon a spread of about 1.8 GeV in 1 m of iron, so the
+  // mean of 500 spreads by 0.08 GeV: three of those either way (the
+  // cascade of the photonuclear events draws its own random numbers, which
+  // moves the sample; 2000 muons give 0.67).
+  EXPECT_NEAR(em, 0.60, 0.24);
   EXPECT_NEAR(delta.value("GeV hadron and muon dE/dx"), none.value("GeV hadron and muon dE/dx") - 0.60, 0.02);
   EXPECT_NE(delta.listing.find("***** Restricted energy loss tabulated in"), std::string::npos);
   EXPECT_NE(delta.listing.find("***** Delta ray production activated above  1.0000E-03 GeV *****"), std::string::npos);

@@ -97,7 +97,7 @@ BEAMPOS          0.0       0.0      -1.0
 EMF
 PHOTONUC         2.0                          LEAD      LEAD
 LAM-BIAS         0.0     0.001      LEAD    PHOTON    PHOTON
-START          200.0
+START         2000.0
 STOP
 )";
   TempDir dir;
@@ -114,9 +114,11 @@ STOP
   const double pip = balance_value(yields, ") PION+ "), pim = balance_value(yields, ") PION- ");
   EXPECT_GT(pip, 0.0);
   // Mostly in pairs from the decays; the hadronic events of the mesons on
-  // the nucleus add a few unpaired ones (single diffraction of the struck
-  // proton into an N*+ gives a pi+ without partner), a few tens of pions
-  // in all.
+  // the nucleus add unpaired ones (single diffraction of the struck proton
+  // into an N*+ gives a pi+ without partner; the cascade in the
+  // neutron-rich lead favours pi-: 9 % more pi- than pi+ in all). 2000
+  // photons give some 750 charged pions; 200 gave under a hundred, whose
+  // fluctuations alone reached the window.
   EXPECT_GT(pim, 0.0);
   EXPECT_NEAR(pip, pim, 0.3 * (pip + pim) / 2.0);
   EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));

@@ -167,8 +167,12 @@ TEST(WholeRun, DoseTimesMassIsTheDepositedEnergy) {
   ASSERT_EQ(r.status, 0) << out;
   EXPECT_EQ(out.find(" *** Mesh binnings"), std::string::npos) << "a binning scored nothing";
   const double deposited = zqtest::deposited_in_matter(out);
-  // Only neutrons and de-excitation photons of the stars escape.
-  EXPECT_LT(balance(out, " GeV particles escaping the system"), 0.04 * 0.2);
+  // What escapes comes from the stars: the fast neutrons of the cascade,
+  // the de-excitation photons and the odd cascade proton through the side:
+  // 3.3 % of the beam's energy on average (1000 primaries). These 100 make
+  // some 27 stars, each taking a very different share away, so the sum
+  // spreads by about a third: 6 % at most.
+  EXPECT_LT(balance(out, " GeV particles escaping the system"), 0.06 * 0.2);
   EXPECT_GT(deposited, 0.18);
 
   const double pi = 3.14159265358979324;

@@ -4,6 +4,7 @@
 // aborts of the Legendre family.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -182,6 +183,29 @@ TEST_F(ElasticAngles, PionSentinelsBelowThresholdAndAboveTheTables) {
     EXPECT_EQ(pinccs(-ir, 8, t.ppithr[ir], std::log(t.ppithr[ir]), omc), -10.0);
     EXPECT_EQ(omc, 11.0);
   }
+}
+
+// Slow pions in a channel open below the first grid points whose tables
+// hold nothing there: the angle comes from the remainder's shape, with no
+// 0/0 of the tabulated and untabulated parts (a floating-point trap in a run).
+TEST_F(ElasticAngles, ChannelWithEmptyTablesAtLowMomentumGivesAnAngle) {
+  const Cmpisg& t = CMPISG;
+  int empty = 0;
+  for (int ir = 1; ir <= 10; ++ir) {
+    const double p = std::max(t.ppithr[ir], t.pmnpis) * 1.9;
+    if (p >= t.pmmpis || t.sgpicu(20, 1, ir) + t.sgpiis(1, ir) + t.sgpicu(20, 2, ir) + t.sgpiis(2, ir) > 0.0) continue;
+    ++empty;
+    for (int i = 0; i < 20; ++i) {
+      double omc = 0;
+      std::feclearexcept(FE_ALL_EXCEPT);
+      const double c = pinccs(-ir, 1, p, std::log(p), omc);
+      EXPECT_FALSE(std::fetestexcept(FE_INVALID | FE_DIVBYZERO)) << ir;
+      EXPECT_GE(c, -1.0);
+      EXPECT_LE(c, 1.0);
+      EXPECT_NEAR(omc, 1 - c, 1e-15);
+    }
+  }
+  EXPECT_GT(empty, 0);
 }
 
 // Above 1.5 GeV/c the kaon distribution is that at 1.49999 GeV/c with

@@ -403,10 +403,12 @@ TEST_F(Sigtab, HeavyIonOtherThanTheTabulatedOne) {
 // 10 GeV protons through 16.77 cm of iron (one interaction length of the
 // standard table, 132.1 g/cm2, so 63 % would interact): the
 // parametrisation's 758 mb, 8 % above the table's 703 mb, makes stars in
-// about 66 % of them, and the nucleons the stars give back make more
-// (the leading proton goes on, so every primary makes about 1.08 stars on
-// its own line). Only the binding energy the stars spend is missing; the
-// elastic collisions are counted.
+// about 66 % of them. The intranuclear cascade and the evaporation give
+// back several nucleons and pions per star above the transport limits,
+// and those interact in turn in the 100 cm wide slab: about 8 stars per
+// primary (8.2 in 2000 primaries, 8.5 in these 500). Missing is the binding
+// energy the stars spend, a few nucleons of about 8 MeV for each of those
+// 8 stars: 0.35 GeV of the 10; the elastic collisions are counted.
 TEST(SigtabRun, TenGeVProtonsThroughOneInteractionLengthOfIron) {
   const std::string deck = R"(TITLE
 10 GeV protons through 16.77 cm of iron
@@ -427,7 +429,7 @@ GEOEND
 ASSIGNMA    BLCKHOLE   blkhole
 ASSIGNMA      VACUUM    vacuum
 ASSIGNMA        IRON    target
-START         2000.0
+START          500.0
 STOP
 )";
   zqtest::TempDir dir;
@@ -438,18 +440,17 @@ STOP
     const std::size_t at = out.find(tag);
     return at == std::string::npos ? -1 : std::stoi(out.substr(at + tag.size()));
   };
-  const double stars = count("Total number of inelastic interactions (stars):") / 2000.0;
-  EXPECT_GT(stars, 1.0);
-  EXPECT_LT(stars, 3.0);
+  const double stars = count("Total number of inelastic interactions (stars):") / 500.0;
+  EXPECT_GT(stars, 6.0);
+  EXPECT_LT(stars, 11.0);
   EXPECT_GT(count("Total number of elastic interactions:"), 0);
   const std::size_t at = out.find("GeV missing");
   ASSERT_NE(at, std::string::npos);
   // Missing: the binding energy of the nucleons the nuclear interactions free.
-  EXPECT_LT(std::fabs(std::stod(out.substr(out.rfind('\n', at) + 1, 13))), 0.02 * 10.0);
+  const double missing = std::stod(out.substr(out.rfind('\n', at) + 1, 13));
+  EXPECT_GT(missing, 0.01 * 10.0);
+  EXPECT_LT(missing, 0.05 * 10.0);
   EXPECT_NE(out.find(" *****  Sigtab : material number  11 \"IRON    \"    *****"), std::string::npos);
-  EXPECT_NE(out.find(" *** INTRANUCLEAR TRANSPORT: not available yet: straight entry paths, constant entry cross "
-                     "sections ***"),
-            std::string::npos);
   EXPECT_EQ(out.find(" *** VIRNAK:"), std::string::npos);
   EXPECT_EQ(out.find("cross-section tables are not available yet"), std::string::npos);
   RecordProperty("iron_star_fraction", std::to_string(stars));
