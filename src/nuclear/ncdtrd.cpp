@@ -415,6 +415,7 @@ void pairing_line() {
 
 void read_file() {
   DataFileReader r(kUnit, "nuclear.bin");
+  r.check_frames();
   read_title(r, false);
   read_title(r, true);
   read_title(r, false);
