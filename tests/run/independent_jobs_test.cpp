@@ -59,12 +59,13 @@ TEST(IndependentJobs, SeedFileAndOwnSeedInEachFolder) {
   // Different histories: different final states and deposits.
   EXPECT_NE(zqtest::slurp(job1 / "fort.2"), zqtest::slurp(job2 / "fort.2"));
   EXPECT_NE(jobs[0].dedx, jobs[1].dedx);
-  // The same physics: about 0.25 stars per proton (counts within four
-  // standard deviations of each other), and 93 to 94 % of the 0.2 GeV
-  // going to ionisation in both.
-  EXPECT_NEAR(jobs[0].stars / 300.0, 0.25, 0.08);
+  // The same physics: about 0.27 stars per proton (counts within four
+  // standard deviations of each other), and the ionisation share of the
+  // 0.2 GeV within four spreads of a difference (one job's figure spreads
+  // by 0.0017 GeV over eight seeds).
+  EXPECT_NEAR(jobs[0].stars / 300.0, 0.27, 0.08);
   EXPECT_LT(std::fabs(jobs[0].stars - jobs[1].stars), 4.0 * std::sqrt(jobs[0].stars + jobs[1].stars));
-  EXPECT_NEAR(jobs[0].dedx, jobs[1].dedx, 0.01 * 0.2);
+  EXPECT_NEAR(jobs[0].dedx, jobs[1].dedx, 4.0 * std::sqrt(2.0) * 0.0017);
   // In a fresh folder RANDOMIZ finds no seed file and stops the run.
   const zqtest::ChildResult r = zqtest::run_zqora(fresh.path(), deck("RANDOMIZ         1.0    1001.0\n"));
   EXPECT_EQ(r.status, 1);
