@@ -237,6 +237,9 @@ TEST_F(PionTables, BindingTermBendsTowardsTheBindingDifference) {
   for (int i = 1; i <= 22; ++i) {
     const double v = expected(5, i, 0.09);
     EXPECT_NEAR(NUCPOT.vptbpr[i], v + 0.01 * v * v / (v * v + 1e-4), 1e-15) << i;
+    // The local momentum of the bin is taken at ekecon - V + bnddff.
+    const double ek = 0.1 - NUCPOT.vptbpr[i] + 0.01, m = PART.am[23];
+    EXPECT_NEAR(NUCPOT.ppreff[i], ek * (ek + 2.0 * m), 1e-14) << i;
   }
 }
 
