@@ -1233,12 +1233,15 @@ bool hole_veto() {
       const double dx = px - h.xexpin(k, i, ip), dy = py - h.yexpin(k, i, ip), dz = pz - h.zexpin(k, i, ip);
       const double d2 = dx * dx + dy * dy + dz * dz;
       const int kind = h.ncexpi(k, i, ip) / 8 + 1;
+      const double rh = std::sqrt(h.xexpin(k, i, ip) * h.xexpin(k, i, ip) + h.yexpin(k, i, ip) * h.yexpin(k, i, ip) +
+                                  h.zexpin(k, i, ip) * h.zexpin(k, i, ip));
       if (kind == t.itfrmi) {
-        const double rh = std::sqrt(h.xexpin(k, i, ip) * h.xexpin(k, i, ip) + h.yexpin(k, i, ip) * h.yexpin(k, i, ip) +
-                                    h.zexpin(k, i, ip) * h.zexpin(k, i, ip));
         const double pf = radial_mean_fermi_momentum(rh, pr, t.itfrmi, std::max(1, h.isexin(k, i, ip)));
         if (!(i == 0 && t.jftflg == 2)) frejet *= fpauco(std::sqrt(d2) / kHbarc * pf);
       }
+      if (INCPOT.iflgnc >= 1)
+        harcrr[k] = grown_correlation_radius(harcrr[k], h.isexin(k, i, ip), g.isftaj(1, ip), rh, pr, std::sqrt(d2),
+                                             std::max(rhonow, 0.005 * rhocmm), 0.005 * rhocmm);
       if (d2 <= harcrr[k] * harcrr[k] && (i >= 1 || t.jftflg != 3)) frejet = 0.0;
     }
     if (frejet > 0.0 && nh >= 2 && !(i == 0 && t.jftflg == 3) && inside_hole_cluster(i, nh, harcrr, px, py, pz))
@@ -1795,6 +1798,25 @@ double radial_mean_fermi_momentum(double r1, double r2, int kind, int bin) {
     if (c > a) sum += fpfrnc(b, kind) * (c - a);
   }
   return sum / (hi - lo);
+}
+
+double grown_correlation_radius(double harcrr, int from, int to, double r1, double r2, double dist, double rho_from,
+                                double rhomin) {
+  const double ra = std::min(r1, r2), rb = std::max(r1, r2), span = rb - ra;
+  const double c = span > 1e-12 ? dist / span : 0.0;
+  from = std::clamp(from, 1, mrs()), to = std::clamp(to, 1, mrs());
+  const int step = to < from ? -1 : 1;
+  double left = harcrr, walked = 0.0, q = 1.0, rho_old = rho_from;
+  for (int b = from;; b += step) {
+    const double dl = std::max(0.0, std::min(rb, radtbb(b)) - std::max(ra, radtba(b))) * c;
+    if (dl >= q * left) return walked + q * left;
+    left = q * left - dl;
+    walked += dl;
+    if (b == to) return walked + left;
+    const double rho_new = std::max(rho_bin(b + step), rhomin);
+    q = std::cbrt(rho_old / rho_new);
+    rho_old = rho_new;
+  }
 }
 
 bool inside_hole_cluster(int list, int nh, const double* harcrr, double x, double y, double z) {
