@@ -17,6 +17,7 @@
 #include <numbers>
 
 #include "cascade/cascade.h"
+#include "cascade/coalescence_hooks.h"
 #include "cascade/inmedium.h"
 #include "cascade/intra_services.h"
 #include "cascade/medium.h"
@@ -28,6 +29,7 @@
 #include "cascade/unfold.h"
 #include "records/blnkcm.h"
 #include "records/chnglb.h"
+#include "records/clsccm.h"
 #include "records/cmpisg.h"
 #include "records/currpt.h"
 #include "records/incpot.h"
@@ -431,6 +433,7 @@ void place_outside() {
   s.isfnuc[k] = mcs() + 1;
   NUCGE2.bimpct = NUCGE2.radpro + NUCPOT.radeff + 0.0001;
   ++diag.leaves;
+  clscn_track_exit(k, false, t.radout);
 }
 
 // R2.4: a trial point around the particle.
@@ -1024,6 +1027,10 @@ Go loop_pass(bool& ltrppd) {
     NUCSFT.isfint = s.isfnuc[t.ikpmx];
     return Go::radii;
   }
+  // A charged particle on its way out that has just left the potential
+  // region: its coalescence candidate is taken here.
+  if (CLSCCM.lclscn && PART.ich[NUCGE3.kprin] != 0 && !moving_in() && NUCSFT.isfint - 1 == mvs())
+    clscn_track_edge(t.ikpmx);
   next_segment();
   if (t.steptt > 6.0 * radtbb(mcs()) && long_walk(ltrppd)) return Go::done;
   speed_from_track();
@@ -1123,6 +1130,7 @@ Go leave_from_loop() {
   ++diag.leaves;
   NUCGE2.bimpct = NUCGE2.radpro + NUCPOT.radeff + 0.0001;
   if (t.lfscmp) fscomp(t.ikpmx, true);
+  clscn_track_exit(t.ikpmx, false, t.radout);
   return Go::done;
 }
 
@@ -1143,6 +1151,7 @@ Go leave_far() {
   x.vpcrsf = 0;
   rescale_momentum(LBRCTR.pgiven);
   s.ennuc[k] = LBRCTR.egiven;
+  clscn_track_exit(k, true, t.radout);
   return Go::done;
 }
 
@@ -1875,6 +1884,7 @@ void nwisel(int ikn, bool& lbchck, bool& ltrppd, double ethres) {
   ++diag.calls;
   diag.matter_path = 0, diag.first_path = -1;
   clear_call_state(ikn, ltrppd, ethres);
+  clscn_track_start(t.ikpmx);
   t.lbchck = lbchck;
   below_shell_multipliers();
   velocities_and_smearing();
