@@ -20,6 +20,7 @@
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "transport/mulhad.h"
+#include "support/python.h"
 
 namespace {
 
@@ -75,6 +76,21 @@ TEST_F(Brems, WaterStoppingPowerAt10MeV) {
   const double pos = brdedx(1, e);
   EXPECT_LT(pos, brdedx(-1, e));
   EXPECT_GT(pos, 0.85 * brdedx(-1, e));
+}
+
+// The radiative stopping power of electrons in water (MeV cm2/g) against
+// the standard tables (ICRU Report 37), with a photon cut at the kinetic
+// energy so that every photon counts.
+TEST_F(Brems, WaterRadiativeStoppingPowerAt1MeVFollowsTheStandardTables) {
+  media(0.02, 0.0005, 0.001, true);
+  CMPEMF.mdpmf = kWaterMedium;
+  EXPECT_NEAR(brdedx(-1, 1.0 + kMe), 0.01275, 0.03 * 0.01275);
+}
+
+TEST_F(Brems, WaterRadiativeStoppingPowerAt10MeVFollowsTheStandardTables) {
+  media(0.02, 0.005, 0.01, true);
+  CMPEMF.mdpmf = kWaterMedium;
+  EXPECT_NEAR(brdedx(-1, 10.0 + kMe), 0.1811, 0.03 * 0.1811);
 }
 
 TEST_F(Brems, RadiativeLossPerUnitEnergyIsTheInverseRadiationLength) {
@@ -310,10 +326,11 @@ TEST_F(BremssFile, BadFilesStop) {
 
 // The committed data file and angular table are what their generators write.
 TEST(BremssData, CommittedFilesAreTheGeneratorOutput) {
+  ZQTEST_PYTHON(py);
   zqtest::TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR, bin = (dir / "brems_fin.bin").string(), hdr = (dir / "phiytb.h").string();
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + src + "/tools/brems/genbrems.py " + bin + " > /dev/null").c_str()), 0);
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + src + "/tools/brems/genphiytb.py " + hdr).c_str()), 0);
+  ASSERT_EQ(std::system((py.command() + src + "/tools/brems/genbrems.py " + bin + " > /dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((py.command() + src + "/tools/brems/genphiytb.py " + hdr).c_str()), 0);
   EXPECT_TRUE(zqtest::slurp(bin) == zqtest::slurp(src + "/data/brems_fin.bin"));
   EXPECT_TRUE(zqtest::slurp(hdr) == zqtest::slurp(src + "/src/records/phiytb.h"));
   // The four given values of the screening table are kept.
