@@ -34,6 +34,23 @@ std::size_t record_at(const std::string& f, int k) {
   return at;
 }
 
+// The number (from 1) of the record whose frame holds byte `at`.
+int record_holding(const std::string& f, std::size_t at) {
+  std::size_t start = 0;
+  for (int k = 1;; ++k) {
+    std::uint32_t len = 0;
+    std::memcpy(&len, f.data() + start, 4);
+    if (at < start + 8 + len) return k;
+    start += 8 + len;
+  }
+}
+
+// The reader's line for a file cut at `at` bytes.
+std::string cut_line(const std::string& name, std::size_t at) {
+  return " *** Error reading the data file " + name + ", record " + std::to_string(record_holding(shipped(name), at)) +
+         ": the file is cut short or the frame of this record is damaged ***";
+}
+
 std::string flipped(std::string f, std::size_t at) {
   f[at] = static_cast<char>(~f[at]);
   return f;
@@ -50,7 +67,7 @@ struct Damaged {
   const char* what;
   const char* file;
   std::function<std::string()> content;
-  const char* line;          // the reader's message on the listing
+  std::string line;          // the reader's message on the listing
   const char* card = "";     // a card that makes the run read the file
   bool installation = false;  // read from the installation folder only
 };
@@ -100,15 +117,13 @@ TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
          const std::string f = shipped("nuclear.bin");
          return cut(f, f.size() / 2);
        },
-       " *** Error reading the data file nuclear.bin, record 94: the file is cut short or the frame of this record is "
-       "damaged ***"},
-      {"neutron library without its last byte", "neuxsc.bin",
+       cut_line("nuclear.bin", shipped("nuclear.bin").size() / 2)},
+      {"neutron library without its last byte (a record the run does not read)", "neuxsc.bin",
        [] {
          const std::string f = shipped("neuxsc.bin");
          return cut(f, f.size() - 1);
        },
-       " *** Error reading the data file neuxsc.bin, record 579: the file is cut short or the frame of this record is "
-       "damaged ***"},
+       cut_line("neuxsc.bin", shipped("neuxsc.bin").size() - 1)},
       {"form factors: a value that is not a number", "cohff.bin",
        [nan8] {
          const std::string f = shipped("cohff.bin");
