@@ -103,8 +103,11 @@ void check_transport_cuts(Array<double, 1, 6>& w) {
 }  // namespace
 
 void emfcts(Array<double, 1, 6>& what, std::string_view sdum) {
-  // Cuts and thresholds are energies of the shower tables.
-  opt::check_what_range("EMFCUT", what, 1, 3);
+  // Cuts and thresholds are energies of the shower tables, which cover no
+  // more than the highest energy of the models.
+  for (int i = 1; i <= 2; ++i)
+    opt::check_what_between("EMFCUT", what, i, -opt::kMaxEnergy, opt::kMaxEnergy, "an energy in GeV");
+  opt::check_what_range("EMFCUT", what, 3, 3);
   if (ftext_equal(sdum, "PROD-CUT"))
     opt::check_what_between("EMFCUT", what, 3, -opt::kMaxCardValue, kMaxElectronFactor,
                             "the factor of the atomic electrons in multiple scattering");

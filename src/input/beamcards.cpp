@@ -318,14 +318,14 @@ void check_primaries_at_start() {
   const Beamcm& b = BEAMCM;
   if (!b.lrdbea) {
     const double e = energy_per_nucleon(b.pbeam, b.dpbeam);
-    if (e > kMaxPrimaryEnergy)
+    if (e > opt::kMaxEnergy)
       opt::refuse("BEAM", "the beam reaches a kinetic energy of " + opt::number_text(e) +
-                              " GeV per nucleon with its momentum spread, above " + opt::number_text(kMaxPrimaryEnergy) +
+                              " GeV per nucleon with its momentum spread, above " + opt::number_text(opt::kMaxEnergy) +
                               " GeV, the highest energy the interaction models cover");
   }
   if (!b.lsourc) return;
-  if (b.isourc == 1) ppsour_check(kMaxPrimaryEnergy);
-  if (b.isourc == 2) gcrspe_check(kMaxPrimaryEnergy);
+  if (b.isourc == 1) ppsour_check(opt::kMaxEnergy);
+  if (b.isourc == 2) gcrspe_check(opt::kMaxEnergy);
 }
 
 }  // namespace zqora

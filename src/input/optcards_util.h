@@ -72,6 +72,10 @@ void write_main_and_log(std::initializer_list<std::string_view> lines);
 // energy (the bound of the body parameters too): the set-up and the
 // transport square and sum such values, which must not overflow.
 inline constexpr double kMaxCardValue = 1e30;
+// The highest energy (GeV, per nucleon) the interaction models and the
+// tables cover: the largest energy up to which the models guard their
+// kinematics; above it the elastic kinematics lose all their digits.
+inline constexpr double kMaxEnergy = 9.0e9;
 // A value for a refusal message: 1P,E11.4 (E12.4E3 for a three-digit
 // exponent) without its leading blanks.
 std::string number_text(double x);

@@ -125,13 +125,16 @@ bool blocks_whole(const std::vector<std::int32_t>& words, int nn) {
                        nd = words[static_cast<std::size_t>(2400 + slot)];
     if (ne == 0) continue;
     if (p < 0 || ne < 1 || nd < 1 || p + 2 * ne - 1 + (ne + 1) * nd > nn) return false;
+    // The energies at words 1 .. ne of the block.
     for (std::int64_t k = 0; k < ne; ++k) {
       const float e = real(p + k);
       if (!std::isfinite(e) || (k > 0 && !(e > real(p + k - 1)))) return false;
     }
+    // Entry m (from 0): its key at word 2 ne + (ne + 1) m of the block
+    // (counted from 1), its ne yields after it.
     for (std::int64_t m = 0; m < nd; ++m)
       for (std::int64_t k = 1; k <= ne; ++k)
-        if (!std::isfinite(real(p + 2 * ne + (ne + 1) * m + k))) return false;
+        if (!std::isfinite(real(p + 2 * ne + (ne + 1) * m + k - 1))) return false;
   }
   return true;
 }
