@@ -92,6 +92,11 @@ void DataFileReader::check_value(double v, double lo, double hi, std::string_vie
 
 void DataFileReader::check_finite(double v) const {
   if (!std::isfinite(v)) fail("a real item is not a finite number");
+  if (limit_ > 0.0 && std::fabs(v) > limit_) {
+    char text[64];
+    std::snprintf(text, sizeof text, "a real item %.6g is beyond %.1e in magnitude", v, limit_);
+    fail(text);
+  }
 }
 
 const unsigned char* DataFileReader::take(std::size_t n) {

@@ -74,6 +74,10 @@ class DataFileReader {
   std::int32_t count(std::int32_t lo, std::int32_t hi, std::string_view what);
   // A value of the file outside lo .. hi (or not a number) stops the run.
   void check_value(double v, double lo, double hi, std::string_view what) const;
+  // From now on every real handed out must also lie within -limit .. limit:
+  // for files whose tables hold no larger value, so that a damaged exponent
+  // is found here and not as an overflow in the tables built from it.
+  void limit_reals(double limit) { limit_ = limit; }
 
   // The reader's message: the file, the current record and `why`.
   void report(std::string_view why) const;
@@ -92,6 +96,7 @@ class DataFileReader {
   std::vector<unsigned char> rec_;
   std::size_t pos_ = 0;
   int nrec_ = 0;
+  double limit_ = 0.0;  // 0: finite is enough
 };
 
 }  // namespace zqora

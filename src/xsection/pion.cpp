@@ -43,7 +43,8 @@ constexpr int kDims[8] = {MXPIGR, MXPILN, MXPILG, MXPIIS, MXPIEX, MXPICH, MXPIMN
 // exactly, and every real must be finite.
 class FileRecords {
  public:
-  FileRecords() : in_(kUnit, "sigmapi.bin") {}
+  // No real of the file is beyond a few thousand in magnitude.
+  FileRecords() : in_(kUnit, "sigmapi.bin") { in_.limit_reals(1e6); }
   // The frames of the whole file, before the first record is read.
   void check_frames() {
     const long bad = unit_damaged_frame(kUnit);
@@ -154,6 +155,7 @@ void read_antikaon_section(FileRecords& f) {
           k.aim0kb(ie, w, c) = r.r8();
           k.aim1kb(ie, w, c) = r.r8();
         }
+      if (ie > 1 && !(k.ekbtab[ie] > k.ekbtab[ie - 1])) r.fail("the energies of the antikaon amplitudes do not increase");
     });
 }
 

@@ -100,6 +100,7 @@ Outcome run_with(const Damaged& d) {
 TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
   const double nan8 = std::numeric_limits<double>::quiet_NaN();
   const std::int32_t far_shell = 99;
+  const double huge = 1e300;
   const Damaged cases[] = {
       {"photon cross sections: a point count of 159 read as 96", "gxsect.bin",
        [] { return flipped(shipped("gxsect.bin"), 20); },
@@ -138,6 +139,26 @@ TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
          return overwritten(f, record_at(f, 16) + 4, &far_shell, 4);
        },
        " *** Error reading the data file fluodt.dat, record 17: the index 99 lies outside its table or falls ***"},
+      {"nuclear data: the last natural isotope of hydrogen beyond the table", "nuclear.bin",
+       [] {
+         const std::string f = shipped("nuclear.bin");
+         const std::int32_t last = 400;
+         return overwritten(f, record_at(f, 3) + 8, &last, 4);
+       },
+       " *** Error reading the data file nuclear.bin, record 4: natural isotopes 1 to 400 of Z = 1 lie outside 1 to 304 "
+       "***"},
+      {"nuclear data: a mass excess with a damaged exponent", "nuclear.bin",
+       [huge] {
+         const std::string f = shipped("nuclear.bin");
+         return overwritten(f, record_at(f, 18) + 4, &huge, 8);
+       },
+       " *** Error reading the data file nuclear.bin, record 19: a real item 1e+300 is beyond 1.0e+05 in magnitude ***"},
+      {"pion data: an antikaon amplitude with a damaged exponent", "sigmapi.bin",
+       [huge] {
+         const std::string f = shipped("sigmapi.bin");
+         return overwritten(f, record_at(f, 153) + 12, &huge, 8);
+       },
+       " *** Error reading the data file sigmapi.bin, record 154: a real item 1e+300 is beyond 1.0e+06 in magnitude ***"},
       {"pion data cut in half", "sigmapi.bin",
        [] {
          const std::string f = shipped("sigmapi.bin");
