@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "deck_helpers.h"
+#include "records/cdwrcm.h"
 
 namespace {
 
@@ -265,6 +266,18 @@ std::vector<Outcome> run_all(const std::vector<std::pair<std::string, std::strin
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return done;
+}
+
+TEST(EveryCard, EveryKeywordOfTheTableHasABaseCard) {
+  // The decks below are made from the base cards: a keyword added to the
+  // table without one would go untried. A comment card has no values.
+  for (const auto& row : zqora::cdwr_data::rows) {
+    const std::string key = row.key;
+    if (key == "COMMENT") continue;
+    EXPECT_TRUE(std::any_of(base_cards().begin(), base_cards().end(),
+                            [&](const BaseCard& b) { return b.keyword == key; }))
+        << key;
+  }
 }
 
 TEST(EveryCard, LongRunningEachWhatAtTheEdgesOfTheDoubleRange) {
