@@ -2,7 +2,7 @@
 # Cosmic-ray protons in the reference geomagnetic field (bench/cosmic_field.inp,
 # the deck of examples/cosmic_power_law.inp with the field acting in space):
 # runs a number of primaries (default 20) and reports the CPU time per
-# primary and the protons counted into the ground and back out to space. With
+# primary and the integrals of its two boundary-crossing estimators. With
 # --callgrind (valgrind installed) it reports instructions per primary of the
 # event loop instead of the time, the figure to compare between versions.
 # Usage: bench/cosmic_field.sh path/to/zqora [primaries] [--callgrind]
@@ -24,5 +24,12 @@ else
   "$zqora" < in.inp > stdout.txt 2>&1 || { cat stdout.txt; exit 1; }
   awk '/Average CPU time used to follow a primary particle/ { printf "CPU time per primary: %s s\n", $(NF-2) }' fort.11
 fi
-# The two boundary-crossing estimators of unit 21: total protons per primary.
-awk '/Tot. resp. \(Part\/prim\)|Total response/ { print "  " $0 }' fort.21 2>/dev/null | head -4 || true
+# The two boundary-crossing estimators of unit 21, into the ground and back
+# out to space: their bins times the bin widths summed (the estimators'
+# own normalisation), the physics figure to compare between versions.
+awk '/Bdrx n\./ { name = $4; gsub(/"/, "", name); sum[name] = 0; order[++k] = name; data = 0 }
+     /GeV wide/ { w = $(NF-2); gsub(/\(/, "", w); de = w + 0 }
+     /sr wide/ { w = $(NF-3); gsub(/\(/, "", w); da = w + 0 }
+     /Data follow/ { data = 1; next }
+     data && NF > 0 && $1 ~ /^[0-9]/ { for (i = 1; i <= NF; ++i) sum[name] += $i * de * da }
+     END { for (i = 1; i <= k; ++i) printf "  %-9s integral %.4e\n", order[i], sum[order[i]] }' fort.21
