@@ -582,6 +582,13 @@ struct Along {
   }
 };
 
+// (V - x) . u, formed apart for the rare line parallel to the axis, so that
+// the offset need not be kept for it.
+[[gnu::noinline]] double offset_along(const double* V, const double* x, const double* u) {
+  const double d[3] = {V[0] - x[0], V[1] - x[1], V[2] - x[2]};
+  return dot3(d, u);
+}
+
 template <int A>
 [[gnu::always_inline]] inline Answer rcc_answer(const double* P, const double* x, const double* u, bool ldnear,
                                                 double pinf, double eps) {
@@ -634,7 +641,7 @@ template <int A>
   bool r_larger = false;
   // A line along the axis inside the lateral surface, and a line parallel to
   // the axis (the quadratic degenerate), meet no lateral surface.
-  const bool parallel_inside = std::fabs(hw) <= eps * hm && rb * rb > dd - dot3(d, u) * dot3(d, u);
+  const bool parallel_inside = std::fabs(hw) <= eps * hm && rb * rb > dd - offset_along(V, x, u) * offset_along(V, x, u);
   if (!parallel_inside && !(eps * hh >= std::fabs(den))) {
     double m, l1l1;  // the cone's term wh dr rr of m is zero
     G::crosses(H, u, d, m, l1l1);
