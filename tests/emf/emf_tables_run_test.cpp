@@ -24,6 +24,7 @@
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "support/datadir.h"
+#include "support/python.h"
 
 namespace {
 
@@ -232,18 +233,20 @@ TEST(EmfTablesRun, MissingLibraryFilesAbort) {
 // The committed library files are what their generators write (skipped
 // where the Debian packages they need are missing).
 TEST(EmfTablesRun, CommittedLibraryFilesAreTheGeneratorOutput) {
-  if (std::system("/usr/bin/python3 -c 'import xraylib, numpy, scipy, periodictable' > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-xraylib, python3-numpy, python3-scipy or python3-periodictable is not installed";
+  ZQTEST_PYTHON(python, "xraylib", "numpy", "scipy", "periodictable");
   zqtest::TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR;
   const std::string gx = (dir / "gxsect.bin").string(), ff = (dir / "cohff.bin").string(),
                     fits = (dir / "fits.h").string();
-  const std::string py = "/usr/bin/python3 " + src + "/tools/photlib/";
+  const std::string py = python.command() + src + "/tools/photlib/";
   ASSERT_EQ(std::system((py + "gencohff.py " + ff + " " + fits + " > /dev/null").c_str()), 0);
   EXPECT_TRUE(zqtest::slurp(ff) == zqtest::slurp(src + "/data/cohff.bin"));
   EXPECT_TRUE(zqtest::slurp(fits) == zqtest::slurp(src + "/src/records/atffac_fits.h"));
-  if (!std::filesystem::exists("/usr/share/pymca/attdata/Pb.mat"))
-    GTEST_SKIP() << "pymca-data (the standard photon cross-section tables) is not installed";
+  if (!std::filesystem::exists("/usr/share/pymca/attdata/Pb.mat")) {
+    const char* why = "the standard photon cross-section tables (Debian package pymca-data) are not installed";
+    if (zqtest::python_required()) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
   ASSERT_EQ(std::system((py + "gengxsect.py " + gx + " > /dev/null").c_str()), 0);
   EXPECT_TRUE(zqtest::slurp(gx) == zqtest::slurp(src + "/data/gxsect.bin"));
 }
