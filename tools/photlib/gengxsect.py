@@ -38,9 +38,11 @@ Sources and approximations:
   file's points include every energy of the tables, where the file gives
   their values to six digits, and its log-log interpolation stays within
   0.2 % of the spline in between. 516 is the sum of the two.
-- Z = 99, 100 (the library's cross sections stop at 98): element 98
-  scaled: coherent by Z^2, incoherent by Z, the subshells by (Z/98)^4.5
-  and their occupancies, on the edges of 99 and 100 (approximate).
+- Z = 99, 100 (the library's cross sections stop at 98): but for pair
+  production, element 98 scaled: coherent by Z^2, incoherent by Z, the
+  subshells by (Z/98)^4.5 and their occupancies, on the edges of 99 and
+  100 (approximate; the photoelectric absorption 3 to 13 % above the
+  standard tables').
 
 The output is deterministic. After writing, the script prints the mass
 attenuation of water and lead read back from the file beside reference
