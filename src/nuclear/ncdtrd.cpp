@@ -36,6 +36,8 @@ constexpr int kCap = 50;  // stored transitions per level
 // No value of the tables before the decay data is beyond this in magnitude
 // (the largest are a few thousand); the decay data hold 1E30 for "stable".
 constexpr double kTableLimit = 1e5;
+// Levels a nuclide may have in the level tables.
+constexpr int kMaxLevels = 500;
 
 bool file_read = false;
 
@@ -252,6 +254,21 @@ void offset_all(A& a, std::int32_t by) {
   for (std::size_t i = 0; i < a.size(); ++i) a.data()[i] += by;
 }
 
+// The level counts of every nuclide: from 0 to `most` (a bound, or the
+// nuclide's number of levels).
+int bound_of(int most, int, int) { return most; }
+int bound_of(const ByNuclide<int>& most, int a, int s) { return most(a, s); }
+
+template <class Bound>
+void check_level_counts(const DataFileReader& r, const ByNuclide<int>& n, const Bound& most, std::string_view what) {
+  for (int a = 1; a <= MXNUCA; ++a)
+    for (int s = 1; s <= MXNUCZ; ++s)
+      if (n(a, s) < 0 || n(a, s) > bound_of(most, a, s))
+        r.fail(std::string("the ") + std::string(what) + " " + std::to_string(n(a, s)) + " of A = " +
+               std::to_string(a) + ", charge slot " + std::to_string(s) + " is outside 0 to " +
+               std::to_string(bound_of(most, a, s)));
+}
+
 void read_levels(DataFileReader& r) {
   Isotop& t = ISOTOP;
   Addrcm& ad = ADDRCM;
@@ -259,7 +276,13 @@ void read_levels(DataFileReader& r) {
   const std::int64_t s = r.i4();
   r.next();
   if (r.i4() != kCap) zqabrt("NCDTRD", "STOP-INCONS-NEXMXB-VALUE");
-  for (auto* a : {&t.nexlev, &t.nmxclv, &t.nmxslv, &t.kdxnuc}) ints(r, *a);
+  ints(r, t.nexlev);
+  check_level_counts(r, t.nexlev, kMaxLevels, "level count");
+  ints(r, t.nmxclv);
+  check_level_counts(r, t.nmxclv, t.nexlev, "count of complete levels");
+  ints(r, t.nmxslv);
+  check_level_counts(r, t.nmxslv, t.nexlev, "count of levels with spins");
+  ints(r, t.kdxnuc);
   allocate(r, "LVL allocation in blank common *******", "LVL data:", s, ad.klvbgn, ad.klvlst);
   offset_all(t.kdxnuc, ad.klvbgn);
   for (int a = 1; a <= MXNUCA; ++a)

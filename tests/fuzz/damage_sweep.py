@@ -5,7 +5,7 @@ eight bytes overwritten with a NaN, a huge real or extreme integers. Every run
 must end with status 0 or 1 (a reader's message), never on a signal or a hang.
 Outside CI; a few minutes for the default files.
 
-  tests/fuzz/damage_sweep.py ZQORA DECK [--seed N] [--files a.bin,b.bin] [--jobs N]
+  tests/fuzz/damage_sweep.py ZQORA DECK [--seed N] [--files a.bin,b.bin] [--jobs N] [--rounds N]
 
 Prints one line per damaged copy ("BAD" first for a signal or a hang) and ends
 with status 1 when any run was bad.
@@ -67,10 +67,12 @@ def main():
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--files", default=FILES)
     p.add_argument("--jobs", type=int, default=4)
+    p.add_argument("--rounds", type=int, default=1, help="damaged copies per file, in rounds of 32")
     p.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data"))
     a = p.parse_args()
     deck = open(a.deck, "rb").read()
-    jobs = list(damaged_copies(a.data, a.files.split(","), random.Random(a.seed)))
+    rng = random.Random(a.seed)
+    jobs = [j for _ in range(a.rounds) for j in damaged_copies(a.data, a.files.split(","), rng)]
     bad = 0
     scratch = tempfile.mkdtemp(prefix="zqora-damage.")
     try:

@@ -153,6 +153,14 @@ TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
          return overwritten(f, record_at(f, 18) + 4, &huge, 8);
        },
        " *** Error reading the data file nuclear.bin, record 19: a real item 1e+300 is beyond 1.0e+05 in magnitude ***"},
+      {"nuclear data: a negative level count", "nuclear.bin",
+       [] {
+         const std::string f = shipped("nuclear.bin");
+         const std::int32_t levels = -5;
+         return overwritten(f, record_at(f, 51) + 4, &levels, 4);
+       },
+       " *** Error reading the data file nuclear.bin, record 52: the level count -5 of A = 1, charge slot 1 is outside 0 "
+       "to 500 ***"},
       {"pion data: an antikaon amplitude with a damaged exponent", "sigmapi.bin",
        [huge] {
          const std::string f = shipped("sigmapi.bin");
