@@ -165,10 +165,20 @@ void group_structure(XsReader& r) {
                         {l.idxsec + l.nmgp + 2, l.nmtg - l.nmgp + 1},
                         {l.isenav + 1, l.nmgp},
                         {l.isveln + 1, l.nmgp}};
-  for (const Part& p : parts) {
+  // Every value positive (their square roots and logarithms are taken),
+  // the group limits of neutrons and of photons descending.
+  const bool descending[] = {true, true, false, false};
+  for (int k = 0; k < 4; ++k) {
+    const Part& p = parts[k];
     next_record(r);
     need_words(r, p.count);
-    for (std::int64_t i = 0; i < p.count; ++i) BLNKCM.gmstor(p.first + i) = wrea8(real(r, static_cast<std::size_t>(i)));
+    for (std::int64_t i = 0; i < p.count; ++i) {
+      const double v = wrea8(real(r, static_cast<std::size_t>(i)));
+      if (!(v > 0.0)) r.in.fail("a group limit, energy or velocity that is not positive");
+      if (descending[k] && i > 0 && !(v < BLNKCM.gmstor(p.first + i - 1)))
+        r.in.fail("the group limits do not descend");
+      BLNKCM.gmstor(p.first + i) = v;
+    }
   }
   const double am = PAPROP.am[8];
   for (int g = 1; g <= l.nmgp; ++g) {

@@ -125,6 +125,13 @@ TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
          return cut(f, f.size() - 1);
        },
        cut_line("neuxsc.bin", shipped("neuxsc.bin").size() - 1)},
+      {"neutron library: a negative group limit", "neuxsc.bin",
+       [] {
+         const std::string f = shipped("neuxsc.bin");
+         const float limit = -1.0f;
+         return overwritten(f, record_at(f, 2) + 4, &limit, 4);
+       },
+       " *** Error reading the data file neuxsc.bin, record 3: a group limit, energy or velocity that is not positive ***"},
       {"form factors: a value that is not a number", "cohff.bin",
        [nan8] {
          const std::string f = shipped("cohff.bin");
