@@ -141,8 +141,11 @@ int ipoids(double avenum) {
     while (z < -2.1 * sigma);
     const double x = a + sigma * z + (z * z - 1.0) / 6.0 - z / (12.0 * sigma);
     if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
-    const int k = static_cast<int>(std::round(x));
-    return k < 0 ? 0 : k;
+    // The nearest integer, halves away from zero, and 0 for what rounds to
+    // 0 or below (x - k is exact, k being x truncated).
+    if (!(x >= 0.5)) return 0;
+    const int k = static_cast<int>(x);
+    return x - k >= 0.5 ? k + 1 : k;
   }
   if (a < 1e-30) return 0;
   return poisson_inversion(a);
