@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <numbers>
 
@@ -153,8 +154,17 @@ int ipoids(double avenum) {
 
 int kpoids(double avenum) { return poisson_inversion(avenum); }
 
+namespace {
+// exp(a) of the last mean: many callers ask again and again for one mean.
+double last_mean = std::numeric_limits<double>::quiet_NaN(), last_exp_mean = 0.0;
+}  // namespace
+
 int poisson_exp_inversion(double a, double u) {
-  const double r = u * std::exp(a);
+  if (!(a == last_mean)) {
+    last_mean = a;
+    last_exp_mean = std::exp(a);
+  }
+  const double r = u * last_exp_mean;
   if (r < 1.0) return 0;
   double term = 1.0, sum = 1.0;
   int n = 0;
