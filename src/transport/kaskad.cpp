@@ -532,9 +532,11 @@ Go radioactive_nucleus(KaskadState& s, int k) {
   s.mreg = std::abs(z.nrgzqx[k]);
   LTCLCM.mlattc = z.nlattc[k];
   take_user_fields(s, k);
-  CMMDNR.ddnear = z.dfnear[k];
+  // The products are loaded with the event's safety and age: those of the
+  // nucleus, not of whatever event came before it in the history.
+  CMMDNR.ddnear = s.dunear = z.dfnear[k];
   s.wee = z.wtzqx[k];
-  TRACKR.atrack = z.agestk[k];
+  TRACKR.atrack = s.ageevt = z.agestk[k];
   const int g = -z.igroup[k];
   const int kindx = g % 1000000;
   TRACKR.ktrack = g / 1000000;
