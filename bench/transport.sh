@@ -4,7 +4,9 @@
 # instructions of the transport per step under valgrind on a shorter run:
 # per charged step (one energy-loss call each), or, with "photon" as fourth
 # argument, per photon step (one shower geometry step each); and those of
-# one inelastic hadron interaction, where the run has any. CALLGRIND_START
+# one inelastic hadron interaction, where the run has any; and, inclusive
+# per call, the charged hadron step and the electron and positron step in
+# a medium, where the run makes them. CALLGRIND_START
 # sets the number of primaries of that run (200 by default; about a third
 # of the 200 MeV protons of the phantom interact, so figures per
 # interaction need a thousand or more).
@@ -40,6 +42,17 @@ if [ "${2:-}" = callgrind ]; then
   if [ "${steps:-0}" -gt 0 ] && [ -n "$total" ]; then
     awk -v t="$total" -v s="$steps" 'BEGIN { printf "instructions per step: %.0f\n", t / s }'
   fi
+  # The step routines themselves, inclusive per call: the charged hadron
+  # step, and the electron and positron transport per step in a medium.
+  for pair in 'charged_step\\(|charged_step\\(|charged step' 'zqora::electr\\(\\)|emedium_step|e+- step (electr per step in a medium)'; do
+    pat=${pair%%|*}; rest=${pair#*|}; cfn=${rest%%|*}; label=${rest#*|}
+    inc=$(callgrind_annotate --inclusive=yes cg.out 2>/dev/null |
+          awk -v p="$pat" '$1 ~ /^[0-9,]+$/ && $2 != "=>" && $0 ~ p { gsub(",", "", $1); print $1; exit }')
+    n=$(awk -v fn="$cfn" '/^cfn=/ { c = ($0 ~ fn) } /^calls=/ && c { split($1, a, "="); s += a[2] } END { print s + 0 }' cg.out)
+    if [ "${n:-0}" -gt 0 ] && [ -n "$inc" ]; then
+      awk -v t="$inc" -v n="$n" -v w="$label" 'BEGIN { printf "%s: %d calls, instructions per call: %.0f\n", w, n, t / n }'
+    fi
+  done
   # The inelastic hadron interactions of the run (the cascade, the
   # de-excitation and the stacking of the products), per interaction.
   inel=$(callgrind_annotate --inclusive=yes cg.out 2>/dev/null |
