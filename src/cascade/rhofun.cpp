@@ -1,6 +1,8 @@
 // Point functions of the stored density profiles, the folding kernels and
 // the integrands of the set-up of one nucleus.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "cascade/density.h"
 #include "records/currpt.h"
@@ -36,10 +38,40 @@ Shell shell(int j, int d) {
 struct Fermi {
   double a, rho0, ch, sh;  // cosh(c/a), sinh(c/a)
 };
+
+// The hyperbolics of c/a of each kind and definition, kept with the c/a
+// they were computed from: the quadratures call the point functions
+// hundreds of thousands of times per nucleus with the same shape, and four
+// of the six exponentials of a density value depend on the shape alone.
+struct Hyperbolics {
+  std::uint64_t g_bits = 0;
+  bool set = false;
+  double ch = 0.0, sh = 0.0;
+};
+Hyperbolics g_hyperbolics[2][8];
+
+// The central density of each kind, kept with the definition, the model
+// and the five shape members it came from (compared bit for bit).
+struct Centre {
+  bool set = false, shell = false;
+  int d = 0;
+  std::uint64_t bits[5] = {};
+  double value = 0.0;
+};
+Centre g_centre[2];
+
 Fermi fermi(int j, int d) {
   const Ncdnvp& n = NCDNVP;
   const double a = n.rhapsf(j, d), g = n.rhcpsf(j, d) / a;
-  return {a, n.rh0psf(j, d), zcosh(g), zsinh(g)};
+  Hyperbolics& h = g_hyperbolics[j - 1][d - 1];
+  const auto bits = std::bit_cast<std::uint64_t>(g);
+  if (!h.set || h.g_bits != bits) {
+    h.ch = zcosh(g);
+    h.sh = zsinh(g);
+    h.g_bits = bits;
+    h.set = true;
+  }
+  return {a, n.rh0psf(j, d), h.ch, h.sh};
 }
 
 double ekf(double rho) {
@@ -95,6 +127,22 @@ double frhopn(double r, int j) {
     rho += s.np * kP23 / (bp2 * s.bp) * (1.5 * (s.bp + s.ap) * (s.bp - s.ap) / bp2 + t * t) * std::exp(-xp * xp);
   }
   return rho;
+}
+
+double frhopn_centre(int j) {
+  const Ncdnvp& n = NCDNVP;
+  const int d = n.jrhodn;
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  const std::uint64_t key[5] = {bits(n.rhapsf(j, d)), bits(n.rhcpsf(j, d)), bits(n.rh0psf(j, d)), bits(n.sshlnc[j]),
+                                bits(n.pshlnc[j])};
+  Centre& c = g_centre[j - 1];
+  const std::uint64_t differ = (c.bits[0] ^ key[0]) | (c.bits[1] ^ key[1]) | (c.bits[2] ^ key[2]) |
+                               (c.bits[3] ^ key[3]) | (c.bits[4] ^ key[4]);
+  if (c.set && c.d == d && c.shell == n.lshmdu && differ == 0) return c.value;
+  c.value = frhopn(0.0, j);
+  c.set = true, c.shell = n.lshmdu, c.d = d;
+  for (int i = 0; i < 5; ++i) c.bits[i] = key[i];
+  return c.value;
 }
 
 double frhosf(double r) { return frhopn(r, 1) + frhopn(r, 2); }
