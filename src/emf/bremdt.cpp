@@ -38,6 +38,11 @@ struct Prepared {
 };
 Prepared g_prepared[2];
 
+// The interpolation of the spectrum in the reduced photon energy, for each
+// kept preparation, with its coefficients; the one of the spectrum in hand.
+FinterCache g_spectrum[2];
+int g_current = 0;
+
 struct EnergyPoint {
   int ie = 0, lelke = 0, ie0 = 0, ie1 = 0;
   double w = 0.0, beta2 = 0.0, x = 0.0;  // x = -ln T
@@ -190,7 +195,9 @@ void keep_prepared(double e) {
 }
 
 void prepare(double e) {
+  g_current = CMPEMF.lposit ? 1 : 0;
   if (restore_prepared(e)) return;
+  g_spectrum[g_current].forget();
   wrote_lines = false;
   const Emfswt& w = EMFSWT;
   Brmloc& s = BRMLOC;
@@ -234,7 +241,7 @@ double scaled_at(double kappa) {
     u4intp(kappa, c, RSLBRM.bktild.data(), s.chlpml.data(), np);
   } else {
     int npexp = s.npexp;
-    finter(kappa, c, RSLBRM.bktild.data(), s.chlpml.data(), np, npexp);
+    g_spectrum[g_current].interpolate(kappa, c, RSLBRM.bktild.data(), s.chlpml.data(), np, npexp);
   }
   return c;
 }
@@ -256,7 +263,12 @@ bool spectrum(double k, double& s, double& kappa, double& fmig) {
 
 }  // namespace
 
-void bremdt_forget() { g_prepared[0].valid = g_prepared[1].valid = false; }
+void bremdt_forget() {
+  for (int l = 0; l < 2; ++l) {
+    g_prepared[l].valid = false;
+    g_spectrum[l].forget();
+  }
+}
 
 double bremdt(double e, double k) {
   prepare(e);
