@@ -571,6 +571,8 @@ void summary() {
 
 }  // namespace
 
+double sigtab_node_energy(int ie) { return grid_node(ie).e; }
+
 void sigtab() {
   Sgtbcm& s = SGTBCM;
   s.lkaosl = s.lkaon0 = s.lk0bar = s.lkshrt = false;
