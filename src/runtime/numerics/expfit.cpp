@@ -56,11 +56,6 @@ ExpFit compute_fit(const double* xi, const double* tab, int k) {
 // The sign used by the bracketing: +1 for 0 or more, -1 otherwise.
 double sign_value(double v) { return v >= 0.0 ? 1.0 : -1.0; }
 
-double parabola_at(double x, double x1, double x2, double x3, double y1, double y2, double y3) {
-  double aa, bb, cc;
-  parabo(aa, bb, cc, x1, x2, x3, y1, y2, y3);
-  return (aa * x + bb) * x + cc;
-}
 
 }  // namespace
 
