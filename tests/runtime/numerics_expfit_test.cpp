@@ -117,15 +117,17 @@ TEST_F(ExpFit, StoredFitIsKeptUntilTheSwitchIsCleared) {
 // and outside; forget() takes new values of the same arrays, other arrays
 // or another length start afresh by themselves.
 TEST_F(ExpFit, CacheGivesTheValuesAndSwitchesOfFinter) {
-  double x[17], y1[17], y2[17];
+  // Two tables on an ascending grid, one on a grid with two nodes swapped.
+  double x[17], swapped[17], y1[17], y2[17];
   for (int i = 0; i < 17; ++i) {
     x[i] = 0.3 * i + 0.01 * i * i;
+    swapped[i] = 0.3 * (i == 3 ? 4 : i == 4 ? 3 : i) + 0.01 * i * i;
     y1[i] = 5.0 - 4.0 * std::exp(-0.4 * x[i]) + 0.05 * x[i];
     y2[i] = std::exp2(x[i]) + 0.3 * std::sin(3.0 * x[i]);
   }
   FinterCache cache;
   const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-  for (double* y : {y1, y2}) {
+  for (auto [x, y] : {std::pair{x, y1}, std::pair{x, y2}, std::pair{swapped, y2}}) {
     cache.forget();
     for (int n = 2; n <= 17; ++n) {
       for (int np0 : {-1, 0, 1, 2, 3}) {
@@ -134,7 +136,9 @@ TEST_F(ExpFit, CacheGivesTheValuesAndSwitchesOfFinter) {
         Expexp direct_switches{}, kept_switches{};
         for (int k = -2; k <= 4 * n + 2; ++k) {
           if (k % 7 == 0) direct_switches = kept_switches = Expexp{};
-          const double xx = x[0] + 0.25 * k * (x[n - 1] - x[0]) / (n - 1);
+          // Ascending, then back and forth.
+          const int q = k % 2 == 0 ? k : 4 * n - k;
+          const double xx = x[0] + 0.25 * q * (x[n - 1] - x[0]) / (n - 1);
           double direct = NAN, kept = NAN;
           int o1 = np0, o2 = np0;
           EXPEXP = direct_switches;
