@@ -158,8 +158,6 @@ class FinterCache {
   const double* xi_ = nullptr;
   const double* tab_ = nullptr;
   int np_ = 0;
-  bool ascending_ = false;
-  int last_interval_ = 0;
   double parabola_[kMaxPoints][3][3] = {};
   bool parabola_set_[kMaxPoints][3] = {};
   double cubic_[2][2] = {};

@@ -159,12 +159,6 @@ struct DirectCoefficients {
     return parabola_of(xi, tab, i, x0);
   }
   ExpFit fit(const double* xi, const double* tab, int k, int) { return compute_fit(xi, tab, k); }
-  // The interval m of xx: the first j with xx <= x(j + 1), 0 for none.
-  int interval(const double* xi, int np, double xx) {
-    for (int j = 1; j <= np - 1; ++j)
-      if (xx <= xi[j]) return j;
-    return 0;
-  }
   EndCubic cubic(const double* xi, const double* tab, int i0, int i1, int i2, int) {
     return end_cubic_of(xi, tab, i0, i1, i2);
   }
@@ -184,7 +178,13 @@ void interpolate_with(Coefficients& co, double xx, double& tintp, const double* 
     tintp = y(np);
     return;
   }
-  const int m = co.interval(xi, np, xx);
+  int m = 0;
+  for (int j = 1; j <= np - 1; ++j) {
+    if (xx <= x(j + 1)) {
+      m = j;
+      break;
+    }
+  }
   if (m == 0) {
     tintp = y(np);
     return;
@@ -280,8 +280,6 @@ void FinterCache::interpolate(double xx, double& tintp, const double* xi, const 
   if (xi != xi_ || tab != tab_ || np != np_) {
     forget();
     xi_ = xi, tab_ = tab, np_ = np;
-    ascending_ = true;
-    for (int i = 1; i < np; ++i) ascending_ = ascending_ && xi[i - 1] < xi[i];
   }
   // Each coefficient set computed at its first use, then taken as kept.
   struct Keeping {
@@ -303,15 +301,6 @@ void FinterCache::interpolate(double xx, double& tintp, const double* xi, const 
         f.cubic_set_[end] = true;
       }
       return {k[0], k[1]};
-    }
-    // On a strictly ascending table the interval of the last call is the
-    // first one holding xx when xx lies inside it.
-    int interval(const double* x, int n, double xx) {
-      const int m = f.last_interval_;
-      if (f.ascending_ && m >= 1 && m <= n - 1 && xx <= x[m] && (m == 1 || xx > x[m - 1])) return m;
-      DirectCoefficients direct;
-      f.last_interval_ = direct.interval(x, n, xx);
-      return f.last_interval_;
     }
     // The exponential fits of the table end: the switches of EXPEXP still
     // tell when one is due, the fit itself is computed once.
