@@ -42,12 +42,26 @@ std::string count_text(int units, int billions, int width) {
 }
 
 // A percentage in the four columns of an F4.1 field. A value too large for
-// one decimal there (100 % and more) is written without its decimal, as
-// "100.", instead of overflowing the field into asterisks.
+// one decimal there (100 % and more, -10 % and less) is written without its
+// decimal, as "100." or "-89.", and one too large for that without the
+// point, as "1000" or "-178", instead of overflowing the field into
+// asterisks; only a value that no four columns hold keeps them.
 std::string percent4(double p) {
   std::string s = format_fmt("(F4.1)", {p})[0];
-  if (p > 0.0 && s == "****") s = format_fmt("(F4.0)", {p})[0];
-  return s;
+  if (s != "****") return s;
+  s = format_fmt("(F4.0)", {p})[0];
+  if (s != "****" || !(std::fabs(p) < 9999.5)) return s;
+  return format_fmt("(I4)", {static_cast<int>(std::lround(p))})[0];
+}
+
+// A share of the energy available. Without any (a radioactive source has no
+// beam energy) a zero entry is 0 % and any other has no percentage: its
+// field is left blank.
+std::string balance_percent(double e, double etbeam, bool& blank) {
+  if (etbeam > 0.0) return percent4(100.0 * e / etbeam);
+  if (e == 0.0) return percent4(0.0);
+  blank = true;
+  return "    ";
 }
 
 struct Table {
@@ -150,27 +164,26 @@ void importance_counters(const char* title, int base) {
   }
 }
 
-}  // namespace
-
-void zqxend() {
-  Sumcou& s = SUMCOU;
-  const Caslim& c = CASLIM;
-
-  // 1. Multiple-scattering statistics.
+// 1. Multiple-scattering statistics of the hadrons and of the shower.
+void scattering_summary() {
   if (MULHD.hmsngl + MULHD.hmsamp >= 1.0)
     scattering_statistics("' ZQORA: '", MULHD.nfscat, MULHD.nfllda, MULHD.hmsamp, MULHD.hmreje, MULHD.hmsngl);
   if (EMFMAT.lfxtmx && EMFSWT.lemfon && EMFRGN.emsngl + EMFRGN.emsamp >= 1.0)
     scattering_statistics("' EMF  : '", EMFRGN.noscat, EMFRGN.nollda, EMFRGN.emsamp, EMFRGN.emreje, EMFRGN.emsngl);
+}
 
-  // 2. Importance-biasing counters.
-  if (RRCOUN.limpco) {
-    if (RRCOUN.limprh) importance_counters("('1',/,'   Hadron importance RR/Splitting counters',/)", RRCOUN.ichbgn);
-    if (EMFSWT.limpre) importance_counters("('1',/,'   EMF    importance RR/Splitting counters',/)", RRCOUN.icebgn);
-    if (LOWNEU.limprn)
-      importance_counters("('1',/,'   Low en. neu. importance RR/Splitting counters',/)", RRCOUN.icnbgn);
-  }
+// 2. Importance-biasing counters.
+void importance_summary() {
+  if (!RRCOUN.limpco) return;
+  if (RRCOUN.limprh) importance_counters("('1',/,'   Hadron importance RR/Splitting counters',/)", RRCOUN.ichbgn);
+  if (EMFSWT.limpre) importance_counters("('1',/,'   EMF    importance RR/Splitting counters',/)", RRCOUN.icebgn);
+  if (LOWNEU.limprn)
+    importance_counters("('1',/,'   Low en. neu. importance RR/Splitting counters',/)", RRCOUN.icnbgn);
+}
 
-  // 3. Energy available.
+// 3. Energy available: what the beam (or the source) brought, and what
+// of it the deposition counters do not account for.
+void energy_available(const Sumcou& s, double& etbeam, double& edidif) {
   const int ij = BEAMCM.ijbeam;
   if (ij == -2) {
     int ion = BEAMCM.ijhion;
@@ -181,14 +194,21 @@ void zqxend() {
   if (ij >= -6 && ij <= 64) {
     const double m = PAPROP.am[ij];
     const double p = BEAMCM.pbeam;
-    ebeam = ij == 0 ? std::hypot(p, m) : std::hypot(p, m) - m + PAPROP.amdisc[ij];
+    // A RAY (code 0) carries its energy through the geometry and leaves it
+    // nowhere: a beam of rays brings no energy to the balance.
+    ebeam = ij == 0 ? 0.0 : std::hypot(p, m) - m + PAPROP.amdisc[ij];
   }
-  const double etbeam = SOURCM.lussrc ? SOURCM.tkesum : s.weipri * ebeam;
+  // A source's rays are taken out of the energy it put on the stack.
+  etbeam = SOURCM.lussrc ? SOURCM.tkesum - s.erays : s.weipri * ebeam;
   double etdpsc = 0.0;
   for (int q = 1; q <= 9; ++q) etdpsc += s.edpsco(q, 1) + s.edpsco(q, 2);
-  const double edidif = etbeam - etdpsc;
+  edidif = etbeam - etdpsc;
+}
 
-  // 4. Totals.
+// 4. Totals of primaries, interactions and optical photons; true when
+// optical photons were generated.
+bool totals(const Sumcou& s) {
+  const Caslim& c = CASLIM;
   unit_write(11, "");
   write_fmt(11,
             "(1X,' Total number of primaries run: ',A14,' for a weight of: ',1P,E12.6,/,1X,' !!! Please remember that "
@@ -218,8 +238,12 @@ void zqxend() {
               "photons generated: ',1P,E12.6,/)",
               {count_text(s.numoph, s.mumoph, 17), s.woptph});
   }
+  return optical;
+}
 
-  // 5. CPU times.
+// 5. CPU times.
+void cpu_times() {
+  const Caslim& c = CASLIM;
   std::string cmpmdl;
   which(0, cmpmdl);
   cmpmdl.resize(50, ' ');
@@ -231,19 +255,22 @@ void zqxend() {
             "CPU time used to follow a primary particle:  ',1X,1P,E10.3,1X,'seconds of: ',A50,/,2X,'Residual CPU "
             "time left:                              ',1X,1P,E10.3,1X,'seconds of: ',A50,/)",
             {c.trntot, cmpmdl, c.tpmean, cmpmdl, c.tprmax, cmpmdl, tleft, cmpmdl});
+}
 
-  // 6. A non-positive total weight.
-  if (!(s.weipri > 0.0)) {
-    write_fmt(11,
-              "(/,/,2X,' !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! ',/,2X,' !!!! Something weird occurred: the "
-              "total   !!!! ',/,2X,' !!!! particle weight is reset to 1. Please !!!! ',/,2X,' !!!! check carefully "
-              "the input and the     !!!! ',/,2X,' !!!! results                               !!!! ',/,2X,' "
-              "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! ',/)");
-    s.weipri = 1.0;
-  }
-  const double weipri = s.weipri;
+// 6. A non-positive total weight is reset to 1, with a warning.
+void check_total_weight(Sumcou& s) {
+  if (s.weipri > 0.0) return;
+  write_fmt(11,
+            "(/,/,2X,' !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! ',/,2X,' !!!! Something weird occurred: the "
+            "total   !!!! ',/,2X,' !!!! particle weight is reset to 1. Please !!!! ',/,2X,' !!!! check carefully "
+            "the input and the     !!!! ',/,2X,' !!!! results                               !!!! ',/,2X,' "
+            "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! ',/)");
+  s.weipri = 1.0;
+}
 
-  // 7. Per-particle tables.
+// 7. Per-particle tables; 8. low-energy neutron secondaries; 9. optical
+// photons.
+void particle_tables(const Sumcou& s, bool optical, double weipri) {
   particle_table("Number of stars generated per beam particle:", s.westar, " generated by ", weipri);
   particle_table("Number of secondaries generated in inelastic interactions per beam particle:", s.weprdc, " ",
                  weipri);
@@ -252,8 +279,6 @@ void zqxend() {
   decay_table(weipri);
   particle_table("Number of stopping particles per beam particle:", s.westop, " ", weipri);
   particle_table("Number of particles killed for time cut-off per beam particle:", s.wekill, " ", weipri);
-
-  // 8. Low-energy neutron secondaries; 9. optical photons.
   if (THRSCM.llownt) {
     static const char* const words[] = {" ", " fission ", " ", " ", " ", " ", " ", " "};
     static const char* const names[] = {"NEUTRON", "NEUTRON", "PROTON", "PHOTON",
@@ -266,12 +291,17 @@ void zqxend() {
     static const char* const names[] = {"orptions", "ffusions", "escapes ", "ime-kill"};
     small_table<4>("Number of optical photon interactions per beam particle", s.wophsc, 4, words, names, weipri);
   }
+}
 
-  // 10. Energy balance.
-  Array2<double, 1, 9, 1, 2> pct{};
+// 10. Energy balance: every deposition counter per unit weight with its
+// share of the energy available, in the short layout when there are no
+// residual-excitation and low-energy-neutron entries.
+void energy_balance(Sumcou& s, double etbeam, double edidif, double weipri) {
+  bool blank = false;
+  std::string pct[10][3];
   for (int q = 1; q <= 9; ++q) {
     for (int k = 1; k <= 2; ++k) {
-      pct(q, k) = 100.0 * s.edpsco(q, k) / std::max(etbeam, 1e-30);
+      pct[q][k] = balance_percent(s.edpsco(q, k), etbeam, blank);
       s.edpsco(q, k) /= weipri;
     }
   }
@@ -301,15 +331,31 @@ void zqxend() {
     for (int i = 0; i < n; ++i) {
       const int q = r[i].q;
       write_fmt(11, "(1X,1P,E12.4,1X,' (',A4,'%)',1X,1P,E12.4,' (',A4,'%)',A)",
-                {s.edpsco(q, 1), percent4(pct(q, 1)), s.edpsco(q, 2), percent4(pct(q, 2)), r[i].label});
+                {s.edpsco(q, 1), pct[q][1], s.edpsco(q, 2), pct[q][2], r[i].label});
     }
   };
   if (short_layout) rows(short_rows, 7);
   else rows(long_rows, 9);
   write_fmt(11, "(1X,1P,E12.4,1X,' (',A4,'%)',21X,A)",
-            {edidif / weipri, percent4(100.0 * edidif / std::max(etbeam, 1e-30)), " GeV missing"});
+            {edidif / weipri, balance_percent(edidif, etbeam, blank), " GeV missing"});
+  if (blank) unit_write(11, " **** No beam energy available: the percentages of the non-zero entries are left blank ****");
   unit_write(11, "");
+}
 
+}  // namespace
+
+void zqxend() {
+  Sumcou& s = SUMCOU;
+  scattering_summary();
+  importance_summary();
+  double etbeam = 0.0, edidif = 0.0;
+  energy_available(s, etbeam, edidif);
+  const bool optical = totals(s);
+  cpu_times();
+  check_total_weight(s);
+  const double weipri = s.weipri;
+  particle_tables(s, optical, weipri);
+  energy_balance(s, etbeam, edidif, weipri);
   eveout();
 }
 
