@@ -11,18 +11,14 @@
 //     electronuclear interactions (capture gammas reach ~10 MeV);
 //   - no material with lithium or boron (the tritons and alphas of their
 //     explicit low-energy reactions) or with fissionable nuclei;
-// Then only protons of at most the beam energy plus 1 MeV (the recoil
-// protons of hydrogen, the (n,p) protons of nitrogen-14, the neutron
-// decay) can enter it, and only in an element in use where their inelastic
-// cross section is above zero on a node of the cross-section grid up to
-// the first node above that energy (between nodes the tables interpolate
-// linearly) and the inelastic threshold of the run lies below it. What
-// such a cascade emits stays within those bounds: its protons carry at
-// most the energy of the one that came in, its photons and neutrons do not
-// enter the cascade here, and heavier fragments and recoils stay below the
-// lowest node of the grid per nucleon, where no ion interacts. The
-// isotopes of every other element are out of reach.
-#include <array>
+//   - no proton of at most the beam energy plus 1 MeV (the recoil protons
+//     of hydrogen, the (n,p) protons of nitrogen-14, the neutron decay)
+//     interacts inelastically in any material in use: its cross section is
+//     zero on every node of the cross-section grid up to the first node
+//     above that energy (between nodes the tables interpolate linearly),
+//     or the inelastic threshold of the run lies above it.
+// Heavier recoils stay below the lowest node of the grid per nucleon,
+// where no ion interacts.
 #include <cmath>
 
 #include "cascade/setup.h"
@@ -74,41 +70,30 @@ bool other_entries_closed() {
   return true;
 }
 
-// A proton of kinetic energy up to e interacts inelastically in element
-// material imat: its inelastic cross section is above zero on a node of
-// the grid up to the first node above e.
-bool proton_interacts(int imat, double e) {
-  const double mp = PAPROP.am[kProton];
-  double node = 0.0;
-  for (int ie = 1; node <= e; ++ie) {
-    node = sigtab_node_energy(ie);
-    double sigma = 0.0, length = 0.0;
-    siginm(kProton, imat, node, std::sqrt(node * (node + 2.0 * mp)), sigma, length);
-    if (length < 1e30) return true;
-  }
-  return false;
-}
-
-// The elements in use in which a proton of kinetic energy up to e
-// interacts inelastically.
-void interacting_elements(double e, std::array<bool, kElements>& reachable) {
-  if (e < THRSCM.ethrin) return;
+// A proton of kinetic energy up to e has no inelastic interaction in any
+// element in use.
+bool protons_inert(double e) {
+  if (e < THRSCM.ethrin) return true;
   const Zqxmat& m = ZQXMAT;
+  const double mp = PAPROP.am[kProton];
   for (int imat = 3; imat <= m.nmat; ++imat) {
     if (m.icomp[imat] > 0 || !material_in_use(imat)) continue;
-    const long z = std::lround(m.ztar[imat]);
-    if (z >= 0 && z < kElements && !reachable[z]) reachable[z] = proton_interacts(imat, e);
+    double node = 0.0;
+    for (int ie = 1; node <= e; ++ie) {
+      node = sigtab_node_energy(ie);
+      double sigma = 0.0, length = 0.0;
+      siginm(kProton, imat, node, std::sqrt(node * (node + 2.0 * mp)), sigma, length);
+      if (length < 1e30) return false;
+    }
   }
+  return true;
 }
 
 }  // namespace
 
-bool cascade_reach(std::array<bool, kElements>& reachable) {
-  reachable.fill(false);
+bool cascade_out_of_reach() {
   double e = 0.0;
-  if (!slow_neutron_beam(e) || !other_entries_closed()) return false;
-  interacting_elements(e + kProtonMargin, reachable);
-  return true;
+  return slow_neutron_beam(e) && other_entries_closed() && protons_inert(e + kProtonMargin);
 }
 
 }  // namespace zqora

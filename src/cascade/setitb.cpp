@@ -188,38 +188,12 @@ void location_lines(bool full, long start, long end) {
              " location ", start, " and end at ", end, " (I*4 addr.)", " ****"});
 }
 
-// The line of a full run that left the tables of some or all of its
-// isotopes unbuilt.
-void location_line_unbuilt(long start, long end, int unbuilt, bool all) {
+// The line of a full run that left the tables of its isotopes unbuilt.
+void location_line_unbuilt(long start, long end, int unbuilt) {
   write_free(11);
   write_fmt(11, "(A,A,I8,A,I8,A,A,I5,A)",
             {" **** Isotope tabulation data start     at", " location ", start, " and end at ", end, " (I*4 addr.)",
-             " **** no tables for", unbuilt,
-             all ? " isotopes: no particle of the run can reach the cascade"
-                 : " isotopes: no particle of the run can reach the cascade in their elements"});
-}
-
-// The isotopes of the work list whose tables a full run builds: all of
-// them unless the run's settings prove that the cascade cannot meet some
-// elements. The built ones are moved to the front, in their order; the
-// number of those left unbuilt is returned.
-int keep_reachable(WorkList& l) {
-  std::array<bool, kElements> reachable{};
-  if (l.niso == 0 || !cascade_reach(reachable)) return 0;
-  int built = 0;
-  for (int i = 0; i < l.niso; ++i) {
-    const int z = l.iziso[i];
-    if (z < 0 || z >= kElements || !reachable[z]) continue;
-    if (built != i) {
-      // Rotate entry i down to position built, keeping the order of both parts.
-      const int a = l.iaiso[i], s = l.iiiso[i];
-      for (int j = i; j > built; --j)
-        l.iaiso[j] = l.iaiso[j - 1], l.iziso[j] = l.iziso[j - 1], l.iiiso[j] = l.iiiso[j - 1];
-      l.iaiso[built] = a, l.iziso[built] = z, l.iiiso[built] = s;
-    }
-    ++built;
-  }
-  return l.niso - built;
+             " **** no tables for", unbuilt, " isotopes: no particle of the run can reach the cascade"});
 }
 
 // The single-isotope run; false when there is nothing to compute.
@@ -282,10 +256,9 @@ void setitb() {
   } else if (!single_run()) {
     return;
   }
-  // The isotopes that the cascade cannot meet get no tables (a run that
-  // can meet none lays out its table area as one of free protons does); a
-  // target met all the same gets its tables then.
-  const int unbuilt = full ? keep_reachable(l) : 0;
+  // A run that cannot reach the cascade lays out its table area as one of
+  // free protons does; a target met all the same gets its tables then.
+  const int unbuilt = full && l.niso > 0 && cascade_out_of_reach() ? l.niso : 0;
   const long kjsbgn = ad.kblnkl + 1L;
   if (l.iwstop > 0 || l.lpontr) {
     // The model writes the nucleus it computes into RESNUC; a caller in the
@@ -294,7 +267,7 @@ void setitb() {
     wstoap(l.niso - unbuilt, l.iaiso.data(), l.iziso.data(), l.iiiso.data(), false, true, true, -15);
     RESNUC = keep;
   }
-  if (unbuilt > 0) location_line_unbuilt(ad.kisbgn, ad.kislst, unbuilt, unbuilt == l.niso);
+  if (unbuilt > 0) location_line_unbuilt(ad.kisbgn, ad.kislst, unbuilt);
   else if (full) location_lines(true, ad.kisbgn, ad.kislst);
   else location_lines(false, kjsbgn, ad.kblnkl);
   l.lfirst = false;

@@ -4,8 +4,6 @@
 // zones of the level radii, and the pion optical potential.
 #pragma once
 
-#include <array>
-
 #include "records/array.h"
 #include "records/nuclev.h"
 
@@ -19,13 +17,10 @@ int isotope_tables(int a, int z);
 // Whether a region has material imat (or a compound with it), or it is a
 // projectile material.
 bool material_in_use(int imat);
-// Whether the run's own settings prove which elements the intranuclear
-// cascade can meet (cascade/reach.cpp): false when they do not; true with
-// reachable[z] set for each element it can meet (none when no particle of
-// the run can reach the cascade). The isotopes of the others go without
-// tables until a target is met all the same.
-constexpr int kElements = 101;
-bool cascade_reach(std::array<bool, kElements>& reachable);
+// Whether the run's own settings prove that no particle of the run can
+// reach the intranuclear cascade (cascade/reach.cpp); the run's isotopes
+// then go without tables until a target is met all the same.
+bool cascade_out_of_reach();
 
 // The arguments of setrmx. Tables are taken as the caller lays them out:
 // radsft and rhisfj from entry 0 (radsft[ir] the outer edge of bin ir,

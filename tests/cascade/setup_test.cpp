@@ -601,68 +601,49 @@ TEST(IsotopeList, LocationLinesOfWholeRuns) {
   }
 }
 
-// Runs of slow neutrons: the tables of an element are left unbuilt only
-// where nothing of the run can reach the cascade in it. Hydrogen's recoil
-// protons reach its deuterium (the proton cross section starts at
-// 0.25 MeV) but not iron, so iron alone goes without; boron's alphas are
-// not followed, 30 MeV neutrons are above the low-energy neutron transport
-// and a proton beam interacts itself.
-TEST(IsotopeList, SlowNeutronRunsLeaveTheTablesOutOfReachOfTheCascadeUnbuilt) {
-  enum Unbuilt { None, Some, All };
+// Runs of slow neutrons: the tables are left unbuilt only where nothing
+// of the run can reach the cascade. Hydrogen's recoil protons reach its
+// deuterium (the proton cross section starts at 0.25 MeV), boron's alphas
+// are not followed, 30 MeV neutrons are above the low-energy neutron
+// transport and a proton beam interacts itself.
+TEST(IsotopeList, SlowNeutronRunsOutOfReachOfTheCascadeLeaveTheTablesUnbuilt) {
   struct Case {
     const char* beam;
     const char* m1;
     const char* m2;
-    Unbuilt unbuilt;
+    bool unbuilt;
   };
   const Case cases[] = {
-      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "    LEAD", All},
-      {"BEAM          -0.002                                                  NEUTRON", "HYDROGEN", "    IRON", Some},
-      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "   BORON", None},
-      {"BEAM          -0.030                                                  NEUTRON", "    IRON", "    LEAD", None},
-      {"BEAM          -0.002                                                  PROTON", "    IRON", "    LEAD", None},
+      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "    LEAD", true},
+      {"BEAM          -0.002                                                  NEUTRON", "HYDROGEN", "    IRON", false},
+      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "   BORON", false},
+      {"BEAM          -0.030                                                  NEUTRON", "    IRON", "    LEAD", false},
+      {"BEAM          -0.002                                                  PROTON", "    IRON", "    LEAD", false},
   };
   const std::regex unbuilt(
       R"(\n\n \*\*\*\* Isotope tabulation data start     at location +(\d+) and end at +(\d+) \(I\*4 addr\.\) \*\*\*\*)"
-      R"( no tables for +(\d+) isotopes: no particle of the run can reach the cascade( in their elements)?\n)");
-  long hydrogen_iron_span = 0;
+      R"( no tables for +(\d+) isotopes: no particle of the run can reach the cascade\n)");
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.beam) + c.m1 + c.m2);
     TempDir dir;
     std::string d = deck(c.m1, c.m2, "PRECISIO");
     d = std::regex_replace(d, std::regex("BEAM .*PROTON"), c.beam);
     // Boron is not among the predefined materials.
     d = std::regex_replace(d, std::regex("ASSIGNMA    BLCKHOLE"),
                            "MATERIAL         5.0                2.37                              BORON\nASSIGNMA    BLCKHOLE");
-    ASSERT_EQ(run_zqora(dir.path(), d).status, 0);
+    ASSERT_EQ(run_zqora(dir.path(), d).status, 0) << c.beam << c.m1 << c.m2;
     const std::string l = file_text(dir.path() / "fort.11");
     std::smatch m;
     const bool found = std::regex_search(l, m, unbuilt);
-    EXPECT_EQ(found, c.unbuilt != None);
-    if (!found) {
-      EXPECT_GT(span(l), 1000);
-      continue;
-    }
-    EXPECT_EQ(m[4].matched, c.unbuilt == Some);
-    if (c.unbuilt == All) {
+    EXPECT_EQ(found, c.unbuilt) << c.beam << c.m1 << c.m2;
+    if (found) {
       // Iron's four and lead's four natural isotopes at least; only the
       // free-nucleon block of the table area is written.
       EXPECT_GE(std::stoi(m[3]), 8);
       EXPECT_LT(std::stol(m[2]) - std::stol(m[1]), 20);
     } else {
-      // Iron's four natural isotopes at least; deuterium's block is there.
-      EXPECT_GE(std::stoi(m[3]), 4);
-      hydrogen_iron_span = std::stol(m[2]) - std::stol(m[1]);
-      EXPECT_GT(hydrogen_iron_span, 20);
+      EXPECT_GT(span(l), 1000) << c.beam << c.m1 << c.m2;
     }
   }
-  // The built part is the block of hydrogen's isotope alone: the same span
-  // as a run with hydrogen only, whose tables are all built.
-  TempDir dir;
-  std::string d = std::regex_replace(deck("HYDROGEN", "HYDROGEN", "PRECISIO"), std::regex("BEAM .*PROTON"),
-                                     "BEAM          -0.002                                                  NEUTRON");
-  ASSERT_EQ(run_zqora(dir.path(), d).status, 0);
-  EXPECT_EQ(span(file_text(dir.path() / "fort.11")), hydrogen_iron_span);
 }
 
 TEST(IsotopeList, RunWithoutCascadeOnlyPrintsTheNotice) {
