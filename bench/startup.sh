@@ -25,7 +25,7 @@ for deck in "$@"; do
   awk -v n="$name" '/Total time used for initialization:/ { printf "%s: initialization %s %s\n", n, $(NF-1), $NF }' fort.11
   [ "$mode" = callgrind ] || continue
   valgrind --tool=callgrind --callgrind-out-file=cg.out "$zqora" < one.inp > /dev/null 2>&1
-  callgrind_annotate --inclusive=yes cg.out 2>/dev/null > cg.txt
+  callgrind_annotate --inclusive=yes --threshold=100 cg.out 2>/dev/null > cg.txt
   # Inclusive instructions of a function (its line in the table of
   # functions, with or without debugging information); 0 when absent.
   incl() {
