@@ -621,6 +621,9 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
       eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine);
     }
   }
+  // No model takes this ion here: nothing happened, and it goes on as
+  // after a rejected event (no star, no products, no scoring of one).
+  if (PAREVT.lnoevt) return fictitious(s);
 
   // 9. After the interaction.
   Genstk& g = GENSTK;
