@@ -193,7 +193,7 @@ void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx
     const double gmottp = sgdmtc(1.0, e, epsmax, beta, izproj, true, lmttsu);
     aeptor[1] = (tsdmtc(1.0, e, epsmax, beta, izproj, true, false) + alnepx) / gmottp;
     double scale = epsmax / 2.0;
-    for (int n = 2; n <= 6; ++n, scale *= epsmax / 2.0) {
+    for (int n = 2; n <= nmax; ++n, scale *= epsmax / 2.0) {
       double sum = 0.0;
       for (int j = 0; j <= 4; ++j) {
         const int k = j + 2 * n - 2;
@@ -213,7 +213,7 @@ void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx
     const double den = (1.0 - 1.0 / e) - b * alnepx;
     aeptor[1] = (alnepx - b * (e - 1.0)) / den;
     double en1 = e;  // e^(n-1)
-    for (int n = 2; n <= 6; ++n) {
+    for (int n = 2; n <= nmax; ++n) {
       const double en = en1 * e;
       aeptor[n] = ((en1 - 1.0) / (n - 1) - b * (en - 1.0) / n) / den;
       en1 = en;

@@ -57,6 +57,13 @@ void dblpr3(double a, double b, double& c);
 void dblpr4(int& emin, double start, int base);
 void dblpr5(int beta, int t, int emin, bool ieee, int& emax, double& rmax);
 
+// --- Smaller and larger of two ------------------------------------------------
+// std::fmin and std::fmax without the library call, for hot loops: the same
+// result for every pair of arguments (of two equal ones the second, as the
+// library gives it; of a number and a NaN, the number).
+inline double fmin_inline(double x, double y) { return y != y ? x : (x < y ? x : y); }
+inline double fmax_inline(double x, double y) { return y != y ? x : (x > y ? x : y); }
+
 // --- Special functions ------------------------------------------------------
 // Chebyshev series c0/2 + sum c(k) T_k(x) of n terms, cs(1..n).
 double chbyev(double x, const double* cs, int n);
