@@ -151,6 +151,27 @@ double bezlni(double omega, double omemax, double omega1, double omega0, const d
 
 // --- Interpolation with exponential fits (records in records/expexp.h) -----
 void finter(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0);
+// finter on a table interpolated many times between changes: the parabola,
+// end-cubic and exponential-fit coefficients of its intervals are kept from
+// their first use (same results, and the same switches of EXPEXP, as finter). A new table (other arrays or number of
+// points) starts afresh; forget() after the values of the same arrays change.
+class FinterCache {
+ public:
+  static constexpr int kMaxPoints = 32;
+  void forget();
+  void interpolate(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0);
+
+ private:
+  const double* xi_ = nullptr;
+  const double* tab_ = nullptr;
+  int np_ = 0;
+  double parabola_[kMaxPoints][3][3] = {};
+  bool parabola_set_[kMaxPoints][3] = {};
+  double cubic_[2][2] = {};
+  bool cubic_set_[2] = {};
+  double fit_[2][4] = {};
+  bool fit_set_[2] = {};
+};
 double fzero(double xx2, double xx3, double f1, double f2, double f3);
 double fexpon(double xlamb);
 double fexpo0(double xlamb);
