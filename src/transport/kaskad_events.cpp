@@ -786,6 +786,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
   new_history_slot(s);
   forced_photon(s, in);
   const int imat = interaction_point(s, in);
+  PAREVT.lnoevt = false;  // set again only by a dispatcher that hands an ion back
   if (!event_routine(s, in, imat)) return KaskadNext::next_step;
   // No model takes this ion here: nothing happened, and it goes on as
   // after a rejected event (no star, no products, no scoring of one).
