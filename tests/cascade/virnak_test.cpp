@@ -502,14 +502,20 @@ const std::vector<std::string> kNames = {
 TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
   struct Case {
     const char* proj;
-    double nucleons;
+    const char* ekin;
+    double nucleons;   // per event, besides the deuterons
+    double deuterons;  // at least, per event
   };
-  // Inelastic on the proton at 1 GeV: p p gives two nucleons and a pion
-  // (an event with a deuteron is generated again), pi+ p a baryon and
-  // pions.
-  for (const Case& c : {Case{"1", 2.0}, Case{"13", 1.0}}) {
+  // Inelastic on the proton: p p gives two nucleons and a pion, or near
+  // the threshold mostly a deuteron and a pi+ (kept whole on a free
+  // nucleon: it leaves with the other products and the event closes);
+  // pi+ p a baryon and pions. No event is generated again for a failed
+  // balance. Deuterons are the only other particles of p p at 0.3 GeV.
+  for (const Case& c : {Case{"1", "0.3", -1.0, 0.5}, Case{"1", "1", -1.0, 0.0}, Case{"1", "3", 2.0, 0.0},
+                        Case{"13", "0.3", 1.0, 0.0}, Case{"13", "1", 1.0, 0.0}, Case{"13", "3", 1.0, 0.0}}) {
+    SCOPED_TRACE(std::string(c.proj) + " at " + c.ekin + " GeV");
     zqtest::TempDir dir;
-    const std::vector<std::string> args = {"--target", "1,1", "--proj", c.proj, "--ekin", "1", "--events", "2000",
+    const std::vector<std::string> args = {"--target", "1,1", "--proj", c.proj, "--ekin", c.ekin, "--events", "2000",
                                            "--seed", "1"};
     const auto r = zqcasc(dir, args);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -519,23 +525,25 @@ TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kNames[i]);
     auto v = zqtest::values_of(r.out);
     EXPECT_EQ(v["events"], 2000.0);
-    EXPECT_LE(v["resamplings"], 0.05 * 2000);
+    EXPECT_EQ(v["resamplings"], 0.0);
     EXPECT_LE(v["max_energy_error"], 1e-9);
     EXPECT_LE(v["max_momentum_error"], 1e-9);
     EXPECT_EQ(v["charge_violations"], 0.0);
     EXPECT_EQ(v["baryon_violations"], 0.0);
-    EXPECT_NEAR(v["protons_per_event"] + v["neutrons_per_event"], c.nucleons, 0.05);
+    const double nucleons = v["protons_per_event"] + v["neutrons_per_event"];
+    if (c.nucleons > 0) {
+      EXPECT_NEAR(nucleons, c.nucleons, 0.05);
+    }
+    if (c.deuterons > 0) {
+      EXPECT_GE(v["others_per_event"], c.deuterons);
+      EXPECT_NEAR(nucleons + 2.0 * v["others_per_event"], 2.0, 1e-12);
+    }
     EXPECT_GE(v["pions_per_event"], 1.0);
     EXPECT_EQ(v["mean_residual_A"], 0.0);
     const std::string fort11 = slurp_file(dir.path() / "fort.11");
-    // A deuteron from p p stays whole on a free proton; the closure does
-    // not store it yet, so that event fails its balance and is generated
-    // again.
-    if (c.nucleons == 1.0) {
-      EXPECT_EQ(fort11.find(" *** Ponfin:"), std::string::npos);
-    }
+    EXPECT_EQ(fort11.find(" *** Ponfin:"), std::string::npos);
     EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
-    EXPECT_EQ(zqcasc(dir, args).out, r.out) << c.proj;
+    EXPECT_EQ(zqcasc(dir, args).out, r.out);
   }
 }
 
