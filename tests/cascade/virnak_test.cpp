@@ -497,7 +497,8 @@ zqtest::ChildResult zqcasc(const zqtest::TempDir& dir, const std::vector<std::st
 const std::vector<std::string> kNames = {
     "events",         "resamplings",       "max_energy_error",    "max_momentum_error", "charge_violations",
     "baryon_violations", "neutrons_per_event", "protons_per_event", "pions_per_event",    "others_per_event",
-    "fragments_per_event", "mean_residual_A", "mean_residual_Z",   "mean_excitation_GeV"};
+    "fragments_per_event", "mean_residual_A", "mean_residual_Z",   "mean_excitation_GeV",
+    "tracking_step_bounds", "max_refusals_per_tracking"};
 
 TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
   struct Case {
@@ -545,6 +546,24 @@ TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
     EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
     EXPECT_EQ(zqcasc(dir, args).out, r.out);
   }
+}
+
+// 200 MeV protons on oxygen make slow protons bound under the Coulomb
+// barrier whose collisions are almost all refused (Pauli blocked or below
+// the thresholds of their channels). After 400 refusals such a nucleon goes
+// on a ghost path, whose trapping test ends it; none circles until the
+// bound on the steps of one tracking stops it (tens of thousands of
+// refusals each before).
+TEST(Zqcasc, BoundNucleonsEndByTrapping) {
+  zqtest::TempDir dir;
+  const auto r = zqcasc(dir, {"--target", "16,8", "--proj", "1", "--ekin", "0.2", "--events", "20000", "--seed", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto v = zqtest::values_of(r.out);
+  EXPECT_EQ(v["tracking_step_bounds"], 0.0);
+  EXPECT_GT(v["max_refusals_per_tracking"], 400.0);  // the ghost path is reached
+  EXPECT_LT(v["max_refusals_per_tracking"], 2000.0);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
 }
 
 // Nucleus events run the whole cascade (or, for a 0.02 GeV proton, start

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "cascade/cascade.h"
 #include "casc/preeq_mode.h"
 #include "casc/preeq_setup.h"
 #include "casc/starts.h"
@@ -276,6 +277,11 @@ void report(const Tally& t) {
   put("mean_residual_A", t.residual_a / n);
   put("mean_residual_Z", t.residual_z / n);
   put("mean_excitation_GeV", t.excitation / n);
+  // The tracking inside the nucleus: trackings ended by the bound on their
+  // steps, and the most refused collision candidates of one tracking.
+  const NwiselDiagnostics& d = nwisel_diagnostics();
+  put("tracking_step_bounds", static_cast<double>(d.bound_hits));
+  put("max_refusals_per_tracking", static_cast<double>(d.max_call_refusals));
 }
 
 void body() {
