@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -403,6 +404,7 @@ void file_medium(XsReader& r) {
   r.joflst = h.ixstlc;
   check_downscatter_rows(r);
   read_identification(r);
+  r.library.push_back({r.titdum.substr(0, 8), r.id1, r.id2, r.id3});
   r.mlast = r.nlast;
   r.mfrbdn = r.nfrbdn;
   r.koflst = r.joflst;
@@ -414,10 +416,47 @@ void file_medium(XsReader& r) {
   skip_records(r, medium_tail_records());
 }
 
+// The medium of the file that a LOW-MAT card could give the material k: of
+// its atomic number, the natural element (second identifier -2), else the
+// free gas (-5, hydrogen), else the first.
+const LibraryMedium* library_medium_for(const XsReader& r, int k) {
+  const int z = static_cast<int>(std::lround(ZQXMAT.ztar[k]));
+  const LibraryMedium* best = nullptr;
+  auto rank = [](const LibraryMedium& x) { return x.id2 == -2 ? 0 : x.id2 == -5 ? 1 : 2; };
+  for (const LibraryMedium& x : r.library)
+    if (x.id1 == z && (best == nullptr || rank(x) < rank(*best))) best = &x;
+  return best;
+}
+
+// For a medium m not found: the LOW-MAT card that would map the first
+// simple material using it to a medium of the file, as a card to copy.
+void suggest_low_mat(const XsReader& r, int m) {
+  for (int k = 3; k <= ZQXMAT.nmat; ++k) {
+    if (LOWNEU.neumed[k] != m || ZQXMAT.icomp[k] > 0) continue;
+    const LibraryMedium* x = library_medium_for(r, k);
+    if (x == nullptr) return;
+    write_fmt(11, "(' **** A LOW-MAT card maps it to the library medium ',A8,' (Z =',I4,', Id. 2 =',I5,"
+                  "', ',I5,' K):')",
+              {x->name, x->id1, x->id2, x->id3});
+    std::string name(CHZQXM.matnam[k].sub(1, 8));
+    name.erase(name.find_last_not_of(' ') + 1);
+    char card[96];
+    std::snprintf(card, sizeof card, "LOW-MAT   %10s%9d.%9d.%9d.%10s%10s%s", name.c_str(), x->id1, x->id2, x->id3,
+                  "0.", "0.", x->name.c_str());
+    std::string line(card);
+    line.erase(line.find_last_not_of(' ') + 1);
+    write_fmt(11, "(A)", {std::string_view(line)});
+    return;
+  }
+}
+
 void media_not_found(const XsReader& r) {
   write_free(11, {" **** Low energy neutron xsec not found ", "for some media ", r.nmread, LOWNPT.nxsmed, " ****"});
-  for (int m : r.meddum)
-    if (m > 0 && !CHLWNT.titlow[m].blank()) write_fmt(11, "(1X,A8)", {CHLWNT.titlow[m].sub(1, 8)});
+  for (int m : r.meddum) {
+    if (m <= 0 || CHLWNT.titlow[m].blank()) continue;
+    write_fmt(11, "(1X,A8)", {CHLWNT.titlow[m].sub(1, 8)});
+    suggest_low_mat(r, m);
+  }
   zqstop_error();
 }
 

@@ -25,6 +25,12 @@ struct PointwiseRequest {
   int za, temperature, medium, order, bound;
 };
 
+// Name (8 characters) and identifiers of a medium of the file.
+struct LibraryMedium {
+  std::string name;
+  int id1 = 0, id2 = 0, id3 = 0;
+};
+
 struct XsReader {
   int unit = 9;
   std::string file, title, titdum;
@@ -42,6 +48,7 @@ struct XsReader {
   int mednum = 0;                         // media in the file
   int id1 = 0, id2 = 0, id3 = 0;          // identifiers of the current medium
   bool indep = false;                     // the tag record carries "Indep"
+  std::vector<LibraryMedium> library;     // the media of the file read so far
 };
 
 // Words of a medium's data block.

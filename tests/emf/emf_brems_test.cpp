@@ -77,6 +77,21 @@ TEST_F(Brems, WaterStoppingPowerAt10MeV) {
   EXPECT_GT(pos, 0.85 * brdedx(-1, e));
 }
 
+// The radiative stopping power of electrons in water (MeV cm2/g) against
+// the standard tables (ICRU Report 37), with a photon cut at the kinetic
+// energy so that every photon counts.
+TEST_F(Brems, WaterRadiativeStoppingPowerAt1MeVFollowsTheStandardTables) {
+  media(0.02, 0.0005, 0.001, true);
+  CMPEMF.mdpmf = kWaterMedium;
+  EXPECT_NEAR(brdedx(-1, 1.0 + kMe), 0.01275, 0.03 * 0.01275);
+}
+
+TEST_F(Brems, WaterRadiativeStoppingPowerAt10MeVFollowsTheStandardTables) {
+  media(0.02, 0.005, 0.01, true);
+  CMPEMF.mdpmf = kWaterMedium;
+  EXPECT_NEAR(brdedx(-1, 10.0 + kMe), 0.1811, 0.03 * 0.1811);
+}
+
 TEST_F(Brems, RadiativeLossPerUnitEnergyIsTheInverseRadiationLength) {
   const double e = 1000.0 + kMe;
   for (const auto& [m, x0, rho] : {std::tuple{kWaterMedium, 36.08, 1.0}, std::tuple{kLeadMedium, 6.37, 11.35}}) {

@@ -1,16 +1,20 @@
 // The installed group library itself: every transfer row is a probability
 // distribution, the thermal block obeys detailed balance with the
-// Maxwellian, and the committed files are what their generators write.
+// Maxwellian, the capture photons carry the capture energy, water scatters
+// as its kernel, and the committed files are what their generators write.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "lowneut/lowneut_fixture.h"
+#include "neutlib/thermal_data.h"
 #include "support/child.h"
 #include "support/records.h"
 
@@ -19,7 +23,8 @@ namespace {
 using lowtest::header_record;
 using lowtest::word;
 
-constexpr int kGroups = 260, kGammaGroups = 42, kMedia = 52, kUpscatters = 30, kFirstThermal = 230;
+constexpr int kGroups = 260, kGammaGroups = 42, kUpscatters = 30, kFirstThermal = 230;
+constexpr int kMedia = static_cast<int>(std::size(neutlib::kMedia));
 
 struct MediumView {
   std::string header, block, table;
@@ -44,7 +49,7 @@ MediumView medium(int m) {
   return {r[header_record(m)], r[header_record(m) + 1], r[header_record(m) + 3]};
 }
 
-TEST(LibraryData, HoldsFiftyTwoMediaOf260And42Groups) {
+TEST(LibraryData, HoldsTheMediaOfTheThermalDataIn260And42Groups) {
   const auto& r = records();
   ASSERT_EQ(r.size(), static_cast<std::size_t>(lowtest::kLeading + lowtest::kPerMedium * kMedia));
   EXPECT_EQ(word(r[1], 0), kMedia * 977 * 977 + kGroups * 977 + kGroups + kGammaGroups);
@@ -55,6 +60,24 @@ TEST(LibraryData, HoldsFiftyTwoMediaOf260And42Groups) {
   EXPECT_EQ(limits.front(), 0.02f);
   EXPECT_EQ(limits.back(), 1e-14f);
   EXPECT_NEAR(limits[kFirstThermal - 1], 3.059023e-9, 1e-15);
+  // Every medium in the order of the thermal data, and a medium for every
+  // natural element up to uranium but the six without stable isotopes
+  // (technetium, promethium, polonium to actinium).
+  std::set<int> elements;
+  for (int m = 1; m <= kMedia; ++m) {
+    const std::string& id = r[header_record(m) + 2];
+    const neutlib::ThermalData& d = neutlib::kMedia[m - 1];
+    EXPECT_EQ(id.substr(0, 8), (std::string(d.name) + "        ").substr(0, 8)) << "medium " << m;
+    EXPECT_EQ(word(id.substr(10), 0), d.z) << d.name;
+    EXPECT_EQ(word(id.substr(10), 1), d.id2) << d.name;
+    EXPECT_EQ(word(id.substr(10), 2), 296) << d.name;
+    if (d.id2 < 0) elements.insert(d.z);
+  }
+  for (int z = 1; z <= 92; ++z) {
+    if (z != 43 && z != 61 && (z < 84 || z > 89)) {
+      EXPECT_EQ(elements.count(z), 1u) << "element " << z;
+    }
+  }
 }
 
 TEST(LibraryData, EveryTransferRowIsAProbabilityDistribution) {
@@ -79,7 +102,8 @@ TEST(LibraryData, EveryTransferRowIsAProbabilityDistribution) {
       }
       for (int k = 1; k <= kGammaGroups; ++k) gamma += v.at(v.ptr(3) + (g - 1) * kGammaGroups + k);
       EXPECT_NEAR(down, 1.0, 1e-5) << "medium " << m << " group " << g;
-      EXPECT_NEAR(gamma, 1.0, 1e-5) << "medium " << m << " group " << g;
+      // A group that makes no photons (helium) has an empty gamma row.
+      EXPECT_NEAR(gamma, v.at(v.ptr(1) + g) > 0.0f ? 1.0 : 0.0, 1e-5) << "medium " << m << " group " << g;
     }
   }
 }
@@ -104,6 +128,58 @@ TEST(LibraryData, ThermalTransfersObeyDetailedBalance) {
   }
 }
 
+// The transport draws a capture photon's energy uniformly within its gamma
+// group (and the lithium-7 line of boron-10 at its own energy): in every
+// thermal group the photons of the capture and (n,alpha) channels carry on
+// average the capture Q value and the lithium-7 level of boron.
+TEST(LibraryData, CapturePhotonsCarryTheCaptureEnergy) {
+  const std::vector<float> edges = zqtest::reals_of(records()[3]);
+  for (int m = 1; m <= kMedia; ++m) {
+    const neutlib::ThermalData& d = neutlib::kMedia[m - 1];
+    if (d.z == 5 && d.id2 == 10) continue;
+    const MediumView v = medium(m);
+    const std::vector<float> partials = zqtest::reals_of(records()[header_record(m) + 5]);
+    for (int g = kFirstThermal; g <= kGroups; ++g) {
+      const double pcap = partials[6 * (g - 1) + 3], pna = partials[6 * (g - 1) + 5];
+      const double expected = 1e-3 * (pcap * d.qcap + (d.z == 5 ? pna * neutlib::kLi7Branch * neutlib::kLi7Level : 0.0));
+      double mean = 0;
+      for (int k = 1; k <= kGammaGroups; ++k)
+        mean += v.at(v.ptr(3) + (g - 1) * kGammaGroups + k) * 0.5 * (edges[k - 1] + edges[k]);
+      EXPECT_NEAR(v.at(v.ptr(1) + g) * mean, expected, 1e-3 * expected) << d.name << " " << d.id2 << " group " << g;
+    }
+  }
+}
+
+// Water's scattering cross section (two hydrogen atoms of the water kernel
+// and a free-gas oxygen, b per molecule) in the group that holds 0.0253 eV,
+// against the liquid-water kernel of the NCrystal library at the group's
+// mean energy (28.8 meV: 102.8 b per molecule; the group spans 23.0 to
+// 34.6 meV, and the kernel gives 107.8 b at 25.3 meV).
+TEST(LibraryData, WaterScattersInTheThermalPeakAsItsKernel) {
+  const std::vector<float> limits = zqtest::reals_of(records()[2]), mean = zqtest::reals_of(records()[4]);
+  int g = 1;
+  while (limits[g] >= 2.53e-11f) ++g;
+  ASSERT_EQ(g, 241);
+  EXPECT_NEAR(mean[g - 1], 2.876e-11, 0.001e-11);
+  auto sigst = [&](int m) { return medium(m).at(medium(m).ptr(22) + g); };
+  EXPECT_NEAR(2.0 * sigst(1) + sigst(5), 102.8, 0.03 * 102.8);
+}
+
+TEST(LibraryData, ThermalKernelsAreThoseOfTheNCrystalLibrary) {
+#ifndef ZQORA_GENKERNELS
+  GTEST_SKIP() << "libncrystal-dev is not installed";
+#else
+  zqtest::TempDir dir;
+  const std::string out = (dir / "thermal_kernels.h").string();
+  auto r = zqtest::run_child(dir.path(), [&] {
+    execl(ZQORA_GENKERNELS, "genkernels", out.c_str(), static_cast<char*>(nullptr));
+    return 127;
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(zqtest::slurp(out) == zqtest::slurp(std::string(ZQORA_SOURCE_DIR) + "/tools/neutlib/thermal_kernels.h"));
+#endif
+}
+
 TEST(LibraryData, ThermalDataAreThoseOfThePeriodicTablePackage) {
   if (std::system("/usr/bin/python3 -c 'import periodictable' > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3-periodictable is not installed";
@@ -122,7 +198,7 @@ TEST(LibraryData, LongRunningGeneratorWritesTheCommittedLibrary) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(zqtest::slurp(dir / "neuxsc.bin") == lowtest::installed_library());
-  EXPECT_NE(r.out.find("water: diffusion coefficient 0.159"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("water: diffusion coefficient 0.148"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(SetupRun, LevelOnePrintsTheGroupStructureTheCorrespondenceAndOneTablePerM
   EXPECT_TRUE(r.has_line("                    *** Values read from the cross section file ***"));
   for (const char* l : {" Number of primary groups           260", " Number of primary upscatters        30",
                         " Number of secondary groups          42", " Number of neutron+gamma groups     302",
-                        " Number of media read                52", " Number of discrete angles            3"})
+                        " Number of media read               104", " Number of discrete angles            3"})
     EXPECT_TRUE(r.has_line(l)) << l;
   EXPECT_TRUE(r.has_line("  *** Zqora low energy group transport threshold:  261"));
   EXPECT_TRUE(r.has_line("      corresponding to an energy threshold of: 1.00000E-14 GeV"));
@@ -220,6 +220,29 @@ TEST_F(SetupRun, AMediumThatTheLibraryLacksStopsWithItsName) {
   const DeckRun r = cardtest::run_deck(deck(card("LOW-MAT", {"11.0", "", "", "", "", ""}, "NOSUCH")));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.contains("  **** Low energy neutron xsec not found for some media  2 3 ****\n NOSUCH  \n")) << r.main_out;
+}
+
+// Liquid hydrogen has no medium of its name: the refusal names it and gives
+// the LOW-MAT card that maps it to the free hydrogen of the library, and
+// with that card the run passes START. An element named as the library
+// names it (boron, gadolinium, uranium) finds its medium without a card.
+TEST_F(SetupRun, AMaterialWithoutAMediumOfItsNameGetsTheLowMatCardThatMapsIt) {
+  const std::string lh2 = card("MATERIAL", {"1.0", "1.00794", "0.0708"}, "LH2") + card("ASSIGNMA", {"LH2", "iron"});
+  const DeckRun r = cardtest::run_deck(deck(lh2));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.contains(" LH2     \n"
+                         " **** A LOW-MAT card maps it to the library medium HYDROGEN (Z =   1, Id. 2 =   -5,   296 K):\n"
+                         "LOW-MAT          LH2        1.       -5.      296.        0.        0.HYDROGEN\n"))
+      << r.main_out;
+  const DeckRun mapped = cardtest::run_deck(deck(lh2 + card("LOW-MAT", {"LH2", "1.0", "-5.0", "296.0", "0.0", "0.0"}, "HYDROGEN")));
+  EXPECT_EQ(mapped.status, 0) << mapped.main_out;
+  EXPECT_FALSE(mapped.contains("xsec not found")) << mapped.main_out;
+  for (const char* element : {"BORON", "GADOLINI", "URANIUM"}) {
+    const std::string z = std::string(element) == "BORON" ? "5.0" : std::string(element) == "URANIUM" ? "92.0" : "64.0";
+    const DeckRun e = cardtest::run_deck(deck(card("MATERIAL", {z, "", "2.0"}, element) + card("ASSIGNMA", {element, "iron"})));
+    EXPECT_EQ(e.status, 0) << element << e.main_out;
+    EXPECT_FALSE(e.contains("xsec not found")) << element;
+  }
 }
 
 TEST_F(SetupRun, AnotherTreatmentLimitAborts) {

@@ -67,11 +67,13 @@ TEST(PhotonuclearDeck, LeadInelasticLengthAtTheGiantResonance) {
   EXPECT_NE(out.find(" ***** Gamma Photo-nuclear int. activated for media #    26 with code 1111 ****"),
             std::string::npos);
   // A few per cent of the photons interact photonuclearly (1/47.6 cm of
-  // about 0.6 per cm in all): handed to the hadron side, they are the stars.
+  // about 0.6 per cm in all, some 36 of the 1000 and the secondaries'):
+  // handed to the hadron side, they are the stars (three spreads of a
+  // Poisson count of 36 below, 65 above).
   const auto stars = out.find("Total number of inelastic interactions (stars):");
   ASSERT_NE(stars, std::string::npos);
   const int nstars = std::stoi(out.substr(stars + 48));
-  EXPECT_GT(nstars, 25);
+  EXPECT_GT(nstars, 18);
   EXPECT_LT(nstars, 65);
   // Below the two-neutron threshold (14.1 MeV) each star emits one
   // neutron, which takes the neutron separation energy of 208Pb, 7.37 MeV,

@@ -18,8 +18,13 @@ The values come from standard published formulas (no measured tables):
                 the screening functions of eqs. 3.38-3.41), Z^2 term of the
                 nucleus and Z term of the atomic electrons;
   T <= 2 MeV    the unscreened Born cross section (Koch and Motz 3BN) times
-                the Elwert factor, plus the same Z term; its logarithmic
-                rise at kappa -> 0 is capped by the complete-screening value;
+                the Elwert factor and the screening factor of the
+                high-energy formula (its screened over its unscreened
+                bracket at the same photon energy), plus the same Z term
+                scaled by T / (T + 1 MeV) (the electron-electron radiation
+                fades at low energies; an approximate factor); its
+                logarithmic rise at kappa -> 0 is capped by the
+                complete-screening value;
   in between    ln chi linear in ln T at each kappa;
   positrons     the electron values times the positron/electron ratio of
                 the radiative stopping power (Kim, Pratt, Seltzer and
@@ -44,7 +49,8 @@ AVOG = 6.0221367e23
 
 NKAPPA, NENER = 17, 140
 KAPPA = [0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95, 0.97, 0.99, 0.995, 0.999, 0.9999, 1.0]
-T_LOW, T_HIGH = 2.0, 50.0        # MeV: ends of the interpolated range
+T_LOW, T_HIGH = 2.0, 20.0        # MeV: ends of the interpolated range
+T_EE = 1.0                       # MeV: energy of half the electron-electron radiation
 KAPPA_TIP = 1.0 - 1e-6           # the Born formula is evaluated here for kappa = 1
 KAPPA_SOFT = 1e-4                # and here for kappa = 0
 
@@ -146,17 +152,36 @@ def elwert(z, b0, b1):
     return (b0 / b1) * (-math.expm1(-c / b0)) / (-math.expm1(-c / b1))
 
 
+def screening_factor(z, t, kappa):
+    """The nuclear bracket of the screened high-energy cross section over
+    its unscreened form, 4 ln(2 E0 E / (m k)) - 2, in the same
+    screening variable (at most 1)."""
+    e0 = t + AME
+    k = kappa * t
+    e1 = e0 - k
+    y = k / e0
+    g = 100.0 * AME * k / (e0 * e1 * z ** (1.0 / 3.0))
+    if g < 1e-9:
+        return 1.0
+    lnz = math.log(z)
+    a = 4.0 / 3.0 - 4.0 / 3.0 * y + y * y
+    b = (2.0 / 3.0) * (1.0 - y)
+    screened = a * (phi1(g) - 4.0 * lnz / 3.0) + b * (phi1(g) - phi2(g))
+    unscreened = a * (4.0 * math.log(200.0 / g) - 2.0 - 4.0 * lnz / 3.0)
+    return min(1.0, screened / unscreened) if unscreened > 0 and screened > 0 else 1.0
+
+
 def chi_low(z, t, kappa):
     kb = min(max(kappa, KAPPA_SOFT), KAPPA_TIP)
     born, b0, b1 = born_3bn(t, kb)
     beta2 = b0 * b0
-    nuc = born * elwert(z, b0, b1)
+    nuc = born * elwert(z, b0, b1) * screening_factor(z, t, kb)
     if kappa == 0.0:
         # no more than the complete-screening value of the soft limit
         lrad = LRAD[z] if z <= 4 else math.log(184.15 / z ** (1.0 / 3.0))
         nuc = min(nuc, (16.0 / 3.0 * lrad + 4.0 / 9.0) / beta2)
     _, ele, _ = screening_terms(z, t, kb)
-    return beta2 * AR2 * (max(nuc, 0.0) + ele / z)
+    return beta2 * AR2 * (max(nuc, 0.0) + t / (t + T_EE) * ele / z)
 
 
 def chi_electron(z, t, kappa):

@@ -12,14 +12,16 @@
 // medium that does not fission).
 //
 // The thermal data (2200 m/s cross sections, masses, capture Q values) are
-// those of tools/neutlib/thermal_data.h; everything else is approximate
-// (see the README): 1/v absorption, smooth elastic scattering without
-// resonances, no inelastic or (n,xn) channels, free-gas thermal scattering
-// (hydrogen in water with an effective mass fitted to the diffusion
-// coefficient of water), capture photons shared out of the Q value, 1/v
-// fission of uranium-235 and plutonium-239 above a fast plateau, a
-// threshold rise for uranium-238, nu-bar rising linearly with energy, a
-// Watt fission spectrum and no fission photons.
+// those of tools/neutlib/thermal_data.h, the thermal groups of the bound
+// media (hydrogen of water and of polyethylene, deuterium of heavy water,
+// graphite, beryllium metal) come from the scattering kernels of
+// tools/neutlib/thermal_kernels.h; everything else is approximate (see the
+// README): 1/v absorption, smooth elastic scattering without resonances, no
+// inelastic or (n,xn) channels, free-gas thermal scattering of the other
+// media, capture photons shared out of the Q value, 1/v fission of
+// uranium-235 and plutonium-239 above a fast plateau, a threshold rise for
+// uranium-238, nu-bar rising linearly with energy, a Watt fission spectrum
+// and no fission photons.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -29,14 +31,20 @@
 #include <vector>
 
 #include "neutlib.h"
+#include "thermal_kernels.h"
 
 namespace neutlib {
+
+const ThermalKernel* find_kernel(const char* key) {
+  for (const ThermalKernel& k : kKernels)
+    if (std::strcmp(k.key, key) == 0) return &k;
+  return nullptr;
+}
 
 namespace {
 
 constexpr double kMeV = 1e-3;              // GeV
 constexpr double k2200 = 2.53e-11;         // GeV
-constexpr double kWaterDiffusion = 0.16;   // cm, thermal diffusion coefficient of water
 constexpr int kMaxResiduals = 8;
 constexpr int kFissionValues = 5;          // fission-neutron values per group
 
@@ -135,6 +143,24 @@ std::vector<double> photon_shares(const ThermalData& d) {
   return {0.5, 0.3, 0.2};
 }
 
+// A photon line of energy e (GeV) and yield y. The transport draws a
+// photon's energy uniformly within its gamma group, so the line is shared
+// between its own group and the neighbour on its side of the group's mid
+// energy, in the proportions that make the mean drawn energy the line's.
+void add_line(std::vector<double>& gammas, const Groups& gr, double e, double y) {
+  if (y <= 0) return;
+  auto mid = [&gr](int k) { return 0.5 * (gr.g[k - 1] + gr.g[k]); };
+  const int i = gr.gamma_group(e);
+  const int j = e > mid(i) ? i - 1 : i + 1;
+  if (j < 1 || j > kGammaGroups) {
+    gammas[i] += y;
+    return;
+  }
+  const double f = (e - mid(i)) / (mid(j) - mid(i));
+  gammas[i] += y * (1.0 - f);
+  gammas[j] += y * f;
+}
+
 struct Point {
   double el, cap, np, na, fis;
   double total() const { return el + cap + np + na + fis; }
@@ -198,8 +224,11 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
     const double ecm = e * m.a / (m.a + 1.0);
     std::vector<double> photons;
     for (double s : shares) photons.push_back(s * (d.qcap * kMeV + ecm));
-    for (double eg : photons) x.gammas[gr.gamma_group(eg)] += w * p.cap;
-    x.gammas[gr.gamma_group(li_line)] += w * p.na * branch;
+    for (double eg : photons) add_line(x.gammas, gr, eg, w * p.cap);
+    // The transport gives boron-10's lithium-7 photons the line energy in
+    // the line's own group.
+    if (d.id2 == 10) x.gammas[gr.gamma_group(li_line)] += w * p.na * branch;
+    else add_line(x.gammas, gr, li_line, w * p.na * branch);
     x.gamgen += w * (p.cap * photons.size() + p.na * branch);
     const double recoil = capture_recoil(m, e, photons);
     x.kcap += w * p.cap * recoil;
@@ -232,7 +261,7 @@ struct MediumOut {
   int id1 = 0, id2 = 0, id3 = 296;
   int npdwsc = 0;
   // For the report.
-  std::vector<double> sigt, pel, mubar;
+  std::vector<double> sigt, pel, mubar, sigel;
 };
 
 // Share of group g in the Watt spectrum exp(-a E) sinh(sqrt(b E)).
@@ -300,8 +329,10 @@ Rows make_rows(const std::vector<Transfer>& tr) {
   return r;
 }
 
-MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, double hmass, std::int32_t irsg) {
-  const Medium m = make_medium(d, hmass);
+MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, std::int32_t irsg) {
+  Medium m = make_medium(d);
+  if (d.kernel[0] != '\0') m.kernel = find_kernel(d.kernel);
+  if (d.kernel[0] != '\0' && m.kernel == nullptr) std::fprintf(stderr, "genneutlib: no kernel %s\n", d.kernel);
   MediumOut o;
   o.name = d.name;
   o.id1 = d.z;
@@ -360,6 +391,7 @@ MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, double hma
     o.pel[g] = x.pel;
     o.mubar[g] = mubar;
   }
+  o.sigel = sigel;
   for (const auto* v : {&sigt, &sigst, &pnup, &pnabs, &gamgen, &nufis}) o.table.insert(o.table.end(), v->begin(), v->end());
   o.table.insert(o.table.end(), rows.p.begin(), rows.p.end());
   o.table.insert(o.table.end(), rows.prob.begin(), rows.prob.end());
@@ -436,23 +468,16 @@ void write_medium(Writer& w, const MediumOut& o) {
   w.record(Record().reals(o.nuchi).bytes());
 }
 
-// ------------------------------------------------------------ water fit --
-const ThermalData& find_medium(const char* name, int kind) {
+// ---------------------------------------------------------------- report --
+const ThermalData& find_medium(const char* name, int id2) {
   for (const ThermalData& d : kMedia)
-    if (std::strcmp(d.name, name) == 0 && (kind < 0 || d.kind == kind)) return d;
+    if (std::strcmp(d.name, name) == 0 && d.id2 == id2) return d;
   return kMedia[0];
 }
 
 double water_molecules() {
-  const double mh2o = 2.0 * find_medium("HYDROGEN", 1).mass + find_medium("OXYGEN", -1).mass;
+  const double mh2o = 2.0 * find_medium("HYDROGEN", 1).mass + find_medium("OXYGEN", -2).mass;
   return 0.602214076 / mh2o;  // per barn cm at 1 g/cm3
-}
-
-// Transport cross section (b) of one atom at energy e in the thermal
-// groups, from the free-gas formulas.
-double transport_point(const Medium& m, double e) {
-  const double s = m.el_thermal(e);
-  return s * (1.0 - free_gas_mean_cosine(e, m.a_thermal)) + m.capture(e);
 }
 
 // Thermal diffusion coefficient of water: the Maxwellian average of
@@ -472,58 +497,32 @@ double water_diffusion(const Groups& gr, F group_tr) {
   return num / den;
 }
 
-double group_average(const Groups& gr, int g, const Medium& m) {
-  const GroupNodes nd = group_nodes(gr, g, 8);
-  double f = 0, s = 0;
-  for (std::size_t i = 0; i < nd.e.size(); ++i) {
-    f += nd.f[i];
-    s += nd.f[i] * transport_point(m, nd.e[i]);
-  }
-  return s / f;
-}
-
-// Effective mass of hydrogen bound in water, so that the water of the
-// library has the diffusion coefficient kWaterDiffusion.
-double fit_water_mass(const Groups& gr) {
-  const Medium oxygen = make_medium(find_medium("OXYGEN", -1), 1.0);
-  std::vector<double> otr(kGroups + 1, 0.0);
-  for (int g = kFirstThermal; g <= kGroups; ++g) otr[g] = group_average(gr, g, oxygen);
-  auto diffusion = [&](double mass) {
-    const Medium h = make_medium(find_medium("HYDROGEN", 1), mass);
-    return water_diffusion(gr, [&](int g) { return 2.0 * group_average(gr, g, h) + otr[g]; });
+void report(const GroupTable& gt, const std::vector<MediumOut>& media) {
+  auto medium = [&](const char* name, int id2) -> const MediumOut& {
+    for (const MediumOut& x : media)
+      if (x.name == name && x.id2 == id2) return x;
+    return media[0];
   };
-  double lo = 1.0, hi = 10.0;  // D falls as the mass grows
-  for (int it = 0; it < 40; ++it) {
-    const double mid = 0.5 * (lo + hi);
-    if (diffusion(mid) > kWaterDiffusion) lo = mid;
-    else hi = mid;
-  }
-  return 0.5 * (lo + hi);
-}
-
-// ---------------------------------------------------------------- report --
-void report(const GroupTable& gt, double hmass, const std::vector<MediumOut>& media) {
-  const Medium h = make_medium(find_medium("HYDROGEN", 1), hmass);
-  const Medium o = make_medium(find_medium("OXYGEN", -1), 1.0);
-  const double water = 2.0 * (h.el_thermal(k2200) + h.capture(k2200)) + o.el_thermal(k2200) + o.capture(k2200);
-  const MediumOut* mh = &media[0];
-  const MediumOut* mo = nullptr;
-  for (const MediumOut& x : media)
-    if (x.name == "OXYGEN") mo = &x;
+  const MediumOut& mh = medium("HYDROGEN", 1);
+  const MediumOut& mo = medium("OXYGEN", -2);
+  const int g0 = gt.gr.neutron_group(k2200);
   auto tr = [&](const MediumOut& x, int g) { return x.sigt[g] * (1.0 - x.pel[g] * x.mubar[g]); };
-  const double dlib = water_diffusion(gt.gr, [&](int g) { return 2.0 * tr(*mh, g) + tr(*mo, g); });
-  std::printf("hydrogen in water: effective free-gas mass %.4f neutron masses\n", hmass);
-  std::printf("water: diffusion coefficient %.4f cm (library tables), total %.2f b per molecule at 0.0253 eV\n", dlib,
-              water);
+  const double dlib = water_diffusion(gt.gr, [&](int g) { return 2.0 * tr(mh, g) + tr(mo, g); });
+  std::printf("water: diffusion coefficient %.4f cm (library tables), scattering %.2f b per molecule in group %d "
+              "(0.0253 eV)\n",
+              dlib, 2.0 * mh.sigel[g0] + mo.sigel[g0], g0);
+  for (const ThermalData& d : kMedia)
+    if (d.kernel[0] != '\0')
+      std::printf("%-8s %4d: scattering %.2f b per atom in group %d (kernel %s)\n", d.name, d.id2,
+                  medium(d.name, d.id2).sigel[g0], g0, d.kernel);
 }
 
 int run(const std::string& dir) {
   const GroupTable gt = make_group_table();
-  const double hmass = fit_water_mass(gt.gr);
   std::vector<MediumOut> media;
   std::int32_t irsg = 0;
   for (const ThermalData& d : kMedia) {
-    media.push_back(make_medium_out(d, gt, hmass, irsg));
+    media.push_back(make_medium_out(d, gt, irsg));
     irsg += medium_words(media.back());
   }
   Writer w(dir + "/neuxsc.bin");
@@ -540,7 +539,7 @@ int run(const std::string& dir) {
     std::fprintf(stderr, "genneutlib: cannot write %s/neuxsc.bin\n", dir.c_str());
     return 1;
   }
-  report(gt, hmass, media);
+  report(gt, media);
   return 0;
 }
 

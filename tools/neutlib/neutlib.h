@@ -23,6 +23,8 @@ constexpr int kUpscatters = kGroups - kFirstThermal;  // entries before the with
 constexpr int kAngles = 3;           // discrete angles per transfer entry
 constexpr int kPartials = 6;         // partial probabilities per group
 constexpr int kPartialKermas = 19;   // partial kermas per group
+constexpr int kThermalGroups = kGroups - kFirstThermal + 1;
+constexpr int kKernelNodes = 16 * kThermalGroups;  // integration nodes of the thermal groups
 
 constexpr double kTop = 0.02;              // GeV
 constexpr double kThermalTop = 3.059023e-9;
@@ -56,14 +58,37 @@ struct Gauss {
 };
 Gauss gauss_legendre(int n);
 
+// One transfer entry of a group: probability and the mean cosines of the
+// three equal-probability thirds of its angular distribution.
+struct Entry {
+  double p = 0;
+  std::array<double, kAngles> mu{-2.0 / 3.0, 0.0, 2.0 / 3.0};
+};
+
+// Thermal scattering kernel of an element bound in a solid or liquid
+// (tools/neutlib/thermal_kernels.h): its scattering cross section per atom
+// (b) at the 16 integration nodes of every thermal group, and per thermal
+// group the damage energy per collision (GeV) and the transfers to the
+// thermal groups (index (g - kFirstThermal) kThermalGroups + h - kFirstThermal).
+struct ThermalKernel {
+  const char* key;
+  double energy[kKernelNodes];
+  double sigma[kKernelNodes];
+  double damage[kThermalGroups];
+  Entry to[kThermalGroups * kThermalGroups];
+};
+// The kernel of that key, null when there is none.
+const ThermalKernel* find_kernel(const char* key);
+
 // One medium's point cross sections (barn) and kinematic constants.
 struct Medium {
   const ThermalData* d = nullptr;
+  const ThermalKernel* kernel = nullptr;  // thermal groups from a kernel, else a free gas
   double a = 1;            // target mass in neutron masses
   double a_thermal = 1;    // mass of the free gas of the thermal groups
   double sigma_free = 0;   // free-atom scattering of the thermal free gas, b
   double el(double e) const;           // elastic above the thermal groups
-  double el_thermal(double e) const;   // free-gas scattering in the thermal groups
+  double el_thermal(double e) const;   // scattering in the thermal groups (kernel or free gas)
   double capture(double e) const;      // (n,gamma), 1/v
   double np(double e) const;           // (n,p), 1/v
   double na(double e) const;           // (n,alpha), 1/v
@@ -81,7 +106,7 @@ struct FissionData {
 };
 constexpr double kNuSlope = 0.13;  // per MeV
 const FissionData* fission_data(int z, int a);
-Medium make_medium(const ThermalData& d, double hydrogen_mass);
+Medium make_medium(const ThermalData& d);
 
 // Free-gas scattering: sigma(E) / sigma_free for a gas of mass a at 296 K.
 double free_gas_factor(double e, double a);
@@ -103,13 +128,6 @@ class Lindhard {
   double el_ = 1, fl_ = 0;
   bool table_;
   std::array<double, kPoints> ratio_{};
-};
-
-// One transfer entry of a group: probability and the mean cosines of the
-// three equal-probability thirds of its angular distribution.
-struct Entry {
-  double p = 0;
-  std::array<double, kAngles> mu{-2.0 / 3.0, 0.0, 2.0 / 3.0};
 };
 
 // Elastic transfer of one group: entries by target group (1..kGroups), the

@@ -119,14 +119,12 @@ GroupNodes group_nodes(const Groups& gr, int g, int n) {
   return nd;
 }
 
-Medium make_medium(const ThermalData& d, double hydrogen_mass) {
+Medium make_medium(const ThermalData& d) {
   Medium m;
   m.d = &d;
   m.a = d.mass / kNeutronMass;
-  m.a_thermal = d.kind == 1 ? hydrogen_mass : m.a;
-  if (d.kind == 1)
-    m.sigma_free = d.scatter * std::pow(hydrogen_mass / (hydrogen_mass + 1.0), 2);
-  else if (d.kind == 2)
+  m.a_thermal = m.a;
+  if (d.kind == 2)
     m.sigma_free = np_elastic(0.0);
   else
     m.sigma_free = d.scatter * std::pow(m.a / (m.a + 1.0), 2);
@@ -145,7 +143,19 @@ double Medium::el(double e) const {
   return std::pow(std::pow(free, -4.0) + std::pow(disk, -4.0), -0.25);
 }
 
-double Medium::el_thermal(double e) const { return sigma_free * free_gas_factor(e, a_thermal); }
+// Scattering in the thermal groups: the kernel's cross section interpolated
+// in ln E between its nodes (exact at a node), or the free gas.
+double Medium::el_thermal(double e) const {
+  if (kernel == nullptr) return sigma_free * free_gas_factor(e, a_thermal);
+  const double* x = kernel->energy;
+  const double* end = x + kKernelNodes;
+  const double* hi = std::lower_bound(x, end, e);
+  if (hi == end) return kernel->sigma[kKernelNodes - 1];
+  if (*hi == e || hi == x) return kernel->sigma[hi - x];
+  const double* lo = hi - 1;
+  const double f = std::log(e / *lo) / std::log(*hi / *lo);
+  return kernel->sigma[lo - x] * (1.0 - f) + kernel->sigma[hi - x] * f;
+}
 double Medium::capture(double e) const { return d->capture * std::sqrt(k2200 / e); }
 double Medium::np(double e) const { return d->np * std::sqrt(k2200 / e); }
 double Medium::na(double e) const { return d->na * std::sqrt(k2200 / e); }
@@ -161,7 +171,23 @@ constexpr FissionData kFission[] = {
     {92, 235, 2.43, 0.0158, 0.0, 1.2, 1012.15, 2249.0, 0.1690},
     {92, 238, 2.49, 0.0440, 1.0, 0.55, 1134.93, 3400.5, 0.1690},
     {94, 239, 2.87, 0.0063, 0.0, 1.75, 1035.2, 2842.0, 0.1752},
+    // Natural uranium: the neutron data of uranium-235, whose fission
+    // dominates at low energy (its cross section is that of its isotopes).
+    {92, -2, 2.43, 0.0158, 0.0, 0.0, 1012.15, 2249.0, 0.1690},
 };
+
+// Atom fractions of uranium-235 and uranium-238 in natural uranium (the
+// periodictable package's abundances).
+constexpr double kU235Share = 0.0072, kU238Share = 0.992745;
+
+// Fission cross section (b) of one isotope at e: of a fertile isotope a
+// smooth rise from its threshold to the plateau over about 1 MeV; of a
+// fissile one 1/v from its thermal value down to the plateau.
+double isotope_fission(const FissionData& f, double thermal, double e) {
+  if (f.threshold <= 0) return std::max(thermal * std::sqrt(k2200 / e), f.plateau);
+  const double over = e / 1e-3 - f.threshold;  // MeV
+  return over > 0 ? f.plateau * (1.0 - std::exp(-over)) : 0.0;
+}
 
 }  // namespace
 
@@ -171,15 +197,12 @@ const FissionData* fission_data(int z, int a) {
   return nullptr;
 }
 
-// Fission of a fertile isotope rises smoothly from its threshold to the
-// plateau over about 1 MeV; the others follow 1/v from the thermal value
-// down to the plateau.
 double Medium::fission(double e) const {
   const FissionData* f = fission_data(d->z, d->id2);
   if (f == nullptr) return 0.0;
-  if (f->threshold <= 0) return std::max(d->fission * std::sqrt(k2200 / e), f->plateau);
-  const double over = e / 1e-3 - f->threshold;  // MeV
-  return over > 0 ? f->plateau * (1.0 - std::exp(-over)) : 0.0;
+  if (f->a > 0) return isotope_fission(*f, d->fission, e);
+  return kU235Share * isotope_fission(*fission_data(92, 235), d->fission / kU235Share, e) +
+         kU238Share * isotope_fission(*fission_data(92, 238), 0.0, e);
 }
 
 double free_gas_factor(double e, double a) {

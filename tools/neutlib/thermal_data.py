@@ -76,10 +76,36 @@ MEDIA = [
     ("LITHIU-6", "Li", 6, 6, 0),
     ("ARGON-40", "Ar", 40, 40, 0),
 ]
+MEDIA = [m + ("",) for m in MEDIA]
+MEDIA[0] = MEDIA[0][:5] + ("water-H",)
+
+# Media bound in the solids and liquids that shields and moderators are
+# made of, whose thermal groups come from the scattering kernels of
+# tools/neutlib/thermal_kernels.h: hydrogen of polyethylene, deuterium of
+# heavy water, the carbon of graphite and beryllium metal.
+MEDIA += [
+    ("HYDROGEN", "H", 0, 11, 1, "polyethylene-H"),
+    ("DEUTERIU", "H", 2, 2, 0, "heavywater-D"),
+    ("GRAPHITE", "C", 0, -3, 0, "graphite-C"),
+    ("BERYLLIU", "Be", 0, -3, 0, "beryllium-Be"),
+]
+
+# Every other natural element the package has thermal data for, by atomic
+# number, named by the program's element names cut to eight characters.
+NAMES = {
+    5: "BORON", 10: "NEON", 21: "SCANDIUM", 23: "VANADIUM", 27: "COBALT", 31: "GALLIUM", 32: "GERMANIU",
+    33: "ARSENIC", 34: "SELENIUM", 35: "BROMINE", 36: "KRYPTON", 37: "RUBIDIUM", 38: "STRONTIU", 39: "YTTRIUM",
+    41: "NIOBIUM", 42: "MOLYBDEN", 44: "RUTHENIU", 45: "RHODIUM", 46: "PALLADIU", 49: "INDIUM", 51: "ANTIMONY",
+    52: "TELLURIU", 53: "IODINE", 54: "XENON", 55: "CESIUM", 57: "LANTHANU", 58: "CERIUM", 59: "PRASEODY",
+    60: "NEODYMIU", 62: "SAMARIUM", 63: "EUROPIUM", 64: "GADOLINI", 65: "TERBIUM", 66: "DYSPROSI", 67: "HOLMIUM",
+    68: "ERBIUM", 69: "THULIUM", 70: "YTTERBIU", 71: "LUTETIUM", 72: "HAFNIUM", 75: "RHENIUM", 76: "OSMIUM",
+    77: "IRIDIUM", 78: "PLATINUM", 81: "THALLIUM", 90: "THORIUM", 91: "PROTACTI", 92: "URANIUM",
+}
+MEDIA += [(NAMES[z], pt.elements[z].symbol, 0, -2, 0, "") for z in sorted(NAMES)]
 
 # Media that carry a residual-nuclei block (without one a medium scores
 # no residual nuclei, fission fragments included).
-RESIDUALS = {"OXYGEN", "IRON", "U-235", "U-238", "PU-239"} | {"XE-%d" % a for a in (124, 126, 128, 129, 130, 131, 132, 134, 136)}
+RESIDUALS = {"OXYGEN", "IRON", "U-235", "U-238", "PU-239", "URANIUM"} | {"XE-%d" % a for a in (124, 126, 128, 129, 130, 131, 132, 134, 136)}
 
 N14_NP, N14_NG = 1.83, 0.075  # b, standard thermal values
 LI6_NG = 0.0385  # b, standard thermal value; the rest of lithium-6's absorption is (n,t)
@@ -92,20 +118,43 @@ def q_capture(el, a):
     return (el[a].mass + pt.n.mass - el[a + 1].mass) * AMU_MEV
 
 
+def isotope_capture(sym, a):
+    """(n,gamma) cross section (b) of isotope a of element sym: its
+    absorption less the fission, (n,t) and (n,alpha) parts."""
+    iso = getattr(pt, sym)[a]
+    if sym == "B" and a == 10:
+        return 0.0
+    if sym == "Li" and a == 6:
+        return LI6_NG
+    if sym == "He" and a == 3:
+        return 0.0
+    return iso.neutron.absorption - FISSION.get((sym, a), 0.0)
+
+
+def abundances(el):
+    """(A, atom fraction) of the natural isotopes of element el."""
+    rows = [(iso.isotope, iso.abundance) for iso in el if iso.abundance > 0]
+    total = sum(x for _, x in rows)
+    return [(a, x / total) for a, x in rows]
+
+
 def capture_isotopes(el, a0):
     """(A, share, Q) of the capturing isotopes: one isotope, or the natural
-    ones weighted by abundance times absorption."""
+    ones weighted by abundance times capture cross section."""
     if a0:
         return [(a0, 1.0, q_capture(el, a0))]
     rows = []
-    for iso in el:
-        if iso.abundance > 0 and iso.neutron.absorption:
-            rows.append((iso.isotope, iso.abundance * iso.neutron.absorption, q_capture(el, iso.isotope)))
+    for a, x in abundances(el):
+        if el[a].neutron.absorption:
+            rows.append((a, x * isotope_capture(el.symbol, a), q_capture(el, a)))
     total = sum(r[1] for r in rows)
+    if total <= 0:  # no capture at all (natural boron, helium): weigh by absorption
+        rows = [(a, x * el[a].neutron.absorption, q) for (a, _, q), (_, x) in zip(rows, abundances(el))]
+        total = sum(r[1] for r in rows)
     return [(a, w / total, q) for a, w, q in rows]
 
 
-def medium_row(name, sym, a0, id2, kind):
+def medium_row(name, sym, a0, id2, kind, kernel):
     el = getattr(pt, sym)
     src = el[a0] if a0 else el
     mass = src.mass
@@ -113,14 +162,23 @@ def medium_row(name, sym, a0, id2, kind):
     absorption = src.neutron.absorption
     capture, np_, na = absorption, 0.0, 0.0
     q_np = q_na = 0.0
-    fission = FISSION.get((sym, a0), 0.0)
+    share = dict(abundances(el)) if not a0 else {a0: 1.0}
+    # Fission: that of the isotope, or of the fissile isotopes of the element.
+    fission = sum(x * FISSION.get((sym, a), 0.0) for a, x in share.items())
     capture -= fission
     if sym == "N":
         capture, np_ = N14_NG, N14_NP
         q_np = (pt.N[14].mass + pt.n.mass - pt.C[14].mass - pt.H[1].mass) * AMU_MEV
-    if sym == "Li" and a0 == 6:
-        # 6Li(n,t)4He, carried as the (n,alpha) channel (alpha and triton).
-        capture, na = LI6_NG, absorption - LI6_NG
+    if sym == "He" and not a0:
+        # 3He(n,p)3H makes all of helium's absorption.
+        capture, np_ = 0.0, absorption
+        q_np = (pt.He[3].mass + pt.n.mass - pt.H[3].mass - pt.H[1].mass) * AMU_MEV
+    if sym == "Li" and (a0 == 6 or not a0):
+        # 6Li(n,t)4He, carried as the (n,alpha) channel (alpha and triton);
+        # natural lithium adds the capture of lithium-7.
+        x6 = share.get(6, 0.0)
+        capture = x6 * LI6_NG + (1.0 - x6) * isotope_capture("Li", 7) if not a0 else LI6_NG
+        na = absorption - capture
         q_na = (pt.Li[6].mass + pt.n.mass - pt.H[3].mass - pt.He[4].mass) * AMU_MEV
     if sym == "B":
         capture, na = 0.0, absorption
@@ -128,7 +186,8 @@ def medium_row(name, sym, a0, id2, kind):
     isos = capture_isotopes(el, a0)
     q_cap = sum(s * q for _, s, q in isos)
     residuals = [(a + 1, el.number, s) for a, s, _ in isos] if name in RESIDUALS else []
-    return (name, el.number, id2, kind, mass, scatter, capture, np_, na, fission, q_cap, q_np, q_na, residuals)
+    return (name, el.number, id2, kind, kernel, mass, scatter, capture, np_, na, fission, q_cap, q_np, q_na,
+            residuals)
 
 
 def main():
@@ -148,7 +207,8 @@ def main():
     out.append("struct ThermalData {")
     out.append("  const char* name;")
     out.append("  int z, id2;")
-    out.append("  int kind;           // 0 ordinary, 1 hydrogen bound in water, 2 free hydrogen")
+    out.append("  int kind;           // 0 ordinary, 1 bound hydrogen, 2 free hydrogen")
+    out.append("  const char* kernel; // thermal scattering kernel of the thermal groups (\"\": free gas)")
     out.append("  double mass;        // atomic mass, u")
     out.append("  double scatter;     // bound scattering cross section, b")
     out.append("  double capture;     // (n,gamma) at 2200 m/s, b")
@@ -165,10 +225,10 @@ def main():
     out.append("constexpr double kLi7Branch = %.2f;" % LI7_BRANCH)
     out.append("")
     out.append("constexpr ThermalData kMedia[] = {")
-    for (name, z, id2, kind, mass, sc, cap, np_, na, fis, qc, qnp, qna, res) in rows:
+    for (name, z, id2, kind, kernel, mass, sc, cap, np_, na, fis, qc, qnp, qna, res) in rows:
         r = ", ".join("{%d, %d, %.6e}" % (a, zz, s) for a, zz, s in res)
-        out.append('    {"%s", %d, %d, %d, %.10g, %.6g, %.6g, %.6g, %.6g, %.6g, %.6f, %.6f, %.6f, %d, {%s}},'
-                   % (name, z, id2, kind, mass, sc, cap, np_, na, fis, qc, qnp, qna, len(res), r))
+        out.append('    {"%s", %d, %d, %d, "%s", %.10g, %.6g, %.6g, %.6g, %.6g, %.6g, %.6f, %.6f, %.6f, %d, {%s}},'
+                   % (name, z, id2, kind, kernel, mass, sc, cap, np_, na, fis, qc, qnp, qna, len(res), r))
     out.append("};")
     out.append("")
     out.append("}  // namespace neutlib")

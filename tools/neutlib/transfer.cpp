@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "neutlib.h"
+#include "tally.h"
 
 namespace neutlib {
 
@@ -31,55 +32,6 @@ namespace {
 constexpr int kSubSamples = 8;        // outgoing energies per target interval
 constexpr int kFreeGasNodes = 8;      // incident energies of a thermal group
 constexpr int kDrawsPerNode = 5000;   // free-gas collisions per incident energy
-
-constexpr int kBins = 400;            // cosine bins of the angular distributions
-
-// Angular distributions (cosine histograms: weight and weighted cosine per
-// bin) and weights by target group of one incident group.
-struct Tally {
-  std::vector<double> weight;
-  std::vector<std::vector<double>> bins;  // 2 kBins values per target, empty until hit
-  double damage = 0;
-  Tally() : weight(kGroups + 1, 0.0), bins(kGroups + 1) {}
-  void add(int g, double mu, double w) {
-    weight[g] += w;
-    std::vector<double>& b = bins[g];
-    if (b.empty()) b.assign(2 * kBins, 0.0);
-    const int k = std::clamp(static_cast<int>((mu + 1.0) * 0.5 * kBins), 0, kBins - 1);
-    b[2 * k] += w;
-    b[2 * k + 1] += w * mu;
-  }
-};
-
-// Mean cosines of the three equal-probability thirds of a histogram; a
-// bin split between two thirds gives each its share at the bin's mean.
-std::array<double, kAngles> thirds(const std::vector<double>& b) {
-  std::array<double, kAngles> out{-2.0 / 3.0, 0.0, 2.0 / 3.0};
-  double total = 0;
-  for (int k = 0; k < static_cast<int>(b.size()) / 2; ++k) total += b[2 * k];
-  if (total <= 0) return out;
-  const double part = total / kAngles;
-  std::array<double, kAngles> sum{};
-  int third = 0;
-  double room = part;
-  for (int k = 0; k < kBins; ++k) {
-    double w = b[2 * k];
-    if (w <= 0) continue;
-    const double mean = b[2 * k + 1] / w;
-    while (w > 0) {
-      const double take = third == kAngles - 1 ? w : std::min(w, room);
-      sum[third] += take * mean;
-      w -= take;
-      room -= take;
-      if (room <= 0 && third < kAngles - 1) {
-        ++third;
-        room = part;
-      }
-    }
-  }
-  for (int i = 0; i < kAngles; ++i) out[i] = std::clamp(sum[i] / part, -1.0, 1.0);
-  return out;
-}
 
 double mass_number(const Medium& m) { return std::round(m.d->mass); }
 
@@ -197,6 +149,13 @@ void free_gas_group(const Medium& m, const Groups& gr, int g, Tally& t) {
   }
 }
 
+// The transfers of a thermal group from the medium's scattering kernel.
+void kernel_group(const ThermalKernel& k, int g, Transfer& x) {
+  x.to.assign(kGroups + 1, Entry{});
+  for (int h = kFirstThermal; h <= kGroups; ++h) x.to[h] = k.to[(g - kFirstThermal) * kThermalGroups + h - kFirstThermal];
+  x.damage = k.damage[g - kFirstThermal];
+}
+
 double maxwell_share(const Groups& gr, int g) {
   const GroupNodes nd = group_nodes(gr, g);
   double s = 0;
@@ -252,6 +211,10 @@ void detailed_balance(const Groups& gr, const std::vector<double>& sigma_el, std
 std::vector<Transfer> elastic_transfers(const Medium& m, const Groups& gr, const std::vector<double>& sigma_el) {
   std::vector<Transfer> tr(kGroups + 1);
   for (int g = 1; g <= kGroups; ++g) {
+    if (g >= kFirstThermal && m.kernel != nullptr) {
+      kernel_group(*m.kernel, g, tr[g]);
+      continue;
+    }
     Tally t;
     if (g < kFirstThermal) stationary_group(m, gr, g, t);
     else free_gas_group(m, gr, g, t);
