@@ -797,11 +797,13 @@ bool fast_cascade_holes() {
     rhonow = std::max(rhonow, rmin);
     const double hx = h.xexpin(k, 0, ip), hy = h.yexpin(k, 0, ip), hz = h.zexpin(k, 0, ip);
     const double d2 = (s.x - hx) * (s.x - hx) + (s.y - hy) * (s.y - hy) + (s.z - hz) * (s.z - hz);
+    const double re = std::sqrt(hx * hx + hy * hy + hz * hz);
     if (h.ncexpi(k, 0, ip) == n.knucij(1, ip)) {
-      const double re = std::sqrt(hx * hx + hy * hy + hz * hz);
       const double pf = radial_mean_fermi_momentum(s.r, re, e.itfrmi, std::clamp(bk, 1, mrs()));
       if (e.jftflg != 2) frejet *= fpauco(std::sqrt(d2) * pf / kHbarc);
     }
+    if (INCPOT.iflgnc >= 1)
+      harcrr[k] = grown_correlation_radius(harcrr[k], bk, n.isftaj(1, ip), re, s.r, std::sqrt(d2), rhonow, rmin);
     if (d2 <= harcrr[k] * harcrr[k] && e.jftflg != 3) frejet = 0;
   }
   if (frejet > 0.0 && nh >= 2 && e.jftflg != 3 && inside_hole_cluster(0, nh, harcrr, s.x, s.y, s.z)) frejet = 0;

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "cascade/coalescence_hooks.h"
 #include "cascade/umfadj.h"
 #include "deexcite/deexcite.h"
 #include "events/events.h"
 #include "nuclear/structure.h"
 #include "records/array.h"
+#include "records/clsccm.h"
 #include "records/cmblnc.h"
 #include "records/currpt.h"
 #include "records/fheavy.h"
@@ -27,6 +29,7 @@
 #include "records/nucge.h"
 #include "records/nucgeo.h"
 #include "records/nucgii.h"
+#include "records/nucsft.h"
 #include "records/parnuc.h"
 #include "records/part.h"
 #include "records/resnuc.h"
@@ -99,18 +102,22 @@ int write_entry(int kp, double tki, double plr, double cx, double cy, double cz,
 struct Moved {
   int k, kp;
   double m, ek, p, px, py, pz;
+  double gm;  // path along the direction of flight to the potential's outer radius (fm)
 };
 
 Moved outside_state(int k) {
   const Parnuc& p = PARNUC;
   const int kp = p.kpnucl[k];
-  Moved v{k, kp, PART.am[kp], 0, 0, 0, 0, 0};
+  Moved v{k, kp, PART.am[kp], 0, 0, 0, 0, 0, 2e-15};
   v.ek = p.ennuc[k] - v.m;
   if (p.ekfnuc[k] > -100.0) v.ek -= p.ekfnuc[k] + p.bstnuc[k];
   v.ek = std::max(v.ek, 0.0);
   v.p = std::sqrt(v.ek * (v.ek + 2.0 * v.m));
   if (p.pnucl[k] > 0.0) {
     v.px = v.p * p.pxnucl[k] / p.pnucl[k], v.py = v.p * p.pynucl[k] / p.pnucl[k], v.pz = v.p * p.pznucl[k] / p.pnucl[k];
+    const double g = (p.pxnucl[k] * p.xstnuc[k] + p.pynucl[k] * p.ystnuc[k] + p.pznucl[k] * p.zstnuc[k]) / p.pnucl[k];
+    const double rr = NUCSFT.ravpot[CURRPT.iptcur];
+    if (rr > p.rstnuc[k]) v.gm = std::sqrt(g * g + rr * rr - p.rstnuc[k] * p.rstnuc[k]) - g;
   }
   return v;
 }
@@ -121,10 +128,19 @@ void move_out(const Moved& v, double wee) {
   double cx = 0, cy = 0, cz = 1;
   if (v.p > 1e-30) cx = v.px / v.p, cy = v.py / v.p, cz = v.pz / v.p;
   else raco(cx, cy, cz);
-  write_entry(v.kp, v.ek, v.p, cx, cy, cz, wee);
+  const int np = write_entry(v.kp, v.ek, v.p, cx, cy, cz, wee);
   if (is_nucleon(v.kp)) r.igreyp += PART.ich[v.kp], r.igreyn += 1 - PART.ich[v.kp];
   else ++r.iother;
   account(v.kp, {v.m + v.ek, v.px, v.py, v.pz}, +1, true);
+  if (CLSCCM.lclscn) {
+    // The coalescence candidate where the particle reaches the surface.
+    const Parnuc& p = PARNUC;
+    const double e = v.ek + v.m;
+    const double age = p.agenuc[v.k] + e * v.gm / std::max(v.p, 0.001);
+    const double pos[3] = {p.xstnuc[v.k] + v.gm * cx, p.ystnuc[v.k] + v.gm * cy, p.zstnuc[v.k] + v.gm * cz};
+    const double mom[3] = {v.px, v.py, v.pz};
+    clscn_register_moved(v.k, np, v.kp, age, pos, e, mom);
+  }
 }
 
 void move_live(bool two, double wee) {
@@ -388,8 +404,9 @@ void empty_residual() {
   GENSTK.tvcms = GENSTK.tvrecl = 0.0;
 }
 
-// U14: the residual that is no nucleus becomes an entry.
-void residual_as_entry(const Block& k, double amnrnc) {
+// U14: the residual that is no nucleus becomes an entry; a nucleon of the
+// closure with list particle ikpmx (0 none) a coalescence candidate too.
+void residual_as_entry(const Block& k, double amnrnc, int ikpmx) {
   Resnuc& r = RESNUC;
   const Genstk& g = GENSTK;
   r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
@@ -399,11 +416,12 @@ void residual_as_entry(const Block& k, double amnrnc) {
   const double wee = g.np >= 1 ? g.wei[g.np] : 1.0;
   double cx = 0, cy = 0, cz = 1;
   if (r.ptres > 0.0) cx = r.pxres / r.ptres, cy = r.pyres / r.ptres, cz = r.pzres / r.ptres;
-  write_entry(kp, r.eres - amnrnc, r.ptres, cx, cy, cz, wee);
+  const int np = write_entry(kp, r.eres - amnrnc, r.ptres, cx, cy, cz, wee);
   account(kp, {r.eres, r.pxres, r.pyres, r.pzres}, +1, true);
   if (nucleon) r.igreyp += r.icres, r.igreyn += 1 - r.icres;
   else ++r.iother;
   empty_residual();
+  if (nucleon) clscn_register_residual_nucleon(ikpmx, np);
 }
 
 }  // namespace
@@ -505,7 +523,7 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
     return;
   }
   rescale(k, ikpmx, pemit, rr);
-  if (k.lsprsd || RESNUC.ibres == 1) residual_as_entry(k, rr.amnrnc);
+  if (k.lsprsd || RESNUC.ibres == 1) residual_as_entry(k, rr.amnrnc, ikpmx);
   ltrppd = false;
   g3.npumfn = 0;
 }

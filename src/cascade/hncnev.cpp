@@ -32,7 +32,9 @@ namespace {
 
 int given_up_said = 0;  // given-up events whose message was written
 
-enum class Outcome { Stored, Resample };
+// Refused: the resonance model found no open channel the collision allows
+// and fell back on the elastic one; the collision cannot take place.
+enum class Outcome { Stored, Resample, Refused };
 
 // Boost of the target nucleon: gamma and eta = p/m.
 struct Boost {
@@ -184,6 +186,10 @@ Outcome single(int& nhadrn, int nhadr0, bool lchexc, bool lstexc, bool lannih, b
     const Boost b = target_boost(pt[3], pt[0], pt[1], pt[2], mt);
     double pproj = 0;
     resonance_model(kproj, ktarg, pp, b, lchexc, lstexc, lannih, lannly, pproj);
+    // An elastic final state is no inelastic collision: below the threshold
+    // of every allowed channel (a partner moving with the projectile) the
+    // pair cannot collide this way.
+    if (hadriv_forced_elastic()) return Outcome::Refused;
     complete_one_particle(kproj, ktarg);
     resonance_products(b, kproj, ktarg, pproj);
     nhad = FINLSP.ir;
@@ -315,6 +321,11 @@ bool hncnev(int& /*kprjh1*/, int& /*kprjh2*/, int& /*ktrgh1*/, int& /*ktrgh2*/, 
     if (o == Outcome::Stored) {
       PAREVT.lchdcr = lchdsv;
       return true;
+    }
+    if (o == Outcome::Refused) {
+      nhadrn = nhad00;
+      PAREVT.lchdcr = false;
+      return false;
     }
     CMBLNC.lresmp = false;
     lchdsv = false;

@@ -14,8 +14,9 @@ constexpr int kHncnevRestarts = 1000;
 // lannih false: the resonance model leaves out charge exchange, strangeness
 // exchange, annihilation; lannly: annihilation only. nhadrn: entries of
 // NUCPAR on entry and on return. Returns false when the event was given up
-// after kHncnevRestarts restarts (NUCPAR then holds nhadrn entries as on
-// entry).
+// after kHncnevRestarts restarts, or at once when the resonance model had no
+// open channel but the elastic one it must leave out (NUCPAR then holds
+// nhadrn entries as on entry).
 bool hncnev(int& kprjh1, int& kprjh2, int& ktrgh1, int& ktrgh2, bool& lchexc, bool& lstexc, bool& lannih,
             bool& lannly, int& nhadrn);
 // Test-only: the count of given-up events whose message was written.

@@ -17,6 +17,7 @@
 #include <numbers>
 
 #include "cascade/cascade.h"
+#include "cascade/coalescence_hooks.h"
 #include "cascade/inmedium.h"
 #include "cascade/intra_services.h"
 #include "cascade/medium.h"
@@ -28,6 +29,7 @@
 #include "cascade/unfold.h"
 #include "records/blnkcm.h"
 #include "records/chnglb.h"
+#include "records/clsccm.h"
 #include "records/cmpisg.h"
 #include "records/currpt.h"
 #include "records/incpot.h"
@@ -431,6 +433,7 @@ void place_outside() {
   s.isfnuc[k] = mcs() + 1;
   NUCGE2.bimpct = NUCGE2.radpro + NUCPOT.radeff + 0.0001;
   ++diag.leaves;
+  clscn_track_exit(k, false, t.radout);
 }
 
 // R2.4: a trial point around the particle.
@@ -1044,6 +1047,10 @@ Go loop_pass(bool& ltrppd) {
     NUCSFT.isfint = s.isfnuc[t.ikpmx];
     return Go::radii;
   }
+  // A charged particle on its way out that has just left the potential
+  // region: its coalescence candidate is taken here.
+  if (CLSCCM.lclscn && PART.ich[NUCGE3.kprin] != 0 && !moving_in() && NUCSFT.isfint - 1 == mvs())
+    clscn_track_edge(t.ikpmx);
   const bool was_moving_in = moving_in();
   next_segment();
   if (t.lescfr && !was_moving_in && moving_in()) return turned_back();
@@ -1145,6 +1152,7 @@ Go leave_from_loop() {
   ++diag.leaves;
   NUCGE2.bimpct = NUCGE2.radpro + NUCPOT.radeff + 0.0001;
   if (t.lfscmp) fscomp(t.ikpmx, true);
+  clscn_track_exit(t.ikpmx, false, t.radout);
   return Go::done;
 }
 
@@ -1165,6 +1173,7 @@ Go leave_far() {
   x.vpcrsf = 0;
   rescale_momentum(LBRCTR.pgiven);
   s.ennuc[k] = LBRCTR.egiven;
+  clscn_track_exit(k, true, t.radout);
   return Go::done;
 }
 
@@ -1255,12 +1264,15 @@ bool hole_veto() {
       const double dx = px - h.xexpin(k, i, ip), dy = py - h.yexpin(k, i, ip), dz = pz - h.zexpin(k, i, ip);
       const double d2 = dx * dx + dy * dy + dz * dz;
       const int kind = h.ncexpi(k, i, ip) / 8 + 1;
+      const double rh = std::sqrt(h.xexpin(k, i, ip) * h.xexpin(k, i, ip) + h.yexpin(k, i, ip) * h.yexpin(k, i, ip) +
+                                  h.zexpin(k, i, ip) * h.zexpin(k, i, ip));
       if (kind == t.itfrmi) {
-        const double rh = std::sqrt(h.xexpin(k, i, ip) * h.xexpin(k, i, ip) + h.yexpin(k, i, ip) * h.yexpin(k, i, ip) +
-                                    h.zexpin(k, i, ip) * h.zexpin(k, i, ip));
         const double pf = radial_mean_fermi_momentum(rh, pr, t.itfrmi, std::max(1, h.isexin(k, i, ip)));
         if (!(i == 0 && t.jftflg == 2)) frejet *= fpauco(std::sqrt(d2) / kHbarc * pf);
       }
+      if (INCPOT.iflgnc >= 1)
+        harcrr[k] = grown_correlation_radius(harcrr[k], h.isexin(k, i, ip), g.isftaj(1, ip), rh, pr, std::sqrt(d2),
+                                             std::max(rhonow, 0.005 * rhocmm), 0.005 * rhocmm);
       if (d2 <= harcrr[k] * harcrr[k] && (i >= 1 || t.jftflg != 3)) frejet = 0.0;
     }
     if (frejet > 0.0 && nh >= 2 && !(i == 0 && t.jftflg == 3) && inside_hole_cluster(i, nh, harcrr, px, py, pz))
@@ -1829,6 +1841,25 @@ double radial_mean_fermi_momentum(double r1, double r2, int kind, int bin) {
   return sum / (hi - lo);
 }
 
+double grown_correlation_radius(double harcrr, int from, int to, double r1, double r2, double dist, double rho_from,
+                                double rhomin) {
+  const double ra = std::min(r1, r2), rb = std::max(r1, r2), span = rb - ra;
+  const double c = span > 1e-12 ? dist / span : 0.0;
+  from = std::clamp(from, 1, mrs()), to = std::clamp(to, 1, mrs());
+  const int step = to < from ? -1 : 1;
+  double left = harcrr, walked = 0.0, q = 1.0, rho_old = rho_from;
+  for (int b = from;; b += step) {
+    const double dl = std::max(0.0, std::min(rb, radtbb(b)) - std::max(ra, radtba(b))) * c;
+    if (dl >= q * left) return walked + q * left;
+    left = q * left - dl;
+    walked += dl;
+    if (b == to) return walked + left;
+    const double rho_new = std::max(rho_bin(b + step), rhomin);
+    q = std::cbrt(rho_old / rho_new);
+    rho_old = rho_new;
+  }
+}
+
 bool inside_hole_cluster(int list, int nh, const double* harcrr, double x, double y, double z) {
   const Nucgii& h = NUCGII;
   const int ip = ipt();
@@ -1885,6 +1916,7 @@ void nwisel(int ikn, bool& lbchck, bool& ltrppd, double ethres) {
   ++diag.calls;
   diag.matter_path = 0, diag.first_path = -1, diag.call_refusals = 0;
   clear_call_state(ikn, ltrppd, ethres);
+  clscn_track_start(t.ikpmx);
   t.lbchck = lbchck;
   below_shell_multipliers();
   velocities_and_smearing();

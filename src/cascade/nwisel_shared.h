@@ -28,6 +28,15 @@ double averaged_pauli_factor(double ekewll, double ekfimj, int bin, bool like);
 // radii r1 and r2 (that of bin `bin` when the radii coincide).
 double radial_mean_fermi_momentum(double r1, double r2, int kind, int bin);
 
+// The correlation radius harcrr of a hole grown along the radial walk from
+// the hole's bin `from` to the partner's bin `to` (radii r1 and r2, distance
+// dist apart): each bin's share of the straight line is taken from what is
+// left of the radius, which is rescaled by (rho_old / rho)^(1/3) at every new
+// bin (densities at least rhomin, rho_from that of the hole's bin); the
+// radius walked plus what is left at the partner's bin is returned.
+double grown_correlation_radius(double harcrr, int from, int to, double r1, double r2, double dist, double rho_from,
+                                double rhomin);
+
 // True when the nh holes of collision list `list` of the current nucleus
 // all lie within their correlation radii harcrr[1..nh] of their barycentre
 // and the point (x, y, z) is no farther from it than the cube root of the

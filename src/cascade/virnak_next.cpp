@@ -11,6 +11,7 @@
 
 #include "cascade/cascade.h"
 #include "cascade/closure.h"
+#include "cascade/coalescence_hooks.h"
 #include "cascade/virnak_steps.h"
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
@@ -453,6 +454,7 @@ Step emit_now(VirnakState& s) {
   p.pnucl[k] = pn;
   const int kp = s.kpnuc;
   emit_slot(s, k);
+  clscn_register_direct(k, GENSTK.np, kp);
   Resnuc& r = RESNUC;
   if (s.lsprsd) {
     r.ibres = r.icres = 0;

@@ -8,6 +8,7 @@
 
 #include "cascade/cascade.h"
 #include "cascade/closure.h"
+#include "cascade/coalescence_hooks.h"
 #include "cascade/direction.h"
 #include "cascade/virnak_steps.h"
 #include "deexcite/deexcite.h"
@@ -130,6 +131,7 @@ Step leave(VirnakState& s) {
     return reflect(s);
   }
   emit_slot(s, k);
+  clscn_link_emitted(k, GENSTK.np, s.kpnuc);
   s.lprcyc = s.ireint[CURRPT.iptcur] <= 0;
   return Step::ended;
 }

@@ -211,16 +211,18 @@ void piovpi(int mrsfbn, int mvsfbn, int mcsfbn, int nsfrht, const double* vcosft
                             rlpsft[i - 1], rlpsft[i - 1 + mvsfbn]);
     return binding ? v + p.bnddff * v * v / (v * v + p.bnddff * p.bnddff) : v;
   };
+  // The local kinetic energy of every bin is taken against the pion's own
+  // reference binding (bnddff), as the potential itself is.
   for (int i = 1; i <= mrsfbn; ++i) {
     p.vptbpr[i] = potential(i);
-    f.bin(i);
+    f.bin(i, p.bnddff);
   }
   p.vprnuc = 0.0;
   f.start_potential_region();
   const bool folding = f.folding();
   for (int i = mrsfbn + 1; i <= mvsfbn; ++i) {
     p.vptbpr[i] = potential(i);
-    f.bin(i);
+    f.bin(i, p.bnddff);
     f.matter_edge(i);
     if (!folding) f.update_barrier(i);
   }

@@ -211,8 +211,15 @@ void averages(WstIsotope& w) {
     g.pfrave[t] = integral(fpfrav, 0.0, r00);
     g.ekfave[t] = integral(fekfav, 0.0, r00);
   }
-  if (w.lout > 0)
+  if (w.lout > 0) {
+    // Nucleons of the truncated density inside the Woods-Saxon and the
+    // symmetrised Fermi radius, and between each and the outer radius.
+    const double all = frhinc(g.radtot[t]);
+    const double in_ws = frhinc(std::min(g.cparws[t], g.radtot[t]));
+    const double in_sf = frhinc(std::min(NUCSFX.cparsf[t], g.radtot[t]));
+    write_free(w.lout, {"I_0c_ws:", in_ws, " I_0c_sf:", in_sf, " I_coo_ws:", all - in_ws, " I_coo_sf:", all - in_sf});
     write_free(w.lout, {"<rho>:", g.rhoave[t], " <p_f>:", g.pfrave[t], " <Ek_f>:", g.ekfave[t]});
+  }
   const Incpot& p = INCPOT;
   NCSFTA.nsfrht[t] = density_layout(p.lrhfl1[t], p.lrhfl2[t], p.lrhfl3[t], p.irhfl1).nsfrht;
   Nucgid& d = NUCGID;
@@ -221,11 +228,16 @@ void averages(WstIsotope& w) {
   d.pfrtab[w.ia] = std::cbrt(1.5 * kPi * kPi * g.rhocen[t]) * kHbarc;
 }
 
+// One density bin: the nucleons inside its outer edge, its mean density,
+// the density at both edges, and how far the mean lies from the mean of
+// the edge values (per cent of the bin's mean).
 void bin_print(const WstIsotope& w, int is) {
   const IsotopeTables& tb = *w.t;
-  write_free(w.lout, {"   Interval n.:", is, " Integral:", w.sums[1][is] + w.sums[2][is],
-                      " Rho_tb:", tb.rhosfj(is, 1, 1) + tb.rhosfj(is, 1, 2), " Rho_ra:", frhosf(tb.radsft[is - 1]),
-                      " Rho_rb:", frhosf(tb.radsft[is])});
+  const double rho = tb.rhosfj(is, 1, 1) + tb.rhosfj(is, 1, 2);
+  const double ra_rho = frhosf(tb.radsft[is - 1]), rb_rho = frhosf(tb.radsft[is]);
+  const double differ = rho > 0.0 ? 100.0 * (rho - 0.5 * (ra_rho + rb_rho)) / rho : 0.0;
+  write_free(w.lout, {"   Interval n.:", is, " Integral:", w.sums[1][is] + w.sums[2][is], " Rho_tb:", rho,
+                      " Rho_ra:", ra_rho, " % differ:", differ, " Rho_rb:", rb_rho});
   const double ra = tb.radsft[is - 1], rb = tb.radsft[is];
   write_free(w.lout, {"V_tb:", tb.vposft(is, 1), tb.vposft(is, 2), " V_ra:", fvposf(ra, 1), fvposf(ra, 2), " V_rb:",
                       fvposf(rb, 1), fvposf(rb, 2), " Pf_tb:", tb.pfrsft(is, 1), tb.pfrsft(is, 2)});
@@ -388,16 +400,28 @@ void proton_tables(const WstIsotope& w, const SfStarts& s) {
   nucvpi(kDensityBins, kPotentialBins, kCoulombBins, static_cast<int>(s.nsfrht), &b.gmstor(s.isfcot + 1),
          &b.gmstor(s.isfvpt + 1), &b.gmstor(s.isfvet + 1), &b.gmstor(s.isfrpt + 1), &b.gmstor(s.isfrat), sgrhfl);
   if (w.lout <= 0) return;
+  // The test print: the tables of a proton and a neutron at 0.1 GeV and at
+  // the central Fermi level, then the proton at 0.1 GeV again, so that the
+  // tables left behind are those of the run without the print.
+  const auto build = [&](int kind, double ekecon) {
+    NUCGE3.kprin = kind == 1 ? 1 : 8;
+    NUCGE3.bndpot = NUCGE3.bndnuc = g.bnenrg(kind, t);
+    NUCGE2.ekecon = ekecon;
+    nucvpi(kDensityBins, kPotentialBins, kCoulombBins, static_cast<int>(s.nsfrht), &b.gmstor(s.isfcot + 1),
+           &b.gmstor(s.isfvpt + 1), &b.gmstor(s.isfvet + 1), &b.gmstor(s.isfrpt + 1), &b.gmstor(s.isfrat), sgrhfl);
+  };
   const auto table = [&](const char* title) {
     write_free(w.lout, {title});
     for (int i = 0; i <= kCoulombBins; ++i) write_free(w.lout, {i, b.gmstor(s.isfrat + i), NUCPOT.vptbpr[i]});
   };
   table(" *** Proton 100 MeV, potential test ***");
-  NUCGE3.kprin = 8;
-  NUCGE3.bndpot = NUCGE3.bndnuc = g.bnenrg(2, t);
-  nucvpi(kDensityBins, kPotentialBins, kCoulombBins, static_cast<int>(s.nsfrht), &b.gmstor(s.isfcot + 1),
-         &b.gmstor(s.isfvpt + 1), &b.gmstor(s.isfvet + 1), &b.gmstor(s.isfrpt + 1), &b.gmstor(s.isfrat), sgrhfl);
+  build(1, NUCSFT.evsfmx(1, t));
+  table(" *** Proton Fermi level, potential test ***");
+  build(2, 0.1);
   table(" *** Neutron 100 MeV, potential test ***");
+  build(2, NUCSFT.evsfmx(2, t));
+  table(" *** Neutron Fermi level, potential test ***");
+  build(1, 0.1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ constexpr double kTiny = 5e-16;
 constexpr double kExpFloor = -69.07755278982137;  // ln 1e-30
 constexpr int kMaxRounds = 100;                   // re-selections of the z-fraction rejection
 constexpr double kUnplaced = 1e30;                // transverse mass of a candidate that cannot be placed
+constexpr double kPi = 3.141592653589793;
 
 
 // One FINPAR entry, to save and restore.
@@ -249,6 +250,166 @@ void pair_transverse_motion(const Pair& p, const System& s, const Array<double, 
          std::sqrt(s.px * s.px + s.py * s.py + s.m * s.m) / s.m, s.m);
 }
 
+// ---- Transverse-momentum reordering of the hadrons made before the joining ----
+
+constexpr int kReorderMax = 120;  // hadrons the reordering handles
+constexpr int kBatchMax = 8;
+
+// The list of the reordering: hadron index and transverse momentum per
+// position, the batch boundaries (batch b holds positions k0[b-1]+1..k0[b])
+// and the batch sums.
+struct Reorder {
+  int n = 0, nb = 0;
+  int ktois[kReorderMax + 1] = {};
+  double pxs[kReorderMax + 1] = {}, pys[kReorderMax + 1] = {}, pts[kReorderMax + 1] = {};
+  int k0[kBatchMax + 1] = {};
+  double pxb[kBatchMax + 1] = {}, pyb[kBatchMax + 1] = {};
+  double ptb(int b) const { return std::hypot(pxb[b], pyb[b]); }
+  void sum(int b) {
+    pxb[b] = pyb[b] = 0.0;
+    for (int k = k0[b - 1] + 1; k <= k0[b]; ++k) pxb[b] += pxs[k], pyb[b] += pys[k];
+  }
+};
+
+// A list position drawn in 1..n: the nearest integer to (1 - r) n + 0.5.
+int drawn_position(int n) {
+  const int k = static_cast<int>(std::lround((1.0 - zqrndm()) * n + 0.5));
+  return std::clamp(k, 1, n);
+}
+
+// Consecutive batches of about n/nb hadrons, the fractional part of n/nb
+// deciding at random whether a batch takes one more while enough remain.
+void split_batches(Reorder& r) {
+  r.k0[0] = 0;
+  if (r.n == r.nb) {
+    for (int b = 1; b <= r.nb; ++b) r.k0[b] = b;
+  } else {
+    const double q = static_cast<double>(r.n) / r.nb;
+    const int iq = static_cast<int>(q);
+    const double fq = q - iq;
+    for (int b = 1; b < r.nb; ++b) {
+      r.k0[b] = r.k0[b - 1] + iq;
+      const int rest = r.n - r.k0[b];
+      if (rest > std::max(1, (r.nb - b) * iq) && zqrndm() < fq) ++r.k0[b];
+    }
+    r.k0[r.nb] = r.n;
+  }
+  for (int b = 1; b <= r.nb; ++b) r.sum(b);
+}
+
+// Batches m < n exchanged in the list: their hadrons trade places, the
+// batches in between shift, every batch keeps its inner order.
+void exchange_batches(Reorder& r, int m, int n) {
+  int kt[kReorderMax + 1];
+  double px[kReorderMax + 1], py[kReorderMax + 1], pt[kReorderMax + 1];
+  int j = r.k0[m - 1];
+  const auto copy = [&](int b) {
+    for (int k = r.k0[b - 1] + 1; k <= r.k0[b]; ++k) ++j, kt[j] = r.ktois[k], px[j] = r.pxs[k], py[j] = r.pys[k], pt[j] = r.pts[k];
+  };
+  int sizes[kBatchMax + 1];
+  for (int b = 1; b <= r.nb; ++b) sizes[b] = r.k0[b] - r.k0[b - 1];
+  copy(n);
+  for (int b = m + 1; b < n; ++b) copy(b);
+  copy(m);
+  for (int k = r.k0[m - 1] + 1; k <= r.k0[n]; ++k) r.ktois[k] = kt[k], r.pxs[k] = px[k], r.pys[k] = py[k], r.pts[k] = pt[k];
+  std::swap(sizes[m], sizes[n]);
+  for (int b = m; b <= n; ++b) r.k0[b] = r.k0[b - 1] + sizes[b];
+  std::swap(r.pxb[m], r.pxb[n]);
+  std::swap(r.pyb[m], r.pyb[n]);
+}
+
+// The batches in decreasing order of the modulus of their sums.
+void order_batches(Reorder& r) {
+  for (int m = 1; m < r.nb; ++m)
+    for (int n = m + 1; n <= r.nb; ++n)
+      if (r.ptb(n) > r.ptb(m)) exchange_batches(r, m, n);
+}
+
+// The second batch of every neighbouring pair turned towards the direction
+// opposite to the first one's sum; true when a batch was turned.
+bool turn_pairs(Reorder& r, double ptsbeg, double ptbmn, double prreor) {
+  bool turned = false;
+  for (int b = 1; b + 1 <= r.nb; b += 2) {
+    const int c = b + 1;
+    const double p1 = r.ptb(b), p2 = r.ptb(c);
+    if (p1 < ptbmn || p2 < ptbmn) continue;
+    const double ptorig = std::hypot(r.pxb[b] + r.pxb[c], r.pyb[b] + r.pyb[c]);
+    const double ptmini = std::fabs(p1 - p2);
+    if (ptorig - ptmini < ptbmn) continue;
+    // Angle of the second sum relative to the first, in (-pi, pi].
+    double alpha = std::atan2(r.pxb[b] * r.pyb[c] - r.pyb[b] * r.pxb[c], r.pxb[b] * r.pxb[c] + r.pyb[b] * r.pyb[c]);
+    if (alpha <= -kPi) alpha += 2.0 * kPi;
+    const double target = alpha < 0.0 ? -kPi : kPi;
+    const double turn =
+        (target - alpha) * (1.0 - std::exp(-(ptorig - ptmini) / std::max(ptsbeg, kTiny)) * (1.0 - prreor));
+    const double cs = std::cos(turn), sn = std::sin(turn);
+    for (int k = r.k0[c - 1] + 1; k <= r.k0[c]; ++k) {
+      const double x = r.pxs[k], y = r.pys[k];
+      r.pxs[k] = cs * x - sn * y, r.pys[k] = sn * x + cs * y;
+    }
+    r.sum(c);
+    turned = true;
+  }
+  return turned;
+}
+
+// The transverse momenta of the hadrons made so far rearranged in batches
+// so that the two chain ends are left with as little transverse momentum
+// as possible; the ends then balance the hadrons of their sides.
+void reorder_transverse(VereinArgs& a, int iptreo) {
+  Finpar& f = FINPAR;
+  const int it = *a.it;
+  Reorder r;
+  r.n = std::min(it, kReorderMax);
+  double sx = 0, sy = 0, spt = 0, pzstot = 0;
+  for (int k = 1; k <= r.n; ++k) {
+    r.ktois[k] = k, r.pxs[k] = f.pxf[k], r.pys[k] = f.pyf[k], r.pts[k] = std::hypot(f.pxf[k], f.pyf[k]);
+    sx += r.pxs[k], sy += r.pys[k], spt += r.pts[k], pzstot += f.pzf[k];
+  }
+  const double ptsbeg = std::hypot(sx, sy), ptsave = spt / r.n;
+  if (iptreo <= 3) {
+    for (int e = 0; e < r.n; ++e) {
+      const int i = drawn_position(r.n), j = drawn_position(r.n);
+      std::swap(r.ktois[i], r.ktois[j]), std::swap(r.pxs[i], r.pxs[j]), std::swap(r.pys[i], r.pys[j]);
+      std::swap(r.pts[i], r.pts[j]);
+    }
+  } else {
+    iptreo -= 3;
+  }
+  const double c = ptsbeg > kTiny ? 2.0 * ptsbeg / (ptsave + std::min(ptsave, std::fabs(pzstot))) : 0.0;
+  const double prreor = 1.0 - std::exp(-c);
+  const double ptbmn = std::max(0.01 * ptsbeg, kTiny);
+  const int threshold = iptreo < 2 ? 4000 : 4;
+  int levels = 1;
+  r.nb = 2;
+  if (!(it <= threshold || prreor < 0.5)) {
+    r.nb = it < 17 ? 4 : 8;
+    levels = it < 17 ? 2 : 3;
+  }
+  split_batches(r);
+  bool turned = false;
+  for (int level = 1; level <= levels; ++level) {
+    if (level > 1) {
+      for (int b = 1; 2 * b <= r.nb; ++b) {
+        r.k0[b] = r.k0[2 * b];
+        r.pxb[b] = r.pxb[2 * b - 1] + r.pxb[2 * b], r.pyb[b] = r.pyb[2 * b - 1] + r.pyb[2 * b];
+      }
+      r.nb /= 2;
+    }
+    if (iptreo > 2 && r.nb > 2) order_batches(r);
+    turned = turn_pairs(r, ptsbeg, ptbmn, prreor) || turned;
+  }
+  if (!turned) return;
+  for (int k = 1; k <= r.n; ++k) {
+    const double m = std::hypot(r.pxs[k], r.pys[k]);
+    const double scale = m < kTiny ? 1.0 : r.pts[k] / m;
+    f.pxf[r.ktois[k]] = r.pxs[k] * scale, f.pyf[r.ktois[k]] = r.pys[k] * scale;
+  }
+  double rx = 0, ry = 0, lx = 0, ly = 0;
+  for (int i = 1; i <= it; ++i) (i <= a.iar ? rx : lx) += f.pxf[i], (i <= a.iar ? ry : ly) += f.pyf[i];
+  a.rpxr = -rx, a.rpyr = -ry, a.rpxl = -lx, a.rpyl = -ly;
+}
+
 void quark_count_check(int it, int iopt) {
   int n = 0;
   for (int i = 1; i <= it; ++i) n += FINPAR.noqrk[i];
@@ -270,6 +431,8 @@ void verein(VereinArgs& a) {
   const double etatrn = std::hypot(a.pxsrlt, a.pysrlt) / a.amchai;
   const bool lxtrpt = (ioqrpt > 0 || joqrpt > 0) && a.iopt > 2 && etatrn >= 2e-15;
   const int it_before = it;
+  const int iptreo = digit_of(d.i3sorl, 1);
+  if (it > 1 && iptreo > 0) reorder_transverse(a, iptreo);
   const bool single_quark = a.kr1r * a.kr2r * a.kr1l * a.kr2l < 1;
   System s{a.rer + a.rel, a.rpxr + a.rpxl, a.rpyr + a.rpyl, a.rpzr + a.rpzl};
   Pair p;

@@ -146,7 +146,14 @@ void description_file() {
   const std::string name = stem + ".sur";
   int ierr = 0;
   oauxfi(name, kSurUnit, "OLD FORMATTED", ierr);
-  if (ierr != 0) return;
+  if (ierr != 0) {
+    // The stem keeps the blanks of its seven characters: a shorter stem
+    // names a file with a blank before ".sur". Show the name in quotes.
+    unit_write(11, " *** Gcrini: cannot open \"" + name +
+                       "\" (the stem is the first 7 characters of SDUM, blanks included);"
+                       " the default windows and shell surfaces stay ***");
+    return;
+  }
   SurFile f(name);
   std::string first;
   double probe = 0.0;

@@ -403,8 +403,14 @@ bool attempt(CosmicSource& s) {
     --z.npzqxa;
     return false;
   }
-  finish_entry(s, q, pl);
+  {
+    const GeometryMessagesHeld quiet;
+    finish_entry(s, q, pl);
+  }
   const int reg = z.nrgzqx[q.n];
+  // A start in no region at all is a geometry that does not reach the
+  // source: the run is stopped when it keeps happening.
+  count_primary_start(reg < 1, "GCRSPE", "the cosmic-ray source starts its primaries outside the geometry");
   if (reg < 1 || ZQXMAT.medzqx(reg, 1) == 1) {
     ++s.iblckh;
     SUMCOU.edpsco(5, 1) += q.weight * z.tkezqx[q.n];

@@ -75,13 +75,23 @@ void remove_channel(StepTables& t, int row, int sub) {
 
 // --- Inversion of the spectrum -------------------------------------------------
 
+// The antiderivatives of t e^t and t^3 e^t relative to exp(soffst).
+double t1_exp(double t, double soffst) { return (t - 1.0) * std::exp(t - soffst); }
+double t3_exp(double t, double soffst) { return (((t - 3.0) * t + 6.0) * t - 6.0) * std::exp(t - soffst); }
+
 // Cumulative of the channel's spectrum from tl to t (E = s^2 / 4a): the
-// integral of ((E - x) + beta) rho.
+// integral of ((E - x) + beta) rho; without lufull the level density's
+// prefactor is a constant and rho is exp(2 sqrt(a x)).
 struct Spectrum {
   double s, tl, a, beta, soffst;
+  bool full = EVAFLG.lufull;
   LevelIntegrals low = level_integrals(tl, soffst);
 
   double at(double t) const {
+    if (!full) {
+      const double j1 = t1_exp(t, soffst) - t1_exp(tl, soffst), j3 = t3_exp(t, soffst) - t3_exp(tl, soffst);
+      return (s * s * j1 - j3) / (8.0 * a * a) + beta * j1 / (2.0 * a);
+    }
     const LevelIntegrals g = level_integrals(t, soffst);
     const double g0 = g.g0 - low.g0, g1 = g.g1 - low.g1;
     return (s * s * g0 - g1) * 0.25 / a + beta * g0;
@@ -135,8 +145,8 @@ double parabolic_estimate(double ta, double fa, double tm, double fm, double tb,
 // three steps; convergence is judged on the cumulative itself.
 double invert(const Spectrum& c, double u) {
   const double total = c.at(c.s), target = u * total;
-  double ta = std::max(c.tl, kSemmin), tb = c.s;
-  if (c.tl < kSemmin) {
+  double ta = c.full ? std::max(c.tl, kSemmin) : c.tl, tb = c.s;
+  if (c.full && c.tl < kSemmin) {
     const double tend = std::min(c.s, kSemmin);
     if (c.s <= kSemmin || target <= c.at(kSemmin)) return below_root(c, target, tend);
   }
@@ -164,6 +174,7 @@ double invert(const Spectrum& c, double u) {
 // Level density a g(2 sqrt(a x)) relative to exp(offset).
 double density(double a, double x, double offset) {
   const double t = 2.0 * std::sqrt(a * x);
+  if (!EVAFLG.lufull) return std::exp(t - offset) / std::sqrt(std::sqrt(a));  // prefactor a^(-1/4)
   if (t < kSemmin) return a * kBelow * std::exp(-offset);
   return a * std::exp(t - offset) / (t * t * std::sqrt(t));
 }

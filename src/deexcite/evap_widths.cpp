@@ -383,6 +383,57 @@ Moments moments(double s, double tl, double a, double soffst) {
   return m;
 }
 
+// The same moments with the level density's prefactor held at its value
+// at the available energy (the level density without its x^(-5/4)
+// dependence): integrals of exp(2 sqrt(a x)), (E - x) exp(...) and
+// (E - x)^2 exp(...) over x between t = tl and t = s, from the closed
+// forms of the integrals of t^n e^t.
+Moments plain_moments(double s, double tl, double a, double soffst) {
+  Moments m;
+  if (s <= tl) return m;
+  // e^t times the polynomials of the antiderivatives of t, t^3 and t^5 times e^t.
+  const auto j1 = [&](double t) { return (t - 1.0) * exp_offset(t, soffst); };
+  const auto j3 = [&](double t) { return (((t - 3.0) * t + 6.0) * t - 6.0) * exp_offset(t, soffst); };
+  const auto j5 = [&](double t) {
+    return ((((t - 5.0) * t + 20.0) * t - 60.0) * t + 120.0) * t * exp_offset(t, soffst) - 120.0 * exp_offset(t, soffst);
+  };
+  const double i1 = j1(s) - j1(tl), i3 = j3(s) - j3(tl), i5 = j5(s) - j5(tl), s2 = s * s;
+  m.m0 = i1 / (2.0 * a);
+  m.m1 = (s2 * i1 - i3) / (8.0 * a * a);
+  m.m2 = (s2 * s2 * i1 - 2.0 * s2 * i3 + i5) / (32.0 * a * a * a);
+  return m;
+}
+
+// The level-density prefactor 1 / (12 sqrt(pi) a^(1/4) E^(5/4)) at the
+// available energy e (exponent s, parameter a); below 1.5625 / amin it
+// goes on as s^2.5 from its value there.
+double plain_prefactor(double e, double s, double a, double amin) {
+  constexpr double kPre = 0.047015798628979685;
+  const double e0 = amin > 0.0 ? 1.5625 / amin : 0.0;
+  if (e >= e0) return kPre / std::pow(a * std::pow(e, 5.0), 0.25);
+  const double s0 = 2.0 * std::sqrt(a * e0);
+  return kPre / std::pow(a * std::pow(e0, 5.0), 0.25) * std::pow(s / s0, 2.5);
+}
+
+// The continuum moments of sub-channel i of row r and the factor that
+// turns them into level-density integrals.
+Moments continuum(const RowChannels& r, int i, double tl, double& norm) {
+  if (EVAFLG.lufull) {
+    norm = kLevelNorm;
+    return moments(r.semiss[i], tl, r.asmumx[i], tables.soffst);
+  }
+  norm = plain_prefactor(r.argexp[i], r.semiss[i], r.asmumx[i], r.asmumn[i]);
+  return plain_moments(r.semiss[i], tl, r.asmumx[i], tables.soffst);
+}
+
+// The kinetic-energy weight of a discrete neutron sub-channel at energy e:
+// e (1 + beta / e), or, with lndsld off, e (1 - Delta / e) while 0.9 e is
+// above the continuum onset Delta and 0.1 e exp(-0.9 Delta / e) below it.
+double discrete_neutron_weight(double e, double beta, double delta) {
+  if (EVAFLG.lndsld) return e + beta;
+  return 0.9 * e > delta ? e - delta : 0.1 * e * std::exp(-0.9 * delta / e);
+}
+
 void prefactor(int j, RowChannels& r) {
   const Evaprd& p = EVAPRD;
   const double a3 = cube_root(r.iaaftr);
@@ -400,17 +451,18 @@ void particle_widths(int j, RowChannels& r, double& en_mean) {
   for (int i = 1; i <= 3; ++i) {
     if (r.semiss[i] <= 0.0) continue;
     const double e = r.semiss[i], v = r.thresh[i] - r.qevprt;
-    const double weight = j == 1 ? e + beta : e > v ? e - v : 0.0;
+    const double weight = j == 1 ? discrete_neutron_weight(e, beta, r.delpai) : e > v ? e - v : 0.0;
     r.gwidth[i] = r.gwdhlp * weight * r.argexp[i] * half * o;
   }
+  double norm = 0.0;
   if (r.semiss[4] > 0.0) {
-    const Moments m = moments(r.semiss[4], 0.0, r.asmumx[4], tables.soffst);
-    r.gwidth[4] = r.gwdhlp * kLevelNorm * (m.m1 + beta * m.m0);
+    const Moments m = continuum(r, 4, 0.0, norm);
+    r.gwidth[4] = r.gwdhlp * norm * (m.m1 + beta * m.m0);
     if (j == 1 && m.m1 + beta * m.m0 > 0.0) en_mean = (m.m2 + beta * m.m1) / (m.m1 + beta * m.m0);
   }
   if (r.semiss[5] > r.tlower[5]) {
-    const Moments m = moments(r.semiss[5], r.tlower[5], r.asmumx[5], tables.soffst);
-    r.gwidth[5] = r.gwdhlp * kLevelNorm * r.f1sgxi * m.m1;
+    const Moments m = continuum(r, 5, r.tlower[5], norm);
+    r.gwidth[5] = r.gwdhlp * norm * r.f1sgxi * m.m1;
   }
   for (int i = 1; i <= kSubChannels; ++i) r.gwidth[i] = std::max(r.gwidth[i], 0.0);
 }
@@ -427,8 +479,10 @@ double extension_divisor(const EvapNucleus& n, double en_mean) {
   return std::max(1.0, (n.u - 7.0) / (7.0 + en_mean));
 }
 
-// The level density per unit of t at the saddle, relative to exp(soffst).
-double saddle_rho(double t, double soffst) {
+// The level density per unit of t at the saddle, relative to exp(soffst)
+// (without lufull, per unit of the prefactor held at the available energy).
+double saddle_rho(double t, double a, double soffst) {
+  if (!EVAFLG.lufull) return 0.5 * t / a * exp_offset(t, soffst);
   if (t < kSemmin) return kBelow * t * std::exp(-soffst);
   return exp_offset(t, soffst) / (t * std::sqrt(t));
 }
@@ -447,7 +501,7 @@ double sub_barrier(const EvapNucleus& n, const RowChannels& r) {
   double sum = 0.0;
   for (int k = 0; k < kPoints; ++k) {
     const double below = x[k] * x[k] / (4.0 * a) - top;
-    sum += w[k] * saddle_rho(x[k], tables.soffst) * fsbrtr(n.ia, n.iz, h.ebfiss, h.dbfiss, h.ebfiss - below);
+    sum += w[k] * saddle_rho(x[k], a, tables.soffst) * fsbrtr(n.ia, n.iz, h.ebfiss, h.dbfiss, h.ebfiss - below);
   }
   return 0.5 * (s - tl) * sum;
 }
@@ -455,10 +509,14 @@ double sub_barrier(const EvapNucleus& n, const RowChannels& r) {
 void fission_widths(EvapNucleus& n, double en_mean) {
   RowChannels& r = tables.row(-1);
   const double g = extension_divisor(n, en_mean);
-  const double pre = 0.15915494309189535 * kLevelNorm / g;
+  const double pre = 0.15915494309189535 / g;
   if (n.lfscur) {
-    if (r.semiss[4] > 0.0) r.gwidth[4] = pre * moments(r.semiss[4], 0.0, r.asmumx[4], tables.soffst).m0;
-    if (r.semiss[5] > r.tlower[5]) r.gwidth[5] = pre * sub_barrier(n, r);
+    double norm = 0.0;
+    if (r.semiss[4] > 0.0) r.gwidth[4] = pre * continuum(r, 4, 0.0, norm).m0 * norm;
+    if (r.semiss[5] > r.tlower[5]) {
+      norm = EVAFLG.lufull ? kLevelNorm : plain_prefactor(r.argexp[5], r.semiss[5], r.asmumx[5], r.asmumn[5]);
+      r.gwidth[5] = pre * norm * sub_barrier(n, r);
+    }
     return;
   }
   // Fission from its probability relative to the neutron continuum.

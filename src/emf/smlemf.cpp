@@ -18,6 +18,12 @@ constexpr double kExp1m2g = 0.856902333773754;  // exp(1 - 2 gamma_Euler)
 // Hard limit on the trials of one single scattering: the product of the
 // correction factors could stay near 0 for a pathological medium.
 constexpr int kMaxTrials = 1000000;
+// The exact reference rate of a step pulled back before a boundary is the
+// cross section at the step's mean end energy; the loss fluctuations of the
+// step can end it a little lower, where the cross section is larger by a
+// few 1e-4 (a large loss, rarely, by a few 1e-3). Only an excess beyond
+// this slack points at a reference rate that is too low.
+constexpr double kRateSlack = 1e-3;
 
 struct Common {
   double b, sigma0, smax, xa2, sigma, alz, beta;
@@ -77,7 +83,9 @@ void smlemf(int icproj, int medium, double eusplc, double beta2, double& sigmlr,
     sigmlr = (1.0 + 0.005 / beta2) * 1.25 * c.smax * c.sigma0;
     if (EMFMAT.lemfla[medium]) sigmlr *= 3.0 / (beta2 + 2.0);
   } else {
-    sigmlr = c.sigma;
+    // The exact rate bounds the sampled one only with the spin-relativistic
+    // bound: the acceptance factor fs is divided by smax.
+    sigmlr = c.smax * c.sigma;
   }
 }
 
@@ -86,7 +94,7 @@ void emsnsc(int icproj, int medium, double eusplc, double beta2, double sigmlr, 
   const Common c = common(icproj, medium, eusplc, beta2);
   double xi = zqrndm();
   const double f = sigmlr > 0.0 ? c.smax * c.sigma / sigmlr : 2.0;
-  if (f > 1.0 && eusplc > EMFTHR.eepmin[medium])
+  if (f > 1.0 + kRateSlack && eusplc > EMFTHR.eepmin[medium])
     write_free(15, {" *** Emsnsc: sighlp,sigmlr,eusplc", c.sigma, sigmlr, eusplc});
   cossct = 1.0;
   loksct = false;

@@ -85,6 +85,9 @@ void lorntz(double gamcm, double etax, double etay, double etaz, double pcmsx, d
 // The resonance model: the stable particles in FINLSP in the frame of the
 // call, the first-generation particles in HADFLG.
 void hadriv(int kp, double plab, double elab, double cx, double cy, double cz, int itta);
+// True when the last hadriv call found no channel open but the elastic one
+// its caller had removed, and took that one.
+bool hadriv_forced_elastic();
 double difpro(int kproj, int ktarg, double pproj, double eproj, double umo);
 void difevv(int& nhad, int kproj, int ktarg, double pproj, double eproj, double umo, bool llabfr);
 double pschhn(int kkkp, int kkktrg, double ppplab);

@@ -86,6 +86,7 @@ struct State {
   int ikik[kMaxSlots + 1] = {};
   int ist2rs[MXRSDC + 1] = {};
   double amrdct[4] = {1, 1, 1, 1};
+  bool forced_elastic = false;  // the channel choice fell back on the elastic channel it was not allowed
   State() {
     for (int i = 0; i <= kMaxSlots; ++i) ikik[i] = i;
   }
@@ -309,6 +310,7 @@ void choose_channel() {
   } else {
     write_free(15, {" **** Hadriv: elastic channel selected when", " prohibited ! ****", s.n, s.itta, s.elab,
                     s.plab});
+    s.forced_elastic = true;
   }
   for (int j = 1; j <= kMaxSlots; ++j) s.ikik[j] = j;
   s.it1 = re.nrk(1, iiki + ik), s.it2 = re.nrk(2, iiki + ik);
@@ -629,6 +631,7 @@ Next process_stack() {
 
 // 4 to 14. One channel choice and everything that follows from it.
 Next collision() {
+  s.forced_elastic = false;
   start_choice();
   working_flags();
   if (!deuteron_channel()) {
@@ -666,6 +669,7 @@ bool count(Next next) {
 }  // namespace
 
 void hadriv(int n, double plab, double elab, double cx, double cy, double cz, int itta) {
+  s.forced_elastic = false;
   if (!accepted(n, plab)) {
     FINLSP.ir = 0;
     return;
@@ -691,5 +695,7 @@ void hadriv(int n, double plab, double elab, double cx, double cy, double cz, in
     if (next == Next::Done) return;
   }
 }
+
+bool hadriv_forced_elastic() { return s.forced_elastic; }
 
 }  // namespace zqora

@@ -1,6 +1,7 @@
 // The look-ups of the input layer in the particle and material tables.
 #include "input/lookups.h"
 
+#include "dedx/dedx.h"
 #include "input/paprop.h"
 #include "records/paprop.h"
 #include "records/zqxmat.h"
@@ -34,9 +35,9 @@ double lookup_particle_mass(int code) {
   return PAPROP.am[code];
 }
 
-// The known compounds become materials through the energy-loss set-up,
-// which does not exist yet: no name is taken as a known compound.
-int lookup_known_compound(std::string_view) { return 0; }
+// A known compound of the energy-loss tables becomes a new material whose
+// composition is filled in at START.
+int lookup_known_compound(std::string_view name8) { return inmkwc(name8); }
 
 void set_material_fluorescence(int mat) {
   if (mat >= 1 && mat <= MXXMDF) ZQXMAT.mulflg[mat] |= 1 << 30;

@@ -11,7 +11,9 @@
 #include "input/zqoram.h"
 #include "records/caslim.h"
 #include "records/global.h"
+#include "run/evtdat.h"
 #include "run/pending_services.h"
+#include "run/run.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
@@ -31,6 +33,37 @@ void write_time_used(std::string_view text, double seconds) {
   unit_write(11, " " + std::string(text) + fixed_or_scientific(seconds, 10, 3, 1000.0) + " s");
   unit_write(11, "");
   unit_write(11, "");
+}
+
+// An error end inside the event loop (an abort, an error stop) cuts the run
+// short. The primaries already completed are not lost: their results are
+// written as after a stop from outside, normalised to them, and then the run
+// ends with the error. The primary being followed is not counted, but what
+// it scored before the end stays in the results (the estimators add into
+// their sums as they go and keep no copy to take it back). Anything that
+// ends the run while they are written ends the writing too: its own lines
+// are written and nothing more is tried.
+void end_cut_short_run(const RunStopped& stop) {
+  const bool unfinished = feeder_take_back_unfinished();
+  const long long done = CASLIM.ncase + 1000000000LL * CASLIM.mcase;
+  if (done < 1) return;
+  const std::string by = dynamic_cast<const RunAborted*>(&stop) ? "the abort" : "the error stop";
+  std::string line = " **** Run cut short by " + by + ": results of the " + std::to_string(done) + " primaries completed";
+  if (unfinished)
+    line += ", with the scores of primary " + std::to_string(done + 1) + " up to " + by + " included";
+  line += " ****";
+  try {
+    unit_write(11, "");
+    unit_write(11, line);
+    unit_write(15, line);
+    if (CASLIM.levtdt) evtfin();
+    genout();
+    newplo();
+    zqxend();
+    ftelos();
+    flush_all_units();
+  } catch (const RunStopped&) {
+  }
 }
 
 }  // namespace
@@ -107,7 +140,12 @@ bool zqoram_start(const Array<double, 1, 6>& what, StartState& st) {
   write_time_used("Total time used for initialization: ", tdiff);
 
   int iretur = 0;
-  feeder(iretur);
+  try {
+    feeder(iretur);
+  } catch (const RunStopped& stop) {
+    if (stop.status() != 0) end_cut_short_run(stop);
+    throw;
+  }
   switch (iretur) {
     case 1: unit_write(11, " All cases handled by Feeder."); break;
     case 2: unit_write(11, " Feeder ended due to timeout."); break;

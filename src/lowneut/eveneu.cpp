@@ -112,7 +112,6 @@ void GroupCollision::quantities() {
   r.pyres = c.planeu * c.v;
   r.pzres = c.planeu * c.w;
   r.ptres = 0.0;
-  lrsold = c.lrsncs;
   c.lrsncs = c.lrsncs && l.klnrnc[imed] > 0;
 
   const double s = sg(igoff + p.jnvctg[imed]);

@@ -340,11 +340,10 @@ void GroupCollision::recoil_proton() {
   }
   ekepro = std::max(ekepro, 0.0);
   if (ekepro <= THRSCM.ethrij[1] / 5.0 / 10.0) {
-    // Too soft to be followed: the proton's energy stays here.
+    // Too soft to be followed: the proton's energy stays here. The
+    // scattering leaves the target proton as it was, only moved: no
+    // residual nucleus is made.
     tv() += ekepro;
-    r.ievpro = 1;
-    c.wrsnc = c.wate;
-    c.lrsncs = lrsold;
     return;
   }
   Genstk& g = GENSTK;

@@ -91,7 +91,6 @@ class GroupCollision {
   double tvelsc = 0, tkelni = 0, tvnoel = 0, tknino = 0, tknisv = 0;
   double tvfiss = 0, tvnxn = 0, tvoine = 0, anuprm = 0;
   int iztrgt = 0, iatrgt = 0;
-  bool lrsold = false;
   // The gamma random number of the standard mode, and whether it was drawn.
   double xig = 0;
   bool xig_drawn = false;

@@ -2,8 +2,9 @@
 // the Q2 scan (simulation type 82) and the (Q2, x) scan (type 44) fit the
 // Lorentzian envelopes of the sampler at the collision's energy and write
 // them on unit 3; type 45 compares d2sigma/dx dQ2 with the tabulated x
-// envelope at the current Q2; nunplo evaluates the distributions of the
-// plotting option. None produces an event.
+// envelope at the current Q2; nuntcs (type 8) integrates the cross section
+// parton by parton; nunplo evaluates the distributions of the plotting
+// option. None produces an event.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -77,7 +78,78 @@ bool q2_point_covered(int k, double s, double a, double b, double q2) {
   return ratio >= 1.1;
 }
 
+// --- Cross section per partonic channel (type 8) ---
+
+constexpr double kCos2 = 0.94809169;                  // cos^2 of the Cabibbo angle
+constexpr double kGf2 = 1.16637e-5 * 1.16637e-5;      // G_F^2 (GeV^-4)
+constexpr double kHbarc2 = 0.389379e-27;               // (hbar c)^2 (GeV^2 cm^2)
+constexpr double kUnit = 1e-38;                        // cm^2
+constexpr int kChannels = 8;
+// The parton positions of the channels: each flavour's quark, then its
+// antiquark (u, ubar, d, dbar, s, sbar, c, cbar).
+constexpr int kQuarkPosition[4] = {1, 2, 3, 15}, kAntiquarkPosition[4] = {4, 5, 6, 17};
+
+int channel_position(int i) {
+  const int flavour = (i - 1) / 2;
+  switch (i % 2) {
+    case 1: return kQuarkPosition[flavour];
+    case 0: return kAntiquarkPosition[flavour];
+    default: zqabrt("NUNTCS", "Error, MOD(I,2)/= 0,1");
+  }
+}
+
+// The Cabibbo factor of a struck parton at position j: for a charged
+// current the light flavour that changes (d of the proton, u of the proton
+// positions for a neutron target) and the strange quarks share the
+// transition to the final flavour, as the generator weighs them.
+double cabibbo_factor(int j) {
+  const Nikncm& n = NIKNCM;
+  if (n.icnikn != 1 || NUNCOM.irdcid == 5) return 1.0;
+  const bool proton = n.ktnikn == 1;
+  const bool light = j == (proton ? 2 : 1) || j == (proton ? 5 : 4);
+  const bool strange = j == 3 || j == 6;
+  if (n.idnikn == 2 || n.idnikn == 3) return light ? kCos2 : strange ? 1.0 - kCos2 : 1.0;
+  if (n.idnikn == 4) return light ? 1.0 - kCos2 : strange ? kCos2 : 1.0;
+  return 1.0;
+}
+
+// Q2 times dsigma/dQ2: the integrand over ln Q2.
+double q2_weighted_distribution(double lnq2) {
+  const double q2 = std::exp(lnq2);
+  return q2 * q2_distribution(q2);
+}
+
 }  // namespace
+
+void nuntcs(int, int ialfre, double& sgtnun) {
+  Nuncom& nu = NUNCOM;
+  const Nikncm& n = NIKNCM;
+  sgtnun = 0.0;
+  if (n.ktnikn != 1 && n.ktnikn != 8) zqabrt("NUNTCS", "Not allowed nucleon type");
+  // A neutral current reaches Q2 = 0: it starts at 1e-12 GeV2.
+  const double q2lo = n.q2mnnk > 0.0 ? n.q2mnnk : 1e-12, q2hi = n.q2mxnk;
+  if (q2lo > q2hi) zqabrt("NUNTCS", "Q2min > Q2max, impossible!");
+  nunpli(0);
+  nunpck(0);
+  if (nu.ibreak == 1 || q2lo == q2hi) return;
+  const Array<int, 1, kNunPartons> allowed = nu.mfiprt;
+  // The structure functions of type 8 leave the Cabibbo factors to the channels.
+  const int isimid = nu.isimid;
+  nu.isimid = 8;
+  nu.lintpd = true;
+  for (int i = 1; i <= kChannels; ++i) {
+    if (ialfre > 0 && i != ialfre) continue;
+    const int j = channel_position(i);
+    if (allowed[j] != 1) continue;
+    nu.mfiprt.fill(0);
+    nu.mfiprt[j] = 1;
+    const double s = zqgau2(q2_weighted_distribution, std::log(q2lo), std::log(q2hi), 1e-4, 2, 0);
+    sgtnun += cabibbo_factor(j) * s * kGf2 * kHbarc2 / kUnit;
+  }
+  nu.lintpd = false;
+  nu.isimid = isimid;
+  nu.mfiprt = allowed;
+}
 
 const EnvelopeScan& envelope_scan() { return last; }
 

@@ -143,9 +143,13 @@ void nunsaq(int nunevt, double& q2func, double& q2test, double q2mold);
 void nunsax(int nunevt, double& xbjork, double& gxtest, int& ixychk);
 double fgmnun(int nunevt);
 double fgqnun(double q2);
-// Run summary on unit 77; cross section per partonic channel; the
-// distributions of the plotting option.
+// Run summary on unit 77; the distributions of the plotting option.
 void nunsum(int nunevt);
+// The deep-inelastic cross section of the collision in NIKNCM (1e-38 cm2)
+// summed over its partonic channels, each struck parton alone integrated
+// over x and Q2 with its Cabibbo factor: ialfre 0 every channel, 1..8 the
+// channel of u, ubar, d, dbar, s, sbar, c, cbar alone (a parton the
+// channel does not allow gives 0).
 void nuntcs(int nunevt, int ialfre, double& sgtnun);
 void nunplo(int nunevt, double xbjork, int ilivel);
 

@@ -188,14 +188,18 @@ BoundaryResult opbndx(double& txx, double& tyy, double& tzz, double& txpol, doub
       raco(r.x, r.y, r.z);
       t = r - dot(r, n) * n;
     }
-    t = unit(t);
+    // Near normal incidence t is a small difference of nearly equal vectors:
+    // its rounding error along n, grown by the normalisation, would tilt the
+    // refracted polarisation off the new direction. A second projection
+    // keeps t perpendicular to n.
+    t = unit(t - dot(t, n) * n);
     const double aksclk = dot(k, t);
     const Vec xi = cross(n, t);
     const State st = polarisation_state(p, k, n, t, xi);
     res.lparpl = st.lparpl;
     p = st.p;
     const double pk = dot(p, k);
-    if (pk > 2e-13) write_fmt(15, "(A,1PG23.15,A)", {" *** Kasoph: bad polarization before surface", pk, " ***"});
+    if (std::fabs(pk) > 2e-13) write_fmt(15, "(A,1PG23.15,A)", {" *** Kasoph: bad polarization before surface", pk, " ***"});
     p = perpendicular(p, k);
     const double cosi = std::min(std::fabs(usclrk), 1.0);
     const double sini = std::sqrt((1.0 - cosi) * (1.0 + cosi));
@@ -226,7 +230,7 @@ BoundaryResult opbndx(double& txx, double& tyy, double& tzz, double& txpol, doub
   mgcsnr(k.x, k.y, k.z, "  KASOPH", "_TXX");
   mgcsnr(p.x, p.y, p.z, "  KASOPH", "_POL");
   const double pk = dot(p, k);
-  if (pk > 2e-13) {
+  if (std::fabs(pk) > 2e-13) {
     write_fmt(15, "(A,1P,3(G23.15),0P,3L2,A)",
               {" *** Kasoph: bad polarization after surface ", pk, sd.na, sd.nb, res.lrflct, res.lswapn, res.lparpl,
                " ***"});

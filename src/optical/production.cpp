@@ -540,16 +540,19 @@ void scntlp(int mreg, int newreg, double ddnear, bool lemagn, double& dedxsc, do
   dedxsc = sc.dedxsc;
 }
 
-void propph(int mreg, int newreg, double /*dnnear*/, bool lemagn, double& dedxck, double& dedxsc, double& avddsc,
+void propph(int mreg, int newreg, double dnnear, bool lemagn, double& dedxck, double& dedxsc, double& avddsc,
             int istppn, double xpos, double ypos, double zpos) {
   const int m = material_of(mreg);
-  const double ddnear = CMMDNR.ddnear;
+  // The photons start with the safety the caller knows at the end of its
+  // step (the shower engine keeps its own, not the one in CMMDNR).
+  const double ddnear = dnnear;
+  const double kept = CMMDNR.ddnear;
   const Opphcm& o = OPPHCM;
   if (o.lcrnkv[m] && istppn < 1) crnkvp(mreg, newreg, ddnear, lemagn, dedxck);
   else dedxck = 0.0;
   if (!o.lscntl[m]) {
     dedxsc = avddsc = 0.0;
-    CMMDNR.ddnear = ddnear;
+    CMMDNR.ddnear = kept;
     return;
   }
   Trackr& t = TRACKR;
@@ -566,7 +569,7 @@ void propph(int mreg, int newreg, double /*dnnear*/, bool lemagn, double& dedxck
   } else {
     scntlp(mreg, newreg, ddnear, lemagn, dedxsc, avddsc);
   }
-  CMMDNR.ddnear = ddnear;
+  CMMDNR.ddnear = kept;
 }
 
 }  // namespace zqora

@@ -28,7 +28,7 @@ struct Mulbou {
   bool lnorml = false;  // the boundary normal of the step is known
   bool lsense = false;  // the lattice cell at path length tsense is wanted
   bool lmgnor = false;  // the normal was computed by the field-step entry
-  bool lsnsct = false;  // printed only
+  bool lsnsct = false;  // single-scattering mode of the step (set by the transports, read by the step optimisation)
   bool lnwghs = false;  // a new track has started
   bool lmgnmv = false;  // the particle moved in a magnetic field
   double xold = 0, yold = 0, zold = 0;  // start point of the step

@@ -28,6 +28,7 @@ struct Sumcou {
   double westrs = 0.0;  // weight of elastic interactions
   int numdec = 0, ntstar = 0, nestar = 0, neulow = 0, numoph = 0;  // counts
   int mumdec = 0, mtstar = 0, mestar = 0, meulow = 0, mumoph = 0;  // their billions
+  double erays = 0.0;   // weight times kinetic energy of the RAY pseudo-particles traced
 };
 inline Sumcou SUMCOU;
 

@@ -127,6 +127,39 @@ void look_for_stop_file(StopFile& sf) {
   }
 }
 
+// The primary being followed: its counts as they were before it started,
+// taken back when an error end cuts the run short during it.
+struct Unfinished {
+  bool open = false;
+  double weipri = 0.0;
+  double tkesum = 0.0;
+};
+Unfinished unfinished;
+
+// What a run whose primaries start in no region is told, by source.
+const char* start_cause() {
+  if (!BEAMCM.lsourc) return "the beam starts outside the geometry";
+  if (BEAMCM.isourc == 2) return "the cosmic-ray source starts its primaries outside the geometry";
+  return "the source starts its primaries outside the geometry";
+}
+
+// The primaries one source call left on the stack: every one in no region
+// of the geometry is a failed start (an empty stack tells nothing).
+void check_start() {
+  const Zqxstk& z = ZQXSTK;
+  if (z.npzqxa < 1) return;
+  bool outside = true;
+  for (int k = 1; k <= z.npzqxa && outside; ++k) outside = std::abs(z.nrgzqx[k]) < 1;
+  count_primary_start(outside, "FEEDER", start_cause());
+}
+
+// A RAY deposits nothing: the energy of the rays traced is kept apart from
+// the energy balance.
+void book_rays() {
+  const Zqxstk& z = ZQXSTK;
+  for (int k = z.npzqxa; k >= 1 && z.ilozqx[k] == 0; --k) SUMCOU.erays += z.wtzqx[k] * z.tkezqx[k];
+}
+
 std::string big_count_text(double v) {
   std::vector<std::string> f = format_fmt("(1X,F15.0,6X)", {v});
   std::string s = f.empty() ? std::string(22, ' ') : f[0];
@@ -136,6 +169,15 @@ std::string big_count_text(double v) {
 }
 
 }  // namespace
+
+bool feeder_take_back_unfinished() {
+  if (!unfinished.open) return false;
+  unfinished.open = false;
+  decrement_pair(CASLIM.ncase, CASLIM.mcase);
+  SUMCOU.weipri = unfinished.weipri;
+  SOURCM.tkesum = unfinished.tkesum;
+  return true;
+}
 
 void feeder(int& kendcn) {
   Caslim& c = CASLIM;
@@ -152,6 +194,8 @@ void feeder(int& kendcn) {
   double spare1 = 0.0, spare2 = 0.0;
   seeds_line(icoun1, icoun2, spare1, spare2);
 
+  unfinished = Unfinished{};
+  reset_failed_starts();
   const bool lusevt = USRBN.lusevt;
   if (c.levtdt) evtset();
   if (lusevt) usevst();
@@ -203,6 +247,7 @@ void feeder(int& kendcn) {
     SOURCM.lsouit = false;
     ancase = c.ncase + kBillion * c.mcase;
     ancsrn = ncsrun + kBillion * mcsrun;
+    unfinished = Unfinished{true, SUMCOU.weipri, SOURCM.tkesum};
 
     // The source loop of one event.
     begin_history();
@@ -211,11 +256,14 @@ void feeder(int& kendcn) {
       ++c.nsouit;
       if (BEAMCM.lsourc) {
         int nomore = 0;
-        switch (BEAMCM.isourc) {
-          case 0: source(nomore); break;
-          case 1: ppsour(nomore); break;
-          case 2: gcrspe(nomore); break;
-          default: zqabrt("FEEDER", "UNKNOWN ISOURC OPTION");
+        {
+          const GeometryMessagesHeld quiet;
+          switch (BEAMCM.isourc) {
+            case 0: source(nomore); break;
+            case 1: ppsour(nomore); break;
+            case 2: gcrspe(nomore); break;
+            default: zqabrt("FEEDER", "UNKNOWN ISOURC OPTION");
+          }
         }
         if (nomore == 1) {
           if (c.nsouit == 1) {
@@ -226,6 +274,7 @@ void feeder(int& kendcn) {
             ancase -= 1.0;
             ancsrn -= 1.0;
           }
+          unfinished.open = false;
           write_free(11, {" *** RUN TERMINATION FORCED FROM SOURCE ***"});
           lendcn = true;
           tleft = 0.0;
@@ -234,12 +283,15 @@ void feeder(int& kendcn) {
           break;
         }
       } else {
+        const GeometryMessagesHeld quiet;
         zqdfsr();
         soevsv();
       }
+      check_start();
       if (c.nsouit == 1) usrein();
       if (MGDDCM.lsdraw) sodraw();
       if (ZQXSTK.npzqxa >= 1 && ZQXSTK.ilozqx[ZQXSTK.npzqxa] == 0) {
+        book_rays();
         kasray();
         ierr = 0;
       } else {
@@ -252,6 +304,7 @@ void feeder(int& kendcn) {
     usreou();
     if (c.levtdt) evtprn();
     if (lusevt) usevpr();
+    unfinished.open = false;
     if (ierr == 4) {
       kendcn = 3;
       break;
@@ -354,6 +407,12 @@ void feeder(int& kendcn) {
 
   if (kendcn != 3) rnwrit(2);
   if (c.levtdt) evtfin();
+  if (failed_starts() > kFailedStartLimit) {
+    const std::string line = " **** " + std::to_string(failed_starts()) +
+                             " primaries started in no region of the geometry and were discarded ****";
+    unit_write(11, line);
+    unit_write(15, line);
+  }
 }
 
 }  // namespace zqora

@@ -1,5 +1,5 @@
-// Geometry entries the sources call (weak stand-ins in geo_weak_stubs.cpp
-// until the geometry navigation lands).
+// Geometry entries the sources call (defined with the navigation in
+// geometry/geofar.cpp).
 #pragma once
 
 namespace zqora {

@@ -1,7 +1,8 @@
-// Entry points of other subsystems that start-up, START and STOP call. Until
-// each owner's issue lands, the definitions here are stand-ins in the
-// *_stub.cpp files of this directory (one file per owner); each owner
-// replaces its file and moves the declaration to its own header.
+// Entry points of the run that start-up, START and STOP call: the event
+// loop and sources (zqinit.cpp, feeder.cpp), the compound set-up
+// (compnd.cpp), the output (genout.cpp, zqxend.cpp), the material weights
+// (matset.cpp) and the end-of-run user routine ftelos (user.h, default in
+// user_defaults.cpp).
 #pragma once
 
 #include "geometry/geoinput.h"
@@ -29,9 +30,8 @@ double dfatwg(int mat);
 
 namespace zqora {
 
-// Geometry queries (weak stand-ins in peer_weak_stubs.cpp until the
-// geometry lands).
-// The outside-geometry interface's lattice-cell answer: always 0.
+// The outside geometry's lattice-cell answer (outside.h): its default in
+// outside_stubs.cpp answers 0, as no outside geometry is linked.
 int iltcwr(int ireg);
 
 }  // namespace zqora

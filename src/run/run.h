@@ -11,6 +11,34 @@ namespace zqora {
 
 // Event loop and run set-up.
 void feeder(int& kendcn);
+// After an error end inside the event loop (an abort, an error stop): takes
+// back the counts of the primary that was being followed, its number, its
+// weight and its source energy, so that what is written next is normalised
+// to the primaries completed. The scores it made before the end stay where
+// they were added. Returns true when a primary was being followed.
+bool feeder_take_back_unfinished();
+
+// Primaries that start in no region of the geometry, counted at every start
+// (outside true for such a start, false for a start in a region). The
+// geometry's location messages are kept for the first kFailedStartLimit of
+// them; the kFailedStartLimit-th in a row writes one line with the cause
+// and ends the run through zqabrt with the routine and the cause.
+constexpr int kFailedStartLimit = 10;
+void count_primary_start(bool outside, std::string_view routine, std::string_view cause);
+int failed_starts();
+void reset_failed_starts();
+// Holds the geometry's diagnostic messages off while it lives, once
+// kFailedStartLimit starts in no region have been reported.
+class GeometryMessagesHeld {
+ public:
+  GeometryMessagesHeld();
+  ~GeometryMessagesHeld();
+  GeometryMessagesHeld(const GeometryMessagesHeld&) = delete;
+  GeometryMessagesHeld& operator=(const GeometryMessagesHeld&) = delete;
+
+ private:
+  bool saved_;
+};
 void zqinit(bool lgbare);
 void evxini(const Array<double, 1, 6>& what, std::string_view sdum);
 void compnd();

@@ -42,12 +42,26 @@ std::string count_text(int units, int billions, int width) {
 }
 
 // A percentage in the four columns of an F4.1 field. A value too large for
-// one decimal there (100 % and more) is written without its decimal, as
-// "100.", instead of overflowing the field into asterisks.
+// one decimal there (100 % and more, -10 % and less) is written without its
+// decimal, as "100." or "-89.", and one too large for that without the
+// point, as "1000" or "-178", instead of overflowing the field into
+// asterisks; only a value that no four columns hold keeps them.
 std::string percent4(double p) {
   std::string s = format_fmt("(F4.1)", {p})[0];
-  if (p > 0.0 && s == "****") s = format_fmt("(F4.0)", {p})[0];
-  return s;
+  if (s != "****") return s;
+  s = format_fmt("(F4.0)", {p})[0];
+  if (s != "****" || !(std::fabs(p) < 9999.5)) return s;
+  return format_fmt("(I4)", {static_cast<int>(std::lround(p))})[0];
+}
+
+// A share of the energy available. Without any (a radioactive source has no
+// beam energy) a zero entry is 0 % and any other has no percentage: its
+// field is left blank.
+std::string balance_percent(double e, double etbeam, bool& blank) {
+  if (etbeam > 0.0) return percent4(100.0 * e / etbeam);
+  if (e == 0.0) return percent4(0.0);
+  blank = true;
+  return "    ";
 }
 
 struct Table {
@@ -181,9 +195,12 @@ void zqxend() {
   if (ij >= -6 && ij <= 64) {
     const double m = PAPROP.am[ij];
     const double p = BEAMCM.pbeam;
-    ebeam = ij == 0 ? std::hypot(p, m) : std::hypot(p, m) - m + PAPROP.amdisc[ij];
+    // A RAY (code 0) carries its energy through the geometry and leaves it
+    // nowhere: a beam of rays brings no energy to the balance.
+    ebeam = ij == 0 ? 0.0 : std::hypot(p, m) - m + PAPROP.amdisc[ij];
   }
-  const double etbeam = SOURCM.lussrc ? SOURCM.tkesum : s.weipri * ebeam;
+  // A source's rays are taken out of the energy it put on the stack.
+  const double etbeam = SOURCM.lussrc ? SOURCM.tkesum - s.erays : s.weipri * ebeam;
   double etdpsc = 0.0;
   for (int q = 1; q <= 9; ++q) etdpsc += s.edpsco(q, 1) + s.edpsco(q, 2);
   const double edidif = etbeam - etdpsc;
@@ -268,10 +285,11 @@ void zqxend() {
   }
 
   // 10. Energy balance.
-  Array2<double, 1, 9, 1, 2> pct{};
+  bool blank = false;
+  std::string pct[10][3];
   for (int q = 1; q <= 9; ++q) {
     for (int k = 1; k <= 2; ++k) {
-      pct(q, k) = 100.0 * s.edpsco(q, k) / std::max(etbeam, 1e-30);
+      pct[q][k] = balance_percent(s.edpsco(q, k), etbeam, blank);
       s.edpsco(q, k) /= weipri;
     }
   }
@@ -301,13 +319,14 @@ void zqxend() {
     for (int i = 0; i < n; ++i) {
       const int q = r[i].q;
       write_fmt(11, "(1X,1P,E12.4,1X,' (',A4,'%)',1X,1P,E12.4,' (',A4,'%)',A)",
-                {s.edpsco(q, 1), percent4(pct(q, 1)), s.edpsco(q, 2), percent4(pct(q, 2)), r[i].label});
+                {s.edpsco(q, 1), pct[q][1], s.edpsco(q, 2), pct[q][2], r[i].label});
     }
   };
   if (short_layout) rows(short_rows, 7);
   else rows(long_rows, 9);
   write_fmt(11, "(1X,1P,E12.4,1X,' (',A4,'%)',21X,A)",
-            {edidif / weipri, percent4(100.0 * edidif / std::max(etbeam, 1e-30)), " GeV missing"});
+            {edidif / weipri, balance_percent(edidif, etbeam, blank), " GeV missing"});
+  if (blank) unit_write(11, " **** No beam energy available: the percentages of the non-zero entries are left blank ****");
   unit_write(11, "");
 
   eveout();

@@ -373,13 +373,15 @@ Go cross_boundary(Fragment& f, int& nsurf) {
   return Go::sampled_leg;
 }
 
-// A delta-ray event at the end of the step.
-Go delta_ray_event(Fragment& f) {
+// A delta-ray event at the end of the step. The recoil turns the fragment a
+// little: the tracker then starts a new line.
+Go delta_ray_event(Fragment& f, int& nsurf) {
   EVTFLG.ldltry = true;
-  const double e0 = f.ekin, px = f.pla * f.u, py = f.pla * f.v, pz = f.pla * f.w;
+  const double e0 = f.ekin, u0 = f.u, v0 = f.v, w0 = f.w, px = f.pla * f.u, py = f.pla * f.v, pz = f.pla * f.w;
   bool lovflw = false, lrejec = false;
   delthr(f.k, f.ekin, f.pla, f.x, f.y, f.z, f.u, f.v, f.w, f.wee, CMMDNR.ddnear, TRACKR.atrack, f.mmat, f.mreg,
          LTCLCM.mlattc, f.llo, lovflw, lrejec);
+  if (f.u != u0 || f.v != v0 || f.w != w0) nsurf = 0;
   if (lovflw) {
     const double e = (e0 - f.ekin) * f.wee;
     if (PAPROP.ijdisc[3] < 1) {
@@ -438,7 +440,7 @@ Go one_step(Fragment& f, int& nzero, int& nsurf) {
   switch (heavy::after_step_in_region(f, step)) {
     case heavy::Next::step: return Go::step;
     case heavy::Next::leg: return Go::leg;
-    case heavy::Next::event: return delta_ray_event(f);
+    case heavy::Next::event: return delta_ray_event(f, nsurf);
   }
   return Go::step;
 }

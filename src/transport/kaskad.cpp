@@ -532,9 +532,11 @@ Go radioactive_nucleus(KaskadState& s, int k) {
   s.mreg = std::abs(z.nrgzqx[k]);
   LTCLCM.mlattc = z.nlattc[k];
   take_user_fields(s, k);
-  CMMDNR.ddnear = z.dfnear[k];
+  // The products are loaded with the event's safety and age: those of the
+  // nucleus, not of whatever event came before it in the history.
+  CMMDNR.ddnear = s.dunear = z.dfnear[k];
   s.wee = z.wtzqx[k];
-  TRACKR.atrack = z.agestk[k];
+  TRACKR.atrack = s.ageevt = z.agestk[k];
   const int g = -z.igroup[k];
   const int kindx = g % 1000000;
   TRACKR.ktrack = g / 1000000;
@@ -1132,8 +1134,8 @@ Go straight_continue(KaskadState& s) {
 // Start of charged stepping in a region.
 Go charged_start(KaskadState& s) {
   const int nm = USPLC.mhsnsc[s.mmat];
-  s.lsnsct = s.lrhalf ? (USPLC.lhsnsc && nm > 0) : nm > 1000;
-  if (s.lsnsct) s.nsnsct = std::max(1, nm);
+  MULBOU.lsnsct = s.lrhalf ? (USPLC.lhsnsc && nm > 0) : nm > 1000;
+  if (MULBOU.lsnsct) s.nsnsct = std::max(1, nm);
   s.tmxssn = 0.0;
   s.lbndry = false;
   s.ibndry = 0;
@@ -1232,7 +1234,7 @@ void true_step_length(KaskadState& s, ChargedStep& c, int pass) {
     if (pass == kMaxStepRepeats + 1) {
       write_free(15, {" Kaskad: step restarted too often, taken without scattering", s.ij, s.mreg, s.ekin});
     }
-    s.lsnsct = false;
+    MULBOU.lsnsct = false;
   } else if (!c.given_tustep) {
     s.tustep = stepop(s.ij, TRACKR.zfftrk, s.mmat, s.jprsec, s.pla, s.ekin, s.dpdx0, s.tstep, s.sfrhot, s.tmxs,
                       s.tmxsef, s.tmxssn, s.sigmlr, s.rhalf, s.lrhalf);
@@ -1273,10 +1275,10 @@ bool multiple_scattering(KaskadState& s, ChargedStep& c) {
     s.ustep = s.tustep;
     return true;
   }
-  if (s.lsnsct) return true;
+  if (MULBOU.lsnsct) return true;
   if (c.eusplc <= MULHD.ecutm(s.mmat, s.ij, s.jprsec)) {
     if (s.lhlsnt) {
-      s.lsnsct = true;
+      MULBOU.lsnsct = true;
       s.nsnsct = 1000;
       return false;
     }
@@ -1288,7 +1290,7 @@ bool multiple_scattering(KaskadState& s, ChargedStep& c) {
          c.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
   if (!s.lmscat && USPLC.lhsnsc) {
     MULHD.nfscat -= 1;
-    s.lsnsct = true;
+    MULBOU.lsnsct = true;
     s.nsnsct = std::max(1, 3 * USPLC.mhsnsc[s.mmat]);
     return false;
   }
@@ -1301,7 +1303,7 @@ bool multiple_scattering(KaskadState& s, ChargedStep& c) {
 // In single scattering the step ends where the next single scattering
 // happens.
 void single_scattering_limit(KaskadState& s, const ChargedStep& c) {
-  if (!s.lsnsct) return;
+  if (!MULBOU.lsnsct) return;
   if (s.tmxssn <= 0.0) single_scattering_path(s, c.eusplc);
   s.tustep = std::min(s.tustep, s.tmxssn);
   s.ustep = s.tustep;
@@ -1369,7 +1371,7 @@ void restart_with_true_length(KaskadState& s, ChargedStep& c) {
 // number), the step ending at the first.
 void restart_in_single_scattering(KaskadState& s, ChargedStep& c) {
   back_to_start(s, c.start);
-  s.lsnsct = true;
+  MULBOU.lsnsct = true;
   single_scattering_path(s, s.mass + s.ekin);
   const int mh = USPLC.mhsnsc[s.mmat];
   const int guess = static_cast<int>(std::lround(std::min(1e9, s.sfrhot * s.sigmlr * s.tustep)));
@@ -1400,7 +1402,7 @@ void single_scatterings_over_boundary(KaskadState& s, const ChargedStep& c) {
   s.idisc = 0;
   LTCLCM.newlat = LTCLCM.mlattc = cell_at_length(s.ustep);
   s.nsurf = 0;
-  s.lsnsct = true;
+  MULBOU.lsnsct = true;
   s.nsnsct = std::max(1, USPLC.mhsnsc[s.mmat]);
 }
 
@@ -1434,7 +1436,7 @@ Pass stopped_at_boundary(KaskadState& s, ChargedStep& c, int again) {
     return Pass::replan;
   }
   if (!s.lmscat) s.tustep = s.ustep;
-  if (USPLC.lhsnsc && !s.lemagn && !s.lsnsct && USPLC.mhsnsc[s.mmat] > 0) single_scatterings_over_boundary(s, c);
+  if (USPLC.lhsnsc && !s.lemagn && !MULBOU.lsnsct && USPLC.mhsnsc[s.mmat] > 0) single_scatterings_over_boundary(s, c);
   return Pass::taken;
 }
 
@@ -1571,7 +1573,7 @@ bool scatter_at_end(KaskadState& s, ChargedStep& c) {
     }
     return true;
   }
-  if (!s.lsnsct) return false;
+  if (!MULBOU.lsnsct) return false;
   if (s.tustep >= 0.999999999999999 * s.tmxssn) {
     const double e = s.mass + s.ekin;
     const double beta2 = std::max(1e-8, (1.0 - s.mass / e) * (1.0 + s.mass / e));
@@ -1579,7 +1581,7 @@ bool scatter_at_end(KaskadState& s, ChargedStep& c) {
     bool ok = false;
     hmsnsc(s.ij, TRACKR.zfftrk, s.mmat, e, beta2, s.sigmlr, s.txx, s.tyy, s.tzz, cossct, ok);
     s.tmxssn = 0.0;
-    if (ok && --s.nsnsct <= 0) s.lsnsct = false;
+    if (ok && --s.nsnsct <= 0) MULBOU.lsnsct = false;
     return true;
   }
   s.tmxssn -= s.tustep;
@@ -1666,7 +1668,7 @@ Go charged_step(KaskadState& s) {
   begin_charged_step(s, c);
   Go go = Go::pop;
   if (!plan_and_move(s, c, go)) return go;
-  if (s.lsnsct) s.tustep = s.ustep;
+  if (MULBOU.lsnsct) s.tustep = s.ustep;
   continuous_loss(s, c);
   advance_over_step(s, c);
   const bool scattered = scatter_at_end(s, c);

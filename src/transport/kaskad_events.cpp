@@ -408,6 +408,9 @@ KaskadNext elastic(KaskadState& s) {
     s.txx = g.cxr[1];
     s.tyy = g.cyr[1];
     s.tzz = g.czr[1];
+    // The new direction is a new line for the tracker: going on along the
+    // old one would look for the boundaries where the particle is not.
+    s.nsurf = 0;
     fresh_kaon_state(s);
     EVTFLG.lelevt = false;
     g.tv = 0.0;

@@ -98,7 +98,6 @@ struct KaskadState {
   bool lmolsc = false;    // multiple scattering on for this particle
   bool lekmax = false;    // stepping cross section is the maximum over the energy range
   bool lnxstp = false;    // importance biasing due at the next step
-  bool lsnsct = false;    // single-scattering mode
   int nsnsct = 0;         // single-scattering steps left
   bool lhlsnt = false;    // single scattering below the multiple-scattering limit allowed
   bool lmscat = false;    // multiple scattering applied in this step

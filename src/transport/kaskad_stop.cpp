@@ -16,6 +16,7 @@
 #include "records/genstk.h"
 #include "records/ltclcm.h"
 #include "records/mgddcm.h"
+#include "records/nucflg.h"
 #include "records/opphcm.h"
 #include "records/paprop.h"
 #include "records/prvsdc.h"
@@ -138,6 +139,28 @@ int element_at_rest(const KaskadState& s) {
   return ZQXCMP.matnum[first + n - 1];
 }
 
+// The negative hadrons a nucleus absorbs at rest: the antiproton and the
+// negative pion always, the negative kaon when the intranuclear cascade is
+// on (its absorption starts there; without it the kaon decays).
+bool absorbed_at_rest(int ij) { return ij == 2 || ij == 14 || (ij == 16 && NUCFLG.lpreeq); }
+
+// A stopped proton or light ion is a nucleus of its own charge and mass
+// number brought to rest here: scored as a residual nucleus in its region,
+// whatever an earlier interaction left in the residual record.
+void score_stopped_nucleus(const KaskadState& s) {
+  Resnuc& r = RESNUC;
+  const Resnuc kept = r;
+  r.ibres = std::abs(PAPROP.ibarch[s.ij]);
+  r.icres = s.izproj;
+  r.ismres = r.ihyres = 0;
+  r.amnres = s.mass;
+  r.ekres = r.ptres = 0.0;
+  r.pxres = r.pyres = r.pzres = 0.0;
+  stprnc(s.xx, s.yy, s.zz, s.mreg, s.wee, 1100);
+  georsn(s.ij, s.xx, s.yy, s.zz, s.mreg, s.wee, 1100, s.llo, s.ekin);
+  r = kept;
+}
+
 // Kinetic energy of an interaction at rest and an isotropic direction.
 void set_at_rest_interaction(KaskadState& s) {
   s.ekin = REST_EKIN;
@@ -169,8 +192,9 @@ KaskadNext at_rest(KaskadState& s) {
   // 1. Count the particle as stopped unless something else ends it.
   if (!(age() >= s.tcutof || s.lforin || s.lfordc)) SUMCOU.westop(k, s.iprodc) += s.wee;
 
-  // 2. Antiproton and negative pion: annihilation or absorption at rest.
-  if ((s.ij == 2 || s.ij == 14) && s.mmat > 2) {
+  // 2. Antiproton, negative pion and, with the intranuclear cascade, the
+  // negative kaon: annihilation or absorption at rest by a nucleus.
+  if (absorbed_at_rest(s.ij) && s.mmat > 2) {
     s.mtrest = element_at_rest(s);
     set_at_rest_interaction(s);
     s.lnobsi = true;
@@ -232,10 +256,7 @@ KaskadNext at_rest(KaskadState& s) {
   const double left = s.ekin + kaskad_amdisc(s.ij);
   if (left < TINY || s.mmat <= 2) {
     if (MGDDCM.ledraw) endraw(12, s.mreg, left * s.wee, s.xx, s.yy, s.zz);
-    if (ZQGSCO.lrnstp && (s.ij == 1 || s.ij < -1)) {
-      stprnc(s.xx, s.yy, s.zz, s.mreg, s.wee, 1100);
-      georsn(s.ij, s.xx, s.yy, s.zz, s.mreg, s.wee, 1100, s.llo, s.ekin);
-    }
+    if (ZQGSCO.lrnstp && (s.ij == 1 || s.ij < -1)) score_stopped_nucleus(s);
     score_charge(s, s.mreg, 12);
     // At rest in vacuum the particle cannot move on either: a new set-up
     // there would take it straight back here, so it ends.
@@ -309,11 +330,14 @@ void effective_charge(KaskadState& s) {
   TRACKR.zfrttk = zrt;
 }
 
-// Non-ionising parts of the energy lost between ek0 and ek1.
-void niel_of_step(KaskadState& s, double ek0, double ek1) {
+// Non-ionising parts of the energy lost between ek0 and ek1, split into
+// the restricted and damage parts by the ratios of their loss rates at p0,
+// the momentum the step starts with (the end of a step that stops the
+// particle has none).
+void niel_of_step(const KaskadState& s, double ek0, double ek1, double p0) {
   const double a = s.mass / AMU_GEV;
   const double dnl = std::max(fmniel(a, s.izproj, s.miat, ek0) - fmniel(a, s.izproj, s.miat, ek1), 0.0);
-  double p = s.pla, nl = 0.0, nr = 0.0, dp = 0.0;
+  double p = p0, nl = 0.0, nr = 0.0, dp = 0.0;
   thniel(s.ij, p, s.miat, nl, nr, dp);
   const double den = std::max(std::fabs(nl), 1e-30);
   TRACKR.tkniel = dnl;
@@ -468,7 +492,7 @@ KaskadNext range_out(KaskadState& s) {
       dage = p0 > 0.0 ? step * 2.0 * emean / (p0 * KASKAD_CLIGHT) : 0.0;
     }
     // 9. Non-ionising energy loss.
-    if (ZQGSCO.lniels) niel_of_step(s, ek0, s.ekin);
+    if (ZQGSCO.lniels) niel_of_step(s, ek0, s.ekin, p0);
 
     // 10. Time and decay clock.
     TRACKR.atrack += dage;

@@ -369,6 +369,28 @@ TEST_F(BimselNucleus, AveragedPauliFactorOfAFermiGas) {
   }
 }
 
+// The correlation radius of a hole grown along the walk to the partner: a
+// radial walk from the middle of bin 3 (density 0.16 fm^-3) to the middle
+// of bin 4 (0.02 fm^-3) takes the part in bin 3 as it is and rescales what
+// is left by (0.16 / 0.02)^(1/3) = 2 in bin 4; within one bin, or when the
+// radius is used up in the first bin, the radius stays.
+TEST_F(BimselNucleus, CorrelationRadiusGrowsIntoThinnerMatter) {
+  using zqora::radtba, zqora::radtbb;
+  target(12, 6);
+  zqora::Nucpot& p = zqora::NUCPOT;
+  p.rhoeff(3, 1) = p.rhoeff(3, 2) = 0.08;
+  p.rhoeff(4, 1) = p.rhoeff(4, 2) = 0.01;
+  const double r1 = 0.5 * (radtba(3) + radtbb(3)), r2 = 0.5 * (radtba(4) + radtbb(4));
+  const double d = r2 - r1, in3 = radtbb(3) - r1;
+  const double big = 3.0 * d;
+  EXPECT_NEAR(zqora::grown_correlation_radius(big, 3, 4, r1, r2, d, 0.16, 0.001), in3 + 2.0 * (big - in3), 1e-12);
+  // Twice as long a straight line as the radial span: each bin's share doubles.
+  EXPECT_NEAR(zqora::grown_correlation_radius(big, 3, 4, r1, r2, 2 * d, 0.16, 0.001), 2 * in3 + 2.0 * (big - 2 * in3),
+              1e-12);
+  EXPECT_DOUBLE_EQ(zqora::grown_correlation_radius(0.5 * in3, 3, 4, r1, r2, d, 0.16, 0.001), 0.5 * in3);
+  EXPECT_DOUBLE_EQ(zqora::grown_correlation_radius(big, 4, 4, r2, r2 + 0.1 * d, d, 0.02, 0.001), big);
+}
+
 // --- rstsel aborts ------------------------------------------------------------------------
 
 TEST_F(BimselNucleus, StartInsideAborts) {

@@ -1,7 +1,8 @@
 // zqincoll collide --channel inel: the inelastic collision on one nucleon
 // with the products placed by the shared block, on a free proton (exact
 // four-momentum), in carbon (charge and baryon number exact, one hole per
-// collision) and on helium-4 below the one-pion threshold.
+// collision), near the one-pion threshold in carbon and on helium-4 below
+// it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,6 +69,22 @@ TEST(IncollInelastic, ProtonsInCarbon) {
   EXPECT_GE(low.at("mean_pions"), 1.0);
   EXPECT_GT(high.at("mean_pions"), 2.0);
   EXPECT_GT(high.at("mean_products"), low.at("mean_products"));
+}
+
+// Nucleons of 0.6 GeV in the well of carbon: a partner moving along with
+// the projectile can leave the pair below the NN -> NN pi threshold, where
+// the resonance model has no inelastic channel; such a collision is
+// refused, so that every accepted one makes its pion.
+TEST(IncollInelastic, NucleonsNearThePionThresholdMakeTheirPion) {
+  TempDir dir;
+  for (int proj : {1, 8}) {
+    SCOPED_TRACE(proj);
+    const auto v = inel(dir, "--A 12 --Z 6", proj, 0.6, 5000);
+    expect_balanced(v);
+    EXPECT_EQ(v.at("outcome_faults"), 0);
+    EXPECT_LT(v.at("refused_fraction"), 0.5);
+    EXPECT_GE(v.at("mean_pions"), 1.0);
+  }
 }
 
 // Other projectiles in carbon keep charge and baryon number as well.

@@ -237,6 +237,9 @@ TEST_F(PionTables, BindingTermBendsTowardsTheBindingDifference) {
   for (int i = 1; i <= 22; ++i) {
     const double v = expected(5, i, 0.09);
     EXPECT_NEAR(NUCPOT.vptbpr[i], v + 0.01 * v * v / (v * v + 1e-4), 1e-15) << i;
+    // The local momentum of the bin is taken at ekecon - V + bnddff.
+    const double ek = 0.1 - NUCPOT.vptbpr[i] + 0.01, m = PART.am[23];
+    EXPECT_NEAR(NUCPOT.ppreff[i], ek * (ek + 2.0 * m), 1e-14) << i;
   }
 }
 
@@ -369,6 +372,30 @@ TEST(IsotopeTables, FourNucleiAgainstMassesAndMatter) {
   EXPECT_NEAR(b[1].at("pf_centre_n"), 0.265, 0.05 * 0.265);
   EXPECT_LT(b[3].at("pf_centre_p"), b[3].at("pf_centre_n"));
   EXPECT_NEAR(b[3].at("kislst") - b[3].at("kisbgn"), words, 1.0);
+  // The nucleons inside the Woods-Saxon and the symmetrised Fermi radius
+  // and those beyond it add up to the nucleons of the tables; in the inner
+  // half of the nucleus the mean density of a bin lies within a few per
+  // cent of the mean of its edge values.
+  const std::vector<double> i0ws = after(print, "I_0c_ws:"), i0sf = after(print, "I_0c_sf:");
+  const std::vector<double> icws = after(print, "I_coo_ws:"), icsf = after(print, "I_coo_sf:");
+  ASSERT_EQ(i0ws.size(), 4u);
+  ASSERT_EQ(icsf.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    const double inside = b[i].at("nucleons_inside"), a = b[i].at("A");
+    EXPECT_NEAR(i0ws[i] + icws[i], inside, 1e-4 * inside) << a;
+    EXPECT_NEAR(i0sf[i] + icsf[i], inside, 1e-4 * inside) << a;
+    EXPECT_GT(i0ws[i], 0.35 * a) << a;
+    EXPECT_LT(i0ws[i], 0.85 * a) << a;
+  }
+  const std::vector<double> differ = after(print, "% differ:");
+  ASSERT_EQ(differ.size(), 4u * 16u);
+  for (std::size_t k = 0; k < differ.size(); ++k)
+    if (k % 16 < 8) {
+      EXPECT_LT(std::fabs(differ[k]), 5.0) << "bin " << k % 16 + 1;
+    }
+  for (const char* title : {" *** Proton 100 MeV, potential test ***", " *** Proton Fermi level, potential test ***",
+                            " *** Neutron 100 MeV, potential test ***", " *** Neutron Fermi level, potential test ***"})
+    EXPECT_EQ(after(print, title).size(), 4u) << title;
   for (const char* bad : {"**** ABTAR, AITEST", "DZEROF", "Inconsistent Fermi", "Setrmx error"})
     EXPECT_EQ(print.find(bad), std::string::npos) << bad;
   for (const char* line : {"A: 12 Z: 6", "    Symmetrized Woods-Saxon parameters:", "  Nucleon 2  Level 63",

@@ -497,8 +497,9 @@ zqtest::ChildResult zqcasc(const zqtest::TempDir& dir, const std::vector<std::st
 const std::vector<std::string> kNames = {
     "events",         "resamplings",       "max_energy_error",    "max_momentum_error", "charge_violations",
     "baryon_violations", "neutrons_per_event", "protons_per_event", "pions_per_event",    "others_per_event",
-    "fragments_per_event", "mean_residual_A", "mean_residual_Z",   "mean_excitation_GeV",
-    "tracking_step_bounds", "max_refusals_per_tracking"};
+    "fragments_per_event", "mean_residual_A", "mean_residual_Z",   "mean_excitation_GeV", "deuterons_per_event",
+    "tritons_per_event", "helium3_per_event", "alphas_per_event", "tracking_step_bounds",
+    "max_refusals_per_tracking"};
 
 TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
   struct Case {
@@ -536,8 +537,9 @@ TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
       EXPECT_NEAR(nucleons, c.nucleons, 0.05);
     }
     if (c.deuterons > 0) {
-      EXPECT_GE(v["others_per_event"], c.deuterons);
-      EXPECT_NEAR(nucleons + 2.0 * v["others_per_event"], 2.0, 1e-12);
+      EXPECT_GE(v["deuterons_per_event"], c.deuterons);
+      EXPECT_EQ(v["others_per_event"], v["deuterons_per_event"]);
+      EXPECT_NEAR(nucleons + 2.0 * v["deuterons_per_event"], 2.0, 1e-12);
     }
     EXPECT_GE(v["pions_per_event"], 1.0);
     EXPECT_EQ(v["mean_residual_A"], 0.0);
@@ -599,6 +601,47 @@ TEST(Zqcasc, NucleusEventsClose) {
     EXPECT_EQ(fort11.find(" *** INTRANUCLEAR TRANSPORT: not available yet"), std::string::npos);
     EXPECT_EQ(fort11.find(" *** Intranuclear collisions not available yet"), std::string::npos);
     EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
+  }
+}
+
+// Coalescence of the cascade nucleons: protons on carbon and lead at 0.2
+// and 1 GeV, the clusters formed from every nucleon the cascade, the
+// exciton stage and the closure emit. Every event still closes exactly;
+// the card takes nucleons into clusters, and on lead, where the cascade
+// emits many nucleons close together, gives several times the deuterons
+// and tritons of the evaporation alone (carbon: a few hundredths more
+// deuterons per event).
+TEST(Zqcasc, CoalescenceKeepsEveryEventBalanced) {
+  struct Case {
+    const char *target, *ekin, *events;
+    double d_factor, d_more, t_factor;  // with >= factor x without + more (tritons: factor alone)
+  };
+  const Case cases[] = {
+      {"12,6", "0.2", "3000", 1.0, 0.03, 0.0},
+      {"12,6", "1", "3000", 1.0, 0.05, 0.0},
+      {"208,82", "0.2", "1000", 5.0, 0.05, 5.0},
+      {"208,82", "1", "500", 2.0, 0.1, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + c.ekin);
+    std::map<std::string, double> v[2];
+    for (int coal = 0; coal < 2; ++coal) {
+      zqtest::TempDir dir;
+      std::vector<std::string> args = {"--target", c.target, "--proj", "1", "--ekin", c.ekin, "--events", c.events};
+      if (coal == 1) args.push_back("--coalesce");
+      const auto r = zqcasc(dir, args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      v[coal] = zqtest::values_of(r.out);
+      EXPECT_LE(v[coal]["resamplings"], 0.02 * v[coal]["events"]);
+      EXPECT_LE(v[coal]["max_energy_error"], 1e-9);
+      EXPECT_LE(v[coal]["max_momentum_error"], 1e-9);
+      EXPECT_EQ(v[coal]["charge_violations"], 0.0);
+      EXPECT_EQ(v[coal]["baryon_violations"], 0.0);
+    }
+    EXPECT_GT(v[1]["deuterons_per_event"], c.d_factor * v[0]["deuterons_per_event"] + c.d_more);
+    EXPECT_GT(v[1]["tritons_per_event"], c.t_factor * v[0]["tritons_per_event"]);
+    EXPECT_LT(v[1]["protons_per_event"] + v[1]["neutrons_per_event"],
+              v[0]["protons_per_event"] + v[0]["neutrons_per_event"]);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "chain/fragment.h"
@@ -208,6 +209,91 @@ TEST_F(ChainTest, JoiningWithoutHadrons) {
   verein(a);
   EXPECT_EQ(a.la, 2);
   EXPECT_EQ(ihad, 1);
+}
+
+// The transverse-momentum reordering before the joining (units digit of
+// i3sorl): two hadrons already made with parallel transverse momenta
+// (0.3, 0) GeV/c, one per side, and the two quark-pair ends of a
+// diquark-antidiquark chain balancing them. With the order kept (digit 4)
+// there are two batches of one hadron; the second is turned towards the
+// opposite of the first by pi (1 - exp(-(ptorig - ptmini) / ptsbeg) (1 - prreor))
+// with ptorig = ptsbeg = 0.6, ptmini = 0 and prreor = 1 - exp(-2 ptsbeg / ptsave)
+// (the longitudinal momenta cancel), that is by pi (1 - e^-5); the ends then
+// balance the hadrons of their sides, so the joined pair carries what the
+// two hadrons no longer do.
+struct JoinSetup {
+  int it = 2, ihad = 2;
+  Array<int, 1, MXFINP> illf{};
+  VereinArgs a;
+  JoinSetup() {
+    Finpar& f = FINPAR;
+    const double m = PART.am[13];
+    for (int i = 1; i <= 2; ++i) {
+      f.pxf[i] = 0.3, f.pyf[i] = 0.0, f.pzf[i] = i == 1 ? 1.0 : -1.0;
+      f.amf[i] = m, f.hef[i] = std::sqrt(m * m + 0.09 + 1.0);
+      f.nref[i] = 13, f.ichf[i] = 1, f.ibarf[i] = 0, f.noqrk[i] = 0, f.ipzf[i] = i == 1 ? 1 : -1;
+    }
+    illf[1] = 0, illf[2] = 1;
+    a.it = &it, a.ihad = &ihad, a.iopt = 5, a.iar = 1, a.llar = 0, a.illf = &illf;
+    a.kr1r = 1, a.kr2r = 2, a.kr1l = 7, a.kr2l = 8;
+    a.loqr1r = a.loqr2r = a.loqr1l = a.loqr2l = true;
+    a.rer = a.rel = 5.0;
+    a.rpxr = a.rpxl = -0.3, a.rpzr = 4.9, a.rpzl = -4.9;
+    a.kfa1 = 1, a.kfa2 = 2, a.kfa3 = 7, a.kfa4 = 8;
+    a.amchai = 10.0 + 2.0 * f.hef[1];
+    a.w = {INPDAT.b8sorl, INPDAT.assorl, INPDAT.p1sorl, INPDAT.p2sorl, INPDAT.e2sorl, INPDAT.estsrl};
+  }
+};
+
+TEST_F(ChainTest, ReorderingTurnsTheSecondBatchAndTheEndsBalanceTheirSides) {
+  INPDAT.i3sorl = 4;
+  JoinSetup j;
+  verein(j.a);
+  ASSERT_NE(j.a.la, 3);
+  ASSERT_EQ(j.it, 4);
+  const Finpar& f = FINPAR;
+  const double turn = std::numbers::pi * (1.0 - std::exp(-5.0));
+  EXPECT_DOUBLE_EQ(f.pxf[1], 0.3);
+  EXPECT_EQ(f.pyf[1], 0.0);
+  EXPECT_NEAR(f.pxf[2], 0.3 * std::cos(turn), 1e-14);
+  EXPECT_NEAR(f.pyf[2], 0.3 * std::sin(turn), 1e-14);
+  EXPECT_DOUBLE_EQ(j.a.rpxr, -0.3);
+  EXPECT_NEAR(j.a.rpxl, -0.3 * std::cos(turn), 1e-14);
+  double px = 0, py = 0, e = 0;
+  for (int i = 1; i <= 4; ++i) px += f.pxf[i], py += f.pyf[i], e += f.hef[i];
+  EXPECT_NEAR(px, 0.0, 1e-12);
+  EXPECT_NEAR(py, 0.0, 1e-12);
+  EXPECT_NEAR(e, j.a.amchai, 1e-12);
+}
+
+TEST_F(ChainTest, WithoutReorderingTheHadronsAndEndsKeepTheirTransverseMomenta) {
+  JoinSetup j;
+  verein(j.a);
+  ASSERT_NE(j.a.la, 3);
+  EXPECT_EQ(FINPAR.pxf[2], 0.3);
+  EXPECT_EQ(FINPAR.pyf[2], 0.0);
+  EXPECT_EQ(j.a.rpxl, -0.3);
+}
+
+TEST_F(ChainTest, ReorderedChainsConserveMomentum) {
+  // Shuffled (1, 2, 3) or kept in order (6), two to eight batches, ordered
+  // by their sums from digit 3 on: every chain still balances exactly.
+  for (int digit : {1, 2, 3, 6}) {
+    INPDAT.i3sorl = digit;
+    for (int n = 0; n < 150; ++n) {
+      const Chain c = kChains[n % 5];
+      const double mass = c.mass * (1 + 3 * (n % 4));  // up to 300 GeV: chains of more than 16 hadrons
+      const int ihad = fragment({c.iopt, {c.k[0], c.k[1], c.k[2], c.k[3]}, mass});
+      ASSERT_GT(ihad, 1);
+      double px = 0, py = 0, pz = 0;
+      for (int i = 1; i <= ihad; ++i) px += FINPAR.pxf[i], py += FINPAR.pyf[i], pz += FINPAR.pzf[i];
+      ASSERT_NEAR(sum_e(ihad), mass, 1e-9 * mass) << digit << " chain " << n;
+      ASSERT_NEAR(px, 0.0, 1e-9 * mass) << digit << " chain " << n;
+      ASSERT_NEAR(py, 0.0, 1e-9 * mass) << digit << " chain " << n;
+      ASSERT_NEAR(pz, 0.0, 1e-9 * mass) << digit << " chain " << n;
+      ASSERT_LT(worst_mass_shell(ihad), 1e-10) << digit << " chain " << n;
+    }
+  }
 }
 
 TEST_F(ChainTest, LoopLimit) {

@@ -132,6 +132,15 @@ TEST_F(Gcrini, DescriptionFileReplacesWindowsAndSurfaces) {
 TEST_F(Gcrini, MissingOrEmptyDescriptionFileKeepsTheDefaults) {
   gcrini(what(51000), "NOFILE1");
   EXPECT_EQ(CSMCRY.alpscr, 90.0);
+  // A six-character stem keeps the seventh, blank character: "LAT60W.sur"
+  // is not the file of SDUM "LAT60W", and the message shows the name tried.
+  write_sur("LAT60W.sur", 51);
+  gcrini(what(51000), "LAT60W");
+  EXPECT_EQ(CSMCRY.alpscr, 90.0);
+  EXPECT_NE(cap.out().find(" *** Impossible to open file ***\n LAT60W .sur\n"), std::string::npos) << cap.out();
+  EXPECT_NE(cap.out().find(" *** Gcrini: cannot open \"LAT60W .sur\" (the stem is the first 7 characters of SDUM,"
+                           " blanks included); the default windows and shell surfaces stay ***\n"),
+            std::string::npos);
   std::ofstream("EMPTY01.sur").close();
   gcrini(what(51000), "EMPTY01");
   EXPECT_EQ(CSMCRY.alpscr, 90.0);

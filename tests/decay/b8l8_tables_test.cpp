@@ -8,15 +8,17 @@
 
 #include "records/b8l8cm.h"
 #include "support/child.h"
+#include "support/python.h"
 
 namespace {
 
 using namespace zqora;
 
 TEST(B8l8Tables, CommittedTableIsTheGeneratorOutput) {
+  ZQTEST_PYTHON(py);
   zqtest::TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR, out = (dir / "b8l8.h").string();
-  const std::string cmd = "/usr/bin/python3 " + src + "/tools/decay/genb8l8.py " + out + " > /dev/null";
+  const std::string cmd = py.command() + src + "/tools/decay/genb8l8.py " + out + " > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_TRUE(zqtest::slurp(out) == zqtest::slurp(src + "/src/records/b8l8cm_data.h"));
 }

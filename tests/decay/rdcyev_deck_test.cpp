@@ -28,9 +28,11 @@ std::string isotope_deck(const std::string& z, const std::string& a, const std::
          card("EMF") + card("RADDECAY", {mode}) + extra + card("START", {primaries}) + card("STOP");
 }
 
-// The "Radioactive decays" value of the summary line ending in `tail`.
+// The "Radioactive decays" value of the summary line ending in `tail`. (An
+// isotope beam brings no beam energy: the balance leaves the percentages of
+// its non-zero entries blank.)
 double decay_column(const std::string& out, const std::string& tail) {
-  const std::regex re(R"(\s+\S+\s+\(\s*[0-9.*]+%\)\s+(\S+)\s+\(\s*[0-9.*]+%\)\s*)" + tail + R"(\s*\n)");
+  const std::regex re(R"(\s+\S+\s+\(\s*[-0-9.]*%\)\s+(\S+)\s+\(\s*[-0-9.]*%\)\s*)" + tail + R"(\s*\n)");
   std::smatch m;
   if (!std::regex_search(out, m, re)) return -1.0;
   return std::strtod(m[1].str().c_str(), nullptr);

@@ -12,6 +12,7 @@
 #include "deexcite/evap_step.h"
 #include "records/cmshpr.h"
 #include "records/evaflg.h"
+#include "records/evapix.h"
 #include "records/evaprd.h"
 #include "records/higfis.h"
 #include "support/evaporation_start.h"
@@ -114,6 +115,46 @@ TEST_F(EvaporationChain, TheProjectilesRowHasNoGroundStateFromTheCompound) {
   EXPECT_EQ(step_tables().row(1).gwidth[1], 0.0);
   EXPECT_GT(step_tables().row(1).gwidth[4], 0.0);
   EXPECT_GT(step_tables().row(2).gwidth[1], 0.0);
+}
+
+// The two level-density options fixed on at start-up, switched off by hand.
+// Without lufull the neutron continuum of 56Fe at 15 MeV is the plain
+// Weisskopf integral: prefactor 1/(12 sqrt(pi) a^(1/4) E^(5/4)) at the
+// available energy E times the moments (0.5/a) e^s (s - 1 + e^-s) and
+// (1/(8 a^2)) e^s (2 s (s - 3) + 6 + (s^2 - 6) e^-s) of exp(2 sqrt(a x)),
+// s = 2 sqrt(a E). Without lndsld a discrete neutron sub-channel of kinetic
+// energy e weighs e - Delta (0.9 e above the continuum onset Delta) in
+// place of e + beta.
+TEST_F(EvaporationChain, ContinuumWithoutTheFullLevelDensityAndDiscreteWithoutLndsld) {
+  EvapNucleus n = nucleus(56, 26, 15.0);
+  evaporation_widths(n, false);
+  const RowChannels full = step_tables().row(1);
+  const double full_offset = step_tables().soffst;
+  EVAFLG.lufull = false;
+  EVAFLG.lndsld = false;
+  n = nucleus(56, 26, 15.0);
+  evaporation_widths(n, false);
+  const RowChannels& r = step_tables().row(1);
+  const double s = r.semiss[4], a = r.asmumx[4], e = r.argexp[4];
+  ASSERT_GT(s, 2.5);
+  ASSERT_GE(e, 1.5625 / r.asmumn[4]);
+  const double o = std::exp(s - step_tables().soffst);
+  const double i0 = 0.5 / a * o * (s - 1.0 + std::exp(-s));
+  const double i1 = o / (8.0 * a * a) * (2.0 * s * (s - 3.0) + 6.0 + (s * s - 6.0) * std::exp(-s));
+  const double akf = 0.047015798628979685 / std::pow(a * std::pow(e, 5.0), 0.25);
+  const double beta = EVAPIX.betdst[r.iaaftr];
+  EXPECT_NEAR(r.gwidth[4] / (r.gwdhlp * akf * (i1 + beta * i0)), 1.0, 1e-12);
+  EXPECT_NE(r.gwidth[4], full.gwidth[4]);
+  int discrete = 0;
+  for (int i = 1; i <= 3; ++i) {
+    if (full.gwidth[i] <= 0.0) continue;
+    const double ek = r.semiss[i], d = r.delpai;
+    const double off = 0.9 * ek > d ? ek - d : 0.1 * ek * std::exp(-0.9 * d / ek);
+    EXPECT_NEAR(r.gwidth[i] / full.gwidth[i], off / (ek + beta), 1e-12) << i;
+    ++discrete;
+  }
+  EXPECT_GT(discrete, 0);
+  EXPECT_EQ(step_tables().soffst, full_offset);  // the exponents do not depend on the options
 }
 
 TEST_F(EvaporationChain, FissionCompetesOnlyAboveBothLimits) {
@@ -342,6 +383,26 @@ TEST_F(EvaporationChain, HotLeadWithoutFissionEvaporatesNeutrons) {
   EXPECT_GE(neutrons / events, 8.0);
   EXPECT_LE(neutrons / events, 11.0);
   EXPECT_LT(charged / events, 0.5);
+  EXPECT_GT(sum_e / n_e, 2.0 * 1.2 * 0.75);
+  EXPECT_LT(sum_e / n_e, 2.0 * 2.2 * 1.25);
+}
+
+// The same chains with the plain level density (lufull off): the spectra
+// are sampled from the widths' own integrals, every chain balances, and
+// the neutrons are about as many and as hot.
+TEST_F(EvaporationChain, HotLeadWithThePlainLevelDensity) {
+  EVAFLG.ievfss = 0;
+  EVAFLG.lufull = false;
+  const int events = 150;
+  const double m0 = nucleus(208, 82, 0.0).amresd + 100.0;
+  double neutrons = 0, sum_e = 0, n_e = 0;
+  for (int ev = 0; ev < events; ++ev) {
+    expect_balance(chain(208, 82, 100.0), 208, 82, m0);
+    neutrons += emitted(1);
+    for (int j = 1; j <= emitted(1); ++j) sum_e += EVAPRD.eprtev(j, 1), n_e += 1;
+  }
+  EXPECT_GE(neutrons / events, 7.0);
+  EXPECT_LE(neutrons / events, 12.0);
   EXPECT_GT(sum_e / n_e, 2.0 * 1.2 * 0.75);
   EXPECT_LT(sum_e / n_e, 2.0 * 2.2 * 1.25);
 }

@@ -21,6 +21,7 @@
 #include "records/resnuc.h"
 #include "support/capture.h"
 #include "support/nuclear_load.h"
+#include "support/python.h"
 
 namespace {
 
@@ -369,10 +370,9 @@ TEST(BoundComptonRun, ProfilesAreReadAtSetUpAndAbortWithoutTheirFile) {
 // The committed profile file holds what the generator writes (hydrogen,
 // oxygen and lead regenerated; skipped without the Debian packages).
 TEST(BoundComptonData, LongRunningCommittedProfilesAreTheGeneratorOutput) {
-  if (std::system("/usr/bin/python3 -c 'import xraylib, numpy, scipy' > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-xraylib, python3-numpy or python3-scipy is not installed";
+  ZQTEST_PYTHON(py, "xraylib", "numpy", "scipy");
   const std::string src = ZQORA_SOURCE_DIR;
-  const std::string cmd = "/usr/bin/python3 " + src + "/tools/cmpdop/gencmpdop.py --check " + src +
+  const std::string cmd = py.command() + src + "/tools/cmpdop/gencmpdop.py --check " + src +
                           "/data/cmpdop.dat 1 8 82 > /dev/null";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }

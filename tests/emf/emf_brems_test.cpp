@@ -20,6 +20,7 @@
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "transport/mulhad.h"
+#include "support/python.h"
 
 namespace {
 
@@ -325,10 +326,11 @@ TEST_F(BremssFile, BadFilesStop) {
 
 // The committed data file and angular table are what their generators write.
 TEST(BremssData, CommittedFilesAreTheGeneratorOutput) {
+  ZQTEST_PYTHON(py);
   zqtest::TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR, bin = (dir / "brems_fin.bin").string(), hdr = (dir / "phiytb.h").string();
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + src + "/tools/brems/genbrems.py " + bin + " > /dev/null").c_str()), 0);
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + src + "/tools/brems/genphiytb.py " + hdr).c_str()), 0);
+  ASSERT_EQ(std::system((py.command() + src + "/tools/brems/genbrems.py " + bin + " > /dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((py.command() + src + "/tools/brems/genphiytb.py " + hdr).c_str()), 0);
   EXPECT_TRUE(zqtest::slurp(bin) == zqtest::slurp(src + "/data/brems_fin.bin"));
   EXPECT_TRUE(zqtest::slurp(hdr) == zqtest::slurp(src + "/src/records/phiytb.h"));
   // The four given values of the screening table are kept.

@@ -21,6 +21,7 @@
 #include "records/emfmat.h"
 #include "runtime/abort.h"
 #include "support/datadir.h"
+#include "support/python.h"
 
 namespace {
 
@@ -144,13 +145,12 @@ TEST(EmfTablesRun, MissingLibraryFilesAbort) {
 // The committed library files are what their generators write (skipped
 // where the Debian packages they need are missing).
 TEST(EmfTablesRun, CommittedLibraryFilesAreTheGeneratorOutput) {
-  if (std::system("/usr/bin/python3 -c 'import xraylib, numpy, scipy' > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-xraylib, python3-numpy or python3-scipy is not installed";
+  ZQTEST_PYTHON(python, "xraylib", "numpy", "scipy");
   zqtest::TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR;
   const std::string gx = (dir / "gxsect.bin").string(), ff = (dir / "cohff.bin").string(),
                     fits = (dir / "fits.h").string();
-  const std::string py = "/usr/bin/python3 " + src + "/tools/photlib/";
+  const std::string py = python.command() + src + "/tools/photlib/";
   ASSERT_EQ(std::system((py + "gengxsect.py " + gx + " > /dev/null").c_str()), 0);
   ASSERT_EQ(std::system((py + "gencohff.py " + ff + " " + fits + " > /dev/null").c_str()), 0);
   EXPECT_TRUE(zqtest::slurp(gx) == zqtest::slurp(src + "/data/gxsect.bin"));

@@ -55,6 +55,42 @@ TEST_F(EmSingle, AtTheTotalRateEveryTrialScatters) {
   EXPECT_EQ(EMFRGN.emsngl, 200.0);
 }
 
+// With the spin-relativistic correction the exact reference rate of a
+// pulled-back step must bound the corrected cross section: the scatterings
+// made per unit of reference rate then add up to that cross section, here
+// worked out by integrating the Mott factor over the screened Rutherford
+// angles. A rate without the correction's bound loses about 1 % of them
+// (copper, 2 MeV) and has the thinning warn on every call.
+TEST_F(EmSingle, ExactRateBoundsTheSpinCorrectedCrossSection) {
+  MULTS.lsrcre[1] = true;
+  MULTS.alztle[1] = 29.0 / 137.036;
+  const double e = 2.0, b2 = beta2_of(e), beta = std::sqrt(b2), a = MULTS.alztle[1];
+  // The screened cross section and screening parameter, from the card data.
+  const double b = ELEINP.blcce[1] / ((ELEINP.blccre[1] / b2) * std::sqrt(1.0 - 0.51099906 / e) + 1.0);
+  const double sigma0 = b / b2 / 0.856902333773754;
+  const double xa2 = ELEINP.xcce[1] * ELEINP.xcce[1] * 0.856902333773754 / b / b2 / (e * e);
+  const double sigma = sigma0 / (xa2 / 4.0 + 1.0);
+  double mott = 0.0;  // mean Mott factor over the angles, midpoint rule in the uniform
+  const int m = 200000;
+  for (int i = 0; i < m; ++i) {
+    const double x = (i + 0.5) / m, tau = x * (xa2 / (xa2 + 4.0)) / (1.0 - x), nu2 = tau / (tau + 1.0);
+    mott += (1.0 - nu2 * b2 + (1.0 - std::sqrt(nu2)) * std::sqrt(nu2) * a * beta) / m;
+  }
+  double rate;
+  smlemf(-1, 1, e, b2, rate, false);
+  int made = 0;
+  const int n = 40000;
+  for (int i = 0; i < n; ++i) {
+    double u = 0, v = 0, w = 1, c;
+    bool ok;
+    emsnsc(-1, 1, e, b2, rate, u, v, w, c, ok);
+    made += ok;
+  }
+  const double p = static_cast<double>(made) / n;
+  EXPECT_NEAR(rate * p / (sigma * mott), 1.0, 4.0 * std::sqrt((1.0 - p) / p / n) + 1e-4);
+  EXPECT_NE(mott, 1.0);
+}
+
 TEST_F(EmSingle, DistanceToAnAcceptedScatteringIsExponential) {
   const double e = 2.0, b2 = beta2_of(e);
   double sig;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bme_fixture.h"
+#include "support/python.h"
 
 namespace zqtest {
 namespace {
@@ -232,9 +233,10 @@ TEST(Zqbme, BadOptionsGiveTheUsageLine) {
 
 // The generator's output in a temporary folder against what is committed.
 TEST(BmeReferenceFiles, CommittedFilesAreTheGeneratorsOutput) {
+  ZQTEST_PYTHON(py);
   TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR;
-  const std::string cmd = "/usr/bin/python3 " + src + "/tools/bmeref/genbmeref.py " + dir.path().string();
+  const std::string cmd = py.command() + src + "/tools/bmeref/genbmeref.py " + dir.path().string();
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   int files = 0;
   for (const char* sub : {"Fad", "DDS"})

@@ -22,6 +22,7 @@
 #include "runtime/abort.h"
 #include "runtime/random.h"
 #include "support/capture.h"
+#include "support/python.h"
 
 namespace {
 
@@ -198,7 +199,8 @@ TEST_F(FissionYields, AMissingYieldFileStopsTheRunNamingIt) {
 
 // The committed yield files are the generator's output.
 TEST_F(FissionYields, GeneratorRewritesTheCommittedFiles) {
-  const std::string cmd = std::string("/usr/bin/python3 " ZQORA_SOURCE_DIR "/tools/neutlib/genfyi.py ") +
+  ZQTEST_PYTHON(py);
+  const std::string cmd = py.command() + ZQORA_SOURCE_DIR "/tools/neutlib/genfyi.py " +
                           lib.path().string();
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (const char* f : {"e6r1nds3.fyi", "jendl3.fyi", "jef2.fyi"})

@@ -17,6 +17,7 @@
 #include "neutlib/thermal_data.h"
 #include "support/child.h"
 #include "support/records.h"
+#include "support/python.h"
 
 namespace {
 
@@ -181,11 +182,10 @@ TEST(LibraryData, ThermalKernelsAreThoseOfTheNCrystalLibrary) {
 }
 
 TEST(LibraryData, ThermalDataAreThoseOfThePeriodicTablePackage) {
-  if (std::system("/usr/bin/python3 -c 'import periodictable' > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-periodictable is not installed";
+  ZQTEST_PYTHON(py, "periodictable");
   zqtest::TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR, out = (dir / "thermal_data.h").string();
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + src + "/tools/neutlib/thermal_data.py > " + out).c_str()), 0);
+  ASSERT_EQ(std::system((py.command() + src + "/tools/neutlib/thermal_data.py > " + out).c_str()), 0);
   EXPECT_TRUE(zqtest::slurp(out) == zqtest::slurp(src + "/tools/neutlib/thermal_data.h"));
 }
 

@@ -15,6 +15,7 @@
 #include "../../tools/usrdump/usrdump_core.h"
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/residuals.h"
 
 namespace zqtest {
 namespace {
@@ -104,6 +105,29 @@ TEST(NeutronTransportRun, EnergyBalanceInWaterClosesAboveOneKeV) {
   EXPECT_LT(std::fabs(missing), 0.02 * 0.002) << x.out;
   EXPECT_GT(summary_value(x.out, "GeV hadron and muon dE/dx"), 0.8 * 0.002);
   EXPECT_GT(summary_value(x.out, "GeV low energy neutrons"), 0.0);
+}
+
+// Scattering on hydrogen moves the struck proton (a recoil too soft to be
+// followed deposits its energy on the spot) but makes no nucleus: the
+// residual nuclei of the collisions inside the low-energy neutron
+// transport (RESNUCLE kind 2) hold no hydrogen, though every neutron
+// scatters many times. The run keeps the default settings (light
+// fragments are not transported, so evaporated protons would count).
+TEST(NeutronTransportRun, ScatteringOnHydrogenMakesNoResidualNucleus) {
+  TempDir dir;
+  std::string deck = sphere_deck("-0.002", "30.0", "WATER", water(),
+                                 card("RESNUCLE", {"2.0", "25.0", "", "", "2.0"}, "collision"), "200.0");
+  const std::size_t defaults = deck.find("DEFAULTS");
+  deck.erase(defaults, deck.find('\n', defaults) + 1 - defaults);
+  const ChildResult r = run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = slurp(dir / "fort.11");
+  EXPECT_GT(listed(out, "Total number of low energy neutron interactions:") / 200.0, 10.0);
+  // Recoils below a fiftieth of the proton threshold are not followed.
+  EXPECT_NEAR(listed(out, "Cut-off kinetic energy for PROTON   transport:"), 0.01, 1e-9);
+  const Residuals res = residuals_of(slurp(dir / "fort.25"), "collision");
+  ASSERT_TRUE(res.found);
+  EXPECT_EQ(res.of(1, 1), 0.0);
 }
 
 // Values of a data record of n reals, and the groups' edges from the

@@ -121,6 +121,81 @@ TEST_F(ModesTest, XTestComparesWithTheTableAndStopsOnAnEmptyRange) {
   EXPECT_EQ(s.first, "ABORT NUNKI2 xmin>xmax in test 45");
 }
 
+// The cross section per partonic channel (type 8): every struck parton of
+// the channel integrated alone with its Cabibbo factor adds up to the whole
+// deep-inelastic cross section as the sampler weighs it (the structure
+// functions are linear in the densities), the channels one by one add up to
+// all of them, and muon neutrinos on an isoscalar nucleon at 50 GeV give
+// somewhat less than the measured total charged-current sigma/E of
+// 0.68e-38 cm2/GeV (the deep-inelastic part alone, above the resonance
+// region, with leading-order densities).
+double whole_cross_section() {
+  Nikncm& n = NIKNCM;
+  NUNCOM.lintpd = true;
+  const auto f = [](double lnq2) {
+    const double q2 = std::exp(lnq2);
+    NIKNCM.q2nikn = q2;
+    const double xmin = fxbjmi(0), xmax = fxbjma(0);
+    if (!(xmin < xmax)) return 0.0;
+    return q2 * 1e-20 * zqgaus(fqxnun, std::log(xmin), std::log(xmax), 1e-6, 2, 0);
+  };
+  const double q2lo = n.q2mnnk > 0.0 ? n.q2mnnk : 1e-12;
+  const double v = zqgau2(f, std::log(q2lo), std::log(n.q2mxnk), 1e-5, 2, 0);
+  NUNCOM.lintpd = false;
+  return v * 1.16637e-5 * 1.16637e-5 * 0.389379e-27 / 1e-38;
+}
+
+TEST_F(ModesTest, CrossSectionPerPartonicChannel) {
+  struct Case {
+    int kp, kt, ic, id;
+  };
+  double isoscalar = 0.0;
+  for (const Case c : {Case{kNuMu, kProton, 1, 3}, Case{kNuMu, kNeutron, 1, 3}, Case{kNuMuBar, kProton, 1, 3},
+                       Case{kNuMu, kProton, 1, 4}, Case{kNuMu, kNeutron, 0, 3}}) {
+    SCOPED_TRACE(std::to_string(c.kp) + " on " + std::to_string(c.kt) + " current " + std::to_string(c.ic) +
+                 " type " + std::to_string(c.id));
+    NUNCOM.isimid = 8;
+    ASSERT_FALSE(setup(c.kp, c.kt, c.ic, c.id, 50.0));
+    double all = 0.0;
+    nuntcs(0, 0, all);
+    EXPECT_GT(all, 0.0);
+    if (c.kt == kProton && c.ic == 1 && c.id == 3 && c.kp == kNuMu) {
+      double sum = 0.0;
+      for (int i = 1; i <= 8; ++i) {
+        double one = 0.0;
+        nuntcs(0, i, one);
+        EXPECT_GE(one, 0.0) << i;
+        sum += one;
+      }
+      EXPECT_NEAR(sum / all, 1.0, 1e-12);
+    }
+    // The generator's own weighting, Cabibbo factors in the structure functions.
+    NUNCOM.isimid = 1;
+    dis(c.kp, c.kt, c.ic, c.id, 50.0);
+    EXPECT_NEAR(all / whole_cross_section(), 1.0, 2e-3);
+    if (c.kp == kNuMu && c.ic == 1 && c.id == 3) isoscalar += 0.5 * all / 50.0;
+  }
+  EXPECT_GT(isoscalar, 0.45) << isoscalar;
+  EXPECT_LT(isoscalar, 0.75) << isoscalar;
+}
+
+TEST_F(ModesTest, CrossSectionPerChannelStops) {
+  NUNCOM.isimid = 8;
+  ASSERT_FALSE(setup(kNuMu, kProton, 1, 3, 50.0));
+  NIKNCM.ktnikn = 2;
+  double s = 0.0;
+  EXPECT_EQ(stop_of([&] { nuntcs(0, 0, s); }).first, "ABORT NUNTCS Not allowed nucleon type");
+  ASSERT_FALSE(setup(kNuMu, kProton, 1, 3, 50.0));
+  NIKNCM.q2mnnk = 2.0 * NIKNCM.q2mxnk;
+  EXPECT_EQ(stop_of([&] { nuntcs(0, 0, s); }).first, "ABORT NUNTCS Q2min > Q2max, impossible!");
+  // Through the event entry: no event, no notice of a stand-in.
+  ASSERT_FALSE(setup(kNuMu, kProton, 1, 3, 50.0));
+  int ismpln = 0, nunevt = 0;
+  double x = 0.2;
+  nundis(ismpln, nunevt, x);
+  EXPECT_EQ(cap.out().find("not available"), std::string::npos);
+}
+
 // The plotting option ends the run at the first event without a message,
 // the channel kind taken from irdcid; an unknown Q2 envelope stops it.
 TEST_F(ModesTest, PlottingOptionEndsTheRun) {

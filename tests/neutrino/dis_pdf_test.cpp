@@ -10,6 +10,7 @@
 
 #include "nu_fixture.h"
 #include "records/intinip.h"
+#include "support/python.h"
 
 namespace zqtest {
 namespace {
@@ -218,9 +219,10 @@ TEST_F(DisTest, SmallXReggeF2) {
 }
 
 TEST(PdfGridGenerator, CommittedFilesAreTheGeneratorOutput) {
+  ZQTEST_PYTHON(py);
   TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR;
-  const std::string cmd = "/usr/bin/python3 " + src + "/tools/pdfgrid/genpdfgrid.py " + dir.path().string();
+  const std::string cmd = py.command() + src + "/tools/pdfgrid/genpdfgrid.py " + dir.path().string();
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (const char* name : {"grv98lo.grid", "grv98nlm.grid", "grv98nld.grid", "grv98lof.grid", "grv98nlf.grid"})
     EXPECT_TRUE(slurp(dir / name) == slurp(src + "/data/" + name)) << name;

@@ -1,8 +1,10 @@
 // Cherenkov and scintillation photons of a charged step set up in TRACKR,
 // produced in-process and read off the optical-photon stack.
+#include <algorithm>
 #include <cmath>
 
 #include "optical_fixture.h"
+#include "records/cmmdnr.h"
 #include "records/paprop.h"
 #include "runtime/abort.h"
 
@@ -80,6 +82,27 @@ TEST_F(OpticalProduction, CherenkovYieldAngleAndPolarisation) {
   EXPECT_NEAR(emean / total, 0.5 * (OP_HC / 4e-5 + OP_HC / 7e-5), 0.02 * OP_HC / 4e-5);
   EXPECT_NEAR(std::acos(1.0 / bn) * 180.0 / 3.14159265358979, 41.24, 0.01);
   EXPECT_EQ(SUMCOU.numoph, static_cast<int>(total));
+}
+
+// The photons of a step start with the safety the caller hands over (the
+// shower engine keeps its own, not the one of CMMDNR), less the way the
+// particle still went after emitting them: a muon stepping 4 cm along z
+// with 0.5 cm of safety left at the end of the step.
+TEST_F(OpticalProduction, PhotonsStartWithTheCallersSafety) {
+  auto p = whats(1.33, 0, 0, 3);
+  rdoppr(p, "");
+  auto c = whats(4e-5, 7e-5, 0, 3);
+  rdcrtr(c, "CEREN-WV");
+  muon_step(10.0, 4.0, 2);
+  CMMDNR.ddnear = 1e10;
+  double dedxck = 0.0, dedxsc = 0.0, avddsc = 0.0;
+  propph(2, 2, 0.5, false, dedxck, dedxsc, avddsc, 0, 0.0, 0.0, 0.0);
+  const Opphst& s = OPPHST;
+  ASSERT_GT(s.lstopp, 100);
+  double worst = 0.0;
+  for (int k = 1; k <= s.lstopp; ++k) worst = std::max(worst, std::fabs(s.donear[k] - std::max(0.0, s.zoptph[k] - 3.5)));
+  EXPECT_LT(worst, 1e-12);
+  EXPECT_EQ(CMMDNR.ddnear, 1e10);
 }
 
 TEST_F(OpticalProduction, NoCherenkovLightAtThreshold) {

@@ -158,6 +158,20 @@ TEST(OpticalRun, ScintillationLightIsAFixedFractionOfTheDeposit) {
   EXPECT_NEAR(light / (light + dedx), 0.03, 0.02 * 0.03);  // the yield follows the deposit
 }
 
+// Scintillation light added to the Cherenkov deck: unpolarised photons
+// reach the water's surfaces at every angle, nearly normal ones included,
+// and leave them with a polarisation across their new direction (before,
+// rounding in the tangent of a near-normal incidence left 753 "bad
+// polarization after surface" lines in 10 muons).
+TEST(OpticalRun, PolarisationStaysAcrossTheDirectionAtSurfaces) {
+  const DeckResult r = run(example_deck(
+      {{"^(OPT-PROD.*CEREN-WV)$", "$1\nOPT-PROD      3.0E-9      0.03       0.0     WATER                    SCINTILL"},
+       {"^START .*$", "START            3.0"}}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(balance(r.listing, "electro-magnetic showers"), 0.0);
+  EXPECT_EQ(r.err.find("bad polarization"), std::string::npos) << r.err.substr(0, 2000);
+}
+
 }  // namespace
 
 namespace zqora {

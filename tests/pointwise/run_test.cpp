@@ -14,6 +14,7 @@
 #include "pointwise/pw_fixture.h"
 #include "records/lwnpwx.h"
 #include "support/child.h"
+#include "support/python.h"
 
 namespace {
 
@@ -105,11 +106,11 @@ TEST(PointwiseData, ArgonFileLoadsWithItsLevelsAndThermalValues) {
   for (int c : {3, 7, 8, 9, 64, 68}) EXPECT_GT(s[c - 1], 0.0) << c;
 }
 
-std::string run_python(const std::string& args) {
-  return std::string("/usr/bin/python3 ") + ZQORA_SOURCE_DIR + "/tools/neutlib/" + args;
-}
-
 TEST(PointwiseData, CommittedFilesAreTheGeneratorsOutput) {
+  ZQTEST_PYTHON(py, "numpy", "periodictable");
+  const auto run_python = [&py](const std::string& args) {
+    return py.command() + ZQORA_SOURCE_DIR + "/tools/neutlib/" + args;
+  };
   zqtest::TempDir dir;
   ASSERT_EQ(std::system((run_python("genpwx.py ") + dir.path().string()).c_str()), 0);
   EXPECT_TRUE(zqtest::slurp(dir / "180400-293.pwx") == zqtest::slurp(ZQORA_SOURCE_DIR "/data/180400-293.pwx"));

@@ -21,6 +21,7 @@
 #include "support/balance.h"
 #include "support/child.h"
 #include "support/water_cylinder.h"
+#include "support/python.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ struct ReadBack {
 
 ReadBack read_back(const zqtest::TempDir& dir, const std::string& file) {
   zqtest::spit(dir / "reader.py", kReader);
-  const std::string cmd = "/usr/bin/python3 " + (dir / "reader.py").string() + " " + (dir / file).string() + " > " +
+  const std::string cmd = zqtest::python_with({}).command() + (dir / "reader.py").string() + " " + (dir / file).string() + " > " +
                           (dir / "reader.out").string();
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   ReadBack rb;

@@ -52,6 +52,10 @@ TEST(Ray, RecordsThroughAWaterSlab) {
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << out;
   EXPECT_EQ(out.find("RAY pseudo-particle tracing not available"), std::string::npos);
+  // A ray deposits nothing and brings nothing to the energy balance: no
+  // energy available, none missing (it was 1 GeV, 100 %, missing).
+  EXPECT_NE(out.find("\n   0.0000E+00  (100.%) GeV available per beam particle divided into\n"), std::string::npos);
+  EXPECT_NE(out.find("\n   0.0000E+00  ( 0.0%)                      GeV missing\n"), std::string::npos) << out;
   const auto recs = records_of(zqtest::slurp(dir / "rays.dat"));
   // Per ray R1-R3 and R4-R7 at three crossings: vacuum-water, water-vacuum,
   // vacuum-black hole.

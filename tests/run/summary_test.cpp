@@ -113,3 +113,71 @@ TEST_F(Summary, HundredPercentKeepsItsFourColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The field of the last balance line with `label`, between " (" and "%)"
+// of its first column.
+std::string first_percent(const std::string& out, const std::string& label) {
+  const auto end = out.rfind(label);
+  const auto line = out.rfind('\n', end) + 1;
+  const auto open = out.find(" (", line);
+  return out.substr(open + 2, 4);
+}
+
+// A share of the beam energy in four columns: one decimal where it fits,
+// none where it does not (a balance can be negative: capture Q values
+// make energy), no point where even that does not fit, and asterisks only
+// beyond what four columns hold.
+TEST_F(Summary, PercentagesOfAnySignKeepTheirFourColumns) {
+  const struct {
+    double percent;
+    const char* field;
+  } rows[] = {
+      {50.0, "50.0"},    {99.94, "99.9"},   {99.96, "100."},  {150.0, "150."},  {999.4, "999."},
+      {999.6, "1000"},   {1234.0, "1234"},  {12345.0, "****"}, {-5.0, "-5.0"},   {-9.94, "-9.9"},
+      {-9.96, "-10."},   {-89.07, "-89."},  {-99.4, "-99."},  {-178.0, "-178"}, {-999.0, "-999"},
+      {-1500.0, "****"},
+  };
+  for (const auto& row : rows) {
+    SetUp();
+    SUMCOU.weipri = 1.0;
+    SOURCM.lussrc = true;
+    SOURCM.tkesum = 2.0;
+    SUMCOU.edpsco(5, 1) = 2.0 * row.percent / 100.0;
+    zqxend();
+    EXPECT_EQ(first_percent(cap.out(), " GeV particles escaping the system"), row.field) << row.percent;
+  }
+}
+
+// Without beam energy (a radioactive source) a zero entry is 0 % and the
+// others have no percentage: blank fields and one line saying why. Rays
+// deposit nothing and bring nothing: a source of rays balances at 0 %.
+TEST_F(Summary, NoBeamEnergyLeavesBlankFieldsAndRaysBalance) {
+  SUMCOU.weipri = 1.0;
+  SOURCM.lussrc = true;
+  SOURCM.tkesum = 0.0;
+  SUMCOU.edpsco(5, 2) = 2.6e-3;
+  zqxend();
+  std::string o = cap.out();
+  EXPECT_NE(o.find("\n   0.0000E+00  ( 0.0%)   2.6000E-03 (    %) GeV particles escaping the system\n"),
+            std::string::npos)
+      << o;
+  EXPECT_NE(o.find("\n  -2.6000E-03  (    %)                      GeV missing\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("\n **** No beam energy available: the percentages of the non-zero entries are left blank ****\n"),
+            std::string::npos);
+  EXPECT_EQ(o.find("****%"), std::string::npos);
+
+  SetUp();
+  const std::size_t before = o.size();
+  SUMCOU.weipri = 2.0;
+  SOURCM.lussrc = true;
+  SOURCM.tkesum = 0.4;  // two rays of 0.2 GeV from the source
+  SUMCOU.erays = 0.4;
+  zqxend();
+  o = cap.out().substr(before);
+  EXPECT_NE(o.find("\n   0.0000E+00  ( 0.0%)                      GeV missing\n"), std::string::npos) << o;
+  EXPECT_EQ(o.find("No beam energy"), std::string::npos);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "scoring/deq99c.h"
 #include "scoring/deq99c_data.h"
 #include "support/capture.h"
+#include "support/python.h"
 
 namespace zqtest {
 namespace {
@@ -235,10 +236,11 @@ TEST_F(Deq99cTest, ValuesOfThePublications) {
 }
 
 TEST(Deq99cData, TheGeneratorWritesTheCommittedTables) {
+  ZQTEST_PYTHON(py);
   TempDir dir;
   const std::string script = std::string(ZQORA_SOURCE_DIR) + "/tools/deq99c/gen_deq99c.py";
   auto r = run_child(dir.path(), [&] {
-    execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+    execl(py.path.c_str(), "python3", script.c_str(), static_cast<char*>(nullptr));
     return 127;
   });
   ASSERT_EQ(r.status, 0) << r.err;

@@ -1,6 +1,7 @@
 // Whole runs of the DETECT and RESNUCLE estimators: 200 MeV protons stop
 // in a water cylinder with the nuclear interactions off, so each event
-// leaves its whole 0.2 GeV there and no residual nucleus. The energy
+// leaves its whole 0.2 GeV there and one residual nucleus, the stopped
+// proton itself (1H). The energy
 // histogram of the cylinder peaks at 0.2 GeV / (0.25 GeV / 1024) = 819.2;
 // a trigger region behind the stopping point receives nothing.
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ TEST(DetectRun, EnergyOfEachEventAndResidualNucleiOfTheCylinder) {
   EXPECT_GE(c[818] + c[819], 0.95 * kPrimaries);
 
   // Default sizes from hydrogen and oxygen: 12 Z rows, 11 N - Z columns;
-  // no nucleus is left by this transport.
+  // the only nucleus left is the stopped proton, one per primary in the
+  // cell of Z = 1, N - Z = -1 (Z running fastest, N - Z from -4).
   const auto res = usrdump::read_records((dir / "fort.25").string());
   ASSERT_EQ(sizes(res), (std::vector<size_t>{128, 38, 528}));
   usrdump::Fields d(res[1]);
@@ -82,7 +84,9 @@ TEST(DetectRun, EnergyOfEachEventAndResidualNucleiOfTheCylinder) {
   d.r4();
   EXPECT_EQ(d.i4(), 11);
   EXPECT_EQ(d.i4(), 12);
-  EXPECT_EQ(channels(res[2]), std::vector<int>(132, 0));
+  const std::vector<float> cells = usrdump::reals(res[2]);
+  ASSERT_EQ(cells.size(), 132u);
+  for (std::size_t k = 0; k < cells.size(); ++k) EXPECT_EQ(cells[k], k == 3 * 12 ? 1.0f : 0.0f) << k;
 
   const std::string out = slurp(dir / "fort.11");
   EXPECT_NE(out.find("   Res. nuclei n.   1  \"nuclei    \" ,  all         products, region n.     3\n"),

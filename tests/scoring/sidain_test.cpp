@@ -24,6 +24,7 @@
 #include "runtime/workarea.h"
 #include "scoring/responses.h"
 #include "support/capture.h"
+#include "support/python.h"
 
 namespace zqtest {
 namespace {
@@ -183,12 +184,13 @@ TEST_F(Sidain, FaultsOfTheFiles) {
 
 // A generator's output in a temporary folder against what is committed.
 TEST(SidamageGenerators, CommittedOutputIsTheGeneratorsOutput) {
+  ZQTEST_PYTHON(py);
   TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR;
-  const std::string cmd = "/usr/bin/python3 " + src + "/tools/sidamage/gen_sidam.py " + dir.path().string();
+  const std::string cmd = py.command() + src + "/tools/sidamage/gen_sidam.py " + dir.path().string();
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (const char* f : kFiles) EXPECT_EQ(slurp(dir / f), slurp(kData / f)) << f;
-  const std::string q = "/usr/bin/python3 " + src + "/tools/qfactor/gen_qtables.py > " + (dir / "q.cpp").string();
+  const std::string q = py.command() + src + "/tools/qfactor/gen_qtables.py > " + (dir / "q.cpp").string();
   ASSERT_EQ(std::system(q.c_str()), 0);
   EXPECT_EQ(slurp(dir / "q.cpp"), slurp(fs::path(src) / "src/scoring/qltwei_data.cpp"));
 }

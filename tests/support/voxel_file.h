@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/python.h"
 
 namespace zqtest {
 
@@ -25,6 +26,8 @@ inline int make_voxel_file(const std::vector<std::string>& args) {
     spit(output, it->second);
     return 0;
   }
+  const std::string python = python_with({}).path;
+  if (python.empty()) return 127;
   std::vector<std::string> argv{"python3", ZQORA_SOURCE_DIR "/tools/voxel/mkvxl.py"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::fflush(nullptr);
@@ -33,7 +36,7 @@ inline int make_voxel_file(const std::vector<std::string>& args) {
     std::vector<char*> a;
     for (auto& s : argv) a.push_back(s.data());
     a.push_back(nullptr);
-    execvp("python3", a.data());
+    execv(python.c_str(), a.data());
     _exit(127);
   }
   int ws = 0;

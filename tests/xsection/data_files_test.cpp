@@ -10,6 +10,7 @@
 
 #include "support/child.h"
 #include "support/datadir.h"
+#include "support/python.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ TEST(DataFiles, PhotonuclearSegmentTablesAreReproduced) {
 }
 
 TEST(DataFiles, BuiltInTablesAreReproduced) {
+  ZQTEST_PYTHON(py);
   zqtest::TempDir dir;
   const std::string script = std::string(ZQORA_SOURCE_DIR) + "/tools/xstables/gen_xstables.py";
   auto r = zqtest::run_child(dir.path(), [&] {
-    execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+    execl(py.path.c_str(), "python3", script.c_str(), static_cast<char*>(nullptr));
     return 127;
   });
   ASSERT_EQ(r.status, 0) << r.err;
@@ -51,10 +53,11 @@ TEST(DataFiles, BuiltInTablesAreReproduced) {
 }
 
 TEST(DataFiles, BuiltInNucleusTablesAreReproduced) {
+  ZQTEST_PYTHON(py, "numpy");
   zqtest::TempDir dir;
   const std::string script = std::string(ZQORA_SOURCE_DIR) + "/tools/xstables/gen_nucleus_tables.py";
   auto r = zqtest::run_child(dir.path(), [&] {
-    execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+    execl(py.path.c_str(), "python3", script.c_str(), static_cast<char*>(nullptr));
     return 127;
   });
   ASSERT_EQ(r.status, 0) << r.err;
@@ -62,10 +65,11 @@ TEST(DataFiles, BuiltInNucleusTablesAreReproduced) {
 }
 
 TEST(DataFiles, BuiltInPhotonuclearTablesAreReproduced) {
+  ZQTEST_PYTHON(py);
   zqtest::TempDir dir;
   const std::string script = std::string(ZQORA_SOURCE_DIR) + "/tools/xstables/gen_photonuclear_tables.py";
   auto r = zqtest::run_child(dir.path(), [&] {
-    execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+    execl(py.path.c_str(), "python3", script.c_str(), static_cast<char*>(nullptr));
     return 127;
   });
   ASSERT_EQ(r.status, 0) << r.err;

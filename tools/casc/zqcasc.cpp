@@ -9,9 +9,12 @@
 // its figures on standard output as "name value" lines. Equal arguments
 // give equal lines.
 //
-//   zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S]
+//   zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S] [--coalesce]
 //   zqcasc --preeq --residual A,Z --excitation E --excitons NN,NP,NH [--events N] [--seed S]
 //
+// --coalesce switches coalescence on as PHYSICS COALESCE does; the light
+// clusters per event (deuterons, tritons, helium-3, alphas) are counted on
+// GENSTK and FHEAVY either way.
 // The second form hands a residual at rest with excitation E (GeV) and
 // NN excited neutrons, NP excited protons and NH holes straight to the
 // exciton stage (preeq_mode.cpp); the starts inside the nucleus are the
@@ -35,6 +38,7 @@
 #include "nuclear/nuclear.h"
 #include "run/setup_services.h"
 #include "nuclear/structure.h"
+#include "records/clsccm.h"
 #include "records/cmblnc.h"
 #include "records/fheavy.h"
 #include "records/frbkcm.h"
@@ -52,7 +56,7 @@ namespace {
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S]\n"
+    "usage: zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S] [--coalesce]\n"
     "       zqcasc --preeq --residual A,Z --excitation E --excitons NN,NP,NH [--events N] [--seed S]";
 constexpr int kMaxResamples = 1000;
 
@@ -60,6 +64,7 @@ struct Options {
   int a = 0, z = 0, proj = 0;
   double ekin = 0.0;
   int events = 1000, seed = 1;
+  bool coalesce = false;
 };
 Options opt;
 bool preeq = false;
@@ -141,6 +146,11 @@ bool parse(int argc, char** argv) {
   bool target = false, proj = false, ekin = false;
   for (int i = 1; i < argc; i += 2) {
     const std::string_view key = argv[i];
+    if (key == "--coalesce") {
+      opt.coalesce = true;
+      --i;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const std::string_view val = argv[i + 1];
     if (key == "--target") {
@@ -177,6 +187,11 @@ void set_up() {
   event_model_tables();
   int inseed = 1;
   rninit(inseed, opt.seed > 0 ? opt.seed : -1, 0, 0);
+  if (opt.coalesce) {
+    // As the PHYSICS card with SDUM COALESCE sets it.
+    CLSCCM.lclscn = CLSCCM.laclsc = true;
+    CLSCCM.ndclsc = 1;
+  }
   // The target's tables stored as a run stores those of its materials.
   if (!preeq) pisgrd();
   if (!preeq && opt.a > 1) build_nucleus(opt.a, opt.z);
@@ -215,6 +230,7 @@ double projectile_momentum() {
 struct Tally {
   long resamplings = 0, charge = 0, baryon = 0;
   long neutrons = 0, protons = 0, pions = 0, others = 0, fragments = 0;
+  long clusters[4] = {};  // deuterons, tritons, helium-3, alphas
   double energy_error = 0, momentum_error = 0, residual_a = 0, residual_z = 0, excitation = 0;
 };
 
@@ -240,12 +256,14 @@ void score(Tally& t, int ichtot, int ibtot) {
     else if (ip == 1) ++t.protons;
     else if (ip == 13 || ip == 14 || ip == 23) ++t.pions;
     else ++t.others;
+    if (ip >= -6 && ip <= -3) ++t.clusters[-3 - ip];
   }
   for (int i = 1; i <= f.npheav; ++i) {
     const int k = f.kheavy[i];
     e += f.tkheav[i] + fragment_mass(k);
     px += f.pheavy[i] * f.cxheav[i], py += f.pheavy[i] * f.cyheav[i], pz += f.pheavy[i] * f.czheav[i];
     q += f.icheav[k], a += f.ibheav[k];
+    if (k >= 3 && k <= 6) ++t.clusters[k - 3];
   }
   t.fragments += f.npheav;
   if (r.ibres >= 1) {
@@ -277,6 +295,10 @@ void report(const Tally& t) {
   put("mean_residual_A", t.residual_a / n);
   put("mean_residual_Z", t.residual_z / n);
   put("mean_excitation_GeV", t.excitation / n);
+  put("deuterons_per_event", t.clusters[0] / n);
+  put("tritons_per_event", t.clusters[1] / n);
+  put("helium3_per_event", t.clusters[2] / n);
+  put("alphas_per_event", t.clusters[3] / n);
   // The tracking inside the nucleus: trackings ended by the bound on their
   // steps, and the most refused collision candidates of one tracking.
   const NwiselDiagnostics& d = nwisel_diagnostics();

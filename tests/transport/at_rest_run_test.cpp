@@ -1,0 +1,138 @@
+// What particles do at the end of their range, run by the real program:
+// a stopped proton is a hydrogen nucleus brought to rest in its region
+// (and not the residual of whatever interaction came before), the last
+// range-out step splits its non-ionising loss at the momentum it starts
+// with, and a negative kaon at rest is absorbed by a nucleus.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/balance.h"
+#include "support/child.h"
+#include "support/residuals.h"
+#include "support/water_cylinder.h"
+
+namespace {
+
+using cardtest::card;
+
+struct DeckOutput {
+  int status = -1;
+  std::string out, log;  // main output, error log
+  std::string file25;    // the formatted RESNUCLE file
+};
+
+DeckOutput run(const std::string& deck) {
+  zqtest::TempDir dir;
+  DeckOutput r;
+  r.status = zqtest::run_zqora(dir.path(), deck).status;
+  r.out = zqtest::slurp(dir / "fort.11");
+  r.log = zqtest::slurp(dir / "fort.15");
+  r.file25 = zqtest::slurp(dir / "fort.25");
+  return r;
+}
+
+std::string header(const std::string& title, const std::string& energy, const std::string& particle) {
+  return card("TITLE") + title + "\n" + card("GLOBAL") + card("BEAM", {energy}, particle) +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"});
+}
+
+// Nuclear interactions and delta rays off: the protons only lose energy.
+std::string no_interactions() {
+  return card("THRESHOL", {"0.0", "0.0", "1.0E+5", "1.0E+5", "0.0", "0.0"}) +
+         card("DELTARAY", {"-1.0", "0.0", "0.0", "WATER", "WATER"});
+}
+
+// 50 MeV protons that cannot interact all stop in the water: one 1H per
+// primary, and nothing else, in the water's residual nuclei.
+TEST(AtRestRun, StoppedProtonsAreHydrogenNuclei) {
+  const DeckOutput r = run(header("Stopped protons", "-0.05", "PROTON") + zqtest::water_cylinder_cards() +
+                    no_interactions() + card("RESNUCLE", {"3.0", "25.0", "", "", "3.0"}, "water") +
+                    card("START", {"100.0"}) + card("STOP"));
+  ASSERT_EQ(r.status, 0);
+  const zqtest::Residuals w = zqtest::residuals_of(r.file25, "water");
+  ASSERT_TRUE(w.found);
+  EXPECT_DOUBLE_EQ(w.of(1, 1), 1.0);
+  EXPECT_DOUBLE_EQ(w.total, 1.0);
+}
+
+// 200 MeV protons through 10 cm of water stop in the lead behind it. The
+// residuals of their interactions in the water stay in the water's list;
+// the lead's list holds the protons stopped in it (1H) and the residuals
+// of the lead's own interactions, nothing like oxygen or nitrogen.
+TEST(AtRestRun, ResidualsStayInTheRegionOfTheirInteraction) {
+  const std::string geometry = card("GEOBEGIN", {}, "COMBNAME") +
+                               "  0 0 water in front of lead\n"
+                               "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+                               "SPH void 0.0 0.0 0.0 100.0\n"
+                               "RPP wat -10.0 10.0 -10.0 10.0 0.0 10.0\n"
+                               "RPP pb -10.0 10.0 -10.0 10.0 10.0 20.0\n"
+                               "END\n"
+                               "blkhole 5 +blkbody -void\n"
+                               "vacuum 5 +void -pb -wat\n"
+                               "water 5 +wat\n"
+                               "lead 5 +pb\n"
+                               "END\n" +
+                               card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+                               card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+                               card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+                               card("ASSIGNMA", {"WATER", "water"}) + card("ASSIGNMA", {"LEAD", "lead"});
+  const DeckOutput r = run(header("Water then lead", "-0.2", "PROTON") + geometry +
+                           card("RESNUCLE", {"3.0", "25.0", "", "", "3.0"}, "water") +
+                           card("RESNUCLE", {"3.0", "25.0", "", "", "4.0"}, "lead") + card("START", {"200.0"}) +
+                           card("STOP"));
+  ASSERT_EQ(r.status, 0);
+  const zqtest::Residuals w = zqtest::residuals_of(r.file25, "water");
+  const zqtest::Residuals pb = zqtest::residuals_of(r.file25, "lead");
+  ASSERT_TRUE(w.found);
+  ASSERT_TRUE(pb.found);
+  EXPECT_LE(w.highest_z(), 8);
+  for (const auto& [az, v] : pb.by_az) EXPECT_FALSE(az.second >= 5 && az.second <= 10) << az.first << " " << az.second;
+  // Most primaries reach the lead and stop there.
+  EXPECT_GT(pb.of(1, 1), 0.7);
+}
+
+// The range-out steps of protons stopping in water with NIEL and damage
+// scoring: no step reaches the non-ionising tables without momentum.
+TEST(AtRestRun, RangeOutNielAtTheMomentumOfTheStep) {
+  const DeckOutput r = run(header("NIEL of stopping protons", "-0.05", "PROTON") + zqtest::water_cylinder_cards() +
+                    card("USRBIN", {"11.0", "NIEL-DEP", "-21.0", "10.0", "0.0", "30.0"}, "niel") +
+                    card("USRBIN", {"0.0", "0.0", "0.0", "1.0", "1.0", "1.0"}, "&") +
+                    card("USRBIN", {"11.0", "DPA-SCO", "-22.0", "10.0", "0.0", "30.0"}, "dpa") +
+                    card("USRBIN", {"0.0", "0.0", "0.0", "1.0", "1.0", "1.0"}, "&") + card("START", {"50.0"}) +
+                    card("STOP"));
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("THNIEL"), std::string::npos);
+  EXPECT_EQ(r.log.find("THNIEL"), std::string::npos);
+}
+
+// 5 MeV negative kaons stop in carbon at once and are absorbed: a star per
+// kaon, and the energy carried off by neutrinos (discarded) is a few per
+// cent, not the third of a decay at rest.
+TEST(AtRestRun, StoppedNegativeKaonsAreAbsorbedInCarbon) {
+  const std::string geometry = card("GEOBEGIN", {}, "COMBNAME") +
+                               "  0 0 carbon block\n"
+                               "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+                               "SPH void 0.0 0.0 0.0 100.0\n"
+                               "RPP blk -20.0 20.0 -20.0 20.0 0.0 40.0\n"
+                               "END\n"
+                               "blkhole 5 +blkbody -void\n"
+                               "vacuum 5 +void -blk\n"
+                               "target 5 +blk\n"
+                               "END\n" +
+                               card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+                               card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"CARBON", "target"});
+  const DeckOutput r = run(header("Stopped negative kaons", "-0.005", "KAON-") + geometry + card("START", {"200.0"}) +
+                    card("STOP"));
+  ASSERT_EQ(r.status, 0);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(Total number of inelastic interactions \(stars\): *(\d+))")));
+  EXPECT_GE(std::stoi(m[1]), 180);
+  const double available = zqtest::balance_value(r.out, "GeV available per beam particle divided into");
+  const double discarded = zqtest::balance_value(r.out, "GeV particles discarded");
+  ASSERT_GT(available, 0.49);
+  EXPECT_LT(discarded, 0.05 * available);
+}
+
+}  // namespace
