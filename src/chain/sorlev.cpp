@@ -106,6 +106,8 @@ class Chain {
 
  private:
   enum class Pass { Next, SideStop, Abandon };
+  // How the hadron of one vertex ended.
+  enum class Fit { accepted, new_vertex, stop_side, abandon };
   // Per-chain set-up.
   void chain_parameters();
   void order_ends();
@@ -121,6 +123,14 @@ class Chain {
   void clear_rows();
   void start_sides();
   Pass pass();
+  bool side_stops(int j, double crsqrs);  // true when the side stops
+  Fit break_at_vertex(int j, double crsqrs, int& resamples);
+  int flavours_and_limits(int j, double crsqrs, double b8help);
+  bool candidate_hadron(const Splitting& sp, const SelectWeights& w, ChainEnds& ends, EnergiArgs& e, bool lnwhkl,
+                        int noqvtx);  // false when the side stops
+  Fit fit_hadron(const Splitting& sp, const SelectWeights& w, ChainEnds& ends, EnergiArgs& e, bool lnwhkl,
+                 int noqvtx, double crsqrs, int& resamples);
+  void transverse_momentum(EnergiArgs& e, bool lptbef);
   bool side_stop();  // true when the breaking goes on at another side
   void break_popcorn(int j);
   void vertex_probabilities(int j, double& amehlp, double& pophlp, double& prpk1);
@@ -527,10 +537,193 @@ Splitting Chain::splitting(int j) {
   return {m.a1, m.an, m.bz, b.a1, b.an, b.bz};
 }
 
-Chain::Pass Chain::pass() {
+// Items 3 to 6 of a pass: the popcorn probabilities of this break and the
+// stop test of the side (abbrch). True when the side stops.
+bool Chain::side_stops(int j, double crsqrs) {
+  Inpdat& d = INPDAT;
+  Sorlcm& r = SORLCM;
+  break_popcorn(j);
+  if (la_ == 0) labcll_[ll_] = true;
+  if (o_.islflg == 1) d.b3sorl = rescaled_slope(saved_.b3sorl, std::max(o_.lctsqs ? crsqrs : rejtll_[0] + rejtll_[1], 0.5));
+  AbbrchArgs ab;
+  ab.it = it_, ab.ll = ll_, ab.la = la_, ab.e0 = &e0_, ab.p0 = &p0_, ab.pgx = &pgx_, ab.pgy = &pgy_, ab.pgz = &pgz_;
+  ab.iqrkll = &iqrkll_, ab.loqr1r = loqr_[0][0], ab.loqr2r = loqr_[0][1], ab.loqr1l = loqr_[1][0];
+  ab.loqr2l = loqr_[1][1], ab.rpxjll = &rpxjll_, ab.rpyjll = &rpyjll_, ab.rpzjll = &rpzjll_, ab.rejtll = &rejtll_;
+  ab.b1par = d.b1sorl, ab.b2par = d.b2sorl, ab.c1par = d.c1sorl, ab.c2par = d.c2sorl, ab.d12par = d.d12srl;
+  ab.qrkmss = &d.qrkmss, ab.frdqms = &frdqms_, ab.dm0par = d.dm0srl, ab.bm0par = d.bm0srl, ab.em0par = d.em0srl;
+  ab.ur0par = d.ur0srl, ab.dr0par = d.dr0srl, ab.sr0par = d.sr0srl, ab.im0hlp = d.im0srl, ab.poppar = d.popsrl;
+  ab.ipphlp = d.ippsrl, ab.i3par = d.i3sorl, ab.iopt = iopt_, ab.iyy = iyy_, ab.labfll = &labfll_;
+  ab.crsqrs = crsqrs, ab.lctsqs = o_.lctsqs;
+  abbrch(ab);
+  la_ = ab.la, lfrpop_ = ab.lfrpop, eabbrc_ = ab.eab, am0abb_ = ab.am0, rxabbr_ = ab.rxabbr;
+  lactll_[ll_] = lactll_[ll_] || la_ == 1;
+  labnll_[ll_] = labnll_[ll_] && la_ == 1;
+  const int o = 1 - ll_;
+  r.kfr1(it_, o) = r.kfr1(j, o), r.kfr2(it_, o) = r.kfr2(j, o), r.iv(it_, o) = r.iv(j, o);
+  r.isk12(it_, o) = r.isk12(j, o), r.loq1(it_, o) = r.loq1(j, o), r.loq2(it_, o) = r.loq2(j, o);
+  counts.itmx = std::max(counts.itmx, it_);
+  return la_ == 1;
+}
+
+// Items 10 to 12: the flavour energy limits, the flavours of the new pair
+// (fflavr) and the energy that must stay with the rest of the chain.
+// Returns the number of the old end's valence codes the hadron takes.
+int Chain::flavours_and_limits(int j, double crsqrs, double b8help) {
+  const Inpdat& d = INPDAT;
+  const Sorlcm& r = SORLCM;
+  const int o = 1 - ll_;
+  LimitState ls;
+  ls.it = it_, ls.ll = ll_, ls.frdqms = &frdqms_, ls.c = flavour_of(iqrkll_(1, o)), ls.d = flavour_of(iqrkll_(2, o));
+  ls.rxhdsl = o_.lctsqs ? crsqrs : r.re(j, ll_), ls.eother = r.re(j, o), ls.lctsqs = o_.lctsqs;
+  FlavourLimits rxfla{};
+  DiquarkLimits dxfla{};
+  bool lokfth = false;
+  rxfla_dxfla(ls, rxfla, dxfla, lokfth);
+  FlavourChoice fc;
+  fc.it = it_, fc.ll = ll_, fc.rxfla = &rxfla, fc.dxfla = &dxfla, fc.lokfth = lokfth, fc.lpopqx = lpopqx_;
+  fc.etapop = o_.ipcflg > 2 && (o_.nppflg == 1 || o_.nppflg == 3) ? d.epcsrl : epchlp_;
+  fc.b8help = b8help;
+  int noqvtx = 0;
+  fflavr(fc, lvlqll_, noqvtx);
+  MinimumState ms;
+  ms.it = it_, ms.ll = ll_, ms.frdqms = &frdqms_, ms.c = ls.c, ms.d = ls.d, ms.x = r.re(j, ll_);
+  ms.eother = rejtll_[o], ms.crsqrs = crsqrs, ms.lctsqs = o_.lctsqs;
+  ms.both_entered = labcll_[0] && labcll_[1], ms.lfrpop = lfrpop_, ms.rxabbr = rxabbr_;
+  rxmnm_rxhdsl(ms, eabbrc_, am0abb_, rxmnm_, rxhdsl_);
+  return noqvtx;
+}
+
+// Item 13: the hadron of this break, from the candidate lists (hdstin) or
+// the plain hadron choice (hklass). False when the side stops.
+bool Chain::candidate_hadron(const Splitting& sp, const SelectWeights& w, ChainEnds& ends, EnergiArgs& e,
+                             bool lnwhkl, int noqvtx) {
+  Sorlcm& r = SORLCM;
+  e.rnptbf = -1.0, e.b3ptbf = -1.0, e.q3ptbf = 0.0;
+  if (!lnwhkl) {
+    bool lmnmss = false;
+    hklass(it_, 0, 0, ll_, r.kfr1, r.kfr2, ends, r.iv, w, lmnmss, noqvtx);
+    return true;
+  }
+  HdstinArgs hs = hdstin_arguments();
+  hs.it = &it_, hs.lt = 0, hs.la = 0, hs.ll = ll_, hs.ie00 = h_.ie00, hs.ends = &ends, hs.w = w;
+  hs.e3ptfl = e3ptsa_, hs.iopt = iopt_, hs.rx = rxhdsl_, hs.rxmnm = rxmnm_;
+  hs.cplght = cplght_, hs.cmlght = cmlght_, hs.cxlght = cxlght_, hs.cylght = cylght_;
+  hs.anb = sp.anb, hs.anm = sp.anm, hs.bzb = sp.bzb, hs.bzm = sp.bzm, hs.epcpop = epchlp_;
+  hs.noqvtx = noqvtx, hs.lctsqs = o_.lctsqs;
+  hdstin(hs);
+  rxmnm_ = hs.rxmnm;
+  e.rnptbf = hs.rnptbf, e.b3ptbf = hs.b3ptbf, e.q3ptbf = hs.q3ptbf, e.rmxpop = hs.rmxpop;
+  return hs.la <= 0;
+}
+
+// Items 14 and 15: the hadron fits when its energy stays below what the
+// rest of the chain needs; it then gets its energy share (energi), which
+// may ask for another candidate. A hadron that does not fit asks for a
+// new vertex, abandons the attempt or stops the side.
+Chain::Fit Chain::fit_hadron(const Splitting& sp, const SelectWeights& w, ChainEnds& ends, EnergiArgs& e,
+                             bool lnwhkl, int noqvtx, double crsqrs, int& resamples) {
   Inpdat& d = INPDAT;
   Sorlcm& r = SORLCM;
   Finpar& f = FINPAR;
+  for (;;) {
+    const double x = rxhdsl_ - rxmnm_;
+    counts.itmx = std::max(counts.itmx, it_);
+    if (f.hef[it_] * 1.000000000000002 >= x - 1e-5) {
+      const double u = zqrndm();
+      if (d.ikmsrl < 20 || o_.lctsqs) {
+        if (u < pvcpr1_) return Fit::new_vertex;
+        if (u >= pvcpr1_ + pvcpr2_) {
+          ++ngt63a_;
+          return Fit::abandon;
+        }
+      } else {
+        bool lmnmss = true;
+        SelectWeights w8 = w;
+        w8.b8 = d.b8sorl;
+        hklass(it_, 0, 0, ll_, r.kfr1, r.kfr2, ends, r.iv, w8, lmnmss, noqvtx);
+        if (f.hef[it_] * 1.000000000000001 >= x) {
+          ++ngt63a_;
+          return Fit::abandon;
+        }
+      }
+    }
+    if (!(x - 1e-5 > f.hef[it_])) return Fit::stop_side;
+    if (x - f.hef[it_] < 0.01 && !o_.lctsqs && rxmnm_ > 0.0) {
+      const double wd = std::min(rxmnm_ / 2.0, 0.01);
+      rxmnm_ -= wd * (0.5 - 0.5 * std::sin(std::numbers::pi * (x - f.hef[it_] - wd / 2.0) / wd));
+    }
+    // Energy share of the hadron.
+    e.it = it_, e.ll = ll_, e.ie00 = h_.ie00, e.lt = 0, e.iv = &r.iv, e.re = &r.re, e.rxmnm = rxmnm_;
+    e.a1b = sp.a1b, e.a1m = sp.a1m, e.anb = sp.anb, e.anm = sp.anm, e.bzb = sp.bzb, e.bzm = sp.bzm;
+    e.epc = epchlp_, e.crsqrs = crsqrs;
+    e.cplght = cplght_, e.cmlght = cmlght_, e.cxlght = cxlght_, e.cylght = cylght_;
+    e.ifrflg = d.ifrsrl, e.lctsqs = o_.lctsqs;
+    energi(e);
+    if (e.lvrsmp) zqstop_error(" SORLEV: ENERGI-LVRSMP-NOT-YET-IMPLEMENTED");
+    if (!e.lirsmp) return Fit::accepted;
+    if (!lnwhkl) zqstop_error(" SORLEV: ENERGI-LIRSMP-NOT-LNWHKL");
+    if (++resamples > kMaxResamples) {
+      ++ngt63a_;
+      return Fit::abandon;
+    }
+    bool lmnmss = false;
+    hdsmpl(it_, 0, 1, lmnmss);
+  }
+}
+
+// Item 16: the transverse momentum of the accepted hadron (impuls), with
+// its slope raised for baryons and charm.
+void Chain::transverse_momentum(EnergiArgs& e, bool lptbef) {
+  const Inpdat& d = INPDAT;
+  const Sorlcm& r = SORLCM;
+  const Finpar& f = FINPAR;
+  ImpulsArgs m;
+  m.he = e.he, m.hma = e.hma, m.hps = e.hps, m.hpx = e.hpx, m.hpy = e.hpy, m.hpz = e.hpz, m.ll = ll_;
+  m.b3 = d.b3sorl;
+  if (f.ibarf[it_] != 0) m.b3 *= d.f3sorl;
+  const Crqrks& q = CRQRKS;
+  for (int k : {q.iqurk1[1], q.iqurk2[1], q.iqurk3[1]})
+    if (k != 0 && k % 6 == 4) {
+      m.b3 *= d.ch3srl;
+      break;
+    }
+  m.e3 = e3ptsa_, m.q3 = d.q3sorl, m.t3 = d.t3sorl, m.p3 = popcorn_vertex(r.iv(it_, ll_)) ? d.p3sorl : 0.0;
+  m.lctsqs = o_.lctsqs || o_.lcrrpt;
+  m.iptsrl = lptbef ? -d.iptsrl - 10000 : d.iptsrl;
+  m.icrrpt = o_.icrrpt, m.icrjet = o_.lswpll ? it_ : it_ - iar_, m.lswpll = o_.lswpll;
+  impuls(m);
+  e.hpx = m.hpx, e.hpy = m.hpy, e.hpz = m.hpz, e.hps = m.hps;
+}
+
+// Items 9 to 16 at the vertex just chosen: splitting parameters, flavours
+// and limits, the hadron, its fit and energy share, its transverse
+// momentum and its acceptance.
+Chain::Fit Chain::break_at_vertex(int j, double crsqrs, int& resamples) {
+  const Inpdat& d = INPDAT;
+  const Splitting sp = splitting(j);
+  const double b8help = d.b8sorl;
+  const int noqvtx = flavours_and_limits(j, crsqrs, b8help);
+  const bool lnwhkl = o_.lnwhkl_word || sp.bzm > kTiny || sp.bzb > kTiny;
+  const bool lptbef = lnwhkl && o_.lptbef_digit;
+  const SelectWeights w{b8help, d.assorl, d.p1sorl, d.p2sorl, d.e2sorl, d.estsrl};
+  ChainEnds ends{iqrkll_(1, 0), iqrkll_(2, 0), iqrkll_(1, 1), iqrkll_(2, 1),
+                 loqr_[0][0], loqr_[0][1], loqr_[1][0], loqr_[1][1]};
+  EnergiArgs e;
+  if (!candidate_hadron(sp, w, ends, e, lnwhkl, noqvtx)) return Fit::stop_side;
+  const Fit fit = fit_hadron(sp, w, ends, e, lnwhkl, noqvtx, crsqrs, resamples);
+  if (fit != Fit::accepted) return fit;
+  ++nhdrll_[ll_];
+  ++ihad_;
+  if (first_side_ < 0) first_side_ = ll_;
+  transverse_momentum(e, lptbef);
+  accept(j, e);
+  alternate_sides();
+  return Fit::accepted;
+}
+
+Chain::Pass Chain::pass() {
+  Inpdat& d = INPDAT;
+  Sorlcm& r = SORLCM;
   la_ = 0;
   const int j = it_;
   if (j + 1 > KMXJCM || ihad_ + 1 > kMaxEntry) return Pass::SideStop;  // the tables are full: end this side
@@ -541,30 +734,10 @@ Chain::Pass Chain::pass() {
   epchlp_ = pair_end && nhdrll_[ll_] == 0 && lvlqll_(1, ll_) && lvlqll_(2, ll_) && o_.ipcflg > 0 ? 0.0 : d.epcsrl;
   lpop12_ = epchlp_ > kTiny && (o_.nppflg == 2 || o_.nppflg == 3);
   lpopqx_ = epchlp_ > kTiny && (o_.nppflg == 1 || o_.nppflg == 3);
-  const double crsqrs = [&] { return crsqrs_of(cplght_, cmlght_, cxlght_, cylght_); }();
+  const double crsqrs = crsqrs_of(cplght_, cmlght_, cxlght_, cylght_);
   int resamples = 0;
   for (;;) {  // item 3: re-entry with la set ends the side
-    break_popcorn(j);
-    if (la_ == 0) labcll_[ll_] = true;
-    if (o_.islflg == 1) d.b3sorl = rescaled_slope(saved_.b3sorl, std::max(o_.lctsqs ? crsqrs : rejtll_[0] + rejtll_[1], 0.5));
-    AbbrchArgs ab;
-    ab.it = it_, ab.ll = ll_, ab.la = la_, ab.e0 = &e0_, ab.p0 = &p0_, ab.pgx = &pgx_, ab.pgy = &pgy_, ab.pgz = &pgz_;
-    ab.iqrkll = &iqrkll_, ab.loqr1r = loqr_[0][0], ab.loqr2r = loqr_[0][1], ab.loqr1l = loqr_[1][0];
-    ab.loqr2l = loqr_[1][1], ab.rpxjll = &rpxjll_, ab.rpyjll = &rpyjll_, ab.rpzjll = &rpzjll_, ab.rejtll = &rejtll_;
-    ab.b1par = d.b1sorl, ab.b2par = d.b2sorl, ab.c1par = d.c1sorl, ab.c2par = d.c2sorl, ab.d12par = d.d12srl;
-    ab.qrkmss = &d.qrkmss, ab.frdqms = &frdqms_, ab.dm0par = d.dm0srl, ab.bm0par = d.bm0srl, ab.em0par = d.em0srl;
-    ab.ur0par = d.ur0srl, ab.dr0par = d.dr0srl, ab.sr0par = d.sr0srl, ab.im0hlp = d.im0srl, ab.poppar = d.popsrl;
-    ab.ipphlp = d.ippsrl, ab.i3par = d.i3sorl, ab.iopt = iopt_, ab.iyy = iyy_, ab.labfll = &labfll_;
-    ab.crsqrs = crsqrs, ab.lctsqs = o_.lctsqs;
-    abbrch(ab);
-    la_ = ab.la, lfrpop_ = ab.lfrpop, eabbrc_ = ab.eab, am0abb_ = ab.am0, rxabbr_ = ab.rxabbr;
-    lactll_[ll_] = lactll_[ll_] || la_ == 1;
-    labnll_[ll_] = labnll_[ll_] && la_ == 1;
-    const int o = 1 - ll_;
-    r.kfr1(it_, o) = r.kfr1(j, o), r.kfr2(it_, o) = r.kfr2(j, o), r.iv(it_, o) = r.iv(j, o);
-    r.isk12(it_, o) = r.isk12(j, o), r.loq1(it_, o) = r.loq1(j, o), r.loq2(it_, o) = r.loq2(j, o);
-    counts.itmx = std::max(counts.itmx, it_);
-    if (la_ == 1) return Pass::SideStop;
+    if (side_stops(j, crsqrs)) return Pass::SideStop;
     double amehlp = 0, pophlp = 0, prpk1 = 0;
     vertex_probabilities(j, amehlp, pophlp, prpk1);
     const bool v1 = lvlqll_(1, ll_), v2 = lvlqll_(2, ll_);
@@ -572,137 +745,15 @@ Chain::Pass Chain::pass() {
       lvlqll_(1, ll_) = v1, lvlqll_(2, ll_) = v2;
       const int kfa = ll_ == 0 ? iqrkll_(1, 0) : iqrkll_(1, 1);
       vertex(it_, 0, ll_, kfa, r.iv, amehlp, pophlp, prpk1, iopt_);
-      const Splitting sp = splitting(j);
-      const double b8help = d.b8sorl;
-      LimitState ls;
-      ls.it = it_, ls.ll = ll_, ls.frdqms = &frdqms_, ls.c = flavour_of(iqrkll_(1, o)), ls.d = flavour_of(iqrkll_(2, o));
-      ls.rxhdsl = o_.lctsqs ? crsqrs : r.re(j, ll_), ls.eother = r.re(j, o), ls.lctsqs = o_.lctsqs;
-      FlavourLimits rxfla{};
-      DiquarkLimits dxfla{};
-      bool lokfth = false;
-      rxfla_dxfla(ls, rxfla, dxfla, lokfth);
-      FlavourChoice fc;
-      fc.it = it_, fc.ll = ll_, fc.rxfla = &rxfla, fc.dxfla = &dxfla, fc.lokfth = lokfth, fc.lpopqx = lpopqx_;
-      fc.etapop = o_.ipcflg > 2 && (o_.nppflg == 1 || o_.nppflg == 3) ? d.epcsrl : epchlp_;
-      fc.b8help = b8help;
-      int noqvtx = 0;
-      fflavr(fc, lvlqll_, noqvtx);
-      MinimumState ms;
-      ms.it = it_, ms.ll = ll_, ms.frdqms = &frdqms_, ms.c = ls.c, ms.d = ls.d, ms.x = r.re(j, ll_);
-      ms.eother = rejtll_[o], ms.crsqrs = crsqrs, ms.lctsqs = o_.lctsqs;
-      ms.both_entered = labcll_[0] && labcll_[1], ms.lfrpop = lfrpop_, ms.rxabbr = rxabbr_;
-      rxmnm_rxhdsl(ms, eabbrc_, am0abb_, rxmnm_, rxhdsl_);
-      // Hadron choice.
-      const bool lnwhkl = o_.lnwhkl_word || sp.bzm > kTiny || sp.bzb > kTiny;
-      const bool lptbef = lnwhkl && o_.lptbef_digit;
-      const SelectWeights w{b8help, d.assorl, d.p1sorl, d.p2sorl, d.e2sorl, d.estsrl};
-      ChainEnds ends{iqrkll_(1, 0), iqrkll_(2, 0), iqrkll_(1, 1), iqrkll_(2, 1),
-                     loqr_[0][0], loqr_[0][1], loqr_[1][0], loqr_[1][1]};
-      EnergiArgs e;
-      e.rnptbf = -1.0, e.b3ptbf = -1.0, e.q3ptbf = 0.0;
-      if (lnwhkl) {
-        HdstinArgs hs = hdstin_arguments();
-        hs.it = &it_, hs.lt = 0, hs.la = 0, hs.ll = ll_, hs.ie00 = h_.ie00, hs.ends = &ends, hs.w = w;
-        hs.e3ptfl = e3ptsa_, hs.iopt = iopt_, hs.rx = rxhdsl_, hs.rxmnm = rxmnm_;
-        hs.cplght = cplght_, hs.cmlght = cmlght_, hs.cxlght = cxlght_, hs.cylght = cylght_;
-        hs.anb = sp.anb, hs.anm = sp.anm, hs.bzb = sp.bzb, hs.bzm = sp.bzm, hs.epcpop = epchlp_;
-        hs.noqvtx = noqvtx, hs.lctsqs = o_.lctsqs;
-        hdstin(hs);
-        rxmnm_ = hs.rxmnm;
-        e.rnptbf = hs.rnptbf, e.b3ptbf = hs.b3ptbf, e.q3ptbf = hs.q3ptbf, e.rmxpop = hs.rmxpop;
-        if (hs.la > 0) {
-          la_ = 1;
-          break;  // back to item 3: the side stops
-        }
-      } else {
-        bool lmnmss = false;
-        hklass(it_, 0, 0, ll_, r.kfr1, r.kfr2, ends, r.iv, w, lmnmss, noqvtx);
-      }
-      // Acceptance of the hadron, repeated after an energy resampling.
-      bool new_vertex = false, stop_side = false;
-      for (;;) {
-        const double x = rxhdsl_ - rxmnm_;
-        counts.itmx = std::max(counts.itmx, it_);
-        if (f.hef[it_] * 1.000000000000002 >= x - 1e-5) {
-          const double u = zqrndm();
-          if (d.ikmsrl < 20 || o_.lctsqs) {
-            if (u < pvcpr1_) {
-              new_vertex = true;
-              break;
-            }
-            if (u >= pvcpr1_ + pvcpr2_) {
-              ++ngt63a_;
-              return Pass::Abandon;
-            }
-          } else {
-            bool lmnmss = true;
-            SelectWeights w8 = w;
-            w8.b8 = d.b8sorl;
-            hklass(it_, 0, 0, ll_, r.kfr1, r.kfr2, ends, r.iv, w8, lmnmss, noqvtx);
-            if (f.hef[it_] * 1.000000000000001 >= x) {
-              ++ngt63a_;
-              return Pass::Abandon;
-            }
-          }
-        }
-        if (!(x - 1e-5 > f.hef[it_])) {
-          stop_side = true;
-          break;
-        }
-        if (x - f.hef[it_] < 0.01 && !o_.lctsqs && rxmnm_ > 0.0) {
-          const double wd = std::min(rxmnm_ / 2.0, 0.01);
-          rxmnm_ -= wd * (0.5 - 0.5 * std::sin(std::numbers::pi * (x - f.hef[it_] - wd / 2.0) / wd));
-        }
-        // Energy share of the hadron.
-        e.it = it_, e.ll = ll_, e.ie00 = h_.ie00, e.lt = 0, e.iv = &r.iv, e.re = &r.re, e.rxmnm = rxmnm_;
-        e.a1b = sp.a1b, e.a1m = sp.a1m, e.anb = sp.anb, e.anm = sp.anm, e.bzb = sp.bzb, e.bzm = sp.bzm;
-        e.epc = epchlp_, e.crsqrs = crsqrs;
-        e.cplght = cplght_, e.cmlght = cmlght_, e.cxlght = cxlght_, e.cylght = cylght_;
-        e.ifrflg = d.ifrsrl, e.lctsqs = o_.lctsqs;
-        energi(e);
-        if (e.lvrsmp) zqstop_error(" SORLEV: ENERGI-LVRSMP-NOT-YET-IMPLEMENTED");
-        if (!e.lirsmp) break;
-        if (!lnwhkl) zqstop_error(" SORLEV: ENERGI-LIRSMP-NOT-LNWHKL");
-        if (++resamples > kMaxResamples) {
-          ++ngt63a_;
-          return Pass::Abandon;
-        }
-        bool lmnmss = false;
-        hdsmpl(it_, 0, 1, lmnmss);
-      }
-      if (new_vertex) {
-        r.isk12(it_, ll_) = r.kfr1(it_, ll_) = r.kfr2(it_, ll_) = r.iv(it_, ll_) = 0;
-        r.loq1(it_, ll_) = r.loq2(it_, ll_) = false;
-        continue;
-      }
-      if (stop_side) {
+      const Fit fit = break_at_vertex(j, crsqrs, resamples);
+      if (fit == Fit::accepted) return Pass::Next;
+      if (fit == Fit::abandon) return Pass::Abandon;
+      if (fit == Fit::stop_side) {
         la_ = 1;
-        break;
+        break;  // back to item 3: the side stops
       }
-      // Accepted.
-      ++nhdrll_[ll_];
-      ++ihad_;
-      if (first_side_ < 0) first_side_ = ll_;
-      // Transverse momentum.
-      ImpulsArgs m;
-      m.he = e.he, m.hma = e.hma, m.hps = e.hps, m.hpx = e.hpx, m.hpy = e.hpy, m.hpz = e.hpz, m.ll = ll_;
-      m.b3 = d.b3sorl;
-      if (f.ibarf[it_] != 0) m.b3 *= d.f3sorl;
-      const Crqrks& q = CRQRKS;
-      for (int k : {q.iqurk1[1], q.iqurk2[1], q.iqurk3[1]})
-        if (k != 0 && k % 6 == 4) {
-          m.b3 *= d.ch3srl;
-          break;
-        }
-      m.e3 = e3ptsa_, m.q3 = d.q3sorl, m.t3 = d.t3sorl, m.p3 = popcorn_vertex(r.iv(it_, ll_)) ? d.p3sorl : 0.0;
-      m.lctsqs = o_.lctsqs || o_.lcrrpt;
-      m.iptsrl = lptbef ? -d.iptsrl - 10000 : d.iptsrl;
-      m.icrrpt = o_.icrrpt, m.icrjet = o_.lswpll ? it_ : it_ - iar_, m.lswpll = o_.lswpll;
-      impuls(m);
-      e.hpx = m.hpx, e.hpy = m.hpy, e.hpz = m.hpz, e.hps = m.hps;
-      accept(j, e);
-      alternate_sides();
-      return Pass::Next;
+      r.isk12(it_, ll_) = r.kfr1(it_, ll_) = r.kfr2(it_, ll_) = r.iv(it_, ll_) = 0;
+      r.loq1(it_, ll_) = r.loq2(it_, ll_) = false;
     }
   }
 }

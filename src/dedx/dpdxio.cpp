@@ -223,6 +223,229 @@ struct Stopping {
   double shell = 0.0;  // the effective shell term as the table printout shows it
 };
 
+// Kinematics of the point: kinetic energy t, total energy e and momentum p
+// (raised to the velocity floor when slower), and the true values to scale
+// back to.
+struct PointKinematics {
+  double t, e, p;
+  double p_true, e_true, t_true;
+  bool lvscln;  // raised to the velocity floor
+};
+
+PointKinematics point_kinematics(double epo, bool ldedx, double m, int z) {
+  PointKinematics k{};
+  if (ldedx) {
+    k.t = epo;
+    k.e = k.t + m;
+    k.p = std::sqrt(k.t * (k.t + 2.0 * m));
+  } else {
+    k.p = epo;
+    k.e = std::sqrt(k.p * k.p + m * m);
+    k.t = k.e - m;
+  }
+  k.p_true = k.p;
+  k.e_true = k.e;
+  k.t_true = k.t;
+  if (k.p <= 0.0) return k;
+  const double poemin = std::abs(z) < 2 ? 0.001 : 0.0007071067811865475;
+  if (k.p / k.e < poemin) {
+    k.lvscln = true;
+    k.p = poemin * m;
+    k.e = std::sqrt(k.p * k.p + m * m);
+    k.t = k.p * k.p / (2.0 * m) * (1.0 - k.p * k.p / (4.0 * m * m));
+  }
+  return k;
+}
+
+// Projectile and reference particle: electrons and positrons, singly
+// charged or light particles (the proton as reference), alphas and heavier
+// ions (the alpha as reference), with their effective charges.
+Projectile projectile_of(int ij, int z, double m, double t, double p, double e, double eta2, double ztarg) {
+  const Paprop& pp = PAPROP;
+  const double me = pp.am[3];
+  const double tmax_w = 2.0 * p * p / (me + m * m / me + 2.0 * e);
+  if (ij == 3 || ij == 4)
+    return {ij == 3 ? t / 2.0 : t, ij == 3 ? -1.0 : 1.0, 1, 1, 1, t / (2.0 * kMeLit * eta2), 0, ij == 3 ? -1 : 1, 1, 1};
+  if (std::abs(z) == 1 || m < 1.87561339) return {tmax_w, double(z), 1, 1, 1, 1, t * pp.am[1] / m, 1, 1, 1};
+  if (std::abs(z) == 2) {
+    const double z2 = zffctv(2, p / m, ztarg);
+    return {tmax_w, z2, z2, z2 / 2.0, z2 / 2.0, 1, t * pp.am[-6] / m, 2, -6, 2};
+  }
+  const double z2 = zffctv(2, p / m, ztarg);
+  const double zz = zffctv(std::abs(z), p / m, ztarg);
+  return {tmax_w, zz, z2, zz / std::abs(z), z2 / 2.0, 1, t * pp.am[-6] / m, std::abs(z), -6, 2};
+}
+
+// Density-effect term at x = log10(p/m).
+double density_effect(const Dpdxcm& d, int imat, double x) {
+  double dd;
+  if (x < d.xoster[imat]) dd = d.d0ster[imat] * std::pow(10.0, 2.0 * (x - d.xoster[imat]));
+  else if (x <= d.xester[imat])
+    dd = kLn10x2 * x + d.ccster[imat] + d.aaster[imat] * std::pow(d.xester[imat] - x, d.amster[imat]);
+  else dd = kLn10x2 * x + d.ccster[imat];
+  if (dd < -0.1) zqabrt("DPDXIO", "NONSENSE DENSITY EFFECT (<0)");
+  return dd;
+}
+
+// The point at which the shell and Barkas corrections are taken: the
+// reference particle at the projectile's velocity, or at eta^2 = 0.2 when
+// faster; sets the reference particle's kinetic energy there.
+struct CorrectionPoint {
+  double etasq, berfsq, eoq, tqmax;
+};
+
+CorrectionPoint correction_point(int ij, double m, double e, double eta2, double b2, double tmax, Projectile& pr) {
+  const Paprop& pp = PAPROP;
+  const double me = pp.am[3];
+  const double s_ref = eta2 * pr.rdetsq;
+  const bool lepton = ij == 3 || ij == 4;
+  const double mp = pp.am[1];
+  CorrectionPoint c;
+  if (s_ref <= 0.2) {
+    if (lepton) {
+      c.etasq = s_ref;
+      c.berfsq = s_ref / (s_ref + 1.0);
+      c.eoq = mp * std::sqrt(s_ref + 1.0);
+      pr.ekeref = c.eoq - mp;
+      c.tqmax = 2.0 * me * s_ref / ((me / (mp * mp)) * (me + 2.0 * c.eoq) + 1.0);
+    } else {
+      c.etasq = eta2;
+      c.berfsq = b2;
+      c.tqmax = tmax;
+      c.eoq = e;
+    }
+    return c;
+  }
+  c.etasq = 0.2;
+  c.berfsq = 0.16666666666666669;
+  if (lepton) {
+    c.eoq = mp * kSqrt12;
+    pr.ekeref = c.eoq - mp;
+    c.tqmax = 2.0 * me * 0.2 / ((me / (mp * mp)) * (me + 2.0 * c.eoq) + 1.0);
+  } else {
+    c.eoq = m * kSqrt12;
+    c.tqmax = 2.0 * me * 0.2 / ((me / (m * m)) * (me + 2.0 * c.eoq) + 1.0);
+    pr.ekeref = (c.eoq - m) * pp.am[pr.ijref] / m;
+  }
+  return c;
+}
+
+// What the shell term of one target needs about the projectile, the
+// reference particle and the correction point.
+struct ShellInputs {
+  int ij, imat;
+  double t, m, me, eta2, ztarg, aviont;
+  const Projectile& pr;
+  const CorrectionPoint& cp;
+  double zprjl1, zprjl2, zprfl1, zprfl2, z2l2bl, z2l2rf;
+
+  double aiolog_of(int n) const {
+    const Dpdxcm& d = DPDXCM;
+    return 0.5 * std::log(cp.etasq * 2e18 * me * cp.tqmax / (d.aviont[n] * d.aviont[n]));
+  }
+  double actcst_of(int n) const { return std::fabs(2.0 * DPDXCM.d0dpdx[n] * ZQXMAT.amss[n] * 1e24 / kAvog); }
+  // Barkas terms of the projectile and of the reference particle.
+  void barkas_pair(int n, bool lc, double& zl1brk, double& zl1ref) const {
+    if (!DPDXCM.lzl1bk) {
+      zl1brk = zl1ref = 0.0;
+      return;
+    }
+    zl1brk = brksl1(ij, t, n, lc) * zprjl1;
+    zl1ref = (pr.ijref != ij || cp.etasq != eta2) ? brksl1(pr.ijref, pr.ekeref, n, lc) * zprfl1 : zl1brk;
+  }
+};
+
+// Shell term per target electron of an element or of a compound given by
+// its own coefficients, and the Barkas term of the projectile.
+double shell_term_single(const ShellInputs& s, double& zl1brk) {
+  const Dpdxcm& d = DPDXCM;
+  const int imat = s.imat;
+  double zl1ref;
+  s.barkas_pair(imat, false, zl1brk, zl1ref);
+  double ac = s.actcst_of(imat), al = s.aiolog_of(imat);
+  if (ZQXMAT.icomp[imat] >= 1) {
+    const int kw = d.kwdpdx[imat];
+    return zgcshl(kw, s.pr.ichprj, s.cp.etasq, ac, al, ZQXMAT.amss[imat], ZQXMAT.rho[imat], s.pr.gzffsc, zl1ref,
+                  s.z2l2rf) /
+           kw;
+  }
+  const int iz = static_cast<int>(std::lround(s.ztarg));
+  if (iz <= 92)
+    return zgcshl(iz, s.pr.ichprj, s.cp.etasq, ac, al, ZQXMAT.amss[imat], ZQXMAT.rho[imat], s.pr.gzffsc, zl1ref,
+                  s.z2l2rf) /
+           iz;
+  return shell_above_92(s.ij, s.pr, s.t, s.m, s.cp.etasq, s.cp.berfsq, s.z2l2rf, s.z2l2bl, s.zprjl1, s.zprfl1,
+                        s.zprfl2, s.ztarg, ZQXMAT.rho[imat], imat, false, al, ac, s.aviont, 1.0, zl1brk);
+}
+
+// Shell term of a compound by additivity over its constituents (weighted
+// by their electrons per unit mass), and its mean Barkas term.
+double shell_term_additive(const ShellInputs& s, double& zl1brk) {
+  const Dpdxcm& d = DPDXCM;
+  const int imat = s.imat;
+  double q = 0.0, avztoa = 0.0, aocmtt = 0.0, bsum = 0.0;
+  const int i0 = ZQXMAT.icomp[imat];
+  for (int i = i0; i < i0 + ZQXCMP.icompl[imat]; ++i) {
+    const int n = ZQXCMP.matnum[i];
+    const double ztn = ZQXMAT.ztar[n];
+    const int zi = static_cast<int>(std::lround(ztn));
+    const double ahelp = ZQXCMP.contnt[i] * ztn / ZQXMAT.amss[n] / ZQXMAT.rho[imat];
+    avztoa += ahelp;
+    aocmtt += ZQXCMP.aocmbc[i];
+    double zb, zr;
+    s.barkas_pair(n, true, zb, zr);
+    bsum += ZQXCMP.aocmbc[i] * zb;
+    double ac = s.actcst_of(n), al = s.aiolog_of(n);
+    if (zi <= 92) {
+      q += zgcshl(zi, s.pr.ichprj, s.cp.etasq, ac, al, ZQXMAT.amss[n], ZQXCMP.contnt[i], s.pr.gzffsc, zr, s.z2l2rf) *
+           ahelp / ztn;
+    } else {
+      double zbx;
+      q += shell_above_92(s.ij, s.pr, s.t, s.m, s.cp.etasq, s.cp.berfsq, s.z2l2rf, s.z2l2bl, s.zprjl1, s.zprfl1,
+                          s.zprfl2, ztn, ZQXCMP.contnt[i], n, true, al, ac, d.aviont[n], ahelp, zbx);
+    }
+  }
+  zl1brk = aocmtt > 0.0 ? bsum / aocmtt : 0.0;
+  return avztoa > 0.0 ? q / avztoa : 0.0;
+}
+
+// Blend of the two mean excitation energies with the velocity: the
+// logarithmic term that moves the stopping power from the one to the other.
+double excitation_blend(double fu, double ffu, double c, double dd, double zl1brk, double z2l2bl, double tmax,
+                        double eta2, double avionp, double aviont) {
+  const double den = std::max(std::log(4.0), ffu) - dd;
+  double radedx = den > 0.0 ? (fu - std::fabs(c) - dd + 2.0 * zl1brk + 2.0 * z2l2bl) / den : 1.0;
+  radedx *= std::min(1.0, tmax / (5e-9 * avionp));
+  radedx = std::clamp(radedx, 0.0, 1.0);
+  const double ridedx = std::sin(std::min(1.0, 2.0 * eta2 / 0.0225) * kHalfPi) * radedx;
+  double weigff;
+  if (ridedx <= 0.15) weigff = 0.0;
+  else if (ridedx >= 0.7) weigff = 1.0;
+  else weigff = 0.5 + 0.5 * std::sin((2.0 * ridedx - 0.15 - 0.7) * kHalfPi / (0.7 - 0.15));
+  return 2.0 * std::log(aviont / (weigff * avionp + (1.0 - weigff) * aviont));
+}
+
+// Back to the true momentum: below the velocity floor the stopping power
+// falls with it; then the nuclear stopping at low energy and, for a
+// momentum table, the conversion to a loss per unit momentum.
+void finish_stopping(Stopping& r, const PointKinematics& k, int z, int imat, double m, int izproj, bool ldedx) {
+  if (k.lvscln) {
+    r.restricted *= k.p_true / k.p;
+    r.unrestricted *= k.p_true / k.p;
+  }
+  const double p = k.p_true, e = k.e_true, t = k.t_true;
+  const double amuprj = m / 0.93149432;
+  if (DPDXCM.lncddx && 0.1 * std::abs(izproj) > t / amuprj) {
+    const double n = denudx(amuprj, z, imat, t, 1);
+    r.restricted += n;
+    r.unrestricted += n;
+  }
+  if (!ldedx) {
+    r.restricted = r.restricted * e / p;
+    r.unrestricted = r.unrestricted * e / p;
+  }
+}
+
 Stopping dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
   const Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
@@ -230,50 +453,17 @@ Stopping dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
   const double m = pp.am[ij];
   const int z = pp.ichrge[ij];
   const double me = pp.am[3];
-  // Kinematics.
-  double t, e, p;
-  if (ldedx) {
-    t = epo;
-    e = t + m;
-    p = std::sqrt(t * (t + 2.0 * m));
-  } else {
-    p = epo;
-    e = std::sqrt(p * p + m * m);
-    t = e - m;
-  }
+  const PointKinematics k = point_kinematics(epo, ldedx, m, z);
   // A particle at rest loses nothing.
-  if (p <= 0.0) return {};
-  const double p_true = p, e_true = e, t_true = t;
-  // Velocity floor.
-  const double poemin = std::abs(z) < 2 ? 0.001 : 0.0007071067811865475;
-  bool lvscln = false;
-  if (p / e < poemin) {
-    lvscln = true;
-    p = poemin * m;
-    e = std::sqrt(p * p + m * m);
-    t = p * p / (2.0 * m) * (1.0 - p * p / (4.0 * m * m));
-  }
+  if (k.p <= 0.0) return {};
+  const double t = k.t, e = k.e, p = k.p;
   const double eta2 = p * p / (m * m);
   const double b2 = eta2 / (1.0 + eta2);
   const double beta = p / e;
   const double x = 0.5 * std::log10(eta2);
   double akk = d.d0dpdx[imat] * z * z / b2;
   const double ztarg = ZQXMAT.ztar[imat];
-  // Projectile and reference particle.
-  Projectile pr{};
-  const double tmax_w = 2.0 * p * p / (me + m * m / me + 2.0 * e);
-  if (ij == 3 || ij == 4) {
-    pr = {ij == 3 ? t / 2.0 : t, ij == 3 ? -1.0 : 1.0, 1, 1, 1, t / (2.0 * kMeLit * eta2), 0, ij == 3 ? -1 : 1, 1, 1};
-  } else if (std::abs(z) == 1 || m < 1.87561339) {
-    pr = {tmax_w, double(z), 1, 1, 1, 1, t * pp.am[1] / m, 1, 1, 1};
-  } else if (std::abs(z) == 2) {
-    const double z2 = zffctv(2, p / m, ztarg);
-    pr = {tmax_w, z2, z2, z2 / 2.0, z2 / 2.0, 1, t * pp.am[-6] / m, 2, -6, 2};
-  } else {
-    const double z2 = zffctv(2, p / m, ztarg);
-    const double zz = zffctv(std::abs(z), p / m, ztarg);
-    pr = {tmax_w, zz, z2, zz / std::abs(z), z2 / 2.0, 1, t * pp.am[-6] / m, std::abs(z), -6, 2};
-  }
+  Projectile pr = projectile_of(ij, z, m, t, p, e, eta2, ztarg);
   const double etaprj = p / m;
   double zprjl1, zprjl2, zprfl1, zprfl2;
   zxl1l2(ij, pr.ijref, etaprj, pr.zprojc, pr.zprjrf, zprjl1, zprjl2, zprfl1, zprfl2);
@@ -299,145 +489,27 @@ Stopping dpdx_common(int ij, double epo, double t0dlta, int jmat, bool ldedx) {
     }
   }
   const double ffu = fu + avidif;
-  // Density effect.
-  double dd;
-  if (x < d.xoster[imat]) dd = d.d0ster[imat] * std::pow(10.0, 2.0 * (x - d.xoster[imat]));
-  else if (x <= d.xester[imat])
-    dd = kLn10x2 * x + d.ccster[imat] + d.aaster[imat] * std::pow(d.xester[imat] - x, d.amster[imat]);
-  else dd = kLn10x2 * x + d.ccster[imat];
-  if (dd < -0.1) zqabrt("DPDXIO", "NONSENSE DENSITY EFFECT (<0)");
-  // Reference point of the corrections.
-  const double s_ref = eta2 * pr.rdetsq;
-  double etasq, berfsq, eoq, tqmax;
-  const bool lepton = ij == 3 || ij == 4;
-  const double mp = pp.am[1];
-  if (s_ref <= 0.2) {
-    if (lepton) {
-      etasq = s_ref;
-      berfsq = s_ref / (s_ref + 1.0);
-      eoq = mp * std::sqrt(s_ref + 1.0);
-      pr.ekeref = eoq - mp;
-      tqmax = 2.0 * me * s_ref / ((me / (mp * mp)) * (me + 2.0 * eoq) + 1.0);
-    } else {
-      etasq = eta2;
-      berfsq = b2;
-      tqmax = tmax;
-      eoq = e;
-    }
-  } else {
-    etasq = 0.2;
-    berfsq = 0.16666666666666669;
-    if (lepton) {
-      eoq = mp * kSqrt12;
-      pr.ekeref = eoq - mp;
-      tqmax = 2.0 * me * 0.2 / ((me / (mp * mp)) * (me + 2.0 * eoq) + 1.0);
-    } else {
-      eoq = m * kSqrt12;
-      tqmax = 2.0 * me * 0.2 / ((me / (m * m)) * (me + 2.0 * eoq) + 1.0);
-      pr.ekeref = (eoq - m) * pp.am[pr.ijref] / m;
-    }
-  }
+  const double dd = density_effect(d, imat, x);
+  const CorrectionPoint cp = correction_point(ij, m, e, eta2, b2, tmax, pr);
   double z2l2bl = 0.0, z2l2rf = 0.0;
   if (d.lz2l2b) {
     z2l2bl = zprjl2 * zprjl2 * blchl2(b2, zprjl2);
-    z2l2rf = (pr.ijref == ij && b2 == berfsq) ? z2l2bl : zprfl2 * zprfl2 * blchl2(berfsq, zprfl2);
+    z2l2rf = (pr.ijref == ij && b2 == cp.berfsq) ? z2l2bl : zprfl2 * zprfl2 * blchl2(cp.berfsq, zprfl2);
   }
-  // Shell term per target electron.
-  auto aiolog_of = [&](int n) { return 0.5 * std::log(etasq * 2e18 * me * tqmax / (d.aviont[n] * d.aviont[n])); };
-  auto actcst_of = [&](int n) { return std::fabs(2.0 * d.d0dpdx[n] * ZQXMAT.amss[n] * 1e24 / kAvog); };
-  auto barkas_pair = [&](int n, bool lc, double& zl1brk, double& zl1ref) {
-    if (!d.lzl1bk) {
-      zl1brk = zl1ref = 0.0;
-      return;
-    }
-    zl1brk = brksl1(ij, t, n, lc) * zprjl1;
-    zl1ref = (pr.ijref != ij || etasq != eta2) ? brksl1(pr.ijref, pr.ekeref, n, lc) * zprfl1 : zl1brk;
-  };
-  double q = 0.0, zl1brk = 0.0;
-  if (ZQXMAT.icomp[imat] < 1) {
-    const int iz = static_cast<int>(std::lround(ztarg));
-    double zl1ref;
-    barkas_pair(imat, false, zl1brk, zl1ref);
-    double ac = actcst_of(imat), al = aiolog_of(imat);
-    if (iz <= 92) {
-      q = zgcshl(iz, pr.ichprj, etasq, ac, al, ZQXMAT.amss[imat], ZQXMAT.rho[imat], pr.gzffsc, zl1ref, z2l2rf) / iz;
-    } else {
-      q = shell_above_92(ij, pr, t, m, etasq, berfsq, z2l2rf, z2l2bl, zprjl1, zprfl1, zprfl2, ztarg,
-                         ZQXMAT.rho[imat], imat, false, al, ac, aviont, 1.0, zl1brk);
-    }
-  } else if (d.kwdpdx[imat] < 0) {
-    const int kw = d.kwdpdx[imat];
-    double zl1ref;
-    barkas_pair(imat, false, zl1brk, zl1ref);
-    double ac = actcst_of(imat), al = aiolog_of(imat);
-    q = zgcshl(kw, pr.ichprj, etasq, ac, al, ZQXMAT.amss[imat], ZQXMAT.rho[imat], pr.gzffsc, zl1ref, z2l2rf) / kw;
-  } else {
-    // Additivity over the constituents.
-    double avztoa = 0.0, aocmtt = 0.0, bsum = 0.0;
-    const int i0 = ZQXMAT.icomp[imat];
-    for (int i = i0; i < i0 + ZQXCMP.icompl[imat]; ++i) {
-      const int n = ZQXCMP.matnum[i];
-      const double ztn = ZQXMAT.ztar[n];
-      const int zi = static_cast<int>(std::lround(ztn));
-      const double ahelp = ZQXCMP.contnt[i] * ztn / ZQXMAT.amss[n] / ZQXMAT.rho[imat];
-      avztoa += ahelp;
-      aocmtt += ZQXCMP.aocmbc[i];
-      double zb, zr;
-      barkas_pair(n, true, zb, zr);
-      bsum += ZQXCMP.aocmbc[i] * zb;
-      double ac = actcst_of(n), al = aiolog_of(n);
-      if (zi <= 92) {
-        q += zgcshl(zi, pr.ichprj, etasq, ac, al, ZQXMAT.amss[n], ZQXCMP.contnt[i], pr.gzffsc, zr, z2l2rf) * ahelp / ztn;
-      } else {
-        double zbx;
-        q += shell_above_92(ij, pr, t, m, etasq, berfsq, z2l2rf, z2l2bl, zprjl1, zprfl1, zprfl2, ztn,
-                            ZQXCMP.contnt[i], n, true, al, ac, d.aviont[n], ahelp, zbx);
-      }
-    }
-    zl1brk = aocmtt > 0.0 ? bsum / aocmtt : 0.0;
-    q = avztoa > 0.0 ? q / avztoa : 0.0;
-  }
-  q *= fczshl(ij, pr.ijref, etasq, imat);
+  const ShellInputs si{ij, imat, t, m, me, eta2, ztarg, aviont, pr, cp, zprjl1, zprjl2, zprfl1, zprfl2, z2l2bl, z2l2rf};
+  double zl1brk = 0.0;
+  double q = (ZQXMAT.icomp[imat] < 1 || d.kwdpdx[imat] < 0) ? shell_term_single(si, zl1brk)
+                                                            : shell_term_additive(si, zl1brk);
+  q *= fczshl(ij, pr.ijref, cp.etasq, imat);
   // Shell correction.
-  const double c = etasq * (2.0 * q + isprf * (tqmax / eoq) * (tqmax / eoq) / 4.0) / (pr.rdetsq * eta2);
+  const double c = cp.etasq * (2.0 * q + isprf * (cp.tqmax / cp.eoq) * (cp.tqmax / cp.eoq) / 4.0) / (pr.rdetsq * eta2);
   akk *= gzffsq;
   const double corr = -c - dd + 2.0 * zl1brk + 2.0 * z2l2bl;
-  double lm = 0.0;
-  if (ldfiev) {
-    // Blend of the two mean excitation energies with the velocity.
-    const double den = std::max(std::log(4.0), ffu) - dd;
-    double radedx = den > 0.0 ? (fu - std::fabs(c) - dd + 2.0 * zl1brk + 2.0 * z2l2bl) / den : 1.0;
-    radedx *= std::min(1.0, tmax / (5e-9 * avionp));
-    radedx = std::clamp(radedx, 0.0, 1.0);
-    const double ridedx = std::sin(std::min(1.0, 2.0 * eta2 / 0.0225) * kHalfPi) * radedx;
-    double weigff;
-    if (ridedx <= 0.15) weigff = 0.0;
-    else if (ridedx >= 0.7) weigff = 1.0;
-    else weigff = 0.5 + 0.5 * std::sin((2.0 * ridedx - 0.15 - 0.7) * kHalfPi / (0.7 - 0.15));
-    lm = 2.0 * std::log(aviont / (weigff * avionp + (1.0 - weigff) * aviont));
-  }
+  const double lm = ldfiev ? excitation_blend(fu, ffu, c, dd, zl1brk, z2l2bl, tmax, eta2, avionp, aviont) : 0.0;
   const double dpdxrs = -akk * (f + lm + corr);
   const double dpdxun = -akk * (fu + lm + corr);
   Stopping r{lrstrc ? dpdxrs : dpdxun, dpdxun, lrstrc || t0max == tmax, c + avidif - lm};
-  // Below the velocity floor the stopping power falls with the momentum.
-  if (lvscln) {
-    r.restricted *= p_true / p;
-    r.unrestricted *= p_true / p;
-  }
-  p = p_true;
-  e = e_true;
-  t = t_true;
-  // Nuclear stopping at low energy.
-  const double amuprj = m / 0.93149432;
-  if (d.lncddx && 0.1 * std::abs(pr.izproj) > t / amuprj) {
-    const double n = denudx(amuprj, z, imat, t, 1);
-    r.restricted += n;
-    r.unrestricted += n;
-  }
-  if (!ldedx) {
-    r.restricted = r.restricted * e / p;
-    r.unrestricted = r.unrestricted * e / p;
-  }
+  finish_stopping(r, k, z, imat, m, pr.izproj, ldedx);
   return r;
 }
 

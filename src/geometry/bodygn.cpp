@@ -181,9 +181,37 @@ void arbver(double* f, int& ierr, int iout) {
   write_fmt(iout, "(30X,4D15.7)", items);
 }
 
-void bodygn(WorkTable<std::int32_t> ma, WorkTable<double> fpd, std::int32_t& n, int& icread, int, int iout, int in,
-            std::int32_t& lfpdck) {
-  // the fixed tolerances of the geometry
+namespace {
+
+// State of one body pass: the scratch unit and its line, the running
+// counters, the directive blocks and the three largest body sizes.
+struct BodyPass {
+  int iout, in;
+  bool named;
+  int& icread;
+  std::string line{};
+  std::int32_t l2 = 4;  // last fpd word used
+  int ll3 = 0;          // running body position
+  bool lexfct = false, ltrans = false, lrottr = false;
+  double expfct = 1.0, xt = 0.0, yt = 0.0, zt = 0.0;
+  int irottr = 0;
+  double dsbmax = 1e-4, dsbmx1 = 1e-4, dsmbdy = 1e-4;
+  int itymax = 0;
+};
+
+// One body record as read: its type, name, number and parameters
+// (p[1..] in card order).
+struct BodyCard {
+  FString<3> type;
+  FString<8> name;
+  int number = 0;
+  double p[31] = {};
+  std::string value_line;  // the last line read for the body's first values
+};
+
+// The fixed tolerances of the geometry and the tracker words a new
+// geometry starts from.
+void reset_geometry_state() {
   COMEPS.epscgm = 1e-12;
   COMEPS.epsp1 = 1.000000000001;
   COMEPS.epso10 = 1e-13;
@@ -207,250 +235,290 @@ void bodygn(WorkTable<std::int32_t> ma, WorkTable<double> fpd, std::int32_t& n, 
   VXLGCM.linvxl = false;
   VXLGCM.icrvxl = 0;
   VXLGCM.ifcvxl = 0;
-  double dsbmax = 1e-4, dsbmx1 = 1e-4, dsmbdy = 1e-4;
-  int itymax = 0;
-  unit_rewind(in);
-  for (std::int64_t i = 1; i <= ma.n; ++i) ma[i] = 0;
-  write_fmt(iout, "(/,/,50X,'Body data')");
-  bool lexfct = false, ltrans = false, lrottr = false;
-  double expfct = 1.0, xt = 0.0, yt = 0.0, zt = 0.0;
-  int irottr = 0;
-  n = 1;
-  icread = 0;
-  std::int32_t l2 = 4;
-  int ll3 = 0;
-  const bool named = GLOBAL.lnmgeo;
-  std::string line;
-  auto next_line = [&]() {
-    if (!unit_read(in, line)) zqabrt("BODYGN", "EOF ON THE GEOMETRY SCRATCH UNIT");
-    ++icread;
-    line = padded(line);
-  };
+}
+
+void next_line(BodyPass& bp) {
+  if (!unit_read(bp.in, bp.line)) zqabrt("BODYGN", "EOF ON THE GEOMETRY SCRATCH UNIT");
+  ++bp.icread;
+  bp.line = padded(bp.line);
+}
+
+// Reads up to the first line of the next record: comments are echoed,
+// directive lines applied and, in the name-based form, blank lines skipped.
+void next_record_line(BodyPass& bp) {
   for (;;) {
-    ++ll3;
-    const std::int32_t l1 = l2 + 1;
-    l2 += 6;
-    for (;;) {
-      next_line();
-      if (line[0] == '*' || line[0] == '!') {
-        echo_comment(iout, line);
-        continue;
-      }
-      if (line[0] == '$' && lextrt(line, lexfct, ltrans, lrottr, expfct, xt, yt, zt, irottr, iout)) continue;
-      if (named && ftext_len(line) == 0) continue;
+    next_line(bp);
+    const std::string& line = bp.line;
+    if (line[0] == '*' || line[0] == '!') {
+      echo_comment(bp.iout, line);
+      continue;
+    }
+    if (line[0] == '$' &&
+        lextrt(line, bp.lexfct, bp.ltrans, bp.lrottr, bp.expfct, bp.xt, bp.yt, bp.zt, bp.irottr, bp.iout))
+      continue;
+    if (bp.named && ftext_len(line) == 0) continue;
+    return;
+  }
+}
+
+// Decodes the record's type, name, number and first six parameters, and
+// echoes them.
+void read_body_card(BodyPass& bp, BodyCard& c, std::int32_t l1) {
+  c.type = FString<3>(std::string_view(bp.line).substr(2, 3));
+  double* p = c.p;
+  if (bp.named) {
+    c.name = std::string_view(bp.line).substr(6, 8);
+    auto num = read_int_field(std::string_view(bp.line).substr(15, 9));
+    c.number = num ? static_cast<int>(*num) : 0;
+    next_line(bp);
+    for (int i = 0; i < 6; ++i) p[i + 1] = field(bp.line, static_cast<std::size_t>(22 * i), 22, 15);
+    std::vector<FItem> items{c.type.view(), c.name.view(), c.number};
+    for (int i = 1; i <= 6; ++i) items.emplace_back(p[i]);
+    items.emplace_back(l1);
+    write_fmt(bp.iout, "(2X,A3,1X,A8,1X,I9,6D16.8,I10)", items);
+  } else {
+    auto num = read_int_field(std::string_view(bp.line).substr(5, 5));
+    c.number = num ? static_cast<int>(*num) : 0;
+    for (int i = 0; i < 6; ++i) p[i + 1] = field(bp.line, static_cast<std::size_t>(10 + 20 * i), 20, 13);
+    std::vector<FItem> items{c.type.view(), c.number};
+    for (int i = 1; i <= 6; ++i) items.emplace_back(p[i]);
+    items.emplace_back(l1);
+    write_fmt(bp.iout, "(2X,A3,I5,6D15.7,I5)", items);
+  }
+  c.value_line = bp.line;
+  if (c.number == 0) c.number = bp.ll3;
+}
+
+// The type index of the record; an unknown type stops the run.
+int body_type(int iout, const FString<3>& type) {
+  PAREM.ctype = type.view();
+  const int it = body_type_index(type.view());
+  if (it == 0) {
+    std::vector<FItem> items{type.view()};
+    for (int i = 1; i <= 21; ++i) items.emplace_back(kBodyTypes[i]);
+    write_fmt(iout, "(' ITYPE=',A3,' does not equal any of the following  :',/,2X,21(A3,2X))", items);
+    zqstop_error();
+  }
+  return it;
+}
+
+// The parameters beyond the first six, from the lines that follow.
+void read_extra_parameters(BodyPass& bp, BodyCard& c, int npar) {
+  const int nextra = npar - 6;
+  const int nlines = (nextra + 5) / 6;
+  double* p = c.p;
+  for (int ln = 0; ln < nlines; ++ln) {
+    next_line(bp);
+    const int nin = std::min(6, nextra - 6 * ln);
+    for (int i = 0; i < nin; ++i)
+      p[7 + 6 * ln + i] = bp.named ? field(bp.line, static_cast<std::size_t>(22 * i), 22, 15)
+                                   : field(bp.line, static_cast<std::size_t>(10 + 20 * i), 20, 13);
+    std::vector<FItem> items;
+    for (int i = 0; i < nin; ++i) items.emplace_back(p[7 + 6 * ln + i]);
+    write_fmt(bp.iout, bp.named ? "(24X,6D16.8)" : "(10X,6D15.7)", items);
+  }
+  bp.l2 += nextra;
+}
+
+// Parameters beyond 1e30 cm (or not numbers) would overflow the derived
+// quantities; they are refused before and after the directives.
+void check_parameter_range(int iout, const BodyCard& c, int npar) {
+  const double* b = c.p + 1;
+  for (int i = 0; i < npar; ++i)
+    if (!(std::fabs(b[i]) <= kMaxParameter))
+      refuse_body(iout, c.name, c.type.view(), "a parameter is beyond 1e30 in magnitude or not a number",
+                  "BODY PARAMETER OUT OF RANGE");
+}
+
+// The expansion and translation of the open directive blocks.
+void apply_directives(const BodyPass& bp, BodyCard& c, int it, int npar) {
+  check_parameter_range(bp.iout, c, npar);
+  if (bp.lexfct) bdexpn(it, c.p + 1, npar, bp.expfct);
+  if (bp.ltrans) bdtran(it, c.p + 1, npar, bp.xt, bp.yt, bp.zt);
+  check_parameter_range(bp.iout, c, npar);
+}
+
+// ARB, BOX and WED given by name run only when GLOBAL allows them.
+void check_deprecated_body(const BodyCard& c) {
+  if (!GLOBAL.ldpbdy) {
+    const char* f =
+        "(/,' *** Deprecated body! Execution terminated ***',/,' *** Put SDUM=DEPRBODY in GLOBAL to temporarily',"
+        "' allow at your own risk ***',/,1X,A)";
+    write_fmt(11, f, {ftext_trim(c.value_line)});
+    write_fmt(15, f, {ftext_trim(c.value_line)});
+    zqstop_error();
+  }
+  const char* f =
+      "(/,' *** Deprecated body! Temporarily tolerated ***',/,' *** at your own risk: you were warned !!   ***',"
+      "/,1X,A)";
+  write_fmt(11, f, {ftext_trim(c.value_line)});
+  write_fmt(15, f, {ftext_trim(c.value_line)});
+}
+
+// Size of the body, from its input parameters b (card order from b[0]).
+double body_size(int it, const double* b, bool named) {
+  double dsbcur = 0.0;
+  auto amax3 = [&](auto g) {
+    double m = 0.0;
+    for (int k = 0; k < 3; ++k) m = std::max(m, g(k));
+    return m;
+  };
+  switch (it) {
+    case 1: case 8: dsbcur = 100.0; break;
+    case 2: dsbcur = amax3([&](int k) { return std::fabs(b[k]); }) + b[3]; break;
+    case 3: dsbcur = amax3([&](int k) { return std::fabs(b[k] + b[3 + k]); }) + b[6]; break;
+    case 5: dsbcur = amax3([&](int k) { return std::fabs(b[k] + b[3 + k]); }) + std::max(b[6], b[7]); break;
+    case 4:
+      dsbcur = named ? amax3([&](int k) { return std::fabs(b[k] + b[3 + k]) + std::fabs(b[6 + k]) + std::fabs(b[9 + k]); })
+                     : amax3([&](int k) { return std::fabs(b[k] + b[3 + k]) + std::fabs(b[9 + k]); });
+      break;
+    case 6:
+      for (int k = 0; k < 6; ++k) dsbcur = std::max(dsbcur, std::fabs(b[k] + b[6]));
+      break;
+    case 7:
+      dsbcur = amax3([&](int k) {
+        return std::fabs(b[k]) + std::fabs(b[3 + k]) + std::fabs(b[6 + k]) + std::fabs(b[9 + k]);
+      });
+      break;
+    case 9:
+      for (int k = 0; k < 6; ++k) dsbcur = std::max(dsbcur, std::fabs(b[k]));
+      break;
+    case 10: case 16: case 18:
+      dsbcur = std::max(std::fabs(b[0]), std::fabs(b[1])) + b[2];
+      break;
+    case 11: case 17: case 19:
+      dsbcur = std::max(std::fabs(b[0]), std::fabs(b[1])) + std::max(b[2], b[3]);
+      break;
+    case 12: case 13: case 14: dsbcur = std::fabs(b[0]); break;
+    case 15: dsbcur = vlen(b); break;
+    default: break;
+  }
+  return dsbcur;
+}
+
+// Converts the parameters P[1..] to the stored form the intersections
+// read; the quadric's size follows from its normalised coefficients.
+void store_form(int iout, BodyCard& c, int it, double& dsbcur) {
+  double* P = c.p;
+  const double* b = P + 1;
+  switch (it) {
+    case 2: P[5] = P[4] * P[4]; break;
+    case 4: {
+      if (vlen(b + 3) == 0.0 || vlen(b + 6) == 0.0 || vlen(b + 9) == 0.0)
+        refuse_body(iout, c.name, c.type.view(), "a height or semi-axis vector of zero length", "REC WITH A ZERO VECTOR");
       break;
     }
-    FString<3> type(std::string_view(line).substr(2, 3));
-    FString<8> name;
-    int number = 0;
-    double p[31] = {};
-    if (named) {
-      name = std::string_view(line).substr(6, 8);
-      auto num = read_int_field(std::string_view(line).substr(15, 9));
-      number = num ? static_cast<int>(*num) : 0;
-      const std::string first = line;
-      next_line();
-      for (int i = 0; i < 6; ++i) p[i + 1] = field(line, static_cast<std::size_t>(22 * i), 22, 15);
-      std::vector<FItem> items{type.view(), name.view(), number};
-      for (int i = 1; i <= 6; ++i) items.emplace_back(p[i]);
-      items.emplace_back(l1);
-      write_fmt(iout, "(2X,A3,1X,A8,1X,I9,6D16.8,I10)", items);
-      (void)first;
-    } else {
-      auto num = read_int_field(std::string_view(line).substr(5, 5));
-      number = num ? static_cast<int>(*num) : 0;
-      for (int i = 0; i < 6; ++i) p[i + 1] = field(line, static_cast<std::size_t>(10 + 20 * i), 20, 13);
-      std::vector<FItem> items{type.view(), number};
-      for (int i = 1; i <= 6; ++i) items.emplace_back(p[i]);
-      items.emplace_back(l1);
-      write_fmt(iout, "(2X,A3,I5,6D15.7,I5)", items);
+    case 10: case 16: case 18: {
+      const double r = P[3];
+      P[3] = r * r; P[4] = r * r; P[5] = r; P[6] = r;
+      break;
     }
-    const std::string value_line = line;
-    if (number == 0) number = ll3;
-    PAREM.ctype = type.view();
-    const int it = body_type_index(type.view());
-    if (it == 0) {
-      std::vector<FItem> items{type.view()};
-      for (int i = 1; i <= 21; ++i) items.emplace_back(kBodyTypes[i]);
-      write_fmt(iout, "(' ITYPE=',A3,' does not equal any of the following  :',/,2X,21(A3,2X))", items);
-      zqstop_error();
+    case 11: case 17: case 19: {
+      const double a = P[3], bb = P[4];
+      P[5] = std::max(a, bb);
+      P[6] = std::min(a, bb);
+      P[3] = a * a;
+      P[4] = bb * bb;
+      break;
     }
-    if (it == 21) break;
-    if (!named) name = default_name(number);
-    std::memcpy(&fpd[l1 - 4], name.data(), 8);
-    const int npar = 6 + kBodyExtra[it];
-    if (npar > 6) {
-      const int nextra = npar - 6;
-      const int nlines = (nextra + 5) / 6;
-      for (int ln = 0; ln < nlines; ++ln) {
-        next_line();
-        const int nin = std::min(6, nextra - 6 * ln);
-        for (int i = 0; i < nin; ++i)
-          p[7 + 6 * ln + i] =
-              named ? field(line, static_cast<std::size_t>(22 * i), 22, 15)
-                    : field(line, static_cast<std::size_t>(10 + 20 * i), 20, 13);
-        std::vector<FItem> items;
-        for (int i = 0; i < nin; ++i) items.emplace_back(p[7 + 6 * ln + i]);
-        write_fmt(iout, named ? "(24X,6D16.8)" : "(10X,6D15.7)", items);
-      }
-      l2 += nextra;
+    case 12: P[2] = 3.0; break;
+    case 13: P[2] = 2.0; break;
+    case 14: P[2] = 1.0; break;
+    case 15: {
+      const double h = vlen(P + 1);
+      if (!(h > 0.0)) refuse_body(iout, c.name, c.type.view(), "the normal of the plane has zero length", "PLA WITH A ZERO NORMAL");
+      for (int j = 1; j <= 3; ++j) P[j] /= h;
+      P[4] = -(P[1] * P[4] + P[2] * P[5] + P[3] * P[6]);
+      P[5] = 0.0;
+      P[6] = 0.0;
+      break;
     }
-    double* b = p + 1;  // card order from b[0]
-    // Parameters beyond 1e30 cm (or not numbers) would overflow the derived
-    // quantities; they are refused before and after the directives.
-    auto check_range = [&]() {
-      for (int i = 0; i < npar; ++i)
-        if (!(std::fabs(b[i]) <= kMaxParameter))
-          refuse_body(iout, name, type.view(), "a parameter is beyond 1e30 in magnitude or not a number",
-                      "BODY PARAMETER OUT OF RANGE");
-    };
-    check_range();
-    if (lexfct) bdexpn(it, b, npar, expfct);
-    if (ltrans) bdtran(it, b, npar, xt, yt, zt);
-    check_range();
-    if (named && (it == 1 || it == 7 || it == 8)) {
-      if (!GLOBAL.ldpbdy) {
-        const char* f =
-            "(/,' *** Deprecated body! Execution terminated ***',/,' *** Put SDUM=DEPRBODY in GLOBAL to temporarily',"
-            "' allow at your own risk ***',/,1X,A)";
-        write_fmt(11, f, {ftext_trim(value_line)});
-        write_fmt(15, f, {ftext_trim(value_line)});
-        zqstop_error();
-      }
-      const char* f =
-          "(/,' *** Deprecated body! Temporarily tolerated ***',/,' *** at your own risk: you were warned !!   ***',"
-          "/,1X,A)";
-      write_fmt(11, f, {ftext_trim(value_line)});
-      write_fmt(15, f, {ftext_trim(value_line)});
+    case 20: {
+      double s = 0.0;
+      for (int j = 1; j <= 10; ++j) s += P[j] * P[j];
+      s = std::sqrt(s);
+      if (!(s > 0.0)) refuse_body(iout, c.name, c.type.view(), "all ten coefficients are zero", "QUA WITH ALL COEFFICIENTS ZERO");
+      for (int j = 1; j <= 10; ++j) P[j] /= s;
+      const double h = std::sqrt(std::fabs(P[10]));
+      dsbcur = h;
+      for (int j = 1; j <= 6; ++j)
+        if (std::fabs(P[j]) > 0.05) dsbcur = std::max(dsbcur, h / std::sqrt(std::fabs(P[j])));
+      for (int j = 7; j <= 9; ++j)
+        if (std::fabs(P[j]) > 0.05) dsbcur = std::max(dsbcur, h / std::fabs(P[j]));
+      break;
     }
-    // Size of the body, from its input parameters.
-    double dsbcur = 0.0;
-    auto amax3 = [&](auto g) {
-      double m = 0.0;
-      for (int k = 0; k < 3; ++k) m = std::max(m, g(k));
-      return m;
-    };
-    switch (it) {
-      case 1: case 8: dsbcur = 100.0; break;
-      case 2: dsbcur = amax3([&](int k) { return std::fabs(b[k]); }) + b[3]; break;
-      case 3: dsbcur = amax3([&](int k) { return std::fabs(b[k] + b[3 + k]); }) + b[6]; break;
-      case 5: dsbcur = amax3([&](int k) { return std::fabs(b[k] + b[3 + k]); }) + std::max(b[6], b[7]); break;
-      case 4:
-        dsbcur = named ? amax3([&](int k) { return std::fabs(b[k] + b[3 + k]) + std::fabs(b[6 + k]) + std::fabs(b[9 + k]); })
-                       : amax3([&](int k) { return std::fabs(b[k] + b[3 + k]) + std::fabs(b[9 + k]); });
-        break;
-      case 6:
-        for (int k = 0; k < 6; ++k) dsbcur = std::max(dsbcur, std::fabs(b[k] + b[6]));
-        break;
-      case 7:
-        dsbcur = amax3([&](int k) {
-          return std::fabs(b[k]) + std::fabs(b[3 + k]) + std::fabs(b[6 + k]) + std::fabs(b[9 + k]);
-        });
-        break;
-      case 9:
-        for (int k = 0; k < 6; ++k) dsbcur = std::max(dsbcur, std::fabs(b[k]));
-        break;
-      case 10: case 16: case 18:
-        dsbcur = std::max(std::fabs(b[0]), std::fabs(b[1])) + b[2];
-        break;
-      case 11: case 17: case 19:
-        dsbcur = std::max(std::fabs(b[0]), std::fabs(b[1])) + std::max(b[2], b[3]);
-        break;
-      case 12: case 13: case 14: dsbcur = std::fabs(b[0]); break;
-      case 15: dsbcur = vlen(b); break;
-      default: break;
-    }
-    // Stored form.
-    double* P = p;  // P[n] is stored parameter n
-    switch (it) {
-      case 2: P[5] = P[4] * P[4]; break;
-      case 4: {
-        if (vlen(b + 3) == 0.0 || vlen(b + 6) == 0.0 || vlen(b + 9) == 0.0)
-          refuse_body(iout, name, type.view(), "a height or semi-axis vector of zero length", "REC WITH A ZERO VECTOR");
-        break;
-      }
-      case 10: case 16: case 18: {
-        const double r = P[3];
-        P[3] = r * r; P[4] = r * r; P[5] = r; P[6] = r;
-        break;
-      }
-      case 11: case 17: case 19: {
-        const double a = P[3], bb = P[4];
-        P[5] = std::max(a, bb);
-        P[6] = std::min(a, bb);
-        P[3] = a * a;
-        P[4] = bb * bb;
-        break;
-      }
-      case 12: P[2] = 3.0; break;
-      case 13: P[2] = 2.0; break;
-      case 14: P[2] = 1.0; break;
-      case 15: {
-        const double h = vlen(P + 1);
-        if (!(h > 0.0)) refuse_body(iout, name, type.view(), "the normal of the plane has zero length", "PLA WITH A ZERO NORMAL");
-        for (int j = 1; j <= 3; ++j) P[j] /= h;
-        P[4] = -(P[1] * P[4] + P[2] * P[5] + P[3] * P[6]);
-        P[5] = 0.0;
-        P[6] = 0.0;
-        break;
-      }
-      case 20: {
-        double s = 0.0;
-        for (int j = 1; j <= 10; ++j) s += P[j] * P[j];
-        s = std::sqrt(s);
-        if (!(s > 0.0)) refuse_body(iout, name, type.view(), "all ten coefficients are zero", "QUA WITH ALL COEFFICIENTS ZERO");
-        for (int j = 1; j <= 10; ++j) P[j] /= s;
-        const double h = std::sqrt(std::fabs(P[10]));
-        dsbcur = h;
-        for (int j = 1; j <= 6; ++j)
-          if (std::fabs(P[j]) > 0.05) dsbcur = std::max(dsbcur, h / std::sqrt(std::fabs(P[j])));
-        for (int j = 7; j <= 9; ++j)
-          if (std::fabs(P[j]) > 0.05) dsbcur = std::max(dsbcur, h / std::fabs(P[j]));
-        break;
-      }
-      default: break;
-    }
-    if (it == 4) {
-      const double* H = b + 3; const double* R1 = b + 6; const double* R2 = b + 9;
-      auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
-      const double h = vlen(H), r1 = vlen(R1), r2 = vlen(R2);
-      const double d1 = dot(H, R1) / std::sqrt(h * r1);
-      const double d2 = dot(H, R2) / std::sqrt(r2 * h);
-      const double d3 = dot(R1, R2) / std::sqrt(r2 * r1);
-      if (std::fabs(d1) > 2e-15 * dsbcur) zqabrt("BODYGN", "REC HEIGHT NOT PERP. TO 1ST SEMIAXIS");
-      if (std::fabs(d2) > 2e-15 * dsbcur) zqabrt("BODYGN", "REC HEIGHT NOT PERP. TO 2ND SEMIAXIS");
-      if (std::fabs(d3) > 2e-15 * dsbcur) zqabrt("BODYGN", "REC 1ST AND 2ND SEMIAXIS NOT PERP.");
-    }
-    if (dsbcur > dsbmax) {
-      dsmbdy = dsbmx1;
-      dsbmx1 = dsbmax;
-      dsbmax = dsbcur;
-      itymax = it;
-    } else if (dsbcur > dsbmx1) {
-      dsmbdy = dsbmx1;
-      dsbmx1 = dsbcur;
-    } else if (dsbcur > dsmbdy) {
-      dsmbdy = dsbcur;
-    }
-    const int nstore = std::max(6, npar);
-    for (int i = 1; i <= nstore; ++i) fpd[l1 + i - 1] = P[i];
-    ma[n] = number;
-    ma[n + 2] = kInternal[it];
-    ma[n + 6] = l1 - 2;
-    ma[n + 7] = irottr;
-    n += 8;
-    l2 += 4;
-    if (it == 1) {
-      int ierr = 0;
-      arbver(&fpd[l1 - 1], ierr, iout);
-    }
+    default: break;
   }
-  if (lexfct) directive_start_error("expansion", iout);
-  if (ltrans) directive_start_error("translat", iout);
-  if (lrottr) directive_start_error("transform", iout);
-  GOMLOC.numb = (n - 1) / 8;
-  write_fmt(iout, "(1X,'Number of bodies   ',I7,/,1X,'Length of FPD-Array',I7)", {GOMLOC.numb, l2});
-  const double D = (itymax >= 10 && itymax <= 19) ? dsmbdy : dsbmx1;
+}
+
+// The height and the two semi-axes of a REC must be perpendicular to
+// within the rounding of the body's size.
+void check_rec_perpendicular(const double* b, double dsbcur) {
+  const double* H = b + 3; const double* R1 = b + 6; const double* R2 = b + 9;
+  auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+  const double h = vlen(H), r1 = vlen(R1), r2 = vlen(R2);
+  const double d1 = dot(H, R1) / std::sqrt(h * r1);
+  const double d2 = dot(H, R2) / std::sqrt(r2 * h);
+  const double d3 = dot(R1, R2) / std::sqrt(r2 * r1);
+  if (std::fabs(d1) > 2e-15 * dsbcur) zqabrt("BODYGN", "REC HEIGHT NOT PERP. TO 1ST SEMIAXIS");
+  if (std::fabs(d2) > 2e-15 * dsbcur) zqabrt("BODYGN", "REC HEIGHT NOT PERP. TO 2ND SEMIAXIS");
+  if (std::fabs(d3) > 2e-15 * dsbcur) zqabrt("BODYGN", "REC 1ST AND 2ND SEMIAXIS NOT PERP.");
+}
+
+// Keeps the three largest body sizes and the type of the largest.
+void track_largest_sizes(BodyPass& bp, double dsbcur, int it) {
+  if (dsbcur > bp.dsbmax) {
+    bp.dsmbdy = bp.dsbmx1;
+    bp.dsbmx1 = bp.dsbmax;
+    bp.dsbmax = dsbcur;
+    bp.itymax = it;
+  } else if (dsbcur > bp.dsbmx1) {
+    bp.dsmbdy = bp.dsbmx1;
+    bp.dsbmx1 = dsbcur;
+  } else if (dsbcur > bp.dsmbdy) {
+    bp.dsmbdy = dsbcur;
+  }
+}
+
+// Reads one body record and stores it; false at the END record.
+bool read_body(BodyPass& bp, WorkTable<std::int32_t> ma, WorkTable<double> fpd, std::int32_t& n) {
+  ++bp.ll3;
+  const std::int32_t l1 = bp.l2 + 1;
+  bp.l2 += 6;
+  next_record_line(bp);
+  BodyCard c;
+  read_body_card(bp, c, l1);
+  const int it = body_type(bp.iout, c.type);
+  if (it == 21) return false;
+  if (!bp.named) c.name = default_name(c.number);
+  std::memcpy(&fpd[l1 - 4], c.name.data(), 8);
+  const int npar = 6 + kBodyExtra[it];
+  if (npar > 6) read_extra_parameters(bp, c, npar);
+  apply_directives(bp, c, it, npar);
+  if (bp.named && (it == 1 || it == 7 || it == 8)) check_deprecated_body(c);
+  double dsbcur = body_size(it, c.p + 1, bp.named);
+  store_form(bp.iout, c, it, dsbcur);
+  if (it == 4) check_rec_perpendicular(c.p + 1, dsbcur);
+  track_largest_sizes(bp, dsbcur, it);
+  const int nstore = std::max(6, npar);
+  for (int i = 1; i <= nstore; ++i) fpd[l1 + i - 1] = c.p[i];
+  ma[n] = c.number;
+  ma[n + 2] = kInternal[it];
+  ma[n + 6] = l1 - 2;
+  ma[n + 7] = bp.irottr;
+  n += 8;
+  bp.l2 += 4;
+  if (it == 1) {
+    int ierr = 0;
+    arbver(&fpd[l1 - 1], ierr, bp.iout);
+  }
+  return true;
+}
+
+// The tracking accuracy from the size of the geometry: the second largest
+// body, or the third when the largest is infinite (a cylinder or a plane).
+void choose_accuracy(const BodyPass& bp) {
+  const double D = (bp.itymax >= 10 && bp.itymax <= 19) ? bp.dsmbdy : bp.dsbmx1;
   const double x = D / 2000.0;
   const double s = x * 1e-4 * std::sqrt((1.0 + 300.0 / (std::sqrt(x) + 1.0)) / (x + 150.0));
   if (!(COMEPS.dsmamx > 0.0)) COMEPS.dsmamx = s;
@@ -458,16 +526,39 @@ void bodygn(WorkTable<std::int32_t> ma, WorkTable<double> fpd, std::int32_t& n, 
   write_fmt(11, "(/,2X,'Detected max. geometry dimension:',1P,G10.2,' cm')", {D});
   COMEPS.dsmstd = std::max(COMEPS.epsx10, COMEPS.dsmamx * 1e-6);
   COMEPS.dxbabs = COMEPS.dsmamx * 1e7;
-  if (PAREM.idbg != 0) {
-    write_fmt(iout, "(50X,'FPD Array')");
-    for (int i = 1; i <= l2; i += 5) {
-      std::vector<FItem> items{i};
-      for (int j = i; j <= i + 4; ++j) items.emplace_back(j <= fpd.n ? fpd[j] : 0.0);
-      items.emplace_back(i + 4);
-      write_fmt(iout, "(I7,5D20.7,I7)", items);
-    }
+}
+
+void print_fpd(int iout, WorkTable<double> fpd, std::int32_t l2) {
+  write_fmt(iout, "(50X,'FPD Array')");
+  for (int i = 1; i <= l2; i += 5) {
+    std::vector<FItem> items{i};
+    for (int j = i; j <= i + 4; ++j) items.emplace_back(j <= fpd.n ? fpd[j] : 0.0);
+    items.emplace_back(i + 4);
+    write_fmt(iout, "(I7,5D20.7,I7)", items);
   }
-  lfpdck = l2;
+}
+
+}  // namespace
+
+void bodygn(WorkTable<std::int32_t> ma, WorkTable<double> fpd, std::int32_t& n, int& icread, int, int iout, int in,
+            std::int32_t& lfpdck) {
+  reset_geometry_state();
+  unit_rewind(in);
+  for (std::int64_t i = 1; i <= ma.n; ++i) ma[i] = 0;
+  write_fmt(iout, "(/,/,50X,'Body data')");
+  n = 1;
+  icread = 0;
+  BodyPass bp{iout, in, GLOBAL.lnmgeo, icread};
+  while (read_body(bp, ma, fpd, n)) {
+  }
+  if (bp.lexfct) directive_start_error("expansion", iout);
+  if (bp.ltrans) directive_start_error("translat", iout);
+  if (bp.lrottr) directive_start_error("transform", iout);
+  GOMLOC.numb = (n - 1) / 8;
+  write_fmt(iout, "(1X,'Number of bodies   ',I7,/,1X,'Length of FPD-Array',I7)", {GOMLOC.numb, bp.l2});
+  choose_accuracy(bp);
+  if (PAREM.idbg != 0) print_fpd(iout, fpd, bp.l2);
+  lfpdck = bp.l2;
 }
 
 }  // namespace zqora

@@ -111,6 +111,232 @@ void interpreted_echo(const RegionTables& t, int unit) {
   }
 }
 
+// State of one region pass: the tables being filled, the next free word of
+// ma, the regions and code zones read so far.
+struct RegionPass {
+  const RegionTables& t;
+  std::int32_t& n;
+  int iout, in;
+  int irtru = 0, z = 0;
+  long nazt = 0;  // sum of the regions' neighbour counts
+  int numr_max = 0, irtru_max = 0;  // capacities the reader counted
+  int first_zone = 0;
+  std::string line{};
+
+  // A new region with its neighbour count (5 when not given; negative for
+  // the safety-distance mode) and its name.
+  void new_region(int naz, const FString<8>& name) {
+    if (irtru >= irtru_max) zqabrt("REGNGN", "MORE REGIONS THAN COUNTED BY THE READER");
+    if (naz == 0) naz = 5;
+    nazt += std::abs(naz);
+    ++irtru;
+    t.mrdn[irtru] = naz < 0 ? 1 : 0;
+    std::memcpy(t.rgnm + 8 * (irtru - 1), name.data(), 8);
+  }
+  void check_body(int b) const {
+    if (std::abs(b) <= GOMLOC.numb) return;
+    const char* f = "(/,' *** Region ',I8,' refers to body',I10,' but only',I8,' bodies are defined,',"
+                    "' execution terminated ***')";
+    write_fmt(iout, f, {irtru, b, GOMLOC.numb});
+    if (iout != 11) write_fmt(11, f, {irtru, b, GOMLOC.numb});
+    zqstop_error(" REGNGN:UNDEFINED-BODY-NUMBER");
+  }
+  void store_body(int b) {
+    t.ma[n] = b;
+    t.ma[n + 1] = 8 * std::abs(b) - 7;
+    t.ma[n + 2] = 0;
+    t.ma[n + 3] = 0;
+    n += 4;
+  }
+  // A new code zone of the current region, with its first body or empty.
+  void open_zone(bool with_body, int b) {
+    if (z >= numr_max) zqabrt("REGNGN", "MORE CODE ZONES THAN COUNTED BY THE READER");
+    ++z;
+    t.locreg[z] = n;
+    t.numbod[z] = with_body ? 1 : 0;
+    t.iror[z] = irtru;
+    t.mrcz[z] = t.mriz[irtru];
+    t.mmcz[z] = t.mmiz[irtru];
+    if (t.iror[z] != (z > 1 ? t.iror[z - 1] : 0)) first_zone = z;
+    t.ma[n] = first_zone;
+    n += 1;
+    if (with_body) {
+      check_body(b);
+      store_body(b);
+    }
+  }
+  void append_body(int b) {
+    check_body(b);
+    if (z < 1) zqabrt("REGNGN", "BODY BEFORE THE FIRST REGION");
+    store_body(b);
+    t.numbod[z] += 1;
+  }
+  // The next line of the scratch unit, padded to 132 columns.
+  void next_line() {
+    if (!unit_read(in, line)) zqabrt("REGNGN", "EOF ON THE GEOMETRY SCRATCH UNIT");
+    if (line.size() < 132) line.resize(132, ' ');
+  }
+};
+
+// One region card of the number-based form: echoed, then its label opens
+// a region, "OR" a zone, and the body numbers go into the current zone.
+// False at the END card.
+bool number_based_card(RegionPass& rp, bool wide) {
+  const std::string& line = rp.line;
+  const int npair = wide ? 7 : 9;
+  const int nw = wide ? 7 : 5;
+  const std::string label = line.substr(2, 3);
+  const int naz = static_cast<int>(read_int_field(line.substr(5, 5)).value_or(0));
+  std::string fld[10];
+  int body[10] = {};
+  for (int k = 0; k < npair; ++k) {
+    const std::size_t p = 10 + static_cast<std::size_t>(k) * (2 + nw);
+    fld[k] = line.substr(p, 2);
+    body[k] = static_cast<int>(read_int_field(line.substr(p + 2, nw)).value_or(0));
+  }
+  std::vector<FItem> items{label, naz};
+  for (int k = 0; k < npair; ++k) {
+    items.emplace_back(fld[k]);
+    items.emplace_back(body[k]);
+  }
+  items.emplace_back(rp.z + 1);
+  write_fmt(rp.iout, wide ? "(2X,A3,I5,7(A2,I7),2X,'Z',I7)" : "(2X,A3,I5,9(A2,I5),2X,'Z',I7)", items);
+  if (label == "END") return false;
+  int k0 = 0;
+  if (label != "   ") {
+    rp.new_region(naz, region_name(rp.irtru + 1));
+    rp.open_zone(true, body[0]);
+    k0 = 1;
+  }
+  for (int k = k0; k < npair; ++k) {
+    if (fld[k] == "OR") {
+      rp.open_zone(true, body[k]);
+      continue;
+    }
+    if (fld[k] != "  ") {
+      write_free(rp.iout, {" *** Are you sure of your geometry? ***"});
+      write_free(rp.iout, {" *** Check region data alignment!!! ***"});
+      zqstop_error("IOR-GEOMETRY-ERROR");
+    }
+    if (body[k] == 0) break;
+    rp.append_body(body[k]);
+  }
+  return true;
+}
+
+void read_number_based_regions(RegionPass& rp) {
+  const bool wide = CI7FRM.li7frm;
+  for (;;) {
+    rp.next_line();
+    if (rp.line[0] == '*' || rp.line[0] == '!') {
+      frame_comment(rp.iout, std::string_view(rp.line).substr(0, 79));
+      continue;
+    }
+    if (!number_based_card(rp, wide)) return;
+  }
+}
+
+// The elements of one name-based card after its name and neighbour count:
+// signs, "|" between zones and body names.
+void name_based_elements(RegionPass& rp, const std::vector<std::string>& el, int nel, std::size_t k, bool starts) {
+  char sign = '+';
+  const std::size_t kfirst = k;
+  for (; k < static_cast<std::size_t>(nel); ++k) {
+    const std::string& e = el[k];
+    if (e == "+" || e == "-") {
+      sign = e[0];
+    } else if (e == "|") {
+      if (!(starts && k == kfirst)) rp.open_zone(false, 0);
+    } else {
+      FString<8> bn(std::string_view(e).substr(0, std::min<std::size_t>(8, e.size())));
+      int kb = 0, ierr = 0;
+      nm2bdy(bn, kb, ierr);
+      if (ierr != 0) zqabrt("REGNGN", " UNKNOWN BODY NAME");
+      const int b = rp.t.ma[8 * kb - 7];
+      rp.append_body(sign == '-' ? -b : b);
+    }
+  }
+}
+
+void read_name_based_regions(RegionPass& rp) {
+  std::vector<std::string> el;
+  std::vector<int> len;
+  int nel = 0;
+  char carry = ' ';
+  for (;;) {
+    rp.next_line();
+    const std::string& line = rp.line;
+    if (line[0] == '*' || line[0] == '!') {
+      frame_comment(rp.iout, std::string_view(line).substr(1, 79));
+      continue;
+    }
+    if (ftext_len(line) == 0) continue;
+    write_fmt(rp.iout, "(A)", {ftext_trim(line)});
+    rparse(line, el, nel, len, kMaxElements, 132);
+    if (nel < 1) continue;
+    if (el[0] == "END") return;
+    const bool opstart = el[0] == "+" || el[0] == "-" || el[0] == "|";
+    const bool starts = !opstart && nel >= 2 && cardtext::lnumch(el[1]);
+    // sign carried from the previous card
+    const char carried = carry;
+    carry = ' ';
+    if (nel >= 1 && (el[static_cast<std::size_t>(nel - 1)] == "+" || el[static_cast<std::size_t>(nel - 1)] == "-")) {
+      carry = el[static_cast<std::size_t>(nel - 1)][0];
+      --nel;
+    }
+    std::size_t k = 0;
+    if (starts) {
+      int naz = 0;
+      read_free(el[1], {naz});
+      rp.new_region(naz, FString<8>(std::string_view(el[0]).substr(0, std::min<std::size_t>(8, el[0].size()))));
+      rp.open_zone(false, 0);
+      k = 2;
+    } else if (carried == '-' && (el[0] == "+" || el[0] == "-")) {
+      el[0] = el[0] == "+" ? "-" : "+";
+    }
+    name_based_elements(rp, el, nel, k, starts);
+  }
+}
+
+// The code-zone table, and the first and last zone of every region.
+void zone_tables(const RegionTables& t, int z, int iout) {
+  write_fmt(iout, "(/,/,' CODE ZONE    INPUT REGION   ZONE DATA LOC.    NO. OF',' BODIES    REGION NO.')");
+  for (int k = 1; k <= z; ++k)
+    write_fmt(iout, "(I7,I13,I16,I18,I16,13X)", {k, t.iror[k], t.locreg[k], t.numbod[k], t.mrcz[k]});
+  int L = 1;
+  if (t.ir1.n >= 1) {
+    t.ir1[1] = 1;
+    t.ir2[1] = 1;
+    for (int k = 2; k <= z; ++k) {
+      if (t.iror[k] == t.iror[k - 1]) {
+        t.ir2[L] = k;
+      } else {
+        ++L;
+        t.ir1[L] = k;
+        t.ir2[L] = k;
+      }
+    }
+  }
+  std::vector<FItem> items;
+  for (int i = 1; i <= L; ++i) {
+    items.emplace_back(i);
+    items.emplace_back(t.ir1[i]);
+    items.emplace_back(t.ir2[i]);
+  }
+  write_fmt(iout, "(/,/,'    I    IR1(I)    IR2(I)',/,(I5,I8,I10))", items);
+}
+
+void print_ma(const RegionTables& t, std::int32_t n, int iout) {
+  write_fmt(iout, "(50X,'  MA-Array')");
+  for (std::int32_t i = 1; i < n; i += 7) {
+    std::vector<FItem> it{i};
+    const std::int32_t last = std::min<std::int32_t>(i + 6, n - 1);
+    for (std::int32_t j = i; j <= last; ++j) it.emplace_back(t.ma[j]);
+    it.emplace_back(last);
+    write_fmt(iout, "(I7,2X,7I10,2X,I7)", it);
+  }
+}
+
 }  // namespace
 
 RegionTables region_tables() {
@@ -140,204 +366,24 @@ void regngn(const RegionTables& t, std::int32_t ltmabd, std::int32_t& n, int icr
     if (!unit_read(in, line)) zqabrt("REGNGN", "EOF ON THE GEOMETRY SCRATCH UNIT");
   for (std::int32_t w = ltmabd + 1; w <= GOMLOC.ltma; ++w) t.ma[w] = 0;
   write_fmt(iout, "(/,/,50X,'Input region data')");
-  int irtru = 0, z = 0;
-  long nazt = 0;
-  const int numr_max = static_cast<int>(t.locreg.n);
-  const int irtru_max = static_cast<int>(t.mrdn.n);
-  auto new_region = [&](int naz, const FString<8>& name) {
-    if (irtru >= irtru_max) zqabrt("REGNGN", "MORE REGIONS THAN COUNTED BY THE READER");
-    if (naz == 0) naz = 5;
-    nazt += std::abs(naz);
-    ++irtru;
-    t.mrdn[irtru] = naz < 0 ? 1 : 0;
-    std::memcpy(t.rgnm + 8 * (irtru - 1), name.data(), 8);
-  };
-  auto check_body = [&](int b) {
-    if (std::abs(b) <= GOMLOC.numb) return;
-    const char* f = "(/,' *** Region ',I8,' refers to body',I10,' but only',I8,' bodies are defined,',"
-                    "' execution terminated ***')";
-    write_fmt(iout, f, {irtru, b, GOMLOC.numb});
-    if (iout != 11) write_fmt(11, f, {irtru, b, GOMLOC.numb});
-    zqstop_error(" REGNGN:UNDEFINED-BODY-NUMBER");
-  };
-  int first_zone = 0;
-  auto open_zone = [&](bool with_body, int b) {
-    if (z >= numr_max) zqabrt("REGNGN", "MORE CODE ZONES THAN COUNTED BY THE READER");
-    ++z;
-    t.locreg[z] = n;
-    t.numbod[z] = with_body ? 1 : 0;
-    t.iror[z] = irtru;
-    t.mrcz[z] = t.mriz[irtru];
-    t.mmcz[z] = t.mmiz[irtru];
-    if (t.iror[z] != (z > 1 ? t.iror[z - 1] : 0)) first_zone = z;
-    t.ma[n] = first_zone;
-    n += 1;
-    if (with_body) {
-      check_body(b);
-      t.ma[n] = b;
-      t.ma[n + 1] = 8 * std::abs(b) - 7;
-      t.ma[n + 2] = 0;
-      t.ma[n + 3] = 0;
-      n += 4;
-    }
-  };
-  auto append_body = [&](int b) {
-    check_body(b);
-    if (z < 1) zqabrt("REGNGN", "BODY BEFORE THE FIRST REGION");
-    t.ma[n] = b;
-    t.ma[n + 1] = 8 * std::abs(b) - 7;
-    t.ma[n + 2] = 0;
-    t.ma[n + 3] = 0;
-    t.numbod[z] += 1;
-    n += 4;
-  };
-  if (!GLOBAL.lnmgeo) {
-    const bool wide = CI7FRM.li7frm;
-    const int npair = wide ? 7 : 9;
-    const int nw = wide ? 7 : 5;
-    for (;;) {
-      if (!unit_read(in, line)) zqabrt("REGNGN", "EOF ON THE GEOMETRY SCRATCH UNIT");
-      if (line.size() < 132) line.resize(132, ' ');
-      if (line[0] == '*' || line[0] == '!') {
-        frame_comment(iout, std::string_view(line).substr(0, 79));
-        continue;
-      }
-      const std::string label = line.substr(2, 3);
-      const int naz = static_cast<int>(read_int_field(line.substr(5, 5)).value_or(0));
-      std::string fld[10];
-      int body[10] = {};
-      for (int k = 0; k < npair; ++k) {
-        const std::size_t p = 10 + static_cast<std::size_t>(k) * (2 + nw);
-        fld[k] = line.substr(p, 2);
-        body[k] = static_cast<int>(read_int_field(line.substr(p + 2, nw)).value_or(0));
-      }
-      std::vector<FItem> items{label, naz};
-      for (int k = 0; k < npair; ++k) {
-        items.emplace_back(fld[k]);
-        items.emplace_back(body[k]);
-      }
-      items.emplace_back(z + 1);
-      write_fmt(iout, wide ? "(2X,A3,I5,7(A2,I7),2X,'Z',I7)" : "(2X,A3,I5,9(A2,I5),2X,'Z',I7)", items);
-      if (label == "END") break;
-      int k0 = 0;
-      if (label != "   ") {
-        new_region(naz, region_name(irtru + 1));
-        open_zone(true, body[0]);
-        k0 = 1;
-      }
-      for (int k = k0; k < npair; ++k) {
-        if (fld[k] == "OR") {
-          open_zone(true, body[k]);
-          continue;
-        }
-        if (fld[k] != "  ") {
-          write_free(iout, {" *** Are you sure of your geometry? ***"});
-          write_free(iout, {" *** Check region data alignment!!! ***"});
-          zqstop_error("IOR-GEOMETRY-ERROR");
-        }
-        if (body[k] == 0) break;
-        append_body(body[k]);
-      }
-    }
-  } else {
-    std::vector<std::string> el;
-    std::vector<int> len;
-    int nel = 0;
-    char carry = ' ';
-    for (;;) {
-      if (!unit_read(in, line)) zqabrt("REGNGN", "EOF ON THE GEOMETRY SCRATCH UNIT");
-      if (line.size() < 132) line.resize(132, ' ');
-      if (line[0] == '*' || line[0] == '!') {
-        frame_comment(iout, std::string_view(line).substr(1, 79));
-        continue;
-      }
-      if (ftext_len(line) == 0) continue;
-      write_fmt(iout, "(A)", {ftext_trim(line)});
-      rparse(line, el, nel, len, kMaxElements, 132);
-      if (nel < 1) continue;
-      if (el[0] == "END") break;
-      const bool opstart = el[0] == "+" || el[0] == "-" || el[0] == "|";
-      const bool starts = !opstart && nel >= 2 && cardtext::lnumch(el[1]);
-      // sign carried from the previous card
-      const char carried = carry;
-      carry = ' ';
-      if (nel >= 1 && (el[static_cast<std::size_t>(nel - 1)] == "+" || el[static_cast<std::size_t>(nel - 1)] == "-")) {
-        carry = el[static_cast<std::size_t>(nel - 1)][0];
-        --nel;
-      }
-      std::size_t k = 0;
-      if (starts) {
-        int naz = 0;
-        read_free(el[1], {naz});
-        new_region(naz, FString<8>(std::string_view(el[0]).substr(0, std::min<std::size_t>(8, el[0].size()))));
-        open_zone(false, 0);
-        k = 2;
-      } else if (carried == '-' && (el[0] == "+" || el[0] == "-")) {
-        el[0] = el[0] == "+" ? "-" : "+";
-      }
-      char sign = '+';
-      const std::size_t kfirst = k;
-      for (; k < static_cast<std::size_t>(nel); ++k) {
-        const std::string& e = el[k];
-        if (e == "+" || e == "-") {
-          sign = e[0];
-        } else if (e == "|") {
-          if (!(starts && k == kfirst)) open_zone(false, 0);
-        } else {
-          FString<8> bn(std::string_view(e).substr(0, std::min<std::size_t>(8, e.size())));
-          int kb = 0, ierr = 0;
-          nm2bdy(bn, kb, ierr);
-          if (ierr != 0) zqabrt("REGNGN", " UNKNOWN BODY NAME");
-          const int b = t.ma[8 * kb - 7];
-          append_body(sign == '-' ? -b : b);
-        }
-      }
-    }
-  }
+  RegionPass rp{t, n, iout, in};
+  rp.numr_max = static_cast<int>(t.locreg.n);
+  rp.irtru_max = static_cast<int>(t.mrdn.n);
+  if (!GLOBAL.lnmgeo) read_number_based_regions(rp);
+  else read_name_based_regions(rp);
+  const int irtru = rp.irtru, z = rp.z;
   GOMLOC.irtru = irtru;
   GOMLOC.numr = z;
   GOMLOC.ldata = n;
-  GOMLOC.ltma = n + static_cast<std::int32_t>(2 * nazt);
+  GOMLOC.ltma = n + static_cast<std::int32_t>(2 * rp.nazt);
   write_fmt(iout, "(1X,'Number of input regions ',I7,/,1X,'Number of  code zones   ',I7,/,1X,'Length of integer array ',I7)",
             {irtru, z, GOMLOC.ltma});
-  write_fmt(iout, "(/,/,' CODE ZONE    INPUT REGION   ZONE DATA LOC.    NO. OF',' BODIES    REGION NO.')");
-  for (int k = 1; k <= z; ++k)
-    write_fmt(iout, "(I7,I13,I16,I18,I16,13X)", {k, t.iror[k], t.locreg[k], t.numbod[k], t.mrcz[k]});
-  int L = 1;
-  if (t.ir1.n >= 1) {
-    t.ir1[1] = 1;
-    t.ir2[1] = 1;
-    for (int k = 2; k <= z; ++k) {
-      if (t.iror[k] == t.iror[k - 1]) {
-        t.ir2[L] = k;
-      } else {
-        ++L;
-        t.ir1[L] = k;
-        t.ir2[L] = k;
-      }
-    }
-  }
-  std::vector<FItem> items;
-  for (int i = 1; i <= L; ++i) {
-    items.emplace_back(i);
-    items.emplace_back(t.ir1[i]);
-    items.emplace_back(t.ir2[i]);
-  }
-  write_fmt(iout, "(/,/,'    I    IR1(I)    IR2(I)',/,(I5,I8,I10))", items);
+  zone_tables(t, z, iout);
   if (GLOBAL.lnmgeo || irtru > 0) {
     interpreted_echo(t, in);
     interpreted_echo(t, iout);
   }
-  if (PAREM.idbg != 0) {
-    write_fmt(iout, "(50X,'  MA-Array')");
-    for (std::int32_t i = 1; i < n; i += 7) {
-      std::vector<FItem> it{i};
-      const std::int32_t last = std::min<std::int32_t>(i + 6, n - 1);
-      for (std::int32_t j = i; j <= last; ++j) it.emplace_back(t.ma[j]);
-      it.emplace_back(last);
-      write_fmt(iout, "(I7,2X,7I10,2X,I7)", it);
-    }
-  }
+  if (PAREM.idbg != 0) print_ma(t, n, iout);
 }
 
 }  // namespace zqora

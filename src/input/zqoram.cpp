@@ -121,9 +121,14 @@ std::string echo_value(double x) { return fixed_or_scientific(x, 11, 4, 10000.0)
 
 // The echo of a card: keyword, six WHATs and the SDUM.
 void echo_card(const FString<8>& cntcrd, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
-  std::string line = " ***** Next control card ***** " + std::string(2, ' ') + cntcrd.str();
-  for (int j = 1; j <= 6; ++j) line += " " + echo_value(what[j]);
-  line += "  " + sdum10.str();
+  std::string line = " ***** Next control card *****   ";
+  line += cntcrd.str();
+  for (int j = 1; j <= 6; ++j) {
+    line += ' ';
+    line += echo_value(what[j]);
+  }
+  line += "  ";
+  line += sdum10.str();
   unit_write(11, "");
   unit_write(11, line);
   unit_write(11, "");
@@ -242,197 +247,234 @@ void reset_input_state_for_tests() {
   reset_units();
 }
 
+namespace {
+
+// What the loop does after a step.
+enum class Next { card, next, leave };
+
+// The next card image: from the voxel file's own cards while they last,
+// else from the input. False at the end of the input.
+bool read_card(LoopState& s, std::string& raw, std::string& acard, bool& from_voxel, bool& again) {
+  if (s.lcrfvx) {
+    std::string vcard;
+    vxlcrr(vcard, s.nvxlcr);
+    if (s.nvxlcr < 1) {
+      s.nvxlcr = 0;
+      s.lcrfvx = false;
+      GLOBAL.lfrfmt = s.lfrfms;
+      s.lokinp = s.lokins;
+      again = true;
+      return true;
+    }
+    if (s.nvxlcr == 1) {
+      s.lfrfms = GLOBAL.lfrfmt;
+      GLOBAL.lfrfmt = false;
+      s.lokins = s.lokinp;
+      s.lokinp = true;
+    }
+    acard = vcard;
+    from_voxel = true;
+    return true;
+  }
+  raw.clear();
+  if (!input_read(s.luinpt, raw)) return false;
+  acard = raw;
+  return true;
+}
+
+// End of the input: back to an including file, or a new pass over the
+// input when cards were skipped, or START (or STOP after a START) assumed.
+Next end_of_input_reached(LoopState& s) {
+  if (s.ieof != 1 && lflpri("", s.luinpt)) return Next::next;
+  if (s.ieof != 1 && s.ncskip >= 1) {
+    ++s.ipass;
+    s.ncread = 0;
+    GLOBAL.lfrfmt = s.lfrfsv;
+    s.ncskip = 0;
+    s.lokinp = s.lokins = lflprr("", s.luinpt);
+    s.lfrfms = GLOBAL.lfrfmt;
+    s.nvxlcr = 0;
+    s.lcrfvx = true;
+    s.luinpt = 5;
+    input_rewind(5);
+    return Next::next;
+  }
+  s.what = whatdm;
+  s.sdum10.clear();
+  s.ieof = 1;
+  unit_write(11, "");
+  unit_write(11, "");
+  if (s.lstart) {
+    unit_write(11, " Unexpected end of input: STOP assumed");
+    unit_write(11, "");
+    s.cntcrd = "STOP";
+    report_dispatch(s, kw::STOP, "");
+    zqoram_stop();
+    return Next::leave;
+  }
+  unit_write(11, " Unexpected end of input: START assumed");
+  unit_write(11, "");
+  s.cntcrd = "START";
+  bool go_on = start_card(s);
+  report_dispatch(s, kw::START, "");
+  return go_on ? Next::next : Next::leave;
+}
+
+// Preprocessor directives, cards the preprocessor leaves out, comments,
+// annotations and format switches: Next::next when the line is no card.
+Next screen_line(LoopState& s, std::string& acard, bool from_voxel) {
+  if (acard.size() > static_cast<std::size_t>(kCardColumns)) acard.resize(kCardColumns);
+  acard.resize(kCardColumns, ' ');
+  ++s.ncread;
+
+  // Preprocessor directive.
+  if (acard[0] == '#') {
+    if (from_voxel) zqabrt("ZQORAM", "PREPROCESSOR CARD FROM VOXEL FILE");
+    s.lokinp = lflprp(acard, s.luinpt);
+    return Next::next;
+  }
+  if (!s.lokinp) {
+    if (from_voxel) zqabrt("ZQORAM", "VOXEL FILE CARD PREPROCESSOR INHIBITED");
+    return Next::next;
+  }
+  // Comment.
+  if (acard[0] == '*' || ftext_len(acard) == 0) {
+    if (from_voxel) zqabrt("ZQORAM", "COMMENT CARD FROM VOXEL FILE");
+    if (s.ipass == 0)
+      unit_write(11, " *----------------   " + acard.substr(1, 79) + "   ----------------*");
+    return Next::next;
+  }
+  // Annotations.
+  if (std::size_t k = acard.find('!'); k != std::string::npos) {
+    if (from_voxel) zqabrt("ZQORAM", "INLINE COMMENT FROM VOXEL FILE");
+    if (k == 0) ckexpr(acard);
+    else if (ftext_len(std::string_view(acard).substr(0, k)) == 0) ckexpr(std::string_view(acard).substr(k));
+    std::fill(acard.begin() + static_cast<long>(k), acard.end(), ' ');
+  }
+  if (std::size_t k = acard.find('*'); k != std::string::npos) {
+    if (from_voxel) zqabrt("ZQORAM", "INLINE COMMENT FROM VOXEL FILE");
+    if (ftext_len(std::string_view(acard).substr(0, k)) == 0) ckexpr(std::string_view(acard).substr(k));
+  }
+  // Format switch or blank line.
+  bool lnxcrd = false;
+  frfxfm(acard, lnxcrd, true);
+  return lnxcrd ? Next::next : Next::card;
+}
+
+// A card skipped in this pass: a skipped geometry is passed over, and
+// everything after a skipped STOP card is dropped.
+void skip_card(LoopState& s, int isw) {
+  if (isw == kw::GEOBEGIN) {
+    geoskp(s.what, s.sdum10.view().substr(0, 8), s.luinpt);
+    s.lokinp = lflprs("", s.luinpt);
+  } else if (isw == kw::STOP) {
+    skip_after_stop(s);
+    s.force_end = true;
+  }
+}
+
+// A keyword with no reader: an obsolete card is ignored (Next::next), an
+// unknown one stops the run.
+Next unknown_card(const LoopState& s) {
+  bool obsolete = false;
+  for (int o = 1; o <= MXCDOB; ++o)
+    if (CDWRCH.codobs[o].view() == s.cntcrd.view()) obsolete = true;
+  if (obsolete) {
+    unit_write(11, " **** Obsolete Input card: ignored !!!!!!!!! ****");
+    return Next::next;
+  }
+  unit_write(11, "  **** Unknown Input card !!!!!!!!! ****");
+  zqstop_error();
+}
+
+// Order rules and the defaults before the first counted card.
+void order_and_defaults(LoopState& s, int isw) {
+  ++s.iexccd;
+  if (isw == kw::TITLE || isw == kw::COMMENT || isw == kw::GLOBAL) --s.iexccd;
+  if (isw == kw::GLOBAL && s.iexccd > 0) {
+    unit_write(11, " **** Option out of order !!!! ****");
+    zqabrt("ZQORAM", "MAIN:GLOBAL OUT OF ORDER");
+  }
+  if (isw != kw::TITLE && isw != kw::DEFAULTS && isw != kw::COMMENT && isw != kw::GLOBAL) {
+    if (ADDRCM.krflst < 1) blnini(kBlniniFirstCall, s.what, s.sdum10.view().substr(0, 8));
+    if (!s.lnwdef) {
+      s.lnwdef = true;
+      deflts(whatdm, "NEW-DEFA");
+    }
+  }
+}
+
+// The card's reader, with the loop state it may change.
+void read_with_reader(LoopState& s, int isw, const std::string& acard) {
+  CardIo io;
+  io.keyword = s.cntcrd;
+  io.isw = isw;
+  io.what = s.what;
+  io.sdum10 = s.sdum10;
+  io.acard = acard;
+  io.luinpt = s.luinpt;
+  io.lokinp = s.lokinp;
+  io.lfanal = s.lfanal;
+  io.lseedi = s.lseedi;
+  card_reader(isw)(io);
+  report_dispatch(s, isw, acard);
+  s.what = io.what;
+  s.sdum10 = io.sdum10;
+  s.luinpt = io.luinpt;
+  s.lokinp = io.lokinp;
+  s.lfanal = io.lfanal;
+  s.lseedi = io.lseedi;
+  if (isw == kw::GLOBAL) s.lfrfsv = GLOBAL.lfrfmt;
+  // A refused COMPOUND card ends the run unfinished.
+  if (io.lexit) zqstop_error();
+}
+
+// One card: decoded, skipped or echoed, checked, and handed to START, STOP
+// or its reader.
+Next process_card(LoopState& s, const std::string& acard) {
+  int isw = 0;
+  bool lskip = false;
+  cncprs(acard, s.ipass, s.cntcrd, s.what, s.sdum10, isw, lskip, s.ncskip, s.ncread, s.luinpt, s.lokinp);
+  if (lskip) {
+    skip_card(s, isw);
+    return Next::next;
+  }
+  echo_card(s.cntcrd, s.what, s.sdum10);
+  if (isw < 1 || isw > MXCDWR) return unknown_card(s);
+  order_and_defaults(s, isw);
+  if (isw == kw::START) {
+    bool go_on = start_card(s);
+    report_dispatch(s, isw, acard);
+    return go_on ? Next::next : Next::leave;
+  }
+  if (isw == kw::STOP) {
+    // The run summary belongs to the event loop; a geometry-only run
+    // returns without it in any case.
+    report_dispatch(s, isw, acard);
+    zqoram_stop();
+    return Next::leave;
+  }
+  if (isw == kw::DEFAULTS) s.lnwdef = true;
+  read_with_reader(s, isw, acard);
+  return Next::next;
+}
+
+}  // namespace
+
 void zqoram(int kflgeo) {
   LoopState s;
   prologue(kflgeo, s);
   std::string raw;
-
   for (;;) {
     bool end_of_input = s.ieof == 1 || s.force_end;
     s.force_end = false;
     std::string acard;
-    bool from_voxel = false;
-    if (!end_of_input) {
-      if (s.lcrfvx) {
-        std::string vcard;
-        vxlcrr(vcard, s.nvxlcr);
-        if (s.nvxlcr < 1) {
-          s.nvxlcr = 0;
-          s.lcrfvx = false;
-          GLOBAL.lfrfmt = s.lfrfms;
-          s.lokinp = s.lokins;
-          continue;
-        }
-        if (s.nvxlcr == 1) {
-          s.lfrfms = GLOBAL.lfrfmt;
-          GLOBAL.lfrfmt = false;
-          s.lokins = s.lokinp;
-          s.lokinp = true;
-        }
-        acard = vcard;
-        from_voxel = true;
-      } else {
-        raw.clear();
-        if (input_read(s.luinpt, raw)) acard = raw;
-        else end_of_input = true;
-      }
-    }
-
-    if (end_of_input) {
-      if (s.ieof != 1 && lflpri("", s.luinpt)) continue;
-      if (s.ieof != 1 && s.ncskip >= 1) {
-        ++s.ipass;
-        s.ncread = 0;
-        GLOBAL.lfrfmt = s.lfrfsv;
-        s.ncskip = 0;
-        s.lokinp = s.lokins = lflprr("", s.luinpt);
-        s.lfrfms = GLOBAL.lfrfmt;
-        s.nvxlcr = 0;
-        s.lcrfvx = true;
-        s.luinpt = 5;
-        input_rewind(5);
-        continue;
-      }
-      s.what = whatdm;
-      s.sdum10.clear();
-      s.ieof = 1;
-      unit_write(11, "");
-      unit_write(11, "");
-      if (s.lstart) {
-        unit_write(11, " Unexpected end of input: STOP assumed");
-        unit_write(11, "");
-        s.cntcrd = "STOP";
-        report_dispatch(s, kw::STOP, "");
-        zqoram_stop();
-        return;
-      }
-      unit_write(11, " Unexpected end of input: START assumed");
-      unit_write(11, "");
-      s.cntcrd = "START";
-      bool go_on = start_card(s);
-      report_dispatch(s, kw::START, "");
-      if (!go_on) return;
-      continue;
-    }
-
-    if (acard.size() > static_cast<std::size_t>(kCardColumns)) acard.resize(kCardColumns);
-    acard.resize(kCardColumns, ' ');
-    ++s.ncread;
-
-    // Preprocessor directive.
-    if (acard[0] == '#') {
-      if (from_voxel) zqabrt("ZQORAM", "PREPROCESSOR CARD FROM VOXEL FILE");
-      s.lokinp = lflprp(acard, s.luinpt);
-      continue;
-    }
-    if (!s.lokinp) {
-      if (from_voxel) zqabrt("ZQORAM", "VOXEL FILE CARD PREPROCESSOR INHIBITED");
-      continue;
-    }
-    // Comment.
-    if (acard[0] == '*' || ftext_len(acard) == 0) {
-      if (from_voxel) zqabrt("ZQORAM", "COMMENT CARD FROM VOXEL FILE");
-      if (s.ipass == 0)
-        unit_write(11, " *----------------   " + acard.substr(1, 79) + "   ----------------*");
-      continue;
-    }
-    // Annotations.
-    if (std::size_t k = acard.find('!'); k != std::string::npos) {
-      if (from_voxel) zqabrt("ZQORAM", "INLINE COMMENT FROM VOXEL FILE");
-      if (k == 0) ckexpr(acard);
-      else if (ftext_len(std::string_view(acard).substr(0, k)) == 0) ckexpr(std::string_view(acard).substr(k));
-      std::fill(acard.begin() + static_cast<long>(k), acard.end(), ' ');
-    }
-    if (std::size_t k = acard.find('*'); k != std::string::npos) {
-      if (from_voxel) zqabrt("ZQORAM", "INLINE COMMENT FROM VOXEL FILE");
-      if (ftext_len(std::string_view(acard).substr(0, k)) == 0) ckexpr(std::string_view(acard).substr(k));
-    }
-    // Format switch or blank line.
-    bool lnxcrd = false;
-    frfxfm(acard, lnxcrd, true);
-    if (lnxcrd) continue;
-
-    int isw = 0;
-    bool lskip = false;
-    cncprs(acard, s.ipass, s.cntcrd, s.what, s.sdum10, isw, lskip, s.ncskip, s.ncread, s.luinpt, s.lokinp);
-
-    if (lskip) {
-      if (isw == kw::GEOBEGIN) {
-        geoskp(s.what, s.sdum10.view().substr(0, 8), s.luinpt);
-        s.lokinp = lflprs("", s.luinpt);
-      } else if (isw == kw::STOP) {
-        // Everything after a STOP card is dropped in this pass.
-        skip_after_stop(s);
-        s.force_end = true;
-      }
-      continue;
-    }
-
-    echo_card(s.cntcrd, s.what, s.sdum10);
-
-    if (isw < 1 || isw > MXCDWR) {
-      bool obsolete = false;
-      for (int o = 1; o <= MXCDOB; ++o)
-        if (CDWRCH.codobs[o].view() == s.cntcrd.view()) obsolete = true;
-      if (obsolete) {
-        unit_write(11, " **** Obsolete Input card: ignored !!!!!!!!! ****");
-        continue;
-      }
-      unit_write(11, "  **** Unknown Input card !!!!!!!!! ****");
-      zqstop_error();
-    }
-
-    // Order rules and the defaults before the first counted card.
-    ++s.iexccd;
-    if (isw == kw::TITLE || isw == kw::COMMENT || isw == kw::GLOBAL) --s.iexccd;
-    if (isw == kw::GLOBAL && s.iexccd > 0) {
-      unit_write(11, " **** Option out of order !!!! ****");
-      zqabrt("ZQORAM", "MAIN:GLOBAL OUT OF ORDER");
-    }
-    if (isw != kw::TITLE && isw != kw::DEFAULTS && isw != kw::COMMENT && isw != kw::GLOBAL) {
-      if (ADDRCM.krflst < 1) blnini(kBlniniFirstCall, s.what, s.sdum10.view().substr(0, 8));
-      if (!s.lnwdef) {
-        s.lnwdef = true;
-        deflts(whatdm, "NEW-DEFA");
-      }
-    }
-
-    if (isw == kw::START) {
-      bool go_on = start_card(s);
-      report_dispatch(s, isw, acard);
-      if (!go_on) return;
-      continue;
-    }
-    if (isw == kw::STOP) {
-      // The run summary belongs to the event loop; a geometry-only run
-      // returns without it in any case.
-      report_dispatch(s, isw, acard);
-      zqoram_stop();
-      return;
-    }
-    if (isw == kw::DEFAULTS) s.lnwdef = true;
-
-    CardIo io;
-    io.keyword = s.cntcrd;
-    io.isw = isw;
-    io.what = s.what;
-    io.sdum10 = s.sdum10;
-    io.acard = acard;
-    io.luinpt = s.luinpt;
-    io.lokinp = s.lokinp;
-    io.lfanal = s.lfanal;
-    io.lseedi = s.lseedi;
-    card_reader(isw)(io);
-    report_dispatch(s, isw, acard);
-    s.what = io.what;
-    s.sdum10 = io.sdum10;
-    s.luinpt = io.luinpt;
-    s.lokinp = io.lokinp;
-    s.lfanal = io.lfanal;
-    s.lseedi = io.lseedi;
-    if (isw == kw::GLOBAL) s.lfrfsv = GLOBAL.lfrfmt;
-    // A refused COMPOUND card ends the run unfinished.
-    if (io.lexit) zqstop_error();
+    bool from_voxel = false, again = false;
+    if (!end_of_input && !read_card(s, raw, acard, from_voxel, again)) end_of_input = true;
+    if (again) continue;
+    Next next = end_of_input ? end_of_input_reached(s) : screen_line(s, acard, from_voxel);
+    if (next == Next::card) next = process_card(s, acard);
+    if (next == Next::leave) return;
   }
 }
 

@@ -168,6 +168,203 @@ std::string big_count_text(double v) {
   return s;
 }
 
+// The counters and times of the loop over the primaries that the progress
+// lines, the stop file and the end of the loop share.
+struct Progress {
+  StopFile sf;
+  bool lchkst = false;  // the stop file was looked for during this primary
+  int icoun1 = 0, icoun2 = 0;
+  double spare1 = 0.0, spare2 = 0.0;
+  double tleft = 0.0, ancass = 0.0;
+  long long ndelta = 0;
+  double tdelta = 0.0, tseed = 0.0, tstop = 0.0, tdiff = 0.0;
+  double anleft = 0.0, anlfta = 0.0, anappr = 0.0;
+  int nappr = 0;
+  bool lendcn = false;
+};
+
+void write_progress_header(Progress& g) {
+  write_both("('1NUMBER OF BEAM       NUMBER OF BEAM        APPROXIMATE',' NUMBER    AVERAGE TIME USED     TIME "
+             "LEFT (RESERVED   NUMBER',' OF STARS')");
+  write_both("(' PARTICLES HANDLED    PARTICLES LEFT        OF BEAM ','PARTICLES     BY A BEAM PARTICLE    ',F8.1,"
+             "' SECONDS      ','CREATED')",
+             {CASLIM.trnlim});
+  write_both("(44X,'THAT CAN STILL BE',27X,'FOR PRINTOUT)',/,44X,'HANDLED',/)");
+  seeds_line(g.icoun1, g.icoun2, g.spare1, g.spare2);
+}
+
+// Progress step: a fiftieth of the request cut to one significant digit.
+void progress_step(Progress& g) {
+  const long long n = std::llround(std::min(g.ancass, kBillion)) / 50;
+  if (n < 2) {
+    g.ndelta = n;
+    CASLIM.lpseed = true;
+    return;
+  }
+  long long j = 1, d = 0;
+  leading_digit(static_cast<double>(n), n, j, d);
+  if (d > 9) zqstop("FEEDER-IDELTA", 1);
+  g.tdelta = g.tleft / 110.0;
+  g.ndelta = d * j;
+}
+
+// One call of the source (or of the beam) and the transport of what it
+// put on the stack. False when the source has no more primaries: the run
+// ends, and the primary not started is not counted.
+bool follow_source_call(Progress& g, int& kendcn, int& ncsrun, int& mcsrun, double& ancase, double& ancsrn,
+                        int& ierr) {
+  Caslim& c = CASLIM;
+  if (BEAMCM.lsourc) {
+    int nomore = 0;
+    {
+      const GeometryMessagesHeld quiet;
+      switch (BEAMCM.isourc) {
+        case 0: source(nomore); break;
+        case 1: ppsour(nomore); break;
+        case 2: gcrspe(nomore); break;
+        default: zqabrt("FEEDER", "UNKNOWN ISOURC OPTION");
+      }
+    }
+    if (nomore == 1) {
+      if (c.nsouit == 1) {
+        decrement_pair(c.ncase, c.mcase);
+        if (c.mcase < 0) zqabrt("FEEDER", "NONSENSE MCASE");
+        decrement_pair(ncsrun, mcsrun);
+        if (mcsrun < 0) zqabrt("FEEDER", "NONSENSE MCSRUN");
+        ancase -= 1.0;
+        ancsrn -= 1.0;
+      }
+      unfinished.open = false;
+      write_free(11, {" *** RUN TERMINATION FORCED FROM SOURCE ***"});
+      g.lendcn = true;
+      g.tleft = 0.0;
+      kendcn = 2;
+      return false;
+    }
+  } else {
+    const GeometryMessagesHeld quiet;
+    zqdfsr();
+    soevsv();
+  }
+  check_start();
+  if (c.nsouit == 1) usrein();
+  if (MGDDCM.lsdraw) sodraw();
+  if (ZQXSTK.npzqxa >= 1 && ZQXSTK.ilozqx[ZQXSTK.npzqxa] == 0) {
+    book_rays();
+    kasray();
+    ierr = 0;
+  } else {
+    kaskad(ierr);
+  }
+  MULBOU.lmgnmv = false;
+  return true;
+}
+
+// CPU time of this primary and what the time left can still cover; true
+// when a progress line is due (at the end, for the first primaries, every
+// ndelta primaries, at a stop file or at a round count after tdelta).
+bool progress_due(Progress& g, double ancase) {
+  Caslim& c = CASLIM;
+  dtimed(g.tdiff);
+  c.tprmax = std::max(c.tprmax, g.tdiff);
+  c.trntot += g.tdiff;
+  c.tpmean = c.trntot / ancase;
+  dtimel(g.tleft);
+  g.anleft = g.ancass - ancase;
+  g.anlfta = c.tpmean > 0.0 ? (g.tleft - c.trnlim) / c.tpmean : 1.0e14;
+  if (ancase > g.ancass - 0.5 || g.tleft < c.trnlim + c.tprmax) {
+    g.lendcn = true;
+    return true;
+  }
+  g.lendcn = false;
+  g.anappr = g.anlfta <= g.anleft ? g.anlfta : g.anleft;
+  g.nappr = g.anappr > kBillion ? 1000000000 : static_cast<int>(std::lround(g.anappr));
+  bool progress = c.lpseed || g.nappr <= 50;
+  g.tseed += g.tdiff;
+  g.tstop += g.tdiff;
+  if (!progress && ((c.ncase == 1 && c.mcase == 0) || (g.ndelta > 0 && c.ncase % g.ndelta == 0))) progress = true;
+  if (!progress && g.tstop > 300.0) {
+    g.tstop = 0.0;
+    g.lchkst = true;
+    look_for_stop_file(g.sf);
+    rnwrit(2);
+    if (g.sf.lexist) progress = true;
+    else g.sf.filnam.clear();
+  }
+  if (!progress && g.tseed >= g.tdelta) {
+    const double a = std::min(ancase, kBillion);
+    const long long na = std::llround(a);
+    long long j = 1, d = 0;
+    leading_digit(a, na, j, d);
+    if (d > 9) zqabrt("FEEDER", "FEEDER-IDELTA-2");
+    if (c.ncase == d * j) progress = true;
+  }
+  return progress;
+}
+
+// Progress line, the seeds and the seed file.
+void progress_line(Progress& g, double ancase) {
+  const Caslim& c = CASLIM;
+  g.tseed = 0.0;
+  g.tstop = 0.0;
+  std::string chntst;
+  if (SUMCOU.mtstar < 1) {
+    chntst = format_fmt("(I10)", {SUMCOU.ntstar})[0];
+  } else {
+    chntst = format_fmt("(F18.0)", {SUMCOU.ntstar + kBillion * SUMCOU.mtstar})[0];
+  }
+  chntst.resize(17, ' ');
+  if (std::max({ancase, g.anleft, g.anappr}) > 999999999.0) {
+    const std::string chcase = big_count_text(ancase), chleft = big_count_text(g.anleft),
+                      chappr = big_count_text(g.anappr);
+    write_both("(3A22,2(1X,1P,E14.7,7X),0P,1X,A17)", {chcase, chleft, chappr, c.tpmean, g.tleft, chntst});
+  } else {
+    write_both("(3(1X,I10,11X),2(1X,1P,E14.7,7X),0P,1X,A17)",
+               {c.ncase, static_cast<int>(std::lround(g.anleft)), g.nappr, c.tpmean, g.tleft, chntst});
+  }
+  seeds_line(g.icoun1, g.icoun2, g.spare1, g.spare2);
+  rnwrit(2);
+  flush_all_units();
+  if (c.levtdt) evtsee(g.icoun1, g.icoun2, g.spare1, g.spare2);
+}
+
+// The stop file, at most once for this primary: one that can be opened
+// ends the run.
+void stop_file_check(Progress& g) {
+  if (!g.lchkst) {
+    g.lchkst = true;
+    look_for_stop_file(g.sf);
+  }
+  if (!g.sf.lexist) return;
+  bool honoured = true;
+  if (!g.sf.filnam.empty()) {
+    OpenSpec opts;
+    opts.status = FileStatus::Old;
+    if (unit_open(1, g.sf.filnam, opts)) unit_close(1, true);
+    else honoured = false;
+  }
+  if (honoured) {
+    write_free(11, {" *** RUN TERMINATION FORCED FROM OUTSIDE ***"});
+    g.lendcn = true;
+    g.tleft = 0.0;
+  }
+}
+
+// The end of the loop: all primaries done (1) or the time left too short
+// (2). True when the loop ends.
+bool loop_ends(const Progress& g, double ancase, int& kendcn) {
+  if (!g.lendcn) return false;
+  if (ancase >= g.ancass - 0.5) {
+    kendcn = 1;
+    return true;
+  }
+  if (CASLIM.trnlim + CASLIM.tprmax > g.tleft) {
+    kendcn = 2;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool feeder_take_back_unfinished() {
@@ -181,18 +378,8 @@ bool feeder_take_back_unfinished() {
 
 void feeder(int& kendcn) {
   Caslim& c = CASLIM;
-  StopFile sf;
-  bool lchkst = false;
-
-  write_both("('1NUMBER OF BEAM       NUMBER OF BEAM        APPROXIMATE',' NUMBER    AVERAGE TIME USED     TIME "
-             "LEFT (RESERVED   NUMBER',' OF STARS')");
-  write_both("(' PARTICLES HANDLED    PARTICLES LEFT        OF BEAM ','PARTICLES     BY A BEAM PARTICLE    ',F8.1,"
-             "' SECONDS      ','CREATED')",
-             {c.trnlim});
-  write_both("(44X,'THAT CAN STILL BE',27X,'FOR PRINTOUT)',/,44X,'HANDLED',/)");
-  int icoun1 = 0, icoun2 = 0;
-  double spare1 = 0.0, spare2 = 0.0;
-  seeds_line(icoun1, icoun2, spare1, spare2);
+  Progress g;
+  write_progress_header(g);
 
   unfinished = Unfinished{};
   reset_failed_starts();
@@ -207,37 +394,16 @@ void feeder(int& kendcn) {
   ZQXSTK.nparma = 0;
   ZQXSTK.nstmax = 1;
 
-  double tleft = 0.0;
-  dtimel(tleft);
-  const double ancass = c.ncases + kBillion * c.mcases;
-
-  // Progress step: a fiftieth of the request cut to one significant digit.
-  long long ndelta = 0;
-  double tdelta = 0.0;
-  {
-    const long long n = std::llround(std::min(ancass, kBillion)) / 50;
-    if (n < 2) {
-      ndelta = n;
-      c.lpseed = true;
-    } else {
-      long long j = 1, d = 0;
-      leading_digit(static_cast<double>(n), n, j, d);
-      if (d > 9) zqstop("FEEDER-IDELTA", 1);
-      tdelta = tleft / 110.0;
-      ndelta = d * j;
-    }
-  }
-
-  double tseed = 0.0, tstop = 0.0, tdiff = 0.0;
-  dtimed(tdiff);
+  dtimel(g.tleft);
+  g.ancass = c.ncases + kBillion * c.mcases;
+  progress_step(g);
+  dtimed(g.tdiff);
   int ncsrun = 0, mcsrun = 0;
-  double ancsrn = 0.0, ancase = 0.0, anleft = 0.0, anlfta = 0.0, anappr = 0.0;
-  int nappr = 0;
-  bool lendcn = false;
+  double ancsrn = 0.0, ancase = 0.0;
   int ierr = 0;
 
-  while (ancsrn <= ancass - 0.5) {
-    lchkst = false;
+  while (ancsrn <= g.ancass - 0.5) {
+    g.lchkst = false;
     increment_pair(ncsrun, mcsrun);
     increment_pair(c.ncase, c.mcase);
     c.ncoinc = c.ncase;
@@ -254,51 +420,8 @@ void feeder(int& kendcn) {
     bool exhausted = false;
     do {
       ++c.nsouit;
-      if (BEAMCM.lsourc) {
-        int nomore = 0;
-        {
-          const GeometryMessagesHeld quiet;
-          switch (BEAMCM.isourc) {
-            case 0: source(nomore); break;
-            case 1: ppsour(nomore); break;
-            case 2: gcrspe(nomore); break;
-            default: zqabrt("FEEDER", "UNKNOWN ISOURC OPTION");
-          }
-        }
-        if (nomore == 1) {
-          if (c.nsouit == 1) {
-            decrement_pair(c.ncase, c.mcase);
-            if (c.mcase < 0) zqabrt("FEEDER", "NONSENSE MCASE");
-            decrement_pair(ncsrun, mcsrun);
-            if (mcsrun < 0) zqabrt("FEEDER", "NONSENSE MCSRUN");
-            ancase -= 1.0;
-            ancsrn -= 1.0;
-          }
-          unfinished.open = false;
-          write_free(11, {" *** RUN TERMINATION FORCED FROM SOURCE ***"});
-          lendcn = true;
-          tleft = 0.0;
-          kendcn = 2;
-          exhausted = true;
-          break;
-        }
-      } else {
-        const GeometryMessagesHeld quiet;
-        zqdfsr();
-        soevsv();
-      }
-      check_start();
-      if (c.nsouit == 1) usrein();
-      if (MGDDCM.lsdraw) sodraw();
-      if (ZQXSTK.npzqxa >= 1 && ZQXSTK.ilozqx[ZQXSTK.npzqxa] == 0) {
-        book_rays();
-        kasray();
-        ierr = 0;
-      } else {
-        kaskad(ierr);
-      }
-      MULBOU.lmgnmv = false;
-    } while (SOURCM.lsouit);
+      exhausted = !follow_source_call(g, kendcn, ncsrun, mcsrun, ancase, ancsrn, ierr);
+    } while (!exhausted && SOURCM.lsouit);
     if (exhausted) break;
 
     usreou();
@@ -309,100 +432,10 @@ void feeder(int& kendcn) {
       kendcn = 3;
       break;
     }
-
-    // CPU time of this primary and what the time left can still cover.
-    dtimed(tdiff);
-    c.tprmax = std::max(c.tprmax, tdiff);
-    c.trntot += tdiff;
-    c.tpmean = c.trntot / ancase;
-    dtimel(tleft);
-    anleft = ancass - ancase;
-    anlfta = c.tpmean > 0.0 ? (tleft - c.trnlim) / c.tpmean : 1.0e14;
-
-    bool progress = false;
-    if (ancase > ancass - 0.5 || tleft < c.trnlim + c.tprmax) {
-      lendcn = true;
-      progress = true;
-    } else {
-      lendcn = false;
-      anappr = anlfta <= anleft ? anlfta : anleft;
-      nappr = anappr > kBillion ? 1000000000 : static_cast<int>(std::lround(anappr));
-      if (c.lpseed || nappr <= 50) progress = true;
-      tseed += tdiff;
-      tstop += tdiff;
-      if (!progress && ((c.ncase == 1 && c.mcase == 0) || (ndelta > 0 && c.ncase % ndelta == 0))) progress = true;
-      if (!progress && tstop > 300.0) {
-        tstop = 0.0;
-        lchkst = true;
-        look_for_stop_file(sf);
-        rnwrit(2);
-        if (sf.lexist) progress = true;
-        else sf.filnam.clear();
-      }
-      if (!progress && tseed >= tdelta) {
-        const double a = std::min(ancase, kBillion);
-        const long long na = std::llround(a);
-        long long j = 1, d = 0;
-        leading_digit(a, na, j, d);
-        if (d > 9) zqabrt("FEEDER", "FEEDER-IDELTA-2");
-        if (c.ncase == d * j) progress = true;
-      }
-      if (!progress) continue;
-    }
-
-    // Progress line, the seeds and the seed file.
-    tseed = 0.0;
-    tstop = 0.0;
-    std::string chntst;
-    if (SUMCOU.mtstar < 1) {
-      chntst = format_fmt("(I10)", {SUMCOU.ntstar})[0];
-    } else {
-      chntst = format_fmt("(F18.0)", {SUMCOU.ntstar + kBillion * SUMCOU.mtstar})[0];
-    }
-    chntst.resize(17, ' ');
-    if (std::max({ancase, anleft, anappr}) > 999999999.0) {
-      const std::string chcase = big_count_text(ancase), chleft = big_count_text(anleft),
-                        chappr = big_count_text(anappr);
-      write_both("(3A22,2(1X,1P,E14.7,7X),0P,1X,A17)", {chcase, chleft, chappr, c.tpmean, tleft, chntst});
-    } else {
-      write_both("(3(1X,I10,11X),2(1X,1P,E14.7,7X),0P,1X,A17)",
-                 {c.ncase, static_cast<int>(std::lround(anleft)), nappr, c.tpmean, tleft, chntst});
-    }
-    seeds_line(icoun1, icoun2, spare1, spare2);
-    rnwrit(2);
-    flush_all_units();
-    if (c.levtdt) evtsee(icoun1, icoun2, spare1, spare2);
-
-    // The stop file, at most once for this primary.
-    if (!lchkst) {
-      lchkst = true;
-      look_for_stop_file(sf);
-    }
-    if (sf.lexist) {
-      bool honoured = true;
-      if (!sf.filnam.empty()) {
-        OpenSpec opts;
-        opts.status = FileStatus::Old;
-        if (unit_open(1, sf.filnam, opts)) unit_close(1, true);
-        else honoured = false;
-      }
-      if (honoured) {
-        write_free(11, {" *** RUN TERMINATION FORCED FROM OUTSIDE ***"});
-        lendcn = true;
-        tleft = 0.0;
-      }
-    }
-
-    if (lendcn) {
-      if (ancase >= ancass - 0.5) {
-        kendcn = 1;
-        break;
-      }
-      if (c.trnlim + c.tprmax > tleft) {
-        kendcn = 2;
-        break;
-      }
-    }
+    if (!progress_due(g, ancase)) continue;
+    progress_line(g, ancase);
+    stop_file_check(g);
+    if (loop_ends(g, ancase, kendcn)) break;
   }
 
   if (kendcn != 3) rnwrit(2);

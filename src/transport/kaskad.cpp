@@ -647,8 +647,8 @@ Go forced_interaction(KaskadState& s) {
   return Go::region_setup;
 }
 
-Go pop_particle(KaskadState& s) {
-  Zqxstk& z = ZQXSTK;
+// Step 1 of the pop: the state of the previous particle is cleared.
+void clear_for_pop(KaskadState& s) {
   Trackr& t = TRACKR;
   if (RDPSTK.nprdpr > 0) gtrdpr();
   MULBOU.lbndrx = false;
@@ -666,23 +666,34 @@ Go pop_particle(KaskadState& s) {
     kasoph(0);
     s.nsurf = 0;
   }
-  if (z.npzqxa == 0) em2fls();
-  if (z.npzqxa == 0) return Go::ret;
-  int k = z.npzqxa;
+}
+
+// Channeling, radioactive-decay and history flags of the top entry.
+void top_entry_flags(KaskadState& s, int k) {
+  Zqxstk& z = ZQXSTK;
   CRYTRN.lchnnl = z.lchzqx[k];
   CRYTRN.dechnl = z.dchzqx[k];
   RDCYCM.lrddcy = z.lraddc[k];
   if (z.lraddc[k] && z.raddly[k] < -5e-16 && !RDCYCM.lardcy) stdcyw(static_cast<int>(std::lround(-z.raddly[k])), 1);
   s.iprodc = z.lraddc[k] ? 2 : 1;
-  t.iprodc = s.iprodc;
+  TRACKR.iprodc = s.iprodc;
   geohsm(z.nhspnt[k], -1, 1, z.nlattc[k]);
+}
+
+// A nucleus coded by its A, Z and state (a code beyond 99999): a
+// radioactive nucleus decays, any other is turned into an ion code. True
+// with the next step in go when the entry is done with.
+bool nucleus_code_at_pop(KaskadState& s, int k, Go& go) {
+  Zqxstk& z = ZQXSTK;
   if (std::abs(z.ilozqx[k]) > 99999) {
     if (z.lraddc[k] && z.igroup[k] < 0) {
       if (z.wtzqx[k] < 1e-30 || !RDCYCM.ldordc) {
         drop_top();
-        return Go::pop;
+        go = Go::pop;
+        return true;
       }
-      return radioactive_nucleus(s, k);
+      go = radioactive_nucleus(s, k);
+      return true;
     }
     int code = z.ilozqx[k];
     dcdion(code);
@@ -690,44 +701,46 @@ Go pop_particle(KaskadState& s) {
   }
   if (z.wtzqx[k] < 1e-30 || (z.lraddc[k] && !RDCYCM.ldordc)) {
     drop_top();
-    return Go::pop;
+    go = Go::pop;
+    return true;
   }
-  int ij = z.ilozqx[k];
-  if (ij < 0) {
-    if (ij < -6 && THRSCM.liontr) {
-      int kk = -ij;
-      if (kk < 1) kk = 1;
-      const double pth = FHEAVY.amnhea[std::min(kk, MXHEAV)] / PAPROP.am[-6] * THRSCM.pthrij[-6];
-      if (z.pmozqx[k] > pth) {
-        int code = ij;
-        setion(code);
-        z.ilozqx[k] = -2;
-        ij = -2;
-      }
-    }
-    if (!THRSCM.lhvtrn || std::abs(ij) > THRSCM.khvtrn) {
-      if (PAREVT.lheavy) {
-        if (ij < -6 || ij == -2 || ij == -1 || !THRSCM.lhvtrn) {
-          if (ij == -2 && THRSCM.liontr) zqabrt("KASKAD", "STOP:KASKAD-ION-LIONTR");
-          return hand_to_kashea(s, k);
-        }
-        zqabrt("KASKAD", "STOP:KASKAD-ILOZQX-LHVTRN");
-      }
-      write_free(11, {" *** \"Heavy\" on stack but no transport activated ***"});
-      write_free(15, {" *** \"Heavy\" on stack but no transport activated ***"});
-      zqabrt("KASKAD", "STOP:KASKAD-ILOZQX-LHEAVY");
+  return false;
+}
+
+// A heavy ion above the ion-transport threshold becomes the generic ion;
+// a heavy particle without its own transport goes to the heavy-fragment
+// transport. True with the next step in go when it was handed over.
+bool heavy_at_pop(KaskadState& s, int k, int& ij, Go& go) {
+  Zqxstk& z = ZQXSTK;
+  if (ij < -6 && THRSCM.liontr) {
+    int kk = -ij;
+    if (kk < 1) kk = 1;
+    const double pth = FHEAVY.amnhea[std::min(kk, MXHEAV)] / PAPROP.am[-6] * THRSCM.pthrij[-6];
+    if (z.pmozqx[k] > pth) {
+      int code = ij;
+      setion(code);
+      z.ilozqx[k] = -2;
+      ij = -2;
     }
   }
-  if (in_table(ij) && PAPROP.ijdisc[ij] != 0) {
-    SUMCOU.edpsco(6, s.iprodc) += z.wtzqx[k] * (z.tkezqx[k] + PAPROP.amdisc[ij]);
-    drop_top();
-    return Go::pop;
+  if (THRSCM.lhvtrn && std::abs(ij) <= THRSCM.khvtrn) return false;
+  if (PAREVT.lheavy) {
+    if (ij < -6 || ij == -2 || ij == -1 || !THRSCM.lhvtrn) {
+      if (ij == -2 && THRSCM.liontr) zqabrt("KASKAD", "STOP:KASKAD-ION-LIONTR");
+      go = hand_to_kashea(s, k);
+      return true;
+    }
+    zqabrt("KASKAD", "STOP:KASKAD-ILOZQX-LHVTRN");
   }
-  if (!in_table(ij)) zqabrt("KASKAD", "STOP:KASKAD-UNKNOWN-PARTICLE-CODE");
-  s.ij = ij;
-  s.mass = PAPROP.am[ij];
-  s.amuprj = std::max(1, std::abs(PAPROP.ibarch[ij]));
-  // Ion-splitting window.
+  write_free(11, {" *** \"Heavy\" on stack but no transport activated ***"});
+  write_free(15, {" *** \"Heavy\" on stack but no transport activated ***"});
+  zqabrt("KASKAD", "STOP:KASKAD-ILOZQX-LHEAVY");
+}
+
+// Ion-splitting window of the particle: the energies between which an
+// ion is split into its nucleons.
+void ion_splitting_window(KaskadState& s, int k, int ij) {
+  const Zqxstk& z = ZQXSTK;
   s.lspion = false;
   const Genthr& gt = GENTHR;
   if (ij < 0 && gt.iflspi != 0 && s.amuprj >= gt.iamspi && s.amuprj <= gt.iaxspi) {
@@ -742,18 +755,13 @@ Go pop_particle(KaskadState& s) {
       s.espimx = m < 3 ? 0.0 : rndied(ij, std::min(2.0 * gt.emxspi, z.tkezqx[k]), m);
     }
   }
-  // Current-particle state from the entry.
-  take_user_fields(s, k);
-  s.izproj = PAPROP.ichrge[ij];
-  t.zfftrk = t.zfrttk = s.izproj;
-  s.lrhalf = z.nrgzqx[k] > 0;
-  s.mreg = std::abs(z.nrgzqx[k]);
-  LTCLCM.mlattc = z.nlattc[k];
-  t.atrack = z.agestk[k];
-  t.akshrt = 0.0;
-  z.igroun = z.igroup[k];
-  t.ltrack = s.llo;
-  s.ekin = z.tkezqx[k];
+}
+
+// Electromagnetic and group particles keep their kind; a hadron passes
+// the user's medium routine and the weight window at its region. False
+// when it is killed there; k follows a copy that splitting put on top.
+bool class_at_pop(KaskadState& s, int& k, int ij) {
+  Zqxstk& z = ZQXSTK;
   const bool em = ij == 3 || ij == 4 || ij == 7;
   const bool group = z.igroup[k] > 0;
   if (em || group) {
@@ -761,23 +769,31 @@ Go pop_particle(KaskadState& s) {
     s.ttmnlf = mean_life(ij);
     s.ijdc = ij;
     SGTBCM.lkaon0 = SGTBCM.lkaosl = false;
-  } else {
-    const int mm = region_mat(s.mreg, s.iprodc);
-    if (mm >= 1 && RRCOUN.lmducl[mm]) {
-      double w = z.wtzqx[k];
-      double u = z.txzqx[k], v = z.tyzqx[k], ww = z.tzzqx[k];
-      usrmed(ij, s.ekin, z.pmozqx[k], w, s.mreg, s.mreg, z.xzqx[k], z.yzqx[k], z.zzqx[k], u, v, ww);
-      if (w < 1e-30) {
-        drop_top();
-        return Go::pop;
-      }
-      z.wtzqx[k] = w;
-    }
-    if (!weight_window_at_pop(s, k)) return Go::pop;
-    k = z.npzqxa;  // splitting leaves a copy on top: that one is transported now
-    kaon_state_at_pop(s, k);
-    s.lephad = 1;
+    return true;
   }
+  const int mm = region_mat(s.mreg, s.iprodc);
+  if (mm >= 1 && RRCOUN.lmducl[mm]) {
+    double w = z.wtzqx[k];
+    double u = z.txzqx[k], v = z.tyzqx[k], ww = z.tzzqx[k];
+    usrmed(ij, s.ekin, z.pmozqx[k], w, s.mreg, s.mreg, z.xzqx[k], z.yzqx[k], z.zzqx[k], u, v, ww);
+    if (w < 1e-30) {
+      drop_top();
+      return false;
+    }
+    z.wtzqx[k] = w;
+  }
+  if (!weight_window_at_pop(s, k)) return false;
+  k = z.npzqxa;  // splitting leaves a copy on top: that one is transported now
+  kaon_state_at_pop(s, k);
+  s.lephad = 1;
+  return true;
+}
+
+// Position, direction, polarisation, weight and the tracking record of
+// the particle from its stack entry.
+void track_from_entry(KaskadState& s, int k, int ij) {
+  Zqxstk& z = ZQXSTK;
+  Trackr& t = TRACKR;
   s.tcutof = CMTIME.tctffp[ij] + CMTIME.tstart + CMTIME.tdelap[ij];
   s.pla = z.pmozqx[k];
   s.xx = z.xzqx[k];
@@ -808,14 +824,11 @@ Go pop_particle(KaskadState& s) {
   s.cfrcph = z.frcphn[k];
   s.lcfrph = z.lfrphn[k];
   z.lfrphn[k] = false;
-  region_material(s);
-  pop_top();
-  MULBOU.lbndrx = false;
-  s.nrgbef = s.nrgaft = s.newreg = s.mreg;
-  LTCLCM.newlat = LTCLCM.mlattc;
-  s.nsurf = 0;
-  s.idisc = 0;
-  MULBOU.lnorml = false;
+}
+
+// Where the loaded particle goes: out of a black hole, to a forced
+// interaction, to the shower, killed by time or energy, or to its region.
+Go dispatch_loaded(KaskadState& s, int ij) {
   if (s.mmat == 1) {
     if (black_hole_messages < 11 && s.mreg >= 1 && s.mreg <= ZQXMAT.nregs) {
       ++black_hole_messages;
@@ -833,9 +846,56 @@ Go pop_particle(KaskadState& s) {
     electromagnetic(s);
     return Go::pop;
   }
-  if (t.atrack >= s.tcutof) return Go::time_kill;
+  if (TRACKR.atrack >= s.tcutof) return Go::time_kill;
   if (s.ekin <= THRSCM.ethrij[ij] && (ij == 8 || s.mmat > 2)) return Go::below;
   return Go::region_setup;
+}
+
+Go pop_particle(KaskadState& s) {
+  Zqxstk& z = ZQXSTK;
+  Trackr& t = TRACKR;
+  clear_for_pop(s);
+  if (z.npzqxa == 0) em2fls();
+  if (z.npzqxa == 0) return Go::ret;
+  int k = z.npzqxa;
+  top_entry_flags(s, k);
+  Go go;
+  if (nucleus_code_at_pop(s, k, go)) return go;
+  int ij = z.ilozqx[k];
+  if (ij < 0 && heavy_at_pop(s, k, ij, go)) return go;
+  if (in_table(ij) && PAPROP.ijdisc[ij] != 0) {
+    SUMCOU.edpsco(6, s.iprodc) += z.wtzqx[k] * (z.tkezqx[k] + PAPROP.amdisc[ij]);
+    drop_top();
+    return Go::pop;
+  }
+  if (!in_table(ij)) zqabrt("KASKAD", "STOP:KASKAD-UNKNOWN-PARTICLE-CODE");
+  s.ij = ij;
+  s.mass = PAPROP.am[ij];
+  s.amuprj = std::max(1, std::abs(PAPROP.ibarch[ij]));
+  ion_splitting_window(s, k, ij);
+  // Current-particle state from the entry.
+  take_user_fields(s, k);
+  s.izproj = PAPROP.ichrge[ij];
+  t.zfftrk = t.zfrttk = s.izproj;
+  s.lrhalf = z.nrgzqx[k] > 0;
+  s.mreg = std::abs(z.nrgzqx[k]);
+  LTCLCM.mlattc = z.nlattc[k];
+  t.atrack = z.agestk[k];
+  t.akshrt = 0.0;
+  z.igroun = z.igroup[k];
+  t.ltrack = s.llo;
+  s.ekin = z.tkezqx[k];
+  if (!class_at_pop(s, k, ij)) return Go::pop;
+  track_from_entry(s, k, ij);
+  region_material(s);
+  pop_top();
+  MULBOU.lbndrx = false;
+  s.nrgbef = s.nrgaft = s.newreg = s.mreg;
+  LTCLCM.newlat = LTCLCM.mlattc;
+  s.nsurf = 0;
+  s.idisc = 0;
+  MULBOU.lnorml = false;
+  return dispatch_loaded(s, ij);
 }
 
 // --- set-up in a region ---------------------------------------------------------

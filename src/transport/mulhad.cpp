@@ -284,15 +284,10 @@ void boundary_loop(const char* label, bool lemagn, bool llda, double uu, double 
   }
 }
 
-void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double ttstep,
-           double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda, bool lstnew) {
-  Mcshlp& m = MCSHLP;
+// Scattering constants of the particle in the medium for a step of true
+// length ttstep, and the Omega0 (mean number of collisions) of the step.
+void load_step_constants(double e, double beta2, int medium, int ipartj, double ttstep, double rhof, bool lstnew) {
   const Mulhd& mh = MULHD;
-  const double e = eusplc, beta2 = st.beta2;
-  m.uold = uu;
-  m.vold = vv;
-  m.wold = ww;
-  m.laclda = false;
   st.icproj = PAPROP.ichrge[ipartj];
   st.amprtc = PAPROP.am[ipartj];
   st.chrge2 = st.zeffct * st.zeffct;
@@ -306,61 +301,66 @@ void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double
   }
   st.efblcc = effective_blcc(" *** Mulhad: fanouc,eusplc,taumax,medium,ipartj", e, beta2, medium, ipartj);
   st.omega0 = st.efblcc * st.tcreff / beta2;
+}
 
-  if (st.omega0 <= USPLC.atmnh) {
-    // Too few collisions for the Moliere theory.
-    m.lstmn = m.lplc = false;
-    llda = false;
-    pstep = sstep = ttstep;
-    m.coseta = 1.0;
-    m.sineta = 0.0;
-    st.rmstmn = USPLC.lhsnsc ? 1e30 : zqrndm();
-    st.sstorg = sstep;
-    st.pstorg = pstep;
-    if (st.omega0 > 0.0 && st.rmstmn <= st.omega0 / kOmegaB4) {
-      lmscat = st.lsamp = st.lsamph = true;
-      st.rms1 = zqrndm();
-      st.omega0 = kOmegaB4;
-      st.blc = kBlcB4;
-      st.buc = 4.0;
-      st.asstep = ttstep;
-      st.xr2 = 4.0 * st.xccc2 / ((beta2 * e) * (beta2 * e)) * st.tcreff;
-      st.xr = std::sqrt(st.xr2);
-      sample_angle(e, beta2, medium, ipartj);
-      azimuth_and_frame();
-      EMGTRN.lmcsmg = false;
-      m.uiprim = m.viprim = 0.0;
-      return;
-    }
-    MULHD.nfscat += 1;
-    m.sinthe = 0.0;
-    m.costhe = 1.0;
-    st.theta = 0.0;
-    lmscat = llda = false;
+// Too few collisions for the Moliere theory: the step is straight unless a
+// single scattering (with probability Omega0 over its value at B = 4) is
+// sampled at B = 4.
+void few_collisions_step(double e, double beta2, int medium, int ipartj, double ttstep, double& pstep,
+                         double& sstep, bool& lmscat, bool& llda) {
+  Mcshlp& m = MCSHLP;
+  m.lstmn = m.lplc = false;
+  llda = false;
+  pstep = sstep = ttstep;
+  m.coseta = 1.0;
+  m.sineta = 0.0;
+  st.rmstmn = USPLC.lhsnsc ? 1e30 : zqrndm();
+  st.sstorg = sstep;
+  st.pstorg = pstep;
+  if (st.omega0 > 0.0 && st.rmstmn <= st.omega0 / kOmegaB4) {
+    lmscat = st.lsamp = st.lsamph = true;
+    st.rms1 = zqrndm();
+    st.omega0 = kOmegaB4;
+    st.blc = kBlcB4;
+    st.buc = 4.0;
+    st.asstep = ttstep;
+    st.xr2 = 4.0 * st.xccc2 / ((beta2 * e) * (beta2 * e)) * st.tcreff;
+    st.xr = std::sqrt(st.xr2);
+    sample_angle(e, beta2, medium, ipartj);
+    azimuth_and_frame();
     EMGTRN.lmcsmg = false;
-    st.lsamp = st.lsamph = false;
+    m.uiprim = m.viprim = 0.0;
     return;
   }
-  lmscat = true;
-  m.lstmn = true;
-  st.lsamp = st.lsamph = !(lstnew && st.istnew < 6);
-  st.rms1 = zqrndm();
-  st.blc = std::log(st.omega0);
-  if (st.blc > USPLC.blcmax) {
-    // Not scattered: the geometry gets the full straight step.
-    lmscat = llda = false;
-    EMGTRN.lmcsmg = false;
-    pstep = sstep = st.pstorg = st.sstorg = st.asstep = ttstep;
-    m.coseta = 1.0;
-    m.sineta = 0.0;
-    m.sinthe = 0.0;
-    m.costhe = 1.0;
-    m.uprime = m.vprime = 0.0;
-    st.theta = 0.0;
-    write_fmt(11, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", {USPLC.blcmax, st.blc});
-    write_fmt(15, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", {USPLC.blcmax, st.blc});
-    return;
-  }
+  MULHD.nfscat += 1;
+  m.sinthe = 0.0;
+  m.costhe = 1.0;
+  st.theta = 0.0;
+  lmscat = llda = false;
+  EMGTRN.lmcsmg = false;
+  st.lsamp = st.lsamph = false;
+}
+
+// Not scattered (ln Omega0 beyond the tables): the geometry gets the full
+// straight step.
+void unscattered_step(double ttstep, double& pstep, double& sstep, bool& lmscat, bool& llda) {
+  Mcshlp& m = MCSHLP;
+  lmscat = llda = false;
+  EMGTRN.lmcsmg = false;
+  pstep = sstep = st.pstorg = st.sstorg = st.asstep = ttstep;
+  m.coseta = 1.0;
+  m.sineta = 0.0;
+  m.sinthe = 0.0;
+  m.costhe = 1.0;
+  m.uprime = m.vprime = 0.0;
+  st.theta = 0.0;
+  write_fmt(11, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", {USPLC.blcmax, st.blc});
+  write_fmt(15, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", {USPLC.blcmax, st.blc});
+}
+
+// The Moliere parameters at ln Omega0 = blc, the angular scale of the step
+// and the mean geometric length of its projection.
+void moliere_parameters(double e, double beta2, double ttstep) {
   const double l = st.blc;
   const MolPoint lp = mol_point(l);
   st.buc = l * lookup(USPLC.bucint, lp);
@@ -381,11 +381,13 @@ void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double
       std::min(1.0, 1.0 - st.alcc * st.rho2 / 2.0 + st.alcc2 * st.rho2 * (st.rho2 + 1.0) / 12.0);
   st.asstep = std::min(ttstep * (1.0 - st.alcc * st.tau1 / 2.0 + st.alcc2 * st.tau2 * 0.166666666666667),
                        ttstep * acseta);
+}
 
-  sample_angle(e, beta2, medium, ipartj);
-  azimuth_and_frame();
-
-  // Path-length correction and lateral displacement.
+// Path-length correction: the geometric length g of the true step t and
+// the lateral displacement angle eta; a displacement too small to matter
+// leaves the direction unchanged.
+void path_length_correction(double ttstep, double& pstep, double& sstep, bool& llda) {
+  Mcshlp& m = MCSHLP;
   const double t = ttstep;
   const double eta = st.theta * st.rho;
   const double ceta = std::cos(eta), seta = std::sin(eta);
@@ -409,22 +411,28 @@ void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double
       m.lplc = true;
     }
     sstep = pstep;
-  } else {
-    m.coseta = ceta;
-    m.sineta = seta;
-    const double h = ceta * g;
-    if (e4 > t - h) {
-      m.lplc = false;
-      pstep = t;
-      sstep = ceta * t;
-    } else {
-      pstep = g;
-      sstep = h;
-      m.lplc = true;
-    }
-    llda = true;
-    EMGTRN.lmcsmg = true;
+    return;
   }
+  m.coseta = ceta;
+  m.sineta = seta;
+  const double h = ceta * g;
+  if (e4 > t - h) {
+    m.lplc = false;
+    pstep = t;
+    sstep = ceta * t;
+  } else {
+    pstep = g;
+    sstep = h;
+    m.lplc = true;
+  }
+  llda = true;
+  EMGTRN.lmcsmg = true;
+}
+
+// The direction of the displaced chord (uu, vv, ww), turned by the azimuth
+// of the displacement, and the end-of-step direction kept for the boundary.
+void displaced_direction(double& uu, double& vv, double& ww) {
+  Mcshlp& m = MCSHLP;
   if (st.lsamph) st.rflip = zqrndm();
   if (st.rflip >= 0.5) st.sindo = -st.sindo;
   if (!m.lsmpan && m.wold < 0.0) st.sindo = -st.sindo;
@@ -443,194 +451,202 @@ void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double
     to_lab(m.uiprim, m.viprim, m.coseta, uu, vv, ww);
     to_lab(m.uprime, m.vprime, m.costhe, EMGTRN.umcsmg, EMGTRN.vmcsmg, EMGTRN.wmcsmg);
   }
+}
+
+void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double ttstep,
+           double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda, bool lstnew) {
+  Mcshlp& m = MCSHLP;
+  const double e = eusplc, beta2 = st.beta2;
+  m.uold = uu;
+  m.vold = vv;
+  m.wold = ww;
+  m.laclda = false;
+  load_step_constants(e, beta2, medium, ipartj, ttstep, rhof, lstnew);
+  if (st.omega0 <= USPLC.atmnh) {
+    few_collisions_step(e, beta2, medium, ipartj, ttstep, pstep, sstep, lmscat, llda);
+    return;
+  }
+  lmscat = true;
+  m.lstmn = true;
+  st.lsamp = st.lsamph = !(lstnew && st.istnew < 6);
+  st.rms1 = zqrndm();
+  st.blc = std::log(st.omega0);
+  if (st.blc > USPLC.blcmax) {
+    unscattered_step(ttstep, pstep, sstep, lmscat, llda);
+    return;
+  }
+  moliere_parameters(e, beta2, ttstep);
+  sample_angle(e, beta2, medium, ipartj);
+  azimuth_and_frame();
+  path_length_correction(ttstep, pstep, sstep, llda);
+  displaced_direction(uu, vv, ww);
   st.sstorg = sstep;
   st.pstorg = pstep;
 }
 
-void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double& ttstep,
-           double& pstep, double& sstep, double rhof, double dedx, bool& lmscat, bool& llda, bool& lagain,
-           bool& lstnew, bool lemagn, int nldrgn, int nnwrgn) {
-  Mcshlp& m = MCSHLP;
-  const double eussav = eusplc, be2sav = st.beta2, fansav = st.fanouc;
-  const double redps = st.pstorg > 0.0 ? pstep / st.pstorg : 1.0;
-  auto restore_saved = [&]() {
-    ttstep = st.ttstld;
-    eusplc = eussav;
-    st.beta2 = be2sav;
-    st.fanouc = fansav;
-  };
-  auto restart = [&](double w, double v) {
-    lstnew = true;
-    lagain = false;
-    EMGTRN.lmcsmg = false;
-    st.nrestart += 1;
-    factor_rule(w, v, pstep, sstep);
-  };
+// The arguments of one mode-4 call and the values it started with, which
+// a repeated step restores.
+struct Mode4 {
+  double& eusplc;
+  int medium, ipartj;
+  double &uu, &vv, &ww, &ttstep, &pstep, &sstep;
+  double rhof, dedx;
+  bool &lmscat, &llda, &lagain, &lstnew;
+  bool lemagn;
+  int nldrgn, nnwrgn;
+  double eussav, be2sav, fansav, redps;
+};
 
-  // Small reduction: the sampled deflection stands.
-  if (redps > 0.98 && !USPLC.lhxmcs) {
-    ttstep *= redps;
-    sstep = pstep * m.coseta;
-    lagain = lstnew = false;
+void restore_saved(Mode4& c) {
+  c.ttstep = st.ttstld;
+  c.eusplc = c.eussav;
+  st.beta2 = c.be2sav;
+  st.fanouc = c.fansav;
+}
+
+void restart(Mode4& c, double w, double v) {
+  c.lstnew = true;
+  c.lagain = false;
+  EMGTRN.lmcsmg = false;
+  st.nrestart += 1;
+  factor_rule(w, v, c.pstep, c.sstep);
+}
+
+// The step goes back to its start: restarted shorter when Omega0 allows
+// (omerat below 1/8, factors w and v of the restart rule), else repeated.
+// Returns without restoring the saved values when restarting.
+void restart_or_repeat(Mode4& c, double omerat, int istnew_add, double v, bool restore_on_repeat,
+                       bool back_to_old_step) {
+  if (omerat < 0.125 && may_restart(c.medium, c.ipartj)) {
+    st.istnew += istnew_add;
+    restart(c, omerat, v);
+    if (back_to_old_step) c.ttstep = st.ttstld;
     return;
   }
-  // A displaced step cannot be shortened: restart it shorter or repeat it.
-  if (llda && redps < 100.0) {
-    restore_start(uu, vv, ww);
-    const double omerat = 1.5 * USPLC.omemnm / st.omega0;
-    if (omerat < 0.125 && may_restart(medium, ipartj)) {
-      st.istnew += 1;
-      restart(omerat, 0.8 * redps);
-      return;
-    }
-    repeat_rule(pstep, sstep, lagain, lstnew, llda);
-    return;
-  }
-  lagain = lstnew = st.lsamp = st.lsamph = false;
-  const double y = m.coseta * pstep;
-  sstep = y;
-  const double t = ttstep;
-  double trtent, streff;
-  if (llda) {
-    const double r = pstep / st.pstorg;
-    trtent = std::min(t, pstep + r * r / 2.0 * (1.0 + r) * (r * t - pstep));
-    streff = rhof * pstep;
+  if (restore_on_repeat) restore_saved(c);
+  repeat_rule(c.pstep, c.sstep, c.lagain, c.lstnew, c.llda);
+}
+
+// True length of the shortened step (trtent) and its effective geometric
+// length (streff), from the ratio to the sampled step.
+void shortened_true_length(const Mode4& c, double& trtent, double& streff) {
+  const Mcshlp& m = MCSHLP;
+  const double y = m.coseta * c.pstep;
+  const double t = c.ttstep;
+  if (c.llda) {
+    const double r = c.pstep / st.pstorg;
+    trtent = std::min(t, c.pstep + r * r / 2.0 * (1.0 + r) * (r * t - c.pstep));
+    streff = c.rhof * c.pstep;
   } else {
     const double r = st.asstep > 0.0 ? y / st.asstep : 1.0;
     trtent = std::min(t, std::max(y, y + r * r / 2.0 * (1.0 + r) * (r * t - y)));
-    streff = rhof * y;
+    streff = c.rhof * y;
   }
-  st.ttstld = t;
+}
 
-  // Mid-step energy of the shortened step and its screening.
-  const double e0 = eusplc, b0 = st.beta2;
-  const double e1 = e0 + dedx * 0.5 * (t - trtent);
-  eusplc = e1;
-  double beta1 = 1.0 - (1.0 - b0) * e0 * e0 / (e1 * e1);
-  beta1 = std::max(beta1, 1e-8);
-  st.efblcc = effective_blcc(" *** Mulhad_2: fanouc,eusplc,taumax,medium,ipartj", e1, beta1, medium, ipartj);
-  const double tcrv1 = rhof * trtent;
-  const double ds1bar = tcrv1 - streff;
-  const double omeg01 = st.efblcc * tcrv1 / beta1;
-
-  if (omeg01 <= USPLC.atmnh) {
-    // Too few collisions in the shortened step.
-    if (llda) {
-      restore_start(uu, vv, ww);
-      const double omerat = (beta1 / b0) * USPLC.omemnm / st.omega0;
-      if (omerat < 0.125 && may_restart(medium, ipartj)) {
-        st.istnew += 1;
-        restart(omerat, 0.8 * redps);
-        return;
-      }
-      restore_saved();
-      repeat_rule(pstep, sstep, lagain, lstnew, llda);
-      return;
-    }
-    st.istnew = 0;
-    st.nrestart = 0;
-    ttstep = sstep = pstep;
-    st.beta2 = beta1;
-    bool scatter = false;
-    if (m.lstmn) {
-      m.lstmn = llda = false;
-      EMGTRN.lmcsmg = false;
-      st.rmstmn = USPLC.lhsnsc ? 1e30 : zqrndm();
-      scatter = omeg01 > 0.0 && st.rmstmn <= omeg01 / kOmegaB4;
-      if (scatter) {
-        st.omega0 = kOmegaB4;
-        st.blc = kBlcB4;
-        st.buc = 4.0;
-        lmscat = true;
-        const double e2 = e1 + dedx * 0.5 * (trtent - ttstep);
-        eusplc = e2;
-        const double beta2n = std::max(1e-8, 1.0 - (1.0 - beta1) * e1 * e1 / (e2 * e2));
-        st.beta2 = beta2n;
-        st.tcreff = ttstep * rhof;
-        st.xr2 = 4.0 * st.tcreff * st.xccc2 / ((beta2n * e2) * (beta2n * e2));
-        st.xr = std::sqrt(st.xr2);
-        resample_undisplaced(e2, beta2n, medium, ipartj, false);
-        boundary_loop(" Mulhad_2: Nnwrgn,Nldrgn", lemagn, llda, uu, vv, ww, nldrgn, nnwrgn, medium, ipartj, e2,
-                      beta2n);
-        return;
-      }
-    } else if (omeg01 / kOmegaB4 >= st.rmstmn) {
-      return;  // the sample of the small-Omega0 step stands
-    }
-    MULHD.nfscat += 1;
-    st.theta = 0.0;
-    m.sinthe = 0.0;
-    m.costhe = 1.0;
-    lmscat = false;
+// Too few collisions in the shortened step: a displaced step restarts or
+// repeats; otherwise the step is straight or, once, a single scattering
+// at B = 4 is sampled.
+void few_collisions_shortened(Mode4& c, double e1, double beta1, double b0, double trtent, double omeg01) {
+  Mcshlp& m = MCSHLP;
+  if (c.llda) {
+    restore_start(c.uu, c.vv, c.ww);
+    const double omerat = (beta1 / b0) * USPLC.omemnm / st.omega0;
+    restart_or_repeat(c, omerat, 1, 0.8 * c.redps, true, false);
+    return;
+  }
+  st.istnew = 0;
+  st.nrestart = 0;
+  c.ttstep = c.sstep = c.pstep;
+  st.beta2 = beta1;
+  if (m.lstmn) {
+    m.lstmn = c.llda = false;
     EMGTRN.lmcsmg = false;
-    return;
-  }
-
-  lmscat = m.lstmn = true;
-  const double omegao = st.omega0;
-  if (USPLC.lhxmcs && llda &&
-      boundary_fails(" Mulhad: Nnwrgn,Nldrgn", lemagn, llda, uu, vv, ww, nldrgn, nnwrgn, medium, ipartj, e1,
-                     beta1)) {
-    restore_start(uu, vv, ww);
-    const double omerat = (beta1 / b0) * USPLC.omemnm / omegao;
-    if (omerat < 0.125 && may_restart(medium, ipartj)) {
-      st.istnew += 100;
-      restart(omerat, 0.8 * trtent / st.ttstld);
-      ttstep = st.ttstld;
+    st.rmstmn = USPLC.lhsnsc ? 1e30 : zqrndm();
+    if (omeg01 > 0.0 && st.rmstmn <= omeg01 / kOmegaB4) {
+      st.omega0 = kOmegaB4;
+      st.blc = kBlcB4;
+      st.buc = 4.0;
+      c.lmscat = true;
+      const double e2 = e1 + c.dedx * 0.5 * (trtent - c.ttstep);
+      c.eusplc = e2;
+      const double beta2n = std::max(1e-8, 1.0 - (1.0 - beta1) * e1 * e1 / (e2 * e2));
+      st.beta2 = beta2n;
+      st.tcreff = c.ttstep * c.rhof;
+      st.xr2 = 4.0 * st.tcreff * st.xccc2 / ((beta2n * e2) * (beta2n * e2));
+      st.xr = std::sqrt(st.xr2);
+      resample_undisplaced(e2, beta2n, c.medium, c.ipartj, false);
+      boundary_loop(" Mulhad_2: Nnwrgn,Nldrgn", c.lemagn, c.llda, c.uu, c.vv, c.ww, c.nldrgn, c.nnwrgn, c.medium,
+                    c.ipartj, e2, beta2n);
       return;
     }
-    restore_saved();
-    repeat_rule(pstep, sstep, lagain, lstnew, llda);
-    return;
+  } else if (omeg01 / kOmegaB4 >= st.rmstmn) {
+    return;  // the sample of the small-Omega0 step stands
   }
+  MULHD.nfscat += 1;
+  st.theta = 0.0;
+  m.sinthe = 0.0;
+  m.costhe = 1.0;
+  c.lmscat = false;
+  EMGTRN.lmcsmg = false;
+}
 
-  double tnew, enew, b2new;
+// New true length of the step whose geometric length the boundary cut,
+// by inverting the path-length correction at the shortened step's
+// Omega0; sets the new Omega0 and returns the end energy and beta2.
+void rescaled_true_length(Mode4& c, double e1, double beta1, double trtent, double tcrv1, double ds1bar,
+                          double omeg01, double& tnew, double& enew, double& b2new) {
+  const Mcshlp& m = MCSHLP;
   if (!m.lplc) {
     st.omega0 = omeg01;
-    tnew = pstep;
-    ttstep = pstep;
-    st.tcreff = rhof * pstep;
+    tnew = c.pstep;
+    c.ttstep = c.pstep;
+    st.tcreff = c.rhof * c.pstep;
     enew = e1;
     b2new = beta1;
-  } else {
-    // Invert the path-length correction for the shortened geometric length.
-    const double l1 = std::log(omeg01);
-    const MolPoint lp1 = mol_point(l1);
-    const double buc1 = l1 * lookup(USPLC.bucint, lp1);
-    const double tau11 = lookup(USPLC.tau1nt, lp1), tau21 = lookup(USPLC.tau2nt, lp1);
-    const double alcc1 = buc1 * st.xccc2 / ((beta1 * e1) * (beta1 * e1)) * tcrv1;
-    const double alcc21 = alcc1 * alcc1;
-    double ds1, dden;
-    if (llda) {
-      const double p0u1 = lookup(USPLC.p0uint, lp1), p1u1 = lookup(USPLC.p1uint, lp1),
-                   p2u1 = lookup(USPLC.p2uint, lp1);
-      ds1 = tcrv1 * (1.0 - (1.0 - p0u1) * st.coskap - p0u1 - alcc1 * p1u1 - p2u1 * alcc21);
-      dden = tcrv1 * st.coskap;
-    } else {
-      ds1 = tcrv1 * (alcc1 * tau11 / 2.0 - alcc1 * alcc1 * tau21 * 0.166666666666667);
-      dden = tcrv1 * (alcc1 * alcc1 * 0.166666666666667 + 1.0 - alcc1 / 2.0);
-    }
-    tnew = dden != 0.0 ? tcrv1 * (1.0 + (ds1 - ds1bar) / dden) / rhof : trtent;
-    if (!llda) {
-      double plcapl = 1.0;
-      if (st.ttstld > 1.000000000000001 * st.asstep) {
-        const double q = USPLC.atmnh / omeg01;
-        plcapl = q + (st.ttstld - st.sstorg) / (st.ttstld - st.asstep) * (1.0 - q);
-      }
-      tnew = pstep + plcapl * (tnew - pstep);
-    }
-    tnew = std::min(tnew, 0.999999 * st.ttstld);
-    ttstep = tnew;
-    st.tcreff = rhof * tnew;
-    enew = e1 + dedx * 0.5 * (trtent - tnew);
-    eusplc = enew;
-    b2new = std::max(1e-8, 1.0 - (1.0 - beta1) * e1 * e1 / (enew * enew));
-    st.efblcc = effective_blcc(" *** Mulhad_3: fanouc,eusplc,taumax,medium,ipartj", enew, b2new, medium, ipartj);
-    st.omega0 = st.efblcc * st.tcreff / b2new;
+    return;
   }
-  st.beta2 = b2new;
+  const double l1 = std::log(omeg01);
+  const MolPoint lp1 = mol_point(l1);
+  const double buc1 = l1 * lookup(USPLC.bucint, lp1);
+  const double tau11 = lookup(USPLC.tau1nt, lp1), tau21 = lookup(USPLC.tau2nt, lp1);
+  const double alcc1 = buc1 * st.xccc2 / ((beta1 * e1) * (beta1 * e1)) * tcrv1;
+  const double alcc21 = alcc1 * alcc1;
+  double ds1, dden;
+  if (c.llda) {
+    const double p0u1 = lookup(USPLC.p0uint, lp1), p1u1 = lookup(USPLC.p1uint, lp1),
+                 p2u1 = lookup(USPLC.p2uint, lp1);
+    ds1 = tcrv1 * (1.0 - (1.0 - p0u1) * st.coskap - p0u1 - alcc1 * p1u1 - p2u1 * alcc21);
+    dden = tcrv1 * st.coskap;
+  } else {
+    ds1 = tcrv1 * (alcc1 * tau11 / 2.0 - alcc1 * alcc1 * tau21 * 0.166666666666667);
+    dden = tcrv1 * (alcc1 * alcc1 * 0.166666666666667 + 1.0 - alcc1 / 2.0);
+  }
+  tnew = dden != 0.0 ? tcrv1 * (1.0 + (ds1 - ds1bar) / dden) / c.rhof : trtent;
+  if (!c.llda) {
+    double plcapl = 1.0;
+    if (st.ttstld > 1.000000000000001 * st.asstep) {
+      const double q = USPLC.atmnh / omeg01;
+      plcapl = q + (st.ttstld - st.sstorg) / (st.ttstld - st.asstep) * (1.0 - q);
+    }
+    tnew = c.pstep + plcapl * (tnew - c.pstep);
+  }
+  tnew = std::min(tnew, 0.999999 * st.ttstld);
+  c.ttstep = tnew;
+  st.tcreff = c.rhof * tnew;
+  enew = e1 + c.dedx * 0.5 * (trtent - tnew);
+  c.eusplc = enew;
+  b2new = std::max(1e-8, 1.0 - (1.0 - beta1) * e1 * e1 / (enew * enew));
+  st.efblcc =
+      effective_blcc(" *** Mulhad_3: fanouc,eusplc,taumax,medium,ipartj", enew, b2new, c.medium, c.ipartj);
+  st.omega0 = st.efblcc * st.tcreff / b2new;
+}
 
-  // Re-test the sampled angle against the rescaled distribution.
+// Re-tests the sampled angle against the distribution of the rescaled
+// step (the ratio of the Moliere densities at the new and the old B); a
+// displaced step that fails restarts or repeats, an undisplaced one draws
+// a new angle.
+void retest_angle(Mode4& c, double omegao, double tnew, double enew, double b2new) {
   st.bucold = st.buc;
   st.blc = st.omega0 > 0.0 ? std::log(st.omega0) : 0.0;
   const double lb = std::max(st.blc, 1.0);
@@ -649,22 +665,15 @@ void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, doubl
                                             (2.492929991902718 / (bo * bo) + 0.8455686701969428 / bo + 2.0) /
                                             (0.8455686701969428 / bn + 2.0 + 2.492929991902718 / (bn * bn))
                                       : 1.0;
-  if (llda) {
+  if (c.llda) {
     if (st.rndfmt < freje) return;
-    restore_start(uu, vv, ww);
-    const double omerat = (b2new / be2sav) * USPLC.omemnm / omegao;
+    restore_start(c.uu, c.vv, c.ww);
+    const double omerat = (b2new / c.be2sav) * USPLC.omemnm / omegao;
     st.omega0 = omegao;
     st.buc = st.bucold;
     st.xr = xrold;
     st.xr2 = st.xr * st.xr;
-    if (omerat < 0.125 && may_restart(medium, ipartj)) {
-      st.istnew += 1;
-      restart(omerat, 0.8 * tnew / st.ttstld);
-      ttstep = st.ttstld;
-      return;
-    }
-    restore_saved();
-    repeat_rule(pstep, sstep, lagain, lstnew, llda);
+    restart_or_repeat(c, omerat, 1, 0.8 * tnew / st.ttstld, true, true);
     return;
   }
   st.istnew = 0;
@@ -672,10 +681,68 @@ void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, doubl
   if (!(st.rndfmt < freje)) {
     st.lsamp = true;
     st.lsamph = false;
-    resample_undisplaced(enew, b2new, medium, ipartj, false);
+    resample_undisplaced(enew, b2new, c.medium, c.ipartj, false);
   }
-  boundary_loop(" Mulhad_2: Nnwrgn,Nldrgn", lemagn, llda, uu, vv, ww, nldrgn, nnwrgn, medium, ipartj, enew,
-                b2new);
+  boundary_loop(" Mulhad_2: Nnwrgn,Nldrgn", c.lemagn, c.llda, c.uu, c.vv, c.ww, c.nldrgn, c.nnwrgn, c.medium,
+                c.ipartj, enew, b2new);
+}
+
+void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double& ttstep,
+           double& pstep, double& sstep, double rhof, double dedx, bool& lmscat, bool& llda, bool& lagain,
+           bool& lstnew, bool lemagn, int nldrgn, int nnwrgn) {
+  Mcshlp& m = MCSHLP;
+  Mode4 c{eusplc, medium,  ipartj, uu,     vv,     ww,     ttstep,    pstep,     sstep,
+          rhof,   dedx,    lmscat, llda,   lagain, lstnew, lemagn,    nldrgn,    nnwrgn,
+          eusplc, st.beta2, st.fanouc, st.pstorg > 0.0 ? pstep / st.pstorg : 1.0};
+
+  // Small reduction: the sampled deflection stands.
+  if (c.redps > 0.98 && !USPLC.lhxmcs) {
+    ttstep *= c.redps;
+    sstep = pstep * m.coseta;
+    lagain = lstnew = false;
+    return;
+  }
+  // A displaced step cannot be shortened: restart it shorter or repeat it.
+  if (llda && c.redps < 100.0) {
+    restore_start(uu, vv, ww);
+    restart_or_repeat(c, 1.5 * USPLC.omemnm / st.omega0, 1, 0.8 * c.redps, false, false);
+    return;
+  }
+  lagain = lstnew = st.lsamp = st.lsamph = false;
+  sstep = m.coseta * pstep;
+  double trtent, streff;
+  shortened_true_length(c, trtent, streff);
+  st.ttstld = ttstep;
+
+  // Mid-step energy of the shortened step and its screening.
+  const double e0 = eusplc, b0 = st.beta2;
+  const double e1 = e0 + dedx * 0.5 * (st.ttstld - trtent);
+  eusplc = e1;
+  double beta1 = 1.0 - (1.0 - b0) * e0 * e0 / (e1 * e1);
+  beta1 = std::max(beta1, 1e-8);
+  st.efblcc = effective_blcc(" *** Mulhad_2: fanouc,eusplc,taumax,medium,ipartj", e1, beta1, medium, ipartj);
+  const double tcrv1 = rhof * trtent;
+  const double ds1bar = tcrv1 - streff;
+  const double omeg01 = st.efblcc * tcrv1 / beta1;
+  if (omeg01 <= USPLC.atmnh) {
+    few_collisions_shortened(c, e1, beta1, b0, trtent, omeg01);
+    return;
+  }
+
+  lmscat = m.lstmn = true;
+  const double omegao = st.omega0;
+  if (USPLC.lhxmcs && llda &&
+      boundary_fails(" Mulhad: Nnwrgn,Nldrgn", lemagn, llda, uu, vv, ww, nldrgn, nnwrgn, medium, ipartj, e1,
+                     beta1)) {
+    restore_start(uu, vv, ww);
+    const double omerat = (beta1 / b0) * USPLC.omemnm / omegao;
+    restart_or_repeat(c, omerat, 100, 0.8 * trtent / st.ttstld, true, true);
+    return;
+  }
+  double tnew, enew, b2new;
+  rescaled_true_length(c, e1, beta1, trtent, tcrv1, ds1bar, omeg01, tnew, enew, b2new);
+  st.beta2 = b2new;
+  retest_angle(c, omegao, tnew, enew, b2new);
 }
 
 }  // namespace

@@ -159,45 +159,64 @@ void mulini() {
   }
 }
 
-void mulmix(int mediu) {
-  Mulhd& mh = MULHD;
-  if (first_call) {
-    first_call = false;
-    mh.hmsamp = mh.hmreje = mh.hmsngl = 0.0;
-    if (USPLC.lhsnsc) USPLC.atmnh = kOmegaB3;
-    // The per-element screening constants at their start-up values when
-    // the electromagnetic set-up has not filled them.
-    if (ATFFAC.alradz[1] <= 0.0) atffac_screening_startup();
-    // The K edges of the shower media's mean edge energy.
-    if (FLUOXR.flyldk[100] <= 5e-16) fluoin();
-  }
-  // Matching electromagnetic medium.
-  int medem = 0;
+namespace {
+
+// The corrections the option word of a material selects.
+struct ScatteringOptions {
+  bool lnsreq;        // nuclear finite-size effects requested
+  bool first_order;   // spin-relativistic correction to first order
+  bool second_order;  // and to second order
+  double e_floor;     // 1e30 when every correction (and the scattering) is off
+};
+
+// Sums over the elements of a material (atom fractions f, charges Z, weights A).
+struct ElementSums {
+  double sf = 0, aw = 0, sbrem = 0, scou = 0, srad = 0, sz = 0, sinv = 0;
+  double fz = 0, fzz = 0, fl = 0, fek = 0, fw = 0;
+  Screening hs, es;  // the hadrons' and the shower medium's screening sums
+};
+
+// Constants of the matching shower medium, stored once it is known.
+struct ShowerConstants {
+  double zsqemf = 0, amsemf = 0, gmolie = 0, accrit = 0, es1lpm = 0, as1lpm = 0, zinvrt = 0, e0lpm = 0;
+  double blcce = 0, blccre = 0, tfemf0 = 0, xcce = 0, xr0emf = 0;
+};
+
+void first_call_setup(Mulhd& mh) {
+  first_call = false;
+  mh.hmsamp = mh.hmreje = mh.hmsngl = 0.0;
+  if (USPLC.lhsnsc) USPLC.atmnh = kOmegaB3;
+  // The per-element screening constants at their start-up values when
+  // the electromagnetic set-up has not filled them.
+  if (ATFFAC.alradz[1] <= 0.0) atffac_screening_startup();
+  // The K edges of the shower media's mean edge energy.
+  if (FLUOXR.flyldk[100] <= 5e-16) fluoin();
+}
+
+// The first electromagnetic medium of the material (or of one with the
+// same name and energy-loss material); 0 while no medium is mapped yet.
+int matching_em_medium(int mediu) {
   for (int im = 1; im <= EMFMAT.nmdemf && im <= 702; ++im) {
     const int mt = EMFCMP.metozq[im];
     if (mt == mediu ||
         (mt >= 1 && mt <= MXXMDF && CHZQXM.matnam[mt] == CHZQXM.matnam[mediu] &&
-         DPDXCM.maltmt[mt] == DPDXCM.maltmt[mediu])) {
-      medem = im;
-      break;
-    }
+         DPDXCM.maltmt[mt] == DPDXCM.maltmt[mediu]))
+      return im;
   }
-  if (medem == 0) {
-    bool mapped = false;
-    for (int im = 1; im <= EMFMAT.nmdemf && im <= 702; ++im) mapped = mapped || EMFCMP.metozq[im] != 0;
-    if (mapped) zqabrt("MULMIX", "MEDEM NOT FOUND");
-    // The materials have no electromagnetic media yet: the hadron constants
-    // are set, the shower-medium ones are not.
-    if (!told_unmapped) {
-      told_unmapped = true;
-      unit_write(11, " *** Mulmix: electromagnetic media not mapped yet: their scattering constants are not set ***");
-    }
+  bool mapped = false;
+  for (int im = 1; im <= EMFMAT.nmdemf && im <= 702; ++im) mapped = mapped || EMFCMP.metozq[im] != 0;
+  if (mapped) zqabrt("MULMIX", "MEDEM NOT FOUND");
+  // The materials have no electromagnetic media yet: the hadron constants
+  // are set, the shower-medium ones are not.
+  if (!told_unmapped) {
+    told_unmapped = true;
+    unit_write(11, " *** Mulmix: electromagnetic media not mapped yet: their scattering constants are not set ***");
   }
-  // Working copies of the shower-medium constants; stored when the medium exists.
-  double zsqemf = 0, amsemf = 0, gmolie = 0, accrit = 0, es1lpm = 0, as1lpm = 0, zinvrt = 0, e0lpm = 0;
-  double blcce = 0, blccre = 0, tfemf0 = 0, xcce = 0, xr0emf = 0;
+  return 0;
+}
 
-  // Option word: the highest set bit selects the corrections.
+// Option word: the highest set bit selects the corrections.
+ScatteringOptions scattering_options(Mulhd& mh, int mediu) {
   const int w = ZQXMAT.mulflg[mediu] % 32768;
   int j = -7;
   if (w > 1) {
@@ -209,52 +228,53 @@ void mulmix(int mediu) {
   if (j < -2) j = 0;
   const int aj = std::abs(j);
   const bool all_off = aj >= 3;
-  const bool first_order = !all_off && aj >= 1;
-  const bool second_order = !all_off && aj == 2;
-  const double e_floor = all_off ? 1e30 : 0.0;
   if (all_off) mh.ltopt[mediu] = false;
-  const double xih = mh.elmcsf(mediu, 1), xie = mh.elmcsf(mediu, 2);
+  return {lnsreq, !all_off && aj >= 1, !all_off && aj == 2, all_off ? 1e30 : 0.0};
+}
 
-  // Elements of the material.
-  Element el[kMaxElements];
-  int n = 1;
-  double density = 0.0;
+// Elements of the material into el; returns their number and sets the
+// density, zsqtar, ae1o3 and, for a compound, cona13 and sumzmf.
+int material_elements(Mulhd& mh, int mediu, double xih, Element* el, double& density) {
+  density = 0.0;
   const int ic0 = ZQXMAT.icomp[mediu];
-  if (ic0 > 0) {
-    n = ZQXCMP.icompl[mediu];
-    if (n > kMaxElements) {
-      write_fmt(11, "(' Program stopped in Mulmix!! Too many elements',' for medium ',I4)", {mediu});
-      write_fmt(11, "(' N = ',I3,' maximum allowed is ',I3)", {n, kMaxElements});
-      zqstop_error();
-    }
-    double prev = 0.0, sumf = 0.0, sumfz2 = 0.0, amax = 0.0;
-    for (int i = 0; i < n; ++i) {
-      const int slot = ic0 + i, mt = ZQXCMP.matnum[slot];
-      el[i] = {ZQXMAT.ztar[mt], ZQXMAT.amss[mt], ZQXCMP.sumacn[slot] - prev};
-      prev = ZQXCMP.sumacn[slot];
-      ZQXCMP.cona13[slot] = std::cbrt(el[i].a);
-      density += ZQXCMP.contnt[slot];
-      sumf += el[i].f;
-      sumfz2 += el[i].f * el[i].z * el[i].z;
-    }
-    ZQXMAT.zsqtar[mediu] = sumf > 0.0 ? sumfz2 / sumf : 0.0;
-    double cum = 0.0;
-    for (int i = 0; i < n; ++i) {
-      cum += el[i].f * el[i].z * (el[i].z + xih);
-      ZQXCMP.sumzmf[ic0 + i] = cum;
-      if (el[i].f >= 0.1 / n) amax = std::max(amax, el[i].a);
-    }
-    for (int i = 0; i < n; ++i)
-      if (cum > 0.0) ZQXCMP.sumzmf[ic0 + i] /= cum;
-    mh.ae1o3[mediu] = std::cbrt(amax);
-  } else {
+  if (ic0 <= 0) {
     el[0] = {ZQXMAT.ztar[mediu], ZQXMAT.amss[mediu], 1.0};
     density = ZQXMAT.rho[mediu];
     mh.ae1o3[mediu] = std::cbrt(el[0].a);
     ZQXMAT.zsqtar[mediu] = el[0].z * el[0].z;
+    return 1;
   }
+  const int n = ZQXCMP.icompl[mediu];
+  if (n > kMaxElements) {
+    write_fmt(11, "(' Program stopped in Mulmix!! Too many elements',' for medium ',I4)", {mediu});
+    write_fmt(11, "(' N = ',I3,' maximum allowed is ',I3)", {n, kMaxElements});
+    zqstop_error();
+  }
+  double prev = 0.0, sumf = 0.0, sumfz2 = 0.0, amax = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const int slot = ic0 + i, mt = ZQXCMP.matnum[slot];
+    el[i] = {ZQXMAT.ztar[mt], ZQXMAT.amss[mt], ZQXCMP.sumacn[slot] - prev};
+    prev = ZQXCMP.sumacn[slot];
+    ZQXCMP.cona13[slot] = std::cbrt(el[i].a);
+    density += ZQXCMP.contnt[slot];
+    sumf += el[i].f;
+    sumfz2 += el[i].f * el[i].z * el[i].z;
+  }
+  ZQXMAT.zsqtar[mediu] = sumf > 0.0 ? sumfz2 / sumf : 0.0;
+  double cum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    cum += el[i].f * el[i].z * (el[i].z + xih);
+    ZQXCMP.sumzmf[ic0 + i] = cum;
+    if (el[i].f >= 0.1 / n) amax = std::max(amax, el[i].a);
+  }
+  for (int i = 0; i < n; ++i)
+    if (cum > 0.0) ZQXCMP.sumzmf[ic0 + i] /= cum;
+  mh.ae1o3[mediu] = std::cbrt(amax);
+  return n;
+}
 
-  // Summary of the composition.
+void print_composition(int mediu, const Element* el, int n, double density) {
+  const int ic0 = ZQXMAT.icomp[mediu];
   unit_write(11, "");
   write_fmt(11, "(' **** Subroutine Mulmix: medium n.',I5,' ****')", {mediu});
   unit_write(11, "");
@@ -267,59 +287,59 @@ void mulmix(int mediu) {
     const double rhoi = ic0 > 0 ? ZQXCMP.contnt[ic0 + i] : density;
     write_fmt(11, "(I5,1P,4G15.6)", {i + 1, el[i].z, el[i].a, el[i].f, rhoi});
   }
+}
 
-  if (!(density > 0.0) || el[0].a <= 0.0 || el[0].z <= 0.0) {
-    write_fmt(11, "(' *** Mulmix: medium n.',I5,' has no composition data: no scattering constants ***')", {mediu});
-    return;
-  }
-
-  // Sums over the elements.
-  double sf = 0, aw = 0, sbrem = 0, scou = 0, srad = 0, sz = 0, sinv = 0;
-  double fz = 0, fzz = 0, fl = 0, fek = 0, fw = 0;
-  Screening hs, es;
+ElementSums element_sums(const Element* el, int n, double xih, double xie) {
+  ElementSums s;
   for (int i = 0; i < n; ++i) {
     const Element& e = el[i];
     const int iz = std::clamp(static_cast<int>(std::lround(e.z)), 1, 100);
     const double xi = ATFFAC.xsielz[iz], fc = ATFFAC.fclmbz[iz], lrad = ATFFAC.alradz[iz];
     const double wz = e.f * e.z * (e.z + xi);
-    sf += e.f;
-    aw += e.f * e.a;
-    sbrem += wz;
-    scou += wz * fc;
-    srad += wz * lrad;
-    sz += e.f * e.z;
-    sinv += e.f * e.z * (e.z + 1.0);
-    hs.add(e, xih);
-    es.add(e, xie);
-    fz += e.f * e.z;
-    fzz += e.f * e.z * e.z;
-    fl += e.f * e.z * (std::log(kFano / std::pow(e.z, 4.0 / 3.0)) + uinfan(iz));
+    s.sf += e.f;
+    s.aw += e.f * e.a;
+    s.sbrem += wz;
+    s.scou += wz * fc;
+    s.srad += wz * lrad;
+    s.sz += e.f * e.z;
+    s.sinv += e.f * e.z * (e.z + 1.0);
+    s.hs.add(e, xih);
+    s.es.add(e, xie);
+    s.fz += e.f * e.z;
+    s.fzz += e.f * e.z * e.z;
+    s.fl += e.f * e.z * (std::log(kFano / std::pow(e.z, 4.0 / 3.0)) + uinfan(iz));
     // The K edge weighted by the element's photoelectric cross section just
     // above it (by the atom fraction alone under lnwpex).
     const double ek = k_edge(iz);
     const double wk = e.f * (FLUOXR.lnwpex ? 1.0 : sigpho(1.1 * ek, iz));
-    fek += wk * ek;
-    fw += wk;
+    s.fek += wk * ek;
+    s.fw += wk;
   }
+  return s;
+}
 
-  // Radiation length and the shower medium's bremsstrahlung constants.
-  mh.rldzqo[mediu] = 1.0 / ((srad - scou) * 4.0 * kAlpha * kRe2 * kAvog * density / aw);
+// Radiation length, and the shower medium's bremsstrahlung and
+// Landau-Pomeranchuk-Migdal constants that follow from it.
+void radiation_constants(Mulhd& mh, int mediu, const ElementSums& s, double density, ShowerConstants& sh) {
+  mh.rldzqo[mediu] = 1.0 / ((s.srad - s.scou) * 4.0 * kAlpha * kRe2 * kAvog * density / s.aw);
   const double ame = EMFSWT.ameemf;
-  zsqemf = fzz;
-  amsemf = aw;
-  gmolie = std::pow(sbrem / sf, 1.0 / 6.0) / 121.0;
-  const double ne = ZQXMAT.amssem[mediu] * kAvog / aw * sz;
-  accrit = std::sqrt(std::max(0.0, ne) * 2.8179409183694874e-13 * 5.886983025836459e-20 / 3.141592653589793);
-  es1lpm = std::exp(-2.0 * srad / sbrem);
-  as1lpm = std::log(es1lpm);
-  zinvrt = sinv / 18.0 / (srad - scou);
+  sh.zsqemf = s.fzz;
+  sh.amsemf = s.aw;
+  sh.gmolie = std::pow(s.sbrem / s.sf, 1.0 / 6.0) / 121.0;
+  const double ne = ZQXMAT.amssem[mediu] * kAvog / s.aw * s.sz;
+  sh.accrit = std::sqrt(std::max(0.0, ne) * 2.8179409183694874e-13 * 5.886983025836459e-20 / 3.141592653589793);
+  sh.es1lpm = std::exp(-2.0 * s.srad / s.sbrem);
+  sh.as1lpm = std::log(sh.es1lpm);
+  sh.zinvrt = s.sinv / 18.0 / (s.srad - s.scou);
   const double es_ = 41.49753042861474 * ame;
-  e0lpm = (4.0 * ame / es_) * (4.0 * ame / es_) * mh.rldzqo[mediu] * ame * 12948023557.916258;
+  sh.e0lpm = (4.0 * ame / es_) * (4.0 * ame / es_) * mh.rldzqo[mediu] * ame * 12948023557.916258;
+}
 
-  // Mott coefficients.
-  const double zh = std::min(87.0, hs.t / hs.h), ze = std::min(87.0, es.t / es.h);
+// Mott coefficients: the effective Z of the spin-relativistic correction
+// of hadrons (second order only) and of the shower medium.
+void mott_coefficients(Mulhd& mh, int mediu, double zh, double ze, const ScatteringOptions& opt) {
   for (int k = 0; k <= 2; ++k) mh.ztilde(mediu, k) = mh.alpztl(mediu, k) = mh.alpzt2(mediu, k) = 0.0;
-  if (second_order) {
+  if (opt.second_order) {
     mh.ztilde(mediu, 1) = zh;
     mh.alpztl(mediu, 1) = zh * kPiAlpha;
     mh.alpzt2(mediu, 1) = mh.alpztl(mediu, 1) * mh.alpztl(mediu, 1);
@@ -327,57 +347,112 @@ void mulmix(int mediu) {
   mh.ztilde(mediu, 2) = ze;
   mh.alpztl(mediu, 2) = ze * kPiAlpha;
   mh.alpzt2(mediu, 2) = mh.alpztl(mediu, 2) * mh.alpztl(mediu, 2);
-  mh.lsrcrh[mediu] = first_order;
+  mh.lsrcrh[mediu] = opt.first_order;
+}
 
-  // Fano terms.
+void fano_terms(Mulhd& mh, int mediu, const ElementSums& s) {
   if (mh.lhfano[mediu]) {
-    mh.zdfano[mediu] = fzz / fz;
-    mh.fanolc[mediu] = fl / fz;
+    mh.zdfano[mediu] = s.fzz / s.fz;
+    mh.fanolc[mediu] = s.fl / s.fz;
   } else {
     mh.zdfano[mediu] = mh.fanolc[mediu] = 0.0;
   }
+}
 
-  // Screening constants and their velocity dependence.
+// Screening constants at beta = 1, their velocity coefficients, the
+// characteristic-angle constants and the paths at which B reaches its
+// smallest value (3 for hadrons, 4.5 for the shower medium).
+void screening_constants(Mulhd& mh, int mediu, const Element* el, int n, double xih, double xie,
+                         const ElementSums& s, double density, double zh, double ze, ShowerConstants& sh) {
+  const Screening& hs = s.hs;
+  const Screening& es = s.es;
+  const double aw = s.aw;
   mh.blcc[mediu] = screening_b(hs, hs.x, density, aw);
-  blcce = screening_b(es, es.x, density, aw);
+  sh.blcce = screening_b(es, es.x, density, aw);
   const bool lmlrge = MULTS.lmlrge[-1];
   mh.blccra[mediu] = velocity_fit(el, n, xih, hs, density, aw, mh.lmlrgh, "blccra", "Blcc");
   unit_write(11, "");
   write_fmt(11, "(' ZTILDE,AE1O3,BLCCRA=',1P,4E14.5)", {zh, mh.ae1o3[mediu], mh.blccra[mediu]});
-  blccre = velocity_fit(el, n, xie, es, density, aw, lmlrge, "blccre", "Blcce");
+  sh.blccre = velocity_fit(el, n, xie, es, density, aw, lmlrge, "blccre", "Blcce");
   unit_write(11, "");
-  write_fmt(11, "(' ZTILDE,AE1O3,BLCCRE=',1P,4E14.5)", {ze, mh.ae1o3[mediu], blccre});
+  write_fmt(11, "(' ZTILDE,AE1O3,BLCCRE=',1P,4E14.5)", {ze, mh.ae1o3[mediu], sh.blccre});
 
   mh.tfzqo0[mediu] = (std::exp(3.0) / 3.0) / mh.blcc[mediu];
-  tfemf0 = (std::exp(4.5) / 4.5) / blcce;
+  sh.tfemf0 = (std::exp(4.5) / 4.5) / sh.blcce;
   mh.xcc[mediu] = std::sqrt(hs.s * density / aw) * kAngle / 57.29577951308232 * 1e-3;
-  xcce = std::sqrt(es.s * density / aw) * kAngle / 57.29577951308232 * 1e-3 * EMFSWT.gv2emf;
+  sh.xcce = std::sqrt(es.s * density / aw) * kAngle / 57.29577951308232 * 1e-3 * EMFSWT.gv2emf;
   mh.xr0zqo[mediu] = std::sqrt(3.0 * mh.tfzqo0[mediu]) * mh.xcc[mediu];
-  xr0emf = std::sqrt(4.5 * tfemf0) * xcce;
+  sh.xr0emf = std::sqrt(4.5 * sh.tfemf0) * sh.xcce;
   write_fmt(11, "(' BLCC,XCC,TFZQO0,XR0ZQO=',1P,4E14.5)",
             {mh.blcc[mediu], mh.xcc[mediu], mh.tfzqo0[mediu], mh.xr0zqo[mediu]});
   write_fmt(11, "(' BLCCE,XCCE,TFEMF0,XR0EMF=',1P,4E14.5)",
-            {blcce, xcce, tfemf0, xr0emf});
+            {sh.blcce, sh.xcce, sh.tfemf0, sh.xr0emf});
   mh.blcc[mediu] *= 1.0 + mh.blccra[mediu];
-  blcce *= 1.0 + blccre;
-  if (medem > 0) {
-    EMFMAT.avekdg[medem] = fw > 0.0 ? fek / fw : 0.0;
-    EMFCMP.zsqemf[medem] = zsqemf;
-    EMFMAT.amsemf[medem] = amsemf;
-    BREANG.gmolie[medem] = gmolie;
-    BREANG.accrit[medem] = accrit;
-    EMFMAT.es1lpm[medem] = es1lpm;
-    EMFMAT.as1lpm[medem] = as1lpm;
-    EMFMAT.zinvrt[medem] = zinvrt;
-    EMFMAT.e0lpm[medem] = e0lpm;
-    ELEINP.blcce[medem] = blcce;
-    ELEINP.blccre[medem] = blccre;
-    ELEINP.tfemf0[medem] = tfemf0;
-    ELEINP.xcce[medem] = xcce;
-    ELEINP.xr0emf[medem] = xr0emf;
-  }
+  sh.blcce *= 1.0 + sh.blccre;
+}
 
-  // Lowest scattering energy of every particle.
+void store_shower_constants(int medem, const ElementSums& s, const ShowerConstants& sh) {
+  EMFMAT.avekdg[medem] = s.fw > 0.0 ? s.fek / s.fw : 0.0;
+  EMFCMP.zsqemf[medem] = sh.zsqemf;
+  EMFMAT.amsemf[medem] = sh.amsemf;
+  BREANG.gmolie[medem] = sh.gmolie;
+  BREANG.accrit[medem] = sh.accrit;
+  EMFMAT.es1lpm[medem] = sh.es1lpm;
+  EMFMAT.as1lpm[medem] = sh.as1lpm;
+  EMFMAT.zinvrt[medem] = sh.zinvrt;
+  EMFMAT.e0lpm[medem] = sh.e0lpm;
+  ELEINP.blcce[medem] = sh.blcce;
+  ELEINP.blccre[medem] = sh.blccre;
+  ELEINP.tfemf0[medem] = sh.tfemf0;
+  ELEINP.xcce[medem] = sh.xcce;
+  ELEINP.xr0emf[medem] = sh.xr0emf;
+}
+
+// Lowest scattering energy of one charged particle: the beta^2 at which
+// the step of smallest B equals the path over which the angle is defined.
+void lowest_scattering_energy(Mulhd& mh, int mediu, int kp, int iz, double e_floor) {
+  const double z2 = static_cast<double>(iz) * iz, am = PAPROP.am[kp];
+  const double bz = z2 * mh.blcc[mediu], az = z2 * mh.blccra[mediu];
+  const double x2 = z2 * mh.xcc[mediu] * mh.xcc[mediu];
+  const double h = bz * am * am / (x2 * std::exp(3.0));
+  double beta2;
+  if (mh.lmlrgh) {
+    beta2 = (1.0 - az + std::sqrt((1.0 + az) * (1.0 + az) + 4.0 * h * az)) / (2.0 * (h + 1.0));
+  } else {
+    beta2 = 1.0 / (h / (az + 1.0) + 1.0);
+    bool done = false;
+    for (int it = 0; it < 1000 && !done; ++it) {
+      const double bn = 1.0 / (1.0 + h / (1.0 + az * velocity_c(1.0 / beta2, false)));
+      done = std::fabs(bn - beta2) <= 1e-6 * bn;
+      beta2 = bn;
+    }
+    if (!done) write_free(11, {" *** Mulmix: lowest beta2 not converged, medium, particle", mediu, kp});
+  }
+  if (!(beta2 >= -1e-14 && beta2 < 1.0)) {
+    write_free(11, {" *** Beta2min for multiple scattering out of bounds for media", mediu, ":",
+                    static_cast<float>(beta2)});
+    mh.ecutm(mediu, kp, 1) = std::max(e_floor, am + mh.thmspr);
+    mh.ecutm(mediu, kp, 2) = std::max(e_floor, am + mh.thmssc);
+    return;
+  }
+  beta2 = std::max(beta2, 0.0);
+  const double emin = am / std::sqrt(1.0 - beta2);
+  if (beta2 > 0.0) {
+    const double b = bz / (1.0 + az * velocity_c(1.0 / beta2, mh.lmlrgh));
+    const double tmin = beta2 * kOmegaB3 / b;
+    const double lg = std::log(beta2 * emin * emin * b / x2);
+    const double tmax = lg > 0.0 ? beta2 * beta2 * emin * emin / (x2 * lg) : 0.0;
+    if (std::fabs(tmax - tmin) > 1e-4 * tmin)
+      write_free(11, {" *** Error 1 in Ecopt calculation ! ***", tmax, tmin});
+    const double one = tmax * x2 * 3.0 / ((emin * beta2) * (emin * beta2));
+    if (std::fabs(one - 1.0) > 1e-4) write_free(11, {" *** Error 2 in Ecopt calculation ! ***", one, 1.0});
+  }
+  mh.ecutm(mediu, kp, 1) = std::max({emin, am + mh.thmspr, e_floor});
+  mh.ecutm(mediu, kp, 2) = std::max({emin, am + mh.thmssc, e_floor});
+}
+
+// Lowest scattering energy and nuclear-size threshold of every particle.
+void particle_thresholds(Mulhd& mh, int mediu, const ScatteringOptions& opt) {
   const int kfirst = THRSCM.lhvtrn ? -THRSCM.khvtrn : 1;
   for (int kp = kfirst; kp <= 64; ++kp) {
     const int iz = PAPROP.ichrge[kp];
@@ -386,64 +461,28 @@ void mulmix(int mediu) {
       mh.hthnsz(mediu, kp) = 1e30;
       continue;
     }
-    const double z2 = static_cast<double>(iz) * iz, am = PAPROP.am[kp];
-    const double bz = z2 * mh.blcc[mediu], az = z2 * mh.blccra[mediu];
-    const double x2 = z2 * mh.xcc[mediu] * mh.xcc[mediu];
-    const double h = bz * am * am / (x2 * std::exp(3.0));
-    double beta2;
-    if (mh.lmlrgh) {
-      beta2 = (1.0 - az + std::sqrt((1.0 + az) * (1.0 + az) + 4.0 * h * az)) / (2.0 * (h + 1.0));
-    } else {
-      beta2 = 1.0 / (h / (az + 1.0) + 1.0);
-      bool done = false;
-      for (int it = 0; it < 1000 && !done; ++it) {
-        const double bn = 1.0 / (1.0 + h / (1.0 + az * velocity_c(1.0 / beta2, false)));
-        done = std::fabs(bn - beta2) <= 1e-6 * bn;
-        beta2 = bn;
-      }
-      if (!done) write_free(11, {" *** Mulmix: lowest beta2 not converged, medium, particle", mediu, kp});
-    }
-    if (!(beta2 >= -1e-14 && beta2 < 1.0)) {
-      write_free(11, {" *** Beta2min for multiple scattering out of bounds for media", mediu, ":",
-                      static_cast<float>(beta2)});
-      mh.ecutm(mediu, kp, 1) = std::max(e_floor, am + mh.thmspr);
-      mh.ecutm(mediu, kp, 2) = std::max(e_floor, am + mh.thmssc);
-    } else {
-      beta2 = std::max(beta2, 0.0);
-      const double emin = am / std::sqrt(1.0 - beta2);
-      if (beta2 > 0.0) {
-        const double b = bz / (1.0 + az * velocity_c(1.0 / beta2, mh.lmlrgh));
-        const double tmin = beta2 * kOmegaB3 / b;
-        const double lg = std::log(beta2 * emin * emin * b / x2);
-        const double tmax = lg > 0.0 ? beta2 * beta2 * emin * emin / (x2 * lg) : 0.0;
-        if (std::fabs(tmax - tmin) > 1e-4 * tmin)
-          write_free(11, {" *** Error 1 in Ecopt calculation ! ***", tmax, tmin});
-        const double one = tmax * x2 * 3.0 / ((emin * beta2) * (emin * beta2));
-        if (std::fabs(one - 1.0) > 1e-4) write_free(11, {" *** Error 2 in Ecopt calculation ! ***", one, 1.0});
-      }
-      mh.ecutm(mediu, kp, 1) = std::max({emin, am + mh.thmspr, e_floor});
-      mh.ecutm(mediu, kp, 2) = std::max({emin, am + mh.thmssc, e_floor});
-    }
-    mh.lnscrh[mediu] = lnsreq;
-    mh.hthnsz(mediu, kp) = lnsreq ? thnszh(mediu, kp) : 1e30;
+    lowest_scattering_energy(mh, mediu, kp, iz, opt.e_floor);
+    mh.lnscrh[mediu] = opt.lnsreq;
+    mh.hthnsz(mediu, kp) = opt.lnsreq ? thnszh(mediu, kp) : 1e30;
     write_fmt(11,
               "(' Particle n.:',I5,'  Ecutm (prim. & sec.) = ',1P,G11.4,' GeV ',G11.4,' GeV,    Hthnsz = ',"
               "G11.4,' GeV')",
               {kp, mh.ecutm(mediu, kp, 1), mh.ecutm(mediu, kp, 2), mh.hthnsz(mediu, kp)});
   }
+}
 
-  // Closing messages.
+void closing_messages(Mulhd& mh, int mediu, const ScatteringOptions& opt) {
   if (mh.lhfano[mediu]) {
     unit_write(11, " **** Atomic electron contribution accounted via the Fano correction  ****");
     write_fmt(11, "(' **** f_Fano =',1P,E10.3,', Z_Fano =',1P,E10.3,25X,' ****')",
               {mh.fanolc[mediu], mh.zdfano[mediu]});
   }
-  if (second_order) {
+  if (opt.second_order) {
     unit_write(11, " **** 2nd Born approx. for the spin-relativistic correction requested ****");
-  } else if (first_order) {
+  } else if (opt.first_order) {
     unit_write(11, " **** 1st Born approx. for the spin-relativistic correction requested ****");
   }
-  if (lnsreq) {
+  if (opt.lnsreq) {
     if (mh.lnscrh[mediu]) {
       unit_write(11, " **** Nuclear finite size effects requested and implemented ****");
     } else {
@@ -452,6 +491,36 @@ void mulmix(int mediu) {
     }
   }
   if (mh.ltopt[mediu]) unit_write(11, " **** Step optimization requested and implemented ****");
+}
+
+}  // namespace
+
+void mulmix(int mediu) {
+  Mulhd& mh = MULHD;
+  if (first_call) first_call_setup(mh);
+  const int medem = matching_em_medium(mediu);
+  const ScatteringOptions opt = scattering_options(mh, mediu);
+  const double xih = mh.elmcsf(mediu, 1), xie = mh.elmcsf(mediu, 2);
+
+  Element el[kMaxElements];
+  double density = 0.0;
+  const int n = material_elements(mh, mediu, xih, el, density);
+  print_composition(mediu, el, n, density);
+  if (!(density > 0.0) || el[0].a <= 0.0 || el[0].z <= 0.0) {
+    write_fmt(11, "(' *** Mulmix: medium n.',I5,' has no composition data: no scattering constants ***')", {mediu});
+    return;
+  }
+
+  const ElementSums s = element_sums(el, n, xih, xie);
+  ShowerConstants sh;
+  radiation_constants(mh, mediu, s, density, sh);
+  const double zh = std::min(87.0, s.hs.t / s.hs.h), ze = std::min(87.0, s.es.t / s.es.h);
+  mott_coefficients(mh, mediu, zh, ze, opt);
+  fano_terms(mh, mediu, s);
+  screening_constants(mh, mediu, el, n, xih, xie, s, density, zh, ze, sh);
+  if (medem > 0) store_shower_constants(medem, s, sh);
+  particle_thresholds(mh, mediu, opt);
+  closing_messages(mh, mediu, opt);
 }
 
 double thnszh(int mediu, int kpart) {

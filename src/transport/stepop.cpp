@@ -60,6 +60,238 @@ void both(std::initializer_list<FItem> items) {
   write_free(15, items);
 }
 
+// The particle and the step as stepop sees them.
+struct StepPoint {
+  int ij, mmat, jprsec;
+  double zeffct, pla, ekin, dpdx0, sfrhot;
+  double p, t, m, e, beta, beta2;
+  double s, d, f, z;  // dp/dx, dE/dx, the density factor and the charge
+};
+
+// A non-positive dp/dx stops the run; a momentum below the threshold is
+// reported.
+void check_inputs(const StepPoint& q) {
+  const Paprop& pp = PAPROP;
+  if (q.s <= 0.0) {
+    both({" Stepop, dp/dx=<0!!", " ij, z, a, mmat, ekin, pthrmx, dpdx0", q.ij, pp.ichrge[q.ij], pp.ibarch[q.ij],
+          q.mmat, q.ekin, DPDXCM.pthrmx, q.dpdx0});
+    zqabrt("STEPOP", "dp/dx=<0");
+  }
+  const double pthr = THRSCM.pthrij[q.ij];
+  if (q.p < pthr)
+    both({" Stepop, Pla < Pthrij!!", " ij, mmat, ekin, Pla, Pthrij", q.ij, q.mmat, q.ekin, q.pla, pthr});
+}
+
+// Energy-loss limit: the step over which the momentum falls by the
+// allowed fraction (never below the threshold).
+double energy_loss_range(const StepPoint& q) {
+  const Mulhd& mh = MULHD;
+  const double pthr = THRSCM.pthrij[q.ij];
+  const double ef = mh.estepf[q.mmat];
+  const double frac = std::min(ef, ef * (2.0 / q.p + 13.33333333333333 + mh.heesli[q.mmat] * q.p) / (20.0 + q.p));
+  const double dp = std::min(frac * q.p, q.p - 0.999 * pthr);
+  return dp / q.s;
+}
+
+// Single-scattering mode: the step ends at the next single scattering.
+double single_scattering_step(const StepPoint& q, double trange, double tstep, double x, double& tmxs,
+                              double& tmxsef, double& tmxssn, double& sigmlr, double& rhalf, bool& lrhalf) {
+  Multmp& mt = MULTMP;
+  Mulbou& mb = MULBOU;
+  mb.llda = mb.lstnew = mb.lagain = false;
+  smlhad(q.ij, q.zeffct, q.mmat, q.e, q.beta2, sigmlr, true);
+  const double sf = std::max(sigmlr * q.f, 1e-300);
+  tmxssn = -std::log(1.0 - zqrndm()) / sf;
+  const double tmin = USPLC.omemnm / (0.8569023337737541 * sf);
+  const double tmax = theory_tmax(q.beta2, q.e, x, mt.efblcc, q.f, tmin);
+  tmxs = std::min(trange, tmax);
+  tmxsef = std::min({tmxssn, tstep, trange});
+  if (!lrhalf) {
+    rhalf = std::min(1.2 * rhalf, 1.0);
+  } else {
+    lrhalf = false;
+    rhalf = omegah(q.ij, q.zeffct, q.ekin, q.pla, tmxs, q.dpdx0, q.mmat, q.sfrhot);
+  }
+  mt.lmltmp = false;
+  return tmxsef;
+}
+
+// Screening constant of the particle with its Fano factor (blccc) and its
+// velocity coefficient (blccrc).
+void screening_of(const StepPoint& q, double& blccc, double& blccrc) {
+  const Mulhd& mh = MULHD;
+  const double z2 = q.z * q.z;
+  blccrc = z2 * mh.blccra[q.mmat];
+  double fano = 1.0;
+  if (mh.lhfano[q.mmat]) {
+    const double tau = fano_tau(q.mmat, q.m, q.e, q.beta2);
+    if (tau > 0.0 && mh.zdfano[q.mmat] > 0.0)
+      fano = std::max(1.0, std::exp(std::max(0.0, (std::log(tau) + mh.fanolc[q.mmat] - 0.5 * q.beta2) /
+                                                     mh.zdfano[q.mmat])));
+  }
+  blccc = z2 * mh.blcc[q.mmat] * fano;
+  MULTMP.fanouc = fano;
+}
+
+// Minimum step at the mid-step energy, iterated within a bound.
+double iterated_minimum_step(const StepPoint& q, double tm, double blccc, double blccrc) {
+  const Mulhd& mh = MULHD;
+  const double m = q.m;
+  bool converged = false;
+  for (int pass = 0; pass < kMaxMinStepPasses; ++pass) {
+    const double ep = q.e - 0.5 * q.d * tm;
+    const double r = m / ep;
+    if (!(r < 1.0)) {
+      converged = true;  // the particle would stop within the step: keep the last value
+      break;
+    }
+    const double b2p = (1.0 + r) * (1.0 - r);
+    double efp;
+    if (!mh.lmlrgh) {
+      if (b2p >= 0.9183673469387755) efp = blccc / (blccrc / velocity_factor(std::sqrt(b2p), ep / m) + 1.0);
+      else efp = blccc / (1.0 + (blccrc / b2p) * std::sqrt(1.0 - r));
+    } else {
+      efp = blccc / (blccrc / b2p + 1.0);
+    }
+    const double tp = kOmegaTerm * b2p / efp / q.f;
+    const bool done = std::fabs(tp - tm) <= 0.03 * tm;
+    tm = tp;
+    if (done) {
+      converged = true;
+      break;
+    }
+  }
+  if (!converged && !minstep_warned) {
+    minstep_warned = true;
+    both({" *** Stepop: minimum step not converged after", kMaxMinStepPasses,
+          "passes, the last value is used (warned once), ij, mmat, ekin", q.ij, q.mmat, q.ekin});
+  }
+  return tm;
+}
+
+// Minimum step: enough elastic collisions over it (Omega0 of e^3/3). False
+// when the particle would lose half its energy first: the step is then the
+// energy-loss one.
+bool minimum_step(const StepPoint& q, double blccc, double blccrc, double c, double& tm) {
+  const Mulhd& mh = MULHD;
+  const Multmp& mt = MULTMP;
+  const double m = q.m, e = q.e, p = q.p;
+  double a = 1.0, b = 0.0;
+  if (!mh.lmlrgh) {
+    b = (q.d * kOmegaTerm / q.f) * (m / blccc) * (m / (e * e * e) + 0.25 * blccrc * c / (p * p));
+  } else {
+    a = e * e * e * blccc;
+    b = m * m * kOmegaTerm * q.d / q.f;
+  }
+  if (b < 0.3 * a) {
+    if (!mh.lmlrgh) tm = kOmegaTerm * q.beta2 / mt.efblcc / (1.0 + b) / q.f;
+    else tm = e * e * e * kOmegaTerm * (blccrc + q.beta2) / (a + b) / q.f;
+    return true;
+  }
+  tm = kOmegaTerm * q.beta2 / mt.efblcc / q.f;
+  if (0.5 * q.t / q.d < tm) return false;
+  tm = iterated_minimum_step(q, tm, blccc, blccrc);
+  return true;
+}
+
+// Largest step over which the nuclear size leaves the scattering theory
+// valid, at the mid-step energy em.
+double nuclear_size_limit(const StepPoint& q, double em, double betam, double betam2, double x) {
+  const Mulhd& mh = MULHD;
+  const Multmp& mt = MULTMP;
+  double an, dn;
+  const double den = 1.2 * betam * em * mh.ae1o3[q.mmat];
+  if (!mh.lnscrh[q.mmat]) {
+    an = mh.parnsr[q.mmat] * 0.5 * 0.197327053;
+    dn = 1.5 * x;
+  } else {
+    an = 0.06618550564615557;
+    dn = 2.0 * x;
+  }
+  if (!(den > 0.0 && an < den)) return 1e30;
+  an /= den;
+  const double arg = 2.0 * em * betam * std::sqrt(mt.efblcc) * std::asin(an) / dn;
+  const double bn = arg > 0.0 ? std::max(4.5, 2.0 * std::log(arg)) : 4.5;
+  return std::exp(bn) * betam2 / (bn * mt.efblcc) / q.f;
+}
+
+// Step halving: the effective step is a fraction of the theory's limit,
+// doubled back step by step, or taken anew from omegah when asked.
+void step_halving(const StepPoint& q, double em, double betam, double tmxs, double& tmxsef, double& rhalf,
+                  bool& lrhalf) {
+  Multmp& mt = MULTMP;
+  if (rhalf >= 0.6) {
+    rhalf = 1.0;
+    lrhalf = false;
+    tmxsef = tmxs;
+  } else if (lrhalf || rhalf < 0.0156) {
+    lrhalf = false;
+    mt.lmltmp = true;
+    const double h =
+        std::max(0.125, omegah(q.ij, q.zeffct, em - q.m, betam * em, tmxs, q.dpdx0, q.mmat, q.sfrhot));
+    tmxsef = h * tmxs;
+    rhalf = std::min(2.0 * h, 1.0);
+    mt.lmltmp = false;
+  } else {
+    const double h = std::max(0.125, rhalf);
+    tmxsef = h * tmxs;
+    rhalf = std::min(2.0 * h, 1.0);
+  }
+}
+
+// Multiple-scattering mode: the step within the limits of the theory.
+double multiple_scattering_step(const StepPoint& q, double trange, double trnabs, double tstep, double ecut,
+                                double x, double& tmxs, double& tmxsef, double& tmxssn, double& sigmlr,
+                                double& rhalf, bool& lrhalf) {
+  const Mulhd& mh = MULHD;
+  Multmp& mt = MULTMP;
+  const double m = q.m, e = q.e;
+  sigmlr = 1e-30;
+  tmxssn = 1e30;
+  double blccc, blccrc;
+  screening_of(q, blccc, blccrc);
+  const double c = velocity_factor(q.beta, e / m);
+  mt.efblcc = blccc / (blccrc / c + 1.0);
+  double tm = 0.0;
+  if (!minimum_step(q, blccc, blccrc, c, tm)) {
+    const double r = std::min(trange, tstep);
+    tmxs = tmxsef = r;
+    return r;
+  }
+  const double tmin = 1.05 * tm;
+
+  // Base step.
+  double sbase;
+  if (!mh.ltopt[q.mmat]) {
+    sbase = std::max(trange, tmin);
+  } else {
+    sbase = std::max(std::min(USPLC.tmsopt * tmin, trange), tmin);
+    rhalf = 1.0;
+    lrhalf = false;
+  }
+
+  // Mid-step energy.
+  double em = e - 0.5 * q.d * sbase;
+  if (em > 0.9994 * THRSCM.ethrij[q.ij] + m) {
+    if (em < ecut) {
+      tmxs = tmxsef = trange;
+      return std::min(trange, tstep);
+    }
+  } else {
+    em = e - 0.5 * q.d * trange;
+    sbase = trange;
+  }
+
+  const double betam2 = (1.0 + m / em) * (1.0 - m / em);
+  const double betam = std::sqrt(std::max(betam2, 0.0));
+  mt.efblcc = blccc / (blccrc / velocity_factor(betam, em / m) + 1.0);
+  const double tmax = theory_tmax(betam2, em, x, mt.efblcc, q.f, tmin);
+  tmxs = std::min(trange, tmax);
+  const double tnuc = nuclear_size_limit(q, em, betam, betam2, x);
+  step_halving(q, em, betam, tmxs, tmxsef, rhalf, lrhalf);
+  return std::min({sbase, tmxsef, tnuc, tstep, trnabs});
+}
+
 }  // namespace
 
 double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ekin, double dpdx0, double tstep,
@@ -67,27 +299,17 @@ double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ek
               bool& lrhalf) {
   const Paprop& pp = PAPROP;
   Mulhd& mh = MULHD;
-  Multmp& mt = MULTMP;
   Mulbou& mb = MULBOU;
-  const double p = pla, t = ekin, m = pp.am[ij], e = t + m, beta = p / e, beta2 = beta * beta;
-  const double s = dpdx0, d = beta * s, f = sfrhot, z = zeffct;
-
-  if (s <= 0.0) {
-    both({" Stepop, dp/dx=<0!!", " ij, z, a, mmat, ekin, pthrmx, dpdx0", ij, pp.ichrge[ij], pp.ibarch[ij], mmat,
-          ekin, DPDXCM.pthrmx, dpdx0});
-    zqabrt("STEPOP", "dp/dx=<0");
-  }
-  const double pthr = THRSCM.pthrij[ij];
-  if (p < pthr) both({" Stepop, Pla < Pthrij!!", " ij, mmat, ekin, Pla, Pthrij", ij, mmat, ekin, pla, pthr});
+  const double m = pp.am[ij], e = ekin + m, beta = pla / e;
+  const StepPoint q{ij,  mmat, jprsec, zeffct, pla,         ekin,  dpdx0, sfrhot,      pla,   ekin,
+                    m,   e,    beta,   beta * beta, dpdx0, beta * dpdx0, sfrhot, zeffct};
+  check_inputs(q);
 
   // Energy-loss limit and one third of the momentum range.
-  const double ef = mh.estepf[mmat];
-  const double frac = std::min(ef, ef * (2.0 / p + 13.33333333333333 + mh.heesli[mmat] * p) / (20.0 + p));
-  const double dp = std::min(frac * p, p - 0.999 * pthr);
-  const double trange = dp / s;
-  const double trnabs = (p / 3.0) / s;
+  const double trange = energy_loss_range(q);
+  const double trnabs = (q.p / 3.0) / q.s;
   if (trange <= 0.0) {
-    both({" *** Stepop: Trange < 0, Ij,Pla,Pthr", ij, pla, pthr});
+    both({" *** Stepop: Trange < 0, Ij,Pla,Pthr", ij, pla, THRSCM.pthrij[ij]});
     tmxs = tmxsef = 5e-16;
     tmxssn = 1e30;
     sigmlr = 1e-30;
@@ -110,167 +332,9 @@ double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ek
     return r;
   }
 
-  const double x = std::fabs(z) * mh.xcc[mmat];
-  const double usplc_omega = USPLC.omemnm;
-
-  if (mb.lsnsct) {
-    // Single-scattering mode: the step ends at the next single scattering.
-    mb.llda = mb.lstnew = mb.lagain = false;
-    smlhad(ij, zeffct, mmat, e, beta2, sigmlr, true);
-    const double sf = std::max(sigmlr * f, 1e-300);
-    tmxssn = -std::log(1.0 - zqrndm()) / sf;
-    const double tmin = usplc_omega / (0.8569023337737541 * sf);
-    const double tmax = theory_tmax(beta2, e, x, mt.efblcc, f, tmin);
-    tmxs = std::min(trange, tmax);
-    tmxsef = std::min({tmxssn, tstep, trange});
-    if (!lrhalf) {
-      rhalf = std::min(1.2 * rhalf, 1.0);
-    } else {
-      lrhalf = false;
-      rhalf = omegah(ij, zeffct, ekin, pla, tmxs, dpdx0, mmat, sfrhot);
-    }
-    mt.lmltmp = false;
-    return tmxsef;
-  }
-
-  // Multiple-scattering mode.
-  sigmlr = 1e-30;
-  tmxssn = 1e30;
-  const double z2 = z * z;
-  const double blccrc = z2 * mh.blccra[mmat];
-  double fano = 1.0;
-  if (mh.lhfano[mmat]) {
-    const double tau = fano_tau(mmat, m, e, beta2);
-    if (tau > 0.0 && mh.zdfano[mmat] > 0.0)
-      fano = std::max(1.0, std::exp(std::max(0.0, (std::log(tau) + mh.fanolc[mmat] - 0.5 * beta2) / mh.zdfano[mmat])));
-  }
-  const double blccc = z2 * mh.blcc[mmat] * fano;
-  mt.fanouc = fano;
-
-  const double gamma = e / m;
-  const double c = velocity_factor(beta, gamma);
-  mt.efblcc = blccc / (blccrc / c + 1.0);
-  double a = 1.0, b = 0.0;
-  if (!mh.lmlrgh) {
-    b = (d * kOmegaTerm / f) * (m / blccc) * (m / (e * e * e) + 0.25 * blccrc * c / (p * p));
-  } else {
-    a = e * e * e * blccc;
-    b = m * m * kOmegaTerm * d / f;
-  }
-
-  // Minimum step: enough elastic collisions over it.
-  double tm = 0.0;
-  if (b < 0.3 * a) {
-    if (!mh.lmlrgh) tm = kOmegaTerm * beta2 / mt.efblcc / (1.0 + b) / f;
-    else tm = e * e * e * kOmegaTerm * (blccrc + beta2) / (a + b) / f;
-  } else {
-    tm = kOmegaTerm * beta2 / mt.efblcc / f;
-    if (0.5 * t / d < tm) {
-      const double r = std::min(trange, tstep);
-      tmxs = tmxsef = r;
-      return r;
-    }
-    // Iterate the minimum step at the mid-step energy, within a bound.
-    bool converged = false;
-    for (int pass = 0; pass < kMaxMinStepPasses; ++pass) {
-      const double ep = e - 0.5 * d * tm;
-      const double q = m / ep;
-      if (!(q < 1.0)) {
-        converged = true;  // the particle would stop within the step: keep the last value
-        break;
-      }
-      const double b2p = (1.0 + q) * (1.0 - q);
-      double efp;
-      if (!mh.lmlrgh) {
-        if (b2p >= 0.9183673469387755) efp = blccc / (blccrc / velocity_factor(std::sqrt(b2p), ep / m) + 1.0);
-        else efp = blccc / (1.0 + (blccrc / b2p) * std::sqrt(1.0 - q));
-      } else {
-        efp = blccc / (blccrc / b2p + 1.0);
-      }
-      const double tp = kOmegaTerm * b2p / efp / f;
-      const bool done = std::fabs(tp - tm) <= 0.03 * tm;
-      tm = tp;
-      if (done) {
-        converged = true;
-        break;
-      }
-    }
-    if (!converged && !minstep_warned) {
-      minstep_warned = true;
-      both({" *** Stepop: minimum step not converged after", kMaxMinStepPasses,
-            "passes, the last value is used (warned once), ij, mmat, ekin", ij, mmat, ekin});
-    }
-  }
-  const double tmin = 1.05 * tm;
-
-  // Base step.
-  double sbase;
-  if (!mh.ltopt[mmat]) {
-    sbase = std::max(trange, tmin);
-  } else {
-    sbase = std::max(std::min(USPLC.tmsopt * tmin, trange), tmin);
-    rhalf = 1.0;
-    lrhalf = false;
-  }
-
-  // Mid-step energy.
-  double em = e - 0.5 * d * sbase;
-  if (em > 0.9994 * THRSCM.ethrij[ij] + m) {
-    if (em < ecut) {
-      tmxs = tmxsef = trange;
-      return std::min(trange, tstep);
-    }
-  } else {
-    em = e - 0.5 * d * trange;
-    sbase = trange;
-  }
-
-  const double betam2 = (1.0 + m / em) * (1.0 - m / em);
-  const double betam = std::sqrt(std::max(betam2, 0.0));
-  mt.efblcc = blccc / (blccrc / velocity_factor(betam, em / m) + 1.0);
-
-  const double tmax = theory_tmax(betam2, em, x, mt.efblcc, f, tmin);
-  tmxs = std::min(trange, tmax);
-
-  // Nuclear-size limit.
-  double tnuc = 1e30;
-  {
-    double an, dn;
-    const double den = 1.2 * betam * em * mh.ae1o3[mmat];
-    if (!mh.lnscrh[mmat]) {
-      an = mh.parnsr[mmat] * 0.5 * 0.197327053;
-      dn = 1.5 * x;
-    } else {
-      an = 0.06618550564615557;
-      dn = 2.0 * x;
-    }
-    if (den > 0.0 && an < den) {
-      an /= den;
-      const double arg = 2.0 * em * betam * std::sqrt(mt.efblcc) * std::asin(an) / dn;
-      const double bn = arg > 0.0 ? std::max(4.5, 2.0 * std::log(arg)) : 4.5;
-      tnuc = std::exp(bn) * betam2 / (bn * mt.efblcc) / f;
-    }
-  }
-
-  // Step halving.
-  if (rhalf >= 0.6) {
-    rhalf = 1.0;
-    lrhalf = false;
-    tmxsef = tmxs;
-  } else if (lrhalf || rhalf < 0.0156) {
-    lrhalf = false;
-    mt.lmltmp = true;
-    const double h = std::max(0.125, omegah(ij, zeffct, em - m, betam * em, tmxs, dpdx0, mmat, sfrhot));
-    tmxsef = h * tmxs;
-    rhalf = std::min(2.0 * h, 1.0);
-    mt.lmltmp = false;
-  } else {
-    const double h = std::max(0.125, rhalf);
-    tmxsef = h * tmxs;
-    rhalf = std::min(2.0 * h, 1.0);
-  }
-
-  return std::min({sbase, tmxsef, tnuc, tstep, trnabs});
+  const double x = std::fabs(zeffct) * mh.xcc[mmat];
+  if (mb.lsnsct) return single_scattering_step(q, trange, tstep, x, tmxs, tmxsef, tmxssn, sigmlr, rhalf, lrhalf);
+  return multiple_scattering_step(q, trange, trnabs, tstep, ecut, x, tmxs, tmxsef, tmxssn, sigmlr, rhalf, lrhalf);
 }
 
 double omegah(int ipartj, double zeffct, double ekin, double pla, double ttstep, double dpdx0, int medium,

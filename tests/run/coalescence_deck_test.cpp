@@ -80,8 +80,10 @@ TEST(CoalescenceDeck, CascadeNucleonsFormClustersInLead) {
     EXPECT_LT(missing, 0.15 * 1.0) << coal;
     EXPECT_EQ(zqtest::slurp(dir / "fort.15").find("conservation failure"), std::string::npos);
   }
-  // About three times the deuterons and two and a half times the tritons
-  // (2000 primaries: some 100 deuterons and 45 tritons without the card).
+  // About three times the deuterons and two and a half times the tritons.
+  // 2000 primaries leave some 100 deuterons and 45 tritons without the card
+  // (400 left a handful, whose ratio moved by a factor of two from one
+  // random sequence to another), so the bounds sit well below those ratios.
   EXPECT_GT(d[1], 2.0 * d[0]);
   EXPECT_GT(t[1], 1.5 * t[0]);
   EXPECT_LT(nucleons[1], nucleons[0]);

@@ -122,8 +122,8 @@ TEST(Ray, RecordsThroughAWaterSlab) {
 }
 
 // With the shower on, the photon column is the smallest attenuation of
-// 5-200 MeV photons (about 0.0172 cm2/g for water at 100-200 MeV) and the
-// radiation length that of the shower medium.
+// 5-200 MeV photons (0.01674 cm2/g for water near 50 MeV in the standard
+// tables) and the radiation length that of the shower medium.
 TEST(Ray, PhotonColumnWithTheShowerOn) {
   zqtest::TempDir dir;
   const auto r = zqtest::run_zqora(dir.path(), slab_deck(open_unit10() + card("START", {"1.0"})) + "STOP\n");
@@ -131,7 +131,7 @@ TEST(Ray, PhotonColumnWithTheShowerOn) {
   const auto recs = records_of(zqtest::slurp(dir / "rays.dat"));
   ASSERT_EQ(recs.size(), 15u);
   const std::string& w6 = recs[9];
-  EXPECT_NEAR(real_word(w6, 4), 0.172, 0.004);
+  EXPECT_NEAR(real_word(w6, 4), 0.1674, 0.002);
   EXPECT_NEAR(real_word(w6, 5), 10.0 / 36.08, 0.015 * 10.0 / 36.08);
 }
 

@@ -14,9 +14,10 @@ Sources and approximations:
   from 100 eV to the top of its range (800 keV; the photoelectric
   absorption just below 1 MeV for Z >= 20), taken to barn per atom with its
   atomic weights. Above, coherent and incoherent scattering are left to the
-  reader's log-log continuation, the photoelectric absorption falls as 1/E
-  to 100 GeV. Below 100 eV every table continues log-log to 10 eV
-  (approximate).
+  reader's log-log continuation; the photoelectric absorption follows the
+  standard tables (XCOM, below) at their energies to 100 GeV, scaled to
+  meet the library at the top of its range. Below 100 eV every table
+  continues log-log to 10 eV (approximate).
 - Subshell tables: one per occupied subshell of data/fluodt.dat, in its
   shell order, each starting exactly at the fluorescence file's edge and
   running to 100 GeV; CS_Photo_Partial where the library has it (up to the
@@ -27,30 +28,38 @@ Sources and approximations:
   own absorption edges lie beside those of the fluorescence file, the
   total is continued over the gap from the side the fluorescence edges
   ask for.
-- 515, 517 (not in the library): the Bethe-Heitler cross section with the
-  form-factor screening functions, the Coulomb correction fc(Z) (whole, at
-  every energy) and the low-energy correction of the shower's
-  pair-production sampler (nuclear
-  field Z^2 term, atomic-electron field Z term, the latter zero below
-  4 m c^2), integrated over the positron's energy fraction, from the
-  threshold to 100 GeV; 516 is their sum (approximate).
-- Z = 99, 100 (the library's cross sections stop at 98): element 98
-  scaled: coherent by Z^2, incoherent by Z, the subshells by (Z/98)^4.5
-  and their occupancies, on the edges of 99 and 100 (approximate).
+- 515, 517 (not in the X-ray library): the standard tables (XCOM) of pair
+  production in the field of the nucleus and of the atomic electrons, as
+  the Debian package pymca-data ships them (/usr/share/pymca/attdata, one
+  file per element, cm2/g), taken to barn per atom with the standard atomic
+  weights (python3-periodictable) and written on a finer grid from the
+  threshold to 100 GeV, interpolated between the tables' energies by a
+  cubic spline of ln(sigma / (1 - E0/E)^3) in ln E (E0 the threshold); the
+  file's points include every energy of the tables, where the file gives
+  their values to six digits, and its log-log interpolation stays within
+  0.2 % of the spline in between. 516 is the sum of the two.
+- Z = 99, 100 (the library's cross sections stop at 98): but for pair
+  production, element 98 scaled: coherent by Z^2, incoherent by Z, the
+  subshells by (Z/98)^4.5 and their occupancies, on the edges of 99 and
+  100 (approximate; the photoelectric absorption 3 to 13 % above the
+  standard tables').
 
 The output is deterministic. After writing, the script prints the mass
 attenuation of water and lead read back from the file beside reference
-values.
+values, and how far its pair tables lie from the standard tables.
 """
 import math
+import os
+import re
 import struct
 import sys
 
 import numpy as np
+import periodictable
 import xraylib as xrl
+from scipy.interpolate import CubicSpline
 
-from photcommon import (AME, NZ, ZLAST, XRL_SHELL, SUBSHELL_MT, RecordFile, Shells, barn_per_atom, f32,
-                        fclmbz, library_top, screening, six_digits)
+from photcommon import AME, NZ, ZLAST, XRL_SHELL, SUBSHELL_MT, RecordFile, Shells, barn_per_atom, library_top, six_digits
 
 E_LOW = 10.0          # first energy of every table (eV)
 E_LIB = 100.0         # first energy of the library (eV)
@@ -63,9 +72,54 @@ def law5(e1, s1, e2, s2, e):
     return s1 * math.exp(math.log(s2 / s1) * math.log(e / e1) / math.log(e2 / e1))
 
 
+def law5_table(pts, e):
+    """Log-log interpolation in the points (E, value), e within them."""
+    i = max(j for j in range(len(pts) - 1) if pts[j][0] <= e)
+    return law5(*pts[i], *pts[i + 1], e)
+
+
 def log_grid(lo, hi, per_decade):
     n = max(int(math.ceil(per_decade * math.log10(hi / lo))), 1)
     return [six_digits(lo * (hi / lo) ** (i / n)) for i in range(n + 1)]
+
+
+# --------------------------------------------------------------------------
+# The standard tables
+# --------------------------------------------------------------------------
+
+# The standard photon cross-section tables (XCOM) of the elements Z = 1..100,
+# one file per element, as the Debian package pymca-data ships them: energies
+# in MeV, cross sections in cm2/g, pair production in the nuclear and in the
+# electron field apart, from 1 keV to 100 GeV.
+XCOM_DIR = "/usr/share/pymca/attdata"
+XCOM_PHOTO = "PHOTOELECTRIC ABSORPTION CROSS SECTION"
+XCOM_NUC = "PAIR PROD. CROSS SECTION (ATOMIC NUCLEUS)"
+XCOM_ELE = "PAIR PROD. CROSS SECTION (ATOMIC ELECTRONS)"
+
+
+def xcom_sections(z):
+    """The standard table of element z: dict title -> list of values."""
+    path = os.path.join(XCOM_DIR, "%s.mat" % xrl.AtomicNumberToSymbol(z))
+    try:
+        lines = open(path).read().split("\n")
+    except OSError:
+        raise SystemExit("%s is missing: the generator needs the package pymca-data" % path)
+    if int(lines[2]) != z:
+        raise SystemExit("%s is not the table of element %d" % (path, z))
+    secs, cur = {}, None
+    for line in lines[lines.index(" ENERGY LIST"):]:
+        s = line.strip()
+        if not s:
+            continue
+        if not re.fullmatch(r"[-+0-9.Ee ]+", s):
+            cur = s
+            secs[cur] = []
+        else:
+            secs[cur] += [float(v) for v in s.split()]
+    n = len(secs["ENERGY LIST"])
+    if any(len(v) != n for v in secs.values()) or any(t not in secs for t in (XCOM_PHOTO, XCOM_NUC, XCOM_ELE)):
+        raise SystemExit("%s: unexpected layout" % path)
+    return secs
 
 
 # --------------------------------------------------------------------------
@@ -103,9 +157,24 @@ class Photo:
         self.valid = self._valid_top()
         t = self.total(self.valid, 0)
         self.frozen = {k: v / t for k, v in self._renormalised(self.valid, 0).items()}
+        self.tail = self._tail(xcom_sections(z))
         self.low_e2 = E_LIB * 10 ** (1.0 / PER_DECADE)
         self.low_a = self.shells_at(E_LIB, 0)
         self.low_b = self.shells_at(self.low_e2, 0)
+
+    def _tail(self, secs):
+        """Points (eV, barn) of the total above the library's range: the
+        standard table at its energies above emax, scaled to meet the
+        library at emax."""
+        pts = sorted({(e * 1e6, s) for e, s in zip(secs["ENERGY LIST"], secs[XCOM_PHOTO])})
+        below = max(p for p in pts if p[0] <= self.emax)
+        above = min(p for p in pts if p[0] > self.emax)
+        top = self.total(self.emax, 0)
+        r = top / law5(*below, *above, self.emax)
+        tail = [(six_digits(e), r * s) for e, s in pts if e > self.emax * (1.0 + 2e-3)]
+        if tail[-1][0] != E_TOP:
+            raise SystemExit("the standard table of element %d does not end at 100 GeV" % self.z)
+        return [(self.emax, top)] + tail
 
     # The total of the library, on the branch between the fluorescence edges.
     def _library_edge(self, i):
@@ -136,7 +205,7 @@ class Photo:
         lo = self.lib_edges[n - 1] if n > 0 else 0.0
         hi = self.lib_edges[n] if n < len(self.lib_edges) else math.inf
         if e > self.emax:
-            return self.total(self.emax, 0) * self.emax / e
+            return law5_table(self.tail, e)
         if lo < e < hi:
             return xrl.CS_Photo(self.z, e * 1e-3) * self.bpa
         # Continue the wanted branch over the gap between the two edges.
@@ -227,7 +296,7 @@ class ScaledPhoto:
 
     def __init__(self, z, rows, base):
         self.z, self.rows, self.base = z, rows, base
-        self.emax = base.emax
+        self.emax, self.tail = base.emax, base.tail
         self.edges = sorted({e for _, _, e in rows if e >= E_LIB})
         self.base_rows = {k: (occ, e) for k, occ, e in base.rows}
         for k, _, _ in rows:
@@ -249,7 +318,7 @@ class ScaledPhoto:
 
 def photo_points(ph):
     """The points (E, side) of the element's photoelectric tables."""
-    regular = [E_LOW * 10 ** (i / 10) for i in range(10)] + log_grid(E_LIB, ph.emax, PER_DECADE) + [E_TOP]
+    regular = [E_LOW * 10 ** (i / 10) for i in range(10)] + log_grid(E_LIB, ph.emax, PER_DECADE) + [e for e, _ in ph.tail[1:]]
     regular = [six_digits(e) for e in regular]
     edges = sorted({e for _, _, e in ph.rows if e >= E_LOW})
     regular = [e for e in regular if all(abs(e / x - 1.0) > 2e-3 for x in edges)]
@@ -276,114 +345,60 @@ def photoelectric(ph):
 
 
 # --------------------------------------------------------------------------
-# Pair production (form-factor screened Bethe-Heitler with corrections)
+# Pair production in the nuclear and in the electron field
 # --------------------------------------------------------------------------
 
-class Pair:
-    """d(sigma)/du of the shower's pair-production sampler for element z
-    (form-factor screening, threshold terms, low-energy correction), with the
-    whole Coulomb correction fc(Z) in the nuclear term at every energy (the
-    sampler phases it in with the lepton momenta; the tables take it whole,
-    which with the low-energy correction stays within a few per cent of the
-    reference attenuation of lead), integrated over the positron fraction u."""
+class PairTable:
+    """Pair production of one element in one field (threshold e0, MeV), in
+    barn per atom: the standard table's values from its energies above the
+    threshold, interpolated by a cubic spline of ln(sigma / (1 - e0/E)^3) in
+    ln E (the factor takes out the steep rise from the threshold); below the
+    table's first energy above the threshold the spline's end is continued
+    as a straight line."""
 
-    GL_X, GL_W = np.polynomial.legendre.leggauss(64)
+    def __init__(self, energies, cm2g, e0, bpa):
+        pts = sorted({(e, s) for e, s in zip(energies, cm2g) if e > e0 and s > 0.0})
+        self.e0 = e0
+        self.nodes = [(e, s * bpa) for e, s in pts]
+        x = np.log([e for e, _ in self.nodes])
+        y = np.log([s / (1.0 - e0 / e) ** 3 for e, s in self.nodes])
+        self.x0, self.x1 = x[0], x[-1]
+        self.spline = CubicSpline(x, y, bc_type="natural")
 
-    def __init__(self, z):
-        self.z = z
-        self.aag, self.apg, self.ph0, self.ps0 = screening(z)
-        self.fc = fclmbz(z)
-        eps = 0.3
-        self.eps = eps
-        self.alp = (z / 110.0) ** 2 + 1.0
-        s = 18.0 * z ** 0.3 + 0.05 * z ** 1.7
-        self.akx = 6.2 / ((z / 90.0) ** 3 + 1.0)
-        f = (1.0 / eps) ** (1.0 / (eps + 1.0))
-        self.cst = s / (f * eps / (eps + 1.0))
-        self.ak0 = (self.akx - 2.0) / (1.0 / eps) ** (1.0 / ((eps + 1.0) * self.alp))
-
-    @staticmethod
-    def _first(l, a, d):
-        x = a * d * d
-        sx = np.sqrt(x)
-        return np.where(x > 2.5e-31, 4.0 * (l - 0.5 * np.log1p(x) - sx * np.arctan(1.0 / np.maximum(sx, 1e-300))),
-                        4.0 * l)
-
-    @staticmethod
-    def _second(l, a, d):
-        x = np.maximum(a * d * d, 1e-300)
-        sx = np.sqrt(x)
-        v = 4.0 * (l - 1.0 / 6.0 - 0.5 * np.log1p(x) + 2.0 * x * (1.0 - sx * np.arctan(1.0 / sx) - 0.75 * np.log1p(1.0 / x)))
-        return np.where(a * d * d > 2.5e-31, v, 4.0 * (l - 1.0 / 6.0))
-
-    def prsuex(self, k, u):
-        kk = k / AME
-        y = (k * u / AME - 1.0) / (kk - 2.0)
-        x = ((kk - 2.0) / self.ak0) ** self.alp
-        b = self.eps * (kk - 2.0) / (kk + 5.0)
-        p = self.cst * x / (x ** (self.eps + 1.0) + 1.0)
-        q = ((kk - 2.0) / min(2.5 * self.akx, 10.0)) ** (1.0 - self.alp * self.eps + b)
-        return y * p / (1.0 + q) * k * self.z ** 2 / (1000.0 * AME)
-
-    def dsdu(self, k, u, field):
-        """field 1 nucleus, 2 atomic electrons; u a numpy array."""
-        z, m = self.z, AME
-        lnz = math.log(z)
-        v = m / k
-        dt = 0.5 * m / (1.0 - v)
-        phi1t, phi2t = self._first(self.ph0, self.aag, dt) / 4, self._second(self.ph0, self.aag, dt) / 4
-        psi1t, psi2t = self._first(self.ps0, self.apg, dt) / 4, self._second(self.ps0, self.apg, dt) / 4
-        g1t, g2t = 4.0 / 3.0 * v * v - 4.0 / 3.0 * v + 1.0, 2.0 / 3.0 * v * (1.0 - v)
-        sn = ((phi1t - phi2t) * g2t + (phi1t - lnz / 3.0) * g1t) / g1t
-        se = ((psi1t - 2.0 * lnz / 3.0) * g1t + (psi1t - psi2t) * g2t) / g1t
-        fcn = float(sn) if sn <= 0 else 0.0
-        fce = float(se) if se <= 0 else 0.0
-        w0 = min(1.00245 * m / k, 0.499999)
-        w = np.clip(u, w0, 1.0 - w0)
-        ep, em = w * k / m, (1.0 - w) * k / m
-        pp, pm = np.sqrt(ep * ep - 1.0), np.sqrt(em * em - 1.0)
-        bp, bm = pp / ep, pm / em
-        with np.errstate(invalid="ignore", divide="ignore"):
-            r_lo = np.sqrt(((u * k) ** 2 - m * m) / ((w * k) ** 2 - m * m))
-            r_hi = np.sqrt((((1 - u) * k) ** 2 - m * m) / (((1 - w) * k) ** 2 - m * m))
-        r = np.where(np.abs(w - u) <= 5e-16, 1.0, np.where(bp <= bm, r_lo, r_hi))
-        q = np.minimum(pp, pm)
-        w6 = q * q / (q * q + 36.0)
-        el = fce * (1.0 - w6)
-        nu = fcn * (1.0 - w6) + self.fc
-        d = m * m / (2.0 * k * w * (1.0 - w))
-        g1, g2 = 4.0 / 3.0 * w * w - 4.0 / 3.0 * w + 1.0, 2.0 / 3.0 * w * (1.0 - w)
-        if field == 1:
-            phi1, phi2 = self._first(self.ph0, self.aag, d) / 4, self._second(self.ph0, self.aag, d) / 4
-            s = 2.3178702318656215 * r * (g2 * (phi1 - phi2) * z * z + g1 * (phi1 - lnz / 3.0 - nu) * z * z)
-            s = np.maximum(s, 0.0) + self.prsuex(k, u)
-        else:
-            psi1, psi2 = self._first(self.ps0, self.apg, d) / 4, self._second(self.ps0, self.apg, d) / 4
-            s = 2.3178702318656215 * r * (g2 * (psi1 - psi2) * z + g1 * (psi1 - 2.0 * lnz / 3.0 - el) * z)
-            s = np.maximum(s, 0.0)
-        ok = (k * u / m > 1.0) & (k * (1.0 - u) / m > 1.0)
-        return np.where(ok, s, 0.0)
-
-    def sigma(self, k, field):
-        """Integral over u (barn) at photon energy k (MeV)."""
-        if k <= 2.0 * AME * (2.0 if field == 2 else 1.0):
+    def __call__(self, e):
+        if e <= self.e0:
             return 0.0
-        lo, hi = AME / k, 1.0 - AME / k
-        tot = 0.0
-        for a, b in ((lo, 0.5), (0.5, hi)):
-            u = 0.5 * (b - a) * self.GL_X + 0.5 * (b + a)
-            tot += 0.5 * (b - a) * float(np.dot(self.GL_W, self.dsdu(k, u, field)))
-        return tot * 1e-3
+        x = math.log(e)
+        if x < self.x0:
+            y = float(self.spline(self.x0)) + float(self.spline(self.x0, 1)) * (x - self.x0)
+        else:
+            y = float(self.spline(min(x, self.x1)))
+        return math.exp(y) * (1.0 - self.e0 / e) ** 3
 
 
-def pair_grid():
-    """Photon energies (eV) of the pair tables: the threshold, points close
-    above it, then 20 per decade to 100 GeV, with 4 m c^2 among them."""
+def pair_tables(z):
+    """(nuclear field, electron field) PairTable of element z, converted to
+    barn per atom with the standard atomic weight."""
+    secs = xcom_sections(z)
+    bpa = periodictable.elements[z].mass / xrl.AVOGNUM
+    es = secs["ENERGY LIST"]
+    return PairTable(es, secs[XCOM_NUC], 2.0 * AME, bpa), PairTable(es, secs[XCOM_ELE], 4.0 * AME, bpa)
+
+
+def pair_grid(nodes):
+    """Photon energies (eV) of the pair tables: the two thresholds, 40 points
+    per decade of the distance above each of them from 1 keV to 10 MeV (the
+    cross sections rise there about as that distance cubed), 40 per decade
+    of the energy from 10 MeV to 100 GeV, and the standard table's own
+    energies (MeV) above the threshold, beside which no other point is kept
+    closer than 0.02 %."""
     k0 = 2.0 * AME
-    near = [k0 + d for d in np.geomspace(1e-3, 0.8, 12)]
-    far = list(np.geomspace(2.0, 1.0e5, 1 + int(20 * math.log10(1e5 / 2.0))))
-    pts = sorted({six_digits(x * 1e6) for x in [k0, 2.0 * k0] + near + far})
-    return [e for e in pts if e >= six_digits(k0 * 1e6)]
+    near = [e0 + d for e0 in (k0, 2.0 * k0) for d in np.geomspace(1e-3, 10.0, 161)]
+    far = list(np.geomspace(10.0, 1.0e5, 161))
+    own = sorted({six_digits(e * 1e6) for e in nodes if e > k0})
+    pts = [six_digits(e * 1e6) for e in near + far]
+    pts = [e for e in pts if all(abs(e / x - 1.0) > 2e-4 for x in own)]
+    return sorted({six_digits(k0 * 1e6), six_digits(2.0 * k0 * 1e6)} | set(pts) | set(own))
 
 
 # --------------------------------------------------------------------------
@@ -409,11 +424,12 @@ def element_tables(z, shells, cache):
         coh = (coh98[0], [s * (z / 98.0) ** 2 for s in coh98[1]])
         inc = (inc98[0], [s * z / 98.0 for s in inc98[1]])
         ph = ScaledPhoto(z, rows, ph98)
-    pe = Pair(z)
-    grid = pair_grid()
-    nuc = [pe.sigma(e * 1e-6, 1) for e in grid]
-    ele = [pe.sigma(e * 1e-6, 2) for e in grid]
+    pn, pe = pair_tables(z)
+    grid = pair_grid([e for e, _ in pn.nodes])
     i4 = grid.index(six_digits(4.0 * AME * 1e6))
+    # Each table starts at its threshold, with zero there.
+    nuc = [0.0] + [pn(e * 1e-6) for e in grid[1:]]
+    ele = [0.0] * (i4 + 1) + [pe(e * 1e-6) for e in grid[i4 + 1:]]
     pht, phs, subs = photoelectric(ph)
     return {
         "coh": coh, "inc": inc, "nuc": (grid, nuc), "ele": (grid[i4:], ele[i4:]),
@@ -508,6 +524,24 @@ def report(path):
         parts = water if name == "water" else lead
         print("%-5s %8.3g MeV  mu/rho %.5g cm2/g  (reference %.5g)" % (name, e * 1e-6, mu(parts, e), v))
     pair = lookup(lib[82][516], 1e10, True) * lead[0][1]
+    # Pair production as the file gives it against the standard tables at
+    # their own energies, and against their interpolation halfway between
+    # the file's points.
+    at_nodes, between = (0.0, 0, 0.0), (0.0, 0, 0.0)
+    for z in range(1, NZ + 1):
+        for mt, tab in zip((517, 515), pair_tables(z)):
+            for e, s in tab.nodes:
+                d = lookup(lib[z][mt], e * 1e6, True) / s - 1.0
+                at_nodes = max(at_nodes, (abs(d), z, e))
+            es = lib[z][mt][0]
+            for a, b in zip(es[1:-1], es[2:]):
+                e = math.sqrt(a * b)
+                d = lookup(lib[z][mt], e, True) / tab(e * 1e-6) - 1.0
+                between = max(between, (abs(d), z, e * 1e-6))
+    print("pair production at the standard tables' energies: largest deviation %.2g %% (Z = %d, %g MeV)" %
+          (100 * at_nodes[0], at_nodes[1], at_nodes[2]))
+    print("pair production between the file's points: largest deviation %.2g %% (Z = %d, %g MeV)" %
+          (100 * between[0], between[1], between[2]))
     print("lead  10 GeV pair %.5g cm2/g  (7/(9 X0) = 0.1221)" % pair)
     ek = 88004.5
     r = lookup(lib[82][522], ek * 1.0001, True) / lookup(lib[82][522], ek * 0.9999, True)

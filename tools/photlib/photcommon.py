@@ -1,11 +1,12 @@
 """Shared pieces of the photon data-library generators (gengxsect.py,
 gencohff.py): the unformatted record writer, the shell data of the
-committed fluorescence file, the per-element screening constants of the
-shower's start-up and the photon cross sections of the X-ray library in
-barn per atom.
+committed fluorescence file and the photon cross sections of the X-ray
+library in barn per atom.
 
 Run by the Debian interpreter /usr/bin/python3, which sees the packages
-python3-xraylib, python3-numpy and python3-scipy.
+python3-xraylib, python3-numpy and python3-scipy (and gengxsect.py the
+standard tables of the package pymca-data and the atomic weights of
+python3-periodictable).
 """
 import math
 import os
@@ -104,24 +105,6 @@ class Shells:
             occ[z] = [float(v) for v in body[a + 1:b].split(",")]
             body = body[b + 1:]
         return occ
-
-
-# --------------------------------------------------------------------------
-# Per-element constants of the shower's start-up (screening, Coulomb correction)
-# --------------------------------------------------------------------------
-
-def fclmbz(z):
-    a2 = (z * 0.00729735307917286) ** 2
-    return a2 * (1.0 / (1.0 + a2) + 0.20206 - 0.0369 * a2 + 0.0083 * a2 * a2 - 0.002 * a2 * a2 * a2)
-
-
-def screening(z):
-    """(aagelz, apginz, ph10o4, ps10o4) of element z."""
-    z3 = z ** (1.0 / 3.0)
-    a = [122.8, 90.8, 100.0, 106.0][z - 1] if z <= 4 else 111.7
-    b = [282.4, 265.8, 418.6, 571.4][z - 1] if z <= 4 else 724.2
-    return ((a / (z3 * AME)) ** 2, (b / (z3 * z3 * AME)) ** 2, math.log(math.sqrt(math.e) * a),
-            math.log(math.sqrt(math.e) * b))
 
 
 # --------------------------------------------------------------------------
