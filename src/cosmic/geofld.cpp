@@ -2,6 +2,7 @@
 // degree 6, or a dipole on the vertical axis of a flat geometry.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "cosmic/cosmic.h"
 #include "records/csmcry.h"
@@ -18,13 +19,6 @@ constexpr double kDegToRad = 0.017453292519943295;
 constexpr int kFieldYear = 1999;
 
 using Coef = Array2<int, 1, 6, 0, 6>;
-
-// The year's coefficients, computed at the first evaluation.
-struct YearCoefficients {
-  int iyr1 = 0;
-  Coef g{}, h{};
-};
-YearCoefficients year_coef;
 
 void unit_direction(double bx, double by, double bz, double& btx, double& bty, double& btz, double& b) {
   b = std::sqrt(bx * bx + by * by + bz * bz);
@@ -43,15 +37,46 @@ int synthesis_degree(double r) {
   return 2;
 }
 
+// The factors of the Legendre functions and of their derivatives that
+// depend on n and m alone, formed once as the synthesis formed them at
+// every point: Schmidt's sqrt(2 (n-m)!/(n+m)!) for m > 0, and the square
+// roots of the derivative relations.
+struct LegendreFactors {
+  double norm[7][7];             // m > 0
+  double one_a[7], one_b[7];     // m = 1: sqrt(2n(n+1)), sqrt((n+2)(n-1))
+  double last[7];                // m = n: sqrt(2n)/2
+  double mid_a[7][7], mid_b[7][7];  // 1 < m < n: sqrt((n-m+1)(n+m)), sqrt((n+m+1)(n-m))
+  LegendreFactors() {
+    for (int n = 0; n <= 6; ++n) {
+      double ratio = 1.0;  // (n-m)!/(n+m)!
+      for (int m = 1; m <= n; ++m) {
+        ratio /= static_cast<double>((n + m) * (n - m + 1));
+        norm[n][m] = std::sqrt(2.0 * ratio);
+      }
+      one_a[n] = one_b[n] = last[n] = 0.0;
+      if (n == 0) continue;
+      one_a[n] = std::sqrt(2.0 * n * (n + 1));
+      one_b[n] = std::sqrt((n + 2.0) * (n - 1.0));
+      last[n] = std::sqrt(2.0 * n) / 2.0;
+      for (int m = 2; m < n; ++m) {
+        mid_a[n][m] = std::sqrt((n - m + 1.0) * (n + m));
+        mid_b[n][m] = std::sqrt((n + m + 1.0) * (n - m));
+      }
+    }
+  }
+};
+const LegendreFactors kFactors;
+
 // Schmidt quasi-normalised associated Legendre functions P(n, m)(cos t)
-// for n <= 6 (no Condon-Shortley phase), and their derivatives in t.
+// for n <= 6 (no Condon-Shortley phase), and their derivatives in t. Only
+// the entries m <= n <= mdg are formed.
 struct Legendre {
-  double p[8][8] = {};
-  double dp[8][8] = {};
+  double p[8][8];
+  double dp[8][8];
   Legendre(int mdg, double c, double s) {
     // Unnormalised functions by the standard recurrences, then Schmidt's
-    // factor sqrt(2 (n-m)!/(n+m)!) for m > 0.
-    double u[8][8] = {};
+    // factor for m > 0.
+    double u[8][8];
     u[0][0] = 1.0;
     for (int m = 0; m <= mdg; ++m) {
       if (m > 0) u[m][m] = (2 * m - 1) * s * u[m - 1][m - 1];
@@ -59,25 +84,180 @@ struct Legendre {
       for (int n = m + 2; n <= mdg; ++n) u[n][m] = ((2 * n - 1) * c * u[n - 1][m] - (n + m - 1) * u[n - 2][m]) / (n - m);
     }
     for (int n = 0; n <= mdg; ++n) {
-      double ratio = 1.0;  // (n-m)!/(n+m)!
-      for (int m = 0; m <= n; ++m) {
-        if (m > 0) ratio /= static_cast<double>((n + m) * (n - m + 1));
-        p[n][m] = m == 0 ? u[n][m] : u[n][m] * std::sqrt(2.0 * ratio);
-      }
+      p[n][0] = u[n][0];
+      for (int m = 1; m <= n; ++m) p[n][m] = u[n][m] * kFactors.norm[n][m];
     }
     for (int n = 1; n <= mdg; ++n)
       for (int m = 0; m <= n; ++m) dp[n][m] = derivative(n, m, c, s);
   }
   double derivative(int n, int m, double c, double s) const {
+    const LegendreFactors& k = kFactors;
     if (m == 0) return n * (c * p[n][0] - p[n - 1][0]) / s;
     if (m == 1) {
       if (n == 1) return c;
-      return 0.5 * (std::sqrt(2.0 * n * (n + 1)) * p[n][0] - std::sqrt((n + 2.0) * (n - 1.0)) * p[n][2]);
+      return 0.5 * (k.one_a[n] * p[n][0] - k.one_b[n] * p[n][2]);
     }
-    if (m == n) return std::sqrt(2.0 * n) / 2.0 * p[n][n - 1];
-    return 0.5 * (std::sqrt((n - m + 1.0) * (n + m)) * p[n][m - 1] - std::sqrt((n + m + 1.0) * (n - m)) * p[n][m + 1]);
+    if (m == n) return k.last[n] * p[n][n - 1];
+    return 0.5 * (k.mid_a[n][m] * p[n][m - 1] - k.mid_b[n][m] * p[n][m + 1]);
   }
 };
+
+// Gauss coefficients as reals, g[n][m] and h[n][m] for n from 1.
+struct RealCoefficients {
+  double g[7][7], h[7][7];
+};
+
+RealCoefficients real_coefficients(const Coef& ig, const Coef& ih, int mdg) {
+  RealCoefficients c;
+  for (int n = 1; n <= mdg; ++n)
+    for (int m = 0; m <= n; ++m) {
+      c.g[n][m] = ig(n, m);
+      c.h[n][m] = ih(n, m);
+    }
+  return c;
+}
+
+// The synthesis of figrf with the coefficients as reals.
+void synthesis(int mdg, const RealCoefficients& k, double r, double& theta, double phi, double& bx, double& by,
+               double& bz, double& br, double& btheta, double& bphi) {
+  const double ar = 1.0 / r;
+  theta = std::clamp(theta, 1e-8, 179.99999999);
+  const double t = theta * kDegToRad, f = phi * kDegToRad;
+  const double st = std::sin(t), ct = std::cos(t);
+  // sin(m phi), cos(m phi) by angle addition.
+  double sm[7], cm[7];
+  sm[0] = 0.0;
+  cm[0] = 1.0;
+  sm[1] = std::sin(f);
+  cm[1] = std::cos(f);
+  for (int m = 2; m <= mdg; ++m) {
+    sm[m] = sm[m - 1] * cm[1] + cm[m - 1] * sm[1];
+    cm[m] = cm[m - 1] * cm[1] - sm[m - 1] * sm[1];
+  }
+  const Legendre leg(mdg, ct, st);
+  br = btheta = 0.0;
+  double sum_phi = 0.0, fn = ar * ar;
+  for (int n = 1; n <= mdg; ++n) {
+    fn *= ar;  // (a/r)^(n+2)
+    for (int m = 0; m <= n; ++m) {
+      const double g = k.g[n][m], h = k.h[n][m];
+      const double gm = g * cm[m] + h * sm[m];
+      br += (n + 1) * fn * leg.p[n][m] * gm;
+      sum_phi += m * fn * leg.p[n][m] * (h * cm[m] - g * sm[m]);
+      btheta -= fn * gm * leg.dp[n][m];
+    }
+  }
+  bphi = -sum_phi / st;
+  const double bs = br * st + btheta * ct;
+  bx = bs * cm[1] - bphi * sm[1];
+  by = bphi * cm[1] + bs * sm[1];
+  bz = br * ct - btheta * st;
+}
+
+// The year's coefficients, computed at the first evaluation, and the same
+// as reals.
+struct YearCoefficients {
+  int iyr1 = 0;
+  Coef g{}, h{};
+  RealCoefficients reals{};
+};
+YearCoefficients year_coef;
+
+const RealCoefficients& year_reals() {
+  YearCoefficients& yc = year_coef;
+  if (yc.iyr1 != kFieldYear) {
+    igrfdt(kFieldYear, yc.g, yc.h);
+    yc.iyr1 = kFieldYear;
+    yc.reals = real_coefficients(yc.g, yc.h, 6);
+  }
+  return yc.reals;
+}
+
+// The reference field (nT, Cartesian) synthesised to degree mdg at a point
+// (cm).
+void synthesised_field(double xf, double yf, double zf, int mdg, double& bx, double& by, double& bz) {
+  const RealCoefficients& k = year_reals();
+  const double x = xf / kEarthRadius, y = yf / kEarthRadius, z = zf / kEarthRadius;
+  const double r = std::sqrt(x * x + y * y + z * z);
+  double theta = std::acos(z / r) * kRadToDeg;
+  const double rho = std::sqrt(x * x + y * y);
+  double phi = 0.0;
+  if (rho >= 1e-10) {
+    phi = std::acos(x / rho);
+    if (y <= 0.0) phi = 6.283185307179586 - phi;
+  }
+  phi *= kRadToDeg;
+  double br, bt, bp;
+  synthesis(mdg, k, r, theta, phi, bx, by, bz, br, bt, bp);
+}
+
+// Between syntheses the reference field is continued linearly. Space is cut
+// into cubes of side kCell; in the cube of a point the field is its value
+// at the cube's centre plus its gradient there (forward differences over
+// kStep) times the offset from the centre, both of the point's synthesis
+// degree. The terms of degree n fall as r^-(n+2), so the curvature this
+// neglects stays below 1e-10 of the field anywhere outside the planet: far
+// below the field's own change over one sub-step of the field stepping,
+// which holds the field at the sub-step's start over the whole sub-step.
+// The value depends on the point alone, not on the points evaluated before.
+// Near the frame's axis, where the longitude is undefined, and inside the
+// planet every point is synthesised.
+constexpr double kCell = 2000.0;  // cm
+constexpr double kStep = 1000.0;  // cm
+constexpr double kCellBias = 1099511627776.0;  // 2^40: cube indices of either sign by truncation
+constexpr double kReach = 1e12;   // cm: beyond, every point is synthesised
+constexpr double kAxisGuard = 8 * kCell;  // cm from the axis
+constexpr double kInnerGuard = 0.9 * kEarthRadius;
+
+// The cube last used: its indices and degree, centre, field and gradient.
+struct FieldCube {
+  bool valid = false;
+  bool synthesise = false;  // near the axis or inside: no continuation
+  std::int64_t index[3] = {};
+  int mdg = 0;
+  double centre[3] = {};
+  double b[3] = {};
+  double grad[3][3] = {};  // grad[a][d]: change of component a along axis d, nT per cm
+};
+FieldCube field_cube;
+
+void fill_cube(FieldCube& c) {
+  for (int d = 0; d < 3; ++d) c.centre[d] = (static_cast<double>(c.index[d]) - kCellBias + 0.5) * kCell;
+  const double rho = std::hypot(c.centre[0], c.centre[1]);
+  c.synthesise = rho < kAxisGuard || std::hypot(rho, c.centre[2]) < kInnerGuard;
+  if (c.synthesise) return;
+  synthesised_field(c.centre[0], c.centre[1], c.centre[2], c.mdg, c.b[0], c.b[1], c.b[2]);
+  for (int d = 0; d < 3; ++d) {
+    double p[3] = {c.centre[0], c.centre[1], c.centre[2]}, q[3];
+    p[d] += kStep;
+    synthesised_field(p[0], p[1], p[2], c.mdg, q[0], q[1], q[2]);
+    for (int a = 0; a < 3; ++a) c.grad[a][d] = (q[a] - c.b[a]) / kStep;
+  }
+}
+
+// The field continued from the centre of the point's cube; false where
+// the point is to be synthesised.
+bool continued_field(double xf, double yf, double zf, int mdg, double& bx, double& by, double& bz) {
+  const double v[3] = {xf, yf, zf};
+  std::int64_t index[3];
+  for (int d = 0; d < 3; ++d) {
+    if (!(std::fabs(v[d]) < kReach)) return false;
+    index[d] = static_cast<std::int64_t>(v[d] / kCell + kCellBias);
+  }
+  FieldCube& c = field_cube;
+  if (!c.valid || c.mdg != mdg || c.index[0] != index[0] || c.index[1] != index[1] || c.index[2] != index[2]) {
+    c.valid = true;
+    c.mdg = mdg;
+    for (int d = 0; d < 3; ++d) c.index[d] = index[d];
+    fill_cube(c);
+  }
+  if (c.synthesise) return false;
+  const double dx = xf - c.centre[0], dy = yf - c.centre[1], dz = zf - c.centre[2];
+  bx = c.b[0] + c.grad[0][0] * dx + c.grad[0][1] * dy + c.grad[0][2] * dz;
+  by = c.b[1] + c.grad[1][0] * dx + c.grad[1][1] * dy + c.grad[1][2] * dz;
+  bz = c.b[2] + c.grad[2][0] * dx + c.grad[2][1] * dy + c.grad[2][2] * dz;
+  return true;
+}
 
 }  // namespace
 
@@ -117,23 +297,10 @@ void dplfld(double x, double y, double z, double& btx, double& bty, double& btz,
 }
 
 void earfld(double xf, double yf, double zf, double& btx, double& bty, double& btz, double& b) {
-  YearCoefficients& yc = year_coef;
-  if (yc.iyr1 != kFieldYear) {
-    igrfdt(kFieldYear, yc.g, yc.h);
-    yc.iyr1 = kFieldYear;
-  }
   const double x = xf / kEarthRadius, y = yf / kEarthRadius, z = zf / kEarthRadius;
-  const double r = std::sqrt(x * x + y * y + z * z);
-  double theta = std::acos(z / r) * kRadToDeg;
-  const double rho = std::sqrt(x * x + y * y);
-  double phi = 0.0;
-  if (rho >= 1e-10) {
-    phi = std::acos(x / rho);
-    if (y <= 0.0) phi = 6.283185307179586 - phi;
-  }
-  phi *= kRadToDeg;
-  double bx, by, bz, br, bt, bp;
-  figrf(synthesis_degree(r), yc.g, yc.h, r, theta, phi, bx, by, bz, br, bt, bp);
+  const int mdg = synthesis_degree(std::sqrt(x * x + y * y + z * z));
+  double bx, by, bz;
+  if (!continued_field(xf, yf, zf, mdg, bx, by, bz)) synthesised_field(xf, yf, zf, mdg, bx, by, bz);
   unit_direction(bx / 1e9, by / 1e9, bz / 1e9, btx, bty, btz, b);
 }
 
@@ -166,38 +333,7 @@ void igrfdt(int iyr, Coef& igi, Coef& ihi) {
 
 void figrf(int mdg, const Coef& ig, const Coef& ih, double r, double& theta, double phi, double& bx, double& by,
            double& bz, double& br, double& btheta, double& bphi) {
-  const double ar = 1.0 / r;
-  theta = std::clamp(theta, 1e-8, 179.99999999);
-  const double t = theta * kDegToRad, f = phi * kDegToRad;
-  const double st = std::sin(t), ct = std::cos(t);
-  // sin(m phi), cos(m phi) by angle addition.
-  double sm[7], cm[7];
-  sm[0] = 0.0;
-  cm[0] = 1.0;
-  sm[1] = std::sin(f);
-  cm[1] = std::cos(f);
-  for (int m = 2; m <= mdg; ++m) {
-    sm[m] = sm[m - 1] * cm[1] + cm[m - 1] * sm[1];
-    cm[m] = cm[m - 1] * cm[1] - sm[m - 1] * sm[1];
-  }
-  const Legendre leg(mdg, ct, st);
-  br = btheta = 0.0;
-  double sum_phi = 0.0, fn = ar * ar;
-  for (int n = 1; n <= mdg; ++n) {
-    fn *= ar;  // (a/r)^(n+2)
-    for (int m = 0; m <= n; ++m) {
-      const double g = ig(n, m), h = ih(n, m);
-      const double gm = g * cm[m] + h * sm[m];
-      br += (n + 1) * fn * leg.p[n][m] * gm;
-      sum_phi += m * fn * leg.p[n][m] * (h * cm[m] - g * sm[m]);
-      btheta -= fn * gm * leg.dp[n][m];
-    }
-  }
-  bphi = -sum_phi / st;
-  const double bs = br * st + btheta * ct;
-  bx = bs * cm[1] - bphi * sm[1];
-  by = bphi * cm[1] + bs * sm[1];
-  bz = br * ct - btheta * st;
+  synthesis(mdg, real_coefficients(ig, ih, mdg), r, theta, phi, bx, by, bz, br, btheta, bphi);
 }
 
 }  // namespace zqora

@@ -504,7 +504,11 @@ void georst() {
 
 int idnror(int nreg, int /*mlat*/) {
   if (nreg < 1 || nreg > GOMLOC.irtru) return 0;
-  return zone_tables().mrdn[nreg];
+  // The one table needed, not all of zone_tables(): the field step asks
+  // at every step.
+  const std::int32_t k = GOMLOC.krdn;
+  const IntTable mrdn{k > 0 ? BLNKCM.word_ptr(k) : nullptr, k > 0 ? GOMLOC.irtru : 0};
+  return mrdn[nreg];
 }
 
 int idnear(int nreg, int mlat) {

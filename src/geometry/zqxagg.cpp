@@ -47,9 +47,17 @@ inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1]
 // The answer of a body with a lean path of its own (sphere, RPP, RCC),
 // computed from the line x + t u (x, u: three components each) in the
 // body's frame. An empty answer is {pinf, -pinf}.
+// Three shapes of answer are known at the return that makes them and skip
+// the checks of the common end that cannot apply: a miss {pinf, -pinf}
+// without faces, a stretch from minus infinity to an exit rout > -pinf with
+// no entry face, and a stretch with rin < rout.
 struct Answer {
+  enum Shape : unsigned char { any, miss, exit_only, ordered };
   double rin, rout, bnnear;
   int lri, lro;
+  Shape shape = any;
+  static Answer missed(double pinf, double bn) { return {pinf, -pinf, bn, 0, 0, miss}; }
+  static Answer exit_at(double pinf, double rout, double bn, int lro) { return {-pinf, rout, bn, 0, lro, exit_only}; }
 };
 
 inline void take(const Answer& a, Work& w) {
@@ -181,7 +189,7 @@ void polyhedron(const double* P, const Line& L, Work& w, double epscg2) {
   const double D = b * b - c;
   double sD = 0.0;
   // A miss, or a tangent line.
-  if (D < 0.0 || (sD = std::sqrt(D)) < 2e-15 * std::fabs(b)) return {pinf, -pinf, bn, 0, 0};
+  if (D < 0.0 || (sD = std::sqrt(D)) < 2e-15 * std::fabs(b)) return Answer::missed(pinf, bn);
   return {-b - sD, -b + sD, bn, 1, 1};
 }
 
@@ -563,7 +571,7 @@ struct Along {
     }
   }
   // |X - V - c|^2 for X = x + t u on a cap, c = H when `top`.
-  static double cap_distance2(const double* x, const double* u, const double* V, const double* H, double t,
+  [[gnu::noinline]] static double cap_distance2(const double* x, const double* u, const double* V, const double* H, double t,
                               bool top) {
     double X[3];
     for (int i = 0; i < 3; ++i) {
@@ -573,6 +581,13 @@ struct Along {
     return dot3(X, X);
   }
 };
+
+// (V - x) . u, formed apart for the rare line parallel to the axis, so that
+// the offset need not be kept for it.
+[[gnu::noinline]] double offset_along(const double* V, const double* x, const double* u) {
+  const double d[3] = {V[0] - x[0], V[1] - x[1], V[2] - x[2]};
+  return dot3(d, u);
+}
 
 template <int A>
 [[gnu::always_inline]] inline Answer rcc_answer(const double* P, const double* x, const double* u, bool ldnear,
@@ -626,7 +641,7 @@ template <int A>
   bool r_larger = false;
   // A line along the axis inside the lateral surface, and a line parallel to
   // the axis (the quadratic degenerate), meet no lateral surface.
-  const bool parallel_inside = std::fabs(hw) <= eps * hm && rb * rb > dd - dot3(d, u) * dot3(d, u);
+  const bool parallel_inside = std::fabs(hw) <= eps * hm && rb * rb > dd - offset_along(V, x, u) * offset_along(V, x, u);
   if (!parallel_inside && !(eps * hh >= std::fabs(den))) {
     double m, l1l1;  // the cone's term wh dr rr of m is zero
     G::crosses(H, u, d, m, l1l1);
@@ -635,12 +650,12 @@ template <int A>
     const double D = p * p - um / den;
     if (D < 0.0) {
       // origin outside the lateral surface and the line misses it
-      if (rr * rr <= dd - vh * vh / hh) return {pinf, -pinf, bnnear, 0, 0};
+      if (rr * rr <= dd - vh * vh / hh) return Answer::missed(pinf, bnnear);
     } else if (D > 0.0) {
       const auto [r1, r2, c1, c2] = lateral_roots(p, D, um, den, wh, vh, hh);
       if (c1 && c2) {
-        if (r1 == r2) return {pinf, -pinf, bnnear, 0, 0};
-        return {std::min(r1, r2), std::max(r1, r2), bnnear, 3, 3};
+        if (r1 == r2) return Answer::missed(pinf, bnnear);
+        return {std::min(r1, r2), std::max(r1, r2), bnnear, 3, 3, Answer::ordered};
       }
       if (c1 || c2) {
         one_root = true;
@@ -672,7 +687,7 @@ template <int A>
       rout = t_out;
       lro = f_out;
     }
-    if (!(G::cap_distance2(x, u, V, H, t_in, top_in) <= rb * rb)) return {pinf, -pinf, bnnear, 0, 0};
+    if (!(G::cap_distance2(x, u, V, H, t_in, top_in) <= rb * rb)) return Answer::missed(pinf, bnnear);
     rin = t_in;
     lri = f_in;
   }
@@ -718,8 +733,8 @@ void box(const double* P, const Line& L, Work& w) {
 
 // RPP: axis-parallel box, clipped axis by axis (z, y, x) with early exits.
 // The safety distance is always produced.
-[[gnu::always_inline]] inline Answer rpp_answer(const double* P, const double* x, const double* u, bool ldnear,
-                                                double pinf, double csneps, double dstps) {
+[[gnu::always_inline]] inline Answer rpp_clipped(const double* P, const double* x, const double* u, bool ldnear,
+                                                 double pinf, double csneps, double dstps) {
   double te = -pinf, tx = pinf;
   int fe = 0, fx = 0;
   double bn = pinf;
@@ -764,18 +779,68 @@ void box(const double* P, const Line& L, Work& w) {
       if (!y_examined) bn = std::min(bn, std::min(std::fabs(x[1] - P[3]), std::fabs(x[1] - P[4])));
       bn = std::min(bn, std::min(std::fabs(x[0] - P[1]), std::fabs(x[0] - P[2])));
     }
-    return Answer{pinf, -pinf, bn, 0, 0};
+    return Answer::missed(pinf, bn);
   };
   if (!axis(x[2], u[2], P[5], P[6], 5, 6, true)) return stop_early(false);
   if (!axis(x[1], u[1], P[3], P[4], 1, 2, false)) return stop_early(true);
-  if (!axis(x[0], u[0], P[1], P[2], 3, 4, false)) return {pinf, -pinf, bn, 0, 0};
+  if (!axis(x[0], u[0], P[1], P[2], 3, 4, false)) return Answer::missed(pinf, bn);
   // Leaving within dsmall: already out.
-  if (x[0] >= P[1] && x[0] <= P[2] && tx < std::max(dstps, COMEPS.epso10)) return {pinf, -pinf, bn, 0, 0};
+  if (x[0] >= P[1] && x[0] <= P[2] && tx < std::max(dstps, COMEPS.epso10)) return Answer::missed(pinf, bn);
   return {te, tx, bn, fe, fx};
 }
 
+// The RPP with an origin between the faces of every axis, the usual start
+// of a step inside a box, takes a shorter path to the clipping's answer: no
+// entry face, the nearest exit ahead, and the distance to the nearest face.
+// The axes come in the clipping's order z, y, x, so that the same exit wins
+// a tie. False for any other origin, which is clipped.
+[[gnu::always_inline]] inline bool rpp_inside(const double* P, const double* x, const double* u, double pinf,
+                                              double csneps, double dsmall, Answer& a) {
+  // Axis by axis: the distance to the nearer face, negative outside the
+  // slab, and the face ahead where the direction component counts beyond
+  // csneps (which is positive) on either side.
+  const double ncs = -csneps;
+  const double zh = P[6] - x[2], dz = std::min(x[2] - P[5], zh);
+  if (dz < 0.0) return false;
+  double tx = pinf;
+  int fx = 0;
+  if (u[2] > csneps) {
+    tx = zh / u[2];
+    fx = 6;
+  } else if (u[2] < ncs) {
+    tx = (P[5] - x[2]) / u[2];
+    fx = 5;
+  }
+  const double yh = P[4] - x[1], dy = std::min(x[1] - P[3], yh);
+  if (dy < 0.0) return false;
+  if (u[1] > csneps) {
+    const double t = yh / u[1];
+    if (t < tx) { tx = t; fx = 2; }
+  } else if (u[1] < ncs) {
+    const double t = (P[3] - x[1]) / u[1];
+    if (t < tx) { tx = t; fx = 1; }
+  }
+  const double xh = P[2] - x[0], dx = std::min(x[0] - P[1], xh);
+  if (dx < 0.0) return false;
+  if (u[0] > csneps) {
+    const double t = xh / u[0];
+    if (t < tx) { tx = t; fx = 4; }
+  } else if (u[0] < ncs) {
+    const double t = (P[1] - x[0]) / u[0];
+    if (t < tx) { tx = t; fx = 3; }
+  }
+  // The clipping's safety distance: the first of equal values wins.
+  const double bn = std::min(std::min(dz, dy), dx);
+  // Leaving within dsmall: already out.
+  a = tx < dsmall ? Answer::missed(pinf, bn) : Answer::exit_at(pinf, tx, bn, fx);
+  return true;
+}
+
 void rpp(const double* P, const Line& L, Work& w, double csneps, double dstps) {
-  take(rpp_answer(P, L.x + 1, L.u + 1, w.ldnear, w.pinf, csneps, dstps), w);
+  Answer a;
+  if (!rpp_inside(P, L.x + 1, L.u + 1, w.pinf, csneps, std::max(dstps, COMEPS.epso10), a))
+    a = rpp_clipped(P, L.x + 1, L.u + 1, w.ldnear, w.pinf, csneps, dstps);
+  take(a, w);
 }
 
 // WED: right-angled wedge, vertex V, legs H1, H2, height H3.
@@ -989,7 +1054,18 @@ struct Cache {
 Cache cache_of(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
   ZQORA_BOUND(locat + 7, 1, ma.n);
   std::int32_t* rec = &ma[locat];
-  return {rec, &fpd[rec[6] - 1]};
+  return {rec, &fpd[std::int64_t{rec[6]} - 1]};
+}
+
+// An end within the snapping distance dstps of the search start dist is
+// moved onto it. Snap is false on a search from the line's origin (dist 0,
+// so dstps 0), where no end can snap.
+template <bool Snap>
+[[gnu::always_inline]] inline double snapped(double t, double dist, double dstps) {
+  if constexpr (Snap) {
+    if (std::fabs(t - dist) < dstps) return dist;
+  }
+  return t;
 }
 
 // The common end of a fresh computation: snap ends lying within dstps of
@@ -997,12 +1073,13 @@ Cache cache_of(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double>
 // answer, widen a stretch of zero length, cache, and apply the complement
 // convention of the quadric (the only body whose answer can stay inverted:
 // a convex body's inverted pair has become empty by then).
+template <bool Snap = true>
 [[gnu::always_inline]] inline void finish(const Cache& c, std::int32_t itype, double dist, double dstps,
                                           double rin, double rout, double bnnear, int lri, int lro) {
   c.rec[3] = lri;
   c.rec[4] = lro;
-  if (std::fabs(rin - dist) < dstps) rin = dist;
-  if (std::fabs(rout - dist) < dstps) rout = dist;
+  rin = snapped<Snap>(rin, dist, dstps);
+  rout = snapped<Snap>(rout, dist, dstps);
   const bool quadric = itype == 15;
   if (rin > rout && !quadric) {
     rout = -PAREM.pinf;
@@ -1025,27 +1102,107 @@ Cache cache_of(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double>
   CMNEAR.bnnear = bnnear;
 }
 
+// The common end of a miss {pinf, -pinf}: only the end at pinf can lie
+// within the snapping distance of dist (which is never negative where it
+// snaps), and the pair stays inverted, so it becomes the empty answer.
+template <bool Snap>
+[[gnu::always_inline]] inline void finish_miss(const Cache& c, double dist, double dstps, double rin, double bnnear) {
+  rin = snapped<Snap>(rin, dist, dstps);
+  const double rout = -PAREM.pinf;
+  c.val[0] = bnnear;
+  c.val[1] = rin;
+  c.val[2] = rout;
+  PAREM.rin = rin;
+  PAREM.rout = rout;
+  PAREM.lri = 0;
+  PAREM.lro = 0;
+  CMNEAR.bnnear = bnnear;
+  c.rec[3] = 0;
+  c.rec[4] = 0;
+}
+
+// The common end of a stretch (-pinf, rout] with rout > -pinf: the end at
+// -pinf never snaps, and the stretch is neither inverted nor of zero length.
+template <bool Snap>
+[[gnu::always_inline]] inline void finish_exit(const Cache& c, double dist, double dstps, double rin, double rout,
+                                               double bnnear, int lro) {
+  rout = snapped<Snap>(rout, dist, dstps);
+  c.val[0] = bnnear;
+  c.val[1] = rin;
+  c.val[2] = rout;
+  PAREM.rin = rin;
+  PAREM.rout = rout;
+  PAREM.lri = 0;
+  PAREM.lro = lro;
+  CMNEAR.bnnear = bnnear;
+  c.rec[3] = 0;
+  c.rec[4] = lro;
+}
+
+// The common end of a stretch with rin < rout when no end snaps: it is
+// neither inverted nor of zero length.
+[[gnu::always_inline]] inline void finish_ordered(const Cache& c, double rin, double rout, double bnnear, int lri,
+                                                  int lro) {
+  c.val[0] = bnnear;
+  c.val[1] = rin;
+  c.val[2] = rout;
+  PAREM.rin = rin;
+  PAREM.rout = rout;
+  PAREM.lri = lri;
+  PAREM.lro = lro;
+  CMNEAR.bnnear = bnnear;
+  c.rec[3] = lri;
+  c.rec[4] = lro;
+}
+
+// The common end of a lean path's answer, by its shape.
+template <bool Snap>
+[[gnu::always_inline]] inline void finish(const Cache& c, std::int32_t itype, double dist, double dstps,
+                                          const Answer& a) {
+  switch (a.shape) {
+    case Answer::miss: return finish_miss<Snap>(c, dist, dstps, a.rin, a.bnnear);
+    case Answer::exit_only: return finish_exit<Snap>(c, dist, dstps, a.rin, a.rout, a.bnnear, a.lro);
+    case Answer::ordered:
+      if (!Snap) return finish_ordered(c, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+      break;
+    case Answer::any: break;
+  }
+  finish<Snap>(c, itype, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+}
+
 // The bodies with a lean path of their own, in the global frame: the line
 // read where the tracker keeps it, the answer straight to the common end.
 // Each is a function of its own, so that none pays for the registers of
-// another.
-[[gnu::always_inline]] inline void sphere_path(std::int32_t* rec, double* val, double dist, double dstps) {
+// another; each comes with and without the snapping of its ends.
+template <bool Snap>
+[[gnu::noinline]] void sphere_path(std::int32_t* rec, double* val, double dist, double dstps) {
   const Answer a = sphere_answer(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf);
-  finish({rec, val}, 2, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+  finish<Snap>({rec, val}, 2, dist, dstps, a);
 }
 
+template <bool Snap>
+[[gnu::noinline]] void rpp_clipped_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  const Answer a = rpp_clipped(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf,
+                               COMEPS.csneps, dstps);
+  finish<Snap>({rec, val}, 9, dist, dstps, a);
+}
+
+template <bool Snap>
 [[gnu::noinline]] void rpp_path(std::int32_t* rec, double* val, double dist, double dstps) {
-  const Answer a = rpp_answer(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf,
-                              COMEPS.csneps, dstps);
-  finish({rec, val}, 9, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+  // dsmall, max(dstps, epso10), is the positive epso10 when dstps is 0.
+  const double dsmall = Snap ? std::max(dstps, COMEPS.epso10) : COMEPS.epso10;
+  Answer a;
+  if (!rpp_inside(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), PAREM.pinf, COMEPS.csneps, dsmall, a))
+    return rpp_clipped_path<Snap>(rec, val, dist, dstps);
+  finish<Snap>({rec, val}, 9, dist, dstps, a);
 }
 
 // RCC: along a coordinate axis, or in any orientation.
-template <int A>
+template <int A, bool Snap>
 [[gnu::noinline]] void rcc_path(std::int32_t* rec, double* val, double dist, double dstps) {
   const Answer a =
       rcc_answer<A>(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf, COMEPS.epscgm);
-  finish({rec, val}, 3, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
+  finish<Snap>({rec, val}, 3, dist, dstps, a);
 }
 
 // Whether both components are zero (of either sign), from their bits.
@@ -1053,12 +1210,23 @@ inline bool both_zero(double a, double b) {
   return ((std::bit_cast<std::uint64_t>(a) | std::bit_cast<std::uint64_t>(b)) << 1) == 0;
 }
 
+template <bool Snap>
 inline void rcc_path(std::int32_t* rec, double* val, double dist, double dstps) {
   const double* H = val + 2 + 4;
-  if (both_zero(H[0], H[1])) return rcc_path<2>(rec, val, dist, dstps);
-  if (both_zero(H[1], H[2])) return rcc_path<0>(rec, val, dist, dstps);
-  if (both_zero(H[0], H[2])) return rcc_path<1>(rec, val, dist, dstps);
-  rcc_path<3>(rec, val, dist, dstps);
+  if (both_zero(H[0], H[1])) return rcc_path<2, Snap>(rec, val, dist, dstps);
+  if (both_zero(H[1], H[2])) return rcc_path<0, Snap>(rec, val, dist, dstps);
+  if (both_zero(H[0], H[2])) return rcc_path<1, Snap>(rec, val, dist, dstps);
+  rcc_path<3, Snap>(rec, val, dist, dstps);
+}
+
+// The lean path of a body without a transformation, if it has one.
+template <bool Snap>
+[[gnu::always_inline]] inline bool lean_path(std::int32_t itype, std::int32_t* rec, double* val, double dist,
+                                             double dstps) {
+  if (itype == 9) return rpp_path<Snap>(rec, val, dist, dstps), true;
+  if (itype == 3) return rcc_path<Snap>(rec, val, dist, dstps), true;
+  if (itype == 2) return sphere_path<Snap>(rec, val, dist, dstps), true;
+  return false;
 }
 
 // Every other body, and every body with a transformation: the line brought
@@ -1156,13 +1324,16 @@ void zqxagg(std::int32_t locat, WorkTable<std::int32_t> ma, WorkTable<double> fp
   // path of their own take it when they carry no transformation.
   c.rec[1] = PAREM.kloop;
   const double dist = PAREM.dist;
-  const double dstps = dist * COMEPS.epscgm;  // snapping distance
   if (c.rec[7] == 0) {
-    if (itype == 2) return sphere_path(c.rec, c.val, dist, dstps);
-    if (itype == 9) return rpp_path(c.rec, c.val, dist, dstps);
-    if (itype == 3) return rcc_path(c.rec, c.val, dist, dstps);
+    // Most searches start at the line's origin, where no end can snap: dist
+    // is zero, of either sign.
+    if (std::bit_cast<std::uint64_t>(dist) << 1 == 0) {
+      if (lean_path<false>(itype, c.rec, c.val, 0.0, 0.0)) return;
+    } else if (lean_path<true>(itype, c.rec, c.val, dist, dist * COMEPS.epscgm)) {
+      return;
+    }
   }
-  fresh_general(c.rec, c.val, dist, dstps);
+  fresh_general(c.rec, c.val, dist, dist * COMEPS.epscgm);  // the snapping distance
 }
 
 }  // namespace zqora

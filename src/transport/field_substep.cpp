@@ -156,7 +156,10 @@ double helix_length(const Motion& m, const Substep& s, double len) {
   } else if (f.lmgmap) {
     len = std::min(len, f.dstpmg);
   }
-  const double n = std::nearbyint(len / s.radcur);
+  // The nearest number of radii; below one half it is 0 (the common short
+  // sub-step), found without the rounding call.
+  const double q = len / s.radcur;
+  const double n = q < 0.5 ? 0.0 : std::nearbyint(q);
   const double small = std::min(s.radcur, len);
   if (n >= 1.0 && std::fabs(len - n * s.radcur) < 0.01 * small) {
     len -= small * 3.0 * (std::abs(TRACKR.jtrack) + 11) / 8191.0;
@@ -177,7 +180,8 @@ void helix_end(Substep& s, double x, double y, double z, double u, double v, dou
   s.straight = false;
   s.rk = false;
   s.de = 0.0;
-  const double theta = std::fmod(s.thet0, kTwoPi);
+  // fmod returns a turn of less than 2 pi unchanged; only a longer one needs it.
+  const double theta = std::fabs(s.thet0) < kTwoPi ? s.thet0 : std::fmod(s.thet0, kTwoPi);
   double sn, cs, omc;
   if (theta < 0.5 && s.perpmd > kTiny) {
     const double t = std::tan(0.5 * theta), d = 1.0 + t * t;

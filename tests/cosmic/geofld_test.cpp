@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "cosmic/cosmic.h"
 #include "records/csmcry.h"
@@ -164,6 +166,76 @@ TEST_F(Field, ReferenceFieldAtThePoleAndFarOut) {
   f = at(12 * kR, 2 * kR, 0.3 * kR);
   EXPECT_NEAR(f.b, std::sqrt(bx * bx + by * by + bz * bz) / 1e9, 1e-12 * f.b);
   EXPECT_NEAR(f.w, bz / std::sqrt(bx * bx + by * by + bz * bz), 1e-12);
+}
+
+// The reference field as the synthesis gives it at a point (cm): the
+// same steps as the field routine, through figrf.
+struct Dir {
+  double u, v, w, b;
+};
+Dir synthesised(double xf, double yf, double zf) {
+  Coef g, h;
+  igrfdt(1999, g, h);
+  const double x = xf / kR, y = yf / kR, z = zf / kR;
+  const double r = std::sqrt(x * x + y * y + z * z);
+  double theta = std::acos(z / r) * 180 / kPi;
+  const double rho = std::sqrt(x * x + y * y);
+  double phi = std::acos(x / rho);
+  if (y <= 0.0) phi = 2 * kPi - phi;
+  phi *= 180 / kPi;
+  const int mdg = r < 2.5 ? 6 : r < 3 ? 5 : r < 5.4 ? 4 : r < 10 ? 3 : 2;
+  double bx, by, bz, br, bt, bp;
+  figrf(mdg, g, h, r, theta, phi, bx, by, bz, br, bt, bp);
+  const double b = std::sqrt(bx * bx + by * by + bz * bz);
+  return {bx / b, by / b, bz / b, b / 1e9};
+}
+
+// Between syntheses the field is continued from nearby ones: along tracks
+// of 10 cm steps near the planet and at points out to twelve radii it
+// stays within 1e-10 of the synthesis in direction and strength.
+TEST_F(Field, ReferenceFieldContinuedBetweenSynthesesStaysOnIt) {
+  Array<double, 1, 6> w{};
+  w[1] = 1;
+  gcrini(w, "");
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> U(-1, 1);
+  double worst = 0;
+  auto compare = [&](double x, double y, double z) {
+    const auto f = at(x, y, z);
+    const Dir e = synthesised(x, y, z);
+    worst = std::max({worst, std::fabs(f.u - e.u), std::fabs(f.v - e.v), std::fabs(f.w - e.w),
+                      std::fabs(f.b - e.b) / e.b});
+  };
+  for (int track = 0; track < 20; ++track) {
+    const double r = kR * (1.0 + 0.02 * (U(rng) + 1)), ct = U(rng), ph = kPi * U(rng);
+    double x = r * std::sqrt(1 - ct * ct) * std::cos(ph), y = r * std::sqrt(1 - ct * ct) * std::sin(ph), z = r * ct;
+    double u = U(rng), v = U(rng), s = U(rng);
+    const double n = std::sqrt(u * u + v * v + s * s);
+    for (int i = 0; i < 2000; ++i) {
+      x += 10 * u / n;
+      y += 10 * v / n;
+      z += 10 * s / n;
+      compare(x, y, z);
+    }
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const double x = 12 * kR * U(rng), y = 12 * kR * U(rng), z = 12 * kR * U(rng);
+    if (x * x + y * y + z * z > kR * kR) compare(x, y, z);
+  }
+  EXPECT_LT(worst, 1e-10);
+}
+
+// The field at a point is the same whatever was asked before it.
+TEST_F(Field, ReferenceFieldAtAPointDoesNotDependOnThePointsBefore) {
+  Array<double, 1, 6> w{};
+  w[1] = 1;
+  gcrini(w, "");
+  const double p[3] = {0.3 * kR, -0.5 * kR, 0.85 * kR};
+  const B first = at(p[0], p[1], p[2]);
+  at(p[0] + 700, p[1] - 300, p[2] + 50);  // the same neighbourhood
+  at(-2 * kR, 3 * kR, 0.1 * kR);          // far away
+  const B again = at(p[0], p[1], p[2]);
+  EXPECT_EQ(std::memcmp(&first, &again, sizeof first), 0);
 }
 
 }  // namespace

@@ -161,6 +161,18 @@ std::vector<Case> cases() {
        -PINF, 0, 0, 0, 0, true, true},
       {"RPP: a component below csneps does not count", "RPP", {-1, 1, -2, 2, -3, 3}, {0, -5, 0}, {1, 4e-16, 0},
        PINF, -PINF, 0, 0, 1, 3, true, true},
+      {"RPP: from inside, equal exits through y and x: y, clipped first, wins", "RPP", {-1, 1, -1, 1, -3, 3},
+       {0, 0, 0}, zqtest::unit({1, 1, 0}), -PINF, 1 / zqtest::unit({1, 1, 0})[1], 0, 2, 1, 1, true, true},
+      {"RPP: from inside, out through a lower face", "RPP", {-1, 1, -2, 2, -3, 3}, {0.5, -1, 2}, {-0.6, 0, -0.8},
+       -PINF, 2.5, 0, 3, 0.5, 0.5, true},
+      {"RPP: on a lower face moving in", "RPP", {-1, 1, -2, 2, -3, 3}, {-1, 0, 0}, {1, 0, 0}, -PINF, 2, 0, 4, 0, 0,
+       true, true},
+      {"RPP: from inside, a component just above csneps counts", "RPP", {-1, 1, -2, 2, -3, 3},
+       {0, 2 - 1e-15, 0}, {0, 6e-16, 1}, -PINF, (2 - (2 - 1e-15)) / 6e-16, 0, 2, 2 - (2 - 1e-15), NONE, true},
+      {"RPP: from inside, a component at csneps does not", "RPP", {-1, 1, -2, 2, -3, 3}, {0, 2 - 1e-15, 0},
+       {0, 5e-16, 1}, -PINF, 3, 0, 6, 2 - (2 - 1e-15), NONE, true},
+      {"RPP: from inside, an exit closer than dsmall is already passed", "RPP", {-1, 1, -2, 2, -3, 3},
+       {0, 0, 3 - 5e-14}, {0, 0, 1}, PINF, -PINF, 0, 0, 3 - (3 - 5e-14), NONE, true, true},
       // infinite cylinders
       {"ZCC: across", "ZCC", {1, 2, 3}, {-5, 2, 7}, {1, 0, 0}, 3, 9, 1, 1, 3, 3},
       {"ZCC: along the axis inside, the whole line", "ZCC", {1, 2, 3}, {1, 2, 0}, {0, 0, 1}, -PINF, PINF, 0, 0,
@@ -265,19 +277,40 @@ TEST(RayBody, TableOfCases) {
   }
 }
 
+// A search that starts at dist > 0 along the line: an end within dist x
+// 1e-12 of dist is returned as dist, and a crossing less than that ahead
+// of the origin counts as passed; from dist 0 neither happens.
 TEST(RayBody, EndsNearTheSearchStartSnapOntoIt) {
   zqtest::FpTraps traps;
-  zqtest::Bodies bodies;
-  const int b = bodies.add("SPH", {1, 2, 3, 2});
-  bodies.place();
-  // The entry at 6 lies within dist x 1e-12 of dist and is returned as dist.
-  const double dist = 6 + 3e-12;
-  zqtest::Answer a = zqtest::intersect(b, {1, 2, -5}, {0, 0, 1}, dist);
-  EXPECT_EQ(a.rin, dist);
-  EXPECT_EQ(a.rout, 10);
-  // Further away it is not.
-  a = zqtest::intersect(b, {1, 2, -5}, {0, 0, 1}, 6 + 1e-10);
-  EXPECT_EQ(a.rin, 6);
+  struct Row {
+    const char* why;
+    const char* code;
+    std::vector<double> par;
+    V3 x, u;
+    double dist, rin, rout;
+  };
+  const double near6 = 6 + 3e-12, near3 = 3 - 1e-12, near4 = 4 + 2e-12, near15 = 15 - 1e-11;
+  const Row rows[] = {
+      {"sphere: the entry snaps", "SPH", {1, 2, 3, 2}, {1, 2, -5}, {0, 0, 1}, near6, near6, 10},
+      {"sphere: further away it does not", "SPH", {1, 2, 3, 2}, {1, 2, -5}, {0, 0, 1}, 6 + 1e-10, 6, 10},
+      {"RPP from inside: the exit snaps", "RPP", {-1, 1, -2, 2, -3, 3}, {0, 0, 0}, {0, 0, 1}, near3, -PINF, near3},
+      {"RPP from outside: the entry snaps", "RPP", {-1, 1, -2, 2, -3, 3}, {-5, 0, 0}, {1, 0, 0}, near4, near4, 6},
+      {"RPP from inside: an exit 5e-13 ahead is passed from dist 1", "RPP", {-1, 1, -2, 2, -3, 3},
+       {0, 0, 3 - 5e-13}, {0, 0, 1}, 1, PINF, -PINF},
+      {"RPP from inside: but not from dist 0", "RPP", {-1, 1, -2, 2, -3, 3}, {0, 0, 3 - 5e-13}, {0, 0, 1}, 0, -PINF,
+       3 - (3 - 5e-13)},
+      {"RCC along its axis: the exit snaps", "RCC", {0, 0, 0, 0, 0, 10, 2}, {0, 0, -5}, {0, 0, 1}, near15, 5,
+       near15},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    zqtest::Bodies bodies;
+    const int b = bodies.add(r.code, r.par);
+    bodies.place();
+    const zqtest::Answer a = zqtest::intersect(b, r.x, r.u, r.dist);
+    EXPECT_EQ(a.rin, r.rin);
+    EXPECT_EQ(a.rout, r.rout);
+  }
 }
 
 TEST(RayBody, AConeOfEqualRadiiIsComputedAsACylinder) {
