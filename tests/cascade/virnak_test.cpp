@@ -568,6 +568,25 @@ TEST(Zqcasc, BoundNucleonsEndByTrapping) {
   EXPECT_EQ(v["baryon_violations"], 0.0);
 }
 
+// 10 GeV protons on iron: event 5,300-5,600 of seed 17 makes a negative
+// pion of almost no kinetic energy that leaves on a path whose turning
+// radii say it escapes, and that the stepwise Coulomb potential turns back
+// at a bin boundary. It used to cross the nucleus without colliding until
+// its age made the tracking call it trapped among many active nucleons,
+// which stops the run ("ANOMALOUS PION TRAPPING"). Turned back, its path is
+// set up again and it is absorbed or captured.
+TEST(Zqcasc, TurnedBackSlowPionIsAbsorbedOrCaptured) {
+  zqtest::TempDir dir;
+  const auto r = zqcasc(dir, {"--target", "56,26", "--proj", "1", "--ekin", "10", "--events", "5600", "--seed", "17"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  auto v = zqtest::values_of(r.out);
+  EXPECT_EQ(v["events"], 5600.0);
+  EXPECT_EQ(v["tracking_step_bounds"], 0.0);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
+}
+
 // Nucleus events run the whole cascade (or, for a 0.02 GeV proton, start
 // without it) and close: lead at 1 and 3 GeV, iron with 0.2 GeV protons,
 // aluminium with 0.3 GeV positive pions; resamplings stay rare.

@@ -1,6 +1,9 @@
 // Histories of 10 GeV protons on iron, each started from the seed file left
 // just before it by a long run, that once stopped the run; each must now
-// end normally, with the run's status 0.
+// end normally, with the run's status 0. A later change of any model that
+// draws random numbers moves these histories, so they no longer need to
+// meet the faults: the cascade driver's iron test and the curved-path
+// table-edge test hold the faults themselves.
 //
 // iron_reflected_pion_1..3 (default seeds, seeds 117 and 127): a negative
 // pion of almost no kinetic energy leaves the nucleus on a path whose turning
