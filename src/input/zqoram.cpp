@@ -158,15 +158,20 @@ void skip_after_stop(LoopState& s) {
   }
 }
 
-void report_dispatch(const LoopState& s, int isw, std::string_view acard) {
-  if (!dispatch_hook) return;
+// What a card's reader and the dispatch hook are handed of the card.
+CardIo card_io_of(const LoopState& s, int isw, std::string_view acard) {
   CardIo io;
   io.keyword = s.cntcrd;
   io.isw = isw;
   io.what = s.what;
   io.sdum10 = s.sdum10;
   io.acard = acard;
-  dispatch_hook(io);
+  return io;
+}
+
+void report_dispatch(const LoopState& s, int isw, std::string_view acard) {
+  if (!dispatch_hook) return;
+  dispatch_hook(card_io_of(s, isw, acard));
 }
 
 // The start of the run before the first card.
@@ -406,12 +411,7 @@ void order_and_defaults(LoopState& s, int isw) {
 
 // The card's reader, with the loop state it may change.
 void read_with_reader(LoopState& s, int isw, const std::string& acard) {
-  CardIo io;
-  io.keyword = s.cntcrd;
-  io.isw = isw;
-  io.what = s.what;
-  io.sdum10 = s.sdum10;
-  io.acard = acard;
+  CardIo io = card_io_of(s, isw, acard);
   io.luinpt = s.luinpt;
   io.lokinp = s.lokinp;
   io.lfanal = s.lfanal;

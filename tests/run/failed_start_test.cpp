@@ -11,27 +11,17 @@
 
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/water_cylinder.h"
 
 namespace {
 
 using cardtest::card;
 
-// The example's water cylinder in vacuum (radius 100 cm) inside the black
-// hole (radius 1000 cm), with the beam cards given.
+// The water cylinder of the run tests (vacuum to radius 100 cm, black
+// hole to 1000 cm), with the beam cards given.
 std::string cylinder_deck(const std::string& beam, const std::string& primaries) {
-  return card("TITLE") + "Where the beam starts\n" + beam + card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 A water cylinder in vacuum\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n"
-         "RCC target 0.0 0.0 0.0 0.0 0.0 30.0 10.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -target\n"
-         "target 5 +target\n"
-         "END\n" +
-         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"WATER", "target"}) + card("START", {primaries}) + card("STOP");
+  return card("TITLE") + "Where the beam starts\n" + beam + zqtest::water_cylinder_cards() +
+         card("START", {primaries}) + card("STOP");
 }
 
 int count_of(const std::string& text, const std::string& what) {
