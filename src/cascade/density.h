@@ -12,6 +12,7 @@ namespace zqora {
 
 // --- Point functions of the stored profiles (definition NCDNVP jrhodn) ---
 double frhopn(double r, int j);   // density of kind j
+double frhopn_centre(int j);      // frhopn(0, j), kept while the shape stays
 double frhosf(double r);          // both kinds
 double frhppn(double r, int j);   // first radial derivative
 double frhspn(double r, int j);   // second radial derivative
@@ -118,6 +119,9 @@ double fscsws(double r, int i);
 // The potential (GeV) of kind i at r of slot 1 and slot 2.
 double fvposf(double r, int i);
 double fvpesf(double r, int i);
+// Whether the slot-2 potential of kind i is the slot-1 potential at every
+// radius (same family and members, same density definition).
+bool slots_agree(int i);
 // Ratio of the slot-2 to the slot-1 potential of kind ip.
 double ftmrad(double r, int ip);
 double fttmrd(double r);

@@ -1,7 +1,9 @@
 // The nucleon potential of one kind at a radius for the two potential
 // slots, by the model family of the slot's option, and the integrands that
 // wrap them for the quadratures.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "cascade/density.h"
@@ -55,7 +57,7 @@ double coulomb_term(int i, double r) { return i == 1 ? fvcoul(r) : 0.0; }
 double tapered_inner(const Slot& s, int i, double r) {
   const int t = CURRPT.iptcur;
   if (s.option >= 500) return sym_fermi(s, i, r) - NUCSFT.bnvpsf(i, t) - coulomb_term(i, r);
-  const double pf = s.pmax * std::cbrt(frhopn(r, i) / frhopn(0.0, i));
+  const double pf = s.pmax * std::cbrt(frhopn(r, i) / frhopn_centre(i));
   const double ef = std::sqrt(pf * pf + NUCDAT.amnusq[i]) - NUCDAT.amnucl[i];
   return -ef - NUCSFT.bnvpsf(i, t) - coulomb_term(i, r);
 }
@@ -140,6 +142,16 @@ double fscsws(double r, int i) {
   const int j = n.jbouvp;
   const double a = n.vpapsf(i, j), g = n.vpcpsf(i, j) / a;
   return n.vp0psf(i, j) * zsinh(g) / (zcosh(r / a) + zcosh(g));
+}
+
+bool slots_agree(int i) {
+  // Slot 2 moves to density definition 5 under lnptun; the families from
+  // 600 read members of their own slot.
+  if (INCPOT.lnptun) return false;
+  const Slot s1 = slot1(i), s2 = slot2(i);
+  const auto same = [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); };
+  return s1.option == s2.option && s1.option < 600 && same(s1.v0, s2.v0) && same(s1.a, s2.a) && same(s1.e, s2.e) &&
+         same(s1.rout, s2.rout) && same(s1.pmax, s2.pmax);
 }
 
 double fvposf(double r, int i) {

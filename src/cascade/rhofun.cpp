@@ -1,6 +1,8 @@
 // Point functions of the stored density profiles, the folding kernels and
 // the integrands of the set-up of one nucleus.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "cascade/density.h"
 #include "records/currpt.h"
@@ -36,10 +38,51 @@ Shell shell(int j, int d) {
 struct Fermi {
   double a, rho0, ch, sh;  // cosh(c/a), sinh(c/a)
 };
-Fermi fermi(int j, int d) {
+
+// The hyperbolics of c/a of each kind and definition, kept with the a and
+// c they were computed from: the quadratures call the point functions
+// hundreds of thousands of times per nucleus with the same shape, and four
+// of the six exponentials of a density value depend on the shape alone.
+struct Hyperbolics {
+  std::uint64_t a_bits = 0, c_bits = 0;
+  bool set = false;
+  double ch = 0.0, sh = 0.0;
+};
+Hyperbolics g_hyperbolics[2][8];
+
+std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+[[gnu::noinline]] void refresh(Hyperbolics& h, double a, double c) {
+  const double g = c / a;
+  h.ch = zcosh(g);
+  h.sh = zsinh(g);
+  h.a_bits = bits_of(a);
+  h.c_bits = bits_of(c);
+  h.set = true;
+}
+
+inline const Hyperbolics& hyperbolics(int j, int d, double a, double c) {
+  Hyperbolics& h = g_hyperbolics[j - 1][d - 1];
+  if (!h.set || h.a_bits != bits_of(a) || h.c_bits != bits_of(c)) [[unlikely]]
+    refresh(h, a, c);
+  return h;
+}
+
+// The central density of each kind of the shell model, kept with the
+// definition and the five shape members it came from.
+struct Centre {
+  bool set = false;
+  int d = 0;
+  std::uint64_t bits[5] = {};
+  double value = 0.0;
+};
+Centre g_centre[2];
+
+inline Fermi fermi(int j, int d) {
   const Ncdnvp& n = NCDNVP;
-  const double a = n.rhapsf(j, d), g = n.rhcpsf(j, d) / a;
-  return {a, n.rh0psf(j, d), zcosh(g), zsinh(g)};
+  const double a = n.rhapsf(j, d);
+  const Hyperbolics& h = hyperbolics(j, d, a, n.rhcpsf(j, d));
+  return {a, n.rh0psf(j, d), h.ch, h.sh};
 }
 
 double ekf(double rho) {
@@ -82,10 +125,12 @@ double sm_msr(double bs, double bp, double ap, double np, double n) {
 }
 
 double frhopn(double r, int j) {
-  const int d = NCDNVP.jrhodn;
-  if (!NCDNVP.lshmdu) {
-    const Fermi f = fermi(j, d);
-    return f.rho0 * f.sh / (zcosh(r / f.a) + f.ch);
+  const Ncdnvp& n = NCDNVP;
+  const int d = n.jrhodn;
+  if (!n.lshmdu) {
+    const double a = n.rhapsf(j, d);
+    const Hyperbolics& h = hyperbolics(j, d, a, n.rhcpsf(j, d));
+    return n.rh0psf(j, d) * h.sh / (zcosh(r / a) + h.ch);
   }
   const Shell s = shell(j, d);
   const double xs = r / s.bs;
@@ -95,6 +140,28 @@ double frhopn(double r, int j) {
     rho += s.np * kP23 / (bp2 * s.bp) * (1.5 * (s.bp + s.ap) * (s.bp - s.ap) / bp2 + t * t) * std::exp(-xp * xp);
   }
   return rho;
+}
+
+double frhopn_centre(int j) {
+  const Ncdnvp& n = NCDNVP;
+  const int d = n.jrhodn;
+  if (!n.lshmdu) {
+    // cosh(0 / a) is 1 exactly for any a but 0 and NaN.
+    const double a = n.rhapsf(j, d);
+    if (!(a == a && a != 0.0)) return frhopn(0.0, j);
+    const Hyperbolics& h = hyperbolics(j, d, a, n.rhcpsf(j, d));
+    return n.rh0psf(j, d) * h.sh / (1.0 + h.ch);
+  }
+  const std::uint64_t key[5] = {bits_of(n.rhapsf(j, d)), bits_of(n.rhcpsf(j, d)), bits_of(n.rh0psf(j, d)),
+                                bits_of(n.sshlnc[j]), bits_of(n.pshlnc[j])};
+  Centre& c = g_centre[j - 1];
+  const std::uint64_t differ = (c.bits[0] ^ key[0]) | (c.bits[1] ^ key[1]) | (c.bits[2] ^ key[2]) |
+                               (c.bits[3] ^ key[3]) | (c.bits[4] ^ key[4]);
+  if (c.set && c.d == d && differ == 0) return c.value;
+  c.value = frhopn(0.0, j);
+  c.set = true, c.d = d;
+  for (int i = 0; i < 5; ++i) c.bits[i] = key[i];
+  return c.value;
 }
 
 double frhosf(double r) { return frhopn(r, 1) + frhopn(r, 2); }

@@ -112,9 +112,11 @@ bool projectile_material(int imat) {
   return false;
 }
 
+}  // namespace
+
 // Step 3.2: a region has the material, or a compound that some region has
 // lists it, or it is a projectile material.
-bool in_use(int imat) {
+bool material_in_use(int imat) {
   const Zqxmat& m = ZQXMAT;
   const Zqxcmp& c = ZQXCMP;
   for (int ir = 1; ir <= m.nregs; ++ir) {
@@ -127,10 +129,12 @@ bool in_use(int imat) {
   return projectile_material(imat);
 }
 
+namespace {
+
 void list_materials() {
   const Zqxmat& m = ZQXMAT;
   for (int imat = 3; imat <= m.nmat; ++imat) {
-    if (m.icomp[imat] > 0 || !in_use(imat)) continue;
+    if (m.icomp[imat] > 0 || !material_in_use(imat)) continue;
     const int z = static_cast<int>(std::lround(m.ztar[imat])), a = m.mssnum[imat];
     if (a == 1) g_list.lpontr = true;
     if (a == 1) {
@@ -182,6 +186,14 @@ void location_lines(bool full, long start, long end) {
   write_fmt(11, "(A,A,I8,A,I8,A,A)",
             {full ? " **** Isotope tabulation data start     at" : " **** Extra isotope tabulation data start at",
              " location ", start, " and end at ", end, " (I*4 addr.)", " ****"});
+}
+
+// The line of a full run that left the tables of its isotopes unbuilt.
+void location_line_unbuilt(long start, long end, int unbuilt) {
+  write_free(11);
+  write_fmt(11, "(A,A,I8,A,I8,A,A,I5,A)",
+            {" **** Isotope tabulation data start     at", " location ", start, " and end at ", end, " (I*4 addr.)",
+             " **** no tables for", unbuilt, " isotopes: no particle of the run can reach the cascade"});
 }
 
 // The single-isotope run; false when there is nothing to compute.
@@ -244,15 +256,19 @@ void setitb() {
   } else if (!single_run()) {
     return;
   }
+  // A run that cannot reach the cascade lays out its table area as one of
+  // free protons does; a target met all the same gets its tables then.
+  const int unbuilt = full && l.niso > 0 && cascade_out_of_reach() ? l.niso : 0;
   const long kjsbgn = ad.kblnkl + 1L;
   if (l.iwstop > 0 || l.lpontr) {
     // The model writes the nucleus it computes into RESNUC; a caller in the
     // middle of an interaction keeps its own target and residual.
     const Resnuc keep = RESNUC;
-    wstoap(l.niso, l.iaiso.data(), l.iziso.data(), l.iiiso.data(), false, true, true, -15);
+    wstoap(l.niso - unbuilt, l.iaiso.data(), l.iziso.data(), l.iiiso.data(), false, true, true, -15);
     RESNUC = keep;
   }
-  if (full) location_lines(true, ad.kisbgn, ad.kislst);
+  if (unbuilt > 0) location_line_unbuilt(ad.kisbgn, ad.kislst, unbuilt);
+  else if (full) location_lines(true, ad.kisbgn, ad.kislst);
   else location_lines(false, kjsbgn, ad.kblnkl);
   l.lfirst = false;
 }

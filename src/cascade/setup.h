@@ -14,6 +14,14 @@ namespace zqora {
 // that only the cascade reaches).
 int isotope_tables(int a, int z);
 
+// Whether a region has material imat (or a compound with it), or it is a
+// projectile material.
+bool material_in_use(int imat);
+// Whether the run's own settings prove that no particle of the run can
+// reach the intranuclear cascade (cascade/reach.cpp); the run's isotopes
+// then go without tables until a target is met all the same.
+bool cascade_out_of_reach();
+
 // The arguments of setrmx. Tables are taken as the caller lays them out:
 // radsft and rhisfj from entry 0 (radsft[ir] the outer edge of bin ir,
 // rhisfj[ir] the nucleons inside it), the level tables from level 1

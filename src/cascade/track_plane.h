@@ -42,9 +42,8 @@ inline double momentum_sq(double e, double m) { return (e - m) * (e + m); }
 // components are multiplied by 1 - t/2 + 3t^2/8, after a free-form line on
 // the error log (the message, sqrt(1 + t), the components, then `extra`)
 // when |t| exceeds `report`.
-inline void repair_norm(std::initializer_list<double*> v, double t, double report, std::string_view msg,
-                        std::initializer_list<double> extra = {}) {
-  if (std::abs(t) <= 2e-15) return;
+[[gnu::noinline]] inline void repair_norm_of(std::initializer_list<double*> v, double t, double report,
+                                             std::string_view msg, std::initializer_list<double> extra) {
   if (std::abs(t) > report) {
     std::vector<FItem> items{FItem(msg), FItem(std::sqrt(1.0 + t))};
     for (const double* c : v) items.emplace_back(*c);
@@ -53,6 +52,12 @@ inline void repair_norm(std::initializer_list<double*> v, double t, double repor
   }
   const double f = renormalisation(t);
   for (double* c : v) *c *= f;
+}
+// Most vectors need no repair: the test is made where the call stands.
+[[gnu::always_inline]] inline void repair_norm(std::initializer_list<double*> v, double t, double report,
+                                               std::string_view msg, std::initializer_list<double> extra = {}) {
+  if (std::abs(t) <= 2e-15) return;
+  repair_norm_of(v, t, report, msg, extra);
 }
 
 // An angle brought into [0, 2 pi).

@@ -6,6 +6,7 @@
 // component around a collision point inside the nucleus; candidates are
 // then accepted by the density ratio.
 #include <cmath>
+#include <limits>
 
 #include "cascade/unfold.h"
 #include "records/array.h"
@@ -134,19 +135,20 @@ Weights weights(const Kernel& k, const Table& t, int isfcol, double rcol, double
   const double r = t.r_out;
   s.inside = r > rcol && rcol > t.radsft[1];
   if (s.inside) {
-    s.rho_out = isfcol >= t.n ? t.rho(isfcol) : std::fmax(t.rho(isfcol), t.rho(isfcol + 1));
+    s.rho_out = isfcol >= t.n ? t.rho(isfcol) : fmax_inline(t.rho(isfcol), t.rho(isfcol + 1));
     s.wl = s.rho_out * k.pl;
   }
   const double scale = k.gaussian ? 2 : 1;
-  s.x00 = std::fmin(scale * (r + rcol) / l, k.xl);
-  if (rcol > r) s.x00 = std::fmax(s.x00, scale * (rcol - r) / l + 1);
-  double far_prev = rcol;
+  s.x00 = fmin_inline(scale * (r + rcol) / l, k.xl);
+  if (rcol > r) s.x00 = fmax_inline(s.x00, scale * (rcol - r) / l + 1);
+  double far_prev = rcol, d_prev = 0 * k.w * l;
   for (int j = 1; j <= 7; ++j) {
     const double d = j * k.w * l;
     const double far = std::fabs(rcol - d);
-    double rmin = std::fmin(far_prev, far);
-    if ((j - 1) * k.w * l <= rcol && rcol < d) rmin = 0;
+    double rmin = fmin_inline(far_prev, far);
+    if (d_prev <= rcol && rcol < d) rmin = 0;
     far_prev = far;
+    d_prev = d;
     s.w[j] = s.w[j - 1];
     if (rmin >= r) continue;
     s.rho[j] = t.bound(rmin);
@@ -222,7 +224,7 @@ bool sample(const Kernel& k, const Table& t, const Weights& s, double rcol, doub
       const double up = u - s.wl;
       const int j = distance_bin(s, up);
       const double lo = s.w[j - 1], width = s.w[j] - lo;
-      const double frac = std::fmin(std::fmax((up - lo) / width, 0.0), 1.0);
+      const double frac = fmin_inline(fmax_inline((up - lo) / width, 0.0), 1.0);
       s_len = bin_distance(k, s, j, frac, budget) * l;
       c = s.inside ? -zqrndm() : 2 * zqrndm() - 1;
       if (!s.inside && rcol > t.r_out && c > 0) c = -c;
@@ -292,6 +294,17 @@ void unfold(Kernel& k, const Shape& shape, int isfcol, int& isfnew, double xcol,
   isfnew = a.bin;
 }
 
+// The share of the exponential kernel for the range almbro, a value of the
+// range alone: kept from the last call with the same range.
+double share_range = std::numeric_limits<double>::quiet_NaN(), share_value = 0;
+double exponential_share(double almbro) {
+  if (!(almbro == share_range)) {
+    share_range = almbro;
+    share_value = std::exp(-0.5 * (almbro / 0.4) * (almbro / 0.4));
+  }
+  return share_value;
+}
+
 }  // namespace
 
 void unfldp(int isfcol, int& isfnew, double xcol, double ycol, double zcol, double rcol, double& xnew,
@@ -313,7 +326,7 @@ void unfldg(int isfcol, int& isfnew, double xcol, double ycol, double zcol, doub
             double dradsf, const double* rhosft, double /*exclrd*/, double almbro, int kunmod) {
   int iunmod = kunmod;
   if (kunmod == 4) {
-    const double proexp = std::exp(-0.5 * (almbro / 0.4) * (almbro / 0.4));
+    const double proexp = exponential_share(almbro);
     iunmod = zqrndm() < proexp ? 1 : 2;
   } else if (kunmod >= 5) {
     zqabrt("UNFLDG", "UNKNOWN IUNMOD OPTION");

@@ -25,6 +25,7 @@ constexpr int kMaxHadrons = 8;
 double fattor[9];      // 0! .. 8!
 double fgamma[24];     // fgamma[k] = Gamma(k / 2), k = 1..23
 double volume[7];      // volume factor F of n hadrons
+double phase[7];       // (2 pi)^(3 (n - 1) / 2) of n hadrons
 int nbreak = 0;        // break-ups made so far
 
 struct NamedGroup {
@@ -47,6 +48,7 @@ void constants() {
     const double r = (1.0 + d / 10.0) * std::cbrt(n - 1.0);
     const double v = kFourPiThird * std::pow(0.8 * r, 3);
     volume[n] = std::pow(v / kPhaseCell, n - 1);
+    phase[n] = std::pow(2.0 * std::numbers::pi, 1.5 * (n - 1));
   }
 }
 
@@ -102,8 +104,7 @@ void store_weights(int ic, const int* codes, int n, double deg) {
   }
   c.afphsp[ic] = sum;
   c.bfphsp[ic] = std::pow(prod / sum, 1.5);
-  c.sdphsp[ic] = spins * volume[n] * c.bfphsp[ic] * std::pow(2.0 * std::numbers::pi, 1.5 * (n - 1)) /
-                 fgamma[3 * n - 3] * weights * deg;
+  c.sdphsp[ic] = spins * volume[n] * c.bfphsp[ic] * phase[n] / fgamma[3 * n - 3] * weights * deg;
 }
 
 BreakupRange& open_group(const char* name) {
@@ -201,12 +202,14 @@ bool duplicate(int c, const ByThreshold& earlier, const int* codes, int n) {
 
 // The degeneracy of identical slots: the product of 1/(count)! over the slots.
 double degeneracy(const int* codes, int n) {
+  int slot[kMaxHadrons];
+  for (int i = 0; i < n; ++i) slot[i] = code_slot(codes[i]);
   double d = 1.0;
   for (int i = 0; i < n; ++i) {
     bool first = true;
     int count = 0;
     for (int k = 0; k < n; ++k) {
-      if (code_slot(codes[k]) != code_slot(codes[i])) continue;
+      if (slot[k] != slot[i]) continue;
       if (k < i) first = false;
       ++count;
     }

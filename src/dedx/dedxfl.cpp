@@ -193,7 +193,7 @@ void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx
     const double gmottp = sgdmtc(1.0, e, epsmax, beta, izproj, true, lmttsu);
     aeptor[1] = (tsdmtc(1.0, e, epsmax, beta, izproj, true, false) + alnepx) / gmottp;
     double scale = epsmax / 2.0;
-    for (int n = 2; n <= 6; ++n, scale *= epsmax / 2.0) {
+    for (int n = 2; n <= nmax; ++n, scale *= epsmax / 2.0) {
       double sum = 0.0;
       for (int j = 0; j <= 4; ++j) {
         const int k = j + 2 * n - 2;
@@ -213,7 +213,7 @@ void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx
     const double den = (1.0 - 1.0 / e) - b * alnepx;
     aeptor[1] = (alnepx - b * (e - 1.0)) / den;
     double en1 = e;  // e^(n-1)
-    for (int n = 2; n <= 6; ++n) {
+    for (int n = 2; n <= nmax; ++n) {
       const double en = en1 * e;
       aeptor[n] = ((en1 - 1.0) / (n - 1) - b * (en - 1.0) / n) / den;
       en1 = en;
@@ -222,452 +222,638 @@ void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx
   for (int n = 1; n <= nmax; ++n) escumr[n] = endldf * aeptor[n];
 }
 
+namespace {
+
+// The sub-step as the sampler's steps see it: the particle at its middle,
+// the material's constants, the edges of the energy ranges and the losses
+// sampled so far.
+struct SubStep {
+  int ij, mm, ilvl, nkedge;
+  double zeff, eke0, tstep;
+  int mode;
+  bool lalldl;
+  // Kinematics at the middle of the sub-step.
+  double m;
+  int z;
+  double ekeff, e, p2, b2, g2, tmax, rededx, tdelta, tcdlta;
+  int spin;
+  double ai, beta;
+  int izabs;
+  bool lmottc;  // Mott correction of heavy ions in place of the velocity and spin terms
+  // Excitation levels and the band's lower edge.
+  int nermlv;
+  double avionr, etadst;
+  // Charge and rate corrections.
+  double charge2, dconst, d0effc;
+  double fcdide = 1.0, fcdidn = 1.0;
+  double tdmax;
+  ChargeSteps cs;
+  double zffrat = 1.0;
+  bool no_band_road = false;  // low velocity: no close collisions and no band
+  // Close collisions.
+  double frejmx = 1.0, xsixsi = 0.0, tdmin = 0.0, avedsc = 0.0, timax = 0.0;
+  bool ltcdmx = false;
+  // Primary-ionisation clusters of the sub-step.
+  double frsief = 0.0, np = 0.0, avedsd = 0.0, fxprio = 0.0, fxrsrj = 0.0, w = 0.0, f_ion = 0.0;
+  double aiaeff = 0.0, thmin = 0.0, thmax = 0.0, ra = 0.0, rb = 0.0;
+  int nalld0 = 0, naldcl = 0;  // deposits before the call, last close-collision deposit
+  // The band [avionr, timax].
+  bool cumulant = false;
+  double epsfmx = 1.0, alnepx = 0.0, avenu0 = 0.0;
+  double dsloss = 0.0, dhloss = 0.0, daloss = 0.0;
+
+  double spin_term(double lo, double hi) const { return spin ? (hi - lo) * (hi + lo) / (4.0 * e * e) : 0.0; }
+  // The logarithmic stopping-power term of the transfers between lo and hi.
+  double log_band(double lo, double hi) const {
+    if (lmottc) return tsdmtc(lo, hi, tmax, beta, izabs, true, true) + std::log(hi / lo);
+    return std::log(hi / lo) - b2 * (hi - lo) / tmax + spin_term(lo, hi);
+  }
+  // Acceptance of a transfer t drawn from the 1/T^2 spectrum.
+  double acceptance(double t) const {
+    if (lmottc) return emottc(beta, std::sqrt(t / tmax), izabs, true, true) / frejmx;
+    double f = 1.0 - b2 * t / tmax;
+    if (spin) f += (t / e) * (t / e) / 2.0;
+    return f;
+  }
+};
+
+// The sampled loss, or the whole kinetic energy and the stop flag when it
+// would take (nearly) all of it.
+void finish_loss(double loss, double eke0, double& eloss, bool& ldextr) {
+  if (loss < 0.999999999999999 * eke0) {
+    eloss = loss;
+  } else {
+    eloss = eke0;
+    ldextr = true;
+  }
+}
+
+// The particle at the middle of the sub-step, with the largest transfer to
+// a free electron and the cut of the close collisions.
+void mid_step_kinematics(SubStep& s, double eloss) {
+  const Dpdxcm& d = DPDXCM;
+  const Paprop& pp = PAPROP;
+  const double m = pp.am[s.ij];
+  s.m = m;
+  s.z = pp.ichrge[s.ij];
+  s.ekeff = s.eke0 - eloss / 2.0;
+  s.e = s.ekeff + m;
+  s.p2 = s.ekeff * (s.ekeff + 2.0 * m);
+  s.b2 = s.p2 / (s.e * s.e);
+  s.g2 = (s.e * s.e) / (m * m);
+  s.tmax = 2.0 * s.p2 / (kMe + m * m / kMe + 2.0 * s.e);
+  s.rededx = eloss / s.tstep;
+  s.tdelta = d.t0dpdx[s.mm] > 0.0 ? d.t0dpdx[s.mm] : 1e30;
+  s.tcdlta = std::min(s.tmax, s.tdelta);
+  s.spin = pp.jspinp[s.ij] > 0 ? 1 : 0;
+  s.ai = d.avionp[s.mm] * 1e-9;
+}
+
+// The discrete excitation levels the cut leaves, and the band's lower edge
+// avionr; at low velocity the edge moves between I/e^gamma and I.
+void excitation_levels(SubStep& s) {
+  const double ai = s.ai, tmax = s.tmax;
+  s.nermlv = s.ilvl;
+  s.avionr = exerml[s.nermlv] * ai / kExpEuler;
+  while (s.tcdlta < s.avionr && s.nermlv > 1) {
+    --s.nermlv;
+    s.avionr = exerml[s.nermlv] * ai / kExpEuler;
+  }
+  if (s.nermlv < 2 && tmax < 2.0 * ai) {
+    s.avionr = ai;
+    if (ai < tmax) s.avionr = (ai - ai / kExpEuler) * (2.0 * ai - tmax) / ai + ai / kExpEuler;
+  }
+  s.etadst = std::min(s.avionr, ai);
+}
+
+// The charge squared (the effective one for ions heavier than a
+// deuteron) and the constant of the stopping-power formula per cm.
+void projectile_charge(SubStep& s) {
+  const Dpdxcm& d = DPDXCM;
+  s.charge2 = (std::abs(s.z) < 2 || s.m <= kDeuteron) ? double(s.z) * s.z : s.zeff * s.zeff;
+  s.dconst = d.d0dpdx[s.mm] * ZQXMAT.rho[s.mm];
+  s.d0effc = s.dconst * s.charge2 / s.b2;
+  s.tdmax = std::min(s.tmax, s.tdelta);
+  s.beta = std::sqrt(s.b2);
+  s.izabs = std::min(std::abs(s.z), 100);
+  s.lmottc = DPDXCM.lhmott && s.z > 2;
+}
+
+// Charge-state fluctuations of ions along the sub-step: the charge
+// intervals of the sub-step from the charge-changing length, and the
+// first charge.
+void charge_fluctuations(SubStep& s) {
+  ChargeSteps& cs = s.cs;
+  const int z = s.z;
+  if (std::abs(z) >= 2 && s.m > kDeuteron && std::fabs(s.zeff - z) >= 0.002 * std::abs(z)) {
+    cs.on = true;
+    cs.zffsig = zffsgm(std::abs(z), std::fabs(s.zeff), cs.zeffav, cs.zsgmax);
+    cs.zeffmx = std::min(cs.zsgmax, 4.0) * cs.zffsig + cs.zeffav;
+    const double trezff = std::min(50.0 * s.ai, s.tmax);
+    const double hldedx = s.rededx + s.d0effc * (std::log(trezff / s.tcdlta) - s.b2 * (trezff - s.tcdlta) / s.tmax);
+    const double t0zeff = t0zffc(std::abs(z), std::fabs(s.zeff), hldedx, s.b2, s.mm);
+    // A charge without spread, or a loss rate that leaves no charge-changing
+    // length, does not fluctuate.
+    cs.on = cs.zffsig > 0.0 && t0zeff > 0.0 && std::isfinite(t0zeff);
+    if (cs.on) {
+      cs.savera = s.tstep / t0zeff;
+      cs.nrsubs = ipoids(cs.savera) + 1;
+      cs.charge(1);
+    }
+  }
+  s.zffrat = cs.on ? cs.zeffmx * cs.zeffmx / s.charge2 : 1.0;
+}
+
+// Low velocity, with no band: true when it ends the call (the mean loss
+// unchanged, or a Poisson number of quanta I), else the sub-step may go on
+// without close collisions and band.
+bool low_velocity(SubStep& s, double& eloss, bool& ldextr) {
+  const double ai = s.ai;
+  if (!(s.tmax <= s.tdelta && s.tmax <= s.avionr)) return false;
+  if (s.eke0 > 20.0 * ai) {
+    s.no_band_road = true;
+    return false;
+  }
+  if (s.eke0 <= 5.0 * ai) return true;
+  finish_loss(ipoids(eloss / ai) * ai, s.eke0, eloss, ldextr);
+  return true;
+}
+
+// Slow particles: the close and distant rates scaled down where their sum
+// would exceed the mean loss of the tables.
+void low_velocity_rates(SubStep& s) {
+  const double ai = s.ai, tmax = s.tmax, b2 = s.b2, d0effc = s.d0effc, etadst = s.etadst;
+  if (s.no_band_road || !(s.tmax <= s.tdelta && tmax > s.avionr && 2.0 * kMe * b2 < 5.0 * (ai + 2e-7))) return;
+  const double dstlss = (std::log(2.0 * kMe * b2 * s.g2 * etadst / (ai * ai)) - b2) * d0effc;
+  const double dcllss = s.log_band(etadst, tmax) * d0effc;
+  const double h = std::max(dstlss, 0.4 * dcllss);
+  if (h + dcllss - s.rededx > 0.1 * (h + dcllss)) s.fcdide = 1.1 * s.rededx / (h + dcllss);
+  s.fcdidn = s.fcdide;
+  if ((s.nermlv + 0.5) * ai > tmax)
+    s.fcdidn = s.fcdide * std::log(tmax / etadst) / std::log((s.nermlv + 0.5) * ai / etadst);
+}
+
+// Largest Mott ratio at this velocity, with a margin, for the rejection.
+void mott_rejection_bound(SubStep& s) {
+  if (!s.lmottc) return;
+  const Mttbjk& mt = MTTBJK;
+  const double bb = std::max(std::min(s.beta, 0.997), mt.bmnbjk[s.izabs]);
+  const double xb = bb / 0.024925;
+  const int j = std::clamp(static_cast<int>(xb), 1, 39);
+  const double h = xb - j;
+  s.frejmx = std::max((1.0 - h) * mt.cmttmx(j, s.izabs) + h * mt.cmttmx(j + 1, s.izabs), 1.0);
+  s.frejmx = std::max(1.1 * s.frejmx, 1.0);
+}
+
+// Lower edge of the close collisions: two expected collisions, or the
+// band's edge in a primary-ionisation material.
+void close_band_edge(SubStep& s) {
+  s.xsixsi = s.frejmx * s.d0effc * s.tstep;
+  if (!s.no_band_road && !s.lalldl) {
+    s.tdmin = s.xsixsi / 2.0;
+    s.avedsc = 2.0;
+  } else {
+    s.tdmin = std::min(s.avionr, s.tcdlta);
+    s.avedsc = s.xsixsi / s.tdmin;
+  }
+}
+
+// The clusters' spectrum of the material's mode between w and td: their
+// number np, mean energy avedsd and the energy frsief each carries off.
+void cluster_spectrum(SubStep& s, Alldlt& al, double td, double np0) {
+  const double w = s.w, f_ion = s.f_ion;
+  if (td - w <= 1e-12 * td) {
+    // No room for clusters below the close collisions.
+    s.np = 0.0;
+    s.avedsd = w;
+    s.frsief = s.mode == 1 ? w : f_ion;
+  } else if (s.mode == 1 || s.mode == 2) {
+    s.np = np0 * (1.0 / w - 1.0 / td);
+    if (s.mode == 1) {
+      s.frsief = w;
+      s.avedsd = std::log(td / w) * w * td / (td - w);
+    } else {
+      s.frsief = f_ion;
+      s.avedsd = (std::log(td / w) * (1.0 - f_ion / (td - w)) + f_ion / w) * w * td / (td - w);
+    }
+  } else {
+    s.frsief = f_ion;
+    const double c = s.mode == 3 ? kPi / 2.0 : kPi / 4.0;
+    const double tf = td - f_ion;
+    const double a = c * w * tf * tf / (td * td - w * f_ion);
+    const double q = a / tf;
+    s.aiaeff = a * (1.0 + q * q - q * q * q / c);
+    s.thmax = std::atan(tf / s.aiaeff);
+    s.thmin = s.mode == 3 ? 0.0 : kPi / 4.0;
+    const double span = s.thmax - s.thmin;
+    if (s.mode == 3) {
+      s.avedsd = (s.aiaeff / 2.0) / span * std::log(1.0 + (tf / s.aiaeff) * (tf / s.aiaeff)) + f_ion;
+      al.tallmn = 0.0;
+    } else {
+      s.avedsd = (s.aiaeff / 2.0) / span * std::log((tf * tf + s.aiaeff * s.aiaeff) / (2.0 * s.aiaeff * s.aiaeff)) +
+                 f_ion;
+      al.tallmn = s.aiaeff;
+    }
+    s.np = (s.aiaeff * s.aiaeff + tf * tf) * s.xsixsi / (td * td) / s.frejmx / s.aiaeff * span * s.fcdide;
+  }
+}
+
+// Above beta gamma = 3 the relativistic rise of the loss is carried by
+// extra clusters of a 1/T^2 spectrum between ra and rb.
+void relativistic_rise_clusters(SubStep& s, double td, double rise, double dedxnw, double t1, double redrrs) {
+  if (!(rise > 5e-16 && s.np > 0.0)) return;
+  const double kk[5] = {0.0, 0.91, 0.78, 0.83, 0.81};
+  const double x =
+      std::max(0.0, kk[s.mode] * rise * s.np * s.avedsd / (dedxnw - s.d0effc * std::log(t1 / td) - rise));
+  const double dedxid = x * redrrs;
+  s.ra = s.mode == 1 ? s.w : s.f_ion;
+  s.rb = s.ra + 2.0 * td;
+  const double ra = s.ra, rb = s.rb;
+  const double lba = std::log(rb / ra);
+  const double denr = (rb - ra) - ra * lba;
+  const double averrs = (lba - (rb - ra) / rb) * ra * rb / denr;
+  s.fxrsrj = ra * rb / denr * ((rb - ra) / rb) / ra;
+  const double dersex = s.mode == 1 ? std::max(std::max(std::max(s.w, 2e-8), s.f_ion) - s.w, 0.0) : 0.0;
+  s.fxprio = dedxid / (dersex + averrs) / s.np;
+  s.np *= 1.0 + s.fxprio;
+  s.avedsd = (averrs * s.fxprio + s.avedsd) / (1.0 + s.fxprio);
+}
+
+// Primary-ionisation preparation: the lowest deposit energy, the clusters'
+// spectrum and their share of the relativistic rise. A material without
+// primary ionisations is treated in mode 0.
+void primary_ionisation_set_up(SubStep& s, Alldlt& al) {
+  if (!s.lalldl || s.no_band_road) return;
+  const Dpdxcm& d = DPDXCM;
+  const int mm = s.mm;
+  if (d.anpicm[mm] <= 1e-30) {
+    s.mode = 0;
+    al.tallmn = s.avionr;
+    return;
+  }
+  s.w = s.dconst / d.anpicm[mm];
+  if (d.gaspfl[mm] > 1e-30) s.w /= d.gaspfl[mm];
+  s.w = std::min(s.w, s.tdmin);
+  al.tallmn = s.w;
+  s.f_ion = d.frstip[mm];
+  // Relativistic rise above beta*gamma = 3.
+  double rise = 0.0, redrrs = 0.0, dedxnw = 0.0, t1 = 0.0;
+  if (s.b2 * s.g2 > 9.0) {
+    const int slot = d.ijdpdx[s.ij];
+    t1 = std::min(d.tmxmip(slot, mm), s.tmax);
+    double dedmip = d.dedxmp(slot, mm);
+    if (s.ij == -2) dedmip *= s.charge2 / 4.0;
+    dedxnw = s.rededx + s.d0effc * s.log_band(s.tcdlta, t1);
+    rise = dedxnw - (0.9 / s.b2) * dedmip;
+    redrrs = std::exp(-5.0 * ZQXCMP.plizqo[mm] / s.ai);
+  }
+  const double td = s.tdmin;
+  const double np0 = s.xsixsi / s.frejmx * s.fcdide;
+  cluster_spectrum(s, al, td, np0);
+  relativistic_rise_clusters(s, td, rise, dedxnw, t1, redrrs);
+}
+
+// Close collisions between tdmin and tdmax: a Poisson number drawn by
+// inversion, each transfer accepted against the corrected spectrum and,
+// in a primary-ionisation material, recorded as a deposit less its share
+// of the clusters' energy.
+void close_collisions(SubStep& s, Alldlt& al) {
+  if (s.no_band_road || s.tdmax <= s.tdmin) {
+    s.tdmin = s.timax = s.tdmax;
+    return;
+  }
+  double avenum;
+  if (s.avionr <= s.tdmin) {
+    avenum = s.avedsc * s.zffrat;
+    if (s.lalldl && avenum > 20.0 && s.tcdlta < 0.1 * s.xsixsi) {
+      s.ltcdmx = true;
+      s.avedsc = (s.tcdlta - s.tdmin) * s.xsixsi / (s.tcdlta * s.tdmin);
+      avenum = s.avedsc * s.zffrat;
+    }
+  } else {
+    s.tdmin = s.avionr;
+    avenum = s.xsixsi / s.avionr * s.zffrat;
+  }
+  s.timax = s.tdmin;
+  const int nclose = poisson_by_inversion(avenum);
+  const double tlo = s.tdmin, tcdlta = s.tcdlta, tdmax = s.tdmax, fcdide = s.fcdide, frsief = s.frsief;
+  const bool ltcdmx = s.ltcdmx, lalldl = s.lalldl;
+  const int mode = s.mode;
+  const ChargeSteps& cs = s.cs;
+  double dsloss = s.dsloss;
+  sample_batches(
+      nclose,
+      [&](double u) {
+        const double t = ltcdmx ? tlo / (1.0 - (1.0 - tlo / tcdlta) * u) : tlo / (1.0 - u);
+        return t > tdmax ? -1.0 : t;
+      },
+      [&](double t) { return s.acceptance(t) * cs.factor() * fcdide; },
+      [&](double t) {
+        dsloss += t;
+        if (lalldl) {
+          const double alpred = mode == 2 ? 0.0 : (tcdlta - t) / (tcdlta - tlo);
+          add_deposit(t - alpred * frsief);
+        }
+      });
+  s.dsloss = dsloss;
+  s.naldcl = al.nalldl;
+}
+
+// Collisions of the band between lo and hi sampled one by one.
+void sample_band(SubStep& s, double lo, double hi) {
+  const int n = ipoids(s.d0effc * s.tstep * (1.0 / lo - 1.0 / hi) * s.frejmx * s.fcdide * s.zffrat);
+  const ChargeSteps& cs = s.cs;
+  double dsloss = s.dsloss;
+  sample_batches(
+      n, [&](double u) { return lo / (1.0 - (1.0 - lo / hi) * u); },
+      [&](double t) { return s.acceptance(t) * cs.factor(); }, [&](double t) { dsloss += t; });
+  s.dsloss = dsloss;
+}
+
+// Mean number of collisions in the band [avionr, timax].
+double band_number(const SubStep& s) {
+  if (s.lmottc)
+    return sgdmtc(s.avionr, s.timax, s.tmax, s.beta, s.izabs, true, true) * s.d0effc * s.tstep / s.avionr * s.fcdide;
+  return s.d0effc * s.tstep * ((1.0 / s.avionr - 1.0 / s.timax) - (s.b2 / s.tmax) * s.alnepx) * s.fcdide;
+}
+
+// The band [avionr, timax]: sampled one by one when it holds few
+// collisions, otherwise left to the cumulants, its upper part split off
+// and sampled when the band holds too few for them.
+void band(SubStep& s) {
+  if (s.no_band_road || !(s.avionr * 1.000000000000001 < s.timax)) return;
+  const double avionr = s.avionr;
+  s.epsfmx = s.timax / avionr;
+  s.alnepx = std::log(s.epsfmx);
+  s.avenu0 = band_number(s);
+  if (s.avenu0 < 5.0 / (1.0 - 0.5 / s.epsfmx)) {
+    sample_band(s, avionr, s.timax);
+    s.timax = avionr;
+    return;
+  }
+  const double avemnm = std::max(((10.5 - s.ilvl - s.alnepx) / s.epsfmx + 0.6) * s.epsfmx, 8.0);
+  if (s.avenu0 >= avemnm) {
+    s.cumulant = true;
+    return;
+  }
+  const double t0max = s.timax;
+  const double epsfmx = s.epsfmx;
+  const double fextra = std::max(1.2 * avemnm / s.avenu0, 1.5);
+  const double delta = epsfmx * epsfmx - 4.0 * fextra * (epsfmx - 1.0);
+  const double xreduc = delta >= 0.0 ? ((std::sqrt(delta) + epsfmx) / 2.0 / fextra) / (epsfmx - 1.0) : 2.0 / epsfmx;
+  if (!(xreduc < 0.999999999999999)) {
+    s.cumulant = true;
+    return;
+  }
+  s.epsfmx *= xreduc;
+  if (s.epsfmx <= 1.000000000000001) {
+    sample_band(s, avionr, t0max);
+    s.timax = avionr;
+    return;
+  }
+  s.alnepx = std::log(s.epsfmx);
+  s.timax = s.epsfmx * avionr;
+  s.avenu0 = band_number(s);
+  sample_band(s, s.timax, t0max);
+  s.cumulant = true;
+}
+
+// The K shells of the material's elements (up to six) and the quantum of
+// the outer shells that carries the rest of the distant loss.
+struct Shells {
+  int j0, nk;
+  double quantum, ln2;
+};
+
+Shells distant_shells(const SubStep& s) {
+  Shells k;
+  k.j0 = ZQXCMP.jc0zqo[s.mm];
+  k.nk = s.nkedge >= 1 ? std::min(std::max(ZQXCMP.jchzqo[s.mm] - 1, 0), 6) : 0;
+  k.quantum = k.nk > 0 ? ZQXCMP.ehozqo[k.j0 + k.nk + 1] : s.ai;
+  k.ln2 = std::log(2.0 * kMe * s.b2 * s.g2);
+  return k;
+}
+
+// Stopping power of K shell k, with its density term (d0extr where the
+// shell's term is not defined), times scale.
+double kshell_rate(const SubStep& s, const Shells& sh, int k, double d0extr, double scale) {
+  const double b2 = s.b2, g2 = s.g2, tmax = s.tmax, d0effc = s.d0effc;
+  const double ek = ZQXCMP.ehozqo[sh.j0 + k];
+  if (ek >= tmax) return 0.0;
+  const double fk = std::pow((tmax - ek) / (tmax - ek / 2.0), 2) * ZQXCMP.foszqo[sh.j0 + k];
+  const double tau = 1.0 - std::pow(s.ai / ZQXCMP.plizqo[s.mm], 2) / (b2 * g2);
+  double dk;
+  if (tau > 0.0) dk = std::min(-d0effc * (std::log(1.0 + b2 * g2 * tau / ZQXCMP.elizqo[sh.j0 + k]) - b2 * tau), 0.0);
+  else dk = d0extr;
+  return std::max(((sh.ln2 - ZQXCMP.elnhzq[sh.j0 + k] - b2 - kEuler) * d0effc + dk) * fk * scale, 0.0);
+}
+
+// Cumulant road: the band and the distant collisions as one distribution
+// of up to six cumulants (in units of avionr), sampled through a
+// Cornish-Fisher expansion; the shells with few excitations are sampled
+// apart. The loss of the sub-step.
+double cumulant_road(SubStep& s, const Shells& sh) {
+  const double avionr = s.avionr, timax = s.timax, tmax = s.tmax, b2 = s.b2, d0effc = s.d0effc;
+  const double fcdide = s.fcdide, tstep = s.tstep, ai = s.ai;
+  const ChargeSteps& cs = s.cs;
+  const double epsmax = tmax / avionr;
+  const bool lbeta2 = b2 * (timax + avionr) / (2.0 * tmax) > 0.02;
+  const double plain = s.alnepx - b2 * (timax - avionr) / tmax;
+  const double didedx = s.lmottc ? d0effc * fcdide * s.log_band(avionr, timax)
+                                 : fcdide * d0effc * (plain + s.spin_term(avionr, timax));
+  const double number = (s.spin && !s.lmottc) ? s.avenu0 * (plain + s.spin_term(avionr, timax)) / plain : s.avenu0;
+  const double dsdedx = d0effc * fcdide * s.log_band(avionr, s.tdmax) - didedx;
+  double escumr[7] = {0}, dccumr[7] = {0};
+  // The Mott set-up of the band for the moments.
+  if (s.lmottc) tsdmtc(avionr, timax, tmax, s.beta, s.izabs, true, true);
+  dflrin(s.ilvl, number, b2, s.epsfmx, s.alnepx, epsmax, escumr, s.izabs, lbeta2, s.lmottc, false);
+  double rem = s.rededx - didedx - dsdedx;
+  const int nj = std::min(s.ilvl + 2, 6);
+  auto add_excitation = [&](double mean, double energy) {
+    double r = energy / avionr, rp = r;
+    for (int j = 1; j <= nj; ++j, rp *= r) dccumr[j] += mean * rp;
+  };
+  for (int n = 2; n <= s.nermlv; ++n) {
+    const double sp = d0effc * oneovn[n - 1] * s.fcdidn;
+    add_excitation(sp * tstep / (n * ai), n * ai);
+    rem -= sp;
+  }
+  const double d0extr = rem - (sh.ln2 - log_ai(ai) - b2 - kEuler) * d0effc;
+  for (int k = 1; k <= sh.nk; ++k) {
+    const double sp = kshell_rate(s, sh, k, d0extr, 1.0);
+    const double ek = ZQXCMP.ehozqo[sh.j0 + k];
+    const double mean = sp * tstep / ek;
+    if (mean < 2.0) s.dhloss += ipoids(mean * cs.mean_square(mean, s.charge2)) * ek;
+    else add_excitation(mean, ek);
+    rem -= sp;
+  }
+  add_excitation(std::max(rem, 0.0) * tstep / sh.quantum, sh.quantum);
+  const double aveusr = escumr[1] + dccumr[1];
+  double sigma2 = escumr[2] + dccumr[2];
+  if (cs.on) sigma2 += charge_variance(cs, s.z, s.zeff, aveusr, sigma2);
+  const double sigma = std::sqrt(sigma2);
+  Array<double, 1, 6> elleix{};
+  for (int j = 3; j <= std::min(s.ilvl + 2, 6); ++j) elleix[j] = (escumr[j] + dccumr[j]) / std::pow(sigma, j);
+  double x;
+  do zqnrrn(x);
+  while (std::fabs(x) > 4.5);
+  const double y = xsitox(x, elleix, std::min(s.ilvl, 4));
+  const double diclos = (y * sigma + aveusr) * avionr;
+  RTFLGS.lrtcml = true;
+  return std::max(s.dsloss + diclos + s.dhloss + s.daloss, 0.0);
+}
+
+// Primary-ionisation clusters on the Poisson road: their share dadedx of
+// the distant loss (at most 0.8 of it) and the factor reddst it leaves the
+// other distant collisions; the clusters drawn from the mode's spectrum or
+// from the rise's, each recorded as a deposit.
+void sample_clusters(SubStep& s, double remainder, double& dadedx, double& reddst) {
+  const double tstep = s.tstep;
+  dadedx = std::min(0.8 * remainder, s.np * s.avedsd / tstep);
+  if (0.8 * remainder < s.np * s.avedsd / tstep) s.np = 0.8 * remainder * tstep / s.avedsd;
+  if (dadedx < 0.0) dadedx = 0.0, s.np = 0.0;
+  reddst = remainder > 0.0 ? (remainder - dadedx) / remainder : 1.0;
+  if (s.fxprio > 1e-30) {
+    const double f0 = s.fxprio;
+    s.fxprio = f0 * s.fxrsrj;
+    s.np = (f0 * s.fxrsrj + 1.0) * s.np / (f0 + 1.0);
+  } else {
+    s.fxprio = 0.0;
+  }
+  const double prise = s.fxprio / (s.fxprio + 1.0);
+  const int nclus = ipoids(s.np * s.zffrat);
+  const double td = s.tdmin, ra = s.ra, rb = s.rb, w = s.w, f_ion = s.f_ion;
+  const double aiaeff = s.aiaeff, thmin = s.thmin, thmax = s.thmax;
+  const int mode = s.mode;
+  double daloss = s.daloss;
+  int kind = 0;  // 1 rise cluster, 0 mode cluster of the current uniform
+  sample_batches(
+      nclus,
+      [&](double u) {
+        if (u < prise) {
+          kind = 1;
+          const double up = u / prise;
+          return ra / (1.0 - (1.0 - ra / rb) * up);
+        }
+        kind = 0;
+        const double up = (u - prise) / (1.0 - prise);
+        if (mode <= 2) return w / (1.0 - (1.0 - w / td) * up);
+        return aiaeff * std::tan(thmin + (thmax - thmin) * up);
+      },
+      [&](double t) { return kind == 1 ? 1.0 - t / rb : 1.0; },
+      [&](double t) {
+        if (kind == 1) {
+          daloss += t;
+          add_deposit(t - ra);
+        } else if (mode == 1) {
+          daloss += t;
+          add_deposit(t - w);
+        } else if (mode == 2) {
+          daloss += t + f_ion * (td - t) / (td - w);
+          add_deposit(t);
+        } else {
+          daloss += t + f_ion;
+          add_deposit(t);
+        }
+      });
+  s.daloss = daloss;
+}
+
+// Poisson road: the close collisions' mean stopping power, the clusters,
+// then Poisson numbers of level excitations, K-shell excitations and outer
+// quanta for the rest of the mean loss. The loss of the sub-step.
+double poisson_road(SubStep& s, const Shells& sh) {
+  const double ai = s.ai, tstep = s.tstep, d0effc = s.d0effc;
+  const ChargeSteps& cs = s.cs;
+  const double dsdedx = s.no_band_road ? 0.0 : d0effc * s.fcdide * s.log_band(s.avionr, s.tdmax);
+  const double remainder = s.rededx - dsdedx;
+  double reddst = 1.0, dadedx = 0.0;
+  const bool clusters = s.lalldl && s.mode >= 1 && s.np > 0.0 && !s.no_band_road;
+  if (clusters) sample_clusters(s, remainder, dadedx, reddst);
+  double rem = remainder - dadedx;
+  double d2loss = 0.0;
+  for (int n = 2; n <= s.nermlv; ++n) {
+    const double sp = d0effc * oneovn[n - 1] * s.fcdidn * reddst;
+    const double mean = sp * tstep / (n * ai);
+    d2loss += ipoids(mean * cs.mean_square(mean, s.charge2)) * n * ai;
+    rem -= sp;
+  }
+  if (sh.nk > 0) {
+    const double d0extr = rem - (sh.ln2 - log_ai(ai) - s.b2 - kEuler) * d0effc;
+    for (int k = 1; k <= sh.nk; ++k) {
+      const double sp = kshell_rate(s, sh, k, d0extr, reddst);
+      const double ek = ZQXCMP.ehozqo[sh.j0 + k];
+      const double mean = sp * tstep / ek;
+      s.dhloss += ipoids(mean * cs.mean_square(mean, s.charge2)) * ek;
+      rem -= sp;
+    }
+  }
+  const double mean = std::max(rem, 0.0) * tstep / sh.quantum;
+  const double dcloss = ipoids(mean * cs.mean_square(mean, s.charge2)) * sh.quantum;
+  return s.dsloss + dcloss + d2loss + s.dhloss + s.daloss;
+}
+
+// Close-collision deposits mixed among the clusters, so that the order of
+// the deposits along the sub-step carries no trace of their kind.
+void mix_deposits(const SubStep& s, Alldlt& al) {
+  const int nalld0 = s.nalld0, naldcl = s.naldcl;
+  if (!(s.lalldl && naldcl > nalld0 && al.nalldl > naldcl && al.nalldl <= MXALLD && DPDXCM.liopos[s.mm])) return;
+  const int nrfull = al.nalldl - nalld0;
+  int left = naldcl - nalld0, k = nalld0 + 1;
+  while (left > 0) {
+    const int nb = std::min(left, 500);
+    zqrnlp(rvec, nb);
+    for (int i = 0; i < nb; ++i, ++k) {
+      const int j = nalld0 + static_cast<int>(nrfull * rvec[i]) + 1;
+      std::swap(al.talldl[k], al.talldl[j]);
+    }
+    left -= nb;
+  }
+}
+
+}  // namespace
+
 void dedxfl(int ij, double zeff, double eke0, double& eloss, double tstep, int imat, int ilvl, int /*nermil*/,
             int nkedge, bool& ldextr) {
   ldextr = false;
   RTFLGS.lrtcml = false;
   // Nothing to sample for a particle without kinetic energy.
   if (eloss > eke0 / 3.0 || eke0 <= 0.0) return;
-  Dpdxcm& d = DPDXCM;
+  const Dpdxcm& d = DPDXCM;
   Alldlt& al = ALLDLT;
-  const Paprop& pp = PAPROP;
-  const int mm = d.maltmt[imat] > 0 ? d.maltmt[imat] : imat;
-  int mode = d.msdpdx[mm] % 10;
-  if (mode > 4) zqabrt("DEDXFL", "UNKNOWN IFLDST");
-  al.lalldl = mode >= 1;
-  const bool lalldl = al.lalldl;
+  SubStep s;
+  s.ij = ij;
+  s.zeff = zeff;
+  s.eke0 = eke0;
+  s.tstep = tstep;
+  s.mm = d.maltmt[imat] > 0 ? d.maltmt[imat] : imat;
+  s.nkedge = nkedge;
+  s.mode = d.msdpdx[s.mm] % 10;
+  if (s.mode > 4) zqabrt("DEDXFL", "UNKNOWN IFLDST");
+  al.lalldl = s.mode >= 1;
+  s.lalldl = al.lalldl;
   advance_call_counter();
-  // Kinematics at the middle of the sub-step.
-  const double m = pp.am[ij];
-  const int z = pp.ichrge[ij];
-  const double ekeff = eke0 - eloss / 2.0;
-  const double e = ekeff + m;
-  const double p2 = ekeff * (ekeff + 2.0 * m);
-  const double b2 = p2 / (e * e);
-  const double g2 = (e * e) / (m * m);
-  const double tmax = 2.0 * p2 / (kMe + m * m / kMe + 2.0 * e);
-  const double rededx = eloss / tstep;
-  const double tdelta = d.t0dpdx[mm] > 0.0 ? d.t0dpdx[mm] : 1e30;
-  const double tcdlta = std::min(tmax, tdelta);
-  const int spin = pp.jspinp[ij] > 0 ? 1 : 0;
-  const double ai = d.avionp[mm] * 1e-9;
-  ilvl = std::max(1, std::min(ilvl, 6));
-  // Levels.
-  int nermlv = ilvl;
-  double avionr = exerml[nermlv] * ai / kExpEuler;
-  while (tcdlta < avionr && nermlv > 1) {
-    --nermlv;
-    avionr = exerml[nermlv] * ai / kExpEuler;
-  }
-  if (nermlv < 2 && tmax < 2.0 * ai) {
-    avionr = ai;
-    if (ai < tmax) avionr = (ai - ai / kExpEuler) * (2.0 * ai - tmax) / ai + ai / kExpEuler;
-  }
-  const double etadst = std::min(avionr, ai);
-  // Charge.
-  const double charge2 = (std::abs(z) < 2 || m <= kDeuteron) ? double(z) * z : zeff * zeff;
-  const double dconst = d.d0dpdx[mm] * ZQXMAT.rho[mm];
-  const double d0effc = dconst * charge2 / b2;
-  double fcdide = 1.0, fcdidn = 1.0;
-  const double tdmax = std::min(tmax, tdelta);
-  const double beta = std::sqrt(b2);
-  const int izabs = std::min(std::abs(z), 100);
-  // Mott correction of heavy ions in place of the velocity and spin terms.
-  const bool lmottc = DPDXCM.lhmott && z > 2;
-  auto spin_term = [&](double lo, double hi) { return spin ? (hi - lo) * (hi + lo) / (4.0 * e * e) : 0.0; };
-  auto log_band = [&](double lo, double hi) {
-    if (lmottc) return tsdmtc(lo, hi, tmax, beta, izabs, true, true) + std::log(hi / lo);
-    return std::log(hi / lo) - b2 * (hi - lo) / tmax + spin_term(lo, hi);
-  };
-  // Charge-state fluctuations of ions along the sub-step.
-  ChargeSteps cs;
-  if (std::abs(z) >= 2 && m > kDeuteron && std::fabs(zeff - z) >= 0.002 * std::abs(z)) {
-    cs.on = true;
-    cs.zffsig = zffsgm(std::abs(z), std::fabs(zeff), cs.zeffav, cs.zsgmax);
-    cs.zeffmx = std::min(cs.zsgmax, 4.0) * cs.zffsig + cs.zeffav;
-    const double trezff = std::min(50.0 * ai, tmax);
-    const double hldedx = rededx + d0effc * (std::log(trezff / tcdlta) - b2 * (trezff - tcdlta) / tmax);
-    const double t0zeff = t0zffc(std::abs(z), std::fabs(zeff), hldedx, b2, mm);
-    // A charge without spread, or a loss rate that leaves no charge-changing
-    // length, does not fluctuate.
-    cs.on = cs.zffsig > 0.0 && t0zeff > 0.0 && std::isfinite(t0zeff);
-    if (cs.on) {
-      cs.savera = tstep / t0zeff;
-      cs.nrsubs = ipoids(cs.savera) + 1;
-      cs.charge(1);
-    }
-  }
-  const double zffrat = cs.on ? cs.zeffmx * cs.zeffmx / charge2 : 1.0;
-  double dsloss = 0.0, dhloss = 0.0, daloss = 0.0, dcloss = 0.0, d2loss = 0.0;
-  auto finish = [&](double loss) {
-    if (loss < 0.999999999999999 * eke0) {
-      eloss = loss;
-    } else {
-      eloss = eke0;
-      ldextr = true;
-    }
-  };
-  // Low velocity: no band.
-  bool no_band_road = false;
-  if (tmax <= tdelta && tmax <= avionr) {
-    if (eke0 > 20.0 * ai) {
-      no_band_road = true;
-    } else if (eke0 <= 5.0 * ai) {
-      return;
-    } else {
-      finish(ipoids(eloss / ai) * ai);
-      return;
-    }
-  }
-  if (!no_band_road && tmax <= tdelta && tmax > avionr && 2.0 * kMe * b2 < 5.0 * (ai + 2e-7)) {
-    const double dstlss = (std::log(2.0 * kMe * b2 * g2 * etadst / (ai * ai)) - b2) * d0effc;
-    const double dcllss = log_band(etadst, tmax) * d0effc;
-    const double h = std::max(dstlss, 0.4 * dcllss);
-    if (h + dcllss - rededx > 0.1 * (h + dcllss)) fcdide = 1.1 * rededx / (h + dcllss);
-    fcdidn = fcdide;
-    if ((nermlv + 0.5) * ai > tmax) fcdidn = fcdide * std::log(tmax / etadst) / std::log((nermlv + 0.5) * ai / etadst);
-  }
-  // Largest Mott ratio at this velocity, with a margin, for the rejection.
-  double frejmx = 1.0;
-  if (lmottc) {
-    const Mttbjk& mt = MTTBJK;
-    const double bb = std::max(std::min(beta, 0.997), mt.bmnbjk[izabs]);
-    const double xb = bb / 0.024925;
-    const int j = std::clamp(static_cast<int>(xb), 1, 39);
-    const double h = xb - j;
-    frejmx = std::max((1.0 - h) * mt.cmttmx(j, izabs) + h * mt.cmttmx(j + 1, izabs), 1.0);
-    frejmx = std::max(1.1 * frejmx, 1.0);
-  }
-  auto acceptance = [&](double t) {
-    if (lmottc) return emottc(beta, std::sqrt(t / tmax), izabs, true, true) / frejmx;
-    double f = 1.0 - b2 * t / tmax;
-    if (spin) f += (t / e) * (t / e) / 2.0;
-    return f;
-  };
-  const double xsixsi = frejmx * d0effc * tstep;
-  double tdmin, avedsc;
-  // Primary-ionisation clusters of the sub-step.
-  double frsief = 0.0, np = 0.0, avedsd = 0.0, fxprio = 0.0, fxrsrj = 0.0, w = 0.0, f_ion = 0.0;
-  double aiaeff = 0.0, thmin = 0.0, thmax = 0.0, ra = 0.0, rb = 0.0;
-  int naldcl = al.nalldl;  // last close-collision deposit
-  const int nalld0 = al.nalldl;
-  if (!no_band_road && !lalldl) {
-    tdmin = xsixsi / 2.0;
-    avedsc = 2.0;
-  } else {
-    tdmin = std::min(avionr, tcdlta);
-    avedsc = xsixsi / tdmin;
-  }
-  if (lalldl && !no_band_road) {
-    if (d.anpicm[mm] <= 1e-30) {
-      mode = 0;
-      al.tallmn = avionr;
-    } else {
-      w = dconst / d.anpicm[mm];
-      if (d.gaspfl[mm] > 1e-30) w /= d.gaspfl[mm];
-      w = std::min(w, tdmin);
-      al.tallmn = w;
-      f_ion = d.frstip[mm];
-      // Relativistic rise above beta*gamma = 3.
-      double rise = 0.0, redrrs = 0.0, dedxnw = 0.0, t1 = 0.0;
-      if (b2 * g2 > 9.0) {
-        const int slot = d.ijdpdx[ij];
-        t1 = std::min(d.tmxmip(slot, mm), tmax);
-        double dedmip = d.dedxmp(slot, mm);
-        if (ij == -2) dedmip *= charge2 / 4.0;
-        dedxnw = rededx + d0effc * log_band(tcdlta, t1);
-        rise = dedxnw - (0.9 / b2) * dedmip;
-        redrrs = std::exp(-5.0 * ZQXCMP.plizqo[mm] / ai);
-      }
-      const double td = tdmin;
-      const double np0 = xsixsi / frejmx * fcdide;
-      if (td - w <= 1e-12 * td) {
-        // No room for clusters below the close collisions.
-        np = 0.0;
-        avedsd = w;
-        frsief = mode == 1 ? w : f_ion;
-      } else if (mode == 1 || mode == 2) {
-        np = np0 * (1.0 / w - 1.0 / td);
-        if (mode == 1) {
-          frsief = w;
-          avedsd = std::log(td / w) * w * td / (td - w);
-        } else {
-          frsief = f_ion;
-          avedsd = (std::log(td / w) * (1.0 - f_ion / (td - w)) + f_ion / w) * w * td / (td - w);
-        }
-      } else {
-        frsief = f_ion;
-        const double c = mode == 3 ? kPi / 2.0 : kPi / 4.0;
-        const double tf = td - f_ion;
-        const double a = c * w * tf * tf / (td * td - w * f_ion);
-        const double q = a / tf;
-        aiaeff = a * (1.0 + q * q - q * q * q / c);
-        thmax = std::atan(tf / aiaeff);
-        thmin = mode == 3 ? 0.0 : kPi / 4.0;
-        const double span = thmax - thmin;
-        if (mode == 3) {
-          avedsd = (aiaeff / 2.0) / span * std::log(1.0 + (tf / aiaeff) * (tf / aiaeff)) + f_ion;
-          al.tallmn = 0.0;
-        } else {
-          avedsd = (aiaeff / 2.0) / span * std::log((tf * tf + aiaeff * aiaeff) / (2.0 * aiaeff * aiaeff)) + f_ion;
-          al.tallmn = aiaeff;
-        }
-        np = (aiaeff * aiaeff + tf * tf) * xsixsi / (td * td) / frejmx / aiaeff * span * fcdide;
-      }
-      if (rise > 5e-16 && np > 0.0) {
-        const double kk[5] = {0.0, 0.91, 0.78, 0.83, 0.81};
-        const double x = std::max(0.0, kk[mode] * rise * np * avedsd / (dedxnw - d0effc * std::log(t1 / td) - rise));
-        const double dedxid = x * redrrs;
-        ra = mode == 1 ? w : f_ion;
-        rb = ra + 2.0 * td;
-        const double lba = std::log(rb / ra);
-        const double denr = (rb - ra) - ra * lba;
-        const double averrs = (lba - (rb - ra) / rb) * ra * rb / denr;
-        fxrsrj = ra * rb / denr * ((rb - ra) / rb) / ra;
-        const double dersex = mode == 1 ? std::max(std::max(std::max(w, 2e-8), f_ion) - w, 0.0) : 0.0;
-        fxprio = dedxid / (dersex + averrs) / np;
-        np *= 1.0 + fxprio;
-        avedsd = (averrs * fxprio + avedsd) / (1.0 + fxprio);
-      }
-    }
-  }
-  // Close collisions.
-  double timax;
-  int nclose = 0;
-  bool ltcdmx = false;
-  if (no_band_road || tdmax <= tdmin) {
-    tdmin = timax = tdmax;
-  } else {
-    double avenum;
-    if (avionr <= tdmin) {
-      avenum = avedsc * zffrat;
-      if (lalldl && avenum > 20.0 && tcdlta < 0.1 * xsixsi) {
-        ltcdmx = true;
-        avedsc = (tcdlta - tdmin) * xsixsi / (tcdlta * tdmin);
-        avenum = avedsc * zffrat;
-      }
-    } else {
-      tdmin = avionr;
-      avenum = xsixsi / avionr * zffrat;
-    }
-    timax = tdmin;
-    nclose = poisson_by_inversion(avenum);
-    const double tlo = tdmin;
-    sample_batches(
-        nclose,
-        [&](double u) {
-          const double t = ltcdmx ? tlo / (1.0 - (1.0 - tlo / tcdlta) * u) : tlo / (1.0 - u);
-          return t > tdmax ? -1.0 : t;
-        },
-        [&](double t) { return acceptance(t) * cs.factor() * fcdide; },
-        [&](double t) {
-          dsloss += t;
-          if (lalldl) {
-            const double alpred = mode == 2 ? 0.0 : (tcdlta - t) / (tcdlta - tlo);
-            add_deposit(t - alpred * frsief);
-          }
-        });
-    naldcl = al.nalldl;
-  }
-  // The band [avionr, timax].
-  auto sample_band = [&](double lo, double hi) {
-    const int n = ipoids(d0effc * tstep * (1.0 / lo - 1.0 / hi) * frejmx * fcdide * zffrat);
-    sample_batches(
-        n, [&](double u) { return lo / (1.0 - (1.0 - lo / hi) * u); },
-        [&](double t) { return acceptance(t) * cs.factor(); },
-        [&](double t) { dsloss += t; });
-  };
-  bool cumulant = false;
-  double epsfmx = 1.0, alnepx = 0.0, avenu0 = 0.0;
-  if (!no_band_road && avionr * 1.000000000000001 < timax) {
-    epsfmx = timax / avionr;
-    alnepx = std::log(epsfmx);
-    auto band_number = [&]() {
-      if (lmottc) return sgdmtc(avionr, timax, tmax, beta, izabs, true, true) * d0effc * tstep / avionr * fcdide;
-      return d0effc * tstep * ((1.0 / avionr - 1.0 / timax) - (b2 / tmax) * alnepx) * fcdide;
-    };
-    avenu0 = band_number();
-    if (avenu0 < 5.0 / (1.0 - 0.5 / epsfmx)) {
-      sample_band(avionr, timax);
-      timax = avionr;
-    } else {
-      const double avemnm = std::max(((10.5 - ilvl - alnepx) / epsfmx + 0.6) * epsfmx, 8.0);
-      if (avenu0 >= avemnm) {
-        cumulant = true;
-      } else {
-        const double t0max = timax;
-        const double fextra = std::max(1.2 * avemnm / avenu0, 1.5);
-        const double delta = epsfmx * epsfmx - 4.0 * fextra * (epsfmx - 1.0);
-        const double xreduc = delta >= 0.0 ? ((std::sqrt(delta) + epsfmx) / 2.0 / fextra) / (epsfmx - 1.0) : 2.0 / epsfmx;
-        if (xreduc < 0.999999999999999) {
-          epsfmx *= xreduc;
-          if (epsfmx <= 1.000000000000001) {
-            sample_band(avionr, t0max);
-            timax = avionr;
-          } else {
-            alnepx = std::log(epsfmx);
-            timax = epsfmx * avionr;
-            avenu0 = band_number();
-            sample_band(timax, t0max);
-            cumulant = true;
-          }
-        } else {
-          cumulant = true;
-        }
-      }
-    }
-  }
-  // Distant collisions: the K shells of the material.
-  const int j0 = ZQXCMP.jc0zqo[mm];
-  const int nk = nkedge >= 1 ? std::min(std::max(ZQXCMP.jchzqo[mm] - 1, 0), 6) : 0;
-  const double quantum = nk > 0 ? ZQXCMP.ehozqo[j0 + nk + 1] : ai;
-  const double ln2 = std::log(2.0 * kMe * b2 * g2);
-  auto kshell_rate = [&](int k, double d0extr, double scale) {
-    const double ek = ZQXCMP.ehozqo[j0 + k];
-    if (ek >= tmax) return 0.0;
-    const double fk = std::pow((tmax - ek) / (tmax - ek / 2.0), 2) * ZQXCMP.foszqo[j0 + k];
-    const double tau = 1.0 - std::pow(ai / ZQXCMP.plizqo[mm], 2) / (b2 * g2);
-    double dk;
-    if (tau > 0.0) dk = std::min(-d0effc * (std::log(1.0 + b2 * g2 * tau / ZQXCMP.elizqo[j0 + k]) - b2 * tau), 0.0);
-    else dk = d0extr;
-    return std::max(((ln2 - ZQXCMP.elnhzq[j0 + k] - b2 - kEuler) * d0effc + dk) * fk * scale, 0.0);
-  };
-  if (cumulant) {
-    const double epsmax = tmax / avionr;
-    const bool lbeta2 = b2 * (timax + avionr) / (2.0 * tmax) > 0.02;
-    const double plain = alnepx - b2 * (timax - avionr) / tmax;
-    const double didedx = lmottc ? d0effc * fcdide * log_band(avionr, timax)
-                                 : fcdide * d0effc * (plain + spin_term(avionr, timax));
-    const double number = (spin && !lmottc) ? avenu0 * (plain + spin_term(avionr, timax)) / plain : avenu0;
-    const double dsdedx = d0effc * fcdide * log_band(avionr, tdmax) - didedx;
-    double escumr[7] = {0}, dccumr[7] = {0};
-    // The Mott set-up of the band for the moments.
-    if (lmottc) tsdmtc(avionr, timax, tmax, beta, izabs, true, true);
-    dflrin(ilvl, number, b2, epsfmx, alnepx, epsmax, escumr, izabs, lbeta2, lmottc, false);
-    double rem = rededx - didedx - dsdedx;
-    const int nj = std::min(ilvl + 2, 6);
-    auto add_excitation = [&](double mean, double energy) {
-      double r = energy / avionr, rp = r;
-      for (int j = 1; j <= nj; ++j, rp *= r) dccumr[j] += mean * rp;
-    };
-    for (int n = 2; n <= nermlv; ++n) {
-      const double sp = d0effc * oneovn[n - 1] * fcdidn;
-      add_excitation(sp * tstep / (n * ai), n * ai);
-      rem -= sp;
-    }
-    const double d0extr = rem - (ln2 - log_ai(ai) - b2 - kEuler) * d0effc;
-    for (int k = 1; k <= nk; ++k) {
-      const double sp = kshell_rate(k, d0extr, 1.0);
-      const double ek = ZQXCMP.ehozqo[j0 + k];
-      const double mean = sp * tstep / ek;
-      if (mean < 2.0) dhloss += ipoids(mean * cs.mean_square(mean, charge2)) * ek;
-      else add_excitation(mean, ek);
-      rem -= sp;
-    }
-    add_excitation(std::max(rem, 0.0) * tstep / quantum, quantum);
-    const double aveusr = escumr[1] + dccumr[1];
-    double sigma2 = escumr[2] + dccumr[2];
-    if (cs.on) sigma2 += charge_variance(cs, z, zeff, aveusr, sigma2);
-    const double sigma = std::sqrt(sigma2);
-    Array<double, 1, 6> elleix{};
-    for (int j = 3; j <= std::min(ilvl + 2, 6); ++j) elleix[j] = (escumr[j] + dccumr[j]) / std::pow(sigma, j);
-    double x;
-    do zqnrrn(x);
-    while (std::fabs(x) > 4.5);
-    const double y = xsitox(x, elleix, std::min(ilvl, 4));
-    const double diclos = (y * sigma + aveusr) * avionr;
-    RTFLGS.lrtcml = true;
-    finish(std::max(dsloss + diclos + dhloss + daloss, 0.0));
+  mid_step_kinematics(s, eloss);
+  s.ilvl = std::max(1, std::min(ilvl, 6));
+  excitation_levels(s);
+  projectile_charge(s);
+  charge_fluctuations(s);
+  if (low_velocity(s, eloss, ldextr)) return;
+  low_velocity_rates(s);
+  mott_rejection_bound(s);
+  s.nalld0 = s.naldcl = al.nalldl;
+  close_band_edge(s);
+  primary_ionisation_set_up(s, al);
+  close_collisions(s, al);
+  band(s);
+  const Shells sh = distant_shells(s);
+  if (s.cumulant) {
+    finish_loss(cumulant_road(s, sh), eke0, eloss, ldextr);
     return;
   }
-  // Poisson road.
-  const double dsdedx = no_band_road ? 0.0 : d0effc * fcdide * log_band(avionr, tdmax);
-  const double remainder = rededx - dsdedx;
-  double reddst = 1.0, dadedx = 0.0;
-  int nclus = 0;
-  const bool clusters = lalldl && mode >= 1 && np > 0.0 && !no_band_road;
-  if (clusters) {
-    dadedx = std::min(0.8 * remainder, np * avedsd / tstep);
-    if (0.8 * remainder < np * avedsd / tstep) np = 0.8 * remainder * tstep / avedsd;
-    if (dadedx < 0.0) dadedx = 0.0, np = 0.0;
-    reddst = remainder > 0.0 ? (remainder - dadedx) / remainder : 1.0;
-    if (fxprio > 1e-30) {
-      const double f0 = fxprio;
-      fxprio = f0 * fxrsrj;
-      np = (f0 * fxrsrj + 1.0) * np / (f0 + 1.0);
-    } else {
-      fxprio = 0.0;
-    }
-    const double prise = fxprio / (fxprio + 1.0);
-    nclus = ipoids(np * zffrat);
-    const double td = tdmin;
-    int kind = 0;  // 1 rise cluster, 0 mode cluster of the current uniform
-    sample_batches(
-        nclus,
-        [&](double u) {
-          if (u < prise) {
-            kind = 1;
-            const double up = u / prise;
-            return ra / (1.0 - (1.0 - ra / rb) * up);
-          }
-          kind = 0;
-          const double up = (u - prise) / (1.0 - prise);
-          if (mode <= 2) return w / (1.0 - (1.0 - w / td) * up);
-          return aiaeff * std::tan(thmin + (thmax - thmin) * up);
-        },
-        [&](double t) { return kind == 1 ? 1.0 - t / rb : 1.0; },
-        [&](double t) {
-          if (kind == 1) {
-            daloss += t;
-            add_deposit(t - ra);
-          } else if (mode == 1) {
-            daloss += t;
-            add_deposit(t - w);
-          } else if (mode == 2) {
-            daloss += t + f_ion * (td - t) / (td - w);
-            add_deposit(t);
-          } else {
-            daloss += t + f_ion;
-            add_deposit(t);
-          }
-        });
-  }
-  double rem = remainder - dadedx;
-  for (int n = 2; n <= nermlv; ++n) {
-    const double sp = d0effc * oneovn[n - 1] * fcdidn * reddst;
-    const double mean = sp * tstep / (n * ai);
-    d2loss += ipoids(mean * cs.mean_square(mean, charge2)) * n * ai;
-    rem -= sp;
-  }
-  if (nk > 0) {
-    const double d0extr = rem - (ln2 - log_ai(ai) - b2 - kEuler) * d0effc;
-    for (int k = 1; k <= nk; ++k) {
-      const double sp = kshell_rate(k, d0extr, reddst);
-      const double ek = ZQXCMP.ehozqo[j0 + k];
-      const double mean = sp * tstep / ek;
-      dhloss += ipoids(mean * cs.mean_square(mean, charge2)) * ek;
-      rem -= sp;
-    }
-  }
-  const double mean = std::max(rem, 0.0) * tstep / quantum;
-  dcloss = ipoids(mean * cs.mean_square(mean, charge2)) * quantum;
-  finish(dsloss + dcloss + d2loss + dhloss + daloss);
-  // Close-collision deposits mixed among the clusters, so that the order of
-  // the deposits along the sub-step carries no trace of their kind.
-  if (lalldl && naldcl > nalld0 && al.nalldl > naldcl && al.nalldl <= MXALLD && d.liopos[mm]) {
-    const int nrfull = al.nalldl - nalld0;
-    int left = naldcl - nalld0, k = nalld0 + 1;
-    while (left > 0) {
-      const int nb = std::min(left, 500);
-      zqrnlp(rvec, nb);
-      for (int i = 0; i < nb; ++i, ++k) {
-        const int j = nalld0 + static_cast<int>(nrfull * rvec[i]) + 1;
-        std::swap(al.talldl[k], al.talldl[j]);
-      }
-      left -= nb;
-    }
-  }
-  if (lalldl && mode == 1) al.tallmn -= frsief;
+  finish_loss(poisson_road(s, sh), eke0, eloss, ldextr);
+  mix_deposits(s, al);
+  if (s.lalldl && s.mode == 1) al.tallmn -= s.frsief;
 }
 
 }  // namespace zqora

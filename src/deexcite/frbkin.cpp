@@ -34,6 +34,7 @@ constexpr double kE2 = 1.4399651731164018;         // e^2, MeV fm
 constexpr double kVolumeE2 = 0.863979103869841;    // (3/5) e^2
 constexpr double kTiny = 5e-16;
 constexpr int kMaxCandidates = 6000;  // candidates of one compound
+constexpr int kListPlaces = 16384;    // places of the list index, a power of 2 above twice that
 constexpr int kMaxFragments = 8;      // fragments of one channel
 constexpr int kMaxTotals = 10;        // coupled 2J values of one channel
 constexpr int kMaxTotal = 20;         // largest coupled 2J
@@ -70,9 +71,15 @@ struct Scratch {
   // Candidate excesses by fragment count, kept sorted for the duplicate test.
   double sorted[kMaxFragments + 1][kMaxCandidates];
   int nsorted[kMaxFragments + 1] = {};
-  // Sorted fragment lists of the evaluated candidates, for the identity test.
+  // Sorted fragment lists of the evaluated candidates, for the identity test,
+  // and the first of each different list by a hash of its levels (open
+  // addressing: list index + 1, 0 for a free place; the places taken are
+  // freed again at the next compound).
   Fragments lists[kMaxCandidates];
   int nlists = 0;
+  int first_of[kListPlaces] = {};
+  int taken[kMaxCandidates];
+  int ntaken = 0;
   // Ordering of the stored channels.
   int order[kMaxCandidates];
   double keys[kMaxCandidates];
@@ -320,15 +327,27 @@ class TableBuilder {
     }
   }
 
-  // Step 5.2: an earlier evaluated candidate with the same fragments.
+  // Step 5.2: an earlier evaluated candidate with the same fragments (the
+  // first such, found through the list index; a new list enters it).
+  static unsigned list_hash(const Fragments& fr) {
+    unsigned h = 2166136261u ^ static_cast<unsigned>(fr.n);
+    for (int j = 0; j < fr.n; ++j) h = (h ^ static_cast<unsigned>(fr.level[j])) * 16777619u;
+    return h;
+  }
   bool repeats_list(const Candidate& c, const Fragments& fr) {
-    for (int b = 0; b < scratch.nlists; ++b) {
+    for (unsigned p = list_hash(fr) & (kListPlaces - 1);; p = (p + 1) & (kListPlaces - 1)) {
+      const int entry = scratch.first_of[p];
+      if (entry == 0) {
+        scratch.first_of[p] = scratch.nlists + 1;
+        scratch.taken[scratch.ntaken++] = static_cast<int>(p);
+        return false;
+      }
+      const int b = entry - 1;
       const Fragments& o = scratch.lists[b];
       if (o.n != fr.n || !std::equal(o.level, o.level + o.n, fr.level)) continue;
       if (std::fabs(scratch.cand[b].excess - c.excess) > 1e-12 * std::fabs(c.excess)) fail("STOP:FRBKIN-QBRHLP-IB-LB");
       return true;
     }
-    return false;
   }
 
   // Step 5.6: coupling of the fragment spins; the multiplicities of the
@@ -503,6 +522,8 @@ class TableBuilder {
   void compound(int n, int z) {
     enumerate(n, z);
     scratch.nlists = 0;
+    for (int i = 0; i < scratch.ntaken; ++i) scratch.first_of[scratch.taken[i]] = 0;
+    scratch.ntaken = 0;
     const int before = f_.iposfb;
     for (int b = 0; b < ncand_; ++b) evaluate(n, z, b);
     const int stored = f_.iposfb - before;

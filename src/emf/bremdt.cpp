@@ -4,7 +4,9 @@
 // falls off, then interpolated in the reduced photon energy with the
 // dielectric and LPM suppression.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "emf/brems.h"
@@ -21,6 +23,25 @@ namespace zqora {
 namespace {
 
 bool told_negative = false;  // the CHLPML line was written for the prepared energy
+bool wrote_lines = false;    // the preparation in hand wrote on the main output
+
+// The spectrum last prepared for each charge: the table set-up asks for it
+// again and again at one energy (every bin of a sampling block, the loss
+// and the cross section of a table energy). A preparation that wrote
+// lines is not kept, so that a repeat writes them again.
+struct Prepared {
+  bool valid = false;
+  std::uint64_t e_bits = 0, mass_bits = 0;
+  int medium = 0;
+  Brmloc loc;
+  double e = 0.0, sigeps = 0.0;
+};
+Prepared g_prepared[2];
+
+// The interpolation of the spectrum in the reduced photon energy, for each
+// kept preparation, with its coefficients; the one of the spectrum in hand.
+FinterCache g_spectrum[2];
+int g_current = 0;
 
 struct EnergyPoint {
   int ie = 0, lelke = 0, ie0 = 0, ie1 = 0;
@@ -29,6 +50,7 @@ struct EnergyPoint {
 };
 
 void write_window_line(const EnergyPoint& p, int i, int j) {
+  wrote_lines = true;
   std::vector<FItem> items{" ** I00,E,L,IK,IEN,LELKE,IE0,IE1,CHIUSU", BRMLOC.i00, LBREMZ.e, p.l, i, j, p.lelke, p.ie0,
                            p.ie1};
   for (int n = 1; n <= NEBNBR; ++n) items.emplace_back(RSLBRM.chiusu(i, n, p.l));
@@ -56,7 +78,10 @@ double energy_interpolation(const EnergyPoint& p, int i) {
     gap = false;
   }
   BRMLOC.i00 = n;
-  if (n < 3) write_free(11, {" ** I00,LELKE,IE0,IE1,E,L,IK", n, p.lelke, p.ie0, p.ie1, LBREMZ.e, p.l, i});
+  if (n < 3) {
+    wrote_lines = true;
+    write_free(11, {" ** I00,LELKE,IE0,IE1,E,L,IK", n, p.lelke, p.ie0, p.ie1, LBREMZ.e, p.l, i});
+  }
   if (!(b.chiusu(i, p.lelke, p.l) > eps)) return p.w * b.chiusu(i, p.lelke + 1, p.l) / p.beta2;
   int npexp = -1;
   if (n >= 6 && ys[n - 2] != ys[n - 3]) {
@@ -144,7 +169,36 @@ void finish_points() {
   }
 }
 
+// The kept spectrum of energy e, when there is one.
+bool restore_prepared(double e) {
+  const Prepared& k = g_prepared[CMPEMF.lposit ? 1 : 0];
+  if (!k.valid || k.e_bits != std::bit_cast<std::uint64_t>(e) || k.medium != CMPEMF.mdpmf ||
+      k.mass_bits != std::bit_cast<std::uint64_t>(EMFSWT.ameemf))
+    return false;
+  BRMLOC = k.loc;
+  LBREMZ.e = k.e;
+  LBREMZ.sigeps = k.sigeps;
+  EXPEXP.lexnp = EXPEXP.lxnpm1 = false;
+  told_negative = false;
+  return true;
+}
+
+void keep_prepared(double e) {
+  Prepared& k = g_prepared[CMPEMF.lposit ? 1 : 0];
+  k.valid = !wrote_lines;
+  k.e_bits = std::bit_cast<std::uint64_t>(e);
+  k.mass_bits = std::bit_cast<std::uint64_t>(EMFSWT.ameemf);
+  k.medium = CMPEMF.mdpmf;
+  k.loc = BRMLOC;
+  k.e = LBREMZ.e;
+  k.sigeps = LBREMZ.sigeps;
+}
+
 void prepare(double e) {
+  g_current = CMPEMF.lposit ? 1 : 0;
+  if (restore_prepared(e)) return;
+  g_spectrum[g_current].forget();
+  wrote_lines = false;
   const Emfswt& w = EMFSWT;
   Brmloc& s = BRMLOC;
   s.npexp = -1;
@@ -173,6 +227,7 @@ void prepare(double e) {
     tail(i);
   }
   finish_points();
+  keep_prepared(e);
 }
 
 // The scaled cross section at reduced photon energy kappa, suppression
@@ -186,7 +241,7 @@ double scaled_at(double kappa) {
     u4intp(kappa, c, RSLBRM.bktild.data(), s.chlpml.data(), np);
   } else {
     int npexp = s.npexp;
-    finter(kappa, c, RSLBRM.bktild.data(), s.chlpml.data(), np, npexp);
+    g_spectrum[g_current].interpolate(kappa, c, RSLBRM.bktild.data(), s.chlpml.data(), np, npexp);
   }
   return c;
 }
@@ -207,6 +262,13 @@ bool spectrum(double k, double& s, double& kappa, double& fmig) {
 }
 
 }  // namespace
+
+void bremdt_forget() {
+  for (int l = 0; l < 2; ++l) {
+    g_prepared[l].valid = false;
+    g_spectrum[l].forget();
+  }
+}
 
 double bremdt(double e, double k) {
   prepare(e);

@@ -8,6 +8,8 @@ namespace zqora {
 // Prepare the spectrum for total energy e; the result is bremft(k) (bremdt)
 // or brmsft(k) (brmsdt).
 double bremdt(double e, double k);
+// Forgets the kept preparations: the scaled cross sections are rewritten.
+void bremdt_forget();
 double brmsdt(double e, double k);
 // d(sigma)/dk (per radiation length per MeV) and k d(sigma)/dk (per
 // radiation length) at photon energy k for the prepared energy, suppression

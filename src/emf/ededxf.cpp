@@ -40,6 +40,18 @@ constexpr double oneovn[7] = {0.0, 1.0, 0.5, 0.3333333333333333, 0.25, 0.2, 0.16
 
 double rndvec[kBlock + 1];
 
+// ln I of each medium, taken again only when I changes (a new set-up).
+struct LogOfI {
+  double ai = -1.0, log = 0.0;
+};
+LogOfI log_of_i[MXXMDE + 1];
+
+double log_ai(int medium, double ai) {
+  LogOfI& m = log_of_i[medium];
+  if (!(m.ai == ai)) m = {ai, std::log(ai)};
+  return m.log;
+}
+
 // x^k - y^k without the cancellation of a narrow range: (x - y) times the
 // sum of x^j y^(k-1-j).
 double power_difference(double x, double y, int k) {
@@ -151,10 +163,11 @@ struct Call {
 };
 
 // The inner shells of the medium at the call's energy (D is the distant
-// loss rate before them, scale the share left to them).
+// loss rate before them, scale the share left to them); entries 1 to n
+// are set.
 struct Shells {
   int n = 0;
-  double tk[7] = {0}, dk[7] = {0}, avek[7] = {0};
+  double tk[7], dk[7], avek[7];
   double dhdedx = 0.0;
 };
 
@@ -385,7 +398,7 @@ void second_stage(Call& c, double tlo, double thi) {
 void inner_shells(const Call& c, double D, double scale, Shells& s) {
   const Emfcmp& cm = EMFCMP;
   const Kinematics& k = c.k;
-  s = Shells{};
+  s.dhdedx = 0.0;
   s.n = std::min(cm.jchemf[c.medium] - 1, 6);
   if (s.n <= 0) return;
   const int j0 = cm.jc0emf[c.medium];
@@ -393,7 +406,7 @@ void inner_shells(const Call& c, double D, double scale, Shells& s) {
   const double alnbga = std::log(2.0 * EMFSWT.ameemf * bg2);
   const double ratio = c.ai / cm.pliemf[c.medium];
   const double tautau = cm.pliemf[c.medium] > 0.0 ? 1.0 - ratio * ratio / bg2 : -1.0;
-  const double d0extr = D - c.d0effc * (alnbga - std::log(c.ai) - k.betasq - kEuler);
+  const double d0extr = D - c.d0effc * (alnbga - log_ai(c.medium, c.ai) - k.betasq - kEuler);
   const double temax = k.temax();
   for (int i = 1; i <= s.n; ++i) {
     const int j = j0 + i;
@@ -402,6 +415,7 @@ void inner_shells(const Call& c, double D, double scale, Shells& s) {
                               : d0extr;
     const double tk = cm.ehoemf[j];
     s.tk[i] = tk;
+    s.dk[i] = s.avek[i] = 0.0;
     if (tk >= temax) continue;
     const double r = (temax - tk) / (temax - 0.5 * tk);
     const double fostef = cm.fosemf[j] * r * r;

@@ -321,207 +321,298 @@ inline LateralRoots lateral_roots(double p, double D, double um, double den, dou
   return {r1, r2, s1 >= 0.0 && s1 <= hh, s2 >= 0.0 && s2 <= hh};
 }
 
-// RCC and TRC: base centre V, height H, base radius rb, top radius rt. The
-// lateral crossings are the roots of den t^2 - 2 m t + um = 0, formed from
-// cross products and products of sums to avoid cancellation.
-void cone(const double* P, const Line& L, Work& w) {
-  const double* V = P + 1;
-  const double* H = P + 4;
+// The body and the line as the cone's steps see them: d = V - x, the
+// products with H, and the cone's radius rr at the origin's height.
+struct ConeFrame {
+  const double* V;
+  const double* H;
+  const double* u;
+  double rb, rt, dr;
+  bool trc;
+  double d[3];
+  double dd, du, wh, vh, hh, hm, rr, tp0;
+};
+
+// The top radius; a TRC whose radii differ by less than the rounding of
+// the top one is a cylinder for the rest of the call.
+inline double cone_top_radius(const double* P, Work& w) {
   const double rb = P[7];
   double rt = w.itype == 5 ? P[8] : rb;
   if (w.itype == 5 && rt * 5e-16 > std::fabs(rt - rb)) {
     w.itype = 3;  // equal radii: a cylinder
     rt = rb;
   }
-  const bool trc = w.itype == 5;
-  const double pinf = w.pinf, eps = w.epscgm;
-  const double* u = L.u + 1;
-  const double d[3] = {V[0] - L.x[1], V[1] - L.x[2], V[2] - L.x[3]};
-  const double dd = dot3(d, d), du = dot3(d, u);
-  const double wh = dot3(H, u), vh = dot3(H, d), hh = dot3(H, H);
-  if (!(hh > 0.0)) {
-    // A body of zero height has no interior.
-    w.rin = 0.0;
-    w.rout = -pinf;
-    return;
-  }
-  const double hm = std::sqrt(hh);
-  const double dr = rt - rb;
-  const double rr = rb - dr * vh / hh;  // radius of the lateral surface at the origin's height
-  const double tp0 = hh + vh;
+  return rt;
+}
 
-  if (w.ldnear) {
-    const double a = vh / hm;    // minus the origin's axial coordinate
-    const double at = tp0 / hm;  // axial distance to the top plane
-    const double rho = std::sqrt(std::max(0.0, dd - a * a));
-    double s;
-    if (a > 0.0) {
-      // below the base
-      if (rho * rho > rb * rb) {
-        bool lateral = false;
-        if (trc && dr > 0.0) {
-          const double tan_g = dr / hm, tan_b = -(rho - rb) / a;
-          lateral = tan_b < -1.0 / tan_g;
-        }
-        s = lateral ? -(rr - rho) * std::sqrt(hh / (dr * dr + hh))
-                    : std::sqrt(std::max(0.0, rb * rb + dd - 2.0 * rho * rb));
-      } else {
-        s = a;
-      }
-    } else if (at < 0.0) {
-      // above the top
-      if (rho * rho > rt * rt) {
-        bool lateral = false;
-        if (trc && dr < 0.0) {
-          const double tan_g = dr / hm, tan_b = (rt - rho) / at;
-          lateral = tan_b > -1.0 / tan_g;
-        }
-        s = lateral ? -(rr - rho) * std::sqrt(hh / (dr * dr + hh))
-                    : std::sqrt(std::max(0.0, rt * rt + at * at + rho * rho - 2.0 * rho * rt));
-      } else {
-        s = -at;
-      }
-    } else {
-      double e = rr - rho;
-      if (trc) e *= std::sqrt(hh / (dr * dr + hh));
-      s = e >= 0.0 ? std::min(e, std::min(at, -a)) : -e;
-    }
-    w.bnnear = s - (rt + rb + hm) * 2e-14;
-  }
+// The frame up to the height: false for a body of zero height.
+inline bool cone_frame(const double* P, const Line& L, const Work& w, double rt, ConeFrame& c) {
+  c.V = P + 1;
+  c.H = P + 4;
+  c.u = L.u + 1;
+  c.rb = P[7];
+  c.rt = rt;
+  c.trc = w.itype == 5;
+  for (int k = 0; k < 3; ++k) c.d[k] = c.V[k] - L.x[k + 1];
+  c.dd = dot3(c.d, c.d);
+  c.du = dot3(c.d, c.u);
+  c.wh = dot3(c.H, c.u);
+  c.vh = dot3(c.H, c.d);
+  c.hh = dot3(c.H, c.H);
+  if (!(c.hh > 0.0)) return false;
+  c.hm = std::sqrt(c.hh);
+  c.dr = rt - c.rb;
+  c.rr = c.rb - c.dr * c.vh / c.hh;
+  c.tp0 = c.hh + c.vh;
+  return true;
+}
 
-  const double um = lateral_constant(dd, rr, vh, hh, hm);
+// Distance to the lateral surface from a point at distance rho from the
+// axis (positive outside), along the surface's normal.
+inline double cone_lateral_distance(const ConeFrame& c, double rho) {
+  return -(c.rr - rho) * std::sqrt(c.hh / (c.dr * c.dr + c.hh));
+}
+
+// Safety distance from below the base (a > 0): the base plane over the
+// disc, else the lateral surface of a cone widening upwards when its
+// normal through the point misses the rim, else the base rim.
+inline double cone_safety_below(const ConeFrame& c, double a, double rho) {
+  if (!(rho * rho > c.rb * c.rb)) return a;
+  bool lateral = false;
+  if (c.trc && c.dr > 0.0) {
+    const double tan_g = c.dr / c.hm, tan_b = -(rho - c.rb) / a;
+    lateral = tan_b < -1.0 / tan_g;
+  }
+  return lateral ? cone_lateral_distance(c, rho) : std::sqrt(std::max(0.0, c.rb * c.rb + c.dd - 2.0 * rho * c.rb));
+}
+
+// Safety distance from above the top (at < 0), the mirror of the base's
+// with a cone narrowing upwards.
+inline double cone_safety_above(const ConeFrame& c, double at, double rho) {
+  if (!(rho * rho > c.rt * c.rt)) return -at;
+  bool lateral = false;
+  if (c.trc && c.dr < 0.0) {
+    const double tan_g = c.dr / c.hm, tan_b = (c.rt - rho) / at;
+    lateral = tan_b > -1.0 / tan_g;
+  }
+  return lateral ? cone_lateral_distance(c, rho)
+                 : std::sqrt(std::max(0.0, c.rt * c.rt + at * at + rho * rho - 2.0 * rho * c.rt));
+}
+
+// Safety distance of the origin, less a rounding margin of the body's size.
+inline double cone_safety(const ConeFrame& c) {
+  const double a = c.vh / c.hm;     // minus the origin's axial coordinate
+  const double at = c.tp0 / c.hm;   // axial distance to the top plane
+  const double rho = std::sqrt(std::max(0.0, c.dd - a * a));
+  double s;
+  if (a > 0.0) {
+    s = cone_safety_below(c, a, rho);
+  } else if (at < 0.0) {
+    s = cone_safety_above(c, at, rho);
+  } else {
+    double e = c.rr - rho;
+    if (c.trc) e *= std::sqrt(c.hh / (c.dr * c.dr + c.hh));
+    s = e >= 0.0 ? std::min(e, std::min(at, -a)) : -e;
+  }
+  return s - (c.rt + c.rb + c.hm) * 2e-14;
+}
+
+// The lateral quadratic den t^2 - 2 m t + um = 0 and hw = hm - |wh|.
+struct ConeQuadratic {
+  double um, m, hw, den;
+};
+
+inline ConeQuadratic cone_quadratic(const ConeFrame& c) {
+  const double* H = c.H;
+  const double* u = c.u;
+  const double* d = c.d;
+  const double hm = c.hm, wh = c.wh, dr = c.dr;
+  ConeQuadratic q;
+  q.um = lateral_constant(c.dd, c.rr, c.vh, c.hh, hm);
   const double l1[3] = {H[1] * u[2] - H[2] * u[1], H[2] * u[0] - H[0] * u[2], H[0] * u[1] - H[1] * u[0]};
   const double l2[3] = {H[1] * d[2] - H[2] * d[1], H[2] * d[0] - H[0] * d[2], H[0] * d[1] - H[1] * d[0]};
-  const double m = wh * dr * rr + dot3(l1, l2);
-  double hw;  // hm - |wh| without cancellation
+  q.m = wh * dr * c.rr + dot3(l1, l2);
+  // hm - |wh| without cancellation
   if (wh >= 0.0) {
     const double g[3] = {H[0] - hm * u[0], H[1] - hm * u[1], H[2] - hm * u[2]};
-    hw = dot3(H, g) / hm;
+    q.hw = dot3(H, g) / hm;
   } else {
     const double g[3] = {H[0] + hm * u[0], H[1] + hm * u[1], H[2] + hm * u[2]};
-    hw = dot3(H, g) / hm;
+    q.hw = dot3(H, g) / hm;
   }
-  double den = hw < 0.1 * hm ? dot3(l1, l1) : (hm - wh) * (hm + wh);
+  q.den = q.hw < 0.1 * hm ? dot3(l1, l1) : (hm - wh) * (hm + wh);
   if (std::fabs(dr) >= 1e-30) {
-    const double sd = std::sqrt(den), c = dr * wh / hm;
-    den = (sd - c) * (sd + c);
+    const double sd = std::sqrt(q.den), e = dr * wh / hm;
+    q.den = (sd - e) * (sd + e);
   }
+  return q;
+}
 
-  double rin = pinf, rout = -pinf;
+// The stretch as the lateral surface leaves it for the caps to complete.
+struct ConeStretch {
+  double rin, rout;
   int lri = 0, lro = 0;
   bool found = false;     // one lateral crossing from the degenerate quadratic
   bool one_root = false;  // one of two lateral roots lies between the end planes
-  double r = 0.0, o = 0.0;
+  double r = 0.0, o = 0.0;  // that root and the other one
   bool r_larger = false;
+};
 
+// A quadratic degenerate to a line: one crossing at most, on a cone only,
+// an exit where the cone narrows along the line.
+inline void cone_degenerate_crossing(const ConeFrame& c, const ConeQuadratic& q, ConeStretch& s) {
+  if (c.dr == 0.0 || q.m == 0.0) return;
+  const double t = q.um / (2.0 * q.m);
+  const double ax = t * c.wh - c.vh;
+  if (!(ax >= 0.0 && ax <= c.hh)) return;
+  s.found = true;
+  if (c.dr * c.wh <= 0.0) { s.rout = t; s.lro = 3; }
+  else { s.rin = t; s.lri = 3; }
+}
+
+// The lateral crossings. True when they end the call (w holds the answer):
+// a line that misses the surface from outside it, or two roots between the
+// end planes.
+inline bool cone_lateral(const ConeFrame& c, const ConeQuadratic& q, Work& w, ConeStretch& s) {
   const bool parallel_inside =
-      std::fabs(hw) <= eps * hm && std::min(rt, rb) * std::min(rt, rb) > dd - du * du;
-  if (!parallel_inside) {
-    if (eps * hh >= std::fabs(den)) {
-      // The quadratic degenerates to a line: one crossing at most, on a cone only.
-      if (dr != 0.0 && m != 0.0) {
-        const double t = um / (2.0 * m);
-        const double s = t * wh - vh;
-        if (s >= 0.0 && s <= hh) {
-          found = true;
-          if (dr * wh <= 0.0) { rout = t; lro = 3; }
-          else { rin = t; lri = 3; }
-        }
-      }
-    } else {
-      const double p = m / den;
-      const double D = p * p - um / den;
-      if (D < 0.0) {
-        if (rr * rr <= dd - vh * vh / hh) {
-          w.empty();  // origin outside the lateral surface and the line misses it
-          return;
-        }
-      } else if (D > 0.0) {
-        const auto [r1, r2, c1, c2] = lateral_roots(p, D, um, den, wh, vh, hh);
-        if (c1 && c2) {
-          if (r1 == r2) {
-            w.empty();
-          } else {
-            w.rin = std::min(r1, r2);
-            w.rout = std::max(r1, r2);
-            w.lri = 3;
-            w.lro = 3;
-          }
-          return;
-        }
-        if (c1 || c2) {
-          one_root = true;
-          r = c1 ? r1 : r2;
-          o = c1 ? r2 : r1;
-          r_larger = !c1;
-          rin = rout = r;
-          lri = lro = 3;
-        }
-      }
-    }
+      std::fabs(q.hw) <= w.epscgm * c.hm && std::min(c.rt, c.rb) * std::min(c.rt, c.rb) > c.dd - c.du * c.du;
+  if (parallel_inside) return false;
+  if (w.epscgm * c.hh >= std::fabs(q.den)) {
+    cone_degenerate_crossing(c, q, s);
+    return false;
   }
+  const double p = q.m / q.den;
+  const double D = p * p - q.um / q.den;
+  if (D < 0.0) {
+    if (!(c.rr * c.rr <= c.dd - c.vh * c.vh / c.hh)) return false;  // origin inside: the caps decide
+    w.empty();  // origin outside the lateral surface and the line misses it
+    return true;
+  }
+  if (!(D > 0.0)) return false;
+  const auto [r1, r2, c1, c2] = lateral_roots(p, D, q.um, q.den, c.wh, c.vh, c.hh);
+  if (c1 && c2) {
+    if (r1 == r2) {
+      w.empty();
+    } else {
+      w.rin = std::min(r1, r2);
+      w.rout = std::max(r1, r2);
+      w.lri = 3;
+      w.lro = 3;
+    }
+    return true;
+  }
+  if (c1 || c2) {
+    s.one_root = true;
+    s.r = c1 ? r1 : r2;
+    s.o = c1 ? r2 : r1;
+    s.r_larger = !c1;
+    s.rin = s.rout = s.r;
+    s.lri = s.lro = 3;
+  }
+  return false;
+}
 
-  // The end caps complete the stretch. tb and tt are the distances to the
-  // base and top planes; the cap the line enters through comes first.
-  double t_in, t_out;  // entry cap, exit cap
+// The end caps in the order the line meets them: tb and tt the distances
+// to the base and top planes, the cap the line enters through first.
+struct ConeCaps {
+  double t_in, t_out;      // entry cap, exit cap
   int f_in, f_out;
-  double r_in, r_out;            // radii of the entry and exit caps
-  const double* c_in;            // centre offset of the entry cap (0 or H)
+  double r_in, r_out;      // radii of the entry and exit caps
+  const double* c_in;      // centre offset of the entry cap (0 or H)
   const double* c_out;
-  bool widens_to_entry;          // the cone is wider at the entry cap
+  bool widens_to_entry;    // the cone is wider at the entry cap
+};
+
+// False when the line runs parallel to the caps or away from the slab.
+inline bool cone_caps(const ConeFrame& c, ConeCaps& k) {
   static const double zero3[3] = {0.0, 0.0, 0.0};
-  if (wh < 0.0 && vh < 0.0) {
-    t_in = tp0 / wh; f_in = 2; r_in = rt; c_in = H;
-    t_out = vh / wh; f_out = 1; r_out = rb; c_out = zero3;
-    widens_to_entry = dr > 0.0;
-  } else if (wh > 0.0 && tp0 >= 0.0) {
-    t_in = vh / wh; f_in = 1; r_in = rb; c_in = zero3;
-    t_out = tp0 / wh; f_out = 2; r_out = rt; c_out = H;
-    widens_to_entry = dr < 0.0;
+  if (c.wh < 0.0 && c.vh < 0.0) {
+    k.t_in = c.tp0 / c.wh; k.f_in = 2; k.r_in = c.rt; k.c_in = c.H;
+    k.t_out = c.vh / c.wh; k.f_out = 1; k.r_out = c.rb; k.c_out = zero3;
+    k.widens_to_entry = c.dr > 0.0;
+    return true;
+  }
+  if (c.wh > 0.0 && c.tp0 >= 0.0) {
+    k.t_in = c.vh / c.wh; k.f_in = 1; k.r_in = c.rb; k.c_in = zero3;
+    k.t_out = c.tp0 / c.wh; k.f_out = 2; k.r_out = c.rt; k.c_out = c.H;
+    k.widens_to_entry = c.dr < 0.0;
+    return true;
+  }
+  return false;
+}
+
+// One lateral root: the other end is the entry or the exit cap. On a cone
+// the other root decides through where the line reaches the apex's plane
+// (a root beyond it lies on the mirror cone).
+inline void cone_cap_of_one_root(const ConeFrame& c, const ConeCaps& k, ConeStretch& s) {
+  bool enter_by_cap;
+  if (!c.trc || c.dr == 0.0) {
+    enter_by_cap = s.r_larger;
   } else {
+    const double tb = c.vh / c.wh, tt = c.tp0 / c.wh;
+    // where the line reaches the plane of the apex
+    const double va = c.dr > 0.0 ? tb + (tb - tt) * c.rb / c.dr : tt + (tb - tt) * c.rt / c.dr;
+    enter_by_cap = k.widens_to_entry ? (s.r_larger || s.o >= va) : (s.r_larger && s.o > va);
+  }
+  if (enter_by_cap) { s.rin = k.t_in; s.lri = k.f_in; }
+  else { s.rout = k.t_out; s.lro = k.f_out; }
+}
+
+// Without a lateral root the caps make the stretch, each crossing counted
+// inside its disc: the exit cap first (enough after a degenerate crossing),
+// then the entry cap. False when the entry cap is needed and missed.
+inline bool cone_caps_only(const ConeFrame& c, const Line& L, const ConeCaps& k, ConeStretch& s) {
+  auto in_disc = [&](double t, const double* o, double rad) {
+    const double X[3] = {L.x[1] + t * c.u[0] - c.V[0] - o[0], L.x[2] + t * c.u[1] - c.V[1] - o[1],
+                         L.x[3] + t * c.u[2] - c.V[2] - o[2]};
+    return dot3(X, X) <= rad * rad;
+  };
+  if (in_disc(k.t_out, k.c_out, k.r_out)) {
+    s.rout = k.t_out;
+    s.lro = k.f_out;
+    if (s.found) return true;
+  }
+  if (!in_disc(k.t_in, k.c_in, k.r_in)) return false;
+  s.rin = k.t_in;
+  s.lri = k.f_in;
+  return true;
+}
+
+// RCC and TRC: base centre V, height H, base radius rb, top radius rt. The
+// lateral crossings are the roots of den t^2 - 2 m t + um = 0, formed from
+// cross products and products of sums to avoid cancellation; the end caps
+// complete the stretch the lateral surface leaves open.
+void cone(const double* P, const Line& L, Work& w) {
+  const double rt = cone_top_radius(P, w);
+  ConeFrame c;
+  if (!cone_frame(P, L, w, rt, c)) {
+    // A body of zero height has no interior.
     w.rin = 0.0;
-    w.rout = -pinf;
+    w.rout = -w.pinf;
     return;
   }
-
-  if (one_root) {
-    bool enter_by_cap;
-    if (!trc || dr == 0.0) {
-      enter_by_cap = r_larger;
-    } else {
-      const double tb = vh / wh, tt = tp0 / wh;
-      // where the line reaches the plane of the apex
-      const double va = dr > 0.0 ? tb + (tb - tt) * rb / dr : tt + (tb - tt) * rt / dr;
-      enter_by_cap = widens_to_entry ? (r_larger || o >= va) : (r_larger && o > va);
-    }
-    if (enter_by_cap) { rin = t_in; lri = f_in; }
-    else { rout = t_out; lro = f_out; }
-  } else {
-    auto in_disc = [&](double t, const double* c, double rad) {
-      const double X[3] = {L.x[1] + t * u[0] - V[0] - c[0], L.x[2] + t * u[1] - V[1] - c[1],
-                           L.x[3] + t * u[2] - V[2] - c[2]};
-      return dot3(X, X) <= rad * rad;
-    };
-    bool done = false;
-    if (in_disc(t_out, c_out, r_out)) {
-      rout = t_out;
-      lro = f_out;
-      done = found;
-    }
-    if (!done) {
-      if (in_disc(t_in, c_in, r_in)) {
-        rin = t_in;
-        lri = f_in;
-      } else {
-        w.empty();
-        return;
-      }
-    }
+  if (w.ldnear) w.bnnear = cone_safety(c);
+  const ConeQuadratic q = cone_quadratic(c);
+  ConeStretch s;
+  s.rin = w.pinf;
+  s.rout = -w.pinf;
+  if (cone_lateral(c, q, w, s)) return;
+  ConeCaps k;
+  if (!cone_caps(c, k)) {
+    w.rin = 0.0;
+    w.rout = -w.pinf;
+    return;
   }
-  w.rin = rin;
-  w.rout = rout;
-  w.lri = lri;
-  w.lro = lro;
+  if (s.one_root) {
+    cone_cap_of_one_root(c, k, s);
+  } else if (!cone_caps_only(c, L, k, s)) {
+    w.empty();
+    return;
+  }
+  w.rin = s.rin;
+  w.rout = s.rout;
+  w.lri = s.lri;
+  w.lro = s.lro;
 }
 
 // RCC: the cylinder of cone() with rt = rb, without the cone's terms. The

@@ -1,6 +1,14 @@
 // wrea8: single-precision values of data files as doubles with six
 // significant decimal digits.
+//
+// The decimal scale of a value depends on its magnitude alone and changes
+// at most once within a binary octave of normal floats (an octave spans
+// less than a decade), so it is kept per octave once found: the data
+// readers convert hundreds of thousands of values at start-up, and the
+// logarithm that finds the scale costs more than the rest of the rounding.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "lowneut/lowneut.h"
@@ -19,15 +27,64 @@ double power_of_ten(int n) {
   return r;
 }
 
+// The exponent of ten that scales |x| to six significant digits: from the
+// single-precision decimal logarithm truncated toward zero.
+int scale_exponent(double ax) {
+  const float l = static_cast<float>(std::log10(ax));
+  const int ib = static_cast<int>(l);  // toward zero
+  return ax < 1.0 ? 6 - ib : 5 - ib;
+}
+
+int scale_exponent_of_bits(std::uint32_t u) { return scale_exponent(std::bit_cast<float>(u)); }
+
+// The scales of one octave of positive normal floats: scale_low below the
+// magnitude bits split, scale_high from there on.
+struct Octave {
+  bool ready = false;
+  std::uint32_t split = 0;
+  double scale_low = 0.0, scale_high = 0.0;
+};
+Octave g_octaves[256];
+
+const Octave& octave(std::uint32_t exponent_bits) {
+  Octave& o = g_octaves[exponent_bits];
+  if (o.ready) return o;
+  const std::uint32_t first = exponent_bits << 23, last = first | 0x7fffffu;
+  const int low = scale_exponent_of_bits(first), high = scale_exponent_of_bits(last);
+  // The first magnitude of the octave with the upper scale (the exponent
+  // falls monotonically with the magnitude).
+  std::uint32_t lo = first, hi = last;
+  if (low == high) {
+    hi = last + 1;
+  } else {
+    while (hi - lo > 1) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      if (scale_exponent_of_bits(mid) == low) lo = mid;
+      else hi = mid;
+    }
+  }
+  o.split = hi;
+  o.scale_low = power_of_ten(low);
+  o.scale_high = power_of_ten(high);
+  o.ready = true;
+  return o;
+}
+
 }  // namespace
 
 double wrea8(float rea4) {
   if (rea4 == 0.0f) return 0.0;
   const double x = rea4;
-  const float l = static_cast<float>(std::log10(std::fabs(x)));
-  const int ib = static_cast<int>(l);  // toward zero
-  const int ia = std::fabs(x) < 1.0 ? 6 - ib : 5 - ib;
-  const double scale = power_of_ten(ia);
+  const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(rea4) & 0x7fffffffu;
+  const std::uint32_t e = magnitude >> 23;
+  double scale;
+  if (e == 0 || e == 255) {
+    // Subnormal, infinite or not a number: the direct way.
+    scale = power_of_ten(scale_exponent(std::fabs(x)));
+  } else {
+    const Octave& o = octave(e);
+    scale = magnitude < o.split ? o.scale_low : o.scale_high;
+  }
   return std::round(x * scale) / scale;
 }
 

@@ -57,6 +57,13 @@ void dblpr3(double a, double b, double& c);
 void dblpr4(int& emin, double start, int base);
 void dblpr5(int beta, int t, int emin, bool ieee, int& emax, double& rmax);
 
+// --- Smaller and larger of two ------------------------------------------------
+// std::fmin and std::fmax without the library call, for hot loops: the same
+// result for every pair of arguments (of two equal ones the second, as the
+// library gives it; of a number and a NaN, the number).
+inline double fmin_inline(double x, double y) { return y != y ? x : (x < y ? x : y); }
+inline double fmax_inline(double x, double y) { return y != y ? x : (x > y ? x : y); }
+
 // --- Special functions ------------------------------------------------------
 // Chebyshev series c0/2 + sum c(k) T_k(x) of n terms, cs(1..n).
 double chbyev(double x, const double* cs, int n);
@@ -144,6 +151,27 @@ double bezlni(double omega, double omemax, double omega1, double omega0, const d
 
 // --- Interpolation with exponential fits (records in records/expexp.h) -----
 void finter(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0);
+// finter on a table interpolated many times between changes: the parabola,
+// end-cubic and exponential-fit coefficients of its intervals are kept from
+// their first use (same results, and the same switches of EXPEXP, as finter). A new table (other arrays or number of
+// points) starts afresh; forget() after the values of the same arrays change.
+class FinterCache {
+ public:
+  static constexpr int kMaxPoints = 32;
+  void forget();
+  void interpolate(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0);
+
+ private:
+  const double* xi_ = nullptr;
+  const double* tab_ = nullptr;
+  int np_ = 0;
+  double parabola_[kMaxPoints][3][3] = {};
+  bool parabola_set_[kMaxPoints][3] = {};
+  double cubic_[2][2] = {};
+  bool cubic_set_[2] = {};
+  double fit_[2][4] = {};
+  bool fit_set_[2] = {};
+};
 double fzero(double xx2, double xx3, double f1, double f2, double f3);
 double fexpon(double xlamb);
 double fexpo0(double xlamb);

@@ -6,6 +6,12 @@
 // Every operand is a multiple of 2^-53 below 1, so each subtraction and
 // addition is exact in double precision: the sequence is bit-for-bit the same
 // on every machine and must not be rescaled or converted.
+//
+// The numbers are generated in blocks of kAhead ahead of their use. The
+// module keeps the state before the block as well as the state after it:
+// whatever reports or replaces the state (the counts, the seed file, a new
+// seed) first settles the generator on the numbers actually drawn, by
+// stepping the state before the block over them.
 #include "runtime/random.h"
 
 #include <sys/stat.h>
@@ -38,6 +44,7 @@ constexpr int kMainOutput = 11;
 constexpr int kFreshSeedUnit = 1;                        // unit of the seed file of a fresh start
 
 // The one generator state of the process. ntot = -1 means never initialised.
+// S is the state after the last number generated (ahead of those drawn).
 struct Rm64 {
   double u[98] = {};           // u[1] .. u[97], the lag table
   double c = 0.0;              // the arithmetic sequence
@@ -51,6 +58,15 @@ struct Rm64 {
   bool linit = false;          // the current initialisation was asked for by zq64in
 };
 Rm64 S;
+
+// The block generated ahead: ahead[0] .. filled_end[-1], of which those
+// before random_ahead::window.next are drawn; before_ahead is the state
+// before ahead[0]. An empty block (filled_end == ahead) means S is the
+// state of the numbers drawn.
+constexpr int kAhead = 256;
+double ahead[kAhead];
+const double* filled_end = ahead;
+Rm64 before_ahead;
 
 // Numbers scripted by a test, returned by zqrndm before the sequence resumes.
 constexpr int kScriptMax = 64;
@@ -84,6 +100,64 @@ inline void count_draws(Rm64& s, std::int64_t n) {
     s.ntot2 += 1;
     s.ntot -= kBillion;
   }
+}
+
+// Two doubles handled at once (the plain SSE2 width of every x86-64).
+using Pair = double __attribute__((vector_size(16)));
+using PairBits = long long __attribute__((vector_size(16)));
+
+// 1 added to the lanes that are negative: the correction of rm64_step.
+inline Pair add_one_where_negative(Pair v) {
+  const Pair one = {1.0, 1.0};
+  const PairBits negative = v < Pair{0.0, 0.0};
+  return v + (Pair)((PairBits)one & negative);
+}
+
+// n numbers of the sequence into out, stepping s: the same steps as
+// rm64_step, in the same order. Between two wraps of the lag positions the
+// steps run without testing them, two at a time: step k + 1 reads the entry
+// step k writes only when j = i + 1, which the pairs leave to single steps,
+// and so does a pair across which the arithmetic sequence wraps.
+void generate(Rm64& s, double* __restrict out, int n) {
+  const int total = n;
+  int i = s.irn64;
+  int j = s.jrn64;
+  double c = s.c;
+  double* const u = s.u;
+  while (n > 0) {
+    const int m = std::min({n, i, j});
+    const bool pairs = j != i + 1;
+    int k = 0;
+    for (; pairs && k + 1 < m; k += 2) {
+      const double c1 = c - cd, c2 = c1 - cd;
+      if (c2 < 0.0) [[unlikely]]
+        break;
+      // Lane 0 is step k + 1 (the lower entry), lane 1 step k.
+      Pair a, b;
+      std::memcpy(&a, u + i - k - 1, sizeof a);
+      std::memcpy(&b, u + j - k - 1, sizeof b);
+      const Pair v = add_one_where_negative(a - b);
+      std::memcpy(u + i - k - 1, &v, sizeof v);
+      const Pair r = add_one_where_negative(v - Pair{c2, c1});
+      const Pair in_order = __builtin_shufflevector(r, r, 1, 0);
+      std::memcpy(out + k, &in_order, sizeof in_order);
+      c = c2;
+    }
+    for (; k < m; ++k) {
+      int ik = i - k, jk = j - k;
+      out[k] = rm64_step(u, ik, jk, c);
+    }
+    out += m;
+    n -= m;
+    i -= m;
+    j -= m;
+    if (i == 0) i = 97;
+    if (j == 0) j = 97;
+  }
+  s.irn64 = i;
+  s.jrn64 = j;
+  s.c = c;
+  count_draws(s, total);
 }
 
 // Build the table from iseed1 and iseed2, skip the numbers that ntot and
@@ -127,6 +201,35 @@ void build_table(Rm64& s) {
   s.ntot2 = 0;
   s.linit = false;
   build_table(s);
+}
+
+// --- The block generated ahead ------------------------------------------------
+
+bool script_pending() { return script_next < script_end; }
+
+// The end of the window zqrndm reads inline: none while a script is pending.
+void open_window() { random_ahead::window.end = script_pending() ? random_ahead::window.next : filled_end; }
+
+// Make S the state of the numbers drawn and drop the rest of the block
+// (the same numbers are generated again from S when they are needed).
+void settle() {
+  if (filled_end == ahead) return;
+  const int drawn = static_cast<int>(random_ahead::window.next - ahead);
+  S = before_ahead;
+  for (int k = 0; k < drawn; ++k) rm64_step(S);
+  count_draws(S, drawn);
+  filled_end = ahead;
+  random_ahead::window = {ahead, ahead};
+}
+
+// A new block, once every number of the last one is drawn.
+void refill() {
+  if (S.ntot < 0) [[unlikely]] initialise_default(S);
+  before_ahead = S;
+  generate(S, ahead, kAhead);
+  filled_end = ahead + kAhead;
+  random_ahead::window.next = ahead;
+  open_window();
 }
 
 // --- Seed-file words --------------------------------------------------------
@@ -173,22 +276,21 @@ bool is_fraction53(double d, double limit) {
 // --- Core module --------------------------------------------------------------
 
 void zqrm64(double* rvec, int lenv) {
-  Rm64& s = S;
-  if (s.ntot < 0) [[unlikely]] initialise_default(s);
-  if (lenv <= 0) return;
-  // Locals, so that the stores into rvec (which could alias the state for
-  // all the compiler knows) do not force the state back to memory.
-  int i = s.irn64;
-  int j = s.jrn64;
-  double c = s.c;
-  for (int k = 0; k < lenv; ++k) rvec[k] = rm64_step(s.u, i, j, c);
-  s.irn64 = i;
-  s.jrn64 = j;
-  s.c = c;
-  count_draws(s, lenv);
+  if (S.ntot < 0) [[unlikely]] initialise_default(S);
+  random_ahead::Window& w = random_ahead::window;
+  while (lenv > 0) {
+    if (w.next == filled_end) refill();
+    const int n = std::min(lenv, static_cast<int>(filled_end - w.next));
+    std::copy(w.next, w.next + n, rvec);
+    w.next += n;
+    rvec += n;
+    lenv -= n;
+  }
+  open_window();
 }
 
 void zq64in(int is1, int is2, int ntotin, int ntot2n) {
+  settle();
   Rm64& s = S;
   s.linit = true;
   s.ntot = std::max(ntotin, 0);
@@ -211,10 +313,14 @@ void zq64in(int is1, int is2, int ntotin, int ntot2n) {
 }
 
 void zq64ut(int& is1ut, int& is2ut, int& ntotut, int& ntot2t) {
-  is1ut = S.iseed1;
-  is2ut = S.iseed2;
-  ntotut = static_cast<int>(S.ntot);
-  ntot2t = static_cast<int>(S.ntot2);
+  // The counts of the numbers drawn: those before the block and the block's
+  // drawn part.
+  Rm64 drawn = filled_end == ahead ? S : before_ahead;
+  if (filled_end != ahead) count_draws(drawn, random_ahead::window.next - ahead);
+  is1ut = drawn.iseed1;
+  is2ut = drawn.iseed2;
+  ntotut = static_cast<int>(drawn.ntot);
+  ntot2t = static_cast<int>(drawn.ntot2);
 }
 
 namespace {
@@ -254,6 +360,7 @@ bool replaced_whole(const std::string& name) {
 }  // namespace
 
 void zq64wr(int ioseed) {
+  settle();
   const std::string name = seed_file_name(ioseed);
   if (!replaced_whole(name)) {
     // The file always holds exactly one state: write it from its beginning.
@@ -280,6 +387,7 @@ void zq64wr(int ioseed) {
 }
 
 void zq64rd(int ioseed, int ijklin, bool& lseedi) {
+  settle();
   Rm64& s = S;
   lseedi = false;
   std::string line;
@@ -344,33 +452,28 @@ void zq64rd(int ioseed, int ijklin, bool& lseedi) {
 
 // --- Front ends ---------------------------------------------------------------
 
-double zqrndm(double /*rdummy*/) {
-  if (script_next < script_end) [[unlikely]] return script[script_next++];
-  Rm64& s = S;
-  if (s.ntot < 0) [[unlikely]] initialise_default(s);
-  // Locals, so that the store into the table does not force the positions
-  // and the sequence to be read again.
-  int i = s.irn64;
-  int j = s.jrn64;
-  double c = s.c;
-  const double r = rm64_step(s.u, i, j, c);
-  s.irn64 = i;
-  s.jrn64 = j;
-  s.c = c;
-  if (++s.ntot > kBillion - 1) [[unlikely]] {
-    s.ntot2 += 1;
-    s.ntot -= kBillion;
+namespace random_ahead {
+
+Window window = {ahead, ahead};
+
+double draw_next() {
+  if (script_pending()) {
+    const double v = script[script_next++];
+    open_window();
+    return v;
   }
-  return r;
+  refill();
+  return *window.next++;
 }
 
-void zqrnlp(double* rndvec, int nvect) { zqrm64(rndvec, nvect); }
+}  // namespace random_ahead
 
 void zqrndm_script(std::span<const double> values) {
   if (values.size() > static_cast<std::size_t>(kScriptMax)) zqabrt("ZQRNDM", "SCRIPT TOO LONG");
   std::copy(values.begin(), values.end(), script);
   script_next = 0;
   script_end = static_cast<int>(values.size());
+  open_window();
 }
 
 int zqrndm_script_left() { return script_end - script_next; }
@@ -412,6 +515,11 @@ void rninit(int& inseed, int ijklin, int nskip, int nskip2) {
 
 void rnwrit(int ioseed) { zq64wr(ioseed); }
 
-void reset_random_generator() { S = Rm64{}; }
+void reset_random_generator() {
+  S = Rm64{};
+  filled_end = ahead;
+  random_ahead::window.next = ahead;
+  open_window();
+}
 
 }  // namespace zqora

@@ -11,6 +11,10 @@
 //
 // The complete state can be written to, and read back from, the seed file:
 // 27 text lines of 8-column hexadecimal words.
+//
+// The numbers are generated ahead in short blocks, and zqrndm reads the next
+// one inline; the state that the seed file and the counts report is always
+// that of the numbers drawn, so the blocks are invisible to every caller.
 #pragma once
 
 #include <span>
@@ -38,10 +42,35 @@ void zq64wr(int ioseed);
 void zq64rd(int ioseed, int ijklin, bool& lseedi);
 
 // --- Front ends ---------------------------------------------------------------
+namespace random_ahead {
+// The numbers generated ahead and not drawn yet: [next, end). While a test
+// script is pending, end == next, so that every draw goes to draw_next().
+struct Window {
+  const double* next;
+  const double* end;
+};
+extern Window window;
+// The next number when the window is empty: a scripted one, or the first
+// of a new block.
+double draw_next();
+}  // namespace random_ahead
+
 // One number of the sequence, in [0, 1 - 2^-53]. The argument is not used.
-double zqrndm(double rdummy = 0.0);
+inline double zqrndm(double /*rdummy*/ = 0.0) {
+  random_ahead::Window& w = random_ahead::window;
+  if (w.next != w.end) [[likely]] return *w.next++;
+  return random_ahead::draw_next();
+}
 // The next nvect numbers, the same ones nvect calls of zqrndm would give.
-void zqrnlp(double* rndvec, int nvect);
+inline void zqrnlp(double* rndvec, int nvect) {
+  random_ahead::Window& w = random_ahead::window;
+  if (nvect > 0 && w.end - w.next >= nvect) [[likely]] {
+    for (int k = 0; k < nvect; ++k) rndvec[k] = w.next[k];
+    w.next += nvect;
+    return;
+  }
+  zqrm64(rndvec, nvect);
+}
 // For tests: the next calls of zqrndm return these numbers (at most 64) in
 // order, without advancing the generator; then the sequence resumes.
 void zqrndm_script(std::span<const double> values);

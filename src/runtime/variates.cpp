@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <numbers>
 
@@ -141,8 +142,11 @@ int ipoids(double avenum) {
     while (z < -2.1 * sigma);
     const double x = a + sigma * z + (z * z - 1.0) / 6.0 - z / (12.0 * sigma);
     if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
-    const int k = static_cast<int>(std::round(x));
-    return k < 0 ? 0 : k;
+    // The nearest integer, halves away from zero, and 0 for what rounds to
+    // 0 or below (x - k is exact, k being x truncated).
+    if (!(x >= 0.5)) return 0;
+    const int k = static_cast<int>(x);
+    return x - k >= 0.5 ? k + 1 : k;
   }
   if (a < 1e-30) return 0;
   return poisson_inversion(a);
@@ -150,8 +154,17 @@ int ipoids(double avenum) {
 
 int kpoids(double avenum) { return poisson_inversion(avenum); }
 
+namespace {
+// exp(a) of the last mean: many callers ask again and again for one mean.
+double last_mean = std::numeric_limits<double>::quiet_NaN(), last_exp_mean = 0.0;
+}  // namespace
+
 int poisson_exp_inversion(double a, double u) {
-  const double r = u * std::exp(a);
+  if (!(a == last_mean)) {
+    last_mean = a;
+    last_exp_mean = std::exp(a);
+  }
+  const double r = u * last_exp_mean;
   if (r < 1.0) return 0;
   double term = 1.0, sum = 1.0;
   int n = 0;

@@ -508,121 +508,131 @@ KaskadNext bremsstrahlung(KaskadState& s) {
   return after_radiative(s);
 }
 
-}  // namespace
+// The inelastic interaction as its steps see it: the phase, the slot of
+// the code, the scoring weight and the biasing, and the model that takes
+// a forced photon.
+struct Inelastic {
+  int ph, k, code_before;
+  double weight, b = 0.0;
+  bool biased = false, photonuclear = false, neutrino = false;
+};
 
-KaskadNext kaskad_event_test(KaskadState& s) {
-  if (s.izproj != 0 && s.mmat > 2 && !s.lforin && !s.lfordc) return charged_event_test(s);
-  return neutral_event_test(s);
+// Interaction biasing: either a survival test that may reject the
+// interaction (stepping goes on with a scaled cross section), or a weight
+// change of the products. True when the interaction is rejected.
+bool inelastic_biasing(KaskadState& s, Inelastic& in, bool unbiased) {
+  s.biaine = 0.0;
+  in.b = std::fabs(PAPROP.biasin[in.k]);
+  const double b = in.b;
+  if (unbiased || !(b > TINY) || s.mmat < 1 || !ZQXMAT.libsnm[s.mmat]) return false;
+  s.biaine = PAPROP.biasin[in.k];
+  if ((PAPROP.lprbsi && s.llo > 1) || !PRVSDC.lpvdhm(1, in.ph)) {
+    if (zqrndm() >= b) {
+      s.biaine = 0.0;
+      s.amfprs = 0.0;
+      s.ij = in.code_before;
+      return true;
+    }
+    s.sigtot += s.sigmci * (b - 1.0) * s.sfrhot;
+    s.sigmci *= b;
+    s.biaine = 0.0;
+  } else {
+    in.weight = s.wee * b;
+    in.biased = true;
+  }
+  return false;
 }
 
-KaskadNext kaskad_inelastic(KaskadState& s) {
-  const int ph = phase(s);
-  const bool unbiased = s.lnobsi || s.lforin;
-  s.lnobsi = false;
-  double weight = s.wee;
-
-  // 1. A K-long or K-short interacts by its drawn strangeness.
-  const int code_before = kaon_as_strangeness_state(s);
-  int k = kaskad_code_slot(s.ij);
-
-  // 2. Interaction biasing.
+// A photon forced to interact loses the flag and any biasing; without the
+// photonuclear model it interacts as a hadron.
+void forced_photon(KaskadState& s, Inelastic& in) {
+  if (!s.lcfrph) return;
+  s.lcfrph = false;
   s.biaine = 0.0;
-  const double b = std::fabs(PAPROP.biasin[k]);
-  bool biased = false;
-  if (!unbiased && b > TINY && s.mmat >= 1 && ZQXMAT.libsnm[s.mmat]) {
-    s.biaine = PAPROP.biasin[k];
-    if ((PAPROP.lprbsi && s.llo > 1) || !PRVSDC.lpvdhm(1, ph)) {
-      if (zqrndm() >= b) {
-        s.biaine = 0.0;
-        s.amfprs = 0.0;
-        s.ij = code_before;
-        return KaskadNext::region_setup;
-      }
-      s.sigtot += s.sigmci * (b - 1.0) * s.sfrhot;
-      s.sigmci *= b;
-      s.biaine = 0.0;
-    } else {
-      weight = s.wee * b;
-      biased = true;
-    }
-  }
+  in.biased = false;
+  in.weight = s.wee;
+  in.neutrino = CHPPRP.prname[in.k].view().find("NEUTRI") != std::string_view::npos;
+  in.photonuclear = !in.neutrino && s.ij == 7 && s.mmat >= 1 && PHNCCM.ifphnc[s.mmat] >= 1;
+  if (!in.neutrino && !in.photonuclear) s.ij = (s.pla >= 5.0 && zqrndm() < 0.5) ? 26 : 23;
+  in.k = kaskad_code_slot(s.ij);
+}
 
-  // 4. The products share one navigation history.
-  new_history_slot(s);
-
-  // 5. A photon forced to interact loses the flag and any biasing; without
-  // the photonuclear model it interacts as a hadron.
-  bool photonuclear = false, neutrino = false;
-  if (s.lcfrph) {
-    s.lcfrph = false;
-    s.biaine = 0.0;
-    biased = false;
-    weight = s.wee;
-    neutrino = CHPPRP.prname[k].view().find("NEUTRI") != std::string_view::npos;
-    photonuclear = !neutrino && s.ij == 7 && s.mmat >= 1 && PHNCCM.ifphnc[s.mmat] >= 1;
-    if (!neutrino && !photonuclear) s.ij = (s.pla >= 5.0 && zqrndm() < 0.5) ? 26 : 23;
-    k = kaskad_code_slot(s.ij);
-  }
-
-  // 6. The particle at the interaction, collision scoring.
-  kaskad_fill_trackr(s, weight);
+// The particle at the interaction, collision scoring, and where the
+// products start. The material argument of the event routine.
+int interaction_point(KaskadState& s, const Inelastic& in) {
+  kaskad_fill_trackr(s, in.weight);
   if (ZQGSCO.lclflx && !s.leldsi)
-    geocll(s.ij, s.xx, s.yy, s.zz, s.mreg, s.sigtot >= 2e-15 ? weight / s.sigtot : 0.0, 401, s.llo, s.ekin);
-
-  // 7. Where the products start.
-  const int imat = (photonuclear || neutrino) ? -s.mmat : s.mmat;
+    geocll(s.ij, s.xx, s.yy, s.zz, s.mreg, s.sigtot >= 2e-15 ? in.weight / s.sigtot : 0.0, 401, s.llo, s.ekin);
+  const int imat = (in.photonuclear || in.neutrino) ? -s.mmat : s.mmat;
   event_point(s);
-  TRACKR.wninou = s.ij == 8 ? -weight : 0.0;
+  TRACKR.wninou = s.ij == 8 ? -in.weight : 0.0;
+  return imat;
+}
 
-  // 8. Target and channel routine.
+// The target element of a compound, drawn by the elements' biased
+// inelastic cross sections, and its own macroscopic part in sigphn.
+int compound_target(const KaskadState& s, const Inelastic& in, double elke, double& sigphn) {
+  const bool el_bias = in.biased;
+  const double b = in.b;
+  const int slot = draw_element(s.mmat, [&](int kk) {
+    const int el = ZQXCMP.matnum[kk];
+    const double f = (el_bias && ZQXMAT.libsnm[el]) ? b : 1.0;
+    return sgtinl(s.ij, s.ekin, elke, el, true) * f * slot_fraction(kk);
+  });
+  const int target = ZQXCMP.matnum[slot];
+  sigphn = sgtinl(s.ij, s.ekin, elke, target, true) * ((el_bias && ZQXMAT.libsnm[target]) ? b : 1.0);
+  return target;
+}
+
+// The target and the channel routine: a muon capture or a particle at
+// rest on its element, else the material or an element of the compound
+// with electromagnetic dissociation, neutrino-nucleon, photonuclear,
+// neutrino or hadron interaction. False when electromagnetic dissociation
+// rejects the event: stepping goes on from a fresh step block.
+bool event_routine(KaskadState& s, const Inelastic& in, int imat) {
   clear_event();
   const double elke = log_ekin(s.ekin);
   EVTFLG.leldis = false;
   if (s.lmumcp) {
     s.lmumcp = false;
     eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, -s.matmuc, s.biaine);
-  } else if (s.mtrest > 0) {
+    return true;
+  }
+  if (s.mtrest > 0) {
     const int el = s.mtrest;
     s.mtrest = 0;
     eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, el, s.biaine);
-  } else {
-    int target = imat;
-    double sigphn = biased ? b * s.sigmci : s.sigmci;
-    if (is_compound(s.mmat) && !photonuclear && !neutrino) {
-      const bool el_bias = biased;
-      const int slot = draw_element(s.mmat, [&](int kk) {
-        const int el = ZQXCMP.matnum[kk];
-        const double f = (el_bias && ZQXMAT.libsnm[el]) ? b : 1.0;
-        return sgtinl(s.ij, s.ekin, elke, el, true) * f * slot_fraction(kk);
-      });
-      target = ZQXCMP.matnum[slot];
-      // The element's own macroscopic part.
-      sigphn = sgtinl(s.ij, s.ekin, elke, target, true) * ((el_bias && ZQXMAT.libsnm[target]) ? b : 1.0);
-    }
-    if (s.leldsi) {
-      bool lrejec = false;
-      eldsev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine, false,
-             lrejec);
-      s.leldsi = false;
-      if (lrejec) {
-        s.sigmct = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, true, true);
-        fresh_block(s);
-        return KaskadNext::next_step;
-      }
-      EVTFLG.leldis = true;
-    } else if (s.ij == 10 || s.ij == 11) {
-      phnvev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, sigphn,
-             s.biaine);
-    } else if (photonuclear) {
-      phncev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target);
-    } else if (neutrino) {
-      nutrev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target);
-    } else {
-      eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine);
-    }
+    return true;
   }
+  int target = imat;
+  double sigphn = in.biased ? in.b * s.sigmci : s.sigmci;
+  if (is_compound(s.mmat) && !in.photonuclear && !in.neutrino) target = compound_target(s, in, elke, sigphn);
+  if (s.leldsi) {
+    bool lrejec = false;
+    eldsev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine, false,
+           lrejec);
+    s.leldsi = false;
+    if (lrejec) {
+      s.sigmct = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, true, true);
+      fresh_block(s);
+      return false;
+    }
+    EVTFLG.leldis = true;
+  } else if (s.ij == 10 || s.ij == 11) {
+    phnvev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, sigphn, s.biaine);
+  } else if (in.photonuclear) {
+    phncev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target);
+  } else if (in.neutrino) {
+    nutrev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target);
+  } else {
+    eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, target, s.biaine);
+  }
+  return true;
+}
 
-  // 9. After the interaction.
+// After the interaction: the products' counts, the first product's code,
+// and the charge the star leaves (returned, times the weight).
+double after_interaction(KaskadState& s, double weight) {
   Genstk& g = GENSTK;
   const Resnuc& r = RESNUC;
   s.lforin = false;
@@ -630,10 +640,14 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
   s.npprmr = g.np0;
   if (g.np0 > 0 && s.ij != -2) g.kpart[1] = s.ij;
   s.npsecn = g.np;
-  const double charge = (r.ichbln + (r.ibres >= 1 ? r.icres : 0)) * weight;
+  return (r.ichbln + (r.ibres >= 1 ? r.icres : 0)) * weight;
+}
 
-  // 10. Yield scoring of the interaction (projectile, products, heavy
-  // fragments and the residual nucleus), and the neutrons it made.
+// Yield scoring of the interaction: the projectile, the products, the
+// heavy fragments and the residual nucleus; then the neutrons it made.
+void yield_scoring(const KaskadState& s, double weight) {
+  const Genstk& g = GENSTK;
+  const Resnuc& r = RESNUC;
   if (USRYL.lscuyl) {
     usrscy(-s.ij - 100, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, -1, -2, weight, 401, s.llo, s.ekin, s.pla);
     for (int n = g.np0 + 1; n <= g.np; ++n)
@@ -660,28 +674,39 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
   }
   for (int n = g.np0 + 1; n <= g.np; ++n)
     if (g.kpart[n] == 8) TRACKR.wninou += g.wei[n];
+}
 
-  // 11. Star.
-  TRACKR.lfsssc = r.lrnfss;
-  if (s.ekin >= THRSCM.ethstr) geostr(s.ij, s.xx, s.yy, s.zz, s.mreg, weight, 402, s.llo, s.ekin);
+// The star: its scoring above the star threshold, the run's counts.
+void star_scoring(const KaskadState& s, const Inelastic& in) {
+  TRACKR.lfsssc = RESNUC.lrnfss;
+  if (s.ekin >= THRSCM.ethstr) geostr(s.ij, s.xx, s.yy, s.zz, s.mreg, in.weight, 402, s.llo, s.ekin);
   kaskad_count(SUMCOU.ntstar, SUMCOU.mtstar);
-  SUMCOU.westar(k, ph) += weight;
+  SUMCOU.westar(in.k, in.ph) += in.weight;
   if (MGDDCM.ludraw) usdraw(101, s.mreg, s.xx, s.yy, s.zz);
+}
 
-  // 12. Energy balance of the event as the model reports it.
-  if (PAREVT.levprt) {
-    SUMCOU.edpsco(10, ph) += weight * g.tvbind;
-    SUMCOU.edpsco(7, ph) += weight * g.tvcms;
-    if (!PAREVT.lheavy) {
-      SUMCOU.weprdc(-3, ph) += weight * (r.npreqd + r.ievdeu);
-      SUMCOU.weprdc(-4, ph) += weight * (r.npreqt + r.ievtri);
-      SUMCOU.weprdc(-5, ph) += weight * (r.npreq3 + r.ievhe3);
-      SUMCOU.weprdc(-6, ph) += weight * (r.npreqa + r.ievalp);
-    }
-    if (r.lrnfss) SUMCOU.weifis(k, ph) += weight;
+// Energy balance of the event as the model reports it.
+void event_energy_balance(const Inelastic& in) {
+  if (!PAREVT.levprt) return;
+  const Genstk& g = GENSTK;
+  const Resnuc& r = RESNUC;
+  const int ph = in.ph;
+  const double weight = in.weight;
+  SUMCOU.edpsco(10, ph) += weight * g.tvbind;
+  SUMCOU.edpsco(7, ph) += weight * g.tvcms;
+  if (!PAREVT.lheavy) {
+    SUMCOU.weprdc(-3, ph) += weight * (r.npreqd + r.ievdeu);
+    SUMCOU.weprdc(-4, ph) += weight * (r.npreqt + r.ievtri);
+    SUMCOU.weprdc(-5, ph) += weight * (r.npreq3 + r.ievhe3);
+    SUMCOU.weprdc(-6, ph) += weight * (r.npreqa + r.ievalp);
   }
+  if (r.lrnfss) SUMCOU.weifis(in.k, ph) += weight;
+}
 
-  // 13. Residual nucleus and heavy fragments.
+// The residual nucleus and the heavy fragments: stacked with the
+// products when fragments are transported, and scored as residuals.
+void residual_and_fragments(KaskadState& s, double weight) {
+  const Resnuc& r = RESNUC;
   if (PAREVT.lheavy) {
     stckrs(2, weight);
     if (ZQGSCO.lrnstp && r.ibres >= 1) {
@@ -691,7 +716,7 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
       georsn(s.ij, s.xx, s.yy, s.zz, s.mreg, weight, 1100, s.llo, s.ekin);
     }
     hv2stk(s.npsecn, false);
-    g.tvheav = 0.0;
+    GENSTK.tvheav = 0.0;
   } else if (ZQGSCO.lrnstp) {
     const int ievpro = RESNUC.ievpro;
     RESNUC.ievpro = 0;
@@ -699,9 +724,16 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
     georsn(s.ij, s.xx, s.yy, s.zz, s.mreg, weight, -1100, s.llo, s.ekin);
     RESNUC.ievpro = ievpro;
   }
+}
 
-  // 14. Local deposit: heavy fragments left here and the residual's recoil.
-  const int ph3 = ph;
+// Local deposit of the star: the heavy fragments left here and the
+// residual's recoil (less what goes into optical photons), with the
+// residual's non-ionising loss; or the whole local energy of the model.
+void star_deposit(KaskadState& s, const Inelastic& in) {
+  const Genstk& g = GENSTK;
+  const Resnuc& r = RESNUC;
+  const int ph3 = in.ph;
+  const double weight = in.weight;
   if (PAREVT.levprt) {
     const double deposit = (g.tvheav + g.tvrecl - optical_share(s, g.tvheav + g.tvrecl)) * weight;
     const double cms = g.tvcms * weight;
@@ -722,13 +754,46 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
     SUMCOU.edpsco(3, ph3) += deposit;
   }
   TRACKR.jtrack = s.ij;
+}
 
-  // 15. Charge left at the star; on to loading.
+// Charge left at the star, and the event's sums cleared for the loading.
+void star_charge_and_end(const KaskadState& s, double charge) {
   if (ZQGSCO.lntchr && std::fabs(charge) >= 1e-30)
     geochr(s.ij, s.xx, s.yy, s.zz, s.mreg, charge, 4030, s.llo, s.ekin, 0);
   EVTFLG.linevt = true;
-  g.tvheav = g.tv = 0.0;
+  GENSTK.tvheav = GENSTK.tv = 0.0;
   FHEAVY.npheav = 0;
+}
+
+}  // namespace
+
+KaskadNext kaskad_event_test(KaskadState& s) {
+  if (s.izproj != 0 && s.mmat > 2 && !s.lforin && !s.lfordc) return charged_event_test(s);
+  return neutral_event_test(s);
+}
+
+KaskadNext kaskad_inelastic(KaskadState& s) {
+  Inelastic in;
+  in.ph = phase(s);
+  const bool unbiased = s.lnobsi || s.lforin;
+  s.lnobsi = false;
+  in.weight = s.wee;
+  // A K-long or K-short interacts by its drawn strangeness.
+  in.code_before = kaon_as_strangeness_state(s);
+  in.k = kaskad_code_slot(s.ij);
+  if (inelastic_biasing(s, in, unbiased)) return KaskadNext::region_setup;
+  // The products share one navigation history.
+  new_history_slot(s);
+  forced_photon(s, in);
+  const int imat = interaction_point(s, in);
+  if (!event_routine(s, in, imat)) return KaskadNext::next_step;
+  const double charge = after_interaction(s, in.weight);
+  yield_scoring(s, in.weight);
+  star_scoring(s, in);
+  event_energy_balance(in);
+  residual_and_fragments(s, in.weight);
+  star_deposit(s, in);
+  star_charge_and_end(s, charge);
   return KaskadNext::load;
 }
 

@@ -25,6 +25,8 @@ double sgtpai(int ij, double eke, double elke, int mmat, bool lenold);
 void siginm(int ij, int mmat, double ekin, double poo, double& sine, double& ainl);
 void sigelm(int ij, int mmat, double ekin, double poo, double& si, double& aeln);
 void sigtab();
+// Energy per nucleon of node ie (from 1) of the grid of those tables (GeV).
+double sigtab_node_energy(int ie);
 // Electromagnetic-dissociation cross section: xsection/emd.h.
 // Delta-ray production cross section above the material's threshold (1/cm).
 double deltas(int ij, double eke, double pla, int imat);

@@ -5,6 +5,7 @@
 // with the delta-ray values the total look-up needs near the delta-ray
 // threshold and maximum. Built once at START in the work area.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -299,7 +300,25 @@ double unbiased_share(int ij, int m) {
   return b > kZero && ZQXMAT.libsnm[m] ? b : 1.0;
 }
 
-double element_inelastic(const Particle& p, const Node& nd, int imat) {
+// The photonuclear value of a muon at a node, kept for the other muon: it
+// depends on the mass and the energy, not on the charge.
+struct MuonMemory {
+  int ie = 0;
+  std::uint64_t eke_bits = 0, pla_bits = 0, mass_bits = 0;
+  double value = 0.0;
+};
+
+double muon_photonuclear(const Particle& p, const Node& nd, int imat, MuonMemory& memory) {
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  const std::uint64_t e = bits(p.eke), q = bits(p.pla), m = bits(PAPROP.am[p.ij]);
+  if (memory.ie == nd.ie && memory.eke_bits == e && memory.pla_bits == q && memory.mass_bits == m) return memory.value;
+  double v = 0.0;
+  phncvr(-p.ij, imat, p.eke, p.pla, v);
+  memory = {nd.ie, e, q, m, v};
+  return v;
+}
+
+double element_inelastic(const Particle& p, const Node& nd, int imat, MuonMemory& muons) {
   const int ip = SGTBCM.ijsigi[p.ij];
   if (ip < 1 || p.ij == 12 || p.ij == 19 || THRSCM.ethrin >= nd.e * nd.r) return 0.0;
   double v = 0.0;
@@ -316,7 +335,7 @@ double element_inelastic(const Particle& p, const Node& nd, int imat) {
       v = photonuclear_value(s, p.eke);
     }
   } else if ((p.ij == 10 || p.ij == 11) && CMPHNU.jflphn[imat] > 0 && nd.e > 0.77) {
-    phncvr(-p.ij, imat, p.eke, p.pla, v);
+    v = muon_photonuclear(p, nd, imat, muons);
   } else {
     double sigma = 0.0, lambda = 0.0;
     siginm(p.ij, imat, p.eke, p.pla, sigma, lambda);
@@ -418,9 +437,10 @@ void fill_material(int mat, Partial partial) {
 
 void fill_element(int imat, const Radiative& f) {
   SlotMemory brems, pair;
+  MuonMemory muons;
   fill_material(imat, [&](const Particle& p, int ib, const Node& nd) {
     double v = element_elastic(p, nd, imat);
-    v += element_inelastic(p, nd, imat);
+    v += element_inelastic(p, nd, imat, muons);
     v += element_brems(p, ib, nd, imat, f, brems);
     return v + element_pair(p, ib, nd, imat, f, pair);
   });
@@ -550,6 +570,8 @@ void summary() {
 }
 
 }  // namespace
+
+double sigtab_node_energy(int ie) { return grid_node(ie).e; }
 
 void sigtab() {
   Sgtbcm& s = SGTBCM;

@@ -487,6 +487,57 @@ TEST_F(IsotopeModel, FullRunThenSingleIsotopes) {
   EXPECT_TRUE(std::regex_match(located[2], m, extra)) << located[2];
 }
 
+// A run of slow neutrons on iron leaves iron without tables; a target met
+// all the same (here asked for directly) gets its tables in its own slot.
+TEST_F(IsotopeModel, UnbuiltTablesAreStoredWhenTheTargetIsMet) {
+  TempDir dir;
+  const ChildResult r = run_child(dir.path(), [] {
+    reset_units();
+    Zqxmat& m = ZQXMAT;
+    m.nmat = 3;
+    m.nregs = 1;
+    m.medzqx(1, 1) = 3;
+    m.mssnum[3] = 0;
+    m.ztar[3] = 26.0;
+    m.amss[3] = 55.845;
+    m.rho[3] = 7.874;
+    THRSCM.lhvtrn = false;
+    IOIOCM.nmatpr = 0;
+    PAPROP.am[1] = 0.93827231, PAPROP.am[8] = 0.93956563;
+    BEAMCM.ijbeam = 8;
+    BEAMCM.pbeam = std::sqrt(0.002 * (0.002 + 2.0 * PAPROP.am[8]));
+    BEAMCM.dpbeam = 0.0;
+    THRSCM.llownt = true;
+    THRSCM.ennmax = 0.02;
+    return run_program([] {
+      setitb();
+      const int fe56 = natural_slot_of(56, 26);
+      std::printf("full %d %d\n", NCSFTA.kasftb[fe56] <= 0, ADDRCM.kisbgn > 0);
+      const int s = isotope_tables(56, 26);
+      const int k0 = NCSFTA.kasftb[s];
+      std::printf("met %d %d %d %d\n", s == fe56, k0 > 0, BLNKCM.nstor(k0 + 1), BLNKCM.nstor(k0 + 2));
+    });
+  });
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  std::istringstream out(r.out);
+  std::string key;
+  int v[4];
+  out >> key >> v[0] >> v[1];
+  EXPECT_EQ(key, "full");
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[1], 1);
+  out >> key >> v[0] >> v[1] >> v[2] >> v[3];
+  EXPECT_EQ(key, "met");
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[1], 1);
+  EXPECT_EQ(v[2], 56);
+  EXPECT_EQ(v[3], 26);
+  const std::string l = file_text(dir.path() / "fort.11");
+  EXPECT_NE(l.find("**** no tables for    4 isotopes: no particle of the run can reach the cascade"), std::string::npos)
+      << l;
+  EXPECT_NE(l.find(" **** Extra isotope tabulation data start at location "), std::string::npos);
+}
+
 // --- whole runs ---
 
 const char* kGeometry =
@@ -547,6 +598,51 @@ TEST(IsotopeList, LocationLinesOfWholeRuns) {
     for (const char* bad : {" **** ABTAR, AITEST", " **** JNZ, AITEST", " **** RRMSSF, RRMSTS", " DZEROF",
                             " *** Inconsistent Fermi energy"})
       EXPECT_EQ(err.find(bad), std::string::npos) << bad;
+  }
+}
+
+// Runs of slow neutrons: the tables are left unbuilt only where nothing
+// of the run can reach the cascade. Hydrogen's recoil protons reach its
+// deuterium (the proton cross section starts at 0.25 MeV), boron's alphas
+// are not followed, 30 MeV neutrons are above the low-energy neutron
+// transport and a proton beam interacts itself.
+TEST(IsotopeList, SlowNeutronRunsOutOfReachOfTheCascadeLeaveTheTablesUnbuilt) {
+  struct Case {
+    const char* beam;
+    const char* m1;
+    const char* m2;
+    bool unbuilt;
+  };
+  const Case cases[] = {
+      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "    LEAD", true},
+      {"BEAM          -0.002                                                  NEUTRON", "HYDROGEN", "    IRON", false},
+      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "   BORON", false},
+      {"BEAM          -0.030                                                  NEUTRON", "    IRON", "    LEAD", false},
+      {"BEAM          -0.002                                                  PROTON", "    IRON", "    LEAD", false},
+  };
+  const std::regex unbuilt(
+      R"(\n\n \*\*\*\* Isotope tabulation data start     at location +(\d+) and end at +(\d+) \(I\*4 addr\.\) \*\*\*\*)"
+      R"( no tables for +(\d+) isotopes: no particle of the run can reach the cascade\n)");
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string d = deck(c.m1, c.m2, "PRECISIO");
+    d = std::regex_replace(d, std::regex("BEAM .*PROTON"), c.beam);
+    // Boron is not among the predefined materials.
+    d = std::regex_replace(d, std::regex("ASSIGNMA    BLCKHOLE"),
+                           "MATERIAL         5.0                2.37                              BORON\nASSIGNMA    BLCKHOLE");
+    ASSERT_EQ(run_zqora(dir.path(), d).status, 0) << c.beam << c.m1 << c.m2;
+    const std::string l = file_text(dir.path() / "fort.11");
+    std::smatch m;
+    const bool found = std::regex_search(l, m, unbuilt);
+    EXPECT_EQ(found, c.unbuilt) << c.beam << c.m1 << c.m2;
+    if (found) {
+      // Iron's four and lead's four natural isotopes at least; only the
+      // free-nucleon block of the table area is written.
+      EXPECT_GE(std::stoi(m[3]), 8);
+      EXPECT_LT(std::stol(m[2]) - std::stol(m[1]), 20);
+    } else {
+      EXPECT_GT(span(l), 1000) << c.beam << c.m1 << c.m2;
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // Interpolation with exponential fits of the table end.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "runtime/numerics.h"
@@ -108,6 +110,51 @@ TEST_F(ExpFit, StoredFitIsKeptUntilTheSwitchIsCleared) {
   EXPECT_NEAR(at(4.5, 1), std::exp2(4.5), 1.0e-8);  // still the fit of the first table
   EXPEXP.lexnp = false;
   EXPECT_NEAR(at(4.5, 1), std::pow(3.0, 4.5), 1.0e-7);
+}
+
+// The cache gives finter's values to the last bit and leaves the same
+// switches, for every table length and fit option, at nodes, between them
+// and outside; forget() takes new values of the same arrays, other arrays
+// or another length start afresh by themselves.
+TEST_F(ExpFit, CacheGivesTheValuesAndSwitchesOfFinter) {
+  // Two tables on an ascending grid, one on a grid with two nodes swapped.
+  double x[17], swapped[17], y1[17], y2[17];
+  for (int i = 0; i < 17; ++i) {
+    x[i] = 0.3 * i + 0.01 * i * i;
+    swapped[i] = 0.3 * (i == 3 ? 4 : i == 4 ? 3 : i) + 0.01 * i * i;
+    y1[i] = 5.0 - 4.0 * std::exp(-0.4 * x[i]) + 0.05 * x[i];
+    y2[i] = std::exp2(x[i]) + 0.3 * std::sin(3.0 * x[i]);
+  }
+  FinterCache cache;
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (auto [x, y] : {std::pair{x, y1}, std::pair{x, y2}, std::pair{swapped, y2}}) {
+    cache.forget();
+    for (int n = 2; n <= 17; ++n) {
+      for (int np0 : {-1, 0, 1, 2, 3}) {
+        // Each way keeps its own switches, cleared now and then as a
+        // caller does.
+        Expexp direct_switches{}, kept_switches{};
+        for (int k = -2; k <= 4 * n + 2; ++k) {
+          if (k % 7 == 0) direct_switches = kept_switches = Expexp{};
+          // Ascending, then back and forth.
+          const int q = k % 2 == 0 ? k : 4 * n - k;
+          const double xx = x[0] + 0.25 * q * (x[n - 1] - x[0]) / (n - 1);
+          double direct = NAN, kept = NAN;
+          int o1 = np0, o2 = np0;
+          EXPEXP = direct_switches;
+          finter(xx, direct, x, y, n, o1);
+          direct_switches = EXPEXP;
+          EXPEXP = kept_switches;
+          cache.interpolate(xx, kept, x, y, n, o2);
+          kept_switches = EXPEXP;
+          EXPECT_EQ(bits(kept), bits(direct)) << n << " " << np0 << " " << xx;
+          EXPECT_EQ(o2, o1);
+          EXPECT_EQ(kept_switches.lexnp, direct_switches.lexnp);
+          EXPECT_EQ(kept_switches.lxnpm1, direct_switches.lxnpm1);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -435,6 +435,43 @@ TEST_F(Rng, AHandMadeFileInsideTheDomainIsUsedUnchangedAndZeroIsADrawableNumber)
   EXPECT_LT(next, 1.0);
 }
 
+TEST_F(Rng, AnyLagPositionsOfASeedFileGiveTheModelsSequence) {
+  // Seed files may hold any lag positions in 1..97. Those where a step reads
+  // the entry the step before wrote (j = i + 1, here or after a wrap) must
+  // give the same sequence as the others, through both front ends.
+  struct Case {
+    int i, j;
+  } cases[] = {{97, 33}, {40, 41}, {97, 1}, {1, 97}, {50, 50}, {10, 74}};
+  for (const Case& lag : cases) {
+    IntegerModel model(4711, 815);
+    for (int k = 0; k < 1000; ++k) model.next();
+    model.i = lag.i;
+    model.j = lag.j;
+    auto words = [](std::int64_t v) {
+      const std::uint64_t bits = std::bit_cast<std::uint64_t>(static_cast<double>(v) / IntegerModel::kOne);
+      char w[20];
+      std::snprintf(w, sizeof w, "%8X%8X", static_cast<unsigned>(bits & 0xFFFFFFFF), static_cast<unsigned>(bits >> 32));
+      return std::string(w);
+    };
+    std::string file = "       0       0       1       0FFFFFFFF\n";
+    char positions[20];
+    std::snprintf(positions, sizeof positions, "%8X%8X", static_cast<unsigned>(lag.i), static_cast<unsigned>(lag.j));
+    file += positions + words(model.c) + "\n";
+    for (int k = 1; k <= 97; ++k) file += words(model.u[k]) + (k % 4 == 0 || k == 97 ? "\n" : "");
+    spit("lags.txt", file);
+    connect(30, "lags.txt");
+    bool lseedi = false;
+    zq64rd(30, 1, lseedi);
+    ASSERT_TRUE(lseedi) << lag.i << " " << lag.j;
+    double v[301];
+    for (int round = 0; round < 20; ++round) {
+      zqrnlp(v, 301);
+      for (int k = 0; k < 301; ++k) ASSERT_EQ(v[k], model.next()) << lag.i << " " << lag.j << " round " << round;
+      for (int k = 0; k < 37; ++k) ASSERT_EQ(zqrndm(), model.next()) << lag.i << " " << lag.j << " round " << round;
+    }
+  }
+}
+
 TEST_F(Rng, RandomizCardUnitAndSeed) {
   // WHAT(1) 0 reads unit 1; a missing file there is "NO RANDOM FILE".
   Array<double, 1, 6> what{};

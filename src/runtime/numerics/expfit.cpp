@@ -56,11 +56,6 @@ ExpFit compute_fit(const double* xi, const double* tab, int k) {
 // The sign used by the bracketing: +1 for 0 or more, -1 otherwise.
 double sign_value(double v) { return v >= 0.0 ? 1.0 : -1.0; }
 
-double parabola_at(double x, double x1, double x2, double x3, double y1, double y2, double y3) {
-  double aa, bb, cc;
-  parabo(aa, bb, cc, x1, x2, x3, y1, y2, y3);
-  return (aa * x + bb) * x + cc;
-}
 
 }  // namespace
 
@@ -124,7 +119,55 @@ double fzero(double xx2, double xx3, double f1, double f2, double f3) {
   return 0.0;
 }
 
-void finter(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0) {
+namespace {
+
+// The parabola through three consecutive points i, i+1, i+2 with the
+// abscissae measured from x0, and the end cubic of the first or the last
+// interval, as the interpolation evaluates them.
+struct Parabola {
+  double aa, bb, cc;
+};
+struct EndCubic {
+  double alpha, gamma;
+};
+
+Parabola parabola_of(const double* xi, const double* tab, int i, double x0) {
+  auto x = [xi](int k) { return xi[k - 1]; };
+  auto y = [tab](int k) { return tab[k - 1]; };
+  Parabola c;
+  parabo(c.aa, c.bb, c.cc, x(i) - x0, x(i + 1) - x0, x(i + 2) - x0, y(i), y(i + 1), y(i + 2));
+  return c;
+}
+
+// Cubic through the end point i0 and its neighbour i1 with the slope of
+// the end parabola (i0, i1, i2) at the neighbour and zero curvature at the
+// end point.
+EndCubic end_cubic_of(const double* xi, const double* tab, int i0, int i1, int i2) {
+  auto x = [xi](int k) { return xi[k - 1]; };
+  auto y = [tab](int k) { return tab[k - 1]; };
+  const double h = x(i1) - x(i0);
+  double aa, bb, cc;
+  parabo(aa, bb, cc, 0.0, h, x(i2) - x(i0), y(i0), y(i1), y(i2));
+  const double s = 2.0 * aa * h + bb;
+  const double alpha = (h * s + y(i0) - y(i1)) / (2.0 * h * h * h);
+  return {alpha, s - 3.0 * alpha * h * h};
+}
+
+// Every coefficient computed where it is needed.
+struct DirectCoefficients {
+  Parabola parabola(const double* xi, const double* tab, int i, int, double x0) {
+    return parabola_of(xi, tab, i, x0);
+  }
+  ExpFit fit(const double* xi, const double* tab, int k, int) { return compute_fit(xi, tab, k); }
+  EndCubic cubic(const double* xi, const double* tab, int i0, int i1, int i2, int) {
+    return end_cubic_of(xi, tab, i0, i1, i2);
+  }
+};
+
+// The interpolation of xx in the table, the coefficients from co. The origins
+// of the parabolas are 0 (origin 0), x(1) (origin 1) or x(np) (origin 2).
+template <class Coefficients>
+void interpolate_with(Coefficients& co, double xx, double& tintp, const double* xi, const double* tab, int np, int& np0) {
   auto x = [xi](int i) { return xi[i - 1]; };
   auto y = [tab](int i) { return tab[i - 1]; };
   if (xx <= x(1)) {
@@ -156,67 +199,124 @@ void finter(double xx, double& tintp, const double* xi, const double* tab, int n
     tintp = y(1) + (xx - x(1)) * (y(2) - y(1)) / (x(2) - x(1));
     return;
   }
+
+  // Parabola through points i, i+1, i+2 at xx, abscissae measured from the origin.
+  auto par = [&](int i, int origin) {
+    const double x0 = origin == 0 ? 0.0 : origin == 1 ? x(1) : x(np);
+    const Parabola c = co.parabola(xi, tab, i, origin, x0);
+    const double u = xx - x0;
+    return (c.aa * u + c.bb) * u + c.cc;
+  };
   if (np == 3) {
-    tintp = parabola_at(xx, x(1), x(2), x(3), y(1), y(2), y(3));
+    tintp = par(1, 0);
     return;
   }
-
-  // Parabola through points i, j, k at xx, abscissae measured from x0.
-  auto par = [&](int i, int j, int k, double x0) {
-    return parabola_at(xx - x0, x(i) - x0, x(j) - x0, x(k) - x0, y(i), y(j), y(k));
-  };
   auto fit_e = [&](int k) -> const ExpFit& {
     if (k == np - 2) {
       if (!EXPEXP.lexnp) {
-        fit_last = compute_fit(xi, tab, k);
+        fit_last = co.fit(xi, tab, k, 0);
         EXPEXP.lexnp = true;
       }
       return fit_last;
     }
     if (!EXPEXP.lxnpm1) {
-      fit_previous = compute_fit(xi, tab, k);
+      fit_previous = co.fit(xi, tab, k, 1);
       EXPEXP.lxnpm1 = true;
     }
     return fit_previous;
   };
-  // Cubic through the end point and its neighbour with the slope of the
-  // end parabola at the neighbour and zero curvature at the end point.
-  auto end_cubic = [&](int i0, int i1, int i2) {
+  auto end_cubic = [&](int i0, int i1, int i2, int end) {
+    const EndCubic c = co.cubic(xi, tab, i0, i1, i2, end);
     const double u = xx - x(i0);
-    const double h = x(i1) - x(i0);
-    double aa, bb, cc;
-    parabo(aa, bb, cc, 0.0, h, x(i2) - x(i0), y(i0), y(i1), y(i2));
-    const double s = 2.0 * aa * h + bb;
-    const double alpha = (h * s + y(i0) - y(i1)) / (2.0 * h * h * h);
-    const double gamma = s - 3.0 * alpha * h * h;
-    return y(i0) + gamma * u + alpha * u * u * u;
+    return y(i0) + c.gamma * u + c.alpha * u * u * u;
   };
   const double w = (xx - x(m)) / (x(m + 1) - x(m));
   auto blend = [w](double l, double r) { return (1.0 - w) * l + w * r; };
 
   if (m == 1) {
-    tintp = end_cubic(1, 2, 3);
+    tintp = end_cubic(1, 2, 3, 0);
   } else if (m == 2 && np0 < np - 3) {
-    tintp = blend(par(1, 2, 3, x(1)), par(2, 3, 4, x(1)));
+    tintp = blend(par(1, 1), par(2, 1));
   } else if (m == 2 && np == 4) {
-    tintp = blend(par(1, 2, 3, 0.0), fit_e(np - 2).value(xx));
+    tintp = blend(par(1, 0), fit_e(np - 2).value(xx));
   } else if (m == 2) {
-    tintp = blend(par(1, 2, 3, 0.0), fit_e(np - 3).value(xx));
+    tintp = blend(par(1, 0), fit_e(np - 3).value(xx));
   } else if (m == np - 1 && np0 == -1) {
-    tintp = end_cubic(np, np - 1, np - 2);
+    tintp = end_cubic(np, np - 1, np - 2, 1);
   } else if (m == np - 1) {
     tintp = fit_e(np - 2).value(xx);
   } else if (m == np - 2 && np0 == -1) {
-    tintp = blend(par(m - 1, m, m + 1, 0.0), par(m, m + 1, np, x(np)));
+    tintp = blend(par(m - 1, 0), par(m, 2));
   } else if (m == np - 2 && np0 == 1) {
-    tintp = blend(par(m - 1, m, m + 1, 0.0), fit_e(np - 2).value(xx));
+    tintp = blend(par(m - 1, 0), fit_e(np - 2).value(xx));
   } else if (m == np - 2) {
     tintp = blend(fit_e(np - 3).value(xx), fit_e(np - 2).value(xx));
   } else if (m == np - 3 && np0 == 2) {
-    tintp = blend(par(m - 1, m, m + 1, 0.0), fit_e(np - 3).value(xx));
+    tintp = blend(par(m - 1, 0), fit_e(np - 3).value(xx));
   } else {
-    tintp = blend(par(m - 1, m, m + 1, 0.0), par(m, m + 1, m + 2, 0.0));
+    tintp = blend(par(m - 1, 0), par(m, 0));
   }
+}
+
+}  // namespace
+
+void finter(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0) {
+  DirectCoefficients direct;
+  interpolate_with(direct, xx, tintp, xi, tab, np, np0);
+}
+
+void FinterCache::forget() {
+  for (auto& row : parabola_set_)
+    for (bool& b : row) b = false;
+  cubic_set_[0] = cubic_set_[1] = false;
+  fit_set_[0] = fit_set_[1] = false;
+}
+
+void FinterCache::interpolate(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0) {
+  if (np > kMaxPoints) {
+    finter(xx, tintp, xi, tab, np, np0);
+    return;
+  }
+  if (xi != xi_ || tab != tab_ || np != np_) {
+    forget();
+    xi_ = xi, tab_ = tab, np_ = np;
+  }
+  // Each coefficient set computed at its first use, then taken as kept.
+  struct Keeping {
+    FinterCache& f;
+    Parabola parabola(const double* x, const double* y, int i, int origin, double x0) {
+      double* k = f.parabola_[i - 1][origin];
+      if (!f.parabola_set_[i - 1][origin]) {
+        const Parabola c = parabola_of(x, y, i, x0);
+        k[0] = c.aa, k[1] = c.bb, k[2] = c.cc;
+        f.parabola_set_[i - 1][origin] = true;
+      }
+      return {k[0], k[1], k[2]};
+    }
+    EndCubic cubic(const double* x, const double* y, int i0, int i1, int i2, int end) {
+      double* k = f.cubic_[end];
+      if (!f.cubic_set_[end]) {
+        const EndCubic c = end_cubic_of(x, y, i0, i1, i2);
+        k[0] = c.alpha, k[1] = c.gamma;
+        f.cubic_set_[end] = true;
+      }
+      return {k[0], k[1]};
+    }
+    // The exponential fits of the table end: the switches of EXPEXP still
+    // tell when one is due, the fit itself is computed once.
+    ExpFit fit(const double* x, const double* y, int k, int which) {
+      double* kept = f.fit_[which];
+      if (!f.fit_set_[which]) {
+        const ExpFit e = compute_fit(x, y, k);
+        kept[0] = e.xk, kept[1] = e.lambda, kept[2] = e.a, kept[3] = e.b;
+        f.fit_set_[which] = true;
+      }
+      ExpFit e;
+      e.xk = kept[0], e.lambda = kept[1], e.a = kept[2], e.b = kept[3];
+      return e;
+    }
+  } keeping{*this};
+  interpolate_with(keeping, xx, tintp, xi, tab, np, np0);
 }
 
 }  // namespace zqora
