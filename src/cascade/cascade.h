@@ -88,6 +88,8 @@ struct NwiselDiagnostics {
   double last_pauli_blocked = -1;   // blocked fraction of the last Pauli test
   double last_ghost_steptt_factor = 0;  // factor on the walked path of the last smearing walk
   long leaves = 0;                  // particles that left the nucleus
+  long call_refusals = 0;           // refused candidates of the last nwisel call and its continuations
+  long max_call_refusals = 0;       // the most of them in one call
   double matter_path = 0;           // path walked in bins with nucleons, last nwisel call
   double first_path = -1;           // that path up to its first accepted collision (-1: none)
 };

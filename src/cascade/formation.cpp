@@ -198,7 +198,7 @@ double rtaufr(int kprnuc, double amkprt, double rholoc, double pmomm, double tau
     t = w * u;
   } else {
     // The products of one collision after the first share the first one's
-    // number; a run's first call draws one.
+    // number; the first call of a history draws one.
     if (kprnuc >= 0 || mflgft != 0 || st.rndexp == -1e30) st.rndexp = std::log(1.0 - zqrndm());
     if (st.ltfrin) {
       const double tauef1 = std::min(u, 0.4375);

@@ -33,7 +33,8 @@ double ftexal(int kprnuc, double amkprt, double rholoc, double pmomm, double tau
 // Scale factor of every correlation length.
 double frexal(int kpnuc, double rhonow, double rhocmp, bool lprcll);
 
-// Test-only: the routine-local state of rnccrr and rtaufr as at load.
+// The routine-local state of rnccrr and rtaufr as at load; at the start of
+// every history, so that no shared number or last momentum outlives it.
 void reset_intra_services();
 
 // --- Curved paths through the radial bins --------------------------------

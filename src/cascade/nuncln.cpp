@@ -52,6 +52,7 @@ const BlockPolicy kPolicy = [] {
   p.conservation_text = " *** NUNCLN: Issu,Iccu,Ibbu";
   p.bin_reason = "NUNCLN_2000";
   p.families = FamilyDispatch::StandardKeepResonances;
+  p.zero_sum_abort = false;
   p.lepton_kinetic_from_vcousc = true;
   p.flavour_counts = flavour_counts;
   p.formation_time = formation_time;

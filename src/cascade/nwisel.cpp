@@ -626,6 +626,17 @@ void region_after_path() {
 
 bool can_be_absorbed() { return t.nactot >= 1 && !t.lprblm; }
 
+// R4.2: the trapping test of a ghost path. A proton or neutron whose energy
+// (averaged with its corrected value when no nucleon is active) lies below
+// a threshold drawn between its Coulomb escape threshold and 0.05 GeV is
+// trapped; the number is drawn for every particle.
+bool ghost_traps_nucleon() {
+  const double ekrcmp = t.ekthrs + zqrndm() * (std::max(t.ekthrs, 0.05) - t.ekthrs);
+  double ekcmpr = NUCGE2.ekecon;
+  if (is_nucleon_code(NUCGE3.kprin) && t.nactot < 1) ekcmpr = 0.5 * (ekcmpr + std::min(ekcmpr, t.ekat00));
+  return is_nucleon_code(NUCGE3.kprin) && ekcmpr <= ekrcmp;
+}
+
 // Steps 25-30 (the turning radii and where the path goes).
 Go path_radii(bool& ltrppd) {
   for (int pass = 0; pass < 100; ++pass) {
@@ -690,10 +701,7 @@ Go path_radii(bool& ltrppd) {
       t.pablob = 0;
       PARNUC.taufpa[t.ikpmx] = PARNUC.freepa[t.ikpmx] = 0;
       ++t.ighost;
-      const double ekrcmp = t.ekthrs + zqrndm() * (std::max(t.ekthrs, 0.05) - t.ekthrs);
-      double ekcmpr = NUCGE2.ekecon;
-      if (is_nucleon_code(NUCGE3.kprin) && t.nactot < 1) ekcmpr = 0.5 * (ekcmpr + std::min(ekcmpr, t.ekat00));
-      if (is_nucleon_code(NUCGE3.kprin) && ekcmpr <= ekrcmp) {
+      if (ghost_traps_nucleon()) {
         ltrppd = true;
         return Go::done;
       }
@@ -1003,6 +1011,18 @@ void density_rescale() {
   if (INCPOT.lrhblb) t.pablob *= old / t.rhoexi;
 }
 
+// A particle passing by on its way out that the stepwise potential turns
+// back inwards (a reflection at a bin boundary that the turning radii of
+// its path did not foresee) is no longer on its way out: its path is set
+// up again from where it turned, so that it can collide, be captured or
+// be trapped as a bound particle, instead of crossing the nucleus without
+// interacting for ever.
+Go turned_back() {
+  t.lescfr = false;
+  fscomp(t.ikpmx, true);
+  return Go::path;
+}
+
 Go loop_pass(bool& ltrppd) {
   t.lg4700 = false;
   NUCGE2.sbused = 0;
@@ -1031,7 +1051,9 @@ Go loop_pass(bool& ltrppd) {
   // region: its coalescence candidate is taken here.
   if (CLSCCM.lclscn && PART.ich[NUCGE3.kprin] != 0 && !moving_in() && NUCSFT.isfint - 1 == mvs())
     clscn_track_edge(t.ikpmx);
+  const bool was_moving_in = moving_in();
   next_segment();
+  if (t.lescfr && !was_moving_in && moving_in()) return turned_back();
   if (t.steptt > 6.0 * radtbb(mcs()) && long_walk(ltrppd)) return Go::done;
   speed_from_track();
   if (!t.lescfr) {
@@ -1699,6 +1721,7 @@ Go continuation(bool& ltrppd) {
   if (t.lescfr) zqabrt("NWISEL", "NWINXT_LESCFR");
   ++t.ntrial;
   ++diag.refusals;
+  diag.max_call_refusals = std::max(diag.max_call_refusals, ++diag.call_refusals);
   if (t.lpicpt) return capture_setup(ltrppd);
   if (t.radout > NUCGE2.bimptr) {
     auto ghost = [&]() {
@@ -1707,8 +1730,17 @@ Go continuation(bool& ltrppd) {
       ++t.ighost;
       ++diag.ghosts_from_refusals;
     };
+    // A bound nucleon whose collisions are refused over and over (Pauli
+    // blocked, or below the threshold of its channels) goes on a ghost path,
+    // and a ghost path traps a slow nucleon: without the test it would
+    // circle under the Coulomb barrier until its age limit.
+    const bool ghosted = t.ntrial >= 401 || t.ntripf >= 501;
     if (t.ntrial >= 401) ghost(), t.ntrial = 250;
     if (t.ntripf >= 501) ghost(), t.ntripf = 250;
+    if (ghosted && ghost_traps_nucleon()) {
+      ltrppd = true;
+      return Go::done;
+    }
   }
   t.anmfp = t.rhobim > kTiny ? -std::log(1.0 - zqrndm()) : 1e30;
   t.sdcom = t.sdres;
@@ -1882,7 +1914,7 @@ void collision_channel_flags(int n, int itfrmi, int iswave) {
 
 void nwisel(int ikn, bool& lbchck, bool& ltrppd, double ethres) {
   ++diag.calls;
-  diag.matter_path = 0, diag.first_path = -1;
+  diag.matter_path = 0, diag.first_path = -1, diag.call_refusals = 0;
   clear_call_state(ikn, ltrppd, ethres);
   clscn_track_start(t.ikpmx);
   t.lbchck = lbchck;

@@ -148,6 +148,10 @@ struct BlockPolicy {
   // Abort text of step 23 when nothing with a nuclear potential carries
   // kinetic energy.
   const char* binding_reason = "NPPROD != ILEPPR+ICHRMD, EKESUM=0";
+  // false: no abort in step 23; a final state whose products with a nuclear
+  // potential carry no kinetic energy cannot take the potential energy and
+  // is refused.
+  bool zero_sum_abort = true;
   // true: step 28 takes for product jp the hit ithit[jp] (its bin, kind and
   // frame hitgam/hiteta*/hitc*[hit]) in place of the one struck nucleon.
   bool per_hit = false;
@@ -203,6 +207,9 @@ struct BlockState {
          ekencl[kBlockProducts + 1] = {}, ptttra[kBlockProducts + 1] = {}, decfre[kBlockProducts + 1] = {},
          taucms[kBlockProducts + 1] = {};
   int imotrs[kBlockProducts + 1] = {};
+  // the mass of each product: that of its code, or for a resonance kept
+  // whole the mass the generator gave it (step 19)
+  double amprod[kBlockProducts + 1] = {};
   // the two-nucleon mode (step 22)
   double vncre1 = 0, vncre2 = 0, vpire1 = 0, vncrpr = 0, vncrtr = 0;
   // binding and placement (steps 23-24)

@@ -40,7 +40,9 @@ void step23_binding(const BlockPolicy& p, BlockState& s) {
   s.bnddec = s.bndsum - s.bndinc;
   g.potinc = s.potfac = s.bnddec + g.potinc;
   const int n = s.npprod;
-  if (s.ekesum[n] < 1e-30) {
+  if (s.ekesum[n] < 1e-30 && !p.zero_sum_abort) {
+    s.lpauli = true, s.potfac = 0;
+  } else if (s.ekesum[n] < 1e-30) {
     if (n != s.ileppr + s.ichrmd) zqabrt(p.routine, p.binding_reason);
     s.lvpall = true;
     // Nothing at all can carry the potential energy: refused.
@@ -171,13 +173,13 @@ bool step24_product(const BlockPolicy& p, BlockState& s, int kp) {
   const int ipt = CURRPT.iptcur;
   const int jp = kp - s.frame.npncld;
   const int code = pn.kpnucl[kp];
-  const double m = PART.am[code];
+  const ProductFamily f = block_family(p, code);
+  const double m = f == ProductFamily::Resonance ? s.amprod[jp] : PART.am[code];
   pn.pnucl[kp] = std::sqrt(pn.pxnucl[kp] * pn.pxnucl[kp] + pn.pynucl[kp] * pn.pynucl[kp] +
                            pn.pznucl[kp] * pn.pznucl[kp]);
   const double vcoloc = -s.vcousc[jp];
   start_point(s, kp, jp);
   const Local l = local_values(pn.isfnuc[kp]);
-  const ProductFamily f = block_family(p, code);
   double& e = pn.ennuc[kp];
   const bool two_nucleon = s.lsppot && (f == ProductFamily::Nucleon || f == ProductFamily::Pion);
   if (two_nucleon) e = two_nucleon_energy(p, s, kp, jp, f == ProductFamily::Nucleon);
@@ -225,7 +227,7 @@ void step25_rescale(const BlockPolicy& p, BlockState& s) {
     const bool hadron = is_hadron(f);
     pn.bstnuc[kp] = hadron ? NUCGEO.bnenrg(f == ProductFamily::Nucleon ? code / 8 + 1 : 3, ipt) : 0.0;
     if (!hadron && !s.lvpall) continue;
-    const double m = PART.am[code], e = pn.ennuc[kp];
+    const double m = f == ProductFamily::Resonance ? s.amprod[kp - s.frame.npncld] : PART.am[code], e = pn.ennuc[kp];
     const double pnew = std::sqrt(std::max((e - m) * (e + m), 0.0));
     if (pn.pnucl[kp] <= 0) continue;
     const double r = pnew / pn.pnucl[kp];

@@ -332,12 +332,27 @@ int step18_product(const BlockPolicy& pol, BlockState& s, CollisionArgs& a, int 
   return k;
 }
 
+namespace {
+
+// The mass of slot kp from its energy and momentum: a resonance kept whole
+// carries the mass the generator gave it, which may lie below the nominal
+// mass of its code; its kinetic energy counts from that mass.
+double own_mass(int kp) {
+  const Parnuc& p = PARNUC;
+  return std::sqrt(std::max((p.ennuc[kp] - p.pnucl[kp]) * (p.ennuc[kp] + p.pnucl[kp]), 0.0));
+}
+
+}  // namespace
+
 void step19_count(const BlockPolicy& p, BlockState& s, int jp) {
   const Parnuc& pn = PARNUC;
   const int kp = s.frame.npncld + jp;
   const int code = pn.kpnucl[kp];
   const int q = PART.ich[code];
-  const double m = PART.am[code], t = pn.ennuc[kp] - m;
+  const ProductFamily family = block_family(p, code);
+  const double m = PART.am[code];
+  s.amprod[jp] = family == ProductFamily::Resonance ? own_mass(kp) : m;
+  const double t = pn.ennuc[kp] - s.amprod[jp];
   const int ipt = CURRPT.iptcur;
   int bin;
   if (s.jreso2 != 0) {
@@ -354,7 +369,7 @@ void step19_count(const BlockPolicy& p, BlockState& s, int jp) {
   s.ekesum[jp] = s.ekesum[jp - 1] + t;
   const bool single = block_single();
   auto stray = [&] { s.amstgo += m, s.icmstg += q, s.ibmstg += PART.ibar[code]; };
-  switch (block_family(p, code)) {
+  switch (family) {
     case ProductFamily::Lepton: ++s.ileppr, s.ekesum[jp] = s.ekesum[jp - 1], stray(); break;
     case ProductFamily::Charmed: ++s.ichrmd, s.ekesum[jp] = s.ekesum[jp - 1], stray(); break;
     case ProductFamily::Nucleon:

@@ -71,12 +71,18 @@ void balance_failure(const char* what, std::initializer_list<FItem> values) {
   CMBLNC.lresmp = true;
 }
 
+// A slot that leaves as a particle: every live one, and the deuteron that a
+// collision on a free nucleon keeps whole (p p -> d pi+), which carries its
+// own code, -3 (a light ion's code is -3 to -6; a captured nucleon carries
+// minus a nucleon's code and a free slot 0).
+bool leaves(int kp) { return kp > 0 || (kp >= -6 && kp <= -3); }
+
 }  // namespace
 
 void ponfin(double wee) {
   Parnuc& p = PARNUC;
   for (int k = 1; k <= p.npnuc; ++k) {
-    if (p.kpnucl[k] <= 0) continue;
+    if (!leaves(p.kpnucl[k])) continue;
     write_entry(k, wee);
     book_entry(k);
     p.kpnucl[k] = 0;

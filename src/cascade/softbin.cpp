@@ -199,7 +199,7 @@ void warn_negative_radial(double prnwsq, double ptn, int isfnew, double rnew) {
 
 // Steps 7 and 8: the momentum past the end point, refracted into the next
 // bin, through a correction entry, or reflected back into the same bin.
-double cross_end(const ChordEnd& e, double ptn, bool lstrtr, bool outward_call, double m) {
+double cross_end(const ChordEnd& e, double ptn, bool lstrtr, bool outward_call, double m, int mcsfbn) {
   Lbrctr& b = LBRCTR;
   Nucsft& f = NUCSFT;
   const Potart& a = POTART;
@@ -220,6 +220,17 @@ double cross_end(const ChordEnd& e, double ptn, bool lstrtr, bool outward_call, 
     prnwsq = p2 < 0.0 ? p2 - ptn * ptn : (std::sqrt(p2) + ptn) * (std::sqrt(p2) - ptn);
   }
   const bool lrfart = a.ltrart && k == f.ibsfmx && !NUCSFX.lingng;
+  // The edge of the tables on a path that escapes (the outermost bin of the
+  // track is the outside): beyond the last bin the potential is cut to
+  // zero, and a slow particle whose tangential momentum exceeds its momentum
+  // there would be held by that step alone, which a smooth potential does
+  // not do. It leaves along the edge, with no radial momentum.
+  const bool edge = outward_call && !lstrtr && e.isfnew == f.ibsfmx && f.ibsfmx == mcsfbn + 1;
+  if (prnwsq < 0.0 && edge && p2 >= 0.0) {
+    ptn = std::sqrt(p2);
+    b.angmom = ptn * e.rnew;
+    prnwsq = 0.0;
+  }
   if (prnwsq >= 0.0 && !lrfart) {
     b.pprgvn = NUCSFX.lingng ? -std::sqrt(prnwsq) : std::sqrt(prnwsq);
     b.pgiven = std::sqrt(p2), b.egiven = en, b.vgiven = vn;
@@ -289,7 +300,7 @@ void sbcomp(double& dcurbn, double& sbbin, double& sdbin, const int& mrsfbn, con
             const int& nsfrht, const double& sigmp0, const double& sigmn0, const double& sigdc0,
             const double* radsft, const double* rhosft, const double* rhisft, const double* vcosft,
             const double* vposft, const bool& lstrtr) {
-  (void)mvsfbn, (void)mcsfbn, (void)nsfrht, (void)rhosft, (void)rhisft, (void)vcosft, (void)vposft;
+  (void)mvsfbn, (void)nsfrht, (void)rhosft, (void)rhisft, (void)vcosft, (void)vposft;
   Outputs out{dcurbn, sbbin, sdbin};
   const double m = track_mass();
   const bool outward_call = !NUCSFX.lingng;
@@ -298,7 +309,7 @@ void sbcomp(double& dcurbn, double& sbbin, double& sdbin, const int& mrsfbn, con
   out.dcurbn = e.dcurbn;
   end_direction(e, outward_call);
   double ptn = end_tangential(e, outward_call);
-  ptn = cross_end(e, ptn, lstrtr, outward_call, m);
+  ptn = cross_end(e, ptn, lstrtr, outward_call, m, mcsfbn);
   hand_over(e, ptn);
   chord_opacity(out, mrsfbn, sigmp0, sigmn0, sigdc0);
 }

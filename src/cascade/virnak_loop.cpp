@@ -38,7 +38,7 @@ namespace zqora {
 
 namespace {
 
-enum class Next { collide, performed, done, fusion, surface };
+enum class Next { collide, performed, done, fusion, surface, trapped };
 
 // 19. Reset of the cascade.
 void reset_cascade(VirnakState& s) {
@@ -198,6 +198,10 @@ Next refused_collision(VirnakState& s) {
     return Next::performed;
   }
   if (NUCGE2.bimpct > NUCPOT.radeff) return Next::surface;
+  // Trapped on the way to a new point: there is no collision to make (no
+  // channel was chosen); the particle is judged as one the tracking found
+  // trapped.
+  if (!s.lbimpc && s.ltrhlp) return Next::trapped;
   if (s.lblwbr) {
     const Next n = below_barrier(s);
     if (n != Next::collide) return n;
@@ -291,6 +295,11 @@ void cascade_on_nucleus(VirnakState& s) {
         if (n == Next::surface) {
           s.ltrppd = s.ltrhlp;
           st = surface_outcome(s);
+          continue;
+        }
+        if (n == Next::trapped) {
+          s.ltrppd = true;
+          st = trapped_in_tracking(s);
           continue;
         }
         if (n == Next::collide) continue;

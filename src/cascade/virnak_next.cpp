@@ -688,6 +688,10 @@ Step place_chosen(VirnakState& s) {
 
 }  // namespace
 
+Step trapped_in_tracking(VirnakState& s) {
+  return trapped_after(s, s.iptnuc, slot_mass(s.ikpmx), 0);
+}
+
 void residual_masses(int a, int z, double& amn, double& amm) {
   if (a < 1) {
     amn = amm = 0.0;

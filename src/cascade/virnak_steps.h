@@ -61,6 +61,9 @@ Step surface_outcome(VirnakState& s);
 // as emitted: accounts, counts, the residual's angular momentum; the slot
 // is freed.
 void emit_slot(VirnakState& s, int k);
+// The particle that the tracking found trapped when it moved it on after a
+// refused collision: the rules for a particle trapped by its tracking.
+Step trapped_in_tracking(VirnakState& s);
 // Absorption of the particle that the tracking found trapped below its
 // re-interaction limit (the rules of the search).
 Step absorb_current(VirnakState& s);

@@ -391,6 +391,7 @@ Outcome no_interaction(const EventvCall& c) {
   g.wei[i] = c.we;
   g.agesec[i] = 0.0;
   RESNUC.ichbln = 0;
+  PAREVT.lnoevt = true;
   return Outcome::done;
 }
 
@@ -516,6 +517,7 @@ void transform_back(const EventvCall& c) {
 void eventv(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we, int imat) {
   EventvCall& c = call;
   c = EventvCall{};
+  PAREVT.lnoevt = false;
   c.ijij = ijij, c.pooo = pooo, c.ekee = ekee, c.txx = txx, c.tyy = tyy, c.tzz = tzz, c.we = we, c.imat = imat;
   normalise_projectile(c);
   choose_target(c);

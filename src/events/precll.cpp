@@ -560,6 +560,7 @@ void restore_target(PrecllCall& c) {
 void pass_through(PrecllCall& c) {
   only_secondary(c.ijij, c.ekee, c.pooo, c.txx, c.tyy, c.tzz, c.we);
   if (c.lptswp) restore_target(c);
+  PAREVT.lnoevt = true;
 }
 
 // Steps 2 to 14; false when the whole interaction starts again with a new
@@ -601,6 +602,7 @@ bool interaction(PrecllCall& c) {
 void precll(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we, int imat) {
   PrecllCall& c = call;
   c = PrecllCall{};
+  PAREVT.lnoevt = false;
   c.ijij = ijij, c.pooo = pooo, c.ekee = ekee, c.txx = txx, c.tyy = tyy, c.tzz = tzz, c.we = we, c.imat = imat;
   enter(c);
   while (!interaction(c)) {

@@ -34,6 +34,9 @@ struct Parevt {
   bool lsngch = true;   // single-chain events allowed
   bool lschdf = true;
   bool lhadri = false, lvoske = false, lviknu = false, levbme = false, lphdrc = false;  // model of the event
+  // No model takes the ion of the last interaction call: it left unchanged
+  // as its only secondary, and nothing happened to it or to the target.
+  bool lnoevt = false;
   bool lchdcr = false, lmlccr = false;
 };
 inline Parevt PAREVT;

@@ -21,6 +21,7 @@
 #include "records/sumcou.h"
 #include "records/zqxstk.h"
 #include "run/evtdat.h"
+#include "run/history.h"
 #include "run/later_stubs.h"
 #include "run/mgdraw.h"
 #include "run/run.h"
@@ -415,6 +416,7 @@ void feeder(int& kendcn) {
     unfinished = Unfinished{true, SUMCOU.weipri, SOURCM.tkesum};
 
     // The source loop of one event.
+    begin_history();
     bool exhausted = false;
     do {
       ++c.nsouit;

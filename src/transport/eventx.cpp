@@ -3,6 +3,7 @@
 // GENSTK), then the event generator in use.
 #include "records/genflg.h"
 #include "records/genstk.h"
+#include "records/parevt.h"
 #include "records/paprop.h"
 #include "run/outside.h"
 #include "runtime/random.h"
@@ -58,6 +59,7 @@ void eventx(int ij, double poo, double eke, double txi, double tyi, double tzi, 
     weprod = we;
   }
   g.np = g.np0;
+  PAREVT.lnoevt = false;
   if (GENFLG.laltgn) eventu(ij, poo, eke, txi, tyi, tzi, weprod, imat);
   else if (GENFLG.levpgn) eventv(ij, poo, eke, txi, tyi, tzi, weprod, imat);
 }

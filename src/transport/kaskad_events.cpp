@@ -786,7 +786,11 @@ KaskadNext kaskad_inelastic(KaskadState& s) {
   new_history_slot(s);
   forced_photon(s, in);
   const int imat = interaction_point(s, in);
+  PAREVT.lnoevt = false;  // set again only by a dispatcher that hands an ion back
   if (!event_routine(s, in, imat)) return KaskadNext::next_step;
+  // No model takes this ion here: nothing happened, and it goes on as
+  // after a rejected event (no star, no products, no scoring of one).
+  if (PAREVT.lnoevt) return fictitious(s);
   const double charge = after_interaction(s, in.weight);
   yield_scoring(s, in.weight);
   star_scoring(s, in);

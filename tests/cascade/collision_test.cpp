@@ -24,11 +24,22 @@
 #include "records/tmplev.h"
 #include "runtime/random.h"
 #include "support/capture.h"
+#include "support/kept_records.h"
 
 namespace zqtest {
 namespace {
 
 using namespace zqora;
+
+// The records fresh_records and the tests write, put back after each test
+// for the later tests of the process.
+struct KeptCollisionRecords
+    : KeptRecords<Parnuc, Nucgii, Tmpnuc, Tmplev, Nucflg, Incpot, Nucge2, Nucge3, Nucgeo, Nucpot, Nuclev, Resnuc,
+                  Chnglb, Currpt, Nnxinm> {
+  KeptCollisionRecords()
+      : KeptRecords(PARNUC, NUCGII, TMPNUC, TMPLEV, NUCFLG, INCPOT, NUCGE2, NUCGE3, NUCGEO, NUCPOT, NUCLEV, RESNUC,
+                    CHNGLB, CURRPT, NNXINM) {}
+};
 
 void fresh_records() {
   PARNUC = Parnuc{};
@@ -118,6 +129,7 @@ TEST(Vexfnn, SharesOfTheThreeModes) {
 // --- The configuration module -----------------------------------------------------
 
 struct Configuration : ::testing::Test {
+  KeptCollisionRecords kept_;
   Array<double, 1, 5> taucms{};
   void SetUp() override {
     fresh_records();
@@ -309,6 +321,7 @@ TEST_F(Configuration, Stops) {
 // --- nucnuc on a free proton --------------------------------------------------------
 
 struct FreeProton : ::testing::Test {
+  KeptCollisionRecords kept_;
   int ikpmx = 0, krflin = 0, icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0;
   double wee = 1, erecmn = 1;
   bool lbimpc = true, ltrnxt = false;

@@ -424,6 +424,39 @@ TEST_F(CurvedPath, OutwardReflectionWithNoRadialMomentumLeftWarns) {
   EXPECT_NE(second.find("0.600000000000000E+01"), std::string::npos) << second;
 }
 
+// A slow particle on a path that escapes (no barrier up to the last bin)
+// whose tangential momentum at the last bin's outer radius exceeds its
+// momentum outside, where the tables cut the potential to 0: it leaves along
+// the edge with no radial momentum and the momentum of the outside, whether
+// or not the track has correction entries elsewhere (with one, the missing
+// entry for the edge used to stop the run; without, the step alone turned
+// the particle back for ever).
+TEST_F(CurvedPath, SlowParticleLeavesAtTheEdgeOfTheTables) {
+  for (const bool other_entry : {false, true}) {
+    SCOPED_TRACE(other_entry ? "with a correction entry elsewhere" : "without correction entries");
+    SetUp();
+    for (int k = 0; k <= 50; ++k) NUCPOT.vptbpr[k] = k <= kAll ? -0.5 : 0.0;
+    const double p_out = std::sqrt(kT * (kT + 2 * m));
+    const double l = 1.1 * p_out * kAll;  // held by the edge step alone
+    place_tangential(kAll, kAll - 0.5, l / (kAll - 0.5), 1.0);
+    EXPECT_EQ(cal(), 1e30);
+    ASSERT_EQ(NUCSFT.ibsfmx, kAll + 1);
+    if (other_entry) {
+      POTART.lpoart = true, POTART.nsfart = 1;
+      POTART.isfart(1, 1) = 5, POTART.isfart(2, 1) = 6, POTART.anmxar[1] = l;
+    }
+    const Chord c = step();
+    EXPECT_GT(c.dcurbn, 0.0);
+    EXPECT_EQ(NUCSFT.isfint, kAll + 1);
+    EXPECT_FALSE(NUCSFX.lingng);
+    EXPECT_EQ(LBRCTR.pprgvn, 0.0);
+    EXPECT_NEAR(LBRCTR.pgiven, p_out, 1e-14);
+    EXPECT_NEAR(LBRCTR.pphgvn, p_out, 1e-14);
+    EXPECT_NEAR(LBRCTR.egiven, m + kT, 1e-14);  // energy conserved
+    EXPECT_NEAR(LBRCTR.rgiven, kAll, 1e-12);
+  }
+}
+
 TEST_F(CurvedPath, InteractionPointRunsFromTheChordsStartToItsEnd) {
   place_tangential(5, 4.5, 0.1, -1.0);
   fscomp(1, false);

@@ -24,6 +24,7 @@ constexpr double kE2 = 0.0014399651731164017;
 
 class Density : public ::testing::Test {
  protected:
+  KeptMediumRecords kept_medium_;
   void SetUp() override {
     reset_medium_records();
     STRHCM = Strhcm{};

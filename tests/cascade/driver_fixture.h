@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cfenv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,7 @@
 #include "runtime/random.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "support/fp_environment.h"
 #include "support/nuclear_load.h"
 
 namespace zqtest {
@@ -45,6 +47,9 @@ inline std::string slurp_file(const std::filesystem::path& p) {
 
 class DriverFixture : public ::testing::Test {
  protected:
+  // The set-up switches the run's traps on; the environment before the test
+  // is put back after it, for the later tests of the process.
+  KeptFpEnvironment fp_env_;
   void SetUp() override {
     using namespace zqora;
     dir_ = std::filesystem::temp_directory_path() /
@@ -54,6 +59,9 @@ class DriverFixture : public ::testing::Test {
     unit_open(11, (dir_ / "out11").string(), OpenSpec{});
     unit_open(15, (dir_ / "out15").string(), OpenSpec{});
     load_nuclear_data();
+    // The environment the run's set-up leaves (its traps on), the same for
+    // every test of the fixture whether or not it is the first of the process.
+    static std::fenv_t run_env{};
     static bool ready = false;
     if (!ready) {
       // The set-up a run makes before its first event: the particle
@@ -64,8 +72,10 @@ class DriverFixture : public ::testing::Test {
       pisgrd();
       incini();
       event_model_tables();
+      std::fegetenv(&run_env);
     }
     ready = true;
+    std::fesetenv(&run_env);
     static const Parnuc parnuc{};
     static const Nucgii nucgii{};
     static const Nucgeo nucgeo{};

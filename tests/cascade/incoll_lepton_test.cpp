@@ -54,6 +54,33 @@ TEST(IncollLepton, FreeProtonQuasiElastic) {
   EXPECT_LE(all.at("max_momentum_error"), 1e-9);
 }
 
+// Resonance channels with the Delta kept whole (lrsrei): the Delta leaves
+// the collision with the mass the generator gave it, often below the
+// nominal 1.232 GeV. On a free neutron the final state balances exactly
+// and every event is placed; in oxygen the binding bookkeeping counts the
+// Delta's kinetic energy from its own mass and the collisions are placed
+// (a kinetic energy counted from the nominal mass came out negative and
+// stopped the run).
+TEST(IncollLepton, DeltaKeptWholeKeepsItsOwnMass) {
+  const std::string resonance_only =
+      "--set lrsrei=1 --set lqelcc=0 --set lqelnc=0 --set ldiscc=0 --set ldisnc=0 --set lchacc=0 --set lchanc=0 ";
+  TempDir dir;
+  ChildResult raw;
+  auto free_n = collide(dir, "--A 1 --Z 0 --seed 4 " + resonance_only +
+                                 "collide --channel nu --proj 27 --targ 8 --ekin 1.0 --events 2000", &raw);
+  expect_sound(free_n);
+  EXPECT_EQ(free_n.at("accepted_fraction"), 1);
+  EXPECT_LE(free_n.at("max_energy_error"), 1e-9);
+  EXPECT_LE(free_n.at("max_momentum_error"), 1e-9);
+  // mu- Delta+ (charged current) and nu_mu Delta0 (neutral current).
+  EXPECT_NE(raw.out.find("channel 11 54 "), std::string::npos) << raw.out;
+  EXPECT_NE(raw.out.find("channel 27 55 "), std::string::npos) << raw.out;
+  auto oxygen = collide(dir, "--A 16 --Z 8 --seed 4 " + resonance_only +
+                                 "collide --channel nu --proj 27 --targ 8 --ekin 1.0 --events 2000");
+  expect_sound(oxygen);
+  EXPECT_GT(oxygen.at("accepted_fraction"), 0.8);
+}
+
 // nu_mu on the neutrons of carbon: the removal-energy correction moves
 // energy between the nucleon and the muon without changing their sum; a
 // refused generated event is reported as a Pauli-blocked trial.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cascade/indecay.h"
+#include "records/blnkcm.h"
 #include "records/currpt.h"
 #include "records/ndnicm.h"
 #include "records/nucge.h"
@@ -40,7 +41,10 @@ class InDecay : public ::testing::Test {
     PARNUC.npnuc = 0;
     zq64in(12345, 0, 0, 0);
   }
-  void TearDown() override { zqrndm_script({}); }
+  void TearDown() override {
+    zqrndm_script({});
+    blnk_reset(kBlnkWords);  // the run's work area again for the later tests of the process
+  }
   // The request of products `codes` from a system of mass m moving with p along z.
   static void request(const std::vector<int>& codes, double m, double pz) {
     Ndnicm& n = NDNICM;

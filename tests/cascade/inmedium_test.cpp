@@ -56,6 +56,7 @@ double sigma0(double e) {
 // The pion tables, a nucleus of 6 protons and 6 neutrons available in
 // table set 2, a free-proton window (no Fermi motion, no potential).
 struct InMedium : ::testing::Test {
+  KeptMediumRecords kept_medium_;
   Capture cap;
   void SetUp() override {
     reset_medium_records();

@@ -23,6 +23,7 @@
 #include "records/nucsfx.h"
 #include "runtime/abort.h"
 #include "runtime/workarea.h"
+#include "support/kept_records.h"
 
 namespace zqtest {
 
@@ -55,6 +56,15 @@ inline void reset_medium_records() {
   NUCGE3 = Nucge3{};
 }
 
+// The records reset_medium_records writes, put back after each test for the
+// later tests of the process.
+struct KeptMediumRecords : KeptRecords<Ncsfta, Nucsft, Nucgeo, Nucpot, Nucsfx, Incpot, Nucflg, Nuclev, Ncdnvp, Cmpisg,
+                                       Currpt, Nucge2, Nucge3> {
+  KeptMediumRecords()
+      : KeptRecords(NCSFTA, NUCSFT, NUCGEO, NUCPOT, NUCSFX, INCPOT, NUCFLG, NUCLEV, NCDNVP, CMPISG, CURRPT, NUCGE2,
+                    NUCGE3) {}
+};
+
 // The reason of the abort that f() ends with ("" when it returns).
 template <class F>
 std::string abort_reason(F f) {
@@ -68,6 +78,7 @@ std::string abort_reason(F f) {
 
 class MediumTest : public ::testing::Test {
  protected:
+  KeptMediumRecords kept_medium_;
   void SetUp() override {
     blnk_reset(200000);
     reset_medium_records();

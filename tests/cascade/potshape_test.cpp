@@ -20,6 +20,7 @@ TEST(Saturation, SeriesAndClosedFormMeet) {
 
 class PotShape : public ::testing::Test {
  protected:
+  KeptMediumRecords kept_medium_;
   void SetUp() override {
     reset_medium_records();
     CURRPT.iptcur = 2;

@@ -90,6 +90,7 @@ TEST(RadialZones, DecreasingInputRadiiAbort) {
 
 class PionPotential : public ::testing::Test {
  protected:
+  KeptMediumRecords kept_medium_;
   void SetUp() override {
     reset_medium_records();
     Paprop& p = PAPROP;

@@ -498,19 +498,26 @@ const std::vector<std::string> kNames = {
     "events",         "resamplings",       "max_energy_error",    "max_momentum_error", "charge_violations",
     "baryon_violations", "neutrons_per_event", "protons_per_event", "pions_per_event",    "others_per_event",
     "fragments_per_event", "mean_residual_A", "mean_residual_Z",   "mean_excitation_GeV", "deuterons_per_event",
-    "tritons_per_event", "helium3_per_event", "alphas_per_event"};
+    "tritons_per_event", "helium3_per_event", "alphas_per_event", "tracking_step_bounds",
+    "max_refusals_per_tracking"};
 
 TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
   struct Case {
     const char* proj;
-    double nucleons;
+    const char* ekin;
+    double nucleons;   // per event, besides the deuterons
+    double deuterons;  // at least, per event
   };
-  // Inelastic on the proton at 1 GeV: p p gives two nucleons and a pion
-  // (an event with a deuteron is generated again), pi+ p a baryon and
-  // pions.
-  for (const Case& c : {Case{"1", 2.0}, Case{"13", 1.0}}) {
+  // Inelastic on the proton: p p gives two nucleons and a pion, or near
+  // the threshold mostly a deuteron and a pi+ (kept whole on a free
+  // nucleon: it leaves with the other products and the event closes);
+  // pi+ p a baryon and pions. No event is generated again for a failed
+  // balance. Deuterons are the only other particles of p p at 0.3 GeV.
+  for (const Case& c : {Case{"1", "0.3", -1.0, 0.5}, Case{"1", "1", -1.0, 0.0}, Case{"1", "3", 2.0, 0.0},
+                        Case{"13", "0.3", 1.0, 0.0}, Case{"13", "1", 1.0, 0.0}, Case{"13", "3", 1.0, 0.0}}) {
+    SCOPED_TRACE(std::string(c.proj) + " at " + c.ekin + " GeV");
     zqtest::TempDir dir;
-    const std::vector<std::string> args = {"--target", "1,1", "--proj", c.proj, "--ekin", "1", "--events", "2000",
+    const std::vector<std::string> args = {"--target", "1,1", "--proj", c.proj, "--ekin", c.ekin, "--events", "2000",
                                            "--seed", "1"};
     const auto r = zqcasc(dir, args);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -520,24 +527,64 @@ TEST(Zqcasc, HydrogenEventsCloseExactlyAndRepeat) {
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kNames[i]);
     auto v = zqtest::values_of(r.out);
     EXPECT_EQ(v["events"], 2000.0);
-    EXPECT_LE(v["resamplings"], 0.05 * 2000);
+    EXPECT_EQ(v["resamplings"], 0.0);
     EXPECT_LE(v["max_energy_error"], 1e-9);
     EXPECT_LE(v["max_momentum_error"], 1e-9);
     EXPECT_EQ(v["charge_violations"], 0.0);
     EXPECT_EQ(v["baryon_violations"], 0.0);
-    EXPECT_NEAR(v["protons_per_event"] + v["neutrons_per_event"], c.nucleons, 0.05);
+    const double nucleons = v["protons_per_event"] + v["neutrons_per_event"];
+    if (c.nucleons > 0) {
+      EXPECT_NEAR(nucleons, c.nucleons, 0.05);
+    }
+    if (c.deuterons > 0) {
+      EXPECT_GE(v["deuterons_per_event"], c.deuterons);
+      EXPECT_EQ(v["others_per_event"], v["deuterons_per_event"]);
+      EXPECT_NEAR(nucleons + 2.0 * v["deuterons_per_event"], 2.0, 1e-12);
+    }
     EXPECT_GE(v["pions_per_event"], 1.0);
     EXPECT_EQ(v["mean_residual_A"], 0.0);
     const std::string fort11 = slurp_file(dir.path() / "fort.11");
-    // A deuteron from p p stays whole on a free proton; the closure does
-    // not store it yet, so that event fails its balance and is generated
-    // again.
-    if (c.nucleons == 1.0) {
-      EXPECT_EQ(fort11.find(" *** Ponfin:"), std::string::npos);
-    }
+    EXPECT_EQ(fort11.find(" *** Ponfin:"), std::string::npos);
     EXPECT_EQ(fort11.find(" *** VIRNAK:"), std::string::npos);
-    EXPECT_EQ(zqcasc(dir, args).out, r.out) << c.proj;
+    EXPECT_EQ(zqcasc(dir, args).out, r.out);
   }
+}
+
+// 200 MeV protons on oxygen make slow protons bound under the Coulomb
+// barrier whose collisions are almost all refused (Pauli blocked or below
+// the thresholds of their channels). After 400 refusals such a nucleon goes
+// on a ghost path, whose trapping test ends it; none circles until the
+// bound on the steps of one tracking stops it (tens of thousands of
+// refusals each before).
+TEST(Zqcasc, BoundNucleonsEndByTrapping) {
+  zqtest::TempDir dir;
+  const auto r = zqcasc(dir, {"--target", "16,8", "--proj", "1", "--ekin", "0.2", "--events", "20000", "--seed", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto v = zqtest::values_of(r.out);
+  EXPECT_EQ(v["tracking_step_bounds"], 0.0);
+  EXPECT_GT(v["max_refusals_per_tracking"], 400.0);  // the ghost path is reached
+  EXPECT_LT(v["max_refusals_per_tracking"], 2000.0);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
+}
+
+// 10 GeV protons on iron: event 5,300-5,600 of seed 17 makes a negative
+// pion of almost no kinetic energy that leaves on a path whose turning
+// radii say it escapes, and that the stepwise Coulomb potential turns back
+// at a bin boundary. It used to cross the nucleus without colliding until
+// its age made the tracking call it trapped among many active nucleons,
+// which stops the run ("ANOMALOUS PION TRAPPING"). Turned back, its path is
+// set up again and it is absorbed or captured.
+TEST(Zqcasc, TurnedBackSlowPionIsAbsorbedOrCaptured) {
+  zqtest::TempDir dir;
+  const auto r = zqcasc(dir, {"--target", "56,26", "--proj", "1", "--ekin", "10", "--events", "5600", "--seed", "17"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  auto v = zqtest::values_of(r.out);
+  EXPECT_EQ(v["events"], 5600.0);
+  EXPECT_EQ(v["tracking_step_bounds"], 0.0);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
 }
 
 // Nucleus events run the whole cascade (or, for a 0.02 GeV proton, start

@@ -12,6 +12,7 @@
 #include "dedx/dedxtab.h"
 #include "dedx/dpdxtab_setup.h"
 #include "emf/emfset.h"
+#include "nuclear/nuclear.h"
 #include "records/atffac.h"
 #include "records/beamcm.h"
 #include "records/blnkcm.h"
@@ -96,11 +97,14 @@ struct EmfSetup : ::testing::Test {
   // The records, the scattering set-up's record of the media it has
   // treated and the work area as at load again: a run started later in the
   // same process must not meet this test's media, nor skip its own media
-  // as treated already (their radiation lengths would stay 0).
+  // as treated already (their radiation lengths would stay 0). The nuclear
+  // data a test read live in the isotope record and the work area cleared
+  // here, so the reader must read them again for a later run.
   void TearDown() override {
     reset_em_records();
     zqora::mcs_setup_reset();
     zqora::blnk_reset(zqora::kBlnkWords);
+    zqora::reset_nuclear_data();
   }
 
   // Regions 1..n with the given prompt and decay materials.

@@ -68,7 +68,7 @@ TEST(CoalescenceDeck, CascadeNucleonsFormClustersInLead) {
   for (int coal = 0; coal < 2; ++coal) {
     zqtest::TempDir dir;
     const auto r = zqtest::run_zqora(dir.path(), deck("1 GeV protons on lead", "-1.0", "LEAD", "5.0", coal == 1,
-                                                      "400.0"));
+                                                      "2000.0"));
     const std::string out = zqtest::slurp(dir / "fort.11");
     ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     d[coal] = inelastic_yield(out, "DEUTERON");
@@ -80,12 +80,12 @@ TEST(CoalescenceDeck, CascadeNucleonsFormClustersInLead) {
     EXPECT_LT(missing, 0.15 * 1.0) << coal;
     EXPECT_EQ(zqtest::slurp(dir / "fort.15").find("conservation failure"), std::string::npos);
   }
-  // Without the card the 400 primaries leave only a handful of tritons
-  // (about 0.015 per primary, a few counts), so their ratio moves by a
-  // factor of two from one random sequence to another: more tritons with
-  // the card is what the count can tell.
-  EXPECT_GT(d[1], 3.0 * d[0]);
-  EXPECT_GT(t[1], t[0]);
+  // About three times the deuterons and two and a half times the tritons.
+  // 2000 primaries leave some 100 deuterons and 45 tritons without the card
+  // (400 left a handful, whose ratio moved by a factor of two from one
+  // random sequence to another), so the bounds sit well below those ratios.
+  EXPECT_GT(d[1], 2.0 * d[0]);
+  EXPECT_GT(t[1], 1.5 * t[0]);
   EXPECT_LT(nucleons[1], nucleons[0]);
 }
 

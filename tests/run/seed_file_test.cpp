@@ -1,18 +1,22 @@
 // The seed files of a whole run: a run continued from the seed file of an
-// earlier one ends in the state of one run of both lengths, and a run killed
-// at any moment leaves whole seed files.
+// earlier one is the same run as one of both lengths, history for history,
+// and a run killed at any moment leaves whole seed files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "support/child.h"
+#include "support/records.h"
 
 namespace {
 
@@ -26,27 +30,93 @@ std::string example_deck(const std::string& primaries) {
   return deck;
 }
 
-// The same deck with 200 MeV positive muons, which make no nuclear
-// interaction: the first nuclear interaction of a run draws a random number
-// kept for the run, so that only a run without nuclear interactions
-// continues as one run of both lengths.
-std::string muon_deck(const std::string& primaries) {
-  std::string deck = example_deck(primaries);
-  deck.replace(deck.find("PROTON"), 6, "MUON+ ");
+// A deck of the source tree with its START card replaced by one of
+// `primaries` primaries that writes the seeds after every primary.
+std::string deck_with_seeds_per_primary(const char* file, int primaries) {
+  std::string deck = zqtest::slurp(fs::path(ZQORA_SOURCE_DIR) / file);
+  const std::size_t at = deck.find("\nSTART");
+  const std::size_t end = deck.find('\n', at + 1);
+  char start[81];
+  std::snprintf(start, sizeof start, "START     %10.1f%10.1f%10.1f%10.1f%10.1f", double(primaries), 0.0, 0.0, 0.0, 1.0);
+  deck.replace(at + 1, end - at - 1, start);
   return deck;
 }
 
-TEST(SeedFile, RunContinuedFromTheSeedFileEndsAsOneRunOfBothLengths) {
+struct RunFiles {
+  std::string seeds;                             // the seed file left on unit 2
+  std::vector<std::string> next_seeds;           // the seeds line after each primary
+  std::map<int, std::vector<std::string>> est;   // the records of each estimator file (unit 21 on)
+  long long stars = 0;
+};
+
+RunFiles files_of(const zqtest::TempDir& dir) {
+  RunFiles f;
+  f.seeds = zqtest::slurp(dir / "fort.2");
+  for (const std::string& l : zqtest::lines_of(zqtest::slurp(dir / "fort.11"))) {
+    if (l.rfind(" NEXT SEEDS:", 0) == 0) f.next_seeds.push_back(l);
+    if (l.find("Total number of inelastic interactions (stars):") != std::string::npos)
+      f.stars = std::stoll(l.substr(l.rfind(' ') + 1));
+  }
+  for (int unit = 21; unit < 100; ++unit) {
+    const fs::path p = dir / ("fort." + std::to_string(unit));
+    if (fs::exists(p)) f.est[unit] = zqtest::records_of(zqtest::slurp(p));
+  }
+  return f;
+}
+
+// n1 primaries, then n2 more started from the first run's seed file,
+// against n1 + n2 in one run: every history of the second run is the
+// history of the same number in the single run (the seeds after each
+// primary agree), both end in the same seed file byte for byte, and each
+// estimator file of the single run is the mean of the two halves (the
+// binning records byte for byte, every cell to the rounding of its single
+// precision). Both halves must make nuclear interactions.
+void expect_continued_run_is_one_run(const char* file, int n1, int n2) {
   zqtest::TempDir first, second, whole;
-  ASSERT_EQ(zqtest::run_zqora(first.path(), muon_deck("1000.0")).status, 0);
-  // The second run reads the state the first one left on unit 2.
+  ASSERT_EQ(zqtest::run_zqora(first.path(), deck_with_seeds_per_primary(file, n1)).status, 0);
   fs::copy_file(first / "fort.2", second / "fort.1");
-  ASSERT_EQ(zqtest::run_zqora(second.path(), "RANDOMIZ         1.0\n" + muon_deck("1000.0")).status, 0);
-  ASSERT_EQ(zqtest::run_zqora(whole.path(), muon_deck("2000.0")).status, 0);
-  const std::string after_both = zqtest::slurp(second / "fort.2");
-  EXPECT_EQ(zqtest::lines_of(after_both).size(), 27u);
-  EXPECT_EQ(after_both, zqtest::slurp(whole / "fort.2"));
+  ASSERT_EQ(zqtest::run_zqora(second.path(), "RANDOMIZ         1.0\n" + deck_with_seeds_per_primary(file, n2)).status, 0);
+  ASSERT_EQ(zqtest::run_zqora(whole.path(), deck_with_seeds_per_primary(file, n1 + n2)).status, 0);
+  const RunFiles a = files_of(first), b = files_of(second), w = files_of(whole);
+  EXPECT_GT(a.stars, 0);
+  EXPECT_GT(b.stars, 0);
+  EXPECT_EQ(a.stars + b.stars, w.stars);
+
+  // One seeds line at the start and one after every primary.
+  ASSERT_EQ(w.next_seeds.size(), std::size_t(n1 + n2 + 1));
+  ASSERT_EQ(b.next_seeds.size(), std::size_t(n2 + 1));
+  for (int k = 0; k <= n2; ++k)
+    ASSERT_EQ(b.next_seeds[k], w.next_seeds[n1 + k]) << "the histories part after primary " << n1 + k;
+  EXPECT_EQ(zqtest::lines_of(b.seeds).size(), 27u);
+  EXPECT_EQ(b.seeds, w.seeds);
   EXPECT_FALSE(fs::exists(whole / "fort.2.tmp"));
+
+  EXPECT_EQ(a.est.size(), w.est.size());
+  for (const auto& [unit, recs] : w.est) {
+    SCOPED_TRACE("unit " + std::to_string(unit));
+    ASSERT_TRUE(a.est.count(unit) && b.est.count(unit));
+    ASSERT_EQ(a.est.at(unit).size(), recs.size());
+    ASSERT_EQ(b.est.at(unit).size(), recs.size());
+    // Record 1 is the title, date and primaries; the last holds the cells.
+    for (std::size_t r = 1; r + 1 < recs.size(); ++r) EXPECT_EQ(recs[r], b.est.at(unit)[r]);
+    const std::vector<float> cw = zqtest::reals_of(recs.back()), ca = zqtest::reals_of(a.est.at(unit).back()),
+                             cb = zqtest::reals_of(b.est.at(unit).back());
+    ASSERT_EQ(cw.size(), cb.size());
+    for (std::size_t i = 0; i < cw.size(); ++i) {
+      const double mean = (double(ca[i]) * n1 + double(cb[i]) * n2) / (n1 + n2);
+      EXPECT_NEAR(cw[i], mean, 2.5e-7 * std::abs(mean)) << "cell " << i;
+    }
+  }
+}
+
+// A depth-dose binning and a fluence spectrum; about 250 stars in each half.
+TEST(SeedFile, BraggPeakContinuedFromTheSeedFileIsOneRunOfBothLengths) {
+  expect_continued_run_is_one_run("examples/bragg_peak.inp", 1000, 1000);
+}
+
+// No estimator; about 1,600 stars of 10 GeV protons in each half.
+TEST(SeedFile, ProtonsOnIronContinuedFromTheSeedFileAreOneRunOfBothLengths) {
+  expect_continued_run_is_one_run("bench/proton_iron.inp", 200, 200);
 }
 
 // A whole seed file: 27 lines of 5, 4, 24 times 8 and 2 hexadecimal words

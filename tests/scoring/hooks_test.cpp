@@ -20,6 +20,7 @@
 #include "run/run.h"
 #include "scoring/geoden.h"
 #include "scoring/hooks.h"
+#include "support/kept_records.h"
 
 namespace zqtest {
 namespace {
@@ -29,6 +30,10 @@ using namespace zqora;
 constexpr int kWater = 3, kVacuum = 2;
 
 struct Hooks : EstimTest {
+  // What the tests switch on here (radioactive-decay scoring, residual
+  // nuclei, score columns) is off again for the later tests of the process.
+  KeptRecords<Trackr, Scohlp, Rsnccm, Rdcycm, Scexfl, Zqgsco, Paprop> kept_{TRACKR, SCOHLP, RSNCCM, RDCYCM,
+                                                                           SCEXFL, ZQGSCO, PAPROP};
   void SetUp() override {
     EstimTest::SetUp();
     TRACKR = Trackr{};

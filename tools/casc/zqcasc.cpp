@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "cascade/cascade.h"
 #include "casc/preeq_mode.h"
 #include "casc/preeq_setup.h"
 #include "casc/starts.h"
@@ -298,6 +299,11 @@ void report(const Tally& t) {
   put("tritons_per_event", t.clusters[1] / n);
   put("helium3_per_event", t.clusters[2] / n);
   put("alphas_per_event", t.clusters[3] / n);
+  // The tracking inside the nucleus: trackings ended by the bound on their
+  // steps, and the most refused collision candidates of one tracking.
+  const NwiselDiagnostics& d = nwisel_diagnostics();
+  put("tracking_step_bounds", static_cast<double>(d.bound_hits));
+  put("max_refusals_per_tracking", static_cast<double>(d.max_call_refusals));
 }
 
 void body() {
