@@ -29,10 +29,10 @@ bool has(std::string_view sdum, std::string_view word) { return sdum.find(word) 
 // "DCY-DIRE": the preferred direction of the decay neutrinos and the strength.
 void decay_direction(const What& what) {
   Dcdrbs& d = DCDRBS;
-  if (std::fabs(what[1]) + std::fabs(what[2]) + std::fabs(what[3]) > kEps) {
-    // A cosine beyond 2 already puts the squares far from 1; testing it
-    // first keeps a huge value from overflowing.
-    const bool huge = std::fabs(what[1]) > 2.0 || std::fabs(what[2]) > 2.0 || std::fabs(what[3]) > 2.0;
+  // A cosine beyond 2 already puts the squares far from 1; testing it
+  // first keeps a huge value from overflowing the sum and the squares.
+  const bool huge = std::fabs(what[1]) > 2.0 || std::fabs(what[2]) > 2.0 || std::fabs(what[3]) > 2.0;
+  if (huge || std::fabs(what[1]) + std::fabs(what[2]) + std::fabs(what[3]) > kEps) {
     const double t = huge ? 3.0 : what[1] * what[1] + what[2] * what[2] + what[3] * what[3] - 1.0;
     if (std::fabs(t) > 1.0e-4) {
       d.udcdrb = what[1];

@@ -116,15 +116,21 @@ void bptdrd() {
   Bptecm& t = BPTECM;
   DataFileReader f(1, "elasct.bin");
   f.next();
+  f.expect_bytes(16);
   const int nxprcn = f.i4(), nxalph = f.i4(), nxbeta = f.i4(), nxdcds = f.i4();
   f.next();
+  f.expect_bytes(24);
   t.alnal0 = f.r8(), t.alnal1 = f.r8(), t.dlnalp = f.r8();
   f.next();
+  f.expect_bytes(24);
   t.alnbe0 = f.r8(), t.alnbe1 = f.r8(), t.dlnbet = f.r8();
   f.next();
+  f.expect_bytes(8);
   const double dpsepi = f.r8();
+  // The grids are divided by their steps: the steps must be positive.
   if (nxprcn != NXPRCN || nxalph != NXALPH || nxbeta != NXBETA || nxdcds != NXDCDS ||
-      std::fabs(dpsepi - 1e-9) > 1e-19) {
+      std::fabs(dpsepi - 1e-9) > 1e-19 || !(t.dlnalp > 0.0) || !(t.dlnbet > 0.0)) {
+    f.report("the grid of the slope rescaling does not match the program's");
     write_free(11, {" **** Inconsistent parameters in the p_t B_slope rescaling file ****"});
     zqstop_error();
   }

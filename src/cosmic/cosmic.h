@@ -15,6 +15,11 @@ void gcrcrd(const Array<double, 1, 6>& what, std::string_view sdum);
 // Set-up from the card's numbers (or from the source when no card came):
 // windows, shells, planet, dipole, description file "<stem>.sur".
 void gcrini(const Array<double, 1, 6>& what, std::string_view sdum);
+// At START: refuse the SPECSOUR values of the cosmic-ray source that its
+// first call could not use (energies above emax GeV or not positive, an
+// emission radius of 0, spectral indices and codes beyond what the set-up
+// raises to powers or rounds) with the card's message and status 1.
+void gcrspe_check(double emax);
 // Boundary radius i (1 the top) of the built-in atmosphere of 51, 101 or
 // 201 shells on a planet of radius 6.37814e8 cm; 0 outside the tables.
 double atmosphere_shell_radius(int natmsh, int i);

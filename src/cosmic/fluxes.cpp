@@ -65,6 +65,18 @@ void skip(int n) {
   zqstop_error();
 }
 
+// Values whose logarithms the tables keep: positive and finite, else the
+// record of the file is damaged (record k after its header lines).
+void check_positive(std::initializer_list<double> values, const char* file, int k) {
+  for (double v : values) {
+    if (v > 0.0 && std::isfinite(v)) continue;
+    write_free(11, {std::string(" *** Error reading the data file ") + file + ", data record " + std::to_string(k) +
+                    ": a value that must be positive is not ***"});
+    unit_close(kUnit);
+    zqstop_error();
+  }
+}
+
 // Grid energy i (GeV per nucleon) of the ion modes.
 double grid_energy(int i) {
   const double per_decade = CSMCRY.iflxfl == 3 ? 7.0 : 20.0;
@@ -114,6 +126,9 @@ void read_solar_file(SolarTables& t, const char* file, bool y2003) {
   for (int i = 1; i <= c.nepins; ++i) {
     double v[3];
     if (!record({e, v[0], v[1], v[2]}, file)) premature_end(file);
+    check_positive({e, i > 1 ? e - eprev : 1.0}, file, i);
+    // A flux of 0 has its extension below; a negative one is damage.
+    for (double x : v) check_positive({x >= 0.0 ? 1.0 : -1.0}, file, i);
     for (int k = 0; k < 3; ++k) {
       v[k] *= 1000.0;
       if (v[k] > 0.0) continue;
@@ -155,6 +170,7 @@ void read_element_file(int z) {
   for (int i = 1; i <= c.nepins; ++i) {
     double e = 0.0, f = 0.0;
     if (!record({e, f}, file.c_str())) premature_end(file.c_str());
+    check_positive({f}, file.c_str(), i);
     c.flpins(i, z) = 0.1 * f;
   }
   unit_close(kUnit);
@@ -215,6 +231,7 @@ void load_all_nucleon_spectrum(int selector) {
   for (int k = 1; k <= MXAFLX; ++k) {
     double e, f[3], r[3];
     if (!record({e, f[0], f[1], f[2], r[0], r[1], r[2]}, "allnucok.dat")) premature_end("allnucok.dat");
+    check_positive({e, f[0], f[1], f[2], r[0], r[1], r[2]}, "allnucok.dat", k);
     const int j = 80 - k;
     const double e175 = std::pow(e, 1.75);
     c.xflux[j] = 1.0 / e175 / 1.75;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/optcards_util.h"
 #include "records/csmcry.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
@@ -182,6 +183,13 @@ void dipole_axis(const Array<double, 1, 6>& what) {
 }  // namespace
 
 void gcrcrd(const Array<double, 1, 6>& what, std::string_view sdum) {
+  // Shells and field option, 3-D option and atmosphere options are rounded
+  // to integers; the planet radius is cubed with the dipole field.
+  constexpr double code = opt::kMaxCardInteger;
+  opt::check_what_between("GCR-SPE", what, 1, -code, code, "the shells and field option");
+  opt::check_what_between("GCR-SPE", what, 2, -code, code, "the 3-D option or the dipole latitude in degrees");
+  opt::check_what_between("GCR-SPE", what, 3, -code, code, "the atmosphere options");
+  opt::check_what_range("GCR-SPE", what, 4, 5);
   const FString<8> s(sdum);
   if (s.view() == "NO-NORM ") CSMCRY.lgcrnr = false;
   if (s.view() == "NORMALIZ") CSMCRY.lgcrnr = true;

@@ -8,6 +8,7 @@
 #include "cosmic/cosmic.h"
 #include "cosmic/gcrspe.h"
 #include "cosmic/source_state.h"
+#include "input/optcards_util.h"
 #include "records/beamcm.h"
 #include "records/csmcry.h"
 #include "records/sourcm.h"
@@ -184,7 +185,9 @@ void power_law_mode(CosmicSource& s) {
   sampling_spectrum(s);
   c.csthpr = 1.0;
   const double g = c.gammae;
-  c.spnorm = (std::pow(s.eprmin, 1.0 - g) - std::pow(s.eprmax, 1.0 - g)) / (g - 1.0);
+  // The integral of E^-g from Emin to Emax; ln(Emax/Emin) for g = 1.
+  c.spnorm = std::fabs(g - 1.0) < kSmall ? std::log(s.eprmax / s.eprmin)
+                                          : (std::pow(s.eprmin, 1.0 - g) - std::pow(s.eprmax, 1.0 - g)) / (g - 1.0);
   spectrum_lines(s, nullptr);
   BEAMCM.beawei = 1.0;
   c.spnorm = 1.0 / c.spnorm;
@@ -358,6 +361,57 @@ void windows_and_cutoff(CosmicSource& s) {
 }
 
 }  // namespace
+
+namespace {
+
+// The field of value k of the SPECSOUR cards in a message.
+std::string source_field(int k) {
+  const int card = (k - 1) / 6, i = k - 6 * card;
+  static constexpr const char* after[] = {"", " of the first continuation card", " of the second continuation card"};
+  return "WHAT(" + std::to_string(i) + ")" + after[card];
+}
+
+void check_value(int k, double lo, double hi, const char* meaning) {
+  opt::check_value_between("SPECSOUR", source_field(k), what(k), lo, hi, meaning);
+}
+
+// Indices of the power laws: E^(1-g) of the energies stays finite.
+constexpr double kMaxIndex = 10.0;
+// The lowest energy of a spectrum (GeV).
+constexpr double kMinSpectrumEnergy = 1e-9;
+
+// WHAT(2) to WHAT(8), read by every spectral mode.
+void check_numbers(double emax, bool single_energy_allowed) {
+  constexpr double big = opt::kMaxCardValue, code = opt::kMaxCardInteger;
+  const double r = std::fabs(what(2));
+  if (!(r >= 1e-10 && r <= big))
+    opt::refuse("SPECSOUR", "WHAT(2) = " + opt::number_text(what(2)) +
+                                " is outside 1.0000E-10 to 1.0000E+30 in magnitude (the emission radius in cm)");
+  check_value(3, kMinSpectrumEnergy, emax, "the lowest energy of the spectrum in GeV");
+  check_value(4, what(3), emax, "the highest energy of the spectrum in GeV");
+  if (!single_energy_allowed && !(what(4) > what(3)))
+    opt::refuse("SPECSOUR", "WHAT(4) = " + opt::number_text(what(4)) +
+                                " is not above WHAT(3), the spectrum has no width");
+  check_value(5, -kMaxIndex, kMaxIndex, "the index of the sampling spectrum");
+  check_value(6, -big, emax, "the transition energy of the sampling in GeV");
+  check_value(7, -code, code, "the cut-off option");
+  check_value(8, -big, big, "the vertical cut-off rigidity in GV");
+}
+
+}  // namespace
+
+void gcrspe_check(double emax) {
+  constexpr double code = opt::kMaxCardInteger;
+  check_value(12, -code, code, "the flux option");
+  const int mode = mode_of(CHSOCM.sdusou.view());
+  if (mode == 100 || mode == 10) return;
+  if (mode == 1) check_value(1, -kMaxIndex, kMaxIndex, "the spectral index");
+  else check_value(1, -code, code, mode == 2 ? "the flux selection" : "the element range");
+  check_numbers(emax, mode != 1 && mode != 2);
+  if (mode == 1 || mode == 2) return;
+  check_value(9, -code, code, "the number of energy points");
+  check_value(11, -code, code, "the spectrum option");
+}
 
 void gcrspe_first_call() {
   CosmicSource& s = cosmic_source();

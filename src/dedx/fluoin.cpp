@@ -2,6 +2,7 @@
 // fluorescence yields, X-ray line branching and the shell bookkeeping,
 // checked against the built-in subshell occupancies.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "dedx/dedx.h"
@@ -9,6 +10,7 @@
 #include "records/fluoxr.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/recread.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 
@@ -18,44 +20,62 @@ namespace {
 
 constexpr int kUnit = 13;
 
-template <class A>
-bool read_f64(A& a, std::size_t n) {
-  std::vector<unsigned char> rec;
-  if (!unit_read_record(kUnit, rec) || rec.size() != 8 * n) return false;
-  RecordReader r(rec);
-  double* p = a.data();
-  for (std::size_t i = 0; i < n; ++i) p[i] = r.r8();
-  return r.ok();
+// One record of exactly n items of one kind; false when the file ends,
+// or the record is damaged or of another length (the caller tries again).
+bool whole_record(DataFileReader& in, std::size_t bytes) {
+  if (!in.next_or_end() || in.bytes() != bytes) return false;
+  return true;
 }
 
 template <class A>
-bool read_i32(A& a, std::size_t n) {
-  std::vector<unsigned char> rec;
-  if (!unit_read_record(kUnit, rec) || rec.size() != 4 * n) return false;
-  RecordReader r(rec);
-  int* p = a.data();
-  for (std::size_t i = 0; i < n; ++i) p[i] = r.i4();
-  return r.ok();
+bool read_f64(DataFileReader& in, A& a, std::size_t n) {
+  if (!whole_record(in, 8 * n)) return false;
+  in.r8s(a.data(), n);
+  return true;
+}
+
+template <class A>
+bool read_i32(DataFileReader& in, A& a, std::size_t n) {
+  if (!whole_record(in, 4 * n)) return false;
+  in.i4s(a.data(), n);
+  return true;
 }
 
 template <std::size_t W, class A>
-bool read_chars(A& a, std::size_t n) {
-  std::vector<unsigned char> rec;
-  if (!unit_read_record(kUnit, rec) || rec.size() != W * n) return false;
-  RecordReader r(rec);
+bool read_chars(DataFileReader& in, A& a, std::size_t n) {
+  if (!whole_record(in, W * n)) return false;
   FString<W>* p = a.data();
-  for (std::size_t i = 0; i < n; ++i) p[i] = r.chars(W);
-  return r.ok();
+  for (std::size_t i = 0; i < n; ++i) p[i] = in.chars(W);
+  return true;
 }
 
-bool read_all() {
+// An index table of the record just read: each entry within lo .. hi and,
+// for cumulative offsets (stride > 0), never below the entry one stride
+// before it.
+bool indices_within(const DataFileReader& in, const int* p, std::size_t n, int lo, int hi, std::size_t stride = 0) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] >= lo && p[i] <= hi && !(stride > 0 && i >= stride && p[i] < p[i - stride])) continue;
+    in.report("the index " + std::to_string(p[i]) + " lies outside its table or falls");
+    zqstop("FLUOIN", 1);
+  }
+  return true;
+}
+
+// The records in file order; false at the first that cannot be read whole.
+// The index tables point into the shell and edge tables.
+bool read_all(DataFileReader& in) {
   Fluoxr& f = FLUOXR;
-  return read_f64(f.zphoto, 920) && read_f64(f.azphot, 455) && read_f64(f.bzphot, 455) &&
-         read_f64(f.ziedge, 1612) && read_f64(f.ziedft, 1612) && read_f64(f.eiedge, 455) &&
-         read_f64(f.hallcr, 100) && read_f64(f.brrlxl, 1200) && read_f64(f.brrkxl, 800) &&
-         read_f64(f.flyldk, 100) && read_f64(f.flyldl, 300) && read_i32(f.ktoxtr, 8) && read_i32(f.ltoxtr, 12) &&
-         read_i32(f.nflndx, 303) && read_i32(f.nflnft, 101) && read_i32(f.ishell, 30) && read_i32(f.nshell, 8) &&
-         read_chars<8>(CHFLUO.chkxln, 8) && read_chars<8>(CHFLUO.chlxln, 12);
+  return read_f64(in, f.zphoto, 920) && read_f64(in, f.azphot, 455) && read_f64(in, f.bzphot, 455) &&
+         read_f64(in, f.ziedge, 1612) && read_f64(in, f.ziedft, 1612) && read_f64(in, f.eiedge, 455) &&
+         read_f64(in, f.hallcr, 100) && read_f64(in, f.brrlxl, 1200) && read_f64(in, f.brrkxl, 800) &&
+         read_f64(in, f.flyldk, 100) && read_f64(in, f.flyldl, 300) && read_i32(in, f.ktoxtr, 8) &&
+         indices_within(in, f.ktoxtr.data(), 8, 0, 29) && read_i32(in, f.ltoxtr, 12) &&
+         indices_within(in, f.ltoxtr.data(), 12, 0, 29) && read_i32(in, f.nflndx, 303) &&
+         indices_within(in, f.nflndx.data(), 303, 0, 1612, 3) && read_i32(in, f.nflnft, 101) &&
+         indices_within(in, f.nflnft.data(), 101, 0, 1612, 1) && read_i32(in, f.ishell, 30) &&
+         indices_within(in, f.ishell.data(), 30, 0, 7) && read_i32(in, f.nshell, 8) &&
+         indices_within(in, f.nshell.data(), 8, 0, 29) && read_chars<8>(in, CHFLUO.chkxln, 8) &&
+         read_chars<8>(in, CHFLUO.chlxln, 12);
 }
 
 // The pause between two read attempts.
@@ -73,8 +93,11 @@ void fluoin() {
   int ierr = 0;
   oauxfi("fluodt.dat", kUnit, "UNFORMATTED OLD", ierr);
   int failures = 0;
-  while (!read_all()) {
+  for (;;) {
+    DataFileReader in(kUnit, "fluodt.dat");
+    if (unit_is_open(kUnit) && read_all(in)) break;
     if (++failures >= 3) {
+      if (unit_is_open(kUnit)) in.report("premature end of file or a record of another length");
       write_free(11, {" **** Program stopped in fluoin:", " error in reading fluorescence data", " ****"});
       unit_close(kUnit);
       zqstop("FLUOIN", 1);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "emf/emfset.h"
@@ -13,6 +13,7 @@
 #include "records/rslbrm.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/recread.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 
@@ -39,47 +40,56 @@ const char* file_name() {
 [[noreturn]] void read_error() { stop_with(" *** End of (bremss) file or read error on unit 1 ***"); }
 [[noreturn]] void missing_elements() { stop_with(" *** Not all element data on (bremms) file ***"); }
 
-// The next record, at least `bytes` long; otherwise the read-error stop.
-std::vector<unsigned char> record(std::size_t bytes) {
-  std::vector<unsigned char> r;
-  if (!unit_read_record(kUnit, r) || r.size() < bytes) read_error();
-  return r;
+// The next record, of exactly `bytes` data bytes; the end of the file
+// gives the read-error stop.
+void record(DataFileReader& in, std::size_t bytes) {
+  if (!in.next_or_end()) {
+    in.report("premature end of file");
+    read_error();
+  }
+  in.expect_bytes(bytes);
 }
 
-std::int32_t word(const std::vector<unsigned char>& r, std::size_t k) {
-  std::int32_t v;
-  std::memcpy(&v, r.data() + 4 * k, 4);
-  return v;
-}
-float real(const std::vector<unsigned char>& r, std::size_t k) {
-  float v;
-  std::memcpy(&v, r.data() + 4 * k, 4);
-  return v;
+// A header mismatch: the reader's line, then the plain stop with its text.
+[[noreturn]] void mismatch(const DataFileReader& in, const char* text) {
+  in.report(std::string("the header does not match: ") + text);
+  zqstop_error(text);
 }
 
-// Header: the two switches and the grid sizes, compared word for word.
-void read_header() {
-  const std::vector<unsigned char> h = record(28);
-  if (word(h, 0) != (CMPEMF.lbrslf ? 1 : 0)) zqstop_error("LBRSLF");
-  if (word(h, 1) != (CMPEMF.lpored ? 1 : 0)) zqstop_error("LPORED");
-  if (word(h, 2) != NKTLBR) zqstop_error("NKTL");
-  if (word(h, 3) != NEBNBR) zqstop_error("NEBIN");
+// Header: the two switches and the grid sizes, compared word for word; the
+// first grid energy as a decimal mantissa and exponent, and the points per
+// decade, within what the layout allows.
+void read_header(DataFileReader& in) {
+  record(in, 28);
+  if (in.i4() != (CMPEMF.lbrslf ? 1 : 0)) mismatch(in, "LBRSLF");
+  if (in.i4() != (CMPEMF.lpored ? 1 : 0)) mismatch(in, "LPORED");
+  if (in.i4() != NKTLBR) mismatch(in, "NKTL");
+  if (in.i4() != NEBNBR) mismatch(in, "NEBIN");
   Rslbrm& b = RSLBRM;
-  const int mant = word(h, 4), expo = word(h, 5), per_decade = word(h, 6);
-  if (per_decade <= 0 || mant <= 0) read_error();
+  const int mant = in.count(1, 9, "the mantissa of the first energy");
+  const int expo = in.count(-30, 30, "the decimal exponent of the first energy");
+  const int per_decade = in.count(1, 1000, "the energies per decade");
   b.emrb0 = mant * std::pow(10.0, expo);
   b.emrbrt = std::pow(10.0, 1.0 / per_decade);
   b.almrb0 = std::log(b.emrb0);
   b.amrbrt = std::log(b.emrbrt);
-  const std::vector<unsigned char> g = record(4 * NKTLBR);
-  for (int i = 1; i <= NKTLBR; ++i) b.bktild[i] = wrea8(real(g, static_cast<std::size_t>(i - 1)));
+  record(in, 4 * NKTLBR);
+  for (int i = 1; i <= NKTLBR; ++i) {
+    b.bktild[i] = wrea8(in.r4());
+    if (!(b.bktild[i] >= 0.0 && b.bktild[i] <= 1.0) || (i > 1 && !(b.bktild[i] > b.bktild[i - 1])))
+      in.fail("the reduced photon energies do not ascend within 0 to 1");
+  }
 }
 
-void store_table(const std::vector<unsigned char>& r, int l, int z) {
+void store_table(DataFileReader& in, int l, int z) {
+  record(in, 4 * kTableValues);
   Rslbrm& b = RSLBRM;
   for (int j = 1; j <= NEBNBR; ++j)
-    for (int i = 1; i <= NKTLBR; ++i)
-      b.chitab(i, j, l, z) = wrea8(real(r, static_cast<std::size_t>((j - 1) * NKTLBR + i - 1)));
+    for (int i = 1; i <= NKTLBR; ++i) {
+      const double chi = wrea8(in.r4());
+      if (chi < 0.0) in.fail("a scaled cross section is negative");
+      b.chitab(i, j, l, z) = chi;
+    }
 }
 
 }  // namespace
@@ -91,21 +101,26 @@ void bersel() {
   int ierr = 0;
   oauxfi(file_name(), kUnit, "UNFORMATTED OLD", ierr);
   if (ierr > 0) zqabrt("BERSEL", "BREMSS FILE NOT FOUND");
-  read_header();
+  DataFileReader in(kUnit, file_name());
+  if (!in.frames_whole()) read_error();
+  read_header(in);
   int count = 0;
   for (int block = 1; block <= 100; ++block) {
-    if (unit_at_end(kUnit)) missing_elements();
-    const std::vector<unsigned char> h = record(8);
-    const int z = word(h, 1);
-    if (z < 1 || z > 100) read_error();
+    if (!in.next_or_end()) {
+      in.report("premature end of file, an element is missing");
+      missing_elements();
+    }
+    in.expect_bytes(8);
+    const bool flag = in.i4() != 0;
+    const int z = in.count(1, 100, "the atomic number");
     if (loaded[static_cast<std::size_t>(z)]) {
-      std::vector<unsigned char> skip;
-      if (!unit_read_record(kUnit, skip) || !unit_read_record(kUnit, skip)) read_error();
+      record(in, 4 * kTableValues);
+      record(in, 4 * kTableValues);
       continue;
     }
-    b.lbrflg[z] = word(h, 0) != 0;
-    store_table(record(4 * kTableValues), 1, z);
-    store_table(record(4 * kTableValues), 2, z);
+    b.lbrflg[z] = flag;
+    store_table(in, 1, z);
+    store_table(in, 2, z);
     b.indchi[z] = z;
     loaded[static_cast<std::size_t>(z)] = true;
     if (++count == 100) {

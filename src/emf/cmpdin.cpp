@@ -10,6 +10,8 @@
 #include "emf/emfint.h"
 #include "emf/emfset.h"
 #include "records/cmdpcm.h"
+#include "records/emfcmp.h"
+#include "records/emfmat.h"
 #include "records/fluoxr.h"
 #include "records/global.h"
 #include "runtime/abort.h"
@@ -186,6 +188,22 @@ bool read_block(ProfileFile& in) {
   return true;
 }
 
+// Every element of a shower medium needs its profiles: a file that ends
+// before one of them (an empty file among others) is refused, naming it.
+void check_elements_loaded(const ProfileFile& in) {
+  const Emfcmp& c = EMFCMP;
+  for (int m = 1; m <= EMFMAT.nmdemf; ++m)
+    for (int k = c.ic0emf[m] + 1; k <= c.ic0emf[m] + c.iclemf[m]; ++k) {
+      const long z = std::lround(c.zetemf[k]);
+      if (z < 1 || z > 100 || CMDPCM.numshl[static_cast<int>(z)] >= 1) continue;
+      unit_write(11, " *** Error reading the data file cmpdop.dat: no Compton profiles for element " +
+                         std::to_string(z) + " of the shower media (the file ends after element " +
+                         std::to_string(in.element) + ") ***");
+      unit_close(kUnit);
+      zqstop_error();
+    }
+}
+
 void clear_profiles() {
   Cmdpcm& d = CMDPCM;
   d.numshl.fill(0);
@@ -241,6 +259,7 @@ void cmpdin(bool lrdzqo, int /*lout*/) {
     ProfileFile in;
     while (read_block(in)) {
     }
+    check_elements_loaded(in);
     unit_close(kUnit);
     d.lcmdpr = true;
   } else {

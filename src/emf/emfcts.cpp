@@ -21,6 +21,9 @@ namespace {
 constexpr double kZero = 5e-16;              // a WHAT below this in magnitude is 0
 constexpr double kElectronMass = 0.00051099906;  // GeV
 constexpr double kSmallestCut = 1e-9;        // GeV
+// The largest factor of the atomic-electron share of multiple scattering
+// (1 is the physical value).
+constexpr double kMaxElectronFactor = 100.0;
 
 // One process threshold: a kinetic energy of the e+/e- (stored as a total
 // energy) or a photon energy; 0 resets it, a negative value keeps it.
@@ -100,6 +103,14 @@ void check_transport_cuts(Array<double, 1, 6>& w) {
 }  // namespace
 
 void emfcts(Array<double, 1, 6>& what, std::string_view sdum) {
+  // Cuts and thresholds are energies of the shower tables, which cover no
+  // more than the highest energy of the models.
+  for (int i = 1; i <= 2; ++i)
+    opt::check_what_between("EMFCUT", what, i, -opt::kMaxEnergy, opt::kMaxEnergy, "an energy in GeV");
+  opt::check_what_range("EMFCUT", what, 3, 3);
+  if (ftext_equal(sdum, "PROD-CUT"))
+    opt::check_what_between("EMFCUT", what, 3, -opt::kMaxCardValue, kMaxElectronFactor,
+                            "the factor of the atomic electrons in multiple scattering");
   if (is_process_card(sdum) || ftext_equal(sdum, "PROD-CUT")) {
     const opt::Range r = opt::what_range(what, 4, 3);
     opt::check_range(r, MXXMDF, "EMFCUT", "material");

@@ -35,18 +35,26 @@ struct Group {
   std::vector<double> x, f;
 };
 
+// A group: its header (identifier, point count, ranges ending at
+// ascending points up to the last one, laws 1 to 5) and its data record
+// of exactly that many points (x as a 4-byte real, F as an 8-byte real).
 Group read_group(DataFileReader& in) {
   Group g;
   in.next();
   (void)in.i4();  // identifier, not examined
   const int n = in.i4(), nr = in.i4();
-  if (n > kMaxPoints) zqabrt("RDATFF", "TOO MANY POINTS");
-  if (nr > kMaxRanges) zqabrt("RDATFF", "TOO MANY RANGES");
+  if (n > kMaxPoints) in.abort("RDATFF", "TOO MANY POINTS");
+  if (nr > kMaxRanges) in.abort("RDATFF", "TOO MANY RANGES");
+  if (nr < 1) in.abort("RDATFF", "NO INTERPOLATION RANGE");
+  if (n < 1) in.abort("RDATFF", "INVALID FORM FACTOR");
+  in.expect_bytes(12 + 8 * static_cast<std::size_t>(nr));
   for (int r = 0; r < nr; ++r) {
-    g.ends.push_back(in.i4());
-    g.laws.push_back(in.i4());
+    g.ends.push_back(in.count(r == 0 ? 1 : g.ends.back() + 1, n, "the last point of an interpolation range"));
+    g.laws.push_back(in.count(1, 5, "the interpolation law"));
   }
+  if (g.ends.back() != n) in.fail("the interpolation ranges do not end at the last point");
   in.next();
+  in.expect_bytes(12 * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     g.x.push_back(in.r4());
     g.f.push_back(in.r8());
@@ -55,28 +63,28 @@ Group read_group(DataFileReader& in) {
 }
 
 // The end of the initial constant range (index from 1) of the first group.
-int constant_range_end(const Group& g) {
+int constant_range_end(const DataFileReader& in, const Group& g) {
   const int nr = static_cast<int>(g.ends.size());
-  if (nr > 2) zqabrt("RDATFF", "NRFF>2");
-  if (nr < 1) zqabrt("RDATFF", "NO INTERPOLATION RANGE");
+  if (nr > 2) in.abort("RDATFF", "NRFF>2");
+  if (nr < 1) in.abort("RDATFF", "NO INTERPOLATION RANGE");
   const int i0 = g.ends[0];
   const int n = static_cast<int>(g.x.size());
-  if (i0 < 1 || i0 > n) zqabrt("RDATFF", "INVALID FORM FACTOR");
-  if (g.laws[0] == 2 && std::fabs(g.f[i0 - 1] - g.f[0]) > 2e-6 * g.f[0]) zqabrt("RDATFF", "NO INI.CONST.RANGE");
-  if (g.laws[0] != 1 && g.laws[0] != 2) zqabrt("RDATFF", "NO INI.CONST.LAW");
+  if (i0 < 1 || i0 > n) in.abort("RDATFF", "INVALID FORM FACTOR");
+  if (g.laws[0] == 2 && std::fabs(g.f[i0 - 1] - g.f[0]) > 2e-6 * g.f[0]) in.abort("RDATFF", "NO INI.CONST.RANGE");
+  if (g.laws[0] != 1 && g.laws[0] != 2) in.abort("RDATFF", "NO INI.CONST.LAW");
   return i0;
 }
 
 // A table the grid can be built on: x ascending, F positive (it is taken
 // in logarithms), at least one grid step between x0 and point npff - 5.
-void check_table(const Group& g, int i0) {
+void check_table(const DataFileReader& in, const Group& g, int i0) {
   const int n = static_cast<int>(g.x.size());
-  if (n < 6 || i0 > n - 5) zqabrt("RDATFF", "INVALID FORM FACTOR");
+  if (n < 6 || i0 > n - 5) in.abort("RDATFF", "INVALID FORM FACTOR");
   for (int i = 0; i < n; ++i) {
-    if (!(g.f[i] > 0.0)) zqabrt("RDATFF", "INVALID FORM FACTOR");
-    if (i > 0 && !(g.x[i] > g.x[i - 1])) zqabrt("RDATFF", "INVALID FORM FACTOR");
+    if (!(g.f[i] > 0.0)) in.abort("RDATFF", "INVALID FORM FACTOR");
+    if (i > 0 && !(g.x[i] > g.x[i - 1])) in.abort("RDATFF", "INVALID FORM FACTOR");
   }
-  if (g.x[n - 6] < kStep * g.x[i0 - 1]) zqabrt("RDATFF", "INVALID FORM FACTOR");
+  if (g.x[n - 6] < kStep * g.x[i0 - 1]) in.abort("RDATFF", "INVALID FORM FACTOR");
 }
 
 [[noreturn]] void out_of_storage(int iz, std::int64_t limit, std::int64_t needed) {
@@ -123,11 +131,12 @@ void tabulate(int iz, const Group& g, int i0) {
 
 void read_element(DataFileReader& in, int iz) {
   in.next();
-  if (in.i4() != iz) zqabrt("RDATFF", "JZ!=IZ");
+  in.expect_bytes(4);
+  if (in.i4() != iz) in.abort("RDATFF", "JZ!=IZ");
   Group g = read_group(in);
   for (double& x : g.x) x = wrea8(static_cast<float>(x));
-  const int i0 = constant_range_end(g);
-  check_table(g, i0);
+  const int i0 = constant_range_end(in, g);
+  check_table(in, g, i0);
   tabulate(iz, g, i0);
   (void)read_group(in);
   (void)read_group(in);
@@ -143,6 +152,7 @@ void rdatff() {
   ADDRCM.kffbgn = ADDRCM.kblnkl + 1;
   ADDRCM.kfflst = ADDRCM.kblnkl;
   DataFileReader in(kUnit, "cohff.bin");
+  in.check_frames();
   for (int iz = 1; iz <= 100; ++iz) read_element(in, iz);
   unit_close(kUnit);
   write_fmt(11, "(/,1X,A,I8,A,/,1X,A,I8,A)",

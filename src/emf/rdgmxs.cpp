@@ -3,6 +3,7 @@
 // (for the per-medium tables of the set-up), and for every element of the
 // shower media one photoelectric table per shell edge in the permanent area
 // (for the transport), and the per-medium sums over the elements.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -55,14 +56,19 @@ struct Points {
   std::vector<float> pairs;
 };
 
+// A data record of n pairs (energy, value): exactly n pairs, energies
+// positive and not decreasing, values not negative.
 void read_points(DataFileReader& in, int n, Points& p) {
   in.next();
+  in.expect_bytes(8 * static_cast<std::size_t>(n));
   p.e.resize(n);
   p.s.resize(n);
   p.pairs.resize(2 * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     p.pairs[2 * i] = p.e[i] = in.r4();
     p.pairs[2 * i + 1] = p.s[i] = in.r4();
+    if (!(p.e[i] > 0.0f) || (i > 0 && p.e[i] < p.e[i - 1])) in.fail("the energies are not positive and ascending");
+    if (p.s[i] < 0.0f) in.fail("a cross section is negative");
   }
 }
 
@@ -97,26 +103,33 @@ void store_family(const Family& f, int iz, const Points& p, const std::vector<in
   }
 }
 
-void read_reaction(DataFileReader& in, int iz, Points& p) {
+// The header of a reaction group: its identifier, the point count and the
+// ranges, which must end at ascending points up to the last one and use
+// the interpolation laws 1 to 5.
+int read_reaction(DataFileReader& in, int iz, Points& p) {
   in.next();
   const int mt = in.i4(), n = in.i4(), nr = in.i4();
-  if (n > kMaxPoints) zqabrt("RDGMXS", "TOO MANY POINTS");
-  if (nr > kMaxRanges) zqabrt("RDGMXS", "TOO MANY RANGES");
+  if (n > kMaxPoints) in.abort("RDGMXS", "TOO MANY POINTS");
+  if (nr > kMaxRanges) in.abort("RDGMXS", "TOO MANY RANGES");
+  if (n < 1 || nr < 1) in.abort("RDGMXS", "EMPTY TABLE");
+  in.expect_bytes(12 + 8 * static_cast<std::size_t>(nr));
   std::vector<int> ends, laws;
   for (int r = 0; r < nr; ++r) {
-    ends.push_back(in.i4());
-    laws.push_back(in.i4());
+    ends.push_back(in.count(r == 0 ? 1 : ends.back() + 1, n, "the last point of an interpolation range"));
+    laws.push_back(in.count(1, 5, "the interpolation law"));
   }
+  if (ends.back() != n) in.fail("the interpolation ranges do not end at the last point");
   read_points(in, n, p);
   if (static_cast<std::int64_t>(ADDRCM.ktmbgn) - 4LL * n <= ADDRCM.kblnkl) out_of_storage(iz, n);
   switch (mt) {
-    case 502: return store_family(ch(), iz, p, ends, laws);
-    case 515: return store_family(pe(), iz, p, ends, laws);
-    case 517: return store_family(pn(), iz, p, ends, laws);
-    case 522: return store_family(ph(), iz, p, ends, laws);
-    case 504: case 516: return;
-    default: zqabrt("RDGMXS", "UNEXPECTED MT");
+    case 502: store_family(ch(), iz, p, ends, laws); break;
+    case 515: store_family(pe(), iz, p, ends, laws); break;
+    case 517: store_family(pn(), iz, p, ends, laws); break;
+    case 522: store_family(ph(), iz, p, ends, laws); break;
+    case 504: case 516: break;
+    default: in.abort("RDGMXS", "UNEXPECTED MT");
   }
+  return mt;
 }
 
 // Number of grid intervals of an edge table at edge e0 (shower unit) of
@@ -132,7 +145,7 @@ int edge_intervals(double e0, int iz) {
 
 // ln sigma of the shell of edge slot ie on the grid uniform in
 // u = ln(1 + (ln(E / E0))^(1/3)), single precision in the permanent area.
-void edge_table(int iz, int ie, const Points& p) {
+void edge_table(const DataFileReader& in, int iz, int ie, const Points& p) {
   Fluoxr& f = FLUOXR;
   const double e0 = f.ziedge[ie] * f.ziedge[ie] * f.ehydro;
   const int n = edge_intervals(e0, iz);
@@ -141,11 +154,11 @@ void edge_table(int iz, int ie, const Points& p) {
   f.ktbedg[ie] = k;
   const double e0ev = e0 * EMFSWT.emf2gv * 1e9;
   const double first = wrea8(p.e[0]);
-  if (std::fabs(e0ev - first) > 2e-15 * e0ev) zqabrt("RDGMXS", "ECURR != EPOINT(1)");
+  if (std::fabs(e0ev - first) > 2e-15 * e0ev) in.abort("RDGMXS", "ECURR != EPOINT(1)");
   const double umax = std::log(1.0 + std::cbrt(std::log(f.emxedg / e0)));
   f.axmlmx[ie] = umax;
   const double s0 = wrea8(p.s[0]);
-  if (!(s0 > 0.0)) zqabrt("RDGMXS", "INVALID EDGE TABLE");
+  if (!(s0 > 0.0)) in.abort("RDGMXS", "INVALID EDGE TABLE");
   BLNKCM.siggtt(k) = static_cast<float>(std::log(s0));
   double e_prev = e0ev, s_prev = s0, e = e0ev, s = s0;
   const int np = static_cast<int>(p.e.size());
@@ -155,7 +168,7 @@ void edge_table(int iz, int ie, const Points& p) {
     s_prev = s;
     e = e0ev * std::exp(c * c * c);
     intpwx(e, p.pairs.data(), 2, np, 5, &s);
-    if (!(s > 0.0)) zqabrt("RDGMXS", "INVALID EDGE TABLE");
+    if (!(s > 0.0)) in.abort("RDGMXS", "INVALID EDGE TABLE");
     BLNKCM.siggtt(k + j) = static_cast<float>(std::log(s));
   }
   f.asypow[ie] = std::log(s / s_prev) / std::log(e / e_prev);
@@ -163,24 +176,29 @@ void edge_table(int iz, int ie, const Points& p) {
 
 void read_edges(DataFileReader& in, int iz, bool selected, Points& p) {
   in.next();
+  in.expect_bytes(4);
   const int ned = in.i4();
-  if (ned > kMaxEdges) zqabrt("RDGMXS", "TOO MANY EDGES");
+  if (ned > kMaxEdges) in.abort("RDGMXS", "TOO MANY EDGES");
+  if (ned < 0) in.fail("the number of edges is negative");
   const Fluoxr& f = FLUOXR;
-  if (selected && ned > f.nflndx(3, iz) - f.nflndx(3, iz - 1)) zqabrt("RDGMXS", "TOO MANY EDGES");
+  if (selected && ned > f.nflndx(3, iz) - f.nflndx(3, iz - 1)) in.abort("RDGMXS", "TOO MANY EDGES");
   std::vector<int> npts(ned);
   std::vector<float> edges(ned);
   in.next();
+  in.expect_bytes(8 * static_cast<std::size_t>(ned));
   for (int id = 0; id < ned; ++id) {
     npts[id] = in.i4();
     edges[id] = in.r4();
+    if (npts[id] > kMaxPoints) in.abort("RDGMXS", "TOO MANY POINTS");
+    if (npts[id] < 1) in.abort("RDGMXS", "EMPTY TABLE");
+    if (!(edges[id] > 0.0f)) in.fail("an edge energy is not positive");
   }
   for (int id = 1; id <= ned; ++id) {
-    if (npts[id - 1] > kMaxPoints) zqabrt("RDGMXS", "TOO MANY POINTS");
     in.next();  // shell header, not used
+    in.expect_bytes(8);
     read_points(in, npts[id - 1], p);
-    if (p.e.empty()) zqabrt("RDGMXS", "EMPTY TABLE");
-    if (std::fabs(p.e[0] - edges[id - 1]) > 5e-4 * edges[id - 1]) zqabrt("RDGMXS", "XPOINT!=EEDGXS");
-    if (selected) edge_table(iz, f.nflndx(3, iz - 1) + id, p);
+    if (std::fabs(p.e[0] - edges[id - 1]) > 5e-4 * edges[id - 1]) in.abort("RDGMXS", "XPOINT!=EEDGXS");
+    if (selected) edge_table(in, iz, f.nflndx(3, iz - 1) + id, p);
   }
 }
 
@@ -227,11 +245,19 @@ void rdgmxs() {
   oauxfi("gxsect.bin", kUnit, "UNFORMATTED", ierr);
   if (ierr != 0) zqabrt("RDGMXS", "NO G-XSECT FILE");
   DataFileReader in(kUnit, "gxsect.bin");
+  in.check_frames();
   Points p;
   for (int iz = 1; iz <= 100; ++iz) {
     in.next();
-    if (in.i4() != iz) zqabrt("RDGMXS", "JZ!=IZ");
-    for (int g = 0; g < 6; ++g) read_reaction(in, iz, p);
+    in.expect_bytes(4);
+    if (in.i4() != iz) in.abort("RDGMXS", "JZ!=IZ");
+    // The six groups, each reaction once.
+    std::vector<int> seen;
+    for (int g = 0; g < 6; ++g) {
+      const int mt = read_reaction(in, iz, p);
+      if (std::find(seen.begin(), seen.end(), mt) != seen.end()) in.fail("a reaction group comes twice");
+      seen.push_back(mt);
+    }
     read_edges(in, iz, selected[iz], p);
   }
   unit_close(kUnit);

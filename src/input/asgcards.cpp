@@ -6,6 +6,7 @@
 #include <string>
 
 #include "records/blntmp.h"
+#include "input/optcards_util.h"
 #include "input/runctl_util.h"
 #include "records/blnkcm.h"
 #include "records/cmemfl.h"
@@ -41,7 +42,7 @@ void asmcrd(CardIo& io) {
   const int idecay = nint(what[6]);
   const int f = nint(what[5]);
 
-  for (int r = first; r <= last; r += step) {
+  for (long long r = first; r <= last; r += step) {
     ZQXMAT.medzqx(r, 1) = mat;
     if (idecay > 0) {
       if (idecay != 1 && idecay != 2) {
@@ -73,6 +74,9 @@ void asmcrd(CardIo& io) {
 
 void crfcrd(CardIo& io) {
   Array<double, 1, 6>& what = io.what;
+  // Factors of the density seen by the energy loss and by the nuclear
+  // interactions.
+  opt::check_what_range("CORRFACT", what, 1, 2);
   if (what[1] < 0.0) what[1] = 1.0;
   if (what[2] < 0.0) what[2] = 1.0;
   if (nint(what[4]) < 1) what[4] = 2.0;
@@ -86,7 +90,7 @@ void crfcrd(CardIo& io) {
   if (last > slots || 2 * (k + 2LL * last) > ADDRCM.krflst)
     stop_outside_table("CORRFACT", "region " + std::to_string(last) + " beyond the " + std::to_string(slots) +
                                        " region slots of the factor table (GLOBAL WHAT(1))");
-  for (int r = first; r <= last; r += step) {
+  for (long long r = first; r <= last; r += step) {
     if (what[1] > 5.0e-16) BLNKCM.gmstor(k + 2 * r - 1) = what[1];
     if (what[2] > 5.0e-16) BLNKCM.gmstor(k + 2 * r) = what[2];
   }

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <string>
 
+#include "cosmic/cosmic.h"
 #include "input/optcards_util.h"
 #include "input/runctl_util.h"
 #include "records/beamcm.h"
 #include "records/paprop.h"
 #include "records/sourcm.h"
+#include "run/run.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 
@@ -291,6 +293,39 @@ void polcrd(CardIo& io) {
     BEAMCM.vbmpol = 0.0;
     BEAMCM.wbmpol = 0.0;
   }
+}
+
+namespace {
+
+// The kinetic energy per nucleon of the beam particle at momentum p (at
+// kinetic energy -p per nucleon for a heavy ion given so).
+double energy_per_nucleon(double p, double spread) {
+  const Beamcm& b = BEAMCM;
+  if (b.ijbeam == -2) {
+    const double a = std::max(IOIOCM.iproa, 1);
+    const double mn = 0.93149432;  // the atomic mass unit (GeV)
+    const double pa = p < 0.0 ? momentum_from_kinetic(-p, mn) : p / a;
+    return std::hypot(pa + spread / a, mn) - mn;
+  }
+  const int ij = b.ijbeam >= -6 && b.ijbeam <= 64 ? b.ijbeam : 1;
+  const double m = PAPROP.am[ij], a = std::max(std::abs(PAPROP.ibarch[ij]), 1);
+  return (std::hypot(std::fabs(p) + spread, m) - m) / a;
+}
+
+}  // namespace
+
+void check_primaries_at_start() {
+  const Beamcm& b = BEAMCM;
+  if (!b.lrdbea) {
+    const double e = energy_per_nucleon(b.pbeam, b.dpbeam);
+    if (e > opt::kMaxEnergy)
+      opt::refuse("BEAM", "the beam reaches a kinetic energy of " + opt::number_text(e) +
+                              " GeV per nucleon with its momentum spread, above " + opt::number_text(opt::kMaxEnergy) +
+                              " GeV, the highest energy the interaction models cover");
+  }
+  if (!b.lsourc) return;
+  if (b.isourc == 1) ppsour_check(opt::kMaxEnergy);
+  if (b.isourc == 2) gcrspe_check(opt::kMaxEnergy);
 }
 
 }  // namespace zqora

@@ -5,6 +5,8 @@
 // pass after pass, until none is left.
 #include "input/cmpcrd.h"
 
+#include "input/optcards_util.h"
+
 #include <cmath>
 #include <string>
 
@@ -165,6 +167,8 @@ void cmpcrd(CardIo& io) {
     S.kcmcsv = 0;
   }
 
+  // The contents are normalised by their sum and multiply the densities.
+  for (int i : {1, 3, 5}) opt::check_what_range("COMPOUND", what, i, i);
   double fc[3];
   int kc[3];
   int nc = 0;

@@ -83,6 +83,8 @@ void iflcrd(CardIo& io) {
 
 void dltcrd(CardIo& io) {
   auto& w = io.what;
+  // The delta-ray threshold (GeV) is divided by the electron mass.
+  opt::check_what_range("DELTARAY", w, 1, 1);
   const opt::Range r = opt::what_range(w, 4, 3);
   opt::check_range(r, 710, "DELTARAY", "material");
   const int n2 = opt::nint(w[2]);

@@ -25,11 +25,16 @@ constexpr double kEmin = 1.0E-14;    // smallest energy of the treatment (GeV)
 constexpr double kE1Fine = 3.059023E-09;  // lower limit with 260 neutron groups (GeV)
 constexpr double kE1Coarse = 4.14E-10;    // lower limit otherwise (GeV)
 constexpr int kMedia = 710;          // places of the media and material tables
+constexpr double kMaxGroups = 300;   // groups of a library the tables hold
 
 }  // namespace
 
 void lwncrd(CardIo& io) {
   const auto& w = io.what;
+  // Group counts index the group tables; the upper energy is squared.
+  opt::check_what_between("LOW-NEUT", w, 1, -opt::kMaxCardValue, kMaxGroups, "a number of neutron groups");
+  opt::check_what_between("LOW-NEUT", w, 2, -opt::kMaxCardValue, kMaxGroups, "a number of gamma groups");
+  opt::check_what_range("LOW-NEUT", w, 3, 3);
   THRSCM.llownt = true;
   GENFLG.levpgn = true;
   GENFLG.laltgn = false;

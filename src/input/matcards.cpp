@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/optcards_util.h"
 #include "input/runctl_util.h"
 #include "records/lowneu.h"
 #include "records/dpdxcm.h"
@@ -19,6 +20,10 @@
 namespace zqora {
 
 namespace {
+
+// The largest mean excitation energy a material may be given (eV): ten
+// times the largest of any element.
+constexpr double kMaxExcitationEnergy = 1.0e4;
 
 std::string fmt1(std::string_view f, FItem x) {
   std::vector<std::string> r = format_fmt(f, {x});
@@ -44,6 +49,9 @@ bool is_blank(const FString<8>& s) { return ftext_len(s.view()) == 0; }
 
 void matcrd(CardIo& io) {
   Array<double, 1, 6>& what = io.what;
+  // The atomic weight and the density divide and multiply the Avogadro
+  // number at set-up.
+  opt::check_what_range("MATERIAL", what, 2, 3);
   const std::string raw = pad8(io.sdum());
   const std::string name = trim8(raw);
   const int n = nint(what[4]);
@@ -158,12 +166,20 @@ void mtpcrd(CardIo& io) {
   if (nint(what[4]) < 1) what[4] = 3.0;
   if (nint(what[5]) < 1) what[5] = what[4];
   if (nint(what[6]) < 1) what[6] = 1.0;
-  const int first = nint(what[4]), last = nint(what[5]), step = nint(what[6]);
+  const long long first = nint(what[4]), last = nint(what[5]), step = nint(what[6]);
   if (last >= first && last > MXXMDF)
     stop_outside_table("MAT-PROP", "material range reaches beyond material 710");
   const std::string sdum = pad8(io.sdum());
+  if (sdum != "USERDIRE" && sdum != "LOWNTEMP" && sdum != "DPA-ENER") {
+    // The gas pressure and the density factor multiply the density; the
+    // mean excitation energy (eV) enters the logarithm of the stopping
+    // power, which it must leave positive at the energies of the tables.
+    opt::check_what_range("MAT-PROP", what, 1, 2);
+    opt::check_what_between("MAT-PROP", what, 3, -opt::kMaxCardValue, kMaxExcitationEnergy,
+                            "the mean excitation energy in eV");
+  }
 
-  for (int m = first; m <= last; m += step) {
+  for (long long m = first; m <= last; m += step) {
     if (sdum == "USERDIRE") {
       const int k = nint(what[1]);
       if (k >= 1) RRCOUN.lmducl[m] = true;
@@ -185,6 +201,20 @@ void mtpcrd(CardIo& io) {
 }
 
 void strncr(CardIo& io) {
+  // The density-effect parameters: -C, X0 and X1 (log10 of beta gamma), a,
+  // the exponent m and delta0. delta = a (X1 - X)^m must stay finite.
+  static constexpr struct {
+    double lo, hi;
+    const char* meaning;
+  } kSternheimer[] = {{-100.0, 100.0, "the density-effect constant -C"},
+                      {-10.0, 10.0, "X0, a log10 of beta gamma"},
+                      {-10.0, 10.0, "X1, a log10 of beta gamma"},
+                      {0.0, 10.0, "the factor a of the density effect"},
+                      {0.0, 10.0, "the exponent m of the density effect"},
+                      {0.0, 10.0, "delta0 of the density effect"}};
+  for (int i = 1; i <= 6; ++i)
+    opt::check_what_between("STERNHEI", io.what, i, kSternheimer[i - 1].lo, kSternheimer[i - 1].hi,
+                            kSternheimer[i - 1].meaning);
   const std::string text = pad8(io.sdum());
   int m = 0;
   {

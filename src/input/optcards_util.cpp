@@ -72,4 +72,46 @@ void check_range(const Range& r, int lo, int hi, std::string_view card, std::str
                    " to " + std::to_string(hi));
 }
 
+namespace {
+
+std::string bound_text(double x) {
+  // Whole bounds as integers (codes, units, indices), others as reals.
+  if (std::fabs(x) < 1e15 && x == std::floor(x)) return std::to_string(static_cast<long long>(x));
+  return number_text(x);
+}
+
+}  // namespace
+
+void check_value_between(std::string_view card, std::string_view field, double x, double lo, double hi,
+                         std::string_view meaning) {
+  if (x >= lo && x <= hi) return;
+  refuse(card, std::string(field) + " = " + number_text(x) + " is outside " + bound_text(lo) + " to " + bound_text(hi) +
+                   " (" + std::string(meaning) + ")");
+}
+
+void check_value_size(std::string_view card, std::string_view field, double x, double lo, double hi,
+                      std::string_view meaning) {
+  const double a = std::fabs(x);
+  if (a == 0.0 || (a >= lo && a <= hi)) return;
+  refuse(card, std::string(field) + " = " + number_text(x) + " is neither 0 nor within " + bound_text(lo) + " to " +
+                   bound_text(hi) + " in magnitude (" + std::string(meaning) + ")");
+}
+
+void check_what_between(std::string_view card, const Array<double, 1, 6>& what, int i, double lo, double hi,
+                        std::string_view meaning) {
+  check_value_between(card, "WHAT(" + std::to_string(i) + ")", what[i], lo, hi, meaning);
+}
+
+void check_what_size(std::string_view card, const Array<double, 1, 6>& what, int i, double lo, double hi,
+                     std::string_view meaning) {
+  check_value_size(card, "WHAT(" + std::to_string(i) + ")", what[i], lo, hi, meaning);
+}
+
+void check_what_unit(std::string_view card, const Array<double, 1, 6>& what, int i) {
+  // The field is read as the nearest integer: 99.5 is unit 100.
+  if (std::fabs(what[i]) < kMaxUnitNumber + 0.5) return;
+  refuse(card, "WHAT(" + std::to_string(i) + ") = " + number_text(what[i]) +
+                   " is outside -99 to 99 (the logical unit of the results)");
+}
+
 }  // namespace zqora::opt

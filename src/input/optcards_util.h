@@ -72,12 +72,50 @@ void write_main_and_log(std::initializer_list<std::string_view> lines);
 // energy (the bound of the body parameters too): the set-up and the
 // transport square and sum such values, which must not overflow.
 inline constexpr double kMaxCardValue = 1e30;
+// The highest energy (GeV, per nucleon) the interaction models and the
+// tables cover: the largest energy up to which the models guard their
+// kinematics; above it the elastic kinematics lose all their digits.
+inline constexpr double kMaxEnergy = 9.0e9;
 // A value for a refusal message: 1P,E11.4 (E12.4E3 for a three-digit
 // exponent) without its leading blanks.
 std::string number_text(double x);
 // Refuse the card when one of WHAT(first) .. WHAT(last) exceeds
 // kMaxCardValue in magnitude.
 void check_what_range(std::string_view card, const Array<double, 1, 6>& what, int first = 1, int last = 6);
+
+// The bounds a WHAT must keep for what it holds (an integer code, a unit,
+// an index, a factor, a quantity a result record stores), so that the
+// reader keeps only values the set-up and the run can use without an
+// overflow or a division by zero. Each refuses the card with a message
+// naming the card, the field, the value and the bounds; `meaning` says
+// what the field holds.
+//   between: lo <= WHAT(i) <= hi.
+//   size:    WHAT(i) = 0 (the field's default) or lo <= |WHAT(i)| <= hi.
+void check_what_between(std::string_view card, const Array<double, 1, 6>& what, int i, double lo, double hi,
+                        std::string_view meaning);
+void check_what_size(std::string_view card, const Array<double, 1, 6>& what, int i, double lo, double hi,
+                     std::string_view meaning);
+// The same for a value the card stored elsewhere; `field` names it in the
+// message ("WHAT(2) of the continuation card").
+void check_value_between(std::string_view card, std::string_view field, double x, double lo, double hi,
+                         std::string_view meaning);
+void check_value_size(std::string_view card, std::string_view field, double x, double lo, double hi,
+                      std::string_view meaning);
+// The largest magnitude of a WHAT read as an integer code, a count or an
+// index: the integer range the readers round into.
+inline constexpr double kMaxCardInteger = 2147483647.0;
+// The magnitudes a 4-byte real of a result record holds (normal numbers).
+inline constexpr double kReal4Min = 1.1754943508222875e-38;
+inline constexpr double kReal4Max = 3.4028234663852886e38;
+// A value written into a result record as a 4-byte real: 0 or a normal
+// 4-byte magnitude.
+inline void check_what_real4(std::string_view card, const Array<double, 1, 6>& what, int i, std::string_view meaning) {
+  check_what_size(card, what, i, kReal4Min, kReal4Max, meaning);
+}
+// A logical unit of an output: 0 (the default) or 1 to 99 in magnitude,
+// the units the system hands out (the sign picks the form of the file).
+inline constexpr double kMaxUnitNumber = 99.0;
+void check_what_unit(std::string_view card, const Array<double, 1, 6>& what, int i);
 
 // Refuse the card unless every index the range visits lies in 1..cap;
 // `table` names the table in the message.

@@ -14,6 +14,8 @@ namespace zqora {
 namespace {
 
 constexpr double kGiven = 5e-16;
+// The largest factor a card may put on a cross section.
+constexpr double kMaxCrossSectionFactor = 100.0;
 
 bool sdum_is(const CardIo& io, std::string_view word) { return ftext_equal(io.sdum(), word); }
 
@@ -49,6 +51,10 @@ void muphcd(CardIo& io) {
   }
   const opt::Range r = photon_range(w);
   opt::check_range(r, 710, "MUPHOTON", "material");
+  // A factor of the longitudinal part of the cross section, tabulated as a
+  // 4-byte real.
+  opt::check_what_between("MUPHOTON", w, 2, -opt::kMaxCardValue, kMaxCrossSectionFactor,
+                          "the factor of the longitudinal cross section");
   if (w[2] > kGiven) c.xlnphn = w[2];
   if (w[3] > kGiven) {
     c.fr1phn = std::min(w[3], 1.0);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "input/beamcards.h"
 #include "input/decaycards.h"
+#include "input/optcards_util.h"
 #include "input/prchck.h"
 #include "input/runctl_util.h"
 #include "input/zqoram.h"
@@ -104,13 +106,18 @@ bool zqoram_start(const Array<double, 1, 6>& what, StartState& st) {
     return false;
   }
 
+  // The card's own values first: the primaries, then the reserved time and
+  // the time limit (s), which are compared and divided by the time per
+  // primary; then the primaries the run would start from.
+  start_cases(what[1], CASLIM.mcases, CASLIM.ncases);
+  opt::check_what_range("START", what, 3, 3);
+  opt::check_what_range("START", what, 6, 6);
+  check_primaries_at_start();
   prchck();
   check_cooling_time_indices();
   heegdf();
   evxini(Array<double, 1, 6>{}, "        ");
   compnd();
-
-  start_cases(what[1], CASLIM.mcases, CASLIM.ncases);
 
   // The CPU budget and the time kept to finish the run.
   CASLIM.trnlim = what[3];

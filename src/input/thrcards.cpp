@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/optcards_util.h"
 #include "input/runctl_util.h"
 #include "records/blnkcm.h"
 #include "records/paprop.h"
@@ -60,6 +61,8 @@ void set_family(int v, int flag) {
 
 void pthcrd(CardIo& io) {
   Array<double, 1, 6>& what = io.what;
+  // An energy, a momentum or a Lorentz factor: the set-up squares it.
+  opt::check_what_range("PART-THR", what, 1, 1);
   long first = std::max(nint(what[2]), -6);
   if (first == 0) first = 1;
   long last = nint(what[3]);
@@ -125,6 +128,10 @@ void discrd(CardIo& io) {
 void stzcrd(CardIo& io) {
   const Array<double, 1, 6>& what = io.what;
   if (ADDRCM.ksmlst <= 0 || ADDRCM.ksxlst <= 0) zqabrt("STZCRD", "STEP STORAGE NOT INITIALIZED");
+  // Steps are lengths that the set-up doubles; a maximum step of 1E-30 cm
+  // or less (other than 0, the default) would stop every particle in place.
+  opt::check_what_range("STEPSIZE", what, 1, 1);
+  opt::check_what_size("STEPSIZE", what, 2, 1.0e-30, opt::kMaxCardValue, "the maximum step in cm");
   int first = nint(what[3]);
   if (first < 1) first = 2;
   int last = nint(what[4]);
@@ -132,8 +139,9 @@ void stzcrd(CardIo& io) {
   int inc = nint(what[5]);
   if (inc < 1) inc = 1;
   const std::int64_t ismbgn = ADDRCM.ksmbgn / 2, isxbgn = ADDRCM.ksxbgn / 2;
-  for (int r = first; r <= last; r += inc) {
-    if (2LL * r > ADDRCM.ksmlst - ADDRCM.ksmbgn || 2LL * r > ADDRCM.ksxlst - ADDRCM.ksxbgn) continue;
+  for (long long r = first; r <= last; r += inc) {
+    // Regions beyond the tables are skipped; every later one lies beyond too.
+    if (2LL * r > ADDRCM.ksmlst - ADDRCM.ksmbgn || 2LL * r > ADDRCM.ksxlst - ADDRCM.ksxbgn) break;
     double stepmn = std::copysign(std::min(std::fabs(what[1]), what[2]), what[1]);
     double stepmx = std::max(what[2], 0.0);
     if (std::fabs(stepmn) < 1.0e-10) stepmn = 0.0;

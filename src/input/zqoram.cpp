@@ -41,6 +41,7 @@
 #include "records/frbkcm.h"
 #include "records/genflg.h"
 #include "records/global.h"
+#include "records/gomloc.h"
 #include "records/lowneu.h"
 #include "records/mulhd.h"
 #include "records/nucflg.h"
@@ -232,6 +233,7 @@ void reset_input_state_for_tests() {
   USRYL = Usryl{};
   USRSNC = Usrsnc{};
   ZQXMAT = Zqxmat{};
+  GOMLOC = Gomloc{};  // the geometry's places in the work area, reset below
   {
     static const Opphcm fresh{};  // a temporary of this size would sit on the stack
     OPPHCM = fresh;

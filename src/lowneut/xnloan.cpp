@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,20 +34,40 @@ const char* const kCache = "xnloan.dat";
 
 bool loaded = false;
 
+// The yield file being read and the number of its last line read, for
+// the message of a damaged file.
+std::string current_file;
+long current_line = 0;
+
 std::string fmt1(std::string_view f, std::initializer_list<FItem> items) { return format_fmt(f, items).front(); }
+
+// Damage of the yield file: the line naming the file and the line, then
+// the abort of the loader.
+[[noreturn]] void damaged(std::string_view why) {
+  unit_write(11, " *** Error reading the data file " + current_file + ", line " + std::to_string(current_line) + ": " +
+                     std::string(why) + " ***");
+  zqabrt("XNLOAN", why);
+}
 
 std::string line_of(int unit) {
   std::string s;
-  if (!unit_read(unit, s)) zqabrt("XNLOAN", "premature end of a fission-yield file");
+  ++current_line;
+  if (!unit_read(unit, s)) damaged("premature end of a fission-yield file");
   s.resize(std::max<std::size_t>(s.size(), 80), ' ');
   return s;
 }
 
+// Fields of a line: blank is 0; what is not a number, or a real beyond
+// the 4-byte range the yields are kept in, is damage.
 int ifield(const std::string& s, std::size_t at, std::size_t w) {
-  return static_cast<int>(read_int_field(std::string_view(s).substr(at, w)).value_or(0));
+  const std::optional<std::int64_t> v = read_int_field(std::string_view(s).substr(at, w));
+  if (!v || *v > 2147483647 || *v < -2147483647) damaged("an integer field cannot be read");
+  return static_cast<int>(*v);
 }
 float rfield(const std::string& s, std::size_t at) {
-  return static_cast<float>(read_real_field(std::string_view(s).substr(at, 11)).value_or(0.0));
+  const std::optional<double> v = read_real_field(std::string_view(s).substr(at, 11));
+  if (!v || !(std::fabs(*v) <= 3.4028234663852886e38)) damaged("a real field cannot be read");
+  return static_cast<float>(*v);
 }
 
 void read_head(const std::string& s, Xctab1& h) {
@@ -88,6 +110,35 @@ void reserve_area() {
 
 void space_used(int n) { unit_write(11, " *** XNLOAN: Space used " + fmt1("(I6)", {n}) + " words "); }
 
+// The blocks a cache's index gives (offset, energies, entries of every
+// nucleus) lie within its N words, their energies ascend and their
+// yields are finite: a damaged cache would make the sampler read
+// elsewhere.
+bool blocks_whole(const std::vector<std::int32_t>& words, int nn) {
+  auto real = [&](std::int64_t k) {
+    float f;
+    std::memcpy(&f, &words[static_cast<std::size_t>(3600 + k)], 4);
+    return f;
+  };
+  for (int slot = 0; slot < 1200; ++slot) {
+    const std::int64_t p = words[static_cast<std::size_t>(slot)], ne = words[static_cast<std::size_t>(1200 + slot)],
+                       nd = words[static_cast<std::size_t>(2400 + slot)];
+    if (ne == 0) continue;
+    if (p < 0 || ne < 1 || nd < 1 || p + 2 * ne - 1 + (ne + 1) * nd > nn) return false;
+    // The energies at words 1 .. ne of the block.
+    for (std::int64_t k = 0; k < ne; ++k) {
+      const float e = real(p + k);
+      if (!std::isfinite(e) || (k > 0 && !(e > real(p + k - 1)))) return false;
+    }
+    // Entry m (from 0): its key at word 2 ne + (ne + 1) m of the block
+    // (counted from 1), its ne yields after it.
+    for (std::int64_t m = 0; m < nd; ++m)
+      for (std::int64_t k = 1; k <= ne; ++k)
+        if (!std::isfinite(real(p + 2 * ne + (ne + 1) * m + k - 1))) return false;
+  }
+  return true;
+}
+
 // The cache: N, izapnt and the N words of the area, one record.
 bool read_cache(const std::string& name, int& n) {
   std::ifstream in(name, std::ios::binary);
@@ -102,6 +153,10 @@ bool read_cache(const std::string& name, int& n) {
   if (!in.read(reinterpret_cast<char*>(words.data()), static_cast<std::streamsize>(4 * words.size())) ||
       !in.read(reinterpret_cast<char*>(&tail), 4) || tail != len) {
     unit_write(11, " *** XNLOAN: cache " + name + " ignored (not a complete yield table) ***");
+    return false;
+  }
+  if (!blocks_whole(words, nn)) {
+    unit_write(11, " *** XNLOAN: cache " + name + " ignored (its blocks do not fit its yield area) ***");
     return false;
   }
   std::copy(words.begin(), words.begin() + 3600, XCFISB.izapnt.begin());
@@ -158,10 +213,15 @@ void load_nucleus(int izap, int& n) {
   for (int k = 0; k < ne; ++k) {
     xnlist();
     e[static_cast<std::size_t>(k)] = XCTAB1.c1;
+    // The energies are divided by their differences below.
+    if (k > 0 && !(e[static_cast<std::size_t>(k)] > e[static_cast<std::size_t>(k - 1)]))
+      damaged("the incident energies of a nucleus do not ascend");
     const int nfp = XCTAB1.n1 / 4;
     for (int q = 0; q < nfp; ++q) {
       const std::int64_t w = ADDRCM.kblnkl + 4 * q;
-      int key = static_cast<int>(std::lround(10.0 * BLNKCM.xnrval(w + 1) + BLNKCM.xnrval(w + 2)));
+      const double za = BLNKCM.xnrval(w + 1), state = BLNKCM.xnrval(w + 2);
+      if (!(std::fabs(za) < 1.0e7 && std::fabs(state) < 1.0e3)) damaged("a product ZA or state is not a nucleus");
+      int key = static_cast<int>(std::lround(10.0 * za + state));
       if (key <= kTernaryKey) key *= 200;
       auto it = std::find_if(ent.begin(), ent.end(), [key](const Entry& en) { return en.key == key; });
       if (it == ent.end()) {
@@ -188,6 +248,7 @@ void load_nucleus(int izap, int& n) {
   for (int k = 0; k < ne; ++k) {
     float run = 0.0f;
     for (int m = 0; m < t; ++m) ent[static_cast<std::size_t>(m)].y[static_cast<std::size_t>(k)] = run += ent[static_cast<std::size_t>(m)].y[static_cast<std::size_t>(k)];
+    if (!(run > 0.0f && std::isfinite(run))) damaged("the fragment yields of an incident energy do not sum to a positive number");
     const float norm = 2.0f / run;
     for (int m = 0; m < t; ++m) ent[static_cast<std::size_t>(m)].y[static_cast<std::size_t>(k)] *= norm;
     for (int m = t; m < nd; ++m)
@@ -217,6 +278,8 @@ void read_file(const std::string& name, int& n) {
     unit_write(11, " *** XNLOAN: cannot open the fission-yield file " + name + " ***");
     zqstop_error();
   }
+  current_file = name;
+  current_line = 0;
   Xctab1& h = XCTAB1;
   int last = -1, izap = 0;
   for (;;) {
@@ -224,6 +287,7 @@ void read_file(const std::string& name, int& n) {
     if (h.math < 0) break;
     if (h.math != last) {
       last = h.math;
+      if (!(std::fabs(h.c1) < 1.0e9)) damaged("the ZA of a material is not a nucleus");
       izap = static_cast<int>(std::lround(h.c1));
     }
     if (h.mfh == 1 && h.mth == 451) {

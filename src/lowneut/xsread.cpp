@@ -44,19 +44,18 @@ constexpr int kNoPartialKermas = -1000000;
 constexpr int kHeaderWords = 28;
 
 // ------------------------------------------------------------ records --
-[[noreturn]] void premature_end() { zqabrt("XSREAD", "PREMATURE END OF XSEC FILE"); }
-
 void next_record(XsReader& r) {
-  if (!unit_read_record(r.unit, r.rec)) premature_end();
+  if (!r.in.next_or_end()) xsread_fault(r, "PREMATURE END OF XSEC FILE");
 }
 
 void need_words(const XsReader& r, std::int64_t n) {
-  if (n > 0 && static_cast<std::int64_t>(r.rec.size()) < 4 * n) zqabrt("XSREAD", "XSEC FILE RECORD TOO SHORT");
+  if (n > 0 && static_cast<std::int64_t>(r.in.bytes()) < 4 * n) xsread_fault(r, "XSEC FILE RECORD TOO SHORT");
 }
 
 std::int32_t word(const XsReader& r, std::size_t i) {
+  const unsigned char* d = r.in.data();
   std::uint32_t u = 0;
-  for (int b = 3; b >= 0; --b) u = u << 8 | r.rec[4 * i + b];
+  for (int b = 3; b >= 0; --b) u = u << 8 | d[4 * i + b];
   return static_cast<std::int32_t>(u);
 }
 
@@ -64,6 +63,7 @@ float real(const XsReader& r, std::size_t i) {
   const std::uint32_t u = static_cast<std::uint32_t>(word(r, i));
   float f;
   std::memcpy(&f, &u, 4);
+  if (!std::isfinite(f)) xsread_fault(r, "XSEC FILE VALUE NOT FINITE");
   return f;
 }
 
@@ -73,9 +73,9 @@ void load_words(XsReader& r, std::int64_t first, std::int64_t n) {
   next_record(r);
   need_words(r, n);
   if (n <= 0) return;
-  if (first < 0 || first + n > BLNKCM.words()) zqabrt("XSREAD", "XSEC TABLE OUTSIDE THE WORK AREA");
+  if (first < 0 || first + n > BLNKCM.words()) xsread_fault(r, "XSEC TABLE OUTSIDE THE WORK AREA");
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(BLNKCM.word_ptr(first + 1), r.rec.data(), static_cast<std::size_t>(4 * n));
+    std::memcpy(BLNKCM.word_ptr(first + 1), r.in.data(), static_cast<std::size_t>(4 * n));
   } else {
     for (std::int64_t i = 0; i < n; ++i) BLNKCM.nstor(first + 1 + i) = word(r, static_cast<std::size_t>(i));
   }
@@ -103,6 +103,8 @@ void open_file(XsReader& r) {
   int ierr = 0;
   oauxfi(r.file, r.unit, "OLD UNFORMATTED", ierr);
   if (ierr > 0) zqabrt("XSREAD", "ERROR OPENING XSEC FILE");
+  r.in = DataFileReader(r.unit, r.file);
+  r.in.check_frames();
 }
 
 // Step 4: the tag record and the packed counts.
@@ -116,15 +118,12 @@ std::int32_t tag_and_counts(XsReader& r) {
       write_free(11, {" ***** ERROR OPENING XSEC FILE!!!!!! *****"});
       zqstop_error();
     }
-    if (!unit_read_record(r.unit, r.rec) || r.rec.size() < 80) {
-      unit_rewind(r.unit);
-      zqabrt("XSREAD", "UNRECOGNIZED N XSEC FORMAT");
-    }
-    const std::string tag(reinterpret_cast<const char*>(r.rec.data()), 80);
+    if (!r.in.next_or_end() || r.in.bytes() < 80) xsread_fault(r, "UNRECOGNIZED N XSEC FORMAT");
+    const std::string tag(reinterpret_cast<const char*>(r.in.data()), 80);
     r.indep = tag.find("Indep") != std::string::npos;
     l.lexkrp = tag.find("pKermas") != std::string::npos;
     l.lexnnu = tag.find("nuInfo") != std::string::npos;
-    if (unit_read_record(r.unit, r.rec) && r.rec.size() >= 4) return word(r, 0);
+    if (r.in.next_or_end() && r.in.bytes() >= 4) return word(r, 0);
   }
 }
 
@@ -166,10 +165,20 @@ void group_structure(XsReader& r) {
                         {l.idxsec + l.nmgp + 2, l.nmtg - l.nmgp + 1},
                         {l.isenav + 1, l.nmgp},
                         {l.isveln + 1, l.nmgp}};
-  for (const Part& p : parts) {
+  // Every value positive (their square roots and logarithms are taken),
+  // the group limits of neutrons and of photons descending.
+  const bool descending[] = {true, true, false, false};
+  for (int k = 0; k < 4; ++k) {
+    const Part& p = parts[k];
     next_record(r);
     need_words(r, p.count);
-    for (std::int64_t i = 0; i < p.count; ++i) BLNKCM.gmstor(p.first + i) = wrea8(real(r, static_cast<std::size_t>(i)));
+    for (std::int64_t i = 0; i < p.count; ++i) {
+      const double v = wrea8(real(r, static_cast<std::size_t>(i)));
+      if (!(v > 0.0)) r.in.fail("a group limit, energy or velocity that is not positive");
+      if (descending[k] && i > 0 && !(v < BLNKCM.gmstor(p.first + i - 1)))
+        r.in.fail("the group limits do not descend");
+      BLNKCM.gmstor(p.first + i) = v;
+    }
   }
   const double am = PAPROP.am[8];
   for (int g = 1; g <= l.nmgp; ++g) {
@@ -236,12 +245,12 @@ void read_header(XsReader& r) {
 void first_header(XsReader& r) {
   read_header(r);
   const Lowneu& l = LOWNEU;
-  if (l.lexkrp != (l.npkerm > 0)) zqabrt("XSREAD", "LEXKRP != NPKERM > 0");
-  if (l.lexnnu != (l.nnuchi > 0)) zqabrt("XSREAD", "LEXNNU != NNUCHI > 0");
-  if (l.lexkrp && l.npkerm != kMaxPartialKermas) zqabrt("XSREAD", "LEXKRP && NPKERM != MPKERM");
-  if (l.lexnnu && l.nnuchi != kFissionValues) zqabrt("XSREAD", "LEXNNU && NNUCHI != 5");
+  if (l.lexkrp != (l.npkerm > 0)) xsread_fault(r, "LEXKRP != NPKERM > 0");
+  if (l.lexnnu != (l.nnuchi > 0)) xsread_fault(r, "LEXNNU != NNUCHI > 0");
+  if (l.lexkrp && l.npkerm != kMaxPartialKermas) xsread_fault(r, "LEXKRP && NPKERM != MPKERM");
+  if (l.lexnnu && l.nnuchi != kFissionValues) xsread_fault(r, "LEXNNU && NNUCHI != 5");
   r.first = r.h;
-  unit_backspace(r.unit);
+  r.in.back();
 }
 
 // Step 12: the tables by reading order.
@@ -277,12 +286,13 @@ bool matches(int m, const XsReader& r) {
 
 void read_identification(XsReader& r) {
   next_record(r);
-  if (r.rec.size() < 22) zqabrt("XSREAD", "XSEC FILE RECORD TOO SHORT");
-  r.titdum.assign(reinterpret_cast<const char*>(r.rec.data()), 10);
+  if (r.in.bytes() < 22) xsread_fault(r, "XSEC FILE RECORD TOO SHORT");
+  const unsigned char* d = r.in.data();
+  r.titdum.assign(reinterpret_cast<const char*>(d), 10);
   std::int32_t id[3];
   for (int i = 0; i < 3; ++i) {
     std::uint32_t u = 0;
-    for (int b = 3; b >= 0; --b) u = u << 8 | r.rec[10 + 4 * i + b];
+    for (int b = 3; b >= 0; --b) u = u << 8 | d[10 + 4 * i + b];
     id[i] = static_cast<std::int32_t>(u);
   }
   r.id1 = id[0];
@@ -336,7 +346,7 @@ void residual_nuclei(XsReader& r, int m) {
     return;
   }
   l.klnrnc[m] = static_cast<int>(r.joflst + 1);
-  if (r.nfrbdn >= l.klnrnc[m] + 1) zqabrt("XSREAD", " XSREAD-IA-NFRBDN");
+  if (r.nfrbdn >= l.klnrnc[m] + 1) xsread_fault(r, " XSREAD-IA-NFRBDN");
   load_block(r, l.klnrnc[m], nusdum, " for neutron residual nuclei infos !!! **** ");
 }
 
@@ -352,7 +362,7 @@ void fission_neutrons(XsReader& r, int m) {
     skip_records(r, 1);
     return;
   }
-  if (nnuhlp != static_cast<std::int64_t>(l.nnuchi) * p.ngrpn) zqabrt("XSREAD", "NNUHLP !=NNUCHI*NGRPN");
+  if (nnuhlp != static_cast<std::int64_t>(l.nnuchi) * p.ngrpn) xsread_fault(r, "NNUHLP !=NNUCHI*NGRPN");
   p.jnnuch[m] = static_cast<int>(r.nlast + 1);
   load_block(r, p.jnnuch[m], nnuhlp, " for neutron fission nu/chi infos !!! **** ");
 }
@@ -383,7 +393,7 @@ void load_medium(XsReader& r, int m) {
   l.icnmed[m] = 0;
   l.ipwsgc[m] = 0;
   special_targets(r, m, n);
-  for (int i = 0; i < medium_tail_records(); ++i) unit_backspace(r.unit);
+  for (int i = 0; i < medium_tail_records(); ++i) r.in.back();
 }
 
 // Step 13 for one medium of the file.
@@ -391,7 +401,7 @@ void file_medium(XsReader& r) {
   Lowneu& l = LOWNEU;
   read_header(r);
   MediumHeader& h = r.h;
-  if (h.ngrpn != l.nmgp) zqabrt("XSREAD", "NMGP != NGRPN");
+  if (h.ngrpn != l.nmgp) xsread_fault(r, "NMGP != NGRPN");
   check_counts(r);
   const std::int64_t n = 3 * static_cast<std::int64_t>(h.nmixng) + static_cast<std::int64_t>(h.nelem) * h.ncoef +
                          static_cast<std::int64_t>(h.nxsone) * h.istrsz + 2 * static_cast<std::int64_t>(h.ngrpn) +
@@ -497,9 +507,9 @@ void xsread(int itape) {
   group_structure(r);
   print_group_structure(r);
   next_record(r);
-  if (r.rec.size() < 80) zqabrt("XSREAD", "XSEC FILE RECORD TOO SHORT");
-  r.title.assign(reinterpret_cast<const char*>(r.rec.data()), 80);
-  if (!r.indep) zqabrt("XSREAD", "!LNWFMT || !LINFMT");
+  if (r.in.bytes() < 80) xsread_fault(r, "XSEC FILE RECORD TOO SHORT");
+  r.title.assign(reinterpret_cast<const char*>(r.in.data()), 80);
+  if (!r.indep) xsread_fault(r, "!LNWFMT || !LINFMT");
   first_header(r);
   reserve_reading_order_tables(r);
   for (int k = 1; k <= r.mednum && r.nmread < LOWNPT.nxsmed; ++k) file_medium(r);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/recread.h"
+
 namespace zqora {
 
 // A medium's header record, in file order (NPKERM and NNUCHI only with
@@ -34,7 +36,7 @@ struct LibraryMedium {
 struct XsReader {
   int unit = 9;
   std::string file, title, titdum;
-  std::vector<unsigned char> rec;         // the record last read
+  DataFileReader in{9, "neuxsc.bin"};     // the file, at the record last read
   std::vector<int> meddum;                // media to read, negated once found
   std::vector<PointwiseRequest> requests;
   MediumHeader h, first;                  // the current and the first medium's header
@@ -53,6 +55,9 @@ struct XsReader {
 
 // Words of a medium's data block.
 std::int64_t data_block_words(const MediumHeader& h);
+// A fault of the file: the reader's message naming the file and the
+// record, then the abort of the reader.
+[[noreturn]] void xsread_fault(const XsReader& r, const std::string& reason);
 // Counts of a header against those of the first medium; aborts on a fault.
 void check_counts(const XsReader& r);
 // Moves the header's pointers onto the medium's place (nlast) and checks

@@ -358,11 +358,18 @@ void nucsrd(bool lskck, int& iierr) {
   a0 = five_decimals(a0);
   da = five_decimals(da);
   start_tables(a0, da);
-  for (int ie = 0; ie <= MXNUXS; ++ie) {
+  int ie = 0;
+  for (; ie <= MXNUXS; ++ie) {
     PointValues p;
     if (!(n.lnuxok ? point_2(p) : point_1(p))) break;
     store_point(ie, p, n.lnuxok ? kLayout2 : kLayout1);
   }
+  // A table cut short at an allowed place is used as far as it goes, but
+  // not in silence: a damaged copy shows here.
+  if (ie <= MXNUXS)
+    for (int u : {11, 15})
+      unit_write(u, std::string(" *** ") + file + " ends after " + std::to_string(ie) + " of its " +
+                        std::to_string(MXNUXS + 1) + " energy points: the neutrino cross sections stop there ***");
   unit_close(kUnit);
 }
 

@@ -33,6 +33,11 @@ namespace {
 
 constexpr int kUnit = 14;
 constexpr int kCap = 50;  // stored transitions per level
+// No value of the tables before the decay data is beyond this in magnitude
+// (the largest are a few thousand); the decay data hold 1E30 for "stable".
+constexpr double kTableLimit = 1e5;
+// Levels a nuclide may have in the level tables.
+constexpr int kMaxLevels = 500;
 
 bool file_read = false;
 
@@ -61,16 +66,61 @@ void read_title(DataFileReader& r, bool versioned) {
   write_fmt(11, sub > 9 ? "(A,I5,'.',I2)" : "(A,I5,'.',I1)", {title, version, sub});
 }
 
+// The isotopes of each element: an empty range (last before first) or one
+// within the table of `size` entries.
+template <class Ranges>
+void check_isotope_ranges(const DataFileReader& r, const Ranges& ndx, int size, std::string_view what) {
+  for (int z = 1; z <= 100; ++z) {
+    const int first = ndx(1, z), last = ndx(2, z);
+    if (last >= first && (first < 1 || last > size))
+      r.fail(std::string(what) + " isotopes " + std::to_string(first) + " to " + std::to_string(last) + " of Z = " +
+             std::to_string(z) + " lie outside 1 to " + std::to_string(size));
+  }
+}
+
+// The mass number of each isotope of an element: from Z to the highest the
+// nuclide tables hold.
+template <class Ranges, class Masses>
+void check_isotope_masses(const DataFileReader& r, const Ranges& ndx, const Masses& mass, std::string_view what) {
+  for (int z = 1; z <= 100; ++z)
+    for (int k = ndx(1, z); k <= ndx(2, z); ++k)
+      if (mass[k] < z || mass[k] > MXNUCA)
+        r.fail(std::string(what) + " isotope " + std::to_string(k) + " of Z = " + std::to_string(z) +
+               " has the mass number " + std::to_string(mass[k]));
+}
+
 void read_isotopes(DataFileReader& r) {
   Isotop& t = ISOTOP;
   ints(r, t.isondx);
+  check_isotope_ranges(r, t.isondx, MXNATI, "natural");
   ints(r, t.isomnm);
+  check_isotope_masses(r, t.isondx, t.isomnm, "natural");
   ints(r, t.isoznm);
   ints(r, t.isqndx);
+  check_isotope_ranges(r, t.isqndx, MXLLIV, "long-lived");
   ints(r, t.isqmnm);
+  check_isotope_masses(r, t.isqndx, t.isqmnm, "long-lived");
   ints(r, t.isqznm);
   reals(r, t.abuiso);
-  for (int k = 1; k <= MXNATI; ++k) t.abuiso[k] = std::min(t.abuiso[k], 1.0);
+  for (int k = 1; k <= MXNATI; ++k) {
+    if (t.abuiso[k] < 0.0) r.fail("a negative natural abundance");
+    t.abuiso[k] = std::min(t.abuiso[k], 1.0);
+  }
+}
+
+// The charges of the mass tables: slot 1 of each mass number a charge, and
+// the ranges of charges with a value within the slots of that mass number.
+void check_charge_slots(const DataFileReader& r, const Isotop& t) {
+  for (int a = 1; a <= MXNUCA; ++a) {
+    if (t.inwaps[a] < 0 || t.inwaps[a] > 200)
+      r.fail("the charge of slot 1 of A = " + std::to_string(a) + " is " + std::to_string(t.inwaps[a]));
+    for (const auto* ranges : {&t.inwexp, &t.inwadm}) {
+      const int lo = (*ranges)(1, a), hi = (*ranges)(2, a);
+      if (hi >= lo && (lo < t.inwaps[a] || hi > t.inwaps[a] + MXNUCZ - 1))
+        r.fail("the charges " + std::to_string(lo) + " to " + std::to_string(hi) + " of A = " + std::to_string(a) +
+               " lie outside its charge slots");
+    }
+  }
 }
 
 void read_mass_tables(DataFileReader& r) {
@@ -86,6 +136,7 @@ void read_mass_tables(DataFileReader& r) {
   ints(r, t.inwaps);
   ints(r, t.inwexp);
   ints(r, t.inwadm);
+  check_charge_slots(r, t);
   for (auto* a : {&t.waps, &t.tfexms, &t.shllms, &t.shllmn, &t.dfenms}) reals(r, *a);
   reals(r, EVAPIX.alpdst);
   reals(r, EVAPIX.betdst);
@@ -203,6 +254,21 @@ void offset_all(A& a, std::int32_t by) {
   for (std::size_t i = 0; i < a.size(); ++i) a.data()[i] += by;
 }
 
+// The level counts of every nuclide: from 0 to `most` (a bound, or the
+// nuclide's number of levels).
+int bound_of(int most, int, int) { return most; }
+int bound_of(const ByNuclide<int>& most, int a, int s) { return most(a, s); }
+
+template <class Bound>
+void check_level_counts(const DataFileReader& r, const ByNuclide<int>& n, const Bound& most, std::string_view what) {
+  for (int a = 1; a <= MXNUCA; ++a)
+    for (int s = 1; s <= MXNUCZ; ++s)
+      if (n(a, s) < 0 || n(a, s) > bound_of(most, a, s))
+        r.fail(std::string("the ") + std::string(what) + " " + std::to_string(n(a, s)) + " of A = " +
+               std::to_string(a) + ", charge slot " + std::to_string(s) + " is outside 0 to " +
+               std::to_string(bound_of(most, a, s)));
+}
+
 void read_levels(DataFileReader& r) {
   Isotop& t = ISOTOP;
   Addrcm& ad = ADDRCM;
@@ -210,7 +276,13 @@ void read_levels(DataFileReader& r) {
   const std::int64_t s = r.i4();
   r.next();
   if (r.i4() != kCap) zqabrt("NCDTRD", "STOP-INCONS-NEXMXB-VALUE");
-  for (auto* a : {&t.nexlev, &t.nmxclv, &t.nmxslv, &t.kdxnuc}) ints(r, *a);
+  ints(r, t.nexlev);
+  check_level_counts(r, t.nexlev, kMaxLevels, "level count");
+  ints(r, t.nmxclv);
+  check_level_counts(r, t.nmxclv, t.nexlev, "count of complete levels");
+  ints(r, t.nmxslv);
+  check_level_counts(r, t.nmxslv, t.nexlev, "count of levels with spins");
+  ints(r, t.kdxnuc);
   allocate(r, "LVL allocation in blank common *******", "LVL data:", s, ad.klvbgn, ad.klvlst);
   offset_all(t.kdxnuc, ad.klvbgn);
   for (int a = 1; a <= MXNUCA; ++a)
@@ -415,6 +487,8 @@ void pairing_line() {
 
 void read_file() {
   DataFileReader r(kUnit, "nuclear.bin");
+  r.check_frames();
+  r.limit_reals(kTableLimit);
   read_title(r, false);
   read_title(r, true);
   read_title(r, false);
@@ -428,6 +502,7 @@ void read_file() {
   read_levels(r);
   read_line_kinds(r);
   read_gdr_and_gx(r);
+  r.limit_reals(1e30);
   read_decay_data(r);
 }
 

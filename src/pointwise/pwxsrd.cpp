@@ -16,6 +16,7 @@
 #include "records/lwnpwx.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/recread.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 
@@ -275,6 +276,10 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
   if (ierr > 0) {
     not_found(name);
     return;
+  }
+  {
+    DataFileReader frames(kUnit, name);
+    if (!frames.frames_whole()) zqabrt("PWXSRD", "PREMATURE END OF POINTWISE FILE");
   }
   PwxFile f;
   for (int block = 1; block <= kMaxBlocks; ++block) {

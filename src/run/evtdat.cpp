@@ -179,11 +179,11 @@ void write_balance(double e) {
   const double g = h - E.enepre;
   E.enepre = h;
   float v[12];
-  for (int j = 1; j <= 11; ++j) v[j - 1] = static_cast<float>(s.edpsco(j, 1) - E.edppre(j, 1));
-  v[11] = static_cast<float>(e - g);
+  for (int j = 1; j <= 11; ++j) v[j - 1] = real4(s.edpsco(j, 1) - E.edppre(j, 1));
+  v[11] = real4(e - g);
   write_reals(v, 12);
   if (RDCYCM.ldordc) {
-    for (int j = 1; j <= 11; ++j) v[j - 1] = static_cast<float>(s.edpsco(j, 2) - E.edppre(j, 2));
+    for (int j = 1; j <= 11; ++j) v[j - 1] = real4(s.edpsco(j, 2) - E.edppre(j, 2));
     write_reals(v, 11);
   }
   E.edppre = s.edpsco;
@@ -196,7 +196,7 @@ void write_distributions() {
     for (int r = 1; r <= nregs; ++r) {
       double& saved = BLNKCM.gmstor(base + r);
       const double now = score_accumulated(i, r);
-      E.gains[static_cast<std::size_t>(r - 1)] = static_cast<float>(now - saved);
+      E.gains[static_cast<std::size_t>(r - 1)] = real4(now - saved);
       saved = now;
     }
     if (unformatted()) {
@@ -245,7 +245,7 @@ void evtset() {
 void evtprn() {
   const double w = SUMCOU.weipri - E.weipr0;
   const double e = SOURCM.lussrc ? SOURCM.tkesum - E.tkesu0 : w * E.enprim;
-  write_event_head(static_cast<float>(w), static_cast<float>(e));
+  write_event_head(real4(w), real4(e));
   write_balance(e);
   write_distributions();
   E.weipr0 = SUMCOU.weipri;

@@ -43,7 +43,7 @@ void open_dump() {
   lopen = true;
 }
 
-float r4(double v) { return static_cast<float>(v); }
+float r4(double v) { return real4(v); }
 
 // The quenched deposits after a track (n deposits) or a point deposit
 // (n = 1): set by set, deposit by deposit.

@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "events/events.h"
+#include "input/optcards_util.h"
 #include "geometry/navigation.h"
 #include "nuclear/nuclear.h"
 #include "records/beamcm.h"
 #include "records/fheavy.h"
 #include "records/genstk.h"
+#include "records/isotop.h"
 #include "records/ltclcm.h"
 #include "records/paprop.h"
 #include "records/part.h"
@@ -61,6 +64,17 @@ Vec3 cross(const Vec3& v, const Vec3& p) {
 double checked_angle(const char* name, double theta) {
   if (theta > 0.5 * 3.141592653589793 || theta < 0.0) bad_angle(name, theta);
   return theta;
+}
+
+// The field of value k of the SOURCE or SPECSOUR cards in a message.
+std::string source_field(int k) {
+  const int card = (k - 1) / 6, i = k - 6 * card;
+  static constexpr const char* after[] = {"", " of the first continuation card", " of the second continuation card"};
+  return "WHAT(" + std::to_string(i) + ")" + after[card];
+}
+
+void check_source_value(int k, double lo, double hi, const char* meaning) {
+  opt::check_value_between("SPECSOUR", source_field(k), SOURCM.whasou[k], lo, hi, meaning);
 }
 
 void check_in_flight(const SpecialSource& s) {
@@ -152,6 +166,40 @@ void yield_list(SpecialSource& s) {
     if (kind < 3 || kind > 52) s.iusysg[++s.nusysg] = k;
   }
 }
+
+}  // namespace
+
+void ppsour_check(double pmax) {
+  const Array<double, 1, 18>& w = SOURCM.whasou;
+  const bool crossing = CHSOCM.sdusou == "CROSSASY" || CHSOCM.sdusou == "CROSSSYM";
+  constexpr double big = opt::kMaxCardValue;
+  if (crossing) {
+    check_source_value(1, -pmax, pmax, "the momentum of beam 1 in GeV/c");
+    check_source_value(2, 0.0, 0.5 * 3.141592653589793, "the angle of beam 1 in rad");
+    check_source_value(3, -big, big, "the azimuth of the beams in degrees");
+    if (CHSOCM.sdusou != "CROSSSYM") {
+      check_source_value(4, -pmax, pmax, "the momentum of beam 2 in GeV/c");
+      check_source_value(5, 0.0, 0.5 * 3.141592653589793, "the angle of beam 2 in rad");
+    }
+  } else {
+    for (int k = 1; k <= 6; ++k) check_source_value(k, -pmax, pmax, "a momentum component in GeV/c");
+    const double p1 = norm({w[1], w[2], w[3]}), p2 = norm({w[4], w[5], w[6]});
+    if (std::max(p1, p2) > pmax)
+      opt::refuse("SPECSOUR", "a beam momentum of " + opt::number_text(std::max(p1, p2)) + " GeV/c is above " +
+                                  opt::number_text(pmax) + " GeV/c, the highest the interaction models cover");
+  }
+  for (int k = 7; k <= 9; ++k) check_source_value(k, -big, big, "a width of the interaction region in cm");
+  // A cut far below one width would reject nearly every interaction point.
+  opt::check_value_size("SPECSOUR", source_field(10), w[10], 0.5, big, "the cut of the interaction region in widths");
+  check_source_value(11, -opt::kMaxCardInteger, opt::kMaxCardInteger, "a particle code");
+  check_source_value(12, -opt::kMaxCardInteger, MXNUCA, "the mass number of the target");
+  if (nint(w[12]) >= 1) check_source_value(13, 0.0, w[12], "the atomic number of the target");
+  for (int k = 14; k <= 17; ++k) check_source_value(k, -0.5 * 3.141592653589793, 0.5 * 3.141592653589793,
+                                                    "a divergence width in rad");
+  check_source_value(18, -opt::kMaxCardInteger, opt::kMaxCardInteger, "the channel selection");
+}
+
+namespace {
 
 void first_call(SpecialSource& s) {
   const Array<double, 1, 18>& w = SOURCM.whasou;

@@ -56,6 +56,10 @@ void cmpmax();
 // The colliding-beam special source (SPECSOUR): one interaction per event,
 // its products the primaries; nomore is always 0.
 void ppsour(int& nomore);
+// At START: refuse the colliding-beam values of the SPECSOUR cards that
+// the source could not use (beam momenta above pmax GeV/c, angles, widths,
+// the target nucleus) with the card's message and status 1.
+void ppsour_check(double pmax);
 
 // Ion particle codes.
 void dcdion(int& ionid);

@@ -65,8 +65,10 @@ ZQ_WEAK void source(int& nomore) {
     unit_write(11, " " + std::string(132, '*'));
     unit_write(11, "");
   }
-  if (!(t_kev > 0.0)) {
-    unit_write(11, " *** Source: the temperature (WHAT(1) of the SOURCE card) must be positive ***");
+  // The weight divides by T^1.5 and the energy by T: a temperature beyond
+  // 1E-30 to 1E+30 keV would overflow.
+  if (!(t_kev >= 1.0e-30 && t_kev <= 1.0e30)) {
+    unit_write(11, " *** Source: the temperature (WHAT(1) of the SOURCE card) must lie within 1E-30 to 1E+30 keV ***");
     zqstop_error();
   }
   nomore = 0;

@@ -21,11 +21,20 @@ void zqabrt(std::string_view chrout, std::string_view chmess) {
     first.append(chrout).append(" reason ").append(chmess).append(" Run stopped!");
     std::string second = " STOP ";
     second.append(chmess);
-    unit_write(11, first);
-    unit_write(11, second);
-    unit_write(15, first);
-    unit_write(15, second);
-    unit_write(kStdOut, second);
+    // A unit that cannot take the report (a working folder without write
+    // permission, a full disk) has it on standard error instead: the
+    // report itself never aborts again.
+    bool on_stderr[2] = {false, false};
+    auto report = [&](int unit, const std::string& line, int k) {
+      if (unit_write_report(unit, line) || on_stderr[k]) return;
+      std::fprintf(stderr, "%s\n", line.c_str());
+      on_stderr[k] = true;
+    };
+    report(11, first, 0);
+    report(11, second, 1);
+    report(15, first, 0);
+    report(15, second, 1);
+    report(kStdOut, second, 1);
     flush_all_units();
   }
   if (GLOBAL.ldmpcr) {

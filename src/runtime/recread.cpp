@@ -2,6 +2,8 @@
 #include "runtime/recread.h"
 
 #include <bit>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/abort.h"
@@ -9,17 +11,92 @@
 
 namespace zqora {
 
-void DataFileReader::fail(std::string_view why) const {
+void DataFileReader::report(std::string_view why) const {
   unit_write(11, " *** Error reading the data file " + file_ + ", record " + std::to_string(nrec_) + ": " +
                      std::string(why) + " ***");
+}
+
+void DataFileReader::fail(std::string_view why) const {
+  report(why);
   zqstop_error();
 }
 
+void DataFileReader::abort(std::string_view routine, std::string_view reason) const {
+  report(reason);
+  zqabrt(routine, reason);
+}
+
 void DataFileReader::next() {
+  if (!next_or_end()) fail("premature end of file or damaged record");
+}
+
+bool DataFileReader::next_or_end() {
   ++nrec_;
   pos_ = 0;
   if (!unit_is_open(unit_)) fail("the file is not open");
+  if (unit_at_end(unit_)) {
+    rec_.clear();
+    return false;
+  }
   if (!unit_read_record(unit_, rec_)) fail("premature end of file or damaged record");
+  return true;
+}
+
+void DataFileReader::back() {
+  unit_backspace(unit_);
+  --nrec_;
+  rec_.clear();
+  pos_ = 0;
+}
+
+void DataFileReader::check_frames() {
+  if (!frames_whole()) zqstop_error();
+}
+
+bool DataFileReader::frames_whole() {
+  if (!unit_is_open(unit_)) {
+    nrec_ = 1;
+    fail("the file is not open");
+  }
+  const long bad = unit_damaged_frame(unit_);
+  if (bad == 0) return true;
+  nrec_ = static_cast<int>(bad);
+  report("the file is cut short or the frame of this record is damaged");
+  nrec_ = 0;
+  return false;
+}
+
+void DataFileReader::expect_bytes(std::size_t n) {
+  if (rec_.size() == n) return;
+  fail("the record holds " + std::to_string(rec_.size()) + " bytes where its counts give " + std::to_string(n));
+}
+
+void DataFileReader::need_bytes(std::size_t n) {
+  if (rec_.size() >= n) return;
+  fail("the record holds " + std::to_string(rec_.size()) + " bytes where at least " + std::to_string(n) +
+       " are needed");
+}
+
+std::int32_t DataFileReader::count(std::int32_t lo, std::int32_t hi, std::string_view what) {
+  const std::int32_t v = i4();
+  if (v >= lo && v <= hi) return v;
+  fail(std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(lo) + " to " + std::to_string(hi));
+}
+
+void DataFileReader::check_value(double v, double lo, double hi, std::string_view what) const {
+  if (v >= lo && v <= hi) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  fail(std::string(what) + " " + text + " is outside the range the file may hold");
+}
+
+void DataFileReader::check_finite(double v) const {
+  if (!std::isfinite(v)) fail("a real item is not a finite number");
+  if (limit_ > 0.0 && std::fabs(v) > limit_) {
+    char text[64];
+    std::snprintf(text, sizeof text, "a real item %.6g is beyond %.1e in magnitude", v, limit_);
+    fail(text);
+  }
 }
 
 const unsigned char* DataFileReader::take(std::size_t n) {
@@ -28,6 +105,8 @@ const unsigned char* DataFileReader::take(std::size_t n) {
   pos_ += n;
   return p;
 }
+
+const unsigned char* DataFileReader::raw(std::size_t n) { return take(n); }
 
 std::int32_t DataFileReader::i4() {
   const unsigned char* p = take(4);
@@ -39,6 +118,7 @@ float DataFileReader::r4() {
   const std::uint32_t u = static_cast<std::uint32_t>(i4());
   float f;
   std::memcpy(&f, &u, 4);
+  check_finite(f);
   return f;
 }
 
@@ -48,6 +128,7 @@ double DataFileReader::r8() {
   for (int i = 7; i >= 0; --i) u = u << 8 | p[i];
   double d;
   std::memcpy(&d, &u, 8);
+  check_finite(d);
   return d;
 }
 
@@ -66,10 +147,21 @@ void DataFileReader::i4s(std::int32_t* p, std::size_t n) {
   }
 }
 
+void DataFileReader::r4s(float* p, std::size_t n) {
+  if (rec_.size() - pos_ < 4 * n) fail("record shorter than its list");
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, take(4 * n), 4 * n);
+    for (std::size_t i = 0; i < n; ++i) check_finite(p[i]);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) p[i] = r4();
+  }
+}
+
 void DataFileReader::r8s(double* p, std::size_t n) {
   if (rec_.size() - pos_ < 8 * n) fail("record shorter than its list");
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, take(8 * n), 8 * n);
+    for (std::size_t i = 0; i < n; ++i) check_finite(p[i]);
   } else {
     for (std::size_t i = 0; i < n; ++i) p[i] = r8();
   }

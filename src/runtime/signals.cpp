@@ -46,6 +46,19 @@ void say(const char* msg) {
   _exit(1);
 }
 
+// A floating-point trap (or an integer division by zero) ends by the
+// signal's default action, termination with a core dump, after the units
+// are flushed and closed, so that the listing shows where the run stopped.
+// The handler runs with the signal unblocked and its action already reset
+// to the default (SA_NODEFER | SA_RESETHAND): raising it again ends the
+// process at once.
+extern "C" void sigfdie(int) {
+  (void)close_all_units();
+  std::signal(SIGFPE, SIG_DFL);
+  std::raise(SIGFPE);
+  _exit(136);
+}
+
 extern "C" void sigidie(int) { die_with_core("IOT Trap"); }
 extern "C" void sigtrdie(int) { die_with_core("Trace trap"); }
 extern "C" void sigqdie(int) { die_with_core("Quit signal"); }
@@ -96,6 +109,7 @@ void f_setsig() {
   // A run started in the background with interrupts ignored keeps ignoring them.
   if (install(SIGINT, sigindie)) std::signal(SIGINT, SIG_IGN);
   install(SIGTERM, sigtdie);
+  install(SIGFPE, sigfdie, SA_NODEFER | SA_RESETHAND);
 }
 
 void setcore() {

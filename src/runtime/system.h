@@ -39,7 +39,9 @@ void reset_cpu_accounting();
 
 // Floating-point traps on invalid operation, division by zero and overflow.
 void trapfpe();
-// Handlers of the abort, trace, quit, interrupt and termination signals.
+// Handlers of the abort, trace, quit, interrupt and termination signals,
+// and of the floating-point trap (which flushes the units and then ends by
+// the trap's default action).
 void f_setsig();
 // Traps again, core-file limit raised to the hard limit, heartbeat started.
 void fpenab();

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "runtime/abort.h"
 
@@ -328,6 +330,29 @@ bool unit_read_record(int n, std::vector<unsigned char>& rec) {
   return true;
 }
 
+long unit_damaged_frame(int n) {
+  Unit& u = use(n, FileForm::Unformatted);
+  before_read(u, n);
+  std::fflush(u.f);
+  struct stat st;
+  const int fd = fileno(u.f);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  const off_t size = st.st_size;
+  off_t pos = 0;
+  long nrec = 0;
+  while (pos < size) {
+    ++nrec;
+    unsigned char b[4], e[4];
+    if (size - pos < 8 || pread(fd, b, 4, pos) != 4) return nrec;
+    const std::uint32_t l = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    if (l > 0x7fffffffu || static_cast<off_t>(l) > size - pos - 8) return nrec;
+    if (pread(fd, e, 4, pos + 4 + static_cast<off_t>(l)) != 4 || std::memcmp(b, e, 4) != 0) return nrec;
+    pos += 8 + static_cast<off_t>(l);
+  }
+  unit_rewind(n);
+  return 0;
+}
+
 bool unit_at_end(int n) {
   Unit& u = use(n, FileForm::Unformatted);
   before_read(u, n);
@@ -381,6 +406,37 @@ bool close_all_units() {
     it = u.standard ? std::next(it) : t.erase(it);
   }
   return all_written;
+}
+
+bool unit_write_report(int n, std::string_view line) {
+  Unit* u = find(n);
+  if (!u) {
+    OpenSpec opts;
+    opts.status = FileStatus::Unknown;
+    std::string why;
+    const std::string name = "fort." + std::to_string(n);
+    if (!unit_open(n, name, opts, &why)) {
+      // Told once: the next line of the report meets the same failure.
+      static std::vector<int> told;
+      if (std::find(told.begin(), told.end(), n) == told.end()) {
+        told.push_back(n);
+        std::fprintf(stderr, " *** Cannot open unit %d, file %s: %s ***\n", n, name.c_str(), why.c_str());
+      }
+      return false;
+    }
+    u = find(n);
+  }
+  if (u->failed) return false;
+  before_write(*u, n);
+  errno = 0;
+  const bool ok = std::fwrite(line.data(), 1, line.size(), u->f) == line.size() && std::fputc('\n', u->f) != EOF;
+  if (ok) return true;
+  // The failure is told here and not again.
+  const int err = errno != 0 ? errno : EIO;
+  u->failed = true;
+  u->pending = 0;
+  std::fprintf(stderr, " *** Write error on unit %d, file %s: %s ***\n", n, file_of(*u, n).c_str(), std::strerror(err));
+  return false;
 }
 
 UnitFailureHold::UnitFailureHold() { ++hold_depth; }

@@ -65,6 +65,11 @@ bool unit_read(int n, std::string& line);
 void unit_write_record(int n, const void* data, std::size_t len);
 // Read one unformatted record; false at end of file or on a damaged frame.
 bool unit_read_record(int n, std::vector<unsigned char>& rec);
+// The frames of every record of the unformatted file on unit n, from its
+// start: the length before each record equal to the one after it, and the
+// file ending with the last frame. 0 when they are whole, else the number
+// of the first damaged record (from 1). The unit is rewound after.
+long unit_damaged_frame(int n);
 // Whether a sequential read of unit n would meet the end of the file.
 bool unit_at_end(int n);
 // Direct access: read or write record `recno` (from 1) of `recl` bytes.
@@ -89,8 +94,24 @@ class UnitFailureHold {
   UnitFailureHold(const UnitFailureHold&) = delete;
   UnitFailureHold& operator=(const UnitFailureHold&) = delete;
 };
+// Write one line of the abort report on unit n, connecting it first if
+// nothing did. Never aborts: when the unit cannot be opened, or the line
+// cannot be written, the failure is told on standard error (once per
+// unit) and the result is false, so that the report writes the line on
+// standard error instead.
+bool unit_write_report(int n, std::string_view line);
 // Test-only: forget every connection and close the files.
 void reset_units();
+
+// The 4-byte real a record stores for x: a value beyond the 4-byte range
+// becomes the largest 4-byte real of its sign instead of overflowing (the
+// overflow trap is on in the real program); a NaN stays a NaN.
+inline float real4(double x) {
+  constexpr double big = 3.4028234663852886e38;
+  if (x > big) return static_cast<float>(big);
+  if (x < -big) return static_cast<float>(-big);
+  return static_cast<float>(x);
+}
 
 // Builder of one unformatted record: values are appended little-endian.
 class RecordWriter {

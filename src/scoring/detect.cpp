@@ -264,7 +264,7 @@ void write_detector(int d) {
   const Detct& t = DETCT;
   RecordWriter a;
   a.i4(d).chars(DETCH.titdet[d].view(), 10).i4(NDTCHN);
-  a.r4(static_cast<float>(t.edtmin[d])).r4(static_cast<float>(t.edtbin[d])).r4(static_cast<float>(t.edtcut[d]));
+  a.r4(real4(t.edtmin[d])).r4(real4(t.edtbin[d])).r4(real4(t.edtcut[d]));
   a.write(kUnit);
   RecordWriter b;
   for (int c = 0; c < NDTCHN; ++c) b.i4(BLNKCM.nstor(channel_word(d, c)));

@@ -2,6 +2,7 @@
 #include "scoring/estout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -92,7 +93,7 @@ void write_unf_header(int unit, bool cooling_time) {
   const int sign = cooling_time ? -1 : 1;
   RecordWriter r;
   r.chars(CTITLE.runtit.view(), 80).chars(CTITLE.runtim.view(), 32);
-  r.r4(static_cast<float>(SUMCOU.weipri)).i4(sign * CASLIM.ncase).i4(sign * CASLIM.mcase).i4(1);
+  r.r4(real4(SUMCOU.weipri)).i4(sign * CASLIM.ncase).i4(sign * CASLIM.mcase).i4(1);
   r.write(unit);
 }
 
@@ -127,14 +128,22 @@ void write_group_record(int unit, int ng) {
   const double* edge = neutron_group_edges(ngroups);
   RecordWriter b;
   b.i4(ng);
-  for (int g = 0; g <= ng; ++g) b.r4(static_cast<float>(edge[g]));
+  for (int g = 0; g <= ng; ++g) b.r4(real4(edge[g]));
   b.write(unit);
 }
 
 void write_cells_record(int unit, long k0, long count) {
   RecordWriter c;
-  for (long k = 0; k < count; ++k) c.r4(static_cast<float>(BLNKCM.gmstor(k0 + k)));
+  long beyond = 0;
+  for (long k = 0; k < count; ++k) {
+    const double v = BLNKCM.gmstor(k0 + k);
+    if (std::fabs(v) > 3.4028234663852886e38) ++beyond;
+    c.r4(real4(v));
+  }
   c.write(unit);
+  if (beyond > 0)
+    write_fmt(11, "(1X,'*** ',I10,' results beyond the range of 4-byte reals written as +-3.4028E+38 on unit ',I4,' ***')",
+              {static_cast<long long>(beyond), unit});
 }
 
 void write_unf_title(int unit) {

@@ -103,6 +103,25 @@ void write_data_block(int unit, long k0, long ncells, int ng, long ngcells, bool
 // AUXSCORE filter when there is one.
 void write_unit_and_selection_lines(int unit, int output_unit, int id, std::string_view dequ, int filter);
 
+// v / d in the normalisation of a result: a quotient beyond the double
+// range (a tiny divisor) is the largest double of its sign instead of an
+// overflow, and a divisor that underflowed to 0 gives 0 (the writers note
+// zero widths); the record then holds the largest 4-byte real (real4).
+inline double bounded_quotient(double v, double d) {
+  constexpr double big = 1.7976931348623157e308;
+  if (d == 0.0) return 0.0;
+  const double av = v < 0.0 ? -v : v, ad = d < 0.0 ? -d : d;
+  if (ad >= 1.0 || av <= ad * big) return v / d;
+  return (v < 0.0) != (d < 0.0) ? -big : big;
+}
+// The product of two factors of a normalisation, held at the largest double.
+inline double bounded_product(double a, double b) {
+  constexpr double big = 1.7976931348623157e308;
+  const double fa = a < 0.0 ? -a : a, fb = b < 0.0 ? -b : b;
+  if (fa > 1.0 && fb > big / fa) return (a < 0.0) != (b < 0.0) ? -big : big;
+  return a * b;
+}
+
 // The main output line that says an estimator was normalised by zero and
 // written as zeros.
 void note_zero_normalisation(std::string_view what, std::string_view kind, int n);

@@ -16,6 +16,7 @@
 #include "run/user.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/units.h"
 #include "scoring/filters.h"
 #include "scoring/fluence_select.h"
 #include "scoring/responses.h"
@@ -60,7 +61,7 @@ void add_to_binning(int nb, long element, double amount) {
   if (USRBN.lrmabn[nb])
     ubrmsm(nb, static_cast<int>(element), amount);
   else if (USRBN.lsngbn[nb])
-    BLNKCM.siggtt(element) = static_cast<float>(BLNKCM.siggtt(element) + amount);
+    BLNKCM.siggtt(element) = real4(BLNKCM.siggtt(element) + amount);
   else
     BLNKCM.gmstor(element) += amount;
 }

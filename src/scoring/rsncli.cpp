@@ -52,9 +52,12 @@ void define_estimator(const Array<double, 1, 6>& what, const FString<10>& sdum) 
     write_fmt(11, "(1X,'*** The maximum number of res. nuclei estimators is ',I4,', card ignored!!!')", {MXUSRN});
     return;
   }
-  // The volume divides the results with the primary weight: it must stay
-  // within the card values the program multiplies safely.
-  opt::check_what_range("RESNUCLE", what, 6, 6);
+  opt::check_what_unit("RESNUCLE", what, 2);
+  // The results are divided by the volume and written as 4-byte reals.
+  // The results are divided by the volume and written as 4-byte reals; a
+  // volume below 5E-16 is the default of 1 cm**3.
+  opt::check_what_between("RESNUCLE", what, 6, -opt::kMaxCardValue, opt::kReal4Max,
+                          "the detector volume in cm**3, a 4-byte real of the result record");
   const int n = ++r.nursnc;
   const int kind = opt::nint(what[1]);
   r.itursn[n] = std::max(kind, 1);
@@ -193,12 +196,12 @@ long isomer_count(int n) { return PAREVT.lismrs ? USRSNC.nismrs[n] : 0; }
 // Nuclei per cm3 and unit primary weight; a run without primary weight
 // writes zeros.
 void normalise(int n) {
-  const double f = USRSNC.vursnc[n] * SUMCOU.weipri;
+  const double f = bounded_product(USRSNC.vursnc[n], SUMCOU.weipri);
   const long k0 = USRSNC.kbursn[n] + 1;
   const long cells = matrix_cells(n) + isomer_count(n);
   for (long k = 0; k < cells; ++k) {
     double& v = BLNKCM.gmstor(k0 + k);
-    v = f != 0.0 ? v / f : 0.0;
+    v = bounded_quotient(v, f);
   }
   if (f == 0.0) note_zero_normalisation("Zero primary weight", "res. nuclei n.", n);
 }
@@ -213,7 +216,7 @@ void unformatted_header(int unit, int n) {
   const Rdcycm& d = RDCYCM;
   RecordWriter r;
   r.i4(d.nirrdt);
-  for (int i = 1; i <= d.nirrdt; ++i) r.r4(static_cast<float>(d.birrdt[i])).r4(static_cast<float>(d.tirrdt[i]));
+  for (int i = 1; i <= d.nirrdt; ++i) r.r4(real4(d.birrdt[i])).r4(real4(d.tirrdt[i]));
   r.write(unit);
 }
 
@@ -221,11 +224,11 @@ void write_records(int unit, int n) {
   const Usrsnc& r = USRSNC;
   RecordWriter d;
   d.i4(n).chars(USRSCH.tiursn[n].view(), 10).i4(r.itursn[n]).i4(r.nrursn[n]);
-  d.r4(static_cast<float>(r.vursnc[n])).i4(r.imrhgh[n]).i4(r.izrhgh[n]).i4(-5);
+  d.r4(real4(r.vursnc[n])).i4(r.imrhgh[n]).i4(r.izrhgh[n]).i4(-5);
   d.write(unit);
   if (r.kdcyur[n] > 0) {
     RecordWriter t;
-    t.r4(static_cast<float>(RDCYCM.tirdcy[r.kdcyur[n]]));
+    t.r4(real4(RDCYCM.tirdcy[r.kdcyur[n]]));
     t.write(unit);
   }
   const long k0 = r.kbursn[n] + 1;

@@ -44,20 +44,33 @@ class DamageFile {
     std::string line;
     for (int i = 0; i < lines; ++i) next(line);
   }
-  // The first n values of the next line.
+  // The first n values of the next line, finite numbers.
   void values(double* v, int n) {
     std::string line;
     next(line);
     bool ok = n == 1 ? read_free(line, {v[0]}) : read_free(line, {v[0], v[1]});
-    if (!ok) zqabrt("SIDAIN", "UNREADABLE LINE IN " + name_);
+    for (int i = 0; i < n; ++i) ok = ok && std::isfinite(v[i]);
+    if (!ok) damaged("UNREADABLE LINE IN ");
+  }
+  // A value the tables take the logarithm of must be positive.
+  void positive(double x) {
+    if (!(x > 0.0)) damaged("NON-POSITIVE VALUE IN ");
   }
 
  private:
   std::string name_;
   int unit_ = 0;
+  long line_ = 0;
 
   void next(std::string& line) {
-    if (!unit_read(unit_, line)) zqabrt("SIDAIN", "PREMATURE END OF " + name_);
+    if (!unit_read(unit_, line)) damaged("PREMATURE END OF ");
+    ++line_;
+  }
+  // The line naming the file and the line, then the abort.
+  [[noreturn]] void damaged(const std::string& what) {
+    unit_write(11, " *** Error reading the data file " + name_ + ", line " + std::to_string(line_) + ": " + what +
+                       name_ + " ***");
+    zqabrt("SIDAIN", what + name_);
   }
 };
 
@@ -72,6 +85,8 @@ void read_neutron_file() {
     for (int i = 1; i <= kNeutronPoints; ++i) {
       double v[2] = {0.0, 0.0};
       f.values(v, 2);
+      f.positive(v[0]);
+      f.positive(v[1]);
       const int k = kNeutronPoints + 1 - i;
       if (j == 0) {
         t.ensidm[k] = v[0];

@@ -8,6 +8,7 @@
 #include "records/usrbn.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/units.h"
 
 namespace zqora {
 
@@ -31,7 +32,7 @@ double mesh_value(int nb, long k) {
 
 void set_mesh_value(int nb, long k, double v) {
   if (USRBN.lsngbn[nb])
-    BLNKCM.siggtt(USRBN.kbusbn[nb] + k) = static_cast<float>(v);
+    BLNKCM.siggtt(USRBN.kbusbn[nb] + k) = real4(v);
   else
     BLNKCM.gmstor(USRBN.kbusbn[nb] + k) = v;
 }

@@ -55,7 +55,16 @@ void decode_kind(int n, int i) {
   USRBX.itusbx[n] = t == 0 ? 1 : std::clamp(t, -2, 2);
 }
 
+// The limits of the binnings go into the result record as 4-byte reals.
+void check_limits(const Array<double, 1, 6>& what) {
+  static constexpr const char* meaning[] = {"the upper energy limit in GeV", "the lower energy limit in GeV", "",
+                                            "the upper angular limit in sr", "the lower angular limit in sr"};
+  for (int i : {1, 2, 4, 5})
+    opt::check_what_real4("USRBDX", what, i, std::string(meaning[i - 1]) + ", a 4-byte real of the result record");
+}
+
 void continue_estimator(const Array<double, 1, 6>& what) {
+  check_limits(what);
   if (nxlast < 1) {
     write_fmt(11, "(1X,'*** No user defined bdrx card to be continued',', card ignored!!!')");
   } else {
@@ -71,6 +80,9 @@ void continue_estimator(const Array<double, 1, 6>& what) {
 }
 
 void define_estimator(const Array<double, 1, 6>& what, const FString<10>& sdum) {
+  opt::check_what_unit("USRBDX", what, 3);
+  // The results are divided by the area and written as 4-byte reals.
+  opt::check_what_real4("USRBDX", what, 6, "the detector area in cm**2, a 4-byte real of the result record");
   USRBX.lusbdx = true;
   if (USRBX.nusrbx + 1 > MXUSBX) {
     write_fmt(11, "(1X,'*** The maximum number of user-bdrx is ',I4,', card ignored!!!')", {MXUSBX});
@@ -277,7 +289,7 @@ double angle_width(int n, int ia) {
 // and the primary weight: per GeV, sr, cm2 and unit primary weight. A cell
 // of no width, or a run without primary weight, is written as 0.
 void normalise(int n) {
-  const double f = USRBX.ausbdx[n] * SUMCOU.weipri;
+  const double f = bounded_product(USRBX.ausbdx[n], SUMCOU.weipri);
   const int ne = USRBX.nebxbn[n], na = USRBX.nabxbn[n], ng = USRBX.igmusx[n];
   const long k0 = USRBX.kbusbx[n];
   int ngroups = 0;
@@ -286,7 +298,7 @@ void normalise(int n) {
   auto divide = [&](long k, double de, double da) {
     double& v = BLNKCM.gmstor(k);
     if (de > 0.0 && da > 0.0 && f != 0.0) {
-      v /= de * da * f;
+      v = bounded_quotient(v, bounded_product(bounded_product(de, da), f));
     } else {
       v = 0.0;
       zero_width = zero_width || f != 0.0;
@@ -306,10 +318,10 @@ void write_records(int unit, int n) {
   const Usrbx& b = USRBX;
   RecordWriter d;
   d.i4(n).chars(USXCH.titusx[n].view(), 10).i4(b.itusbx[n]).i4(b.idusbx[n]).i4(b.nr1usx[n]).i4(b.nr2usx[n]);
-  d.r4(static_cast<float>(b.ausbdx[n])).l4(b.lwusbx[n]).l4(b.lfusbx[n]).l4(b.llnusx[n]);
-  d.r4(static_cast<float>(b.ebxlow[n])).r4(static_cast<float>(b.ebxhgh[n])).i4(b.nebxbn[n]);
-  d.r4(static_cast<float>(b.debxbn[n])).r4(static_cast<float>(b.abxlow[n])).r4(static_cast<float>(b.abxhgh[n]));
-  d.i4(b.nabxbn[n]).r4(static_cast<float>(b.dabxbn[n]));
+  d.r4(real4(b.ausbdx[n])).l4(b.lwusbx[n]).l4(b.lfusbx[n]).l4(b.llnusx[n]);
+  d.r4(real4(b.ebxlow[n])).r4(real4(b.ebxhgh[n])).i4(b.nebxbn[n]);
+  d.r4(real4(b.debxbn[n])).r4(real4(b.abxlow[n])).r4(real4(b.abxhgh[n]));
+  d.i4(b.nabxbn[n]).r4(real4(b.dabxbn[n]));
   d.write(unit);
   if (b.llnusx[n]) write_group_record(unit, b.igmusx[n]);
   write_cells_record(unit, b.kbusbx[n], (static_cast<long>(b.nebxbn[n]) + b.igmusx[n]) * b.nabxbn[n]);

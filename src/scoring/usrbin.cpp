@@ -46,6 +46,10 @@ int nint(double x) {
 
 long ncells(int nb) { return static_cast<long>(USRBN.nxbin[nb]) * USRBN.nybin[nb] * USRBN.nzbin[nb]; }
 
+// The largest Birks constant of a card: far above any scintillator's, so
+// that the quenched deposit stays finite at any stopping power.
+constexpr double kMaxBirks = 1.0e10;
+
 const char* card_name(int nb) { return USRBN.levtbn[nb] ? "EVENTBIN" : "USRBIN"; }
 
 // A binning with more cells than the work area has words can never be
@@ -125,6 +129,7 @@ void read_card(const Array<double, 1, 6>& what, const FString<10>& card2, bool e
     nblast = 0;
     return;
   }
+  opt::check_what_unit(eventbin ? "EVENTBIN" : "USRBIN", what, 3);
   USRBN.lusbin = true;
   if (USRBN.nusrbn >= MXUSBN) {
     write_fmt(11, "(1X,'*** The maximum number of binnings is ',I4,', card ignored!!!')", {MXUSBN});
@@ -354,14 +359,14 @@ int kind_code(int nb) {
 void description_record(int unit, int nb) {
   RecordWriter r;
   r.i4(nb).chars(USRCH.titusb[nb].view(), 10).i4(kind_code(nb)).i4(USRBN.idusbn[nb]);
-  r.r4(static_cast<float>(USRBN.xlow[nb])).r4(static_cast<float>(USRBN.xhigh[nb])).i4(USRBN.nxbin[nb]);
-  r.r4(static_cast<float>(USRBN.dxusbn[nb]));
-  r.r4(static_cast<float>(USRBN.ylow[nb])).r4(static_cast<float>(USRBN.yhigh[nb])).i4(USRBN.nybin[nb]);
-  r.r4(static_cast<float>(USRBN.dyusbn[nb]));
-  r.r4(static_cast<float>(USRBN.zlow[nb])).r4(static_cast<float>(USRBN.zhigh[nb])).i4(USRBN.nzbin[nb]);
-  r.r4(static_cast<float>(USRBN.dzusbn[nb]));
-  r.l4(USRBN.lntzer[nb]).r4(static_cast<float>(USRBN.bkusbn[nb])).r4(static_cast<float>(USRBN.b2usbn[nb]));
-  r.r4(static_cast<float>(USRBN.tcusbn[nb]));
+  r.r4(real4(USRBN.xlow[nb])).r4(real4(USRBN.xhigh[nb])).i4(USRBN.nxbin[nb]);
+  r.r4(real4(USRBN.dxusbn[nb]));
+  r.r4(real4(USRBN.ylow[nb])).r4(real4(USRBN.yhigh[nb])).i4(USRBN.nybin[nb]);
+  r.r4(real4(USRBN.dyusbn[nb]));
+  r.r4(real4(USRBN.zlow[nb])).r4(real4(USRBN.zhigh[nb])).i4(USRBN.nzbin[nb]);
+  r.r4(real4(USRBN.dzusbn[nb]));
+  r.l4(USRBN.lntzer[nb]).r4(real4(USRBN.bkusbn[nb])).r4(real4(USRBN.b2usbn[nb]));
+  r.r4(real4(USRBN.tcusbn[nb]));
   r.write(unit);
 }
 
@@ -436,12 +441,12 @@ template <class CellOf>
 void write_pairs(int unit, int nb, long nh, bool formatted, double w, bool with_mcase, CellOf cell_of) {
   if (!formatted) {
     RecordWriter h;
-    h.i4(nb).i4(CASLIM.ncase).r4(static_cast<float>(w));
+    h.i4(nb).i4(CASLIM.ncase).r4(real4(w));
     if (with_mcase) h.i4(CASLIM.mcase);
     h.write(unit);
     RecordWriter r;
     r.i4(static_cast<std::int32_t>(nh));
-    for (long k = 1; k <= nh; ++k) r.i4(cell_of(k)).r4(static_cast<float>(mesh_value(nb, k - 1)));
+    for (long k = 1; k <= nh; ++k) r.i4(cell_of(k)).r4(real4(mesh_value(nb, k - 1)));
     r.write(unit);
   } else {
     write_event_heading(unit, nb, w);
@@ -450,7 +455,7 @@ void write_pairs(int unit, int nb, long nh, bool formatted, double w, bool with_
     items.reserve(2 * nh);
     for (long k = 1; k <= nh; ++k) {
       items.emplace_back(cell_of(k));
-      items.emplace_back(static_cast<float>(mesh_value(nb, k - 1)));
+      items.emplace_back(real4(mesh_value(nb, k - 1)));
     }
     if (nh > 0) write_free(unit, items);
   }
@@ -466,14 +471,24 @@ void evtbin(const Array<double, 1, 6>& what, const FString<10>& card2) { read_ca
 
 void extpar(int iprflg, const Array<double, 1, 6>& what, const FString<10>& card2) {
   if (lfirst) initialise_records();
-  int f = nint(what[4]), l = nint(what[5]), s = nint(what[6]);
+  if (iprflg == 1) {
+    // A time cut (the reset value is 1E30) and the two Birks constants,
+    // scaled to the units of the scoring and stored as 4-byte reals.
+    const char* card = "TCQUENCH";
+    opt::check_what_range(card, what, 1, 1);
+    opt::check_what_between(card, what, 2, -opt::kMaxCardValue, kMaxBirks, "the first Birks constant in g/(cm**2 MeV)");
+    opt::check_what_between(card, what, 3, -opt::kMaxCardValue, kMaxBirks,
+                            "the second Birks constant in (g/(cm**2 MeV))**2");
+  }
+  long long f = nint(what[4]), l = nint(what[5]), s = nint(what[6]);
   if (f < 1) f = 1;
   if (l < 1) l = f;
   if (s == 0) s = 1;
-  const int times = (l - f + s) / s;
-  for (int i = 0; i < times; ++i) {
-    const long nb = f + static_cast<long>(i) * s;
-    if (nb < 1 || nb > MXUSBN) continue;  // no such binning can exist
+  const long long times = (l - f + s) / s;
+  for (long long i = 0; i < times; ++i) {
+    const long long nb = f + i * s;
+    if ((s > 0 && nb > MXUSBN) || (s < 0 && nb < 1)) break;  // no later binning can exist
+    if (nb < 1 || nb > MXUSBN) continue;
     if (iprflg == 1) {
       double& target = card2.view().substr(0, 8) == "CALIBRAT" ? USRBN.clusbn[nb] : USRBN.tcusbn[nb];
       const double reset = card2.view().substr(0, 8) == "CALIBRAT" ? 1.0 : 1e30;
@@ -721,10 +736,10 @@ void usevpr() {
       const long n = ncells(nb);
       if (!formatted) {
         RecordWriter h;
-        h.i4(nb).i4(CASLIM.ncase).r4(static_cast<float>(w)).i4(CASLIM.mcase);
+        h.i4(nb).i4(CASLIM.ncase).r4(real4(w)).i4(CASLIM.mcase);
         h.write(unit);
         RecordWriter r;
-        for (long k = 0; k < n; ++k) r.r4(static_cast<float>(mesh_value(nb, k)));
+        for (long k = 0; k < n; ++k) r.r4(real4(mesh_value(nb, k)));
         r.write(unit);
       } else {
         write_event_heading(unit, nb, w);
@@ -770,9 +785,9 @@ void usbend() {
         if (USRBN.lrmabn[nb]) {
           r.i4(static_cast<std::int32_t>(nh)).write(unit);
           r.clear();
-          for (long k = 1; k <= nh; ++k) r.i4(cell_of(k)).r4(static_cast<float>(mesh_value(nb, k - 1)));
+          for (long k = 1; k <= nh; ++k) r.i4(cell_of(k)).r4(real4(mesh_value(nb, k - 1)));
         } else {
-          for (long k = 0; k < n; ++k) r.r4(static_cast<float>(mesh_value(nb, k)));
+          for (long k = 0; k < n; ++k) r.r4(real4(mesh_value(nb, k)));
         }
         r.write(unit);
       } else {
@@ -784,7 +799,7 @@ void usbend() {
             items.clear();
             for (long m = k; m <= nh && m < k + 5; ++m) {
               items.emplace_back(cell_of(m));
-              items.emplace_back(static_cast<double>(static_cast<float>(mesh_value(nb, m - 1))));
+              items.emplace_back(static_cast<double>(real4(mesh_value(nb, m - 1))));
             }
             write_fmt(unit, "(5X,5(I11,1X,1P,E11.4))", items);
           }

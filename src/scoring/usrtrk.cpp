@@ -8,6 +8,7 @@
 #include <string>
 
 #include "input/cardreader.h"
+#include "input/optcards_util.h"
 #include "records/beamcm.h"
 #include "records/blnkcm.h"
 #include "records/lowneu.h"
@@ -60,7 +61,11 @@ void read_card(const Array<double, 1, 6>& what, const FString<10>& sdum, bool tr
     return;
   }
   int& last = track ? ntlast : nclast;
+  const char* card = track ? "USRTRACK" : "USRCOLL";
   if (sdum.view().find('&') != std::string_view::npos) {
+    // The energy limits are written into the result record as 4-byte reals.
+    opt::check_what_real4(card, what, 1, "the upper energy limit in GeV, a 4-byte real of the result record");
+    opt::check_what_real4(card, what, 2, "the lower energy limit in GeV, a 4-byte real of the result record");
     if (last < 1) {
       write_fmt(11, track ? "(1X,'*** No user defined track card to be continued, card ignored!!!')"
                           : "(1X,'*** No user defined coll  card to be continued, card ignored!!!')");
@@ -71,6 +76,9 @@ void read_card(const Array<double, 1, 6>& what, const FString<10>& sdum, bool tr
     last = 0;
     return;
   }
+  opt::check_what_unit(card, what, 3);
+  // The results are divided by the volume and written as 4-byte reals.
+  opt::check_what_real4(card, what, 5, "the detector volume in cm**3, a 4-byte real of the result record");
   USRTC.lusrtc = true;
   const int n = USRTC.nusrtc + 1;
   if (n > MXUSTC) {
@@ -252,14 +260,14 @@ namespace {
 // Divide the slots of estimator n, in place, by volume, primary weight and
 // bin width (energy bins) or group width (neutron groups).
 void normalise(int n) {
-  const double f = USRTC.vusrtc[n] * SUMCOU.weipri;
+  const double f = bounded_product(USRTC.vusrtc[n], SUMCOU.weipri);
   const int nb = USRTC.netcbn[n];
   const int k0 = USRTC.kbustc[n];
   bool zero = false;
   auto divide = [&](long k, double d) {
     double& v = BLNKCM.gmstor(k0 + k);
     if (d != 0.0) {
-      v /= d;
+      v = bounded_quotient(v, d);
     } else {
       v = 0.0;
       zero = true;
@@ -269,12 +277,12 @@ void normalise(int n) {
     double width = USRTC.detcbn[n];
     if (logarithmic(n))
       width = USRTC.etclow[n] * (std::pow(USRTC.detcbn[n], ie) - std::pow(USRTC.detcbn[n], ie - 1));
-    divide(ie - 1, f * width);
+    divide(ie - 1, bounded_product(f, width));
   }
   if (USRTC.llnutc[n]) {
     int ng = 0;
     const double* edge = neutron_group_edges(ng);
-    for (int ig = 1; ig <= USRTC.igmutc[n]; ++ig) divide(nb + ig - 1, f * (edge[ig - 1] - edge[ig]));
+    for (int ig = 1; ig <= USRTC.igmutc[n]; ++ig) divide(nb + ig - 1, bounded_product(f, edge[ig - 1] - edge[ig]));
   }
   if (zero)
     note_zero_normalisation(f == 0.0 ? (SUMCOU.weipri == 0.0 ? "Zero primary weight" : "Zero volume") : "Zero bin width",
@@ -286,9 +294,9 @@ void write_records(int unit, int n) {
   const int nb = USRTC.netcbn[n];
   RecordWriter a;
   a.i4(n).chars(USTCH.titutc[n].view(), 10).i4(USRTC.itustc[n]).i4(USRTC.idustc[n]).i4(USRTC.nrustc[n]);
-  a.r4(static_cast<float>(USRTC.vusrtc[n])).l4(USRTC.llnutc[n]);
-  a.r4(static_cast<float>(USRTC.etclow[n])).r4(static_cast<float>(USRTC.etchgh[n])).i4(nb);
-  a.r4(static_cast<float>(USRTC.detcbn[n]));
+  a.r4(real4(USRTC.vusrtc[n])).l4(USRTC.llnutc[n]);
+  a.r4(real4(USRTC.etclow[n])).r4(real4(USRTC.etchgh[n])).i4(nb);
+  a.r4(real4(USRTC.detcbn[n]));
   a.write(unit);
   if (USRTC.llnutc[n]) write_group_record(unit, USRTC.igmutc[n]);
   write_cells_record(unit, USRTC.kbustc[n], static_cast<long>(nb) + USRTC.igmutc[n]);

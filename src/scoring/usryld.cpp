@@ -90,6 +90,10 @@ void initialise_tables() {
 }
 
 void beam_definition(const Array<double, 1, 6>& what) {
+  // The momentum and the direction go into the beam record as 4-byte reals.
+  opt::check_what_real4("USRYIELD", what, 3, "the reference momentum in GeV/c, a 4-byte real of the result record");
+  for (int i = 4; i <= 6; ++i)
+    opt::check_what_real4("USRYIELD", what, i, "a reference direction cosine, a 4-byte real of the result record");
   USRYL.ijusyl = opt::nint(what[1]);
   USRYL.jtusyl = opt::nint(what[2]);
   USRYL.pusryl = what[3];
@@ -99,6 +103,12 @@ void beam_definition(const Array<double, 1, 6>& what) {
 }
 
 void continue_estimator(const Array<double, 1, 6>& what) {
+  // The limits of both variables go into the result record as 4-byte reals.
+  static constexpr const char* meaning[] = {"the upper limit of the first variable", "the lower limit of the first variable",
+                                            "", "the upper limit of the second variable",
+                                            "the lower limit of the second variable"};
+  for (int i : {1, 2, 4, 5})
+    opt::check_what_real4("USRYIELD", what, i, std::string(meaning[i - 1]) + ", a 4-byte real of the result record");
   if (nylast < 1) {
     write_fmt(11, "(1X,'*** No user defined yield card to be continued, card ignored!!!')");
   } else {
@@ -114,6 +124,9 @@ void continue_estimator(const Array<double, 1, 6>& what) {
 }
 
 void define_estimator(const Array<double, 1, 6>& what, const FString<10>& sdum) {
+  opt::check_what_unit("USRYIELD", what, 3);
+  // The results are divided by the normalisation and written as 4-byte reals.
+  opt::check_what_real4("USRYIELD", what, 6, "the user normalisation, a 4-byte real of the result record");
   USRYL.lusryl = true;
   if (USRYL.nusryl + 1 > MXUSYL) {
     write_fmt(11, "(1X,'*** The maximum number of user-yield is 1000, card ignored!!!')");
@@ -431,7 +444,7 @@ double bin_width(int n, int ie) {
 // section. Slots of no width, or a run without primary weight, are 0.
 void normalise(int n) {
   const Usryl& y = USRYL;
-  const double f = y.usnryl[n] * SUMCOU.weipri;
+  const double f = bounded_product(y.usnryl[n], SUMCOU.weipri);
   const double domega = second_interval(n);
   const int nb = y.neylbn[n], ng = y.igmuyl[n];
   const long k0 = y.kbusyl[n];
@@ -441,7 +454,7 @@ void normalise(int n) {
   auto divide = [&](long k, double width) {
     double& v = BLNKCM.gmstor(k);
     if (width > 0.0 && domega > 0.0 && f != 0.0) {
-      v = v * y.sgusyl[n] / (f * width * domega);
+      v = bounded_quotient(bounded_product(v, y.sgusyl[n]), bounded_product(bounded_product(f, width), domega));
     } else {
       v = 0.0;
       zero_width = zero_width || f != 0.0;
@@ -456,8 +469,8 @@ void normalise(int n) {
 void write_beam_record(int unit) {
   const Usryl& y = USRYL;
   RecordWriter r;
-  r.i4(y.ijusyl).i4(y.jtusyl).r4(static_cast<float>(y.pusryl)).r4(static_cast<float>(y.sqsuyl));
-  r.r4(static_cast<float>(y.uusryl)).r4(static_cast<float>(y.vusryl)).r4(static_cast<float>(y.wusryl));
+  r.i4(y.ijusyl).i4(y.jtusyl).r4(real4(y.pusryl)).r4(real4(y.sqsuyl));
+  r.r4(real4(y.uusryl)).r4(real4(y.vusryl)).r4(real4(y.wusryl));
   r.write(unit);
 }
 
@@ -465,9 +478,9 @@ void write_records(int unit, int n) {
   const Usryl& y = USRYL;
   RecordWriter a;
   a.i4(n).chars(USYCH.tituyl[n].view(), 10).i4(y.itusyl[n]).i4(y.ixusyl[n]).i4(y.idusyl[n]);
-  a.i4(y.nr1uyl[n]).i4(y.nr2uyl[n]).r4(static_cast<float>(y.usnryl[n])).r4(static_cast<float>(y.sgusyl[n]));
-  a.l4(y.llnuyl[n]).r4(static_cast<float>(y.eyllow[n])).r4(static_cast<float>(y.eylhgh[n])).i4(y.neylbn[n]);
-  a.r4(static_cast<float>(y.deylbn[n])).r4(static_cast<float>(y.ayllow[n])).r4(static_cast<float>(y.aylhgh[n]));
+  a.i4(y.nr1uyl[n]).i4(y.nr2uyl[n]).r4(real4(y.usnryl[n])).r4(real4(y.sgusyl[n]));
+  a.l4(y.llnuyl[n]).r4(real4(y.eyllow[n])).r4(real4(y.eylhgh[n])).i4(y.neylbn[n]);
+  a.r4(real4(y.deylbn[n])).r4(real4(y.ayllow[n])).r4(real4(y.aylhgh[n]));
   a.write(unit);
   if (y.llnuyl[n]) write_group_record(unit, y.igmuyl[n]);
   write_cells_record(unit, y.kbusyl[n] + 1, static_cast<long>(y.neylbn[n]) + y.igmuyl[n]);

@@ -41,9 +41,12 @@ bool header_matches(const Grid* g) {
   return true;
 }
 
+// A record of exactly one table.
 template <class A>
 void read_table(DataFileReader& f, A& a) {
-  f.record_r8(&a[1], A::count);
+  f.next();
+  f.expect_bytes(8 * static_cast<std::size_t>(A::count));
+  f.r8s(&a[1], A::count);
 }
 
 }  // namespace
@@ -69,7 +72,9 @@ void elsgrd() {
   oauxfi("elasct.bin", kUnit, "UNFORMATTED OLD", ierr);
   if (ierr != 0) zqstop("", 1);
   DataFileReader f(kUnit, "elasct.bin");
+  f.check_frames();
   f.next();
+  f.expect_bytes(3 * 28);
   Grid g[3];
   for (Grid& x : g) {
     x.n = f.i4();
@@ -78,6 +83,7 @@ void elsgrd() {
     x.hi = f.r8();
   }
   if (!header_matches(g)) {
+    f.report("the grids do not match the program's");
     write_free(11, {" **** Inconsistent parameters in the elastic", " scattering file ****"});
     unit_close(kUnit);
     zqstop("", 1);
@@ -88,6 +94,7 @@ void elsgrd() {
   read_table(f, e.xelj11);
   read_table(f, e.xelj12);
   f.next();
+  f.expect_bytes(24);
   e.anrmj0 = f.r8();
   e.aj0dmp = f.r8();
   e.xj0max = f.r8();

@@ -13,6 +13,7 @@
 #include "records/kaxscm.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/recread.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 #include "xsection/xsection.h"
@@ -31,80 +32,102 @@ constexpr int kDims[8] = {MXPIGR, MXPILN, MXPILG, MXPIIS, MXPIEX, MXPICH, MXPIMN
   zqstop("PISGRD", 1);
 }
 
-[[noreturn]] void inconsistent() {
+[[noreturn]] void inconsistent(const DataFileReader& in) {
+  in.report("the dimensions or counts do not match the program's");
   write_free(11, {" **** Inconsistent parameters in the pion", " cross section file ****"});
   unit_close(kUnit);
   zqstop("", 1);
 }
 
-// Reads the file record by record; every item list must fit its record.
+// Reads the file record by record; every item list must fill its record
+// exactly, and every real must be finite.
 class FileRecords {
  public:
+  // No real of the file is beyond a few thousand in magnitude.
+  FileRecords() : in_(kUnit, "sigmapi.bin") { in_.limit_reals(1e6); }
+  // The frames of the whole file, before the first record is read.
+  void check_frames() {
+    const long bad = unit_damaged_frame(kUnit);
+    if (bad != 0) unreadable(static_cast<int>(bad));
+  }
   // The next record; its items are read with the reader that follows.
-  RecordReader next() {
-    ++recno_;
-    if (!unit_read_record(kUnit, buf_)) unreadable(recno_);
-    return RecordReader(buf_);
+  DataFileReader& next() {
+    if (!in_.next_or_end()) unreadable(in_.record());
+    return in_;
   }
-  void check(const RecordReader& r) const {
-    if (!r.ok()) unreadable(recno_);
+  void check() const {
+    if (in_.remaining() != 0) unreadable(in_.record());
   }
-  int recno() const { return recno_; }
+  const DataFileReader& reader() const { return in_; }
 
  private:
-  std::vector<unsigned char> buf_;
-  int recno_ = 0;
+  DataFileReader in_;
 };
 
 template <class T>
-void reals(RecordReader& r, T& a) {
-  double* p = a.data();
-  for (std::size_t i = 0; i < a.size(); ++i) p[i] = r.r8();
+void reals(DataFileReader& r, T& a) {
+  r.r8s(a.data(), a.size());
 }
 
 template <class T>
-void ints(RecordReader& r, T& a) {
+void ints(DataFileReader& r, T& a) {
   int* p = a.data();
   for (std::size_t i = 0; i < a.size(); ++i) p[i] = r.i4();
+}
+
+// Every entry of an index table within lo .. hi.
+template <class T>
+void check_indices(const FileRecords& f, const T& a, int lo, int hi, const char* what) {
+  const int* p = a.data();
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (p[i] < lo || p[i] > hi) f.reader().fail(std::string(what) + " " + std::to_string(p[i]) + " is outside " +
+                                                std::to_string(lo) + " to " + std::to_string(hi));
 }
 
 // One record: its items are read by `items` from the front of the record.
 template <class F>
 void record(FileRecords& f, F&& items) {
-  RecordReader r = f.next();
+  DataFileReader& r = f.next();
   items(r);
-  f.check(r);
+  f.check();
 }
 
 void read_header(FileRecords& f) {
   int dims[8];
-  record(f, [&](RecordReader& r) {
+  record(f, [&](DataFileReader& r) {
     for (int& d : dims) d = r.i4();
     CMPISG.npirvr = r.i4();
   });
   for (int i = 0; i < 8; ++i)
-    if (dims[i] != kDims[i]) inconsistent();
+    if (dims[i] != kDims[i]) inconsistent(f.reader());
 }
 
 void read_pion_tables(FileRecords& f) {
   Cmpisg& c = CMPISG;
-  record(f, [&](RecordReader& r) {
+  record(f, [&](DataFileReader& r) {
     for (double* v : {&c.pmnpis, &c.pmmpis, &c.pispis, &c.pexpis, &c.pmxpis, &c.amnpis, &c.ammpis, &c.aispis,
                       &c.aexpis, &c.amxpis, &c.dppisg, &c.rtpisg, &c.arpisg})
       *v = r.r8();
   });
-  record(f, [&](RecordReader& r) { reals(r, c.ppithr), reals(r, c.apithr); });
-  record(f, [&](RecordReader& r) { reals(r, c.sgpicu); });
-  record(f, [&](RecordReader& r) { reals(r, c.sgpidf); });
-  record(f, [&](RecordReader& r) { reals(r, c.sgpiin); });
-  record(f, [&](RecordReader& r) { reals(r, c.sgpiis); });
-  record(f, [&](RecordReader& r) { reals(r, c.sgrtrs); });
-  record(f, [&](RecordReader& r) { reals(r, c.brrein), reals(r, c.brreou), reals(r, c.brdeou), reals(r, c.brd3ou); });
-  record(f, [&](RecordReader& r) { reals(r, c.bpislo), reals(r, c.cpislo), reals(r, c.spislo); });
-  record(f, [&](RecordReader& r) {
+  record(f, [&](DataFileReader& r) { reals(r, c.ppithr), reals(r, c.apithr); });
+  record(f, [&](DataFileReader& r) { reals(r, c.sgpicu); });
+  record(f, [&](DataFileReader& r) { reals(r, c.sgpidf); });
+  record(f, [&](DataFileReader& r) { reals(r, c.sgpiin); });
+  record(f, [&](DataFileReader& r) { reals(r, c.sgpiis); });
+  record(f, [&](DataFileReader& r) { reals(r, c.sgrtrs); });
+  record(f, [&](DataFileReader& r) { reals(r, c.brrein), reals(r, c.brreou), reals(r, c.brdeou), reals(r, c.brd3ou); });
+  record(f, [&](DataFileReader& r) { reals(r, c.bpislo), reals(r, c.cpislo), reals(r, c.spislo); });
+  record(f, [&](DataFileReader& r) {
     ints(r, c.kpiire), ints(r, c.kpiore), ints(r, c.ipirea), ints(r, c.ipiine), ints(r, c.jstokp), ints(r, c.kptojs);
   });
-  record(f, [&](RecordReader& r) {
+  // The maps index the particle properties, the channels and the sets.
+  check_indices(f, c.kpiire, -6, 64, "a particle code of the channels");
+  check_indices(f, c.kpiore, -6, 64, "a particle code of the channels");
+  check_indices(f, c.ipirea, 0, MXPICH, "a channel of a pair");
+  check_indices(f, c.ipiine, 1, MXPIRC, "an inelastic set of a pair");
+  check_indices(f, c.jstokp, -6, 64, "a particle code of the map");
+  check_indices(f, c.kptojs, 0, 5, "an index of the map");
+  record(f, [&](DataFileReader& r) {
     for (int i = 1; i <= 10; ++i) CHPISG.chpire[i] = r.chars(8);
   });
 }
@@ -112,16 +135,18 @@ void read_pion_tables(FileRecords& f) {
 void read_antikaon_section(FileRecords& f) {
   Cmkbsg& k = CMKBSG;
   int n = 0;
-  record(f, [&](RecordReader& r) { n = r.i4(); });
-  if (n > MXKBEN) inconsistent();
+  record(f, [&](DataFileReader& r) { n = r.i4(); });
+  if (n > MXKBEN || n < 0) inconsistent(f.reader());
   k.nekbtb = n;
-  record(f, [&](RecordReader& r) { ints(r, k.kbnout), ints(r, k.ipkbar); });
-  record(f, [&](RecordReader& r) {
+  record(f, [&](DataFileReader& r) { ints(r, k.kbnout), ints(r, k.ipkbar); });
+  check_indices(f, k.kbnout, -6, 64, "a particle code of the antikaon channels");
+  check_indices(f, k.ipkbar, -4, 4, "a reaction of the antikaon channels");
+  record(f, [&](DataFileReader& r) {
     bool* p = k.lcxkbr.data();
     for (std::size_t i = 0; i < k.lcxkbr.size(); ++i) p[i] = r.l4();
   });
   for (int ie = 1; ie <= k.nekbtb; ++ie)
-    record(f, [&](RecordReader& r) {
+    record(f, [&](DataFileReader& r) {
       k.ekbtab[ie] = r.r8();
       for (int c = 1; c <= 3; ++c)
         for (int w = 1; w <= 11; ++w) {
@@ -130,15 +155,16 @@ void read_antikaon_section(FileRecords& f) {
           k.aim0kb(ie, w, c) = r.r8();
           k.aim1kb(ie, w, c) = r.r8();
         }
+      if (ie > 1 && !(k.ekbtab[ie] > k.ekbtab[ie - 1])) r.fail("the energies of the antikaon amplitudes do not increase");
     });
 }
 
 void read_kaon_tables(FileRecords& f) {
   Kaxscm& x = KAXSCM;
-  record(f, [&](RecordReader& r) { reals(r, x.xskpnc), reals(r, x.xskmnc), reals(r, x.xsklnc); });
-  record(f, [&](RecordReader& r) { reals(r, x.pkpmnc), reals(r, x.pklonc), reals(r, x.pkpmax), reals(r, x.pkloax); });
-  record(f, [&](RecordReader& r) { reals(r, x.xskpla), reals(r, x.xskmia), reals(r, x.xskloa); });
-  record(f, [&](RecordReader& r) { reals(r, x.akaxsc), reals(r, x.a23kxs); });
+  record(f, [&](DataFileReader& r) { reals(r, x.xskpnc), reals(r, x.xskmnc), reals(r, x.xsklnc); });
+  record(f, [&](DataFileReader& r) { reals(r, x.pkpmnc), reals(r, x.pklonc), reals(r, x.pkpmax), reals(r, x.pkloax); });
+  record(f, [&](DataFileReader& r) { reals(r, x.xskpla), reals(r, x.xskmia), reals(r, x.xskloa); });
+  record(f, [&](DataFileReader& r) { reals(r, x.akaxsc), reals(r, x.a23kxs); });
 }
 
 // Grid point i and fraction d of a momentum; `above` when it lies beyond
@@ -192,6 +218,7 @@ void pisgrd() {
   oauxfi("sigmapi.bin", kUnit, "UNFORMATTED OLD", ierr);
   if (ierr != 0) unreadable(1);
   FileRecords f;
+  f.check_frames();
   read_header(f);
   read_pion_tables(f);
   if (unit_at_end(kUnit)) {

@@ -261,7 +261,7 @@ void delta_rays(const Particle& p, int ib, const Node& nd, int mat) {
   if (p.eke <= th && th < p.eke * nd.r && kie < 1) kie = nd.ie + 2;
   if (p.eke <= mx && mx < p.eke * nd.r && kix > 999999999) kix = nd.ie + 1;
   const auto fill = [&](float& v) {
-    if (v < 1e-30f) v = static_cast<float>(deltas(p.ij, p.eke, p.pla, mat));
+    if (v < 1e-30f) v = real4(deltas(p.ij, p.eke, p.pla, mat));
   };
   if (kix == nd.ie + 1) fill(s.sgdljx(mat, ib));
   else if (kix == nd.ie) fill(s.sgdlix(mat, ib));
@@ -286,7 +286,7 @@ double element_elastic(const Particle& p, const Node& nd, int imat) {
     sigelm(p.ij, imat, p.eke, p.pla, sigma, lambda);
     v = macroscopic(ZQXMAT.rho[imat], sigma, lambda);
   }
-  word(SGTBCM.kesigt(ip, imat), nd.ie) = static_cast<float>(v);
+  word(SGTBCM.kesigt(ip, imat), nd.ie) = real4(v);
   return v;
 }
 
@@ -343,7 +343,7 @@ double element_inelastic(const Particle& p, const Node& nd, int imat, MuonMemory
   }
   if (v < kZero) v = 0.0;
   v /= unbiased_share(p.ij, imat);
-  word(SGTBCM.kisigt(ip, imat), nd.ie) = static_cast<float>(v);
+  word(SGTBCM.kisigt(ip, imat), nd.ie) = real4(v);
   return v;
 }
 
@@ -372,7 +372,7 @@ double element_brems(const Particle& p, int ib, const Node& nd, int imat, const 
       return sigma;
     });
   }
-  word(SGTBCM.kbsigt(ib, imat), nd.ie) = static_cast<float>(v);
+  word(SGTBCM.kbsigt(ib, imat), nd.ie) = real4(v);
   return v;
 }
 
@@ -388,7 +388,7 @@ double element_pair(const Particle& p, int ib, const Node& nd, int imat, const R
       return sigma;
     });
   }
-  word(SGTBCM.kpsigt(ib, imat), nd.ie) = static_cast<float>(v);
+  word(SGTBCM.kpsigt(ib, imat), nd.ie) = real4(v);
   return v;
 }
 
@@ -408,7 +408,7 @@ void store_total(const Particle& p, const Node& nd, int mat, double partial) {
     decay = 1.0 / l;
   }
   const double delta = DPDXCM.ldelta[mat] && pp.ichrge[ij] != 0 ? deltas(ij, p.eke, p.pla, mat) : 0.0;
-  word(SGTBCM.ktsigt(ip, mat), nd.ie) = static_cast<float>(delta + decay + partial);
+  word(SGTBCM.ktsigt(ip, mat), nd.ie) = real4(delta + decay + partial);
 }
 
 bool has_columns(int ij) {
@@ -473,7 +473,7 @@ double compound_elastic(const Particle& p, const Node& nd, int m) {
   const int ip = SGTBCM.ijsige[p.ij];
   if (ip < 1) return 0.0;
   const double v = over_components(m, [&](int e) { return column_word(SGTBCM.kesigt(ip, e), nd.ie); });
-  word(SGTBCM.kesigt(ip, m), nd.ie) = static_cast<float>(v);
+  word(SGTBCM.kesigt(ip, m), nd.ie) = real4(v);
   return v;
 }
 
@@ -492,7 +492,7 @@ double compound_inelastic(const Particle& p, const Node& nd, int m) {
     v = over_components(m, [&](int e) { return unbiased_share(p.ij, e) * column_word(SGTBCM.kisigt(ip, e), nd.ie); });
   }
   v /= unbiased_share(p.ij, m);
-  word(SGTBCM.kisigt(ip, m), nd.ie) = static_cast<float>(v);
+  word(SGTBCM.kisigt(ip, m), nd.ie) = real4(v);
   return v;
 }
 
@@ -512,7 +512,7 @@ double compound_brems(const Particle& p, int ib, const Node& nd, int m, const Ra
       return s - 0.5 * b.pcbrem(slot, e) * (std::log(1.0 + (xe / ratio) * (xe / ratio)) - cm);
     });
   }
-  word(SGTBCM.kbsigt(ib, m), nd.ie) = static_cast<float>(v);
+  word(SGTBCM.kbsigt(ib, m), nd.ie) = real4(v);
   return v;
 }
 
@@ -520,7 +520,7 @@ double compound_pair(int ib, const Node& nd, int m, const Radiative& f) {
   if (ib < 1 || nd.ie < kRadiativeFirst || !f.pair) return 0.0;
   double v = 0.0;
   if (nd.e > kRadiativeFloor) v = over_components(m, [&](int e) { return column_word(SGTBCM.kpsigt(ib, e), nd.ie); });
-  word(SGTBCM.kpsigt(ib, m), nd.ie) = static_cast<float>(v);
+  word(SGTBCM.kpsigt(ib, m), nd.ie) = real4(v);
   return v;
 }
 

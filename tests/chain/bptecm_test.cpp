@@ -186,7 +186,9 @@ TEST(ElasctFile, ReadAtStartAndRefusedWhenDamaged) {
     zqtest::spit(dir / "elasct.bin", file.substr(0, 200000));
     const auto r = zqtest::run_zqora(dir.path(), short_deck());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(zqtest::slurp(dir / "fort.11").find("elasct.bin, record 5"), std::string::npos);
+    // The frames of the whole file are checked where it is opened: record
+    // 14 of the file (record 5 of the rescaling block) is cut short.
+    EXPECT_NE(zqtest::slurp(dir / "fort.11").find("elasct.bin, record 14: the file is cut short"), std::string::npos);
   }
 }
 

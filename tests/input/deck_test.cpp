@@ -269,6 +269,15 @@ TEST(CardLoop, ExampleAndTestDecksRunCleanly) {
         EXPECT_EQ(r.echoed().back(), "START");
         continue;
       }
+      if (e.path().filename() == "huge_beam.inp") {
+        // Its beam of 1E30 GeV passes the reader; START refuses it, above
+        // the energies the interaction models cover, before the set-up.
+        EXPECT_EQ(r.status, 1) << r.main_out;
+        EXPECT_TRUE(r.contains(" *** BEAM: the beam reaches a kinetic energy of 1.0000E+30 GeV per nucleon"))
+            << r.main_out;
+        EXPECT_EQ(r.echoed().back(), "START");
+        continue;
+      }
       EXPECT_EQ(r.status, 0) << e.path() << "\n" << r.main_out;
       EXPECT_EQ(r.echoed().back(), "STOP") << e.path();
     }

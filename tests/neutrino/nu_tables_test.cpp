@@ -91,7 +91,9 @@ TEST_F(NuTablesTest, FileEndingAfterTheResonanceRecordsOfAPoint) {
     EXPECT_EQ(x.nechnc(it, 2), 99);
   }
   EXPECT_EQ(x.xsrscc(99, 1, 1), 0.0);  // log10(1)
-  EXPECT_EQ(cap.err(), "");
+  // The table is used as far as it goes, and the log says where it ended.
+  EXPECT_EQ(cap.err(),
+            " *** nunstab.data ends after 100 of its 161 energy points: the neutrino cross sections stop there ***\n");
 }
 
 TEST_F(NuTablesTest, EndsOutsideTheDeepInelasticRecordsAndBadValuesEndTheRun) {

@@ -230,7 +230,8 @@ TEST(NuclearFile, DamagedOrInconsistentFilesStopTheRun) {
       {"title length", [](auto b) { poke<std::int32_t>(b, 1, 0, 81); return b; },
        " *** Error reading the data file nuclear.bin, record 1: title length outside 1..80 ***"},
       {"premature end", [](auto b) { b.resize(record_data(b, 30) + 100); return b; },
-       " *** Error reading the data file nuclear.bin, record 30: premature end of file or damaged record ***"},
+       " *** Error reading the data file nuclear.bin, record 30: the file is cut short or the frame of this record is "
+       "damaged ***"},
       {"short record", [](auto b) { return with_record(b, 16, std::vector<unsigned char>(400, 0)); },
        " *** Error reading the data file nuclear.bin, record 16: record shorter than its list ***"},
   };

@@ -196,11 +196,14 @@ TEST_F(EventLoop, DefaultUserSourceWeightsAMaxwellianSpectrum) {
   const double ek = e * 1e6;
   EXPECT_DOUBLE_EQ(ZQXSTK.wtzqx[1], std::sqrt(ek) * std::exp(-ek / 200.0) / std::pow(200.0, 1.5));
   EXPECT_GT(SOURCM.tkesum, 0.0);
-  // A temperature that is not positive stops the run with a message.
-  SOURCM.whasou[1] = 0.0;
-  int nomore = 0;
-  EXPECT_THROW(source(nomore), RunStopped);
-  EXPECT_NE(cap.out().find("must be positive"), std::string::npos);
+  // A temperature that is not positive, or one whose powers overflow,
+  // stops the run with a message.
+  for (double t : {0.0, 1e-320, 1e308}) {
+    SOURCM.whasou[1] = t;
+    int nomore = 0;
+    EXPECT_THROW(source(nomore), RunStopped) << t;
+  }
+  EXPECT_NE(cap.out().find("must lie within 1E-30 to 1E+30 keV"), std::string::npos);
 }
 
 }  // namespace

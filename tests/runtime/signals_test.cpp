@@ -83,6 +83,23 @@ TEST(Traps, InvalidDivideAndOverflowTrapUnderflowDoesNot) {
   EXPECT_EQ(u.status, 0);
 }
 
+TEST(Traps, ATrapEndsByItsDefaultActionAfterTheUnitsAreFlushed) {
+  // The listing shows the last line written before the trap: the units are
+  // flushed by the handler, then the trap ends the process as before.
+  zqtest::TempDir dir;
+  auto r = zqtest::run_child(dir.path(), [] {
+    trapfpe();
+    f_setsig();
+    unit_write(11, " the last line before the trap");
+    unit_write(15, " the last line of the log");
+    volatile double x = 1.0 / zero;
+    return x > 0 ? 3 : 4;
+  });
+  EXPECT_EQ(r.signal, SIGFPE);
+  EXPECT_EQ(zqtest::slurp(dir / "fort.11"), " the last line before the trap\n");
+  EXPECT_EQ(zqtest::slurp(dir / "fort.15"), " the last line of the log\n");
+}
+
 TEST(Heartbeat, RewritesTheTimeFile) {
   zqtest::TempDir dir;
   auto r = zqtest::run_child(dir.path(), [] {

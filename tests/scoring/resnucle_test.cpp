@@ -108,10 +108,15 @@ TEST_F(ResnucleTest, CardValuesAndTheirDefaults) {
 TEST_F(ResnucleTest, CardsThatEndTheRun) {
   EXPECT_EQ(ending([] { rsncli(W(4), "bad"); }), "stop 1 RSNCLI-ITURSN");
   EXPECT_EQ(stop_line("RSNCLI-ITURSN"), "STOP RSNCLI-ITURSN statement executed");
-  // A volume the normalisation could not multiply by the primary weight.
+  // A volume the result record cannot hold, and a unit beyond 99.
   EXPECT_EQ(ending([] { rsncli(W(1, 0, 0, 0, 1, 1e300), "vast"); }), "stop 1 ");
-  EXPECT_NE(cap.out().find(" *** RESNUCLE: WHAT(6) = 1.0000E+300 is beyond 1.0E+30 in magnitude ***"), std::string::npos)
+  EXPECT_NE(cap.out().find(" *** RESNUCLE: WHAT(6) = 1.0000E+300 is outside -1.0000E+30 to 3.4028E+38 (the detector "
+                           "volume in cm**3, a 4-byte real of the result record) ***"),
+            std::string::npos)
       << cap.out();
+  EXPECT_EQ(ending([] { rsncli(W(1, 100), "far"); }), "stop 1 ");
+  EXPECT_NE(cap.out().find(" *** RESNUCLE: WHAT(2) = 1.0000E+02 is outside -99 to 99 (the logical unit of the results) ***"),
+            std::string::npos);
 }
 
 TEST_F(ResnucleTest, DefaultSizesFromTheMaterialsOfTheRegions) {

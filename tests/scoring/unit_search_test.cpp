@@ -73,13 +73,21 @@ TEST_F(UnitSearchTest, NewRefusesAnExistingFile) {
 }
 
 TEST_F(UnitSearchTest, GivesUpAfterTenAttemptsAndTheOthersAreWritten) {
-  binning(-120);
+  // The card refuses units beyond 99; from unit 95 the search meets units
+  // 95 to 99 open in the other form, then units the system does not hand
+  // out.
+  for (int l = 95; l <= 99; ++l) {
+    OpenSpec opts;
+    opts.form = FileForm::Formatted;
+    ASSERT_TRUE(unit_open(l, (cap.dir.path() / ("text." + std::to_string(l))).string(), opts));
+  }
+  binning(-95);
   binning(-21, "c");
   usbset();
   usbend();
   const std::string out = cap.out();
   std::string tries;
-  for (int l = 120; l < 130; ++l) tries += cannot(l, 1, false);
+  for (int l = 95; l < 105; ++l) tries += cannot(l, 1, l <= 99);
   const std::string give_up =
       "\n More than 10 unsuccessful attempts to open the output unit for usr/eventbin n.    1\n"
       " printout skipped for this binning\n";

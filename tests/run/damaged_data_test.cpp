@@ -1,0 +1,231 @@
+// Damaged copies of the data files, in the working folder (searched first)
+// or in an installation folder of their own: the reader of each file finds
+// the damage where it reads it, names the file and the record, and stops
+// the run with status 1 before any primary; none of them ends on a signal
+// or runs on with wrong tables.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "support/datadir.h"
+#include "support/example_deck.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string shipped(const std::string& name) { return zqtest::slurp(std::string(zqtest::kDataDir) + name); }
+
+// Offset of record k (from 0) of a file of framed records.
+std::size_t record_at(const std::string& f, int k) {
+  std::size_t at = 0;
+  for (int i = 0; i < k; ++i) {
+    std::uint32_t len = 0;
+    std::memcpy(&len, f.data() + at, 4);
+    at += 8 + len;
+  }
+  return at;
+}
+
+// The number (from 1) of the record whose frame holds byte `at`.
+int record_holding(const std::string& f, std::size_t at) {
+  std::size_t start = 0;
+  for (int k = 1;; ++k) {
+    std::uint32_t len = 0;
+    std::memcpy(&len, f.data() + start, 4);
+    if (at < start + 8 + len) return k;
+    start += 8 + len;
+  }
+}
+
+// The reader's line for a file cut at `at` bytes.
+std::string cut_line(const std::string& name, std::size_t at) {
+  return " *** Error reading the data file " + name + ", record " + std::to_string(record_holding(shipped(name), at)) +
+         ": the file is cut short or the frame of this record is damaged ***";
+}
+
+std::string flipped(std::string f, std::size_t at) {
+  f[at] = static_cast<char>(~f[at]);
+  return f;
+}
+
+std::string overwritten(std::string f, std::size_t at, const void* bytes, std::size_t n) {
+  std::memcpy(f.data() + at, bytes, n);
+  return f;
+}
+
+std::string cut(const std::string& f, std::size_t n) { return f.substr(0, n); }
+
+struct Damaged {
+  const char* what;
+  const char* file;
+  std::function<std::string()> content;
+  std::string line;          // the reader's message on the listing
+  const char* card = "";     // a card that makes the run read the file
+  bool installation = false;  // read from the installation folder only
+};
+
+// The example deck with the damaged file, its status and listing.
+struct Outcome {
+  int status = -1;
+  int signal = 0;
+  std::string listing;
+};
+
+Outcome run_with(const Damaged& d) {
+  zqtest::TempDir work, inst;
+  std::vector<std::string> env;
+  if (d.installation) {
+    // An installation folder of links to the data files, the damaged one a copy.
+    for (const auto& e : fs::directory_iterator(zqtest::kDataDir))
+      if (e.path().filename() != d.file) fs::create_symlink(e.path(), inst / e.path().filename().string());
+    zqtest::spit(inst / d.file, d.content());
+  } else {
+    zqtest::spit(work / d.file, d.content());
+  }
+  const std::string deck = zqtest::example_deck_with(d.card);
+  const zqtest::ChildResult r = d.installation
+                                    ? zqtest::run_zqora(work.path(), deck, {"ZQOPRO=" + inst.path().string() + "/"})
+                                    : zqtest::run_zqora(work.path(), deck);
+  return {r.status, r.signal, zqtest::slurp(work / "fort.11")};
+}
+
+TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
+  const double nan8 = std::numeric_limits<double>::quiet_NaN();
+  const std::int32_t far_shell = 99;
+  const double huge = 1e300;
+  const Damaged cases[] = {
+      {"photon cross sections: a point count of 159 read as 96", "gxsect.bin",
+       [] { return flipped(shipped("gxsect.bin"), 20); },
+       " *** Error reading the data file gxsect.bin, record 2: the last point of an interpolation range 159 is outside 1 "
+       "to 96 ***"},
+      {"bremsstrahlung: the mantissa of the first grid energy", "brems_fin.bin",
+       [] { return flipped(shipped("brems_fin.bin"), 20); },
+       " *** Error reading the data file brems_fin.bin, record 1: the mantissa of the first energy 254 is outside 1 to 9 ***"},
+      {"Compton profiles: an empty file", "cmpdop.dat", [] { return std::string(); },
+       " *** Error reading the data file cmpdop.dat: no Compton profiles for element 8 of the shower media (the file ends "
+       "after element 0) ***",
+       "EMFRAY           4.0    target    target"},
+      {"nuclear data cut in half", "nuclear.bin",
+       [] {
+         const std::string f = shipped("nuclear.bin");
+         return cut(f, f.size() / 2);
+       },
+       cut_line("nuclear.bin", shipped("nuclear.bin").size() / 2)},
+      {"neutron library without its last byte (a record the run does not read)", "neuxsc.bin",
+       [] {
+         const std::string f = shipped("neuxsc.bin");
+         return cut(f, f.size() - 1);
+       },
+       cut_line("neuxsc.bin", shipped("neuxsc.bin").size() - 1)},
+      {"neutron library: a negative group limit", "neuxsc.bin",
+       [] {
+         const std::string f = shipped("neuxsc.bin");
+         const float limit = -1.0f;
+         return overwritten(f, record_at(f, 2) + 4, &limit, 4);
+       },
+       " *** Error reading the data file neuxsc.bin, record 3: a group limit, energy or velocity that is not positive ***"},
+      {"form factors: a value that is not a number", "cohff.bin",
+       [nan8] {
+         const std::string f = shipped("cohff.bin");
+         return overwritten(f, record_at(f, 2) + 8, &nan8, 8);
+       },
+       " *** Error reading the data file cohff.bin, record 3: a real item is not a finite number ***"},
+      {"elastic amplitudes: the size of a grid", "elasct.bin", [] { return flipped(shipped("elasct.bin"), 4); },
+       " *** Error reading the data file elasct.bin, record 1: the grids do not match the program's ***"},
+      {"fluorescence data: a shell index beyond the shells", "fluodt.dat",
+       [far_shell] {
+         const std::string f = shipped("fluodt.dat");
+         return overwritten(f, record_at(f, 16) + 4, &far_shell, 4);
+       },
+       " *** Error reading the data file fluodt.dat, record 17: the index 99 lies outside its table or falls ***"},
+      {"nuclear data: the last natural isotope of hydrogen beyond the table", "nuclear.bin",
+       [] {
+         const std::string f = shipped("nuclear.bin");
+         const std::int32_t last = 400;
+         return overwritten(f, record_at(f, 3) + 8, &last, 4);
+       },
+       " *** Error reading the data file nuclear.bin, record 4: natural isotopes 1 to 400 of Z = 1 lie outside 1 to 304 "
+       "***"},
+      {"nuclear data: a mass excess with a damaged exponent", "nuclear.bin",
+       [huge] {
+         const std::string f = shipped("nuclear.bin");
+         return overwritten(f, record_at(f, 18) + 4, &huge, 8);
+       },
+       " *** Error reading the data file nuclear.bin, record 19: a real item 1e+300 is beyond 1.0e+05 in magnitude ***"},
+      {"nuclear data: a negative level count", "nuclear.bin",
+       [] {
+         const std::string f = shipped("nuclear.bin");
+         const std::int32_t levels = -5;
+         return overwritten(f, record_at(f, 51) + 4, &levels, 4);
+       },
+       " *** Error reading the data file nuclear.bin, record 52: the level count -5 of A = 1, charge slot 1 is outside 0 "
+       "to 500 ***"},
+      {"pion data: an antikaon amplitude with a damaged exponent", "sigmapi.bin",
+       [huge] {
+         const std::string f = shipped("sigmapi.bin");
+         return overwritten(f, record_at(f, 153) + 12, &huge, 8);
+       },
+       " *** Error reading the data file sigmapi.bin, record 154: a real item 1e+300 is beyond 1.0e+06 in magnitude ***"},
+      {"pion data cut in half", "sigmapi.bin",
+       [] {
+         const std::string f = shipped("sigmapi.bin");
+         return cut(f, f.size() / 2);
+       },
+       " **** Pisgrd: error in reading record   7 of the pion data file sigmapi.bin ****"},
+  };
+  for (const Damaged& d : cases) {
+    SCOPED_TRACE(d.what);
+    const Outcome o = run_with(d);
+    EXPECT_EQ(o.signal, 0);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.listing.find(d.line), std::string::npos) << o.listing.substr(o.listing.size() > 3000 ? o.listing.size() - 3000 : 0);
+    EXPECT_EQ(o.listing.find("NUMBER OF BEAM"), std::string::npos);  // no primary ran
+  }
+}
+
+TEST(DamagedDataFiles, TextFilesOfTheLibraryToo) {
+  // The fission-yield files are read from the installation folder; the
+  // yield and damage readers name the file and its line.
+  const Damaged yields{"an empty fission-yield file", "e6r1nds3.fyi", [] { return std::string(); },
+                       "e6r1nds3.fyi, line 1: premature end of a fission-yield file ***",
+                       "LOW-NEUT\nRESNUCLE         3.0     -25.0       0.0       0.0    target       1.0res", true};
+  const Outcome y = run_with(yields);
+  EXPECT_EQ(y.status, 1);
+  EXPECT_NE(y.listing.find(yields.line), std::string::npos) << y.listing;
+  const Damaged damage{"a negative silicon damage", "sidan.dat",
+                       [] {
+                         std::string f = shipped("sidan.dat");
+                         const std::size_t at = f.find("1.0");
+                         return f.replace(at, 3, "-1.");
+                       },
+                       " *** Error reading the data file sidan.dat, line 49: NON-POSITIVE VALUE IN sidan.dat ***",
+                       "USRBIN          10.0  SI1MEVNE     -21.0      10.0      10.0      30.0si\n"
+                       "USRBIN         -10.0     -10.0       0.0      10.0      10.0      30.0&"};
+  const Outcome s = run_with(damage);
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.listing.find(damage.line), std::string::npos) << s.listing;
+}
+
+TEST(DamagedDataFiles, ANeutrinoTableCutShortIsUsedAsFarAsItGoesAndSaidSo) {
+  // The layout allows the table to end inside its points; the run goes on
+  // with the points it has and the listing says where the table ended.
+  const Damaged d{"the neutrino table cut in half", "nunstab.data",
+                  [] {
+                    const std::string f = shipped("nunstab.data");
+                    return cut(f, f.size() / 2);
+                  },
+                  " *** nunstab.data ends after 80 of its 161 energy points: the neutrino cross sections stop there ***"};
+  const Outcome o = run_with(d);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.listing.find(d.line), std::string::npos);
+}
+
+}  // namespace
