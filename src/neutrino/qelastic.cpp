@@ -95,7 +95,7 @@ double pole_value(const double* c, double al, int a, double x) {
 
 // F(x2) - F(x1) of the antiderivative F; with first false, F(x2) alone.
 double rational_span(const Rational& r, double x1, double x2, bool first = true) {
-  double c[9];
+  double c[9] = {};  // c[1] is read even where a term has no pole (a = 0)
   if (r.b == 0 || r.be == r.al) {
     const int a = r.a + r.b;
     pole_coefficients(r, r.al, a, 0.0, 0, c);
