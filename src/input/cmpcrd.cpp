@@ -317,8 +317,11 @@ void stpcmp() {
       if (!progress) {
         // What is left depends on itself, directly or through other compounds.
         std::string names;
-        for (int c = 1; c <= S.ncmpsv; ++c)
-          if (S.mtcmpn[c] != kBuilt) names += " " + std::string(ftext_trim(S.cmnmsv[c].view()));
+        for (int c = 1; c <= S.ncmpsv; ++c) {
+          if (S.mtcmpn[c] == kBuilt) continue;
+          names += ' ';
+          names += ftext_trim(S.cmnmsv[c].view());
+        }
         write_main_and_log({"", "",
                             " *** Compounds that contain themselves, directly or through other compounds:" +
                                 names + " ***",
