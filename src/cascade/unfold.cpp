@@ -128,10 +128,11 @@ struct Table {
 };
 
 // The weights of one call: W(0..8) and the local weight, the bound
-// densities, the reach limit.
+// densities rho(1..8) (0 for a bin without weight), the reach limit. The
+// arrays are filled whole by weights(), element by element.
 struct Weights {
-  Array<double, 0, 8> w{};
-  Array<double, 1, 8> rho{};
+  double w[9];
+  double rho[9];
   double wl = 0, rho_out = 0, x00 = 0;
   bool inside = false;
   double total() const { return w[8] + wl; }
@@ -150,6 +151,8 @@ Weights weights(const Kernel& k, const Table& t, int isfcol, double rcol, double
   s.x00 = fmin_inline(scale * (r + rcol) / l, S::xl);
   if (rcol > r) s.x00 = fmax_inline(s.x00, scale * (rcol - r) / l + 1);
   double far_prev = rcol, d_prev = 0 * S::w * l;
+  s.w[0] = 0;
+  s.rho[0] = 0;
   for (int j = 1; j <= 7; ++j) {
     const double d = j * S::w * l;
     const double far = std::fabs(rcol - d);
@@ -158,11 +161,13 @@ Weights weights(const Kernel& k, const Table& t, int isfcol, double rcol, double
     far_prev = far;
     d_prev = d;
     s.w[j] = s.w[j - 1];
+    s.rho[j] = 0;
     if (rmin >= r) continue;
     s.rho[j] = t.bound(rmin);
     s.w[j] += k.p[j] * s.rho[j];
   }
   s.w[8] = s.w[7];
+  s.rho[8] = 0;
   const double tail = 7 * S::w;
   if (s.x00 > tail && r > far_prev) {
     s.rho[8] = t.bound(tail * l < rcol ? 0.0 : far_prev);
