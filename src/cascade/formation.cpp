@@ -32,9 +32,19 @@ struct State {
 };
 State st;
 
+// The density scale s = (rhocmp / max(rhonow, 0.005 rhocmp))^(1/3); the
+// holes of one collision share their densities, so the root of the last
+// ratio is kept for the next call.
+double density_scale(double rhonow, double rhocmp) {
+  static double last_ratio = -1.0, last_root = 0.0;
+  const double ratio = rhocmp / std::max(rhonow, 0.005 * rhocmp);
+  if (!(ratio == last_ratio)) last_ratio = ratio, last_root = std::cbrt(ratio);
+  return last_root;
+}
+
 // rnccrr step 2: base length by code, the density scale s where it applies.
 double base_length(int mflgnc, double rhonow, double rhocmp) {
-  const double s = std::cbrt(rhocmp / std::max(rhonow, 0.005 * rhocmp));
+  const auto s = [&] { return density_scale(rhonow, rhocmp); };
   switch (mflgnc) {
     case -5: return 0.0;
     case -4: return 2.24;
@@ -42,10 +52,10 @@ double base_length(int mflgnc, double rhonow, double rhocmp) {
     case -2: return 1.12;
     case -1: return 0.56;
     case 0: return 1.12;
-    case 1: return 0.56 * s;
-    case 2: return 1.12 * s;
-    case 3: return 1.68 * s;
-    case 4: return 2.24 * s;
+    case 1: return 0.56 * s();
+    case 2: return 1.12 * s();
+    case 3: return 1.68 * s();
+    case 4: return 2.24 * s();
     case 5: case 6: case 7: case 8: return 1.12;
     default: return 0.0;
   }

@@ -3,6 +3,7 @@
 // and the correlation function of a free Fermi gas.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cascade/intra_services.h"
 #include "pointwise/pointwise.h"
@@ -55,6 +56,10 @@ double paufnp(double ekelab, double csthmn, double csthmx) {
 }
 
 double fpauco(double x) {
+  // Beyond 1e6, |a| < 3.1e-12 and 1 - a^2/2 rounds to 1 exactly: the sine
+  // and cosine of a large argument (a phase of 1e30 marks "no correlation")
+  // are not needed.
+  if (x >= 1e6 && x <= std::numeric_limits<double>::max()) return 1.0;
   double a;
   if (x > 1e-7)
     a = 3.0 * (std::sin(x) / x - std::cos(x)) / (x * x);

@@ -25,84 +25,91 @@ constexpr double kNearAxis = 2.5e-31;
 constexpr int kMaxCandidates = 100000;
 
 // The tables of one kernel, in units of its scale L: bin probabilities
-// P(1..8), bounds B(1..8), the local-component weight factor and limit,
-// the distance-bin width.
+// P(1..8), bounds B(1..8), the local-component weight factor. For the
+// distance bins 1..7 also a lower bound of the acceptance ratio f(x)/B(k),
+// lb(x) = scale(k) x^2 (1 - t + t^2/2 - t^3/6) with t = y(x) - ym(k) and
+// scale(k) = c e^-ym(k) / B(k) (1 - 1e-9): the cubic is below e^-t for
+// every t, and the factor 1 - 1e-9 covers the rounding of both sides, so a
+// number below lb(x) is below the ratio as computed and needs no exp.
 struct Kernel {
-  Array<double, 1, 8> p{}, b{};
-  double pl = 0, xl = 0, w = 0;
-  double (*f)(double) = nullptr;
-  double (*local)() = nullptr;
-  bool gaussian = false;
+  Array<double, 1, 8> p{}, b{}, ym{}, scale{};
+  double pl = 0;
   bool filled = false;
 };
 
-double f_exp(double x) { return x * x * std::exp(-x) / 2; }
-double cum_exp(double x) { return 1 - std::exp(-x) * (1 + x + x * x / 2); }
+// The kernels: the distance density f(x), its distribution F(x), the bound
+// function, the exponent y(x) of f and the factor c in f = c x^2 e^-y, the
+// step of the bound table and the table points of the bound of each bin,
+// the bin width, the local-component limit and distance.
 constexpr double kSqrt2OverPi = 0.7978845608028654;
-double f_gauss(double x) { return kSqrt2OverPi * x * x * std::exp(-x * x / 2); }
-double cum_gauss(double x) { return erffun(x / std::sqrt(2.0)) - kSqrt2OverPi * x * std::exp(-x * x / 2); }
-// The bound function of the Gaussian kernel: pi/2 times its density.
-double bound_gauss(double x) {
-  const double sqrt_pi_over_2 = 1.772453850905516104 / 1.4142135623730951;
-  return sqrt_pi_over_2 * x * x * std::exp(-x * x / 2);
-}
 
-// The local-component distance: a gamma variate of order 3 below 10, and
-// a Maxwellian one below 5.
-double local_exp() {
-  for (;;) {
-    double u[3];
-    zqrnlp(u, 3);
-    const double x = -std::log((1 - u[0]) * (1 - u[1]) * (1 - u[2]));
-    if (x <= 10) return x;
+struct Exponential {
+  static constexpr bool gaussian = false;
+  static constexpr double w = 1, xl = 10, step = 0.5, c = 0.5;
+  // Bound points 1, 2, 2, 3, 4, 5, 6, 7 at steps of 1/2.
+  static constexpr int at[9] = {0, 2, 4, 4, 6, 8, 10, 12, 14};
+  static double f(double x) { return x * x * std::exp(-x) / 2; }
+  static double cum(double x) { return 1 - std::exp(-x) * (1 + x + x * x / 2); }
+  static double bound(double x) { return f(x); }
+  static double y(double x) { return x; }
+  // A gamma variate of order 3 below 10.
+  static double local() {
+    for (;;) {
+      double u[3];
+      zqrnlp(u, 3);
+      const double x = -std::log((1 - u[0]) * (1 - u[1]) * (1 - u[2]));
+      if (x <= 10) return x;
+    }
   }
-}
-double local_gauss() {
-  for (;;) {
-    const double x = std::sqrt(2.0) * zqrnge(1);
-    if (x <= 5) return x;
-  }
-}
-
-// What sets a kernel's tables: its density, distribution and bound
-// functions, the step of the bound table and the table points of the bound
-// of each bin, the bin width and the local-component limit.
-struct Shape {
-  double (*f)(double);
-  double (*cum)(double);
-  double (*bound)(double);
-  double step;
-  int at[9];
-  double w, xl;
-  double (*local)();
-  bool gaussian;
 };
-// Exponential: bound points 1, 2, 2, 3, 4, 5, 6, 7 at steps of 1/2.
-constexpr Shape kExponential{f_exp, cum_exp, f_exp, 0.5, {0, 2, 4, 4, 6, 8, 10, 12, 14}, 1, 10, local_exp, false};
-// Gaussian: k/2 for k = 1..4, (k-1)/2 for k = 5..7, 3.5, at steps of 1/4.
-constexpr Shape kGaussian{f_gauss, cum_gauss, bound_gauss, 0.25, {0, 2, 4, 6, 8, 8, 10, 12, 14}, 0.5, 5,
-                          local_gauss, true};
 
-void fill(Kernel& k, const Shape& s) {
+struct Gaussian {
+  static constexpr bool gaussian = true;
+  static constexpr double w = 0.5, xl = 5, step = 0.25, c = kSqrt2OverPi;
+  // k/2 for k = 1..4, (k-1)/2 for k = 5..7, 3.5, at steps of 1/4.
+  static constexpr int at[9] = {0, 2, 4, 6, 8, 8, 10, 12, 14};
+  static double f(double x) { return kSqrt2OverPi * x * x * std::exp(-x * x / 2); }
+  static double cum(double x) { return erffun(x / std::sqrt(2.0)) - kSqrt2OverPi * x * std::exp(-x * x / 2); }
+  // pi/2 times the density.
+  static double bound(double x) {
+    const double sqrt_pi_over_2 = 1.772453850905516104 / 1.4142135623730951;
+    return sqrt_pi_over_2 * x * x * std::exp(-x * x / 2);
+  }
+  static double y(double x) { return x * x * 0.5; }
+  // A Maxwellian variate below 5.
+  static double local() {
+    for (;;) {
+      const double x = std::sqrt(2.0) * zqrnge(1);
+      if (x <= 5) return x;
+    }
+  }
+};
+
+template <class S>
+void fill(Kernel& k) {
   Array<double, 0, 14> bound{};
-  for (int i = 0; i <= 14; ++i) bound[i] = s.bound(i * s.step);
+  for (int i = 0; i <= 14; ++i) bound[i] = S::bound(i * S::step);
   double sum = 0;
   for (int j = 1; j <= 7; ++j) {
-    k.p[j] = s.cum(j * s.w) - s.cum((j - 1) * s.w);
+    k.p[j] = S::cum(j * S::w) - S::cum((j - 1) * S::w);
     sum += k.p[j];
   }
   k.p[8] = 1 - sum;
-  for (int j = 1; j <= 8; ++j) k.b[j] = bound[s.at[j]];
-  k.pl = s.cum(s.xl);
-  k.xl = s.xl;
-  k.w = s.w;
-  k.f = s.f;
-  k.local = s.local;
-  k.gaussian = s.gaussian;
+  for (int j = 1; j <= 8; ++j) k.b[j] = bound[S::at[j]];
+  for (int j = 1; j <= 7; ++j) {
+    k.ym[j] = (S::y((j - 1) * S::w) + S::y(j * S::w)) / 2;
+    k.scale[j] = S::c * std::exp(-k.ym[j]) / k.b[j] * (1 - 1e-9);
+  }
+  k.pl = S::cum(S::xl);
   k.filled = true;
 }
 
-Kernel g_exp, g_gauss;
+template <class S>
+Kernel& kernel() {
+  static Kernel k;
+  if (!k.filled) fill<S>(k);
+  return k;
+}
 
 // One call's view of the density table.
 struct Table {
@@ -121,15 +128,17 @@ struct Table {
 };
 
 // The weights of one call: W(0..8) and the local weight, the bound
-// densities, the reach limit.
+// densities rho(1..8) (0 for a bin without weight), the reach limit. The
+// arrays are filled whole by weights(), element by element.
 struct Weights {
-  Array<double, 0, 8> w{};
-  Array<double, 1, 8> rho{};
+  double w[9];
+  double rho[9];
   double wl = 0, rho_out = 0, x00 = 0;
   bool inside = false;
   double total() const { return w[8] + wl; }
 };
 
+template <class S>
 Weights weights(const Kernel& k, const Table& t, int isfcol, double rcol, double l) {
   Weights s;
   const double r = t.r_out;
@@ -138,24 +147,28 @@ Weights weights(const Kernel& k, const Table& t, int isfcol, double rcol, double
     s.rho_out = isfcol >= t.n ? t.rho(isfcol) : fmax_inline(t.rho(isfcol), t.rho(isfcol + 1));
     s.wl = s.rho_out * k.pl;
   }
-  const double scale = k.gaussian ? 2 : 1;
-  s.x00 = fmin_inline(scale * (r + rcol) / l, k.xl);
+  const double scale = S::gaussian ? 2 : 1;
+  s.x00 = fmin_inline(scale * (r + rcol) / l, S::xl);
   if (rcol > r) s.x00 = fmax_inline(s.x00, scale * (rcol - r) / l + 1);
-  double far_prev = rcol, d_prev = 0 * k.w * l;
+  double far_prev = rcol, d_prev = 0 * S::w * l;
+  s.w[0] = 0;
+  s.rho[0] = 0;
   for (int j = 1; j <= 7; ++j) {
-    const double d = j * k.w * l;
+    const double d = j * S::w * l;
     const double far = std::fabs(rcol - d);
     double rmin = fmin_inline(far_prev, far);
     if (d_prev <= rcol && rcol < d) rmin = 0;
     far_prev = far;
     d_prev = d;
     s.w[j] = s.w[j - 1];
+    s.rho[j] = 0;
     if (rmin >= r) continue;
     s.rho[j] = t.bound(rmin);
     s.w[j] += k.p[j] * s.rho[j];
   }
   s.w[8] = s.w[7];
-  const double tail = 7 * k.w;
+  s.rho[8] = 0;
+  const double tail = 7 * S::w;
   if (s.x00 > tail && r > far_prev) {
     s.rho[8] = t.bound(tail * l < rcol ? 0.0 : far_prev);
     s.w[8] += k.p[8] * s.rho[8];
@@ -173,14 +186,24 @@ int distance_bin(const Weights& s, double u) {
   return 8;
 }
 
+// The lower bound of the acceptance ratio at x in distance bin j <= 7.
+template <class S>
+double ratio_floor(const Kernel& k, int j, double x) {
+  const double t = S::y(x) - k.ym[j];
+  return k.scale[j] * (x * x) * (1 - t * (1 - t * (0.5 - t / 6)));
+}
+
 // Step 7: a distance in bin j from the fraction t, accepted against the
-// bin's bound with the rejected number recycled.
+// bin's bound with the rejected number recycled. A number below the lower
+// bound of the ratio accepts without the ratio itself.
+template <class S>
 double bin_distance(const Kernel& k, const Weights& s, int j, double t, int& budget) {
-  const double tail = 7 * k.w;
+  const double tail = 7 * S::w;
   for (;;) {
-    const double x = j <= 7 ? (j - 1 + t) * k.w : tail + t * (s.x00 - tail);
-    const double ratio = k.f(x) / k.b[j];
+    const double x = j <= 7 ? (j - 1 + t) * S::w : tail + t * (s.x00 - tail);
     const double z = zqrndm();
+    if (j <= 7 && z < ratio_floor<S>(k, j, x)) return x;
+    const double ratio = S::f(x) / k.b[j];
     if (z < ratio || --budget <= 0) return x;
     t = (z - ratio) / (1 - ratio);
   }
@@ -202,6 +225,7 @@ void warn_kept() {
 }
 
 // Steps 5 to 9: the accepted candidate; false when the candidates run out.
+template <class S>
 bool sample(const Kernel& k, const Table& t, const Weights& s, double rcol, double l, Candidate& out) {
   const double r2max = t.r_out * t.r_out;
   const double total = s.total();
@@ -211,7 +235,7 @@ bool sample(const Kernel& k, const Table& t, const Weights& s, double rcol, doub
     double rho_ref, s_len, c;
     if (u < s.wl) {
       const double v = u / s.wl;
-      s_len = k.local() * l;
+      s_len = S::local() * l;
       c = zqrndm();
       rho_ref = s.rho_out;
       const double r2 = s_len * s_len + rcol * rcol + 2 * c * s_len * rcol;
@@ -225,7 +249,7 @@ bool sample(const Kernel& k, const Table& t, const Weights& s, double rcol, doub
       const int j = distance_bin(s, up);
       const double lo = s.w[j - 1], width = s.w[j] - lo;
       const double frac = fmin_inline(fmax_inline((up - lo) / width, 0.0), 1.0);
-      s_len = bin_distance(k, s, j, frac, budget) * l;
+      s_len = bin_distance<S>(k, s, j, frac, budget) * l;
       c = s.inside ? -zqrndm() : 2 * zqrndm() - 1;
       if (!s.inside && rcol > t.r_out && c > 0) c = -c;
       rho_ref = s.rho[j];
@@ -249,8 +273,8 @@ bool sample(const Kernel& k, const Table& t, const Weights& s, double rcol, doub
 
 // Steps 10 to 12: the new point at distance s from the collision point in
 // the direction of cosine c to its outward radial direction.
-void place(const Candidate& a, double xcol, double ycol, double zcol, double rcol, double& xnew, double& ynew,
-           double& znew) {
+[[gnu::always_inline]] inline void place(const Candidate& a, double xcol, double ycol, double zcol, double rcol,
+                                         double& xnew, double& ynew, double& znew) {
   double ca, cb, d2;
   do {
     ca = 2 * zqrndm() - 1;
@@ -276,14 +300,15 @@ void place(const Candidate& a, double xcol, double ycol, double zcol, double rco
   znew = zcol + uz * a.s;
 }
 
-void unfold(Kernel& k, const Shape& shape, int isfcol, int& isfnew, double xcol, double ycol, double zcol,
-            double rcol, double& xnew, double& ynew, double& znew, double& rnew, double l, int masfbn,
-            const double* radsft, double dradsf, const double* rhosft) {
-  if (!k.filled) fill(k, shape);
+template <class S>
+void unfold(int isfcol, int& isfnew, double xcol, double ycol, double zcol, double rcol, double& xnew, double& ynew,
+            double& znew, double& rnew, double l, int masfbn, const double* radsft, double dradsf,
+            const double* rhosft) {
+  const Kernel& k = kernel<S>();
   const Table t{masfbn, radsft, dradsf, rhosft, radsft[masfbn]};
-  const Weights s = weights(k, t, isfcol, rcol, l);
+  const Weights s = weights<S>(k, t, isfcol, rcol, l);
   Candidate a;
-  if (!(s.total() > 0) || !sample(k, t, s, rcol, l, a)) {
+  if (!(s.total() > 0) || !sample<S>(k, t, s, rcol, l, a)) {
     warn_kept();
     isfnew = isfcol;
     xnew = xcol, ynew = ycol, znew = zcol, rnew = rcol;
@@ -310,15 +335,15 @@ double exponential_share(double almbro) {
 void unfldp(int isfcol, int& isfnew, double xcol, double ycol, double zcol, double rcol, double& xnew,
             double& ynew, double& znew, double& rnew, double almeff, int masfbn, const double* radsft,
             double dradsf, const double* rhosft) {
-  unfold(g_exp, kExponential, isfcol, isfnew, xcol, ycol, zcol, rcol, xnew, ynew, znew, rnew, almeff, masfbn,
-         radsft, dradsf, rhosft);
+  unfold<Exponential>(isfcol, isfnew, xcol, ycol, zcol, rcol, xnew, ynew, znew, rnew, almeff, masfbn, radsft, dradsf,
+                      rhosft);
 }
 
 void unflng(int isfcol, int& isfnew, double xcol, double ycol, double zcol, double rcol, double& xnew,
             double& ynew, double& znew, double& rnew, double sigeff, int masfbn, const double* radsft,
             double dradsf, const double* rhosft) {
-  unfold(g_gauss, kGaussian, isfcol, isfnew, xcol, ycol, zcol, rcol, xnew, ynew, znew, rnew, sigeff, masfbn,
-         radsft, dradsf, rhosft);
+  unfold<Gaussian>(isfcol, isfnew, xcol, ycol, zcol, rcol, xnew, ynew, znew, rnew, sigeff, masfbn, radsft, dradsf,
+                   rhosft);
 }
 
 void unfldg(int isfcol, int& isfnew, double xcol, double ycol, double zcol, double rcol, double& xnew,

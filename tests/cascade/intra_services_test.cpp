@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "cascade/intra_services.h"
 #include "cascade/medium.h"
@@ -57,6 +58,18 @@ TEST_F(IntraServices, FermiGasCorrelationHasItsLimitsAndNeverExceedsOne) {
   EXPECT_NEAR(fpauco(7.725251836937707), 1.0, 1e-12);     // second zero
   EXPECT_NEAR(fpauco(1e4), 1.0, 1e-7);
   for (double x = 0.0; x < 30.0; x += 0.01) EXPECT_LE(fpauco(x), 1.0) << x;
+}
+
+// Large phases (1e30 marks an uncorrelated pair) give exactly what the
+// formula gives there, 1; a phase that is not finite stays not a number.
+TEST_F(IntraServices, FermiGasCorrelationOfLargePhasesIsExactlyTheFormula) {
+  for (const double x : {2.0e5, 1.0e6, 12345678.9, 1.0e12, 1.0e30, 1.0e300}) {
+    const double a = 3.0 * (std::sin(x) / x - std::cos(x)) / (x * x);
+    EXPECT_EQ(fpauco(x), 1.0 - a * a / 2.0) << x;
+    EXPECT_EQ(fpauco(x), 1.0) << x;
+  }
+  EXPECT_TRUE(std::isnan(fpauco(std::numeric_limits<double>::infinity())));
+  EXPECT_TRUE(std::isnan(fpauco(std::numeric_limits<double>::quiet_NaN())));
 }
 
 // --- paufnp ---------------------------------------------------------------
