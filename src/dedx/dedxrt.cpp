@@ -213,10 +213,21 @@ struct MemoEntry {
   double r, nl, nr, dp;
 };
 constexpr int kMemoSize = 4;  // a power of 2
+// The constants of the last unscaled request without side tables, resolved
+// once for the step: its table (the dp/dx values from the first grid
+// point), grid, mass and low-velocity constant.
+struct Resolved {
+  std::uint64_t key = ~std::uint64_t{0};
+  const double* table = nullptr;  // value of grid point i at table[i]
+  double p0 = 0, p1 = 0, mass = 0, etd = 0;
+  int imax = 0;  // last interval of the grid
+  bool letfun = false, lncddx = false;
+};
 struct StepMemo {
   int depth = 0;  // open steps
   int n = 0;      // entries filled; the next one is written at n % kMemoSize
   MemoEntry e[kMemoSize];
+  Resolved last;
 };
 StepMemo memo;
 
@@ -264,10 +275,55 @@ std::uint64_t request_key(int ij, int mmat, bool luniel, bool lrniel, bool lredp
   return true;
 }
 
+// Within a step, a request without side tables of a particle with a table
+// of its own: its constants resolved at the first such request of the step
+// and the same operations as dedx_unscaled on them. False, with nothing
+// computed, where dedx_unscaled must answer.
+bool dedx_in_step(int ij, double p, int mmat, std::uint64_t key, double& r) {
+  if ((key & 7u) != 0 || !(p >= 5e-16)) return false;
+  Resolved& c = memo.last;
+  if (c.key != key) {
+    if (ij == -2 || ij <= -7) return false;
+    Dpdxcm& d = DPDXCM;
+    const int slot = d.ijdpdx[ij];
+    if (slot <= 0) return false;
+    const int a = d.maltmt[mmat] >= 1 ? d.maltmt[mmat] : mmat;
+    if (d.t0dpdx[a] != d.t0dpdx[mmat]) zqabrt("DEDX", "T0(MIAT)!=T0(MMAT)");
+    const int k = d.kdpdxt(slot, mmat);
+    if (k <= 0 || k >= kNoSide || d.nbdpdx[mmat] < 2) return false;
+    c.table = BLNKCM.double_ptr(k + 1);
+    BLNKCM.double_ptr(k + d.nbdpdx[mmat]);  // the last grid point lies in the work area
+    c.p0 = d.p0dpdx(slot, mmat);
+    c.p1 = d.p1dpdx(slot, mmat);
+    c.mass = PAPROP.am[ij];
+    c.etd = d.etdpdx[mmat];
+    c.imax = d.nbdpdx[mmat] - 2;
+    c.letfun = d.letfun;
+    c.lncddx = d.lncddx;
+    c.key = key;
+  }
+  const double sigma = (std::log(p) - c.p0) / c.p1;
+  int i = static_cast<int>(sigma);
+  i = std::max(0, std::min(i, c.imax));
+  const double f = sigma - i;
+  double v = (1.0 - f) * c.table[i] + f * c.table[i + 1];
+  if (c.letfun) {
+    const double eta = p / c.mass;
+    const double e3 = eta * eta * eta;
+    v /= (e3 + c.etd) / (e3 + 1.0);
+  }
+  r = v * 1.0;
+  if (c.lncddx) r += 0.0;  // n / beta with n = 0
+  return true;
+}
+
 }  // namespace
 
 DedxStepMemo::DedxStepMemo() {
-  if (memo.depth++ == 0) memo.n = 0;
+  if (memo.depth++ == 0) {
+    memo.n = 0;
+    memo.last.key = ~std::uint64_t{0};
+  }
 }
 
 DedxStepMemo::~DedxStepMemo() { --memo.depth; }
@@ -291,8 +347,11 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
     }
   }
   double r;
-  if (!dedx_unscaled(ij, p, mmat, luniel, lrniel, lredpa, r, dedxnl, dedxnr, dedxdp))
+  if (in_step && dedx_in_step(ij, p, mmat, key, r)) {
+    dedxnl = dedxnr = dedxdp = 0.0;
+  } else if (!dedx_unscaled(ij, p, mmat, luniel, lrniel, lredpa, r, dedxnl, dedxnr, dedxdp)) {
     return dedx_general(ij, p, mmat, luniel, lrniel, lredpa, dedxnl, dedxnr, dedxdp);
+  }
   if (in_step) memo.e[memo.n++ & (kMemoSize - 1)] = {pbits, key, r, dedxnl, dedxnr, dedxdp};
   return r;
 }

@@ -431,5 +431,51 @@ TEST_F(DpdxBuild, WorkAreaTooSmallForTheRangeTables) {
   EXPECT_EQ(v[v.size() - 1], " ***** Zqora stopped in rangin at material n. :  20 *****");
 }
 
+// Within a charged step the look-ups are answered from what the step
+// already resolved or asked: every answer must be the one given outside a
+// step, bit for bit, whatever the order of particles, materials, momenta
+// (below, on and above the grid) and side-table requests.
+TEST_F(DpdxBuild, LookUpsWithinAStepAreThoseOutside) {
+  ZQGSCO.lniels = ZQGSCO.luniel = ZQGSCO.lredpa = true;
+  dpdx();
+  struct Ask {
+    int ij, m;
+    double p;
+    bool side;
+  };
+  std::vector<Ask> asks;
+  for (int m : {kWater, kLead, kArgon, kWater}) {
+    const double p0 = DPDXCM.p0dpdx(1, m), p1 = DPDXCM.p1dpdx(1, m);
+    const double plo = std::exp(p0), phi = std::exp(p0 + (DPDXCM.nbdpdx[m] - 1) * p1);
+    for (int ij : {1, 10, 13, 1})
+      for (double p : {0.5 * plo, plo, std::exp(p0 + 2.5 * p1), std::exp(p0 + 7.0 * p1), phi, 3.0 * phi})
+        asks.push_back({ij, m, p, false});
+    asks.push_back({1, m, 0.3, true});
+    asks.push_back({1, m, 0.3, false});
+  }
+  for (bool letfun : {false, true}) {
+    DPDXCM.letfun = letfun;
+    struct Got {
+      double r, nl, nr, dp;
+    };
+    auto ask = [](const Ask& a) {
+      Got g{};
+      g.r = dedx(a.ij, a.p, a.m, a.side, false, a.side, g.nl, g.nr, g.dp);
+      return g;
+    };
+    std::vector<Got> outside;
+    for (const Ask& a : asks) outside.push_back(ask(a));
+    const DedxStepMemo step;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t k = 0; k < asks.size(); ++k) {
+        const Got g = ask(asks[k]);
+        EXPECT_EQ(g.r, outside[k].r) << "request " << k << " letfun " << letfun;
+        EXPECT_EQ(g.nl, outside[k].nl) << "request " << k;
+        EXPECT_EQ(g.dp, outside[k].dp) << "request " << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zqora
