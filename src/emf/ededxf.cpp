@@ -124,15 +124,24 @@ struct Kinematics {
     f0v = d / (a * b) + dy - tgm1og * (lx + ly) + gm1ogs * d;
     f1v = dy + gm1ogs * power_difference(b, a, 2) / 2.0 + lx - gs2gm1 * ly;
   }
+  // F0 or F1 alone, by the same expressions as f01.
   double f0(double a, double b, bool series) const {
-    double f0v = 0.0, f1v = 0.0;
-    f01(a, b, series, f0v, f1v);
-    return f0v;
+    const double d = b - a, lx = std::log(b / a);
+    if (positron) {
+      const double p2 = power_difference(b, a, 2), p3 = power_difference(b, a, 3);
+      return d / (a * b) + cibhbh[2] * lx + cibhbh[3] * d + cibhbh[4] * p2 / 2.0 + cibhbh[5] * p3 / 3.0;
+    }
+    const double ly = log_y(a, b, series), dy = d / ((1.0 - a) * (1.0 - b));
+    return d / (a * b) + dy - tgm1og * (lx + ly) + gm1ogs * d;
   }
   double f1(double a, double b, bool series) const {
-    double f0v = 0.0, f1v = 0.0;
-    f01(a, b, series, f0v, f1v);
-    return f1v;
+    const double d = b - a, lx = std::log(b / a);
+    if (positron) {
+      const double p2 = power_difference(b, a, 2), p3 = power_difference(b, a, 3);
+      return lx + cibhbh[2] * d + cibhbh[3] * p2 / 2.0 + cibhbh[4] * p3 / 3.0 + cibhbh[5] * power_difference(b, a, 4) / 4.0;
+    }
+    const double ly = log_y(a, b, series), dy = d / ((1.0 - a) * (1.0 - b));
+    return dy + gm1ogs * power_difference(b, a, 2) / 2.0 + lx - gs2gm1 * ly;
   }
 };
 
