@@ -146,15 +146,17 @@ struct Kinematics {
 };
 
 // The explicit deposit list of one call: the spectrum of the distant
-// (primary-ionisation) deposits and its relativistic-rise family.
+// (primary-ionisation) deposits and its relativistic-rise family. Read
+// only when the list is in use; setup_deposits clears it first, so a call
+// without the list leaves it unset.
 struct Deposits {
-  int kind = 0;
-  int nalld0 = 0, naldcl = 0;
-  double frsief = 0.0, tallmn = 0.0;
-  double avdsds = 0.0, avedsd = 0.0;             // mean number and mean lost energy
-  double fxprio = 0.0, fxrsrj = 0.0;             // family share, candidates per accepted one
-  double dersmn = 0.0, dersmx = 0.0;             // family range
-  double aiaeff = 0.0, attaia = 0.0, attmia = 0.0;  // Lorentzian width and angle range of kinds 3, 4
+  int kind;
+  int nalld0, naldcl;
+  double frsief, tallmn;
+  double avdsds, avedsd;          // mean number and mean lost energy
+  double fxprio, fxrsrj;          // family share, candidates per accepted one
+  double dersmn, dersmx;          // family range
+  double aiaeff, attaia, attmia;  // Lorentzian width and angle range of kinds 3, 4
 };
 
 // Everything one call works with.
@@ -334,6 +336,7 @@ void rise_family(Call& c, double n) {
 // Step 7 with the deposit list: its start, the lower end of the first
 // stage and the distant spectrum of the material's kind.
 void setup_deposits(Call& c, int kind) {
+  c.dep = Deposits{};
   Deposits& d = c.dep;
   d.nalld0 = d.naldcl = ALLDLT.nalldl;
   c.tdmin = std::min(c.tcdlta, c.avionr);
