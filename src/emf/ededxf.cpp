@@ -124,28 +124,39 @@ struct Kinematics {
     f0v = d / (a * b) + dy - tgm1og * (lx + ly) + gm1ogs * d;
     f1v = dy + gm1ogs * power_difference(b, a, 2) / 2.0 + lx - gs2gm1 * ly;
   }
+  // F0 or F1 alone, by the same expressions as f01.
   double f0(double a, double b, bool series) const {
-    double f0v = 0.0, f1v = 0.0;
-    f01(a, b, series, f0v, f1v);
-    return f0v;
+    const double d = b - a, lx = std::log(b / a);
+    if (positron) {
+      const double p2 = power_difference(b, a, 2), p3 = power_difference(b, a, 3);
+      return d / (a * b) + cibhbh[2] * lx + cibhbh[3] * d + cibhbh[4] * p2 / 2.0 + cibhbh[5] * p3 / 3.0;
+    }
+    const double ly = log_y(a, b, series), dy = d / ((1.0 - a) * (1.0 - b));
+    return d / (a * b) + dy - tgm1og * (lx + ly) + gm1ogs * d;
   }
   double f1(double a, double b, bool series) const {
-    double f0v = 0.0, f1v = 0.0;
-    f01(a, b, series, f0v, f1v);
-    return f1v;
+    const double d = b - a, lx = std::log(b / a);
+    if (positron) {
+      const double p2 = power_difference(b, a, 2), p3 = power_difference(b, a, 3);
+      return lx + cibhbh[2] * d + cibhbh[3] * p2 / 2.0 + cibhbh[4] * p3 / 3.0 + cibhbh[5] * power_difference(b, a, 4) / 4.0;
+    }
+    const double ly = log_y(a, b, series), dy = d / ((1.0 - a) * (1.0 - b));
+    return dy + gm1ogs * power_difference(b, a, 2) / 2.0 + lx - gs2gm1 * ly;
   }
 };
 
 // The explicit deposit list of one call: the spectrum of the distant
-// (primary-ionisation) deposits and its relativistic-rise family.
+// (primary-ionisation) deposits and its relativistic-rise family. Read
+// only when the list is in use; setup_deposits clears it first, so a call
+// without the list leaves it unset.
 struct Deposits {
-  int kind = 0;
-  int nalld0 = 0, naldcl = 0;
-  double frsief = 0.0, tallmn = 0.0;
-  double avdsds = 0.0, avedsd = 0.0;             // mean number and mean lost energy
-  double fxprio = 0.0, fxrsrj = 0.0;             // family share, candidates per accepted one
-  double dersmn = 0.0, dersmx = 0.0;             // family range
-  double aiaeff = 0.0, attaia = 0.0, attmia = 0.0;  // Lorentzian width and angle range of kinds 3, 4
+  int kind;
+  int nalld0, naldcl;
+  double frsief, tallmn;
+  double avdsds, avedsd;          // mean number and mean lost energy
+  double fxprio, fxrsrj;          // family share, candidates per accepted one
+  double dersmn, dersmx;          // family range
+  double aiaeff, attaia, attmia;  // Lorentzian width and angle range of kinds 3, 4
 };
 
 // Everything one call works with.
@@ -325,6 +336,7 @@ void rise_family(Call& c, double n) {
 // Step 7 with the deposit list: its start, the lower end of the first
 // stage and the distant spectrum of the material's kind.
 void setup_deposits(Call& c, int kind) {
+  c.dep = Deposits{};
   Deposits& d = c.dep;
   d.nalld0 = d.naldcl = ALLDLT.nalldl;
   c.tdmin = std::min(c.tcdlta, c.avionr);

@@ -52,13 +52,21 @@ double efblcc(double e, double b2) {
   return s.blccc / (1.0 + std::sqrt(1.0 - EMFSWT.ameemf / e) * s.blccrc / b2);
 }
 
+// The place of b in the Moliere tables: the interval k and the fraction f
+// within it, found once for every table read at the same b.
+struct BlcPlace {
+  int k;
+  double f;
+  explicit BlcPlace(double blc) {
+    const Usplc& u = USPLC;
+    k = std::min(static_cast<int>((1.0 / blc) / u.dblci), 299);
+    f = u.dblc / blc - k;
+  }
+  double operator()(const MolTable& t) const { return (1.0 - f) * t[k] + f * t[k + 1]; }
+};
+
 // Value of a Moliere table at the current b.
-double at_blc(const MolTable& t, double blc) {
-  const Usplc& u = USPLC;
-  const int k = std::min(static_cast<int>((1.0 / blc) / u.dblci), 299);
-  const double f = u.dblc / blc - k;
-  return (1.0 - f) * t[k] + f * t[k + 1];
-}
+double at_blc(const MolTable& t, double blc) { return BlcPlace(blc)(t); }
 
 double chi2_of(double t, double rhof, double e, double b2) {
   return s.xccc2 * t * rhof * s.buc / ((b2 * e) * (b2 * e));
@@ -277,11 +285,12 @@ void prepare(double e, double beta2, double& uu, double& vv, double& ww, double 
       for (int k : {11, 15}) write_fmt(k, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", {u.blcmax, s.blc});
       return;
     }
-    s.buc = s.blc * at_blc(u.bucint, s.blc);
-    s.sindo = at_blc(u.sindom, s.blc);
+    const BlcPlace at(s.blc);
+    s.buc = s.blc * at(u.bucint);
+    s.sindo = at(u.sindom);
     s.cosdo = std::sqrt((1.0 - s.sindo) * (1.0 + s.sindo));
-    s.tau1 = at_blc(u.tau1nt, s.blc), s.tau2 = at_blc(u.tau2nt, s.blc);
-    s.p0u = at_blc(u.p0uint, s.blc), s.p1u = at_blc(u.p1uint, s.blc), s.p2u = at_blc(u.p2uint, s.blc);
+    s.tau1 = at(u.tau1nt), s.tau2 = at(u.tau2nt);
+    s.p0u = at(u.p0uint), s.p1u = at(u.p1uint), s.p2u = at(u.p2uint);
     s.rho = 0.5 / s.cosdo, s.rho2 = s.rho * s.rho;
     s.xr2 = chi2_of(t, rhof, e, beta2);
     s.xr = std::sqrt(s.xr2);
@@ -427,8 +436,9 @@ void shortened(double& e, double& beta2, double& uu, double& vv, double& ww, dou
   h.lstmn = true;
   if (h.lplc) {
     const double b1 = std::log(om1);
-    const double bu1 = b1 * at_blc(u.bucint, b1);
-    const double t11 = at_blc(u.tau1nt, b1), t21 = at_blc(u.tau2nt, b1);
+    const BlcPlace at1(b1);
+    const double bu1 = b1 * at1(u.bucint);
+    const double t11 = at1(u.tau1nt), t21 = at1(u.tau2nt);
     const double tcrv1 = rhof * trtent;
     const double a1 = s.xccc2 * tcrv1 * bu1 / ((b12 * e1) * (b12 * e1));
     const double ds1 = (0.5 * t11 * a1 - 0.166666666666667 * t21 * a1 * a1) * tcrv1;

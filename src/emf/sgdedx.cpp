@@ -4,6 +4,7 @@
 // distance of the next interaction at that cross section).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "emf/emflkp.h"
 #include "emf/emfloss.h"
@@ -37,6 +38,20 @@ struct Step {
 
 double node_log(int m, int k) { return (k - ELEINP.eke0[m]) / ELEINP.eke1[m]; }
 
+// The energy exp(lk) of a grid node: the walk down the grid meets the same
+// nodes step after step, so the last energy of each slot is kept with the
+// logarithm it came from (a different logarithm takes exp again).
+struct NodeEnergy {
+  double lk = std::numeric_limits<double>::quiet_NaN(), e = 0.0;
+};
+NodeEnergy node_energies[4096];
+
+double node_energy(int m, int k, double lk) {
+  NodeEnergy& n = node_energies[(static_cast<unsigned>(m) * 509u + static_cast<unsigned>(k)) & 4095u];
+  if (!(n.lk == lk)) n = {lk, std::exp(lk)};
+  return n.e;
+}
+
 // Raises the bounding cross section to s; true when it grew.
 bool raise_bound(double s, double& sig0, double& sig, double demfp) {
   if (s <= sig0) return false;
@@ -67,7 +82,7 @@ bool long_path(const Step& st, int lelke, double dedx0, double& dedxem, double& 
         break;
       }
     }
-    const double en = std::exp(lk);
+    const double en = node_energy(st.m, k, lk);
     da = d1;
     d1 = st.dedx(lk);
     u = (da + d1) * 0.5 / (da * d1) * (ea - en);
