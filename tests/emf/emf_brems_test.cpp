@@ -240,6 +240,26 @@ TEST_F(Brems, LpmEffectSuppressesSoftPhotonsOfTeVElectronsInLead) {
   EXPECT_LT(with, 0.97 * without);
 }
 
+// The suppression the spectra use is the product of the two factors, bit
+// for bit, from the fully suppressed to the free region, in both media and
+// with the switches off.
+TEST_F(Brems, SuppressionIsTheProductOfBothFactors) {
+  media(2000.0, 1.0, 1.0);
+  for (int m : {kWaterMedium, kLeadMedium}) {
+    CMPEMF.mdpmf = m;
+    for (bool on : {true, false}) {
+      CMPEMF.lmigd1 = CMPEMF.lmigd2 = on;
+      for (double e : {2.0, 30.0, 1e3, 1e5, 1e6 + kMe}) {
+        for (double x = 1e-7; x < 1.0; x *= 1.7) {
+          const double k = x * (e - kMe);
+          EXPECT_EQ(fcmig(e, k), fcmig1(e, k) * fcmig2(e, k)) << m << " " << e << " " << k;
+        }
+      }
+    }
+  }
+  CMPEMF.lmigd1 = CMPEMF.lmigd2 = true;
+}
+
 // --- The data file and its reader --------------------------------------------
 
 // A file of the committed layout with the given element blocks (tables of
