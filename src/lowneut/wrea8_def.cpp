@@ -70,6 +70,17 @@ const Octave& octave(std::uint32_t exponent_bits) {
   return o;
 }
 
+// Rounding to the nearest integer, halves away from zero (std::round),
+// without the library call: below 2^52 the truncation and the remainder
+// are exact, from there on every double is an integer already.
+double round_half_away(double y) {
+  if (!(std::fabs(y) < 4503599627370496.0)) return y;
+  const double t = static_cast<double>(static_cast<std::int64_t>(y));
+  const double d = y - t;
+  const double r = d >= 0.5 ? t + 1.0 : d <= -0.5 ? t - 1.0 : t;
+  return std::copysign(r, y);  // -0.4 rounds to -0
+}
+
 }  // namespace
 
 double wrea8(float rea4) {
@@ -85,7 +96,7 @@ double wrea8(float rea4) {
     const Octave& o = octave(e);
     scale = magnitude < o.split ? o.scale_low : o.scale_high;
   }
-  return std::round(x * scale) / scale;
+  return round_half_away(x * scale) / scale;
 }
 
 }  // namespace zqora

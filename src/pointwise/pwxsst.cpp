@@ -184,18 +184,29 @@ void xsbrdn_shared(const double* e, std::span<double* const> xs, int np, double 
     w[j] = 0.5641895835477563 / kt * std::sqrt(et[j] / kt) * std::exp(-et[j] / kt);
   }
   const double de = kt / 20.0;
+  // The weight integral over the target energies: the same at every
+  // cosine and every energy.
+  double wk = 0.0;
+  for (int j = 1; j < kTargetEnergies; ++j) wk += de * (w[j - 1] + w[j]) / 2.0;
+  double sum_w = 0.0;
+  for (int k = 1; k < kCosines; ++k) sum_w += (wk + wk) / 2.0;
   for (int i = 0; i < np; ++i) {
     const double e0 = e[i];
     if (e0 > ekmax) continue;
     const double pn = std::sqrt(kTwoNeutronMasses * e0);
-    // Per cosine: the weighted integrals of every table and of the weight.
+    // The relative energy is a_j - b_j mu at target energy j.
+    std::array<double, kTargetEnergies> a{}, b{};
+    for (int j = 0; j < kTargetEnergies; ++j) {
+      a[j] = kNeutronMass / amtarg * et[j] + e0;
+      b[j] = pt[j] * pn / amtarg;
+    }
+    // Per cosine: the weighted integral of every table.
     std::array<std::array<double, kCosines>, kMaxSharedTables> sk{};
-    std::array<double, kCosines> wk{};
     for (int k = 0; k < kCosines; ++k) {
       const double mu = (k - 20) / 20.0;
       std::array<double, kMaxSharedTables> s_prev{};
       for (int j = 0; j < kTargetEnergies; ++j) {
-        double er = kNeutronMass / amtarg * et[j] + e0 - pt[j] * pn / amtarg * mu;
+        double er = a[j] - b[j] * mu;
         // A relative energy at or below zero (only at the forward cosine)
         // is taken just above it: sigma times the relative speed stays finite.
         if (er <= 0.0) er = 1e-12 * e0;
@@ -207,11 +218,8 @@ void xsbrdn_shared(const double* e, std::span<double* const> xs, int np, double 
           if (j > 0) sk[n][k] += de * (w[j - 1] * s_prev[n] + w[j] * s) / 2.0;
           s_prev[n] = s;
         }
-        if (j > 0) wk[k] += de * (w[j - 1] + w[j]) / 2.0;
       }
     }
-    double sum_w = 0.0;
-    for (int k = 1; k < kCosines; ++k) sum_w += (wk[k - 1] + wk[k]) / 2.0;
     for (std::size_t n = 0; n < nt; ++n) {
       double sum_s = 0.0;
       for (int k = 1; k < kCosines; ++k) sum_s += (sk[n][k - 1] + sk[n][k]) / 2.0;
