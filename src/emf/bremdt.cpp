@@ -275,14 +275,32 @@ double scaled_at(double kappa) {
   return c;
 }
 
+// The messages of the spectrum functions, out of line: they are never
+// written in an ordinary run, and the functions are called millions of
+// times.
+[[gnu::cold, gnu::noinline]] void report_beyond(double kappa, double k, double e) {
+  ++g_lines;
+  write_free(11, {" AKTLDE,AK,E", kappa, k, e});
+}
+
+[[gnu::cold, gnu::noinline]] void report_negative(double r, double k, double kappa, double fmig) {
+  ++g_lines;
+  write_free(11, {" BREMFT, E, AK, AKTLDE, FMIG12", r, LBREMZ.e, k, kappa, fmig});
+  if (!told_negative) {
+    told_negative = true;
+    std::vector<FItem> items{"    CHLPML"};
+    for (int i = 1; i <= NKTLBR; ++i) items.emplace_back(BRMLOC.chlpml[i]);
+    write_free(11, items);
+  }
+}
+
 // k d(sigma)/dk, suppression included, and the reduced photon energy;
 // false above the kinetic energy.
 bool spectrum(double k, double& s, double& kappa, double& fmig) {
   const double e = LBREMZ.e;
   kappa = k / (e - EMFSWT.ameemf);
   if (kappa > 1.0 + 1e-10) {
-    ++g_lines;
-    write_free(11, {" AKTLDE,AK,E", kappa, k, e});
+    report_beyond(kappa, k, e);
     return false;
   }
   kappa = std::min(kappa, 1.0);
@@ -340,16 +358,7 @@ double bremft(double k) {
   if (!spectrum(k, s, kappa, fmig)) return 0.0;
   double r = k > 0.0 ? s / k : (s <= 0.0 ? 0.0 : 1e30);
   if (r < LBREMZ.sigeps) {
-    if (r < 0.0) {
-      ++g_lines;
-      write_free(11, {" BREMFT, E, AK, AKTLDE, FMIG12", r, LBREMZ.e, k, kappa, fmig});
-      if (!told_negative) {
-        told_negative = true;
-        std::vector<FItem> items{"    CHLPML"};
-        for (int i = 1; i <= NKTLBR; ++i) items.emplace_back(BRMLOC.chlpml[i]);
-        write_free(11, items);
-      }
-    }
+    if (r < 0.0) report_negative(r, k, kappa, fmig);
     r = 0.0;
   }
   return r;

@@ -46,9 +46,9 @@ struct Octave {
 };
 Octave g_octaves[256];
 
-const Octave& octave(std::uint32_t exponent_bits) {
-  Octave& o = g_octaves[exponent_bits];
-  if (o.ready) return o;
+// Found once per octave; kept out of line so that the conversion itself
+// stays a short leaf.
+[[gnu::cold, gnu::noinline]] void find_octave(Octave& o, std::uint32_t exponent_bits) {
   const std::uint32_t first = exponent_bits << 23, last = first | 0x7fffffu;
   const int low = scale_exponent_of_bits(first), high = scale_exponent_of_bits(last);
   // The first magnitude of the octave with the upper scale (the exponent
@@ -67,6 +67,11 @@ const Octave& octave(std::uint32_t exponent_bits) {
   o.scale_low = power_of_ten(low);
   o.scale_high = power_of_ten(high);
   o.ready = true;
+}
+
+const Octave& octave(std::uint32_t exponent_bits) {
+  Octave& o = g_octaves[exponent_bits];
+  if (!o.ready) find_octave(o, exponent_bits);
   return o;
 }
 
