@@ -221,14 +221,13 @@ double degeneracy(const int* codes, int n) {
   for (int i = 0; i < n; ++i) slot[i] = code_slot(codes[i]);
   double d = 1.0;
   for (int i = 0; i < n; ++i) {
+    // Each slot once, at its first hadron, with the count of the hadrons after it.
     bool first = true;
-    int count = 0;
-    for (int k = 0; k < n; ++k) {
-      if (slot[k] != slot[i]) continue;
-      if (k < i) first = false;
-      ++count;
-    }
-    if (first) d /= fattor[count];
+    for (int k = 0; k < i && first; ++k) first = slot[k] != slot[i];
+    if (!first) continue;
+    int count = 1;
+    for (int k = i + 1; k < n; ++k) count += slot[k] == slot[i];
+    d /= fattor[count];
   }
   return d;
 }

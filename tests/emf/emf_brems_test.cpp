@@ -260,6 +260,30 @@ TEST_F(Brems, SuppressionIsTheProductOfBothFactors) {
   CMPEMF.lmigd1 = CMPEMF.lmigd2 = true;
 }
 
+// Electrons and positrons share an integral only where their spectra are
+// the same: at 3 GeV in water the data of both charges coincide, at 10 MeV
+// they do not. Each value is the one computed afresh for that charge alone.
+TEST_F(Brems, ChargesShareIntegralsOnlyOfTheSameSpectrum) {
+  media(5.0, 0.001, 0.001, true);
+  CMPEMF.mdpmf = kWaterMedium;
+  for (double t : {3000.0, 10.0}) {
+    const double e = t + kMe;
+    const double ele = bremsg(-1, e), pos = bremsg(1, e), ele_loss = brdedx(-1, e), pos_loss = brdedx(1, e);
+    bremdt_forget();
+    EXPECT_EQ(bremsg(1, e), pos) << t;
+    bremdt_forget();
+    EXPECT_EQ(brdedx(1, e), pos_loss) << t;
+    bremdt_forget();
+    EXPECT_EQ(bremsg(-1, e), ele) << t;
+    if (t < 100.0) {
+      EXPECT_NE(pos, ele);
+      EXPECT_NE(pos_loss, ele_loss);
+    } else {
+      EXPECT_EQ(pos, ele);
+    }
+  }
+}
+
 // --- The data file and its reader --------------------------------------------
 
 // A file of the committed layout with the given element blocks (tables of
