@@ -91,20 +91,35 @@ int new_breakup(const int* f, int f5, int f6, int n, int nres) {
   return ic;
 }
 
-// Threshold, mass factor and weight factor of break-up ic of hadrons codes[0..n-1].
-void store_weights(int ic, const int* codes, int n, double deg) {
-  Cphspc& c = CPHSPC;
+// The running mass product and sum, spin and weight products of hadrons
+// taken one after the other.
+struct Products {
   double prod = 1.0, sum = 0.0, spins = 1.0, weights = 1.0;
-  for (int i = 0; i < n; ++i) {
-    const int j = code_slot(codes[i]), k = code_point(codes[i]);
+  void add(int code) {
+    const Cphspc& c = CPHSPC;
+    const int j = code_slot(code), k = code_point(code);
     prod *= c.amphsp(k, j);
     sum += c.amphsp(k, j);
     spins *= c.jsphsp[j] + 1;
     weights *= c.wephsp(k, j);
   }
+};
+
+// Threshold, mass factor and weight factor of break-up ic of n hadrons
+// with products p.
+void store_products(int ic, const Products& p, int n, double deg) {
+  Cphspc& c = CPHSPC;
+  const double prod = p.prod, sum = p.sum, spins = p.spins, weights = p.weights;
   c.afphsp[ic] = sum;
   c.bfphsp[ic] = std::pow(prod / sum, 1.5);
   c.sdphsp[ic] = spins * volume[n] * c.bfphsp[ic] * phase[n] / fgamma[3 * n - 3] * weights * deg;
+}
+
+// Threshold, mass factor and weight factor of break-up ic of hadrons codes[0..n-1].
+void store_weights(int ic, const int* codes, int n, double deg) {
+  Products p;
+  for (int i = 0; i < n; ++i) p.add(codes[i]);
+  store_products(ic, p, n, deg);
 }
 
 BreakupRange& open_group(const char* name) {
@@ -206,14 +221,13 @@ double degeneracy(const int* codes, int n) {
   for (int i = 0; i < n; ++i) slot[i] = code_slot(codes[i]);
   double d = 1.0;
   for (int i = 0; i < n; ++i) {
+    // Each slot once, at its first hadron, with the count of the hadrons after it.
     bool first = true;
-    int count = 0;
-    for (int k = 0; k < n; ++k) {
-      if (slot[k] != slot[i]) continue;
-      if (k < i) first = false;
-      ++count;
-    }
-    if (first) d /= fattor[count];
+    for (int k = 0; k < i && first; ++k) first = slot[k] != slot[i];
+    if (!first) continue;
+    int count = 1;
+    for (int k = i + 1; k < n; ++k) count += slot[k] == slot[i];
+    d /= fattor[count];
   }
   return d;
 }
@@ -229,6 +243,13 @@ BreakupRange more_hadrons(int n, BreakupRange parents, double lo) {
     int codes[kMaxHadrons];
     if (breakup_hadrons(p, codes, "LMCHIN") != n - 1) zqabrt("LMCHIN", "MBDY!=1");
     const int nres = c.ifphsp(8, p);
+    // What the parent's hadrons contribute, in the order the sums take them.
+    Products parent;
+    double parent_lowest = 0.0;
+    for (int i = 0; i < n - 1; ++i) {
+      parent.add(codes[i]);
+      parent_lowest += c.amphsp(1, code_slot(codes[i]));
+    }
     for (int k = 9; k <= 17; ++k) {
       if (c.lmphsp[k] != 1) continue;
       const double s = c.afphsp[p] + c.amphsp(1, k);
@@ -237,13 +258,14 @@ BreakupRange more_hadrons(int n, BreakupRange parents, double lo) {
       add_flavour(k, f);
       const int ic = new_breakup(f, -p, k, n, nres);
       codes[n - 1] = k;
-      double lowest = 0.0;
-      for (int i = 0; i < n; ++i) lowest += c.amphsp(1, code_slot(codes[i]));
+      const double lowest = parent_lowest + c.amphsp(1, k);
       if (lowest > lo) {
         --nbreak;
         continue;
       }
-      store_weights(ic, codes, n, degeneracy(codes, n));
+      Products all = parent;
+      all.add(k);
+      store_products(ic, all, n, degeneracy(codes, n));
       if (duplicate(ic, earlier, codes, n)) --nbreak;
       else earlier.emplace(c.afphsp[ic], ic);
     }

@@ -83,10 +83,12 @@ void read_header(DataFileReader& in) {
 
 void store_table(DataFileReader& in, int l, int z) {
   record(in, 4 * kTableValues);
+  std::array<float, kTableValues> values;
+  in.r4s(values.data(), values.size());
   Rslbrm& b = RSLBRM;
   for (int j = 1; j <= NEBNBR; ++j)
     for (int i = 1; i <= NKTLBR; ++i) {
-      const double chi = wrea8(in.r4());
+      const double chi = wrea8(values[static_cast<std::size_t>((j - 1) * NKTLBR + i - 1)]);
       if (chi < 0.0) in.fail("a scaled cross section is negative");
       b.chitab(i, j, l, z) = chi;
     }

@@ -35,6 +35,12 @@ struct Prepared {
   int medium = 0;
   Brmloc loc;
   double e = 0.0, sigeps = 0.0;
+  // The last integral of the spectrum (brmnrm's): limits, power and value.
+  bool integrated = false;
+  std::uint64_t k0_bits = 0, k1_bits = 0;
+  int n = 0;
+  bool migd1 = false, migd2 = false;  // the suppression switches it was made with
+  double integral = 0.0;
 };
 Prepared g_prepared[2];
 
@@ -42,6 +48,10 @@ Prepared g_prepared[2];
 // kept preparation, with its coefficients; the one of the spectrum in hand.
 FinterCache g_spectrum[2];
 int g_current = 0;
+
+// Lines the spectrum functions have written: an integral that wrote some
+// is not kept, so that a repeat writes them again.
+long g_lines = 0;
 
 struct EnergyPoint {
   int ie = 0, lelke = 0, ie0 = 0, ie1 = 0;
@@ -192,6 +202,25 @@ void keep_prepared(double e) {
   k.loc = BRMLOC;
   k.e = LBREMZ.e;
   k.sigeps = LBREMZ.sigeps;
+  k.integrated = false;
+}
+
+// Whether two kept preparations are one spectrum: what the spectrum
+// functions read is the same.
+bool same_spectrum(const Prepared& a, const Prepared& b) {
+  if (!a.valid || !b.valid || a.e_bits != b.e_bits || a.mass_bits != b.mass_bits || a.medium != b.medium) return false;
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  if (bits(a.sigeps) != bits(b.sigeps) || a.loc.iktl0 != b.loc.iktl0 || a.loc.iktll != b.loc.iktll ||
+      a.loc.npexp != b.loc.npexp)
+    return false;
+  for (int i = 1; i <= NKTLBR; ++i)
+    if (bits(a.loc.chlpml[i]) != bits(b.loc.chlpml[i])) return false;
+  return true;
+}
+
+bool holds_integral(const Prepared& p, std::uint64_t k0, std::uint64_t k1, int n) {
+  return p.integrated && p.k0_bits == k0 && p.k1_bits == k1 && p.n == n && p.migd1 == CMPEMF.lmigd1 &&
+         p.migd2 == CMPEMF.lmigd2;
 }
 
 void prepare(double e) {
@@ -246,17 +275,36 @@ double scaled_at(double kappa) {
   return c;
 }
 
+// The messages of the spectrum functions, out of line: they are never
+// written in an ordinary run, and the functions are called millions of
+// times.
+[[gnu::cold, gnu::noinline]] void report_beyond(double kappa, double k, double e) {
+  ++g_lines;
+  write_free(11, {" AKTLDE,AK,E", kappa, k, e});
+}
+
+[[gnu::cold, gnu::noinline]] void report_negative(double r, double k, double kappa, double fmig) {
+  ++g_lines;
+  write_free(11, {" BREMFT, E, AK, AKTLDE, FMIG12", r, LBREMZ.e, k, kappa, fmig});
+  if (!told_negative) {
+    told_negative = true;
+    std::vector<FItem> items{"    CHLPML"};
+    for (int i = 1; i <= NKTLBR; ++i) items.emplace_back(BRMLOC.chlpml[i]);
+    write_free(11, items);
+  }
+}
+
 // k d(sigma)/dk, suppression included, and the reduced photon energy;
 // false above the kinetic energy.
 bool spectrum(double k, double& s, double& kappa, double& fmig) {
   const double e = LBREMZ.e;
   kappa = k / (e - EMFSWT.ameemf);
   if (kappa > 1.0 + 1e-10) {
-    write_free(11, {" AKTLDE,AK,E", kappa, k, e});
+    report_beyond(kappa, k, e);
     return false;
   }
   kappa = std::min(kappa, 1.0);
-  fmig = fcmig1(e, k) * fcmig2(e, k);
+  fmig = fcmig(e, k);
   s = fmig * scaled_at(kappa);
   return true;
 }
@@ -275,6 +323,25 @@ double bremdt(double e, double k) {
   return bremft(k);
 }
 
+double bremdt_integral(double k0, double k1, int n) {
+  Prepared& own = g_prepared[g_current];
+  const Prepared& other = g_prepared[1 - g_current];
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const std::uint64_t b0 = bits(k0), b1 = bits(k1);
+  // Where the electron and positron data coincide (at high energies) the
+  // two charges have one spectrum, and one integral serves both.
+  if (holds_integral(other, b0, b1, n) && same_spectrum(own, other)) return other.integral;
+  const long lines = g_lines;
+  const double v = zqgaus(bremft, k0, k1, 1e-6, 2, n);
+  if (own.valid && lines == g_lines) {
+    own.integrated = true;
+    own.k0_bits = b0, own.k1_bits = b1, own.n = n;
+    own.migd1 = CMPEMF.lmigd1, own.migd2 = CMPEMF.lmigd2;
+    own.integral = v;
+  }
+  return v;
+}
+
 double brmsdt(double e, double k) {
   prepare(e);
   return brmsft(k);
@@ -291,15 +358,7 @@ double bremft(double k) {
   if (!spectrum(k, s, kappa, fmig)) return 0.0;
   double r = k > 0.0 ? s / k : (s <= 0.0 ? 0.0 : 1e30);
   if (r < LBREMZ.sigeps) {
-    if (r < 0.0) {
-      write_free(11, {" BREMFT, E, AK, AKTLDE, FMIG12", r, LBREMZ.e, k, kappa, fmig});
-      if (!told_negative) {
-        told_negative = true;
-        std::vector<FItem> items{"    CHLPML"};
-        for (int i = 1; i <= NKTLBR; ++i) items.emplace_back(BRMLOC.chlpml[i]);
-        write_free(11, items);
-      }
-    }
+    if (r < 0.0) report_negative(r, k, kappa, fmig);
     r = 0.0;
   }
   return r;

@@ -16,6 +16,9 @@ double brmsdt(double e, double k);
 // included.
 double bremft(double k);
 double brmsft(double k);
+// The integral over k0..k1 of k^n d(sigma)/dk of the prepared spectrum
+// (tolerance 1e-6).
+double bremdt_integral(double k0, double k1, int n);
 
 // Integrals over k0..k1 at total energy e, per radiation length: of
 // k^n d(sigma)/dk, of d(sigma)/dk, of k d(sigma)/dk.

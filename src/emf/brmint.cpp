@@ -13,7 +13,7 @@ namespace zqora {
 double brmnrm(double e, double k0, double k1, int n) {
   if (k0 >= k1) return 0.0;
   (void)bremdt(e, k1);
-  return zqgaus(bremft, k0, k1, 1e-6, 2, n);
+  return bremdt_integral(k0, k1, n);
 }
 
 double bremrm(double e, double k0, double k1) { return brmnrm(e, k0, k1, 0); }

@@ -316,7 +316,7 @@ void brmset() {
     if (e > 3.3 * EMFTHR.eepmax[m] && ++above == 6) break;
     for (int i = 1; i <= NKTLBR; ++i) {
       const double k = t * r.bktild[i];
-      const double f = fcmig1(e, k) * fcmig2(e, k);
+      const double f = fcmig(e, k);
       for (int l = 1; l <= 2; ++l) {
         double sum = 0.0;
         for (int s = s0; s <= s1; ++s) {

@@ -129,6 +129,10 @@ double essbrm(double e, double k, double& gamma);
 double esspai(double e, double k);
 double fcmig1(double e, double k);
 double fcmig2(double e, double k);
+// fcmig1(e, k) * fcmig2(e, k), the same value: the spectra's suppression,
+// quicker where the Migdal variable is so large that nothing but the
+// dielectric factor suppresses.
+double fcmig(double e, double k);
 double fcmigp(double e, double k);
 
 }  // namespace zqora

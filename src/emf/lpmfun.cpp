@@ -2,7 +2,10 @@
 // Migdal functions phi, psi and xi in closed-form fits, the Migdal variable
 // s by fixed-point iteration, and the factors applied to the spectra, for
 // the medium mdpmf of CMPEMF.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "emf/emfint.h"
 #include "records/emfcmp.h"
@@ -30,6 +33,28 @@ double migdal_fixed_point(double s02, double tol, const char* tag, double e, dou
     if (std::abs(q - qold) <= tol * qold) break;
   }
   return std::sqrt(q);
+}
+
+// The quantities of fcmig2 that depend on the medium and the energy alone,
+// kept for the energy in hand: the spectra are evaluated at hundreds of
+// photon energies for each electron energy.
+struct EnergyTerms {
+  std::uint64_t e = 0, e0 = 0, acc = 0, x = 0;
+  int m = -1;
+  double e0_over_e = 0.0, e_accrit = 0.0;
+  double x3p2 = 0.0, x6 = 0.0, three_less_x3p2 = 0.0;  // 3x + 2, 6x, 3 - (3x + 2)
+};
+EnergyTerms g_terms;
+
+const EnergyTerms& energy_terms(double e) {
+  const int m = CMPEMF.mdpmf;
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const double e0 = EMFMAT.e0lpm[m], acc = BREANG.accrit[m], x = EMFMAT.zinvrt[m];
+  EnergyTerms& t = g_terms;
+  if (t.m == m && t.e == bits(e) && t.e0 == bits(e0) && t.acc == bits(acc) && t.x == bits(x)) return t;
+  t = {bits(e), bits(e0), bits(acc), bits(x), m, e0 / e, e * acc, 3.0 * x + 2.0, 6.0 * x, 0.0};
+  t.three_less_x3p2 = 3.0 - t.x3p2;
+  return t;
 }
 
 }  // namespace
@@ -104,6 +129,25 @@ double fcmig2(double e, double k) {
   const double ug = u / gamma, u1 = 1.0 - u;
   const double f = xi * (ug * ug * (3.0 * psi - (3.0 * x + 2.0) * phi) + phi * (3.0 * x + 2.0) * (1.0 + u1 * u1) / gamma) /
                    (3.0 * u * u + 4.0 * u1 + 6.0 * x * u1);
+  return std::min(f, 1.0);
+}
+
+double fcmig(double e, double k) {
+  const Cmpemf& c = CMPEMF;
+  const double u = k / e;
+  if (!c.lmigd1 || !c.lmigd2 || !(k > 0.0) || !(u > 0.0)) return fcmig1(e, k) * fcmig2(e, k);
+  // fcmig1 is 1 here; fcmig2 as essbrm and the fixed point compute it.
+  const EnergyTerms& t = energy_terms(e);
+  const double d = t.e_accrit / k;
+  const double gamma = 1.0 + d * d;
+  const double s02 = u * t.e0_over_e / (1.0 - u) / 64.0 * (gamma * gamma);
+  const double s = std::sqrt(s02);
+  // From s = 2 on phi, psi and xi are 1 and the fixed point stops at once
+  // on s0^2; below it, or off the finite numbers, the general forms.
+  if (!(s >= 2.0) || !std::isfinite(s02)) return fcmig2(e, k);
+  const double ug = u / gamma, u1 = 1.0 - u;
+  const double f =
+      (ug * ug * t.three_less_x3p2 + t.x3p2 * (1.0 + u1 * u1) / gamma) / (3.0 * u * u + 4.0 * u1 + t.x6 * u1);
   return std::min(f, 1.0);
 }
 

@@ -64,9 +64,10 @@ void read_points(DataFileReader& in, int n, Points& p) {
   p.e.resize(n);
   p.s.resize(n);
   p.pairs.resize(2 * static_cast<std::size_t>(n));
+  in.r4s(p.pairs.data(), p.pairs.size());
   for (int i = 0; i < n; ++i) {
-    p.pairs[2 * i] = p.e[i] = in.r4();
-    p.pairs[2 * i + 1] = p.s[i] = in.r4();
+    p.e[i] = p.pairs[2 * i];
+    p.s[i] = p.pairs[2 * i + 1];
     if (!(p.e[i] > 0.0f) || (i > 0 && p.e[i] < p.e[i - 1])) in.fail("the energies are not positive and ascending");
     if (p.s[i] < 0.0f) in.fail("a cross section is negative");
   }

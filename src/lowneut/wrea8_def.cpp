@@ -46,9 +46,9 @@ struct Octave {
 };
 Octave g_octaves[256];
 
-const Octave& octave(std::uint32_t exponent_bits) {
-  Octave& o = g_octaves[exponent_bits];
-  if (o.ready) return o;
+// Found once per octave; kept out of line so that the conversion itself
+// stays a short leaf.
+[[gnu::cold, gnu::noinline]] void find_octave(Octave& o, std::uint32_t exponent_bits) {
   const std::uint32_t first = exponent_bits << 23, last = first | 0x7fffffu;
   const int low = scale_exponent_of_bits(first), high = scale_exponent_of_bits(last);
   // The first magnitude of the octave with the upper scale (the exponent
@@ -67,7 +67,23 @@ const Octave& octave(std::uint32_t exponent_bits) {
   o.scale_low = power_of_ten(low);
   o.scale_high = power_of_ten(high);
   o.ready = true;
+}
+
+const Octave& octave(std::uint32_t exponent_bits) {
+  Octave& o = g_octaves[exponent_bits];
+  if (!o.ready) find_octave(o, exponent_bits);
   return o;
+}
+
+// Rounding to the nearest integer, halves away from zero (std::round),
+// without the library call: below 2^52 the truncation and the remainder
+// are exact, from there on every double is an integer already.
+double round_half_away(double y) {
+  if (!(std::fabs(y) < 4503599627370496.0)) return y;
+  const double t = static_cast<double>(static_cast<std::int64_t>(y));
+  const double d = y - t;
+  const double r = d >= 0.5 ? t + 1.0 : d <= -0.5 ? t - 1.0 : t;
+  return std::copysign(r, y);  // -0.4 rounds to -0
 }
 
 }  // namespace
@@ -85,7 +101,7 @@ double wrea8(float rea4) {
     const Octave& o = octave(e);
     scale = magnitude < o.split ? o.scale_low : o.scale_high;
   }
-  return std::round(x * scale) / scale;
+  return round_half_away(x * scale) / scale;
 }
 
 }  // namespace zqora

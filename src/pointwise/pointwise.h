@@ -4,6 +4,7 @@
 // printout of a data set (records LWNPWX, LCHPWX, H1PWXS, LI6PWX).
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace zqora {
@@ -26,6 +27,10 @@ void pwxsst(int iaziso, int itemp, int ibound, int medpwx, int nrepwx, int& kpwx
 // mass amtarg (GeV): every point with e <= ekmax is replaced; leqspc says
 // that the energies are equally spaced in ln E.
 void xsbrdn(const double* e, double* xs, int np, double t, double amtarg, bool leqspc, double ekmax);
+// The same for up to two tables on one energy grid, in one pass: each table
+// comes out as xsbrdn makes it alone.
+void xsbrdn_shared(const double* e, std::span<double* const> xs, int np, double t, double amtarg, bool leqspc,
+                   double ekmax);
 
 // Cross sections (b) of channels krcpwx..lrcpwx of data set kpwxs (the
 // index n) at energy ekeneu (GeV) into sigpwx[c - 1]; channels the set

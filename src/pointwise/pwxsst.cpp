@@ -27,6 +27,7 @@ constexpr double kTwoNeutronMasses = 1.87913126;
 constexpr double kThermalTop = 4000.0;        // top of the thermal range, in kT
 constexpr int kMaxBroadened = 1000;           // points xsbrdn can take
 constexpr int kCosines = 41, kTargetEnergies = 201;
+constexpr std::size_t kMaxSharedTables = 2;  // tables xsbrdn_shared broadens in one pass
 
 int existing_set(int iaziso, int itemp, int ibound) {
   const Lwnpwx& p = LWNPWX;
@@ -95,9 +96,9 @@ void hydrogen_tables(int n, int m, int itemp) {
     b.gmstor(k2 + i) = e, b.gmstor(k2 + m + i) = el;
     b.gmstor(k3 + i) = e, b.gmstor(k3 + m + i) = cap;
   }
-  for (std::int64_t k : {k2, k3})
-    xsbrdn(b.double_ptr(k + 1), b.double_ptr(k + m + 1), m, itemp, kProtonMass, true,
-           1.000000000000001 * p.thmxpw(2, n));
+  // The elastic and capture tables share their energies: one pass broadens both.
+  double* const tables[] = {b.double_ptr(k2 + m + 1), b.double_ptr(k3 + m + 1)};
+  xsbrdn_shared(b.double_ptr(k2 + 1), tables, m, itemp, kProtonMass, true, 1.000000000000001 * p.thmxpw(2, n));
   for (int i = 1; i <= m; ++i) {
     b.gmstor(k1 + i) = std::log(b.gmstor(k1 + i));
     b.gmstor(k1 + m + i) = std::log(b.gmstor(k2 + m + i) + b.gmstor(k3 + m + i));
@@ -158,12 +159,21 @@ void pwxsst(int iaziso, int itemp, int ibound, int medpwx, int nrepwx, int& kpwx
 }
 
 void xsbrdn(const double* e, double* xs, int np, double t, double amtarg, bool leqspc, double ekmax) {
+  double* const tables[] = {xs};
+  xsbrdn_shared(e, tables, np, t, amtarg, leqspc, ekmax);
+}
+
+void xsbrdn_shared(const double* e, std::span<double* const> xs, int np, double t, double amtarg, bool leqspc,
+                   double ekmax) {
   if (np > kMaxBroadened) zqabrt("XSBRDN", "NP > MXHLPT");
+  if (xs.size() > kMaxSharedTables) zqabrt("XSBRDN", "TOO MANY TABLES");
+  const std::size_t nt = xs.size();
   const double kt = t * kBoltzmann;
-  std::array<double, kMaxBroadened> lne{}, lnxs{};
+  std::array<double, kMaxBroadened> lne{};
+  std::array<std::array<double, kMaxBroadened>, kMaxSharedTables> lnxs{};
   for (int i = 0; i < np; ++i) {
     lne[i] = std::log(e[i]);
-    lnxs[i] = std::log(xs[i]);
+    for (std::size_t n = 0; n < nt; ++n) lnxs[n][i] = std::log(xs[n][i]);
   }
   const double x0 = lne[0], dx = np > 1 ? lne[1] - lne[0] : 1.0;
   // Target energies 0 .. 10 kT: momenta and Maxwellian weights.
@@ -174,35 +184,47 @@ void xsbrdn(const double* e, double* xs, int np, double t, double amtarg, bool l
     w[j] = 0.5641895835477563 / kt * std::sqrt(et[j] / kt) * std::exp(-et[j] / kt);
   }
   const double de = kt / 20.0;
+  // The weight integral over the target energies: the same at every
+  // cosine and every energy.
+  double wk = 0.0;
+  for (int j = 1; j < kTargetEnergies; ++j) wk += de * (w[j - 1] + w[j]) / 2.0;
+  double sum_w = 0.0;
+  for (int k = 1; k < kCosines; ++k) sum_w += (wk + wk) / 2.0;
   for (int i = 0; i < np; ++i) {
     const double e0 = e[i];
     if (e0 > ekmax) continue;
     const double pn = std::sqrt(kTwoNeutronMasses * e0);
-    std::array<double, kCosines> sk{}, wk{};
+    // The relative energy is a_j - b_j mu at target energy j.
+    std::array<double, kTargetEnergies> a{}, b{};
+    for (int j = 0; j < kTargetEnergies; ++j) {
+      a[j] = kNeutronMass / amtarg * et[j] + e0;
+      b[j] = pt[j] * pn / amtarg;
+    }
+    // Per cosine: the weighted integral of every table.
+    std::array<std::array<double, kCosines>, kMaxSharedTables> sk{};
     for (int k = 0; k < kCosines; ++k) {
       const double mu = (k - 20) / 20.0;
-      double s_prev = 0.0;
+      std::array<double, kMaxSharedTables> s_prev{};
       for (int j = 0; j < kTargetEnergies; ++j) {
-        double er = kNeutronMass / amtarg * et[j] + e0 - pt[j] * pn / amtarg * mu;
+        double er = a[j] - b[j] * mu;
         // A relative energy at or below zero (only at the forward cosine)
         // is taken just above it: sigma times the relative speed stays finite.
         if (er <= 0.0) er = 1e-12 * e0;
-        const double x = std::log(er);
-        const double lsig = leqspc ? ye2int(x, dx, x0, lnxs.data(), np) : yd2int(x, lne.data(), lnxs.data(), np);
-        const double s = std::exp(lsig) * std::sqrt(kTwoNeutronMasses * er) / pn;
-        if (j > 0) {
-          sk[k] += de * (w[j - 1] * s_prev + w[j] * s) / 2.0;
-          wk[k] += de * (w[j - 1] + w[j]) / 2.0;
+        const double x = std::log(er), speed = std::sqrt(kTwoNeutronMasses * er);
+        for (std::size_t n = 0; n < nt; ++n) {
+          const double* ln = lnxs[n].data();
+          const double lsig = leqspc ? ye2int(x, dx, x0, ln, np) : yd2int(x, lne.data(), ln, np);
+          const double s = std::exp(lsig) * speed / pn;
+          if (j > 0) sk[n][k] += de * (w[j - 1] * s_prev[n] + w[j] * s) / 2.0;
+          s_prev[n] = s;
         }
-        s_prev = s;
       }
     }
-    double sum_s = 0.0, sum_w = 0.0;
-    for (int k = 1; k < kCosines; ++k) {
-      sum_s += (sk[k - 1] + sk[k]) / 2.0;
-      sum_w += (wk[k - 1] + wk[k]) / 2.0;
+    for (std::size_t n = 0; n < nt; ++n) {
+      double sum_s = 0.0;
+      for (int k = 1; k < kCosines; ++k) sum_s += (sk[n][k - 1] + sk[n][k]) / 2.0;
+      xs[n][i] = sum_s / sum_w;
     }
-    xs[i] = sum_s / sum_w;
   }
 }
 

@@ -240,6 +240,50 @@ TEST_F(Brems, LpmEffectSuppressesSoftPhotonsOfTeVElectronsInLead) {
   EXPECT_LT(with, 0.97 * without);
 }
 
+// The suppression the spectra use is the product of the two factors, bit
+// for bit, from the fully suppressed to the free region, in both media and
+// with the switches off.
+TEST_F(Brems, SuppressionIsTheProductOfBothFactors) {
+  media(2000.0, 1.0, 1.0);
+  for (int m : {kWaterMedium, kLeadMedium}) {
+    CMPEMF.mdpmf = m;
+    for (bool on : {true, false}) {
+      CMPEMF.lmigd1 = CMPEMF.lmigd2 = on;
+      for (double e : {2.0, 30.0, 1e3, 1e5, 1e6 + kMe}) {
+        for (double x = 1e-7; x < 1.0; x *= 1.7) {
+          const double k = x * (e - kMe);
+          EXPECT_EQ(fcmig(e, k), fcmig1(e, k) * fcmig2(e, k)) << m << " " << e << " " << k;
+        }
+      }
+    }
+  }
+  CMPEMF.lmigd1 = CMPEMF.lmigd2 = true;
+}
+
+// Electrons and positrons share an integral only where their spectra are
+// the same: at 3 GeV in water the data of both charges coincide, at 10 MeV
+// they do not. Each value is the one computed afresh for that charge alone.
+TEST_F(Brems, ChargesShareIntegralsOnlyOfTheSameSpectrum) {
+  media(5.0, 0.001, 0.001, true);
+  CMPEMF.mdpmf = kWaterMedium;
+  for (double t : {3000.0, 10.0}) {
+    const double e = t + kMe;
+    const double ele = bremsg(-1, e), pos = bremsg(1, e), ele_loss = brdedx(-1, e), pos_loss = brdedx(1, e);
+    bremdt_forget();
+    EXPECT_EQ(bremsg(1, e), pos) << t;
+    bremdt_forget();
+    EXPECT_EQ(brdedx(1, e), pos_loss) << t;
+    bremdt_forget();
+    EXPECT_EQ(bremsg(-1, e), ele) << t;
+    if (t < 100.0) {
+      EXPECT_NE(pos, ele);
+      EXPECT_NE(pos_loss, ele_loss);
+    } else {
+      EXPECT_EQ(pos, ele);
+    }
+  }
+}
+
 // --- The data file and its reader --------------------------------------------
 
 // A file of the committed layout with the given element blocks (tables of

@@ -19,8 +19,13 @@ TEST(Wrea8, KeepsSixSignificantDigitsOfTheSinglePrecisionValue) {
   struct Case {
     float in;
     double out;
-  } cases[] = {{0.0f, 0.0}, {0.1f, 0.1}, {123.456f, 123.456}, {-2.5e-7f, -2.5e-7}, {0.02f, 0.02}};
+  } cases[] = {{0.0f, 0.0},           {0.1f, 0.1},          {123.456f, 123.456}, {-2.5e-7f, -2.5e-7},
+               {0.02f, 0.02},         {-123.456f, -123.456}, {999998.5f, 999999.0}, {-999998.5f, -999999.0},
+               {999999.5f, 1000000.0}, {2.5f, 2.5}};
   for (const Case& c : cases) EXPECT_EQ(wrea8(c.in), c.out) << c.in;
+  // The sign only mirrors the value, over the whole range of floats.
+  for (float f = 1e-37f; f < 1e37f; f *= 1.37f) EXPECT_EQ(wrea8(-f), -wrea8(f)) << f;
+  EXPECT_TRUE(std::isnan(wrea8(std::nanf(""))));
   // Beyond 1e6 the result is R / 10^IA with 10^-4 built from 0.1 by
   // squaring: it stays within a few units of the last place.
   EXPECT_NEAR(wrea8(2e9f), 2e9, 1e-5);

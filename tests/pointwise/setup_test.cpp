@@ -57,6 +57,30 @@ TEST(Xsbrdn, ConstantCrossSectionRisesToTheFreeGasValue) {
   EXPECT_GT(xs[0], 4.0 * 5);  // far below kT the gas's own speed dominates
 }
 
+// Two tables broadened in one pass come out bit for bit as each alone, on
+// an equally spaced grid and on one that is not.
+TEST(Xsbrdn, SharedPassMatchesSeparateOnes) {
+  for (bool equal : {true, false}) {
+    std::vector<double> e = log_grid(1e-13, 1e-5, 90);
+    if (!equal) e[40] *= 1.02;
+    std::vector<double> a(e.size()), b(e.size());
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      a[i] = 20.0 + 1e-3 / std::sqrt(e[i]);
+      b[i] = 0.3 / std::sqrt(e[i]) * (1.0 + 0.1 * std::sin(static_cast<double>(i)));
+    }
+    std::vector<double> a1 = a, b1 = b;
+    const int n = static_cast<int>(e.size());
+    xsbrdn(e.data(), a1.data(), n, 293, 0.93827231, equal, 2e-7);
+    xsbrdn(e.data(), b1.data(), n, 293, 0.93827231, equal, 2e-7);
+    double* const both[] = {a.data(), b.data()};
+    xsbrdn_shared(e.data(), both, n, 293, 0.93827231, equal, 2e-7);
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      EXPECT_EQ(a[i], a1[i]) << i << " " << equal;
+      EXPECT_EQ(b[i], b1[i]) << i << " " << equal;
+    }
+  }
+}
+
 TEST(Xsbrdn, TooManyPointsAbort) {
   zqtest::Capture cap;
   std::vector<double> e = log_grid(1e-12, 1e-6, 1001), xs(1001, 1.0);
