@@ -167,6 +167,17 @@ Field field_at(const Motion& m, double x, double y, double z, bool& electric) {
   return len;
 }
 
+// The tangent of half the turn. The turns of a weak field are tiny (a
+// microradian for a GeV proton over 10 cm of the planet's field): below
+// 1e-4 the series to the fifth power is the tangent to the last bit (the
+// next term is below 1e-19 of it), and the call with the registers it
+// clobbers costs more than the whole helix.
+[[gnu::always_inline]] inline double half_turn_tangent(double h) {
+  if (!(std::fabs(h) < 1e-4)) return std::tan(h);
+  const double h2 = h * h;
+  return h + h * h2 * (1.0 / 3.0 + h2 * (2.0 / 15.0));
+}
+
 // End point and direction of the helix over s.len (steps 8 to 10); a turn
 // too small to resolve is a straight sub-step, shortened at planning.
 [[gnu::always_inline]] inline void helix_end(Substep& s, double x, double y, double z, double u, double v, double w, bool planning) {
@@ -184,7 +195,7 @@ Field field_at(const Motion& m, double x, double y, double z, bool& electric) {
   const double theta = std::fabs(s.thet0) < kTwoPi ? s.thet0 : std::fmod(s.thet0, kTwoPi);
   double sn, cs, omc;
   if (theta < 0.5 && s.perpmd > kTiny) {
-    const double t = std::tan(0.5 * theta), d = 1.0 + t * t;
+    const double t = half_turn_tangent(0.5 * theta), d = 1.0 + t * t;
     sn = 2.0 * t / d;
     cs = (1.0 - t) * (1.0 + t) / d;
     omc = 2.0 * t * t / d;
