@@ -196,13 +196,16 @@ void synthesised_field(double xf, double yf, double zf, int mdg, double& bx, dou
 // at the cube's centre plus its gradient there (forward differences over
 // kStep) times the offset from the centre, both of the point's synthesis
 // degree. The terms of degree n fall as r^-(n+2), so the curvature this
-// neglects stays below 1e-10 of the field anywhere outside the planet: far
-// below the field's own change over one sub-step of the field stepping,
-// which holds the field at the sub-step's start over the whole sub-step.
+// neglects stays below 5e-9 of the field anywhere outside the planet (it
+// grows as the square of the cube's side): ten times below the field's
+// own change over one 10 cm sub-step at the surface (5e-8), which the
+// field stepping neglects by holding the field at the sub-step's start
+// over the whole sub-step. A track crosses a cube in a couple of thousand
+// such sub-steps, so the four syntheses of a cube cost little.
 // The value depends on the point alone, not on the points evaluated before.
 // Near the frame's axis, where the longitude is undefined, and inside the
 // planet every point is synthesised.
-constexpr double kCell = 2000.0;  // cm
+constexpr double kCell = 20000.0;  // cm
 constexpr double kStep = 1000.0;  // cm
 constexpr double kCellBias = 1099511627776.0;  // 2^40: cube indices of either sign by truncation
 constexpr double kReach = 1e12;   // cm: beyond, every point is synthesised

@@ -56,7 +56,7 @@ double momentum_now(const Motion& m) {
   return p;
 }
 
-void straight(Substep& s, double x, double y, double z, double u, double v, double w, double len) {
+[[gnu::always_inline]] inline void straight(Substep& s, double x, double y, double z, double u, double v, double w, double len) {
   s.straight = true;
   s.rk = false;
   s.len = len;
@@ -107,7 +107,7 @@ Field field_at(const Motion& m, double x, double y, double z, bool& electric) {
 }
 
 // Helix quantities of the magnetic field of the sub-step (steps 4 and 7).
-void helix_quantities(Substep& s, double p, double zchrge, double u, double v, double w) {
+[[gnu::always_inline]] inline void helix_quantities(Substep& s, double p, double zchrge, double u, double v, double w) {
   const Cmemfl& f = CMEMFL;
   s.b = f.bifcur;
   s.bx = f.umgcur;
@@ -137,7 +137,7 @@ void helix_quantities(Substep& s, double p, double zchrge, double u, double v, d
 
 // Length limits of a helix sub-step (step 5) and the near-resonance shift
 // (step 6).
-double helix_length(const Motion& m, const Substep& s, double len) {
+[[gnu::always_inline]] inline double helix_length(const Motion& m, const Substep& s, double len) {
   const Cmemfl& f = CMEMFL;
   const double angle_len = f.anglmg * s.radcur;
   const double alim = std::max(f.dstpmg, angle_len);
@@ -167,9 +167,20 @@ double helix_length(const Motion& m, const Substep& s, double len) {
   return len;
 }
 
+// The tangent of half the turn. The turns of a weak field are tiny (a
+// microradian for a GeV proton over 10 cm of the planet's field): below
+// 1e-4 the series to the fifth power is the tangent to the last bit (the
+// next term is below 1e-19 of it), and the call with the registers it
+// clobbers costs more than the whole helix.
+[[gnu::always_inline]] inline double half_turn_tangent(double h) {
+  if (!(std::fabs(h) < 1e-4)) return std::tan(h);
+  const double h2 = h * h;
+  return h + h * h2 * (1.0 / 3.0 + h2 * (2.0 / 15.0));
+}
+
 // End point and direction of the helix over s.len (steps 8 to 10); a turn
 // too small to resolve is a straight sub-step, shortened at planning.
-void helix_end(Substep& s, double x, double y, double z, double u, double v, double w, bool planning) {
+[[gnu::always_inline]] inline void helix_end(Substep& s, double x, double y, double z, double u, double v, double w, bool planning) {
   s.thet0 = s.len * s.gamma;
   if (std::fabs(s.thet0) < 2.0000000000000003e-14) {
     double len = s.len;
@@ -184,7 +195,7 @@ void helix_end(Substep& s, double x, double y, double z, double u, double v, dou
   const double theta = std::fabs(s.thet0) < kTwoPi ? s.thet0 : std::fmod(s.thet0, kTwoPi);
   double sn, cs, omc;
   if (theta < 0.5 && s.perpmd > kTiny) {
-    const double t = std::tan(0.5 * theta), d = 1.0 + t * t;
+    const double t = half_turn_tangent(0.5 * theta), d = 1.0 + t * t;
     sn = 2.0 * t / d;
     cs = (1.0 - t) * (1.0 + t) / d;
     omc = 2.0 * t * t / d;
@@ -354,7 +365,7 @@ void buffer_full_warning(int& warn) {
 
 // The end of the sub-step as a track point; a full buffer merges it into
 // the last point (keeping a sense point there one place down).
-void track_point(double x, double y, double z, double len, int& warn) {
+[[gnu::always_inline]] inline void track_point(double x, double y, double z, double len, int& warn) {
   Trackr& t = TRACKR;
   Mulbou& mb = MULBOU;
   if (t.ntrack < MXTRCK) {
@@ -429,12 +440,14 @@ void start_motion(Motion& m, int nreg, double p0, double dpdx, double zchrge, do
   m.dpdx = dpdx;
   m.zchrge = zchrge;
   m.pfloor = 0.5 * p0;
-  m.mass = particle_mass();
   m.full = step;
   m.done = 0.0;
   const bool in = in_regions(nreg);
-  f.lmgfld = in && f.lmgfon(nreg, region_column());
-  f.lelfld = in && f.lelfon(nreg, region_column());
+  const int column = region_column();
+  f.lmgfld = in && f.lmgfon(nreg, column);
+  f.lelfld = in && f.lelfon(nreg, column);
+  // The mass enters only the numerically integrated sub-steps.
+  m.mass = f.lelfld || f.lrkuti ? particle_mass() : 0.0;
 }
 
 double step_minimum(int nreg) {
@@ -514,8 +527,87 @@ void account(Motion& m, const Substep& s, double& u, double& v, double& w, const
   track_point(s.x1, s.y1, s.z1, s.len, warn);
 }
 
+namespace {
+
+// One sub-step in a magnetic field given point by point with no electric
+// field and no numerical integration, the case of a planet's field: the
+// same planning as plan() and the same accounting as account(), on a
+// sub-step of its own that the expanded helpers keep in registers.
+void magnetic_substep(Motion& m, double& x, double& y, double& z, double& u, double& v, double& w,
+                      const char* caller, int& warn) {
+  Cmemfl& f = CMEMFL;
+  f.lrkutt = false;
+  const double proposed = m.target - m.done;
+  double bx, by, bz, b;
+  int idisc = 0;
+  magfld(x, y, z, bx, by, bz, b, m.nreg, idisc);
+  f.umgcur = bx;
+  f.vmgcur = by;
+  f.wmgcur = bz;
+  f.bifcur = b;
+  Substep s;
+  if (b < 0.0) {
+    // Switched off here: the rest of the leg goes straight.
+    f.lmgfld = false;
+    straight(s, x, y, z, u, v, w, proposed);
+  } else {
+    // No electric field has acted, so nothing was gained from one.
+    const double p = std::max(m.pfloor, m.p0 - m.done * m.dpdx);
+    if (!(b >= kTiny) || !(p > kTiny)) {
+      straight(s, x, y, z, u, v, w, std::min(proposed, f.dstpmg));
+    } else {
+      helix_quantities(s, p, m.zchrge, u, v, w);
+      s.kind = Substep::helix;
+      s.len = helix_length(m, s, proposed);
+      helix_end(s, x, y, z, u, v, w, true);
+    }
+  }
+  x = s.x1;
+  y = s.y1;
+  z = s.z1;
+  if (m.aux.any() && !s.straight) {
+    // A copy, so that the sub-step itself never leaves this routine.
+    const Substep turned = s;
+    turn_auxiliary(m, turned, u, v, w);
+  }
+  u = s.u1;
+  v = s.v1;
+  w = s.w1;
+  m.done += s.len;
+  if (++m.count >= kRenormalise) {
+    mgcsnr(u, v, w, caller, "TXYZ_NTR");
+    m.aux.renormalise(caller);
+    m.count = 0;
+  }
+  track_point(s.x1, s.y1, s.z1, s.len, warn);
+}
+
+}  // namespace
+
+void walk_leg(Motion& m, double& x, double& y, double& z, double& u, double& v, double& w, const char* routine,
+              const char* caller, int& warn) {
+  const Cmemfl& f = CMEMFL;
+  while (m.done < m.target * kLegEnd) {
+    if (!m.bounded && ++m.total > kMaxSubsteps) bound_warning(m, routine);
+    if (f.lmgfld && f.lmgmap && !f.lelfld && !f.lrkuti) {
+      magnetic_substep(m, x, y, z, u, v, w, caller, warn);
+      continue;
+    }
+    Substep s{};
+    plan(m, x, y, z, u, v, w, m.target - m.done, s);
+    x = s.x1;
+    y = s.y1;
+    z = s.z1;
+    account(m, s, u, v, w, caller, warn);
+  }
+}
+
 bool bound_reached(Motion& m, const char* routine) {
   if (m.bounded || ++m.total <= kMaxSubsteps) return false;
+  return bound_warning(m, routine);
+}
+
+bool bound_warning(Motion& m, const char* routine) {
   m.bounded = true;
   CMEMFL.lmgfld = CMEMFL.lelfld = false;
   write_free(15, {" ***", routine, ": more than", static_cast<long>(kMaxSubsteps),

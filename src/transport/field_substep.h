@@ -27,25 +27,27 @@ struct Auxiliary {
 };
 
 // One sub-step from the current point: its length, the field it was
-// planned in, the helix (or the integrated path) and its end.
+// planned in, the helix (or the integrated path) and its end. `Substep s{}`
+// starts from zeros; the magnetic sub-step of the walk fills every field it
+// reads and so starts from nothing.
 struct Substep {
   enum Kind { line, helix, integrated };
-  Kind kind = line;     // how it was planned (a helix may still come out straight)
-  double len = 0.0;     // path length
-  bool straight = true;  // along the unchanged direction
-  bool rk = false;       // an electric-field sub-step (integrated numerically)
-  double b = 0.0;        // magnetic field strength (0: none)
-  double bx = 0.0, by = 0.0, bz = 0.0;  // its direction
-  double gamma = 0.0;   // signed curvature per unit path, 1/cm
-  double radcur = 0.0;  // radius of curvature
-  double bdirsc = 0.0, perpmd = 0.0;  // cosine and sine between direction and field
-  double radpit = 0.0;  // helix radius
-  double thet0 = 0.0;   // signed turning angle
-  double thx = 0.0, thy = 0.0, thz = 0.0;  // helix frame: (direction x field)/sine
-  double prx = 0.0, pry = 0.0, prz = 0.0;  // and field x that
-  double cth = 1.0, sth = 0.0;  // cosine and sine of the turn
-  double x1 = 0.0, y1 = 0.0, z1 = 0.0, u1 = 0.0, v1 = 0.0, w1 = 0.0;  // end point and direction
-  double de = 0.0;  // energy gained from the electric field
+  Kind kind;       // how it was planned (a helix may still come out straight)
+  double len;      // path length
+  bool straight;   // along the unchanged direction
+  bool rk;         // an electric-field sub-step (integrated numerically)
+  double b;        // magnetic field strength (0: none)
+  double bx, by, bz;  // its direction
+  double gamma;    // signed curvature per unit path, 1/cm
+  double radcur;   // radius of curvature
+  double bdirsc, perpmd;  // cosine and sine between direction and field
+  double radpit;   // helix radius
+  double thet0;    // signed turning angle
+  double thx, thy, thz;  // helix frame: (direction x field)/sine
+  double prx, pry, prz;  // and field x that
+  double cth, sth;  // cosine and sine of the turn
+  double x1, y1, z1, u1, v1, w1;  // end point and direction
+  double de;       // energy gained from the electric field
 };
 
 // The state of one call of a mover that the sub-steps share.
@@ -92,6 +94,15 @@ void account(Motion& m, const Substep& s, double& u, double& v, double& w, const
 // The sub-step bound of one call: true (once, with its warning) when the
 // call has made kMaxSubsteps sub-steps; the fields are then switched off.
 bool bound_reached(Motion& m, const char* routine);
+
+// Its warning: the fields are switched off for the rest of the call.
+bool bound_warning(Motion& m, const char* routine);
+
+// Sub-steps from (x, y, z) along (u, v, w) until the leg's target is
+// reached, each planned, moved to its end and accounted (routine and
+// caller name the mover in the warnings).
+void walk_leg(Motion& m, double& x, double& y, double& z, double& u, double& v, double& w, const char* routine,
+              const char* caller, int& warn);
 
 // The run's buffer-full warnings of mageas (0) and magnew (1).
 int& buffer_warnings(int routine);

@@ -18,7 +18,6 @@ namespace zqora {
 namespace {
 
 using fieldstep::Motion;
-using fieldstep::Substep;
 
 constexpr const char* kCaller = " MAGEAS,";
 
@@ -35,19 +34,6 @@ void miss_control(Motion& m, int nreg) {
   m.missctl = true;
   const double smin = fieldstep::step_minimum(nreg);
   m.miss = smin < -fieldstep::kTiny ? -smin : std::max(smin, f.delfld);
-}
-
-// Sub-steps until the leg's target is reached.
-void walk_leg(Motion& m, double& x, double& y, double& z, double& tx, double& ty, double& tz) {
-  while (m.done < m.target * fieldstep::kLegEnd) {
-    fieldstep::bound_reached(m, "MAGEAS");
-    Substep s;
-    fieldstep::plan(m, x, y, z, tx, ty, tz, m.target - m.done, s);
-    x = s.x1;
-    y = s.y1;
-    z = s.z1;
-    fieldstep::account(m, s, tx, ty, tz, kCaller, fieldstep::buffer_warnings(0));
-  }
 }
 
 // The sense point is reached: its track point and direction are kept, and
@@ -100,14 +86,14 @@ void mageas(double& x, double& y, double& z, double& tx, double& ty, double& tz,
   m.target = sense_leg ? mb.tsense : step;
   miss_control(m, nreg);
   for (;;) {
-    walk_leg(m, x, y, z, tx, ty, tz);
+    fieldstep::walk_leg(m, x, y, z, tx, ty, tz, "MAGEAS", kCaller, fieldstep::buffer_warnings(0));
     if (!sense_leg) break;
     sense_leg = false;
     at_sense_point(m, tx, ty, tz);
   }
   step = m.full;
   mgcsnr(tx, ty, tz, kCaller, "TXYZ_FIN");
-  m.aux.renormalise(kCaller);
+  if (m.aux.any()) m.aux.renormalise(kCaller);
   TRACKR.cxtrck = tx;
   TRACKR.cytrck = ty;
   TRACKR.cztrck = tz;

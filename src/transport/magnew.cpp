@@ -429,7 +429,7 @@ End substep(Search& q, double& x, double& y, double& z, double& tx, double& ty, 
   fieldstep::bound_reached(m, "MAGNEW");
   const double r = m.target - m.done;
   q.delnow = std::max(q.del001, std::min(q.delnow, 0.999 * r));
-  Substep s;
+  Substep s{};
   fieldstep::plan(m, x, y, z, tx, ty, tz, r, s);
   ChordTest t{q, s, x, y, z, tx, ty, tz, step, nreg, idisc, newreg, {}};
   Test result = Test::retry;

@@ -164,8 +164,10 @@ TEST_F(Field, ReferenceFieldAtThePoleAndFarOut) {
   double bx, by, bz, br, bt, bp;
   figrf(2, g, h, std::sqrt(148.09), theta, phi, bx, by, bz, br, bt, bp);
   f = at(12 * kR, 2 * kR, 0.3 * kR);
-  EXPECT_NEAR(f.b, std::sqrt(bx * bx + by * by + bz * bz) / 1e9, 1e-12 * f.b);
-  EXPECT_NEAR(f.w, bz / std::sqrt(bx * bx + by * by + bz * bz), 1e-12);
+  // (Within the continuation between syntheses; the third degree would add
+  // some 1e-4 there.)
+  EXPECT_NEAR(f.b, std::sqrt(bx * bx + by * by + bz * bz) / 1e9, 1e-10 * f.b);
+  EXPECT_NEAR(f.w, bz / std::sqrt(bx * bx + by * by + bz * bz), 1e-10);
 }
 
 // The reference field as the synthesis gives it at a point (cm): the
@@ -192,7 +194,8 @@ Dir synthesised(double xf, double yf, double zf) {
 
 // Between syntheses the field is continued from nearby ones: along tracks
 // of 10 cm steps near the planet and at points out to twelve radii it
-// stays within 1e-10 of the synthesis in direction and strength.
+// stays within 5e-9 of the synthesis in direction and strength, ten times
+// below the field's change over one such step near the surface.
 TEST_F(Field, ReferenceFieldContinuedBetweenSynthesesStaysOnIt) {
   Array<double, 1, 6> w{};
   w[1] = 1;
@@ -222,7 +225,7 @@ TEST_F(Field, ReferenceFieldContinuedBetweenSynthesesStaysOnIt) {
     const double x = 12 * kR * U(rng), y = 12 * kR * U(rng), z = 12 * kR * U(rng);
     if (x * x + y * y + z * z > kR * kR) compare(x, y, z);
   }
-  EXPECT_LT(worst, 1e-10);
+  EXPECT_LT(worst, 5e-9);
 }
 
 // The field at a point is the same whatever was asked before it.

@@ -7,7 +7,9 @@
 
 #include <cmath>
 
+#include "cosmic/cosmic.h"
 #include "field_fixture.h"
+#include "records/csmcry.h"
 
 namespace {
 
@@ -242,6 +244,66 @@ TEST_F(FieldStep, MomentumLossTightensTheTurn) {
   // The turn is the integral of 0.003 B / p(s) with p(s) = 1 - 0.005 s.
   const double turn = kCurv * (-std::log(1.0 - 0.005 * 50.0) / 0.005);
   EXPECT_NEAR(std::asin(with_loss.u.y), turn, 1e-2 * turn);
+}
+
+// A field given point by point (here the planet's dipole through magfld)
+// is taken at the start of each sub-step: a step of one sub-step ends
+// exactly where the same field given uniformly ends it. A point-wise
+// strength of zero gives straight sub-steps of at most dstpmg; a negative
+// one switches the field off and the rest goes straight at once.
+TEST_F(FieldStep, FieldGivenPointByPoint) {
+  const Csmcry keep_csmcry = CSMCRY;
+  const Atnucm keep_atnucm = ATNUCM;
+  CSMCRY.lgmfld = true;
+  ATNUCM.imgflg = 0;
+  ATNUCM.eardip = 3.12e-5 * std::pow(6.37814e8, 3);
+  ATNUCM.udipol = ATNUCM.vdipol = 0.0;
+  ATNUCM.wdipol = -1.0;
+  const V start{6.4e8, 1.0e5, 2.0e7}, dir{0.6, 0.0, 0.8};
+  auto step_from = [&](double len) {
+    Walk w{start, dir, len};
+    mageas(w.x.x, w.x.y, w.x.z, w.u.x, w.u.y, w.u.z, w.step, 2, 1.0, 1e-3, 1.0);
+    return w;
+  };
+  CMEMFL.lmgfon(2, 1) = true;
+  const Walk mapped = step_from(10.0);
+  EXPECT_TRUE(CMEMFL.lmgmap);
+  EXPECT_EQ(TRACKR.ntrack, 1);
+  double bx, by, bz, b;
+  int idisc = 0;
+  geofld(start.x, start.y, start.z, bx, by, bz, b, 2, idisc);
+  CSMCRY = keep_csmcry;
+  ATNUCM = keep_atnucm;
+  SetUp();
+  magnetic(b, {bx, by, bz});
+  const Walk uniform = step_from(10.0);
+  EXPECT_FALSE(CMEMFL.lmgmap);
+  EXPECT_NE(uniform.u.y, 0.0);  // it turned
+  EXPECT_EQ(mapped.x.x, uniform.x.x);
+  EXPECT_EQ(mapped.x.y, uniform.x.y);
+  EXPECT_EQ(mapped.x.z, uniform.x.z);
+  EXPECT_EQ(mapped.u.x, uniform.u.x);
+  EXPECT_EQ(mapped.u.y, uniform.u.y);
+  EXPECT_EQ(mapped.u.z, uniform.u.z);
+
+  struct Case {
+    const char* what;
+    double strength;  // of magfld's uniform answer, with the field given point by point
+    int ntrack;
+  };
+  const Case cases[] = {{"no field here", 0.0, 10}, {"field switched off here", -1.0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    magnetic(c.strength, {1.0, 0.0, 0.0});
+    const Walk w = step_from(1.0);
+    EXPECT_TRUE(CMEMFL.lmgmap);
+    EXPECT_EQ(TRACKR.ntrack, c.ntrack);
+    EXPECT_EQ(w.step, 1.0);
+    EXPECT_LT(dist(w.x, {start.x + 0.6, start.y, start.z + 0.8}), 1e-6);
+    EXPECT_EQ(w.u.x, dir.x);
+    EXPECT_EQ(w.u.z, dir.z);
+  }
 }
 
 // --- electric fields -------------------------------------------------------------------
