@@ -131,6 +131,27 @@ double fvvesf(double r);
 double fvqpsf(double r);
 double fvqesf(double r);
 
+// fvvpsf (slot 1) or fvvesf (slot 2) of kind i as one callable for the
+// quadratures of the bin means, which evaluate it thousands of times per
+// bin with the records unchanged: the tapered family of options 400 to 499
+// reads the members it needs (and the central density) once, and gives the
+// same values as the integrands; every other family goes through them.
+class WeightedPotential {
+ public:
+  WeightedPotential(int slot, int i);
+  double operator()(double r) const;
+
+ private:
+  double tapered(double r) const;
+  double inner(double r) const;
+  int slot_, i_;
+  bool prepared_ = false;
+  double pmax_ = 0.0, centre_ = 0.0, b_ = 0.0, mass_ = 0.0, mass_sq_ = 0.0;
+  double rcut_ = 0.0, rout_ = 0.0;
+  mutable bool edge_set_ = false;
+  mutable double edge_ = 0.0;  // the inner form at rcut
+};
+
 }  // namespace zqora
 
 namespace zqora {

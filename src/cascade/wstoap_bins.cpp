@@ -117,7 +117,13 @@ void potentials_of_bin(WstIsotope& w, int is, bool density_bin) {
     const double rd = NUCGEO.rdttnc(k, t);
     const double top = density_bin && tb.rhosfj(is, 1, k) > 0.0 && rd < rb ? rd : rb;
     // Two slots of one shape have one integral.
-    const double v1 = mean(fvvpsf, ra, top), v2 = slots_agree(k) ? v1 : mean(fvvesf, ra, top);
+    const WeightedPotential p1(1, k);
+    const double v1 = mean(p1, ra, top);
+    double v2 = v1;
+    if (!slots_agree(k)) {
+      const WeightedPotential p2(2, k);
+      v2 = mean(p2, ra, top);
+    }
     if (v1 == 0.0 && v2 != 0.0) {
       write_free(std::abs(w.lout), {" *** LEXPHL,ISFT,IPWELL,VPOSFT,VPESFT,RB,RA,RAVPSF,RAVPRD", CMWS.lexphl, is, k, v1,
                                     v2, rb, ra, NUCSFT.ravpsf(k, t), NUCPOT.ravprd[k]});
