@@ -124,14 +124,11 @@ double sm_msr(double bs, double bp, double ap, double np, double n) {
   return 1.5 * bs * bs + (np / n) * (ap * ap + 1.5 * (bp * bp - bs * bs));
 }
 
-double frhopn(double r, int j) {
-  const Ncdnvp& n = NCDNVP;
-  const int d = n.jrhodn;
-  if (!n.lshmdu) {
-    const double a = n.rhapsf(j, d);
-    const Hyperbolics& h = hyperbolics(j, d, a, n.rhcpsf(j, d));
-    return n.rh0psf(j, d) * h.sh / (zcosh(r / a) + h.ch);
-  }
+namespace {
+
+// The shell-model density of kind j under definition d, out of the line of
+// the symmetrised Fermi density that the integrands call most.
+[[gnu::noinline]] double shell_density(double r, int j, int d) {
   const Shell s = shell(j, d);
   const double xs = r / s.bs;
   double rho = s.ns * kPim32 / (s.bs * s.bs * s.bs) * std::exp(-xs * xs);
@@ -140,6 +137,18 @@ double frhopn(double r, int j) {
     rho += s.np * kP23 / (bp2 * s.bp) * (1.5 * (s.bp + s.ap) * (s.bp - s.ap) / bp2 + t * t) * std::exp(-xp * xp);
   }
   return rho;
+}
+
+}  // namespace
+
+double frhopn(double r, int j) {
+  const Ncdnvp& n = NCDNVP;
+  const int d = n.jrhodn;
+  if (n.lshmdu) return shell_density(r, j, d);
+  const double a = n.rhapsf(j, d), x = r / a;
+  const Hyperbolics& h = hyperbolics(j, d, a, n.rhcpsf(j, d));
+  // zcosh(x), written out so that the integrands of this file inline it.
+  return n.rh0psf(j, d) * h.sh / (0.5 * (std::exp(x) + std::exp(-x)) + h.ch);
 }
 
 double frhopn_centre(int j) {
