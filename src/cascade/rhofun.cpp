@@ -126,6 +126,15 @@ double sm_msr(double bs, double bp, double ap, double np, double n) {
 
 namespace {
 
+// zcosh(x) for the density: the tails of the quadratures (out to 69 a)
+// evaluate it far beyond x = 20, where exp(-x) < 2.1e-9 lies below half an
+// ulp of exp(x) > 4.8e8 (2^-25 = 3.0e-8), so that the sum rounds to
+// exp(x) itself and the second exponential changes nothing.
+inline double cosh_of_ratio(double x) {
+  const double e = std::exp(x);
+  return 0.5 * (x > 20.0 ? e : e + std::exp(-x));
+}
+
 // The shell-model density of kind j under definition d, out of the line of
 // the symmetrised Fermi density that the integrands call most.
 [[gnu::noinline]] double shell_density(double r, int j, int d) {
@@ -147,8 +156,7 @@ double frhopn(double r, int j) {
   if (n.lshmdu) return shell_density(r, j, d);
   const double a = n.rhapsf(j, d), x = r / a;
   const Hyperbolics& h = hyperbolics(j, d, a, n.rhcpsf(j, d));
-  // zcosh(x), written out so that the integrands of this file inline it.
-  return n.rh0psf(j, d) * h.sh / (0.5 * (std::exp(x) + std::exp(-x)) + h.ch);
+  return n.rh0psf(j, d) * h.sh / (cosh_of_ratio(x) + h.ch);
 }
 
 double frhopn_centre(int j) {
