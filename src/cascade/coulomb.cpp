@@ -84,4 +84,26 @@ double fvcoul(double r) {
 
 double fvvcou(double r) { return fvcoul(r) * (CMWS.lexphl ? 1e5 : 1256637.0614359172 * r * r); }
 
+WeightedCoulomb::WeightedCoulomb() {
+  const CoulombTable& t = g_coul;
+  if (!table_current(t)) zqstop_error("FVCOUL");
+  table_ = t.table;
+  rmax_ = t.rmax;
+  dr_ = t.dr;
+  outer_ = t.rmax * t.table[kPoints];
+  per_length_ = CMWS.lexphl;
+}
+
+double WeightedCoulomb::operator()(double r) const {
+  double v;
+  if (r >= rmax_) {
+    v = outer_ / r;
+  } else {
+    const int k = std::min(static_cast<int>(r / dr_), kPoints - 1);
+    const double x = (r - k * dr_) / dr_;
+    v = table_[k] + x * (table_[k + 1] - table_[k]);
+  }
+  return v * (per_length_ ? 1e5 : 1256637.0614359172 * r * r);
+}
+
 }  // namespace zqora

@@ -108,6 +108,21 @@ double fvcini(double dummy);
 double fvcoul(double r);
 double fvvcou(double r);
 
+// fvvcou as one callable for the quadratures of the bin means, which look
+// the table up thousands of times per bin: the table is checked against
+// the proton shape once per mean (the shape stays while it is integrated)
+// and the values are those of fvvcou.
+class WeightedCoulomb {
+ public:
+  WeightedCoulomb();
+  double operator()(double r) const;
+
+ private:
+  const double* table_ = nullptr;
+  double rmax_ = 0.0, dr_ = 0.0, outer_ = 0.0;
+  bool per_length_ = false;
+};
+
 }  // namespace zqora
 
 namespace zqora {
