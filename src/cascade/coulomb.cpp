@@ -91,19 +91,8 @@ WeightedCoulomb::WeightedCoulomb() {
   rmax_ = t.rmax;
   dr_ = t.dr;
   outer_ = t.rmax * t.table[kPoints];
+  last_ = kPoints - 1;
   per_length_ = CMWS.lexphl;
-}
-
-double WeightedCoulomb::operator()(double r) const {
-  double v;
-  if (r >= rmax_) {
-    v = outer_ / r;
-  } else {
-    const int k = std::min(static_cast<int>(r / dr_), kPoints - 1);
-    const double x = (r - k * dr_) / dr_;
-    v = table_[k] + x * (table_[k + 1] - table_[k]);
-  }
-  return v * (per_length_ ? 1e5 : 1256637.0614359172 * r * r);
 }
 
 }  // namespace zqora

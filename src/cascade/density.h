@@ -8,6 +8,8 @@
 // jrhofl), STRHCM and CMWS. Integrands return 1e5 times their value.
 #pragma once
 
+#include <algorithm>
+
 namespace zqora {
 
 // --- Point functions of the stored profiles (definition NCDNVP jrhodn) ---
@@ -115,11 +117,22 @@ double fvvcou(double r);
 class WeightedCoulomb {
  public:
   WeightedCoulomb();
-  double operator()(double r) const;
+  double operator()(double r) const {
+    double v;
+    if (r >= rmax_) {
+      v = outer_ / r;
+    } else {
+      const int k = std::min(static_cast<int>(r / dr_), last_);
+      const double x = (r - k * dr_) / dr_;
+      v = table_[k] + x * (table_[k + 1] - table_[k]);
+    }
+    return v * (per_length_ ? 1e5 : 1256637.0614359172 * r * r);
+  }
 
  private:
   const double* table_ = nullptr;
   double rmax_ = 0.0, dr_ = 0.0, outer_ = 0.0;
+  int last_ = 0;  // the last interval of the table
   bool per_length_ = false;
 };
 
