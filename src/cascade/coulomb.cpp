@@ -2,7 +2,9 @@
 // the centre to rmax = c + 30 a of the proton density of definition 1,
 // built from Gauss's law by trapezoid sums of the field, and its look-up.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "cascade/density.h"
 #include "records/ncdnvp.h"
@@ -20,10 +22,24 @@ constexpr int kPoints = 1000;
 struct CoulombTable {
   double table[kPoints + 1] = {};
   double rmax = 0.0, dr = 0.0;
+  // The proton shape (c and a of definition 1) the table was built from.
+  std::uint64_t c_bits = 0, a_bits = 0;
 };
 CoulombTable g_coul;
 
 double table_radius() { return NCDNVP.rhcpsf(1, 1) + 30.0 * NCDNVP.rhapsf(1, 1); }
+
+// The table belongs to the current proton shape: the shape it was built
+// from (the quadratures of the bin means look the table up millions of
+// times per nucleus with that shape), or one whose radius lies within
+// 1e-10 of its own.
+inline bool table_current(const CoulombTable& t) {
+  const Ncdnvp& n = NCDNVP;
+  if (std::bit_cast<std::uint64_t>(n.rhcpsf(1, 1)) == t.c_bits &&
+      std::bit_cast<std::uint64_t>(n.rhapsf(1, 1)) == t.a_bits) [[likely]]
+    return true;
+  return !(std::fabs(table_radius() - t.rmax) > 1e-10 * t.rmax);
+}
 
 }  // namespace
 
@@ -33,6 +49,8 @@ double fvcini(double) {
   const double z = RESNUC.ichtar, a = n.rhapsf(1, 1);
   t.rmax = table_radius();
   t.dr = t.rmax / kPoints;
+  // Marked current only once it is built.
+  t.c_bits = t.a_bits = ~std::uint64_t{0};
   const int jnsave = n.jnrhvp, jdsave = n.jrhodn;
   n.jnrhvp = n.jrhodn = 1;
   t.table[kPoints] = z * kE2 / t.rmax;
@@ -49,12 +67,15 @@ double fvcini(double) {
   t.table[0] = t.table[1] + field * t.dr / 2.0;
   n.jnrhvp = jnsave;
   n.jrhodn = jdsave;
+  t.c_bits = std::bit_cast<std::uint64_t>(n.rhcpsf(1, 1));
+  t.a_bits = std::bit_cast<std::uint64_t>(n.rhapsf(1, 1));
   return t.table[0];
 }
 
 double fvcoul(double r) {
   const CoulombTable& t = g_coul;
-  if (std::fabs(table_radius() - t.rmax) > 1e-10 * t.rmax) zqstop_error("FVCOUL");
+  if (!table_current(t)) [[unlikely]]
+    zqstop_error("FVCOUL");
   if (r >= t.rmax) return t.rmax * t.table[kPoints] / r;
   const int k = std::min(static_cast<int>(r / t.dr), kPoints - 1);
   const double x = (r - k * t.dr) / t.dr;
@@ -62,5 +83,16 @@ double fvcoul(double r) {
 }
 
 double fvvcou(double r) { return fvcoul(r) * (CMWS.lexphl ? 1e5 : 1256637.0614359172 * r * r); }
+
+WeightedCoulomb::WeightedCoulomb() {
+  const CoulombTable& t = g_coul;
+  if (!table_current(t)) zqstop_error("FVCOUL");
+  table_ = t.table;
+  rmax_ = t.rmax;
+  dr_ = t.dr;
+  outer_ = t.rmax * t.table[kPoints];
+  last_ = kPoints - 1;
+  per_length_ = CMWS.lexphl;
+}
 
 }  // namespace zqora

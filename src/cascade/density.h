@@ -8,6 +8,8 @@
 // jrhofl), STRHCM and CMWS. Integrands return 1e5 times their value.
 #pragma once
 
+#include <algorithm>
+
 namespace zqora {
 
 // --- Point functions of the stored profiles (definition NCDNVP jrhodn) ---
@@ -108,6 +110,32 @@ double fvcini(double dummy);
 double fvcoul(double r);
 double fvvcou(double r);
 
+// fvvcou as one callable for the quadratures of the bin means, which look
+// the table up thousands of times per bin: the table is checked against
+// the proton shape once per mean (the shape stays while it is integrated)
+// and the values are those of fvvcou.
+class WeightedCoulomb {
+ public:
+  WeightedCoulomb();
+  double operator()(double r) const {
+    double v;
+    if (r >= rmax_) {
+      v = outer_ / r;
+    } else {
+      const int k = std::min(static_cast<int>(r / dr_), last_);
+      const double x = (r - k * dr_) / dr_;
+      v = table_[k] + x * (table_[k + 1] - table_[k]);
+    }
+    return v * (per_length_ ? 1e5 : 1256637.0614359172 * r * r);
+  }
+
+ private:
+  const double* table_ = nullptr;
+  double rmax_ = 0.0, dr_ = 0.0, outer_ = 0.0;
+  int last_ = 0;  // the last interval of the table
+  bool per_length_ = false;
+};
+
 }  // namespace zqora
 
 namespace zqora {
@@ -130,6 +158,27 @@ double fvvpsf(double r);
 double fvvesf(double r);
 double fvqpsf(double r);
 double fvqesf(double r);
+
+// fvvpsf (slot 1) or fvvesf (slot 2) of kind i as one callable for the
+// quadratures of the bin means, which evaluate it thousands of times per
+// bin with the records unchanged: the tapered family of options 400 to 499
+// reads the members it needs (and the central density) once, and gives the
+// same values as the integrands; every other family goes through them.
+class WeightedPotential {
+ public:
+  WeightedPotential(int slot, int i);
+  double operator()(double r) const;
+
+ private:
+  double tapered(double r) const;
+  double inner(double r) const;
+  int slot_, i_;
+  bool prepared_ = false;
+  double pmax_ = 0.0, centre_ = 0.0, b_ = 0.0, mass_ = 0.0, mass_sq_ = 0.0;
+  double rcut_ = 0.0, rout_ = 0.0;
+  mutable bool edge_set_ = false;
+  mutable double edge_ = 0.0;  // the inner form at rcut
+};
 
 }  // namespace zqora
 

@@ -124,14 +124,20 @@ double sm_msr(double bs, double bp, double ap, double np, double n) {
   return 1.5 * bs * bs + (np / n) * (ap * ap + 1.5 * (bp * bp - bs * bs));
 }
 
-double frhopn(double r, int j) {
-  const Ncdnvp& n = NCDNVP;
-  const int d = n.jrhodn;
-  if (!n.lshmdu) {
-    const double a = n.rhapsf(j, d);
-    const Hyperbolics& h = hyperbolics(j, d, a, n.rhcpsf(j, d));
-    return n.rh0psf(j, d) * h.sh / (zcosh(r / a) + h.ch);
-  }
+namespace {
+
+// zcosh(x) for the density: the tails of the quadratures (out to 69 a)
+// evaluate it far beyond x = 20, where exp(-x) < 2.1e-9 lies below half an
+// ulp of exp(x) > 4.8e8 (2^-25 = 3.0e-8), so that the sum rounds to
+// exp(x) itself and the second exponential changes nothing.
+inline double cosh_of_ratio(double x) {
+  const double e = std::exp(x);
+  return 0.5 * (x > 20.0 ? e : e + std::exp(-x));
+}
+
+// The shell-model density of kind j under definition d, out of the line of
+// the symmetrised Fermi density that the integrands call most.
+[[gnu::noinline]] double shell_density(double r, int j, int d) {
   const Shell s = shell(j, d);
   const double xs = r / s.bs;
   double rho = s.ns * kPim32 / (s.bs * s.bs * s.bs) * std::exp(-xs * xs);
@@ -140,6 +146,17 @@ double frhopn(double r, int j) {
     rho += s.np * kP23 / (bp2 * s.bp) * (1.5 * (s.bp + s.ap) * (s.bp - s.ap) / bp2 + t * t) * std::exp(-xp * xp);
   }
   return rho;
+}
+
+}  // namespace
+
+double frhopn(double r, int j) {
+  const Ncdnvp& n = NCDNVP;
+  const int d = n.jrhodn;
+  if (n.lshmdu) return shell_density(r, j, d);
+  const double a = n.rhapsf(j, d), x = r / a;
+  const Hyperbolics& h = hyperbolics(j, d, a, n.rhcpsf(j, d));
+  return n.rh0psf(j, d) * h.sh / (cosh_of_ratio(x) + h.ch);
 }
 
 double frhopn_centre(int j) {

@@ -117,7 +117,13 @@ void potentials_of_bin(WstIsotope& w, int is, bool density_bin) {
     const double rd = NUCGEO.rdttnc(k, t);
     const double top = density_bin && tb.rhosfj(is, 1, k) > 0.0 && rd < rb ? rd : rb;
     // Two slots of one shape have one integral.
-    const double v1 = mean(fvvpsf, ra, top), v2 = slots_agree(k) ? v1 : mean(fvvesf, ra, top);
+    const WeightedPotential p1(1, k);
+    const double v1 = mean(p1, ra, top);
+    double v2 = v1;
+    if (!slots_agree(k)) {
+      const WeightedPotential p2(2, k);
+      v2 = mean(p2, ra, top);
+    }
     if (v1 == 0.0 && v2 != 0.0) {
       write_free(std::abs(w.lout), {" *** LEXPHL,ISFT,IPWELL,VPOSFT,VPESFT,RB,RA,RAVPSF,RAVPRD", CMWS.lexphl, is, k, v1,
                                     v2, rb, ra, NUCSFT.ravpsf(k, t), NUCPOT.ravprd[k]});
@@ -166,7 +172,7 @@ void density_bin(WstIsotope& w, int is) {
     tb.rhosfj(is, 1, k) = volnor * inside;
   }
   n.jnrhvp = 1;
-  tb.vcosft[is] = mean(fvvcou, ra, rb);
+  tb.vcosft[is] = mean(WeightedCoulomb(), ra, rb);
   potentials_of_bin(w, is, true);
   fermi_momenta(w, is);
 }
@@ -434,11 +440,11 @@ void wst_bins(WstIsotope& w) {
   for (int is = 1; is <= kDensityBins; ++is) density_bin(w, is);
   for (int is = kDensityBins + 1; is <= kPotentialBins; ++is) {
     for (int k = 1; k <= 2; ++k) tb.rhosfj(is, 1, k) = 0.0;
-    tb.vcosft[is] = mean(fvvcou, tb.radsft[is - 1], tb.radsft[is]);
+    tb.vcosft[is] = mean(WeightedCoulomb(), tb.radsft[is - 1], tb.radsft[is]);
     potentials_of_bin(w, is, false);
   }
   for (int is = kPotentialBins + 1; is <= kCoulombBins; ++is)
-    tb.vcosft[is] = mean(fvvcou, tb.radsft[is - 1], tb.radsft[is]);
+    tb.vcosft[is] = mean(WeightedCoulomb(), tb.radsft[is - 1], tb.radsft[is]);
   for (int is = 1; is <= kPotentialBins; ++is) further_densities(w, is);
   if (w.lout > 0) {
     potential_print(w);

@@ -1,7 +1,9 @@
 // Density profiles of one nucleus: kernels, shell-model and symmetrised
 // Fermi profiles against their closed forms and independent integrals,
 // the Coulomb table against Gauss's law, and the density test driver.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +13,12 @@
 #include "cascade/density.h"
 #include "cascade/medium_fixture.h"
 #include "cascade/nucmod_driver.h"
+#include "records/currpt.h"
+#include "records/incpot.h"
+#include "records/nucge.h"
+#include "records/nucgeo.h"
+#include "records/nucpot.h"
+#include "records/nucsft.h"
 #include "records/resnuc.h"
 #include "runtime/numerics.h"
 #include "runtime/units.h"
@@ -468,6 +476,60 @@ TEST_F(Density, SearchedRangeNucleonRangeIsARoot) {
   // residual evaluation leaves the same strength behind.
   EXPECT_NEAR(finvrm(rnn), 0.0, 1e-8 * vbar);
   EXPECT_NEAR(NCDNVP.vbarnn[1], vbar, 1e-12 * vbar);
+}
+
+}  // namespace
+}  // namespace zqtest
+
+namespace zqtest {
+namespace {
+
+// The callables of the bin means give the point integrands' values bit for
+// bit: inside the density edge, at it, on the taper, beyond the outer
+// radius, for both kinds and slots, per volume and per length, for the
+// tapered family they read once (432) and for one they leave to the
+// integrands (532); the Coulomb table inside and beyond its last point.
+TEST_F(Density, BinMeanCallablesGiveTheIntegrandValues) {
+  run(20, 20, true);
+  RESNUC.ichtar = 20;
+  fvcini(0.0);
+  const int t = CURRPT.iptcur;
+  for (int k = 1; k <= 2; ++k) {
+    NUCSFT.pvsfmx(k, t) = 0.25 + 0.01 * k, NUCPOT.pvrdmx(k, t) = 0.27;
+    NUCSFT.ravpsf(k, t) = 7.0, NUCPOT.ravprd[k] = 7.5;
+    NUCGEO.rdttnc(k, t) = 5.5, NUCSFT.bnvpsf(k, t) = 0.008 * k;
+    NUCSFT.vparvp[k] = NUCPOT.veprad[k] = -0.05, NUCSFT.expvca[k] = 0.004;
+  }
+  const double radii[] = {0.0, 0.3, 2.0, 5.4999, 5.5, 6.0, 6.99, 7.0, 7.4, 9.0};
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  for (const int option : {432, 532})
+    for (const bool per_length : {false, true}) {
+      INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = option;
+      INCPOT.kflgnp[1] = INCPOT.kflgnp[2] = -option;
+      CMWS.lexphl = per_length;
+      for (int k = 1; k <= 2; ++k) {
+        NUCGE3.ipwell = k;
+        const WeightedPotential s1(1, k), s2(2, k);
+        for (const double r : radii) {
+          SCOPED_TRACE(testing::Message() << option << " " << per_length << " kind " << k << " r " << r);
+          EXPECT_EQ(bits(s1(r)), bits(fvvpsf(r)));
+          EXPECT_EQ(bits(s2(r)), bits(fvvesf(r)));
+        }
+      }
+      const WeightedCoulomb coulomb;
+      const double rmax = NCDNVP.rhcpsf(1, 1) + 30.0 * NCDNVP.rhapsf(1, 1);
+      for (const double r : {0.0, 1.0, 3.3, 0.999 * rmax, rmax, 2.0 * rmax})
+        EXPECT_EQ(bits(coulomb(r)), bits(fvvcou(r))) << r;
+    }
+  CMWS.lexphl = false;
+  // A table of another shape stops the mean as it stops fvvcou.
+  NCDNVP.rhapsf(1, 1) *= 1.01;
+  try {
+    const WeightedCoulomb stale;
+    FAIL() << "no stop";
+  } catch (const RunStopped& s) {
+    EXPECT_EQ(s.text(), "FVCOUL");
+  }
 }
 
 }  // namespace
