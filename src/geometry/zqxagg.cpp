@@ -676,8 +676,7 @@ struct Along {
     }
   }
   // |X - V - c|^2 for X = x + t u on a cap, c = H when `top`.
-  static double cap_distance2(const double* x, const double* u, const double* V, const double* H, double t,
-                              bool top) {
+  static double cap_distance2(const double* x, const double* u, const double* V, const double* H, double t, bool top) {
     double X[3];
     for (int i = 0; i < 3; ++i) {
       X[i] = x[i] + t * u[i] - V[i];
