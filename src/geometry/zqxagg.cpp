@@ -50,9 +50,12 @@ inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1]
 // Three shapes of answer are known at the return that makes them and skip
 // the checks of the common end that cannot apply: a miss {pinf, -pinf}
 // without faces, a stretch from minus infinity to an exit rout > -pinf with
-// no entry face, and a stretch with rin < rout.
+// no entry face, and a stretch with rin < rout. A fourth is not yet an
+// answer: the cylinder's end caps decide, rin and rout being the distances
+// to the cap the line enters through and to the one it leaves through,
+// lri and lro their faces.
 struct Answer {
-  enum Shape : unsigned char { any, miss, exit_only, ordered };
+  enum Shape : unsigned char { any, miss, exit_only, ordered, caps };
   double rin, rout, bnnear;
   int lri, lro;
   Shape shape = any;
@@ -623,13 +626,24 @@ void cone(const double* P, const Line& L, Work& w) {
 // changes neither a non-zero sum nor any decision taken on a zero one, and
 // the one product whose zero sign reaches an answer, the origin's axial
 // offset vh (through the cap distance vh / wh), is taken in full when it
-// is zero. Along<3> is any orientation.
+// is zero and divided (its other uses do not see the sign of a zero).
+// Along<3> is any orientation.
 template <int A>
 struct Along {
   // The index of H's component and the other two, k1 first as the general
   // sums take them.
   static constexpr int k1 = A == 2 ? 1 : 2, k2 = A == 0 ? 1 : 0;
   static double dot(const double* H, const double* v) { return A == 3 ? dot3(H, v) : H[A] * v[A]; }
+  // Whether the line is steep to the axis, wh^2 <= 0.64 hh: along a
+  // coordinate axis, the square of the direction's component along it at
+  // most 0.64.
+  static bool steep(const double* u, double wh, double hh) {
+    if constexpr (A == 3) {
+      return wh * wh <= 0.64 * hh;
+    } else {
+      return u[A] * u[A] <= 0.64;
+    }
+  }
   static double axial_offset(const double* H, const double* d) {
     if constexpr (A == 3) {
       return dot3(H, d);
@@ -662,8 +676,7 @@ struct Along {
     }
   }
   // |X - V - c|^2 for X = x + t u on a cap, c = H when `top`.
-  [[gnu::noinline]] static double cap_distance2(const double* x, const double* u, const double* V, const double* H, double t,
-                              bool top) {
+  static double cap_distance2(const double* x, const double* u, const double* V, const double* H, double t, bool top) {
     double X[3];
     for (int i = 0; i < 3; ++i) {
       X[i] = x[i] + t * u[i] - V[i];
@@ -673,16 +686,70 @@ struct Along {
   }
 };
 
-// (V - x) . u, formed apart for the rare line parallel to the axis, so that
-// the offset need not be kept for it.
-[[gnu::noinline]] double offset_along(const double* V, const double* x, const double* u) {
+// (V - x) . u, for the rare line parallel to the axis.
+inline double offset_along(const double* V, const double* x, const double* u) {
   const double d[3] = {V[0] - x[0], V[1] - x[1], V[2] - x[2]};
   return dot3(d, u);
 }
 
-template <int A>
+// One lateral root r between the end planes, the larger of the two
+// (Larger) or the smaller: the cap the line enters through (for the larger
+// root) or leaves through (for the smaller) makes the other end. wh, vh:
+// the line's and the origin's products with the axis (vh up to the sign of
+// a zero, which the division by wh takes from the full offset of d = V - x),
+// tp0 = hh + vh; a line parallel to the caps or moving away from the slab
+// between them has no stretch. Moving against the axis the line enters
+// through the top (face 2) and leaves through the base (face 1), along it
+// the other way round.
+template <bool Larger, class G>
+[[gnu::always_inline]] inline Answer rcc_one_root(double r, double wh, double vh, double tp0, const double* H,
+                                                  const double* d, double bnnear, double pinf) {
+  if (wh < 0.0) {
+    if (!(vh < 0.0)) return {0.0, -pinf, bnnear, 0, 0};
+    if (Larger) return {tp0 / wh, r, bnnear, 2, 3};
+    return {r, G::axial_offset(H, d) / wh, bnnear, 3, 1};
+  }
+  if (!(wh > 0.0 && tp0 >= 0.0)) return {0.0, -pinf, bnnear, 0, 0};
+  if (Larger) return {G::axial_offset(H, d) / wh, r, bnnear, 1, 3};
+  return {r, tp0 / wh, bnnear, 3, 2};
+}
+
+// No lateral crossing: the end caps in the order the line meets them
+// (shape caps), or no stretch for a line parallel to the caps or moving
+// away from the slab between them.
+template <class G>
+[[gnu::always_inline]] inline Answer rcc_caps(double wh, double vh, double tp0, const double* H, const double* d,
+                                              double bnnear, double pinf) {
+  if (wh < 0.0 && vh < 0.0) return {tp0 / wh, G::axial_offset(H, d) / wh, bnnear, 2, 1, Answer::caps};
+  if (wh > 0.0 && tp0 >= 0.0) return {G::axial_offset(H, d) / wh, tp0 / wh, bnnear, 1, 2, Answer::caps};
+  return {0.0, -pinf, bnnear, 0, 0};
+}
+
+// The caps of a (shape caps) decide: each crossing counts inside its disc,
+// the exit cap first, then the entry cap, which must count.
+template <class G>
+inline Answer rcc_caps_decide(const double* x, const double* u, const double* V, const double* H, double rb,
+                              double pinf, const Answer& a) {
+  const bool top_in = a.lri == 2;
+  double rout = -pinf;
+  int lro = 0;
+  if (G::cap_distance2(x, u, V, H, a.rout, !top_in) <= rb * rb) {
+    rout = a.rout;
+    lro = a.lro;
+  }
+  if (!(G::cap_distance2(x, u, V, H, a.rin, top_in) <= rb * rb)) return Answer::missed(pinf, a.bnnear);
+  return {a.rin, rout, a.bnnear, a.lri, lro};
+}
+
+// A height whose square lies in the ordinary range of doubles, where the
+// rounding of the products formed from it is the relative one.
+inline bool ordinary_height(double hh) { return hh >= 1e-300 && !(hh > 1e300); }
+
+// Steep: lines steep to the axis take the short cut below (the caller has
+// made sure that the body's height is ordinary).
+template <int A, bool Steep>
 [[gnu::always_inline]] inline Answer rcc_answer(const double* P, const double* x, const double* u, bool ldnear,
-                                                double pinf, double eps) {
+                                                double pinf) {
   using G = Along<A>;
   const double* V = P + 1;
   const double* H = P + 4;
@@ -691,10 +758,10 @@ template <int A>
   const double rb = P[7], rt = rb, rr = rb;
   const double wh = G::dot(H, u), hh = G::dot(H, H);
   // A body of zero height has no interior.
-  if (!(hh > 0.0)) return {0.0, -pinf, 0.0, 0, 0};
+  if (!Steep && !(hh > 0.0)) return {0.0, -pinf, 0.0, 0, 0};
   const double hm = std::sqrt(hh);
   const double d[3] = {V[0] - x[0], V[1] - x[1], V[2] - x[2]};
-  const double vh = G::axial_offset(H, d);
+  const double vh = G::dot(H, d);
   const double dd = dot3(d, d);
   const double tp0 = hh + vh;
 
@@ -716,24 +783,37 @@ template <int A>
     bnnear = s - (rt + rb + hm) * 2e-14;
   }
 
-  // hm - |wh| without cancellation, and the quadratic's leading coefficient.
-  const double hw = (wh >= 0.0 ? G::along_minus(H, u, hm) : G::along_minus(H, u, -hm)) / hm;
+  // The quadratic's leading coefficient, from hw = hm - |wh| (formed
+  // without cancellation): |H x u|^2 for a line nearly along the axis, else
+  // (hm - wh)(hm + wh). A line along the axis inside the lateral surface,
+  // and a line parallel to the axis (the quadratic degenerate), meet no
+  // lateral surface.
+  // A steep line on a body of ordinary height has hw at least 0.2 hm, less
+  // rounding: the second form, no line along the axis (epscgm is far below
+  // 0.1), and den at least 0.36 hh, far above epscgm hh. It skips hw and
+  // both tests, which cannot change its answer.
   double den;
-  if (hw < 0.1 * hm) {
-    double l1l2;
-    G::crosses(H, u, d, l1l2, den);
-  } else {
+  bool lateral;
+  if (Steep && G::steep(u, wh, hh)) {
     den = (hm - wh) * (hm + wh);
+    lateral = true;
+  } else {
+    const double eps = COMEPS.epscgm;
+    const double hw = (wh >= 0.0 ? G::along_minus(H, u, hm) : G::along_minus(H, u, -hm)) / hm;
+    if (hw < 0.1 * hm) {
+      double l1l2;
+      G::crosses(H, u, d, l1l2, den);
+    } else {
+      den = (hm - wh) * (hm + wh);
+    }
+    const bool parallel_inside =
+        std::fabs(hw) <= eps * hm && rb * rb > dd - offset_along(V, x, u) * offset_along(V, x, u);
+    lateral = !parallel_inside && !(eps * hh >= std::fabs(den));
   }
 
-  double rin = pinf, rout = -pinf;
-  int lri = 0, lro = 0;
-  bool one_root = false;  // one of two lateral roots lies between the end planes
-  bool r_larger = false;
-  // A line along the axis inside the lateral surface, and a line parallel to
-  // the axis (the quadratic degenerate), meet no lateral surface.
-  const bool parallel_inside = std::fabs(hw) <= eps * hm && rb * rb > dd - offset_along(V, x, u) * offset_along(V, x, u);
-  if (!parallel_inside && !(eps * hh >= std::fabs(den))) {
+  // Without a lateral crossing between the end planes the caps make the
+  // stretch.
+  if (lateral) {
     double m, l1l1;  // the cone's term wh dr rr of m is zero
     G::crosses(H, u, d, m, l1l1);
     const double um = lateral_constant(dd, rr, vh, hh, hm);
@@ -748,41 +828,11 @@ template <int A>
         if (r1 == r2) return Answer::missed(pinf, bnnear);
         return {std::min(r1, r2), std::max(r1, r2), bnnear, 3, 3, Answer::ordered};
       }
-      if (c1 || c2) {
-        one_root = true;
-        rin = rout = c1 ? r1 : r2;
-        r_larger = !c1;
-        lri = lro = 3;
-      }
+      if (c1) return rcc_one_root<false, G>(r1, wh, vh, tp0, H, d, bnnear, pinf);
+      if (c2) return rcc_one_root<true, G>(r2, wh, vh, tp0, H, d, bnnear, pinf);
     }
   }
-
-  // The end caps complete the stretch; the cap the line enters through comes first.
-  double t_in, t_out;
-  int f_in, f_out;
-  bool top_in;
-  if (wh < 0.0 && vh < 0.0) {
-    t_in = tp0 / wh; f_in = 2; top_in = true;
-    t_out = vh / wh; f_out = 1;
-  } else if (wh > 0.0 && tp0 >= 0.0) {
-    t_in = vh / wh; f_in = 1; top_in = false;
-    t_out = tp0 / wh; f_out = 2;
-  } else {
-    return {0.0, -pinf, bnnear, 0, 0};
-  }
-  if (one_root) {
-    if (r_larger) { rin = t_in; lri = f_in; }
-    else { rout = t_out; lro = f_out; }
-  } else {
-    if (G::cap_distance2(x, u, V, H, t_out, !top_in) <= rb * rb) {
-      rout = t_out;
-      lro = f_out;
-    }
-    if (!(G::cap_distance2(x, u, V, H, t_in, top_in) <= rb * rb)) return Answer::missed(pinf, bnnear);
-    rin = t_in;
-    lri = f_in;
-  }
-  return {rin, rout, bnnear, lri, lro};
+  return rcc_caps<G>(wh, vh, tp0, H, d, bnnear, pinf);
 }
 
 // ---------------------------------------------------------------------------
@@ -1256,7 +1306,8 @@ template <bool Snap>
     case Answer::ordered:
       if (!Snap) return finish_ordered(c, a.rin, a.rout, a.bnnear, a.lri, a.lro);
       break;
-    case Answer::any: break;
+    case Answer::any:
+    case Answer::caps: break;
   }
   finish<Snap>(c, itype, dist, dstps, a.rin, a.rout, a.bnnear, a.lri, a.lro);
 }
@@ -1288,11 +1339,30 @@ template <bool Snap>
   finish<Snap>({rec, val}, 9, dist, dstps, a);
 }
 
-// RCC: along a coordinate axis, or in any orientation.
+// The RCC's caps decide, apart from the rest so that the cylinder's path need
+// not keep what they need: t_in, t_out the distances to the entry and exit
+// caps, f_in the entry face (the exit face is the other one).
 template <int A, bool Snap>
+[[gnu::noinline]] void rcc_caps_path(std::int32_t* rec, double* val, double dist, double dstps, double t_in,
+                                     double t_out, int f_in, double bnnear) {
+  const double* P = val + 2;
+  const double pinf = PAREM.pinf;
+  const Answer a = rcc_caps_decide<Along<A>>(COMLAT.sb.data(), COMLAT.ub.data(), P + 1, P + 4, P[7], pinf,
+                                             {t_in, t_out, bnnear, f_in, 3 - f_in, Answer::caps});
+  finish<Snap>({rec, val}, 3, dist, dstps, a);
+}
+
+// Steep: a body of ordinary height, whose steep lines take the short cut;
+// any other, zero height included, takes the plain path.
+template <int A, bool Snap, bool Steep = true>
 [[gnu::noinline]] void rcc_path(std::int32_t* rec, double* val, double dist, double dstps) {
+  if constexpr (Steep) {
+    const double* H = val + 2 + 4;
+    if (!ordinary_height(Along<A>::dot(H, H))) return rcc_path<A, Snap, false>(rec, val, dist, dstps);
+  }
   const Answer a =
-      rcc_answer<A>(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf, COMEPS.epscgm);
+      rcc_answer<A, Steep>(val + 2, COMLAT.sb.data(), COMLAT.ub.data(), CMNEAR.ldnear, PAREM.pinf);
+  if (a.shape == Answer::caps) return rcc_caps_path<A, Snap>(rec, val, dist, dstps, a.rin, a.rout, a.lri, a.bnnear);
   finish<Snap>({rec, val}, 3, dist, dstps, a);
 }
 
@@ -1301,6 +1371,7 @@ inline bool both_zero(double a, double b) {
   return ((std::bit_cast<std::uint64_t>(a) | std::bit_cast<std::uint64_t>(b)) << 1) == 0;
 }
 
+// RCC: along a coordinate axis, or in any orientation.
 template <bool Snap>
 inline void rcc_path(std::int32_t* rec, double* val, double dist, double dstps) {
   const double* H = val + 2 + 4;
@@ -1359,7 +1430,12 @@ template <bool Snap>
   switch (itype) {
     case 1: polyhedron(P, L, w, COMEPS.epscg2); break;
     case 2: sphere(P, L, w); break;
-    case 3: take(rcc_answer<3>(P, L.x + 1, L.u + 1, w.ldnear, pinf, w.epscgm), w); break;
+    case 3: {
+      Answer a = rcc_answer<3, false>(P, L.x + 1, L.u + 1, w.ldnear, pinf);
+      if (a.shape == Answer::caps) a = rcc_caps_decide<Along<3>>(L.x + 1, L.u + 1, P + 1, P + 4, P[7], pinf, a);
+      take(a, w);
+      break;
+    }
     case 5: cone(P, L, w); break;
     case 4: elliptic_cylinder(P, L, w); break;
     case 6: ellipsoid(P, L, w); break;

@@ -6,7 +6,8 @@
 // lines are random, plus the ones that take the rare branches: origins on
 // the end planes and on the lateral surface, lines parallel and
 // perpendicular to the axis, along it, tangent to the surface and through
-// the rims.
+// the rims; one cylinder is so short that the square of its height lies
+// below the normal doubles, where the cylinder's path takes no short cut.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,6 +62,8 @@ TEST(RayBodyLean, CylinderPathEqualsTheConeCodeToTheBit) {
       {"along x", {-1.0, 0.3, 0.2}, {3.0, 0.0, 0.0}, 0.8},
       {"along -y", {0.1, 1.0, -0.4}, {0.0, -1.7, 0.0}, 1.3},
       {"oblique", {0.2, 0.1, -0.3}, zqtest::unit({0.3, -0.5, 0.8}), 0.7},
+      // Its square below the range where the products round relatively.
+      {"of a height of 3e-162", {0.1, 0.2, 0.0}, {0.0, 0.0, 3e-162}, 0.5},
   };
   std::mt19937_64 rng(2024);
   std::uniform_real_distribution<double> pos(-2.0, 3.0), unif(0.0, 1.0);
