@@ -55,7 +55,8 @@ double clip_axis(int a, double lo, double hi, double e[N], double x[N], int& dir
 }
 
 // Start and end cell of a piece from its entry e to its exit x on one axis.
-[[gnu::always_inline]] inline void cell_range(double e, double x, double lo, double w, int n, int dir, int& start, int& end) {
+[[gnu::always_inline]] inline void cell_range(double e, double x, double lo, double w, int n, int dir, int& start,
+                                               int& end) {
   auto idx = [](double q) { return static_cast<int>(std::clamp(q, -1e9, 1e9)); };
   if (dir > 0) {
     start = idx((e - lo) / w);
