@@ -58,13 +58,17 @@ bool negative_contribution(double econtr, int icall, int ij, int mreg, int newre
   return true;
 }
 
+// Whether a deposit in region mreg is still to be reported as one in vacuum.
+bool vacuum_to_report(int mreg) {
+  return mreg >= 1 && mreg <= MXXRGN && ZQXMAT.medzqx(mreg, TRACKR.iprodc == 2 ? 2 : 1) == kVacuum &&
+         ivcerr < kMaxVacuumWarnings;
+}
+
 // A deposit in a vacuum region is reported (at most ten times in the run)
 // and scored all the same.
 void vacuum_warning(const char* text11, const char* text15, int ij, double xa, double ya, double za, int mreg,
                     double wtsc, int icall, int llo, double econtr, int icntr) {
-  if (mreg < 1 || mreg > MXXRGN) return;
-  if (ZQXMAT.medzqx(mreg, TRACKR.iprodc == 2 ? 2 : 1) != kVacuum) return;
-  if (ivcerr >= kMaxVacuumWarnings) return;
+  if (!vacuum_to_report(mreg)) return;
   ++ivcerr;
   const char* texts[2] = {text11, text15};
   const int units[2] = {11, 15};
@@ -89,8 +93,9 @@ void geoden(int ij, double xa, double ya, double za, int mreg, double wtsc, int 
   const int newreg = mreg;
   // Deposits of caller 1004 may be zero or negative by construction.
   if (icall != 1004 && negative_contribution(econtr, icall, ij, mreg, newreg)) return;
-  vacuum_warning("  *** Energy deposition in vacuum !!! ", "  *** Energy deposition in vacuum !!! ", ij, xa, ya, za,
-                 mreg, wtsc, icall, llo, econtr, icntr);
+  if (vacuum_to_report(mreg))
+    vacuum_warning("  *** Energy deposition in vacuum !!! ", "  *** Energy deposition in vacuum !!! ", ij, xa, ya,
+                   za, mreg, wtsc, icall, llo, econtr, icntr);
   const int icontr = icntr;
   const bool lscore = icontr == 0;
   if (USRBN.lusbin && lscore) usrsco(ij, xa, ya, za, mreg, wtsc, icall, llo, econtr);

@@ -50,11 +50,15 @@ bool deferred_factors(MeshItem& it, MeshCaches& caches, double& factor) {
 void BinSink::add(long element, double amount) {
   if (pending_) {
     pending_ = false;
-    dropped_ = !deferred_factors(it_, caches_, factor_);
+    if (it_.ldlyuw || it_.ldequw || it_.lqltuw) dropped_ = !deferred_factors(it_, caches_, factor_);
   }
   if (dropped_) return;
-  ubchck(it_.nb, static_cast<int>(element));
-  add_to_binning(it_.nb, element, amount * factor_);
+  const int nb = it_.nb;
+  const int j = static_cast<int>(element);
+  const long first = USRBN.kbusbn[nb];
+  if (j < first || j > first + static_cast<long>(USRBN.nxbin[nb]) * USRBN.nybin[nb] * USRBN.nzbin[nb] - 1)
+    ubchck(nb, j);  // stops the run
+  add_to_binning(nb, element, amount * factor_);
 }
 
 void add_to_binning(int nb, long element, double amount) {
@@ -176,7 +180,7 @@ struct SegmentQuench {
 // length (ldadj), or each segment's own deposit (idmom 1..3 selects a
 // momentum component's deposits instead of the energy's).
 void distribute(int nb, bool rphiz, bool lphibn, double facadj, bool ldadj, const SegmentQuench& quench,
-                MeshSink& sink, int idmom) {
+                MeshSink& sink, int idmom, const double* xs, const double* ys, const double* zs) {
   const MeshAxes m = {{USRBN.xlow[nb], USRBN.ylow[nb], USRBN.zlow[nb]},
                       {USRBN.xhigh[nb], USRBN.yhigh[nb], USRBN.zhigh[nb]},
                       {USRBN.dxusbn[nb], USRBN.dyusbn[nb], USRBN.dzusbn[nb]},
@@ -185,7 +189,7 @@ void distribute(int nb, bool rphiz, bool lphibn, double facadj, bool ldadj, cons
   for (int i = 1; i <= TRACKR.ntrack; ++i) {
     const double k = quench.factor(i);
     if (k < 1e-30) continue;
-    const double p0[3] = {xtruck[i - 1], ytruck[i - 1], ztruck[i - 1]}, p1[3] = {xtruck[i], ytruck[i], ztruck[i]};
+    const double p0[3] = {xs[i - 1], ys[i - 1], zs[i - 1]}, p1[3] = {xs[i], ys[i], zs[i]};
     const double own = idmom > 0 ? TRACKR.dptrck(idmom, i) : TRACKR.dtrack[i];
     const double amount = k * (ldadj ? facadj * TRACKR.ttrack[i] : facadj * own * TRACKR.wscrng);
     if (rphiz)
@@ -193,6 +197,11 @@ void distribute(int nb, bool rphiz, bool lphibn, double facadj, bool ldadj, cons
     else
       walk_cartesian(m, p0, p1, amount, sink);
   }
+}
+
+// Whether the user's segment hook may move the points of a Cartesian mesh.
+bool user_moves_points(const MeshItem& it, bool rphiz) {
+  return !rphiz && ((it.track && ZQGSCO.luffld) || (!it.track && SCEXFL.lufded));
 }
 
 // The copy of the step's points in the binning's frame: the user's segment
@@ -246,14 +255,22 @@ void score_along_track(MeshItem& it, MeshCaches& caches, bool ldadj, int idmom) 
   const bool rphiz = kind == 11 || kind == 17;
   const int n = TRACKR.ntrack;
   if (n <= 0) zqabrt("USRSCO", rphiz ? "RZ-NTRACK" : "NTRACK=<0");
-  copy_points(it, rphiz);
+  const bool shifted = rphiz && std::fabs(USRBN.xaxusb[nb]) + std::fabs(USRBN.yaxusb[nb]) > 5e-16;
+  // Mirrored kinds score the mirrored copy, then the track as transported.
+  const bool mx = kind == 13 || kind == 16, my = kind == 14 || kind == 16, mz = kind == 15 || kind == 16 || kind == 17;
+  const int passes = mx || my || mz ? 2 : 1;
+  // The step's own points serve as they are unless something moves them
+  // (or a user weight routine, called while scoring, might).
+  const bool copied =
+      shifted || passes == 2 || USRBN.krtnbn[nb] != 0 || it.ldlyuw || user_moves_points(it, rphiz);
+  if (copied) copy_points(it, rphiz);
   const bool lphibn = rphiz && (USRBN.nybin[nb] >= 2 || USRBN.yhigh[nb] - USRBN.ylow[nb] - 2 * 3.141592653589793 > 2e-15);
   double strack = 0.0;
   for (int i = 1; i <= n; ++i) strack += TRACKR.ttrack[i];
   if (ldadj && !(strack > 0.0)) return;
   if (!ldadj && it.rull == 0.0) return;
   double facadj = ldadj ? it.rulll / strack : it.rulll / it.rull;
-  if (rphiz && std::fabs(USRBN.xaxusb[nb]) + std::fabs(USRBN.yaxusb[nb]) > 5e-16)
+  if (shifted)
     for (int i = 0; i <= n; ++i) {
       xtruck[i] -= USRBN.xaxusb[nb];
       ytruck[i] -= USRBN.yaxusb[nb];
@@ -268,9 +285,9 @@ void score_along_track(MeshItem& it, MeshCaches& caches, bool ldadj, int idmom) 
   }
   if (!passes_filter(it)) return;
   BinSink sink(it, caches);
-  // Mirrored kinds score the mirrored copy, then the track as transported.
-  const bool mx = kind == 13 || kind == 16, my = kind == 14 || kind == 16, mz = kind == 15 || kind == 16 || kind == 17;
-  const int passes = mx || my || mz ? 2 : 1;
+  const double* xs = copied ? xtruck.data() : TRACKR.xtrack.data();
+  const double* ys = copied ? ytruck.data() : TRACKR.ytrack.data();
+  const double* zs = copied ? ztruck.data() : TRACKR.ztrack.data();
   for (int pass = 0; pass < passes; ++pass) {
     if (passes == 2)
       for (int i = 0; i <= n; ++i) {
@@ -278,7 +295,7 @@ void score_along_track(MeshItem& it, MeshCaches& caches, bool ldadj, int idmom) 
         if (my) ytruck[i] = -ytruck[i];
         if (mz) ztruck[i] = -ztruck[i];
       }
-    distribute(nb, rphiz, lphibn, facadj, ldadj, quench, sink, idmom);
+    distribute(nb, rphiz, lphibn, facadj, ldadj, quench, sink, idmom, xs, ys, zs);
   }
 }
 

@@ -55,7 +55,8 @@ double clip_axis(int a, double lo, double hi, double e[N], double x[N], int& dir
 }
 
 // Start and end cell of a piece from its entry e to its exit x on one axis.
-void cell_range(double e, double x, double lo, double w, int n, int dir, int& start, int& end) {
+[[gnu::always_inline]] inline void cell_range(double e, double x, double lo, double w, int n, int dir, int& start,
+                                               int& end) {
   auto idx = [](double q) { return static_cast<int>(std::clamp(q, -1e9, 1e9)); };
   if (dir > 0) {
     start = idx((e - lo) / w);
@@ -71,9 +72,44 @@ void cell_range(double e, double x, double lo, double w, int n, int dir, int& st
   }
 }
 
+// The cell of a segment that lies inside the mesh on every axis and starts
+// and ends in the same cell, or -1. Such a segment is not clipped (each
+// axis keeps the fraction 1) and the walk crosses no face, so the whole
+// amount goes to that cell.
+long single_cell(const MeshAxes& m, const double p0[3], const double p1[3]) {
+  long cell = m.kbusbn;
+  long stride = 1;
+  for (int a = 0; a < 3; ++a) {
+    const double lo = m.low[a], hi = m.high[a];
+    const double v = p1[a] - p0[a];
+    const double eps = (std::fabs(lo) + std::fabs(hi) + 1.0) * kEps;
+    int dir = 0;
+    double x = p0[a];
+    if (v > eps) {
+      if (!(p0[a] >= lo && p1[a] <= hi)) return -1;
+      dir = 1, x = p1[a];
+    } else if (v < -eps) {
+      if (!(p0[a] <= hi && p1[a] >= lo)) return -1;
+      dir = -1, x = p1[a];
+    } else if (!(lo <= p0[a] && p0[a] < hi)) {
+      return -1;
+    }
+    int start, end;
+    cell_range(p0[a], x, lo, m.width[a], m.n[a], dir, start, end);
+    if (start != end) return -1;
+    cell += stride * start;
+    stride *= m.n[a];
+  }
+  return cell;
+}
+
 }  // namespace
 
 double walk_cartesian(const MeshAxes& m, const double p0[3], const double p1[3], double amount, MeshSink& sink) {
+  if (const long cell = single_cell(m, p0, p1); cell >= 0) {
+    sink.add(cell, amount);
+    return 1.0;
+  }
   double e[3] = {p0[0], p0[1], p0[2]}, x[3] = {p1[0], p1[1], p1[2]};
   int dir[3] = {0, 0, 0};
   double f = 1.0;

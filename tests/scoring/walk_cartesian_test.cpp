@@ -85,6 +85,10 @@ TEST(WalkCartesian, SegmentCases) {
     std::map<long, double> cells;  // expected share of each element (amount = segment length)
   } cases[] = {
       {"inside one cell", {-1.8, 0.5, 10.1}, {-1.2, 1.5, 10.4}, {{element(0, 0, 0), std::sqrt(0.36 + 1 + 0.09)}}},
+      {"ends on the cell's upper face", {-1.8, 0.5, 10.1}, {-1, 0.5, 10.1}, {{element(0, 0, 0), 0.8}}},
+      {"ends on the mesh's upper edge", {2.5, 1, 11.1}, {3, 1, 11.1}, {{element(4, 0, 2), 0.5}}},
+      {"backward to the mesh's lower edge", {-1.2, 1, 11.1}, {-2, 1, 11.1}, {{element(0, 0, 2), 0.8}}},
+      {"one cell, leaving the mesh", {2.5, 1, 11.1}, {3.5, 1, 11.1}, {{element(4, 0, 2), 0.5}}},
       {"ends exactly on a face", {-1.5, 1, 10.25}, {0, 1, 10.25}, {{element(0, 0, 0), 0.5}, {element(1, 0, 0), 1}}},
       {"starts on a face going backward", {0, 1, 10.25}, {-1.5, 1, 10.25},
        {{element(1, 0, 0), 1}, {element(0, 0, 0), 0.5}}},
