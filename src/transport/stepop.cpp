@@ -3,7 +3,9 @@
 // theory valid, the distance to the next single scattering, the adaptive
 // step halving, and the fraction of a step with enough elastic collisions.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "records/dpdxcm.h"
 #include "records/mulbou.h"
@@ -55,6 +57,24 @@ double theory_tmax(double beta2, double e, double x, double efb, double f, doubl
   return std::max(beta2 * beta2 * e * e / (x * x * lg) / f, tmin);
 }
 
+// An upper bound of log(y) for a finite y >= 1 from its binary exponent
+// (y < 2^(k+1)), with ln 2 rounded up.
+double log_upper_bound(double y) {
+  const int k = static_cast<int>((std::bit_cast<std::uint64_t>(y) >> 52) & 0x7ff) - 1023;
+  return (k + 1) * 0.6931471805599454;
+}
+
+// min(cap, theory_tmax(...)): the logarithm is left out when a bound of
+// it already puts the theory's limit clearly above cap.
+double capped_theory_tmax(double cap, double beta2, double e, double x, double efb, double f, double tmin) {
+  const double y = e * e * beta2 * efb / (x * x);
+  if (y > 2.0 && y < 1e300) {
+    const double lower = beta2 * beta2 * e * e / (x * x * log_upper_bound(y)) / f;
+    if (lower > 1.000001 * cap) return cap;
+  }
+  return std::min(cap, theory_tmax(beta2, e, x, efb, f, tmin));
+}
+
 void both(std::initializer_list<FItem> items) {
   write_free(11, items);
   write_free(15, items);
@@ -103,8 +123,7 @@ double single_scattering_step(const StepPoint& q, double trange, double tstep, d
   const double sf = std::max(sigmlr * q.f, 1e-300);
   tmxssn = -std::log(1.0 - zqrndm()) / sf;
   const double tmin = USPLC.omemnm / (0.8569023337737541 * sf);
-  const double tmax = theory_tmax(q.beta2, q.e, x, mt.efblcc, q.f, tmin);
-  tmxs = std::min(trange, tmax);
+  tmxs = capped_theory_tmax(trange, q.beta2, q.e, x, mt.efblcc, q.f, tmin);
   tmxsef = std::min({tmxssn, tstep, trange});
   if (!lrhalf) {
     rhalf = std::min(1.2 * rhalf, 1.0);
@@ -125,9 +144,11 @@ void screening_of(const StepPoint& q, double& blccc, double& blccrc) {
   double fano = 1.0;
   if (mh.lhfano[q.mmat]) {
     const double tau = fano_tau(q.mmat, q.m, q.e, q.beta2);
-    if (tau > 0.0 && mh.zdfano[q.mmat] > 0.0)
-      fano = std::max(1.0, std::exp(std::max(0.0, (std::log(tau) + mh.fanolc[q.mmat] - 0.5 * q.beta2) /
-                                                     mh.zdfano[q.mmat])));
+    if (tau > 0.0 && mh.zdfano[q.mmat] > 0.0) {
+      // exp of a non-positive exponent would be raised to 1 anyway
+      const double y = (std::log(tau) + mh.fanolc[q.mmat] - 0.5 * q.beta2) / mh.zdfano[q.mmat];
+      if (y > 0.0) fano = std::max(1.0, std::exp(y));
+    }
   }
   blccc = z2 * mh.blcc[q.mmat] * fano;
   MULTMP.fanouc = fano;
@@ -195,8 +216,15 @@ bool minimum_step(const StepPoint& q, double blccc, double blccrc, double c, dou
 }
 
 // Largest step over which the nuclear size leaves the scattering theory
-// valid, at the mid-step energy em.
-double nuclear_size_limit(const StepPoint& q, double em, double betam, double betam2, double x) {
+// valid, at the mid-step energy em. Where exp(bn) = arg^2 (up to rounding)
+// already puts it clearly above floor, the rough value is returned: it
+// cannot be the step's minimum.
+double nuclear_size_limit(const StepPoint& q, double em, double betam, double betam2, double x, double floor) {
+  // libm's value, as for any other bn (kept out of constant folding)
+  static const double exp_bn_min = [] {
+    volatile double b = 4.5;
+    return std::exp(b);
+  }();
   const Mulhd& mh = MULHD;
   const Multmp& mt = MULTMP;
   double an, dn;
@@ -212,6 +240,9 @@ double nuclear_size_limit(const StepPoint& q, double em, double betam, double be
   an /= den;
   const double arg = 2.0 * em * betam * std::sqrt(mt.efblcc) * std::asin(an) / dn;
   const double bn = arg > 0.0 ? std::max(4.5, 2.0 * std::log(arg)) : 4.5;
+  if (bn == 4.5) return exp_bn_min * betam2 / (bn * mt.efblcc) / q.f;
+  const double rough = arg * arg * betam2 / (bn * mt.efblcc) / q.f;
+  if (rough > 1.000001 * floor) return rough;
   return std::exp(bn) * betam2 / (bn * mt.efblcc) / q.f;
 }
 
@@ -285,10 +316,9 @@ double multiple_scattering_step(const StepPoint& q, double trange, double trnabs
   const double betam2 = (1.0 + m / em) * (1.0 - m / em);
   const double betam = std::sqrt(std::max(betam2, 0.0));
   mt.efblcc = blccc / (blccrc / velocity_factor(betam, em / m) + 1.0);
-  const double tmax = theory_tmax(betam2, em, x, mt.efblcc, q.f, tmin);
-  tmxs = std::min(trange, tmax);
-  const double tnuc = nuclear_size_limit(q, em, betam, betam2, x);
+  tmxs = capped_theory_tmax(trange, betam2, em, x, mt.efblcc, q.f, tmin);
   step_halving(q, em, betam, tmxs, tmxsef, rhalf, lrhalf);
+  const double tnuc = nuclear_size_limit(q, em, betam, betam2, x, std::min({sbase, tmxsef, tstep, trnabs}));
   return std::min({sbase, tmxsef, tnuc, tstep, trnabs});
 }
 
