@@ -94,8 +94,11 @@ double wrea8(float rea4) {
   const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(rea4) & 0x7fffffffu;
   const std::uint32_t e = magnitude >> 23;
   double scale;
-  if (e == 0 || e == 255) {
-    // Subnormal, infinite or not a number: the direct way.
+  // Infinite or not a number: nothing to round (its logarithm has no
+  // integer part).
+  if (e == 255) return x;
+  if (e == 0) {
+    // Subnormal: the direct way.
     scale = power_of_ten(scale_exponent(std::fabs(x)));
   } else {
     const Octave& o = octave(e);

@@ -25,7 +25,10 @@ TEST(Wrea8, KeepsSixSignificantDigitsOfTheSinglePrecisionValue) {
   for (const Case& c : cases) EXPECT_EQ(wrea8(c.in), c.out) << c.in;
   // The sign only mirrors the value, over the whole range of floats.
   for (float f = 1e-37f; f < 1e37f; f *= 1.37f) EXPECT_EQ(wrea8(-f), -wrea8(f)) << f;
+  // A value that is not finite comes back as it is.
   EXPECT_TRUE(std::isnan(wrea8(std::nanf(""))));
+  EXPECT_EQ(wrea8(INFINITY), INFINITY);
+  EXPECT_EQ(wrea8(-INFINITY), -INFINITY);
   // Beyond 1e6 the result is R / 10^IA with 10^-4 built from 0.1 by
   // squaring: it stays within a few units of the last place.
   EXPECT_NEAR(wrea8(2e9f), 2e9, 1e-5);
