@@ -150,22 +150,27 @@ Weights weights(const Kernel& k, const Table& t, int isfcol, double rcol, double
   const double scale = S::gaussian ? 2 : 1;
   s.x00 = fmin_inline(scale * (r + rcol) / l, S::xl);
   if (rcol > r) s.x00 = fmax_inline(s.x00, scale * (rcol - r) / l + 1);
-  double far_prev = rcol, d_prev = 0 * S::w * l;
+  // Distance bin j holds the distances d(j-1) .. d(j), d(j) = j w l, and
+  // its points come no nearer the centre than rmin: rcol - d(j) while the
+  // bin ends at or inside rcol, 0 in the bin that holds rcol, d(j-1) - rcol
+  // beyond it (the nearer end of the bin's radial range |rcol - d|; rcol is
+  // a radius, never negative).
+  double d_prev = 0, wsum = 0;
   s.w[0] = 0;
   s.rho[0] = 0;
   for (int j = 1; j <= 7; ++j) {
     const double d = j * S::w * l;
-    const double far = std::fabs(rcol - d);
-    double rmin = fmin_inline(far_prev, far);
-    if (d_prev <= rcol && rcol < d) rmin = 0;
-    far_prev = far;
+    const double rmin = rcol >= d ? rcol - d : d_prev <= rcol ? 0.0 : d_prev - rcol;
     d_prev = d;
-    s.w[j] = s.w[j - 1];
-    s.rho[j] = 0;
-    if (rmin >= r) continue;
-    s.rho[j] = t.bound(rmin);
-    s.w[j] += k.p[j] * s.rho[j];
+    double rho = 0;
+    if (!(rmin >= r)) {
+      rho = t.bound(rmin);
+      wsum += k.p[j] * rho;
+    }
+    s.rho[j] = rho;
+    s.w[j] = wsum;
   }
+  const double far_prev = std::fabs(rcol - d_prev);
   s.w[8] = s.w[7];
   s.rho[8] = 0;
   const double tail = 7 * S::w;
