@@ -118,13 +118,15 @@ struct Table {
   double dr;
   const double* rhosft;  // rhosft(i) = rhosft[i - 1]
   double r_out;
+  double r_first;  // outer radius of bin 1
+  double inner;    // the bound of the points within bin 1 (the larger of the first two densities)
+  Table(int n_, const double* radsft_, double dr_, const double* rhosft_)
+      : n(n_), radsft(radsft_), dr(dr_), rhosft(rhosft_), r_out(radsft_[n_]), r_first(radsft_[1]),
+        inner(n_ >= 2 && rho(2) > rho(1) ? rho(2) : rho(1)) {}
   double rho(int i) const { return rhosft[i - 1]; }
-  int bin(double r) const { return r <= radsft[1] ? 1 : n - static_cast<int>((r_out - r) / dr); }
+  int bin(double r) const { return r <= r_first ? 1 : n - static_cast<int>((r_out - r) / dr); }
   // The density bounding that of every point at radius r or beyond.
-  double bound(double r) const {
-    if (r > radsft[1]) return rho(bin(r));
-    return n >= 2 && rho(2) > rho(1) ? rho(2) : rho(1);
-  }
+  double bound(double r) const { return r > r_first ? rho(bin(r)) : inner; }
 };
 
 // The weights of one call: W(0..8) and the local weight, the bound
@@ -142,7 +144,7 @@ template <class S>
 Weights weights(const Kernel& k, const Table& t, int isfcol, double rcol, double l) {
   Weights s;
   const double r = t.r_out;
-  s.inside = r > rcol && rcol > t.radsft[1];
+  s.inside = r > rcol && rcol > t.r_first;
   if (s.inside) {
     s.rho_out = isfcol >= t.n ? t.rho(isfcol) : fmax_inline(t.rho(isfcol), t.rho(isfcol + 1));
     s.wl = s.rho_out * k.pl;
@@ -310,7 +312,7 @@ void unfold(int isfcol, int& isfnew, double xcol, double ycol, double zcol, doub
             double& znew, double& rnew, double l, int masfbn, const double* radsft, double dradsf,
             const double* rhosft) {
   const Kernel& k = kernel<S>();
-  const Table t{masfbn, radsft, dradsf, rhosft, radsft[masfbn]};
+  const Table t(masfbn, radsft, dradsf, rhosft);
   const Weights s = weights<S>(k, t, isfcol, rcol, l);
   Candidate a;
   if (!(s.total() > 0) || !sample<S>(k, t, s, rcol, l, a)) {
