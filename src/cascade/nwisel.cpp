@@ -1833,9 +1833,15 @@ void partner_local_quantities(int j, int kind) {
 double radial_mean_fermi_momentum(double r1, double r2, int kind, int bin) {
   const double lo = std::min(r1, r2), hi = std::max(r1, r2);
   if (hi - lo <= 1e-12) return fpfrnc(bin, kind);
+  // The bin edges rise outwards: the bins ending at or inside lo add
+  // nothing, nor does any bin from the first that starts at or beyond hi.
+  const double* edge = radii();
+  const int n = mrs();
+  int b = 1;
+  while (b <= n && edge[b] <= lo) ++b;
   double sum = 0.0;
-  for (int b = 1; b <= mrs(); ++b) {
-    const double a = std::max(radtba(b), lo), c = std::min(radtbb(b), hi);
+  for (; b <= n && edge[b - 1] < hi; ++b) {
+    const double a = std::max(edge[b - 1], lo), c = std::min(edge[b], hi);
     if (c > a) sum += fpfrnc(b, kind) * (c - a);
   }
   return sum / (hi - lo);

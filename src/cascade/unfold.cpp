@@ -118,13 +118,15 @@ struct Table {
   double dr;
   const double* rhosft;  // rhosft(i) = rhosft[i - 1]
   double r_out;
+  double r_first;  // outer radius of bin 1
+  double inner;    // the bound of the points within bin 1 (the larger of the first two densities)
+  Table(int n_, const double* radsft_, double dr_, const double* rhosft_)
+      : n(n_), radsft(radsft_), dr(dr_), rhosft(rhosft_), r_out(radsft_[n_]), r_first(radsft_[1]),
+        inner(n_ >= 2 && rho(2) > rho(1) ? rho(2) : rho(1)) {}
   double rho(int i) const { return rhosft[i - 1]; }
-  int bin(double r) const { return r <= radsft[1] ? 1 : n - static_cast<int>((r_out - r) / dr); }
+  int bin(double r) const { return r <= r_first ? 1 : n - static_cast<int>((r_out - r) / dr); }
   // The density bounding that of every point at radius r or beyond.
-  double bound(double r) const {
-    if (r > radsft[1]) return rho(bin(r));
-    return n >= 2 && rho(2) > rho(1) ? rho(2) : rho(1);
-  }
+  double bound(double r) const { return r > r_first ? rho(bin(r)) : inner; }
 };
 
 // The weights of one call: W(0..8) and the local weight, the bound
@@ -142,7 +144,7 @@ template <class S>
 Weights weights(const Kernel& k, const Table& t, int isfcol, double rcol, double l) {
   Weights s;
   const double r = t.r_out;
-  s.inside = r > rcol && rcol > t.radsft[1];
+  s.inside = r > rcol && rcol > t.r_first;
   if (s.inside) {
     s.rho_out = isfcol >= t.n ? t.rho(isfcol) : fmax_inline(t.rho(isfcol), t.rho(isfcol + 1));
     s.wl = s.rho_out * k.pl;
@@ -150,22 +152,27 @@ Weights weights(const Kernel& k, const Table& t, int isfcol, double rcol, double
   const double scale = S::gaussian ? 2 : 1;
   s.x00 = fmin_inline(scale * (r + rcol) / l, S::xl);
   if (rcol > r) s.x00 = fmax_inline(s.x00, scale * (rcol - r) / l + 1);
-  double far_prev = rcol, d_prev = 0 * S::w * l;
+  // Distance bin j holds the distances d(j-1) .. d(j), d(j) = j w l, and
+  // its points come no nearer the centre than rmin: rcol - d(j) while the
+  // bin ends at or inside rcol, 0 in the bin that holds rcol, d(j-1) - rcol
+  // beyond it (the nearer end of the bin's radial range |rcol - d|; rcol is
+  // a radius, never negative).
+  double d_prev = 0, wsum = 0;
   s.w[0] = 0;
   s.rho[0] = 0;
   for (int j = 1; j <= 7; ++j) {
     const double d = j * S::w * l;
-    const double far = std::fabs(rcol - d);
-    double rmin = fmin_inline(far_prev, far);
-    if (d_prev <= rcol && rcol < d) rmin = 0;
-    far_prev = far;
+    const double rmin = rcol >= d ? rcol - d : d_prev <= rcol ? 0.0 : d_prev - rcol;
     d_prev = d;
-    s.w[j] = s.w[j - 1];
-    s.rho[j] = 0;
-    if (rmin >= r) continue;
-    s.rho[j] = t.bound(rmin);
-    s.w[j] += k.p[j] * s.rho[j];
+    double rho = 0;
+    if (!(rmin >= r)) {
+      rho = t.bound(rmin);
+      wsum += k.p[j] * rho;
+    }
+    s.rho[j] = rho;
+    s.w[j] = wsum;
   }
+  const double far_prev = std::fabs(rcol - d_prev);
   s.w[8] = s.w[7];
   s.rho[8] = 0;
   const double tail = 7 * S::w;
@@ -305,7 +312,7 @@ void unfold(int isfcol, int& isfnew, double xcol, double ycol, double zcol, doub
             double& znew, double& rnew, double l, int masfbn, const double* radsft, double dradsf,
             const double* rhosft) {
   const Kernel& k = kernel<S>();
-  const Table t{masfbn, radsft, dradsf, rhosft, radsft[masfbn]};
+  const Table t(masfbn, radsft, dradsf, rhosft);
   const Weights s = weights<S>(k, t, isfcol, rcol, l);
   Candidate a;
   if (!(s.total() > 0) || !sample<S>(k, t, s, rcol, l, a)) {

@@ -4,6 +4,7 @@
 // nucleon, the table bookkeeping, the absorption partners and the aborts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -389,6 +390,40 @@ TEST_F(BimselNucleus, CorrelationRadiusGrowsIntoThinnerMatter) {
               1e-12);
   EXPECT_DOUBLE_EQ(zqora::grown_correlation_radius(0.5 * in3, 3, 4, r1, r2, d, 0.16, 0.001), 0.5 * in3);
   EXPECT_DOUBLE_EQ(zqora::grown_correlation_radius(big, 4, 4, r2, r2 + 0.1 * d, d, 0.02, 0.001), big);
+}
+
+// The radial mean Fermi momentum sums only the bins between the two radii:
+// bit for bit the same as the sum over every density bin of its overlap
+// with the interval, for intervals inside one bin, ending on bin edges,
+// reaching past the density bins, given in either order, wholly outside,
+// and of no length.
+TEST_F(BimselNucleus, RadialMeanFermiMomentumOverTheBinsBetweenTheRadii) {
+  using zqora::radtba, zqora::radtbb, zqora::fpfrnc;
+  target(12, 6);
+  const int n = zqora::NCSFTA.mrsfbn[zqora::CURRPT.iptcur];
+  ASSERT_GE(n, 4);
+  const auto every_bin = [&](double r1, double r2, int kind, int bin) {
+    const double lo = std::min(r1, r2), hi = std::max(r1, r2);
+    if (hi - lo <= 1e-12) return fpfrnc(bin, kind);
+    double sum = 0.0;
+    for (int b = 1; b <= n; ++b) {
+      const double a = std::max(radtba(b), lo), c = std::min(radtbb(b), hi);
+      if (c > a) sum += fpfrnc(b, kind) * (c - a);
+    }
+    return sum / (hi - lo);
+  };
+  const double e2 = radtbb(2), e3 = radtbb(3), out = radtbb(n);
+  struct Case {
+    double r1, r2;
+  };
+  for (const Case& c : {Case{0.3 * e2 + 0.7 * e3, 0.6 * e2 + 0.4 * e3}, Case{e2, e3}, Case{0.5 * e2, e3},
+                        Case{0.0, out}, Case{0.5 * e2, out + 1.0}, Case{out + 2.0, 0.1}, Case{out, out + 1.0},
+                        Case{out + 1.0, out + 3.0}, Case{e3, e3}}) {
+    for (int kind = 1; kind <= 2; ++kind) {
+      EXPECT_EQ(zqora::radial_mean_fermi_momentum(c.r1, c.r2, kind, 3), every_bin(c.r1, c.r2, kind, 3))
+          << c.r1 << " " << c.r2 << " kind " << kind;
+    }
+  }
 }
 
 // --- rstsel aborts ------------------------------------------------------------------------
