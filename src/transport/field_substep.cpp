@@ -31,18 +31,6 @@ constexpr double kTwoPi = 6.283185307179586;
 int warnings[2] = {0, 0};  // buffer-full warnings of the run, per mover
 constexpr double kPi = 3.141592653589793;
 
-int region_column() { return TRACKR.iprodc == 2 ? 2 : 1; }
-
-bool in_regions(int nreg) { return nreg >= 1 && nreg <= 20000; }
-
-// Rest mass of the particle in transport.
-double particle_mass() {
-  const int j = TRACKR.jtrack;
-  if (j >= -6 && j <= 64) return PAPROP.am[j];
-  if (j < -6 && j >= -MXHEAV) return FHEAVY.amnhea[-j];
-  return 0.0;
-}
-
 // Momentum at the start of the sub-step: the loss along the path done, not
 // below the floor, and the energy the electric field gave so far.
 double momentum_now(const Motion& m) {
@@ -419,35 +407,17 @@ void derived_values(bool boundary_search) {
   f.lfmgel = false;
 }
 
-void Auxiliary::select() {
-  mcs = EMGTRN.lmcsmg;
-  mid = MULBOU.lplgnl && MULBOU.iplgnl == 1;
-  pol = false;
+double particle_mass() {
   const int j = TRACKR.jtrack;
-  if (j >= -6 && j <= 64 && std::fabs(TRACKR.cxtrpl) <= 1.000000000000001) pol = PAPROP.jspinp[j] > 0;
+  if (j >= -6 && j <= 64) return PAPROP.am[j];
+  if (j < -6 && j >= -MXHEAV) return FHEAVY.amnhea[-j];
+  return 0.0;
 }
 
 void Auxiliary::renormalise(const char* caller) {
   if (mcs) mgcsnr(EMGTRN.umcsmg, EMGTRN.vmcsmg, EMGTRN.wmcsmg, caller, "TXYZ_MCS");
   if (mid) mgcsnr(MULBOU.umiddl, MULBOU.vmiddl, MULBOU.wmiddl, caller, "TXYZ_MID");
   if (pol) mgcsnr(TRACKR.cxtrpl, TRACKR.cytrpl, TRACKR.cztrpl, caller, "TXYZ_POL");
-}
-
-void start_motion(Motion& m, int nreg, double p0, double dpdx, double zchrge, double step) {
-  Cmemfl& f = CMEMFL;
-  m.nreg = nreg;
-  m.p0 = p0;
-  m.dpdx = dpdx;
-  m.zchrge = zchrge;
-  m.pfloor = 0.5 * p0;
-  m.full = step;
-  m.done = 0.0;
-  const bool in = in_regions(nreg);
-  const int column = region_column();
-  f.lmgfld = in && f.lmgfon(nreg, column);
-  f.lelfld = in && f.lelfon(nreg, column);
-  // The mass enters only the numerically integrated sub-steps.
-  m.mass = f.lelfld || f.lrkuti ? particle_mass() : 0.0;
 }
 
 double step_minimum(int nreg) {
