@@ -214,39 +214,36 @@ constexpr double kInnerGuard = 0.9 * kEarthRadius;
 
 // A point farther than this inside the faces of a cube gets that cube's
 // index however the division and the biased truncation round (they move a
-// face by less than 3 cm).
+// face by less than 3 cm); its offset from the centre is exact to far
+// below a centimetre.
 constexpr double kFaceMargin = 20.0;  // cm
+constexpr double kSettledHalf = 0.5 * kCell - kFaceMargin;  // cm from the centre along each axis
 
 // The cube last used: its indices and degree, centre, field and gradient,
-// and, when the whole cube lies within one degree shell, the box of the
-// points that certainly fall in it with that degree.
+// and whether the whole cube lies within one degree shell, so that the
+// points of its settled box (kSettledHalf about the centre) certainly fall
+// in it with that degree.
 struct FieldCube {
   bool valid = false;
   bool synthesise = false;  // near the axis or inside: no continuation
-  bool settled = false;     // every point within lo..hi has this cube and degree
+  bool settled = false;     // the settled box has this cube and degree
   std::int64_t index[3] = {};
   int mdg = 0;
   double centre[3] = {};
-  double lo[3] = {}, hi[3] = {};
   double b[3] = {};
   double grad[3][3] = {};  // grad[a][d]: change of component a along axis d, nT per cm
 };
 FieldCube field_cube;
 
-// The box of points that certainly have the cube's index and degree: the
-// faces moved inwards by the margin, on a cube whose nearest and farthest
-// points (the centre's distance less and plus a whole side, more than the
-// half diagonal) are of its degree.
+// The settled box certainly has the cube's index and degree when the
+// cube's nearest and farthest points (the centre's distance less and plus
+// a whole side, more than the half diagonal) are of its degree and the
+// cube lies within the reach of the continuation.
 void settle_cube(FieldCube& c) {
   const double rc = std::hypot(std::hypot(c.centre[0], c.centre[1]), c.centre[2]);
   c.settled = synthesis_degree((rc - kCell) / kEarthRadius) == c.mdg &&
               synthesis_degree((rc + kCell) / kEarthRadius) == c.mdg;
-  for (int d = 0; d < 3; ++d) {
-    const double k = static_cast<double>(c.index[d]) - kCellBias;
-    c.lo[d] = k * kCell + kFaceMargin;
-    c.hi[d] = (k + 1.0) * kCell - kFaceMargin;
-    c.settled = c.settled && c.lo[d] > -kReach && c.hi[d] < kReach;
-  }
+  for (int d = 0; d < 3; ++d) c.settled = c.settled && std::fabs(c.centre[d]) + kCell < kReach;
 }
 
 void fill_cube(FieldCube& c) {
@@ -265,9 +262,9 @@ void fill_cube(FieldCube& c) {
   }
 }
 
-// The field of the cube continued to the point.
-inline void continue_in(const FieldCube& c, double xf, double yf, double zf, double& bx, double& by, double& bz) {
-  const double dx = xf - c.centre[0], dy = yf - c.centre[1], dz = zf - c.centre[2];
+// The field of the cube continued to the offset (dx, dy, dz) from its
+// centre.
+inline void continue_in(const FieldCube& c, double dx, double dy, double dz, double& bx, double& by, double& bz) {
   bx = c.b[0] + c.grad[0][0] * dx + c.grad[0][1] * dy + c.grad[0][2] * dz;
   by = c.b[1] + c.grad[1][0] * dx + c.grad[1][1] * dy + c.grad[1][2] * dz;
   bz = c.b[2] + c.grad[2][0] * dx + c.grad[2][1] * dy + c.grad[2][2] * dz;
@@ -290,16 +287,33 @@ bool continued_field(double xf, double yf, double zf, int mdg, double& bx, doubl
     fill_cube(c);
   }
   if (c.synthesise) return false;
-  continue_in(c, xf, yf, zf, bx, by, bz);
+  continue_in(c, xf - c.centre[0], yf - c.centre[1], zf - c.centre[2], bx, by, bz);
   return true;
 }
 
-// A point of the settled box of the cube last used: its degree and cube
-// are that cube's, so it is continued from there at once.
-bool in_settled_cube(double xf, double yf, double zf) {
+// The field (nT) at a point outside the settled box of the cube last used:
+// its degree, its cube (filled anew when it is another) and the
+// continuation or the synthesis. Kept out of line: the common case then
+// needs none of its registers.
+[[gnu::noinline]] void field_off_cube(double xf, double yf, double zf, double& bx, double& by, double& bz) {
+  const double x = xf / kEarthRadius, y = yf / kEarthRadius, z = zf / kEarthRadius;
+  const int mdg = synthesis_degree(std::sqrt(x * x + y * y + z * z));
+  if (!continued_field(xf, yf, zf, mdg, bx, by, bz)) synthesised_field(xf, yf, zf, mdg, bx, by, bz);
+}
+
+// The reference field at a point: within the settled box of the cube last
+// used (its degree and cube are that cube's) continued from there at once.
+[[gnu::always_inline]] inline void earth_field(double xf, double yf, double zf, double& btx, double& bty,
+                                               double& btz, double& b) {
   const FieldCube& c = field_cube;
-  return c.settled && xf > c.lo[0] && xf < c.hi[0] && yf > c.lo[1] && yf < c.hi[1] && zf > c.lo[2] &&
-         zf < c.hi[2];
+  const double dx = xf - c.centre[0], dy = yf - c.centre[1], dz = zf - c.centre[2];
+  double bx, by, bz;
+  if (c.settled && std::fabs(dx) < kSettledHalf && std::fabs(dy) < kSettledHalf && std::fabs(dz) < kSettledHalf) {
+    continue_in(c, dx, dy, dz, bx, by, bz);
+  } else {
+    field_off_cube(xf, yf, zf, bx, by, bz);
+  }
+  unit_direction(bx / 1e9, by / 1e9, bz / 1e9, btx, bty, btz, b);
 }
 
 }  // namespace
@@ -311,7 +325,7 @@ void geofld(double x, double y, double z, double& btx, double& bty, double& btz,
       dplfld(x, y, z, btx, bty, btz, b);
       return;
     case 1:
-      earfld(x, y, z, btx, bty, btz, b);
+      earth_field(x, y, z, btx, bty, btz, b);
       return;
     case 3:
       dplfld(0.0, 0.0, z - kEarthRadius, btx, bty, btz, b);
@@ -339,28 +353,9 @@ void dplfld(double x, double y, double z, double& btx, double& bty, double& btz,
                  b);
 }
 
-namespace {
-
-// The field (nT) at a point outside the settled box of the cube last used:
-// its degree, its cube (filled anew when it is another) and the
-// continuation or the synthesis. Kept out of earfld, whose common case
-// then needs none of its registers.
-[[gnu::noinline]] void field_off_cube(double xf, double yf, double zf, double& bx, double& by, double& bz) {
-  const double x = xf / kEarthRadius, y = yf / kEarthRadius, z = zf / kEarthRadius;
-  const int mdg = synthesis_degree(std::sqrt(x * x + y * y + z * z));
-  if (!continued_field(xf, yf, zf, mdg, bx, by, bz)) synthesised_field(xf, yf, zf, mdg, bx, by, bz);
-}
-
-}  // namespace
 
 void earfld(double xf, double yf, double zf, double& btx, double& bty, double& btz, double& b) {
-  double bx, by, bz;
-  if (in_settled_cube(xf, yf, zf)) {
-    continue_in(field_cube, xf, yf, zf, bx, by, bz);
-  } else {
-    field_off_cube(xf, yf, zf, bx, by, bz);
-  }
-  unit_direction(bx / 1e9, by / 1e9, bz / 1e9, btx, bty, btz, b);
+  earth_field(xf, yf, zf, btx, bty, btz, b);
 }
 
 void igrfdt(int iyr, Coef& igi, Coef& ihi) {

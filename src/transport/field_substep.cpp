@@ -28,7 +28,6 @@ namespace zqora::fieldstep {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-int warnings[2] = {0, 0};  // buffer-full warnings of the run, per mover
 constexpr double kPi = 3.141592653589793;
 
 // Momentum at the start of the sub-step: the loss along the path done, not
@@ -557,7 +556,8 @@ void magnetic_substep(Motion& m, double& x, double& y, double& z, double& u, dou
 void walk_leg(Motion& m, double& x, double& y, double& z, double& u, double& v, double& w, const char* routine,
               const char* caller, int& warn) {
   const Cmemfl& f = CMEMFL;
-  while (m.done < m.target * kLegEnd) {
+  const double end = m.target * kLegEnd;  // no sub-step moves the target
+  while (m.done < end) {
     if (!m.bounded && ++m.total > kMaxSubsteps) bound_warning(m, routine);
     if (f.lmgfld && f.lmgmap && !f.lelfld && !f.lrkuti) {
       magnetic_substep(m, x, y, z, u, v, w, caller, warn);
@@ -585,12 +585,10 @@ bool bound_warning(Motion& m, const char* routine) {
   return true;
 }
 
-int& buffer_warnings(int routine) { return warnings[routine]; }
-
 }  // namespace zqora::fieldstep
 
 namespace zqora {
 
-void reset_field_step_counts() { fieldstep::warnings[0] = fieldstep::warnings[1] = 0; }
+void reset_field_step_counts() { fieldstep::buffer_warnings(0) = fieldstep::buffer_warnings(1) = 0; }
 
 }  // namespace zqora

@@ -141,7 +141,8 @@ void walk_leg(Motion& m, double& x, double& y, double& z, double& u, double& v, 
               const char* caller, int& warn);
 
 // The run's buffer-full warnings of mageas (0) and magnew (1).
-int& buffer_warnings(int routine);
+inline int buffer_warning_counts[2] = {0, 0};
+inline int& buffer_warnings(int routine) { return buffer_warning_counts[routine]; }
 
 // Stepsize minimum of region nreg (0 without the table).
 double step_minimum(int nreg);
