@@ -21,10 +21,11 @@ constexpr int kFieldYear = 1999;
 using Coef = Array2<int, 1, 6, 0, 6>;
 
 void unit_direction(double bx, double by, double bz, double& btx, double& bty, double& btz, double& b) {
-  b = std::sqrt(bx * bx + by * by + bz * bz);
-  btx = bx / b;
-  bty = by / b;
-  btz = bz / b;
+  const double m = std::sqrt(bx * bx + by * by + bz * bz);
+  b = m;
+  btx = bx / m;
+  bty = by / m;
+  btz = bz / m;
 }
 
 // Synthesis degree by the distance in planet radii: the higher terms fall
@@ -291,14 +292,17 @@ bool continued_field(double xf, double yf, double zf, int mdg, double& bx, doubl
   return true;
 }
 
-// The field (nT) at a point outside the settled box of the cube last used:
-// its degree, its cube (filled anew when it is another) and the
-// continuation or the synthesis. Kept out of line: the common case then
-// needs none of its registers.
-[[gnu::noinline]] void field_off_cube(double xf, double yf, double zf, double& bx, double& by, double& bz) {
+// The field at a point outside the settled box of the cube last used: its
+// degree, its cube (filled anew when it is another) and the continuation or
+// the synthesis. Kept out of line (and reached by a tail call): the common
+// case then needs none of its registers and no frame.
+[[gnu::noinline]] void field_off_cube(double xf, double yf, double zf, double& btx, double& bty, double& btz,
+                                      double& b) {
   const double x = xf / kEarthRadius, y = yf / kEarthRadius, z = zf / kEarthRadius;
   const int mdg = synthesis_degree(std::sqrt(x * x + y * y + z * z));
+  double bx, by, bz;
   if (!continued_field(xf, yf, zf, mdg, bx, by, bz)) synthesised_field(xf, yf, zf, mdg, bx, by, bz);
+  unit_direction(bx / 1e9, by / 1e9, bz / 1e9, btx, bty, btz, b);
 }
 
 // The reference field at a point: within the settled box of the cube last
@@ -307,12 +311,12 @@ bool continued_field(double xf, double yf, double zf, int mdg, double& bx, doubl
                                                double& btz, double& b) {
   const FieldCube& c = field_cube;
   const double dx = xf - c.centre[0], dy = yf - c.centre[1], dz = zf - c.centre[2];
-  double bx, by, bz;
-  if (c.settled && std::fabs(dx) < kSettledHalf && std::fabs(dy) < kSettledHalf && std::fabs(dz) < kSettledHalf) {
-    continue_in(c, dx, dy, dz, bx, by, bz);
-  } else {
-    field_off_cube(xf, yf, zf, bx, by, bz);
+  if (!(c.settled && std::fabs(dx) < kSettledHalf && std::fabs(dy) < kSettledHalf && std::fabs(dz) < kSettledHalf)) {
+    field_off_cube(xf, yf, zf, btx, bty, btz, b);
+    return;
   }
+  double bx, by, bz;
+  continue_in(c, dx, dy, dz, bx, by, bz);
   unit_direction(bx / 1e9, by / 1e9, bz / 1e9, btx, bty, btz, b);
 }
 
