@@ -134,11 +134,6 @@ bool bound_reached(Motion& m, const char* routine);
 // Its warning: the fields are switched off for the rest of the call.
 bool bound_warning(Motion& m, const char* routine);
 
-// Sub-steps from (x, y, z) along (u, v, w) until the leg's target is
-// reached, each planned, moved to its end and accounted (routine and
-// caller name the mover in the warnings).
-void walk_leg(Motion& m, double& x, double& y, double& z, double& u, double& v, double& w, const char* routine,
-              const char* caller, int& warn);
 
 // The run's buffer-full warnings of mageas (0) and magnew (1).
 inline int buffer_warning_counts[2] = {0, 0};

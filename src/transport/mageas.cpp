@@ -11,6 +11,7 @@
 #include "records/trackr.h"
 #include "runtime/fortfmt.h"
 #include "transport/field.h"
+#include "transport/field_helix.h"
 #include "transport/field_substep.h"
 
 namespace zqora {
