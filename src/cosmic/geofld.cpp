@@ -357,7 +357,6 @@ void dplfld(double x, double y, double z, double& btx, double& bty, double& btz,
                  b);
 }
 
-
 void earfld(double xf, double yf, double zf, double& btx, double& bty, double& btz, double& b) {
   earth_field(xf, yf, zf, btx, bty, btz, b);
 }

@@ -51,10 +51,6 @@ void at_sense_point(Motion& m, double& tx, double& ty, double& tz) {
   m.aux = fieldstep::Auxiliary{};
 }
 
-}  // namespace
-
-namespace {
-
 // The warning of a vector far from unit length (d its square less one).
 [[gnu::cold, gnu::noinline]] void far_from_unit(double d, double u, double v, double w, const char* chmsg1,
                                                 const char* chmsg2) {
