@@ -21,10 +21,11 @@ constexpr int kFieldYear = 1999;
 using Coef = Array2<int, 1, 6, 0, 6>;
 
 void unit_direction(double bx, double by, double bz, double& btx, double& bty, double& btz, double& b) {
-  b = std::sqrt(bx * bx + by * by + bz * bz);
-  btx = bx / b;
-  bty = by / b;
-  btz = bz / b;
+  const double m = std::sqrt(bx * bx + by * by + bz * bz);
+  b = m;
+  btx = bx / m;
+  bty = by / m;
+  btz = bz / m;
 }
 
 // Synthesis degree by the distance in planet radii: the higher terms fall
@@ -212,10 +213,21 @@ constexpr double kReach = 1e12;   // cm: beyond, every point is synthesised
 constexpr double kAxisGuard = 8 * kCell;  // cm from the axis
 constexpr double kInnerGuard = 0.9 * kEarthRadius;
 
-// The cube last used: its indices and degree, centre, field and gradient.
+// A point farther than this inside the faces of a cube gets that cube's
+// index however the division and the biased truncation round (they move a
+// face by less than 3 cm); its offset from the centre is exact to far
+// below a centimetre.
+constexpr double kFaceMargin = 20.0;  // cm
+constexpr double kSettledHalf = 0.5 * kCell - kFaceMargin;  // cm from the centre along each axis
+
+// The cube last used: its indices and degree, centre, field and gradient,
+// and whether the whole cube lies within one degree shell, so that the
+// points of its settled box (kSettledHalf about the centre) certainly fall
+// in it with that degree.
 struct FieldCube {
   bool valid = false;
   bool synthesise = false;  // near the axis or inside: no continuation
+  bool settled = false;     // the settled box has this cube and degree
   std::int64_t index[3] = {};
   int mdg = 0;
   double centre[3] = {};
@@ -224,11 +236,24 @@ struct FieldCube {
 };
 FieldCube field_cube;
 
+// The settled box certainly has the cube's index and degree when the
+// cube's nearest and farthest points (the centre's distance less and plus
+// a whole side, more than the half diagonal) are of its degree and the
+// cube lies within the reach of the continuation.
+void settle_cube(FieldCube& c) {
+  const double rc = std::hypot(std::hypot(c.centre[0], c.centre[1]), c.centre[2]);
+  c.settled = synthesis_degree((rc - kCell) / kEarthRadius) == c.mdg &&
+              synthesis_degree((rc + kCell) / kEarthRadius) == c.mdg;
+  for (int d = 0; d < 3; ++d) c.settled = c.settled && std::fabs(c.centre[d]) + kCell < kReach;
+}
+
 void fill_cube(FieldCube& c) {
   for (int d = 0; d < 3; ++d) c.centre[d] = (static_cast<double>(c.index[d]) - kCellBias + 0.5) * kCell;
   const double rho = std::hypot(c.centre[0], c.centre[1]);
   c.synthesise = rho < kAxisGuard || std::hypot(rho, c.centre[2]) < kInnerGuard;
+  c.settled = false;
   if (c.synthesise) return;
+  settle_cube(c);
   synthesised_field(c.centre[0], c.centre[1], c.centre[2], c.mdg, c.b[0], c.b[1], c.b[2]);
   for (int d = 0; d < 3; ++d) {
     double p[3] = {c.centre[0], c.centre[1], c.centre[2]}, q[3];
@@ -236,6 +261,14 @@ void fill_cube(FieldCube& c) {
     synthesised_field(p[0], p[1], p[2], c.mdg, q[0], q[1], q[2]);
     for (int a = 0; a < 3; ++a) c.grad[a][d] = (q[a] - c.b[a]) / kStep;
   }
+}
+
+// The field of the cube continued to the offset (dx, dy, dz) from its
+// centre.
+inline void continue_in(const FieldCube& c, double dx, double dy, double dz, double& bx, double& by, double& bz) {
+  bx = c.b[0] + c.grad[0][0] * dx + c.grad[0][1] * dy + c.grad[0][2] * dz;
+  by = c.b[1] + c.grad[1][0] * dx + c.grad[1][1] * dy + c.grad[1][2] * dz;
+  bz = c.b[2] + c.grad[2][0] * dx + c.grad[2][1] * dy + c.grad[2][2] * dz;
 }
 
 // The field continued from the centre of the point's cube; false where
@@ -255,11 +288,36 @@ bool continued_field(double xf, double yf, double zf, int mdg, double& bx, doubl
     fill_cube(c);
   }
   if (c.synthesise) return false;
-  const double dx = xf - c.centre[0], dy = yf - c.centre[1], dz = zf - c.centre[2];
-  bx = c.b[0] + c.grad[0][0] * dx + c.grad[0][1] * dy + c.grad[0][2] * dz;
-  by = c.b[1] + c.grad[1][0] * dx + c.grad[1][1] * dy + c.grad[1][2] * dz;
-  bz = c.b[2] + c.grad[2][0] * dx + c.grad[2][1] * dy + c.grad[2][2] * dz;
+  continue_in(c, xf - c.centre[0], yf - c.centre[1], zf - c.centre[2], bx, by, bz);
   return true;
+}
+
+// The field at a point outside the settled box of the cube last used: its
+// degree, its cube (filled anew when it is another) and the continuation or
+// the synthesis. Kept out of line (and reached by a tail call): the common
+// case then needs none of its registers and no frame.
+[[gnu::noinline]] void field_off_cube(double xf, double yf, double zf, double& btx, double& bty, double& btz,
+                                      double& b) {
+  const double x = xf / kEarthRadius, y = yf / kEarthRadius, z = zf / kEarthRadius;
+  const int mdg = synthesis_degree(std::sqrt(x * x + y * y + z * z));
+  double bx, by, bz;
+  if (!continued_field(xf, yf, zf, mdg, bx, by, bz)) synthesised_field(xf, yf, zf, mdg, bx, by, bz);
+  unit_direction(bx / 1e9, by / 1e9, bz / 1e9, btx, bty, btz, b);
+}
+
+// The reference field at a point: within the settled box of the cube last
+// used (its degree and cube are that cube's) continued from there at once.
+[[gnu::always_inline]] inline void earth_field(double xf, double yf, double zf, double& btx, double& bty,
+                                               double& btz, double& b) {
+  const FieldCube& c = field_cube;
+  const double dx = xf - c.centre[0], dy = yf - c.centre[1], dz = zf - c.centre[2];
+  if (!(c.settled && std::fabs(dx) < kSettledHalf && std::fabs(dy) < kSettledHalf && std::fabs(dz) < kSettledHalf)) {
+    field_off_cube(xf, yf, zf, btx, bty, btz, b);
+    return;
+  }
+  double bx, by, bz;
+  continue_in(c, dx, dy, dz, bx, by, bz);
+  unit_direction(bx / 1e9, by / 1e9, bz / 1e9, btx, bty, btz, b);
 }
 
 }  // namespace
@@ -271,7 +329,7 @@ void geofld(double x, double y, double z, double& btx, double& bty, double& btz,
       dplfld(x, y, z, btx, bty, btz, b);
       return;
     case 1:
-      earfld(x, y, z, btx, bty, btz, b);
+      earth_field(x, y, z, btx, bty, btz, b);
       return;
     case 3:
       dplfld(0.0, 0.0, z - kEarthRadius, btx, bty, btz, b);
@@ -300,11 +358,7 @@ void dplfld(double x, double y, double z, double& btx, double& bty, double& btz,
 }
 
 void earfld(double xf, double yf, double zf, double& btx, double& bty, double& btz, double& b) {
-  const double x = xf / kEarthRadius, y = yf / kEarthRadius, z = zf / kEarthRadius;
-  const int mdg = synthesis_degree(std::sqrt(x * x + y * y + z * z));
-  double bx, by, bz;
-  if (!continued_field(xf, yf, zf, mdg, bx, by, bz)) synthesised_field(xf, yf, zf, mdg, bx, by, bz);
-  unit_direction(bx / 1e9, by / 1e9, bz / 1e9, btx, bty, btz, b);
+  earth_field(xf, yf, zf, btx, bty, btz, b);
 }
 
 void igrfdt(int iyr, Coef& igi, Coef& ihi) {

@@ -22,26 +22,13 @@
 #include "run/user.h"
 #include "runtime/fortfmt.h"
 #include "transport/field.h"
+#include "transport/field_helix.h"
 
 namespace zqora::fieldstep {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-int warnings[2] = {0, 0};  // buffer-full warnings of the run, per mover
 constexpr double kPi = 3.141592653589793;
-
-int region_column() { return TRACKR.iprodc == 2 ? 2 : 1; }
-
-bool in_regions(int nreg) { return nreg >= 1 && nreg <= 20000; }
-
-// Rest mass of the particle in transport.
-double particle_mass() {
-  const int j = TRACKR.jtrack;
-  if (j >= -6 && j <= 64) return PAPROP.am[j];
-  if (j < -6 && j >= -MXHEAV) return FHEAVY.amnhea[-j];
-  return 0.0;
-}
 
 // Momentum at the start of the sub-step: the loss along the path done, not
 // below the floor, and the energy the electric field gave so far.
@@ -54,19 +41,6 @@ double momentum_now(const Motion& m) {
     p = std::max(p, m.pfloor);
   }
   return p;
-}
-
-[[gnu::always_inline]] inline void straight(Substep& s, double x, double y, double z, double u, double v, double w, double len) {
-  s.straight = true;
-  s.rk = false;
-  s.len = len;
-  s.de = 0.0;
-  s.x1 = x + len * u;
-  s.y1 = y + len * v;
-  s.z1 = z + len * w;
-  s.u1 = u;
-  s.v1 = v;
-  s.w1 = w;
 }
 
 // What the field at the start point allows.
@@ -104,118 +78,6 @@ Field field_at(const Motion& m, double x, double y, double z, bool& electric) {
   electric = f.lelfld && f.elfcur >= kTiny;
   const bool magnetic = f.lmgfld && f.bifcur >= kTiny;
   return electric || magnetic ? Field::on : Field::weak;
-}
-
-// Helix quantities of the magnetic field of the sub-step (steps 4 and 7).
-[[gnu::always_inline]] inline void helix_quantities(Substep& s, double p, double zchrge, double u, double v, double w) {
-  const Cmemfl& f = CMEMFL;
-  s.b = f.bifcur;
-  s.bx = f.umgcur;
-  s.by = f.vmgcur;
-  s.bz = f.wmgcur;
-  s.gamma = kCurvature * zchrge * s.b / p;
-  s.radcur = 1.0 / std::fabs(s.gamma);
-  s.bdirsc = u * s.bx + v * s.by + w * s.bz;
-  if (std::fabs(s.bdirsc) >= 1.0) {
-    s.bdirsc = s.bdirsc > 0.0 ? 1.0 : -1.0;
-    s.perpmd = 0.0;
-  } else {
-    s.perpmd = std::sqrt((1.0 + s.bdirsc) * (1.0 - s.bdirsc));
-  }
-  s.radpit = s.radcur * s.perpmd;
-  if (s.perpmd > kTiny) {
-    s.thx = (v * s.bz - w * s.by) / s.perpmd;
-    s.thy = (w * s.bx - u * s.bz) / s.perpmd;
-    s.thz = (u * s.by - v * s.bx) / s.perpmd;
-    s.prx = s.by * s.thz - s.bz * s.thy;
-    s.pry = s.bz * s.thx - s.bx * s.thz;
-    s.prz = s.bx * s.thy - s.by * s.thx;
-  } else {
-    s.thx = s.thy = s.thz = s.prx = s.pry = s.prz = 0.0;
-  }
-}
-
-// Length limits of a helix sub-step (step 5) and the near-resonance shift
-// (step 6).
-[[gnu::always_inline]] inline double helix_length(const Motion& m, const Substep& s, double len) {
-  const Cmemfl& f = CMEMFL;
-  const double angle_len = f.anglmg * s.radcur;
-  const double alim = std::max(f.dstpmg, angle_len);
-  if (!m.missctl) {
-    len = std::min(len, alim);
-  } else if (2.0 * s.radpit > m.miss) {
-    len = std::min(len, alim);
-    double sag;
-    if (std::fabs(len - angle_len) <= kTiny * angle_len) {
-      sag = s.radpit * f.onmcth;
-    } else {
-      const double a = len / s.radcur;
-      sag = a <= kTwoPi ? s.radpit * (1.0 - std::cos(0.5 * a)) : 2.0 * s.radpit;
-    }
-    if (sag > m.miss) len = s.radcur * 2.0 * std::acos(1.0 - m.miss / s.radpit);
-  } else if (f.lmgmap) {
-    len = std::min(len, f.dstpmg);
-  }
-  // The nearest number of radii; below one half it is 0 (the common short
-  // sub-step), found without the rounding call.
-  const double q = len / s.radcur;
-  const double n = q < 0.5 ? 0.0 : std::nearbyint(q);
-  const double small = std::min(s.radcur, len);
-  if (n >= 1.0 && std::fabs(len - n * s.radcur) < 0.01 * small) {
-    len -= small * 3.0 * (std::abs(TRACKR.jtrack) + 11) / 8191.0;
-  }
-  return len;
-}
-
-// The tangent of half the turn. The turns of a weak field are tiny (a
-// microradian for a GeV proton over 10 cm of the planet's field): below
-// 1e-4 the series to the fifth power is the tangent to the last bit (the
-// next term is below 1e-19 of it), and the call with the registers it
-// clobbers costs more than the whole helix.
-[[gnu::always_inline]] inline double half_turn_tangent(double h) {
-  if (!(std::fabs(h) < 1e-4)) return std::tan(h);
-  const double h2 = h * h;
-  return h + h * h2 * (1.0 / 3.0 + h2 * (2.0 / 15.0));
-}
-
-// End point and direction of the helix over s.len (steps 8 to 10); a turn
-// too small to resolve is a straight sub-step, shortened at planning.
-[[gnu::always_inline]] inline void helix_end(Substep& s, double x, double y, double z, double u, double v, double w, bool planning) {
-  s.thet0 = s.len * s.gamma;
-  if (std::fabs(s.thet0) < 2.0000000000000003e-14) {
-    double len = s.len;
-    if (planning) len = std::min(len * 9.99999999999999e-16 / std::max(s.thet0, 1e-15), CMEMFL.dstpmg);
-    straight(s, x, y, z, u, v, w, len);
-    return;
-  }
-  s.straight = false;
-  s.rk = false;
-  s.de = 0.0;
-  // fmod returns a turn of less than 2 pi unchanged; only a longer one needs it.
-  const double theta = std::fabs(s.thet0) < kTwoPi ? s.thet0 : std::fmod(s.thet0, kTwoPi);
-  double sn, cs, omc;
-  if (theta < 0.5 && s.perpmd > kTiny) {
-    const double t = half_turn_tangent(0.5 * theta), d = 1.0 + t * t;
-    sn = 2.0 * t / d;
-    cs = (1.0 - t) * (1.0 + t) / d;
-    omc = 2.0 * t * t / d;
-    s.u1 = u + omc * (s.bdirsc * s.bx - u) + sn * (v * s.bz - w * s.by);
-    s.v1 = v + omc * (s.bdirsc * s.by - v) + sn * (w * s.bx - u * s.bz);
-    s.w1 = w + omc * (s.bdirsc * s.bz - w) + sn * (u * s.by - v * s.bx);
-  } else {
-    cs = std::cos(theta);
-    sn = std::sin(theta);
-    omc = 1.0 - cs;
-    s.u1 = s.bdirsc * s.bx + s.perpmd * (cs * s.prx + sn * s.thx);
-    s.v1 = s.bdirsc * s.by + s.perpmd * (cs * s.pry + sn * s.thy);
-    s.w1 = s.bdirsc * s.bz + s.perpmd * (cs * s.prz + sn * s.thz);
-  }
-  s.cth = cs;
-  s.sth = sn;
-  const double h = s.perpmd / s.thet0;
-  s.x1 = x + s.len * (s.bdirsc * s.bx + h * sn * s.prx + h * omc * s.thx);
-  s.y1 = y + s.len * (s.bdirsc * s.by + h * sn * s.pry + h * omc * s.thy);
-  s.z1 = z + s.len * (s.bdirsc * s.bz + h * sn * s.prz + h * omc * s.thz);
 }
 
 // --- electric-field sub-steps ---------------------------------------------------
@@ -353,6 +215,8 @@ void turn_each(const Auxiliary& a, Turn&& turn) {
   if (a.pol) turn(TRACKR.cxtrpl, TRACKR.cytrpl, TRACKR.cztrpl);
 }
 
+}  // namespace
+
 // --- track points ---------------------------------------------------------------
 
 void buffer_full_warning(int& warn) {
@@ -363,36 +227,6 @@ void buffer_full_warning(int& warn) {
                       " the Trackr include module!! ****"});
 }
 
-// The end of the sub-step as a track point; a full buffer merges it into
-// the last point (keeping a sense point there one place down).
-[[gnu::always_inline]] inline void track_point(double x, double y, double z, double len, int& warn) {
-  Trackr& t = TRACKR;
-  Mulbou& mb = MULBOU;
-  if (t.ntrack < MXTRCK) {
-    ++t.ntrack;
-    t.xtrack[t.ntrack] = x;
-    t.ytrack[t.ntrack] = y;
-    t.ztrack[t.ntrack] = z;
-    t.ttrack[t.ntrack] = len;
-    return;
-  }
-  buffer_full_warning(warn);
-  const int n = t.ntrack;
-  if (mb.lsense && mb.nssens == n) {
-    t.xtrack[n - 1] = t.xtrack[n];
-    t.ytrack[n - 1] = t.ytrack[n];
-    t.ztrack[n - 1] = t.ztrack[n];
-    t.ttrack[n - 1] += t.ttrack[n];
-    t.ttrack[n] = 0.0;  // the segment from the sense point starts afresh
-    --mb.nssens;
-  }
-  t.xtrack[n] = x;
-  t.ytrack[n] = y;
-  t.ztrack[n] = z;
-  t.ttrack[n] += len;
-}
-
-}  // namespace
 
 void derived_values(bool boundary_search) {
   Cmemfl& f = CMEMFL;
@@ -419,35 +253,17 @@ void derived_values(bool boundary_search) {
   f.lfmgel = false;
 }
 
-void Auxiliary::select() {
-  mcs = EMGTRN.lmcsmg;
-  mid = MULBOU.lplgnl && MULBOU.iplgnl == 1;
-  pol = false;
+double particle_mass() {
   const int j = TRACKR.jtrack;
-  if (j >= -6 && j <= 64 && std::fabs(TRACKR.cxtrpl) <= 1.000000000000001) pol = PAPROP.jspinp[j] > 0;
+  if (j >= -6 && j <= 64) return PAPROP.am[j];
+  if (j < -6 && j >= -MXHEAV) return FHEAVY.amnhea[-j];
+  return 0.0;
 }
 
 void Auxiliary::renormalise(const char* caller) {
   if (mcs) mgcsnr(EMGTRN.umcsmg, EMGTRN.vmcsmg, EMGTRN.wmcsmg, caller, "TXYZ_MCS");
   if (mid) mgcsnr(MULBOU.umiddl, MULBOU.vmiddl, MULBOU.wmiddl, caller, "TXYZ_MID");
   if (pol) mgcsnr(TRACKR.cxtrpl, TRACKR.cytrpl, TRACKR.cztrpl, caller, "TXYZ_POL");
-}
-
-void start_motion(Motion& m, int nreg, double p0, double dpdx, double zchrge, double step) {
-  Cmemfl& f = CMEMFL;
-  m.nreg = nreg;
-  m.p0 = p0;
-  m.dpdx = dpdx;
-  m.zchrge = zchrge;
-  m.pfloor = 0.5 * p0;
-  m.full = step;
-  m.done = 0.0;
-  const bool in = in_regions(nreg);
-  const int column = region_column();
-  f.lmgfld = in && f.lmgfon(nreg, column);
-  f.lelfld = in && f.lelfon(nreg, column);
-  // The mass enters only the numerically integrated sub-steps.
-  m.mass = f.lelfld || f.lrkuti ? particle_mass() : 0.0;
 }
 
 double step_minimum(int nreg) {
@@ -527,81 +343,6 @@ void account(Motion& m, const Substep& s, double& u, double& v, double& w, const
   track_point(s.x1, s.y1, s.z1, s.len, warn);
 }
 
-namespace {
-
-// One sub-step in a magnetic field given point by point with no electric
-// field and no numerical integration, the case of a planet's field: the
-// same planning as plan() and the same accounting as account(), on a
-// sub-step of its own that the expanded helpers keep in registers.
-void magnetic_substep(Motion& m, double& x, double& y, double& z, double& u, double& v, double& w,
-                      const char* caller, int& warn) {
-  Cmemfl& f = CMEMFL;
-  f.lrkutt = false;
-  const double proposed = m.target - m.done;
-  double bx, by, bz, b;
-  int idisc = 0;
-  magfld(x, y, z, bx, by, bz, b, m.nreg, idisc);
-  f.umgcur = bx;
-  f.vmgcur = by;
-  f.wmgcur = bz;
-  f.bifcur = b;
-  Substep s;
-  if (b < 0.0) {
-    // Switched off here: the rest of the leg goes straight.
-    f.lmgfld = false;
-    straight(s, x, y, z, u, v, w, proposed);
-  } else {
-    // No electric field has acted, so nothing was gained from one.
-    const double p = std::max(m.pfloor, m.p0 - m.done * m.dpdx);
-    if (!(b >= kTiny) || !(p > kTiny)) {
-      straight(s, x, y, z, u, v, w, std::min(proposed, f.dstpmg));
-    } else {
-      helix_quantities(s, p, m.zchrge, u, v, w);
-      s.kind = Substep::helix;
-      s.len = helix_length(m, s, proposed);
-      helix_end(s, x, y, z, u, v, w, true);
-    }
-  }
-  x = s.x1;
-  y = s.y1;
-  z = s.z1;
-  if (m.aux.any() && !s.straight) {
-    // A copy, so that the sub-step itself never leaves this routine.
-    const Substep turned = s;
-    turn_auxiliary(m, turned, u, v, w);
-  }
-  u = s.u1;
-  v = s.v1;
-  w = s.w1;
-  m.done += s.len;
-  if (++m.count >= kRenormalise) {
-    mgcsnr(u, v, w, caller, "TXYZ_NTR");
-    m.aux.renormalise(caller);
-    m.count = 0;
-  }
-  track_point(s.x1, s.y1, s.z1, s.len, warn);
-}
-
-}  // namespace
-
-void walk_leg(Motion& m, double& x, double& y, double& z, double& u, double& v, double& w, const char* routine,
-              const char* caller, int& warn) {
-  const Cmemfl& f = CMEMFL;
-  while (m.done < m.target * kLegEnd) {
-    if (!m.bounded && ++m.total > kMaxSubsteps) bound_warning(m, routine);
-    if (f.lmgfld && f.lmgmap && !f.lelfld && !f.lrkuti) {
-      magnetic_substep(m, x, y, z, u, v, w, caller, warn);
-      continue;
-    }
-    Substep s{};
-    plan(m, x, y, z, u, v, w, m.target - m.done, s);
-    x = s.x1;
-    y = s.y1;
-    z = s.z1;
-    account(m, s, u, v, w, caller, warn);
-  }
-}
-
 bool bound_reached(Motion& m, const char* routine) {
   if (m.bounded || ++m.total <= kMaxSubsteps) return false;
   return bound_warning(m, routine);
@@ -615,12 +356,10 @@ bool bound_warning(Motion& m, const char* routine) {
   return true;
 }
 
-int& buffer_warnings(int routine) { return warnings[routine]; }
-
 }  // namespace zqora::fieldstep
 
 namespace zqora {
 
-void reset_field_step_counts() { fieldstep::warnings[0] = fieldstep::warnings[1] = 0; }
+void reset_field_step_counts() { fieldstep::buffer_warnings(0) = fieldstep::buffer_warnings(1) = 0; }
 
 }  // namespace zqora

@@ -5,6 +5,14 @@
 // the particle, the track points and the renormalisation of directions.
 #pragma once
 
+#include <cmath>
+
+#include "records/cmemfl.h"
+#include "records/mcshlp.h"
+#include "records/mulbou.h"
+#include "records/paprop.h"
+#include "records/trackr.h"
+
 namespace zqora::fieldstep {
 
 constexpr double kTiny = 5e-16;
@@ -67,9 +75,37 @@ struct Motion {
   Auxiliary aux;
 };
 
+// Which vectors the particle in transport carries (set once per call,
+// inline: both movers call it at every step).
+inline void Auxiliary::select() {
+  mcs = EMGTRN.lmcsmg;
+  mid = MULBOU.lplgnl && MULBOU.iplgnl == 1;
+  pol = false;
+  const int j = TRACKR.jtrack;
+  if (j >= -6 && j <= 64 && std::fabs(TRACKR.cxtrpl) <= 1.000000000000001) pol = PAPROP.jspinp[j] > 0;
+}
+
+// Rest mass of the particle in transport.
+double particle_mass();
+
 // Field flags of the region for the particle in transport (TRACKR iprodc),
 // the momentum floor and the particle's mass.
-void start_motion(Motion& m, int nreg, double p0, double dpdx, double zchrge, double step);
+inline void start_motion(Motion& m, int nreg, double p0, double dpdx, double zchrge, double step) {
+  Cmemfl& f = CMEMFL;
+  m.nreg = nreg;
+  m.p0 = p0;
+  m.dpdx = dpdx;
+  m.zchrge = zchrge;
+  m.pfloor = 0.5 * p0;
+  m.full = step;
+  m.done = 0.0;
+  const bool in = nreg >= 1 && nreg <= 20000;
+  const int column = TRACKR.iprodc == 2 ? 2 : 1;
+  f.lmgfld = in && f.lmgfon(nreg, column);
+  f.lelfld = in && f.lelfon(nreg, column);
+  // The mass enters only the numerically integrated sub-steps.
+  m.mass = f.lelfld || f.lrkuti ? particle_mass() : 0.0;
+}
 
 // Plans the next sub-step from (x, y, z) along (u, v, w) over at most
 // `proposed`: the field there, the length limits and the end of the
@@ -98,14 +134,10 @@ bool bound_reached(Motion& m, const char* routine);
 // Its warning: the fields are switched off for the rest of the call.
 bool bound_warning(Motion& m, const char* routine);
 
-// Sub-steps from (x, y, z) along (u, v, w) until the leg's target is
-// reached, each planned, moved to its end and accounted (routine and
-// caller name the mover in the warnings).
-void walk_leg(Motion& m, double& x, double& y, double& z, double& u, double& v, double& w, const char* routine,
-              const char* caller, int& warn);
 
 // The run's buffer-full warnings of mageas (0) and magnew (1).
-int& buffer_warnings(int routine);
+inline int buffer_warning_counts[2] = {0, 0};
+inline int& buffer_warnings(int routine) { return buffer_warning_counts[routine]; }
 
 // Stepsize minimum of region nreg (0 without the table).
 double step_minimum(int nreg);

@@ -1123,6 +1123,27 @@ void kaon_evolution(KaskadState& s) {
   b.ageka0 = t.atrack;
 }
 
+// The move of a charged particle over a step in a field: mageas within
+// the safety distance, magnew otherwise, the polarisation carried through
+// TRACKR. Expanded in the straight step, which in a vacuum with a field
+// makes one such move every few centimetres.
+[[gnu::always_inline]] inline void field_move(KaskadState& s, double& step, double p0, double dpdx, double charge,
+                                              int nfrom) {
+  Trackr& t = TRACKR;
+  t.cxtrpl = s.txxpol;
+  t.cytrpl = s.tyypol;
+  t.cztrpl = s.tzzpol;
+  if (CMMDNR.ddnear > step) {
+    mageas(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, s.mreg, p0, dpdx, charge);
+  } else {
+    magnew(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, s.mreg, s.idisc, s.newreg, p0, dpdx, charge, nfrom);
+  }
+  s.txxpol = t.cxtrpl;
+  s.tyypol = t.cytrpl;
+  s.tzzpol = t.cztrpl;
+  s.nsurf = 0;
+}
+
 Go straight_step(KaskadState& s) {
   Trackr& t = TRACKR;
   open_step_record(s);
@@ -1132,7 +1153,7 @@ Go straight_step(KaskadState& s) {
   s.newreg = s.mreg;
   LTCLCM.newlat = LTCLCM.mlattc;
   if (s.lemagn && s.izproj != 0) {
-    kaskad_field_move(s, s.rcm, s.pla, 0.0, s.izproj, 3);
+    field_move(s, s.rcm, s.pla, 0.0, s.izproj, 3);
     CMMDNR.ddnear -= s.rcm;
     t.cmtrck += s.rcm;
     kaskad_field_energy(s);
@@ -1822,19 +1843,7 @@ KaskadNext kaskad_load(KaskadState& s) {
 }
 
 void kaskad_field_move(KaskadState& s, double& step, double p0, double dpdx, double charge, int nfrom) {
-  Trackr& t = TRACKR;
-  t.cxtrpl = s.txxpol;
-  t.cytrpl = s.tyypol;
-  t.cztrpl = s.tzzpol;
-  if (CMMDNR.ddnear > step) {
-    mageas(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, s.mreg, p0, dpdx, charge);
-  } else {
-    magnew(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, s.mreg, s.idisc, s.newreg, p0, dpdx, charge, nfrom);
-  }
-  s.txxpol = t.cxtrpl;
-  s.tyypol = t.cytrpl;
-  s.tzzpol = t.cztrpl;
-  s.nsurf = 0;
+  field_move(s, step, p0, dpdx, charge, nfrom);
 }
 
 KaskadStepStart kaskad_remember_start(const KaskadState& s) { return remember_start(s); }

@@ -11,6 +11,7 @@
 #include "records/trackr.h"
 #include "runtime/fortfmt.h"
 #include "transport/field.h"
+#include "transport/field_helix.h"
 #include "transport/field_substep.h"
 
 namespace zqora {
@@ -50,13 +51,17 @@ void at_sense_point(Motion& m, double& tx, double& ty, double& tz) {
   m.aux = fieldstep::Auxiliary{};
 }
 
+// The warning of a vector far from unit length (d its square less one).
+[[gnu::cold, gnu::noinline]] void far_from_unit(double d, double u, double v, double w, const char* chmsg1,
+                                                const char* chmsg2) {
+  write_fmt(15, "(A,A,':',1P,G22.14,/,' U,V,W',3(1P,G22.14))", {chmsg1, chmsg2, d + 1.0, u, v, w});
+}
+
 }  // namespace
 
 void mgcsnr(double& ucrrnt, double& vcrrnt, double& wcrrnt, const char* chmsg1, const char* chmsg2) {
   const double d = ucrrnt * ucrrnt + vcrrnt * vcrrnt + wcrrnt * wcrrnt - 1.0;
-  if (std::fabs(d) > 2e-13) {
-    write_fmt(15, "(A,A,':',1P,G22.14,/,' U,V,W',3(1P,G22.14))", {chmsg1, chmsg2, d + 1.0, ucrrnt, vcrrnt, wcrrnt});
-  }
+  if (std::fabs(d) > 2e-13) far_from_unit(d, ucrrnt, vcrrnt, wcrrnt, chmsg1, chmsg2);
   if (std::fabs(d) > 2e-15) {
     const double f = 1.0 - d / 2.0 + 3.0 * d * d / 8.0;
     ucrrnt *= f;

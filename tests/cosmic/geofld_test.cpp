@@ -241,5 +241,53 @@ TEST_F(Field, ReferenceFieldAtAPointDoesNotDependOnThePointsBefore) {
   EXPECT_EQ(std::memcmp(&first, &again, sizeof first), 0);
 }
 
+// Near the faces of the cubes of the continuation and across a change of
+// synthesis degree, a point asked right after a point of the same or the
+// neighbouring cube (where the cube last used may be taken at once) gets
+// bit for bit the field it gets when asked afresh, after a far point.
+TEST_F(Field, ReferenceFieldNearCubeFacesAndDegreeShellsIsTheFreshOne) {
+  Array<double, 1, 6> w{};
+  w[1] = 1;
+  gcrini(w, "");
+  constexpr double kCube = 20000.0;
+  auto fresh = [&](const double* q) {
+    at(-2 * kR, 3 * kR, 0.1 * kR);
+    return at(q[0], q[1], q[2]);
+  };
+  // p asked right after q, then q after p and again.
+  auto check = [&](const double* p, const double* q) {
+    const B ep = fresh(p), eq = fresh(q);
+    const B p_after_q = at(p[0], p[1], p[2]);
+    const B q_after_p = at(q[0], q[1], q[2]);
+    const B q_again = at(q[0], q[1], q[2]);
+    EXPECT_EQ(std::memcmp(&p_after_q, &ep, sizeof ep), 0) << p[0] << " " << p[1] << " " << p[2];
+    EXPECT_EQ(std::memcmp(&q_after_p, &eq, sizeof eq), 0) << q[0] << " " << q[1] << " " << q[2];
+    EXPECT_EQ(std::memcmp(&q_again, &eq, sizeof eq), 0) << q[0] << " " << q[1] << " " << q[2];
+  };
+  // Offsets from a face of the point asked first and of the point compared:
+  // across the face either way, within the margin the box keeps from the
+  // face and just beyond it.
+  const double faces[][2] = {{-30, 0.5}, {30, -0.5}, {-5000, -19.99}, {-5000, -20.01}, {5000, 20.01}, {-1, 1e-6}};
+  const double base[3] = {1.2 * kR, 0.5 * kR, 0.4 * kR};
+  for (int d = 0; d < 3; ++d) {
+    const double face = std::floor(base[d] / kCube) * kCube;
+    for (const auto& o : faces) {
+      double p[3] = {base[0], base[1], base[2]}, q[3] = {base[0], base[1], base[2]};
+      p[d] = face + o[0];
+      q[d] = face + o[1];
+      check(p, q);
+    }
+  }
+  // Across the radii where the degree changes, off the axis.
+  const double shells[] = {2.5, 3.0, 5.4, 10.0};
+  const double moves[][2] = {{-3000, 3000}, {3000, -3000}, {-30000, 30000}, {-1, 1}};
+  for (double rs : shells)
+    for (const auto& o : moves) {
+      const double a = rs * kR + o[0], b = rs * kR + o[1];
+      const double p[3] = {0.48 * a, 0.6 * a, 0.64 * a}, q[3] = {0.48 * b, 0.6 * b, 0.64 * b};
+      check(p, q);
+    }
+}
+
 }  // namespace
 }  // namespace zqtest
