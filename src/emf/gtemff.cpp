@@ -12,22 +12,7 @@
 
 namespace zqora {
 
-double gtemff(double aloge, const double* ftabvl, double etab1, double etab0, int mxtb) {
-  const double g = aloge * etab1 + etab0;
-  const double x = g * 0.999999999999999;
-  // Truncation toward zero: every x in (-1, 1) falls into the first interval.
-  if (!(x < mxtb)) zqabrt("GTEMFF", "I > MXTB");
-  int i = 1;
-  if (x > -1.0) {
-    i = static_cast<int>(x) + 1;
-  } else if (!EMFSPC.lblthr) {
-    zqabrt("GTEMFF", "I =< 0");
-  }
-  // Linear in ln E from node i - 1 (extrapolated below node 0).
-  const double f0 = ftabvl[i - 1];
-  const double v = f0 + (g - (i - 1)) * (ftabvl[i] - f0);
-  return v > 0.0 ? v : 0.0;
-}
+void gtemff_abort(bool above) { zqabrt("GTEMFF", above ? "I > MXTB" : "I =< 0"); }
 
 double epdedx(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa, bool& lcutff,
               double& dedxnc, double& dedxnr, double& dedxdp) {

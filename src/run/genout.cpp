@@ -63,21 +63,36 @@ bool star_counts(int kk, int ij, int llo) {
   }
 }
 
+// An energy deposit (ij 208 or 211) into the deposit columns: only the
+// energy kinds 208, 211 and their per-weight forms 229, 230 take one.
+void score_deposit(int ij, double wtsco, int mreg) {
+  const bool any = ij == 208 || ij == 211, em = ij == 211;
+  for (int k = 1; k <= 4; ++k) {
+    switch (PAPROP.iscore[k]) {
+      case 208: if (any) score_acc(k, mreg) += wtsco; break;
+      case 211: if (em) score_acc(k, mreg) += wtsco; break;
+      case 229:
+        if (any) score_acc(k, mreg) += TRACKR.wscrng != 0.0 ? wtsco / TRACKR.wscrng : 0.0;
+        break;
+      case 230:
+        if (em) score_acc(k, mreg) += TRACKR.wscrng != 0.0 ? wtsco / TRACKR.wscrng : 0.0;
+        break;
+      default: break;
+    }
+  }
+}
+
 }  // namespace
 
 void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
   if (mreg < 1 || mreg > MXXRGN) return;
+  if (lgeodn) return score_deposit(ij, wtsco, mreg);
   for (int k = 1; k <= 4; ++k) {
     const int kk = PAPROP.iscore[k];
     if (kk <= 0) continue;
     double add = 0.0;
     bool adds = false;
-    if (lgeodn) {
-      if (kk <= 64) continue;
-      if (kk == 208 || kk == 229) adds = ij == 208 || ij == 211;
-      else if (kk == 211 || kk == 230) adds = ij == 211;
-      add = (kk == 229 || kk == 230) ? (TRACKR.wscrng != 0.0 ? wtsco / TRACKR.wscrng : 0.0) : wtsco;
-    } else if (iest == -5) {
+    if (iest == -5) {
       adds = kk == 242;
       add = wtsco;
     } else {
