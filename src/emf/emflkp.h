@@ -34,6 +34,11 @@ inline double gtemff(double aloge, const double* ftabvl, double etab1, double et
   return v > 0.0 ? v : 0.0;
 }
 
+// epdedx at an energy that is often the end energy of the step integrals,
+// whose logarithm they took.
+double epdedx_step_end(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa, bool& lcutff,
+                       double& dedxnc, double& dedxnr, double& dedxdp);
+
 // Stopping power per g/cm2 (shower unit) of an electron (iemf <= 0) or
 // positron in the medium of region mreg at kinetic energy enkemf.
 double emdedx(int iemf, int mreg, double enkemf);
