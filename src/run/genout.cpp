@@ -82,11 +82,9 @@ void score_deposit(int ij, double wtsco, int mreg) {
   }
 }
 
-}  // namespace
-
-void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
-  if (mreg < 1 || mreg > MXXRGN) return;
-  if (lgeodn) return score_deposit(ij, wtsco, mreg);
+// Stars, charges and the other counts: kept apart so that the deposits,
+// scored far more often, do without their frame.
+[[gnu::noinline]] void score_counts(int ij, double wtsco, int mreg, int iest, int llo) {
   for (int k = 1; k <= 4; ++k) {
     const int kk = PAPROP.iscore[k];
     if (kk <= 0) continue;
@@ -101,6 +99,14 @@ void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
     }
     if (adds) score_acc(k, mreg) += add;
   }
+}
+
+}  // namespace
+
+void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
+  if (mreg < 1 || mreg > MXXRGN) return;
+  if (lgeodn) return score_deposit(ij, wtsco, mreg);
+  score_counts(ij, wtsco, mreg, iest, llo);
 }
 
 void reset_score_accumulators() { score_acc.fill(0.0); }
