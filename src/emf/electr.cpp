@@ -48,7 +48,7 @@ constexpr double kEmassU = 0.0005485798990164535;  // electron mass (u)
 constexpr double kReached = 5e-14;                 // mean free paths left at the interaction point
 constexpr double kFarAway = 1000001378000000.1;    // distance with no interaction in reach (cm)
 
-Estate st;
+Estate& st = electr_detail::state;
 
 double mass() { return EMFSWT.ameemf; }
 
@@ -595,10 +595,6 @@ bool follow() {
 }
 
 }  // namespace
-
-Estate& estate() { return st; }
-
-int etop() { return EMFSTK.npemf; }
 
 void emedium_update() {
   st.mmat = EMFRGN.medemf(st.ircur, TRACKR.iprodc);

@@ -4,6 +4,8 @@
 // lives for the whole run; nothing in it is reset between events.
 #pragma once
 
+#include "records/emfstk.h"
+
 namespace zqora {
 
 // Where the driver goes next.
@@ -73,10 +75,15 @@ struct Estate {
   int restarts = 0;    // restarts of the current step
 };
 
-Estate& estate();
+// The one transport state, reached inline by the three parts (each step
+// asks for it many times).
+namespace electr_detail {
+inline Estate state;
+}  // namespace electr_detail
+inline Estate& estate() { return electr_detail::state; }
 
 // The top entry.
-int etop();
+inline int etop() { return EMFSTK.npemf; }
 
 // Medium update for the current region (ircur).
 void emedium_update();

@@ -100,7 +100,9 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     if (e1 <= 0.0) return stop_particle(st, deniel, denire, derdpa);
     bool lcutff = false;
     double n1 = 0.0, r1 = 0.0, p1 = 0.0;
-    const double s1 = epdedx(iq, medium, e1, lu, lr, lp, lcutff, n1, r1, p1);
+    // The first sub-step often ends where the step integrals put the end.
+    const double s1 = i == 1 ? epdedx_step_end(iq, medium, e1, lu, lr, lp, lcutff, n1, r1, p1)
+                             : epdedx(iq, medium, e1, lu, lr, lp, lcutff, n1, r1, p1);
     const double b = (1.0 / s1 - 1.0 / st.s0) / (st.e - e1);
     const double q = 1.0 + 2.0 * b * s * st.s0 * st.s0;
     if (q < 0.0) return stop_particle(st, deniel, denire, derdpa);

@@ -7,6 +7,7 @@
 #include "records/blnkcm.h"
 #include "records/emfcmp.h"
 #include "records/emfmat.h"
+#include "records/emfspc.h"
 
 namespace zqora {
 
@@ -14,8 +15,29 @@ namespace zqora {
 // i = etab0 + etab1 ln E: linear in ln E between the two nodes around it,
 // never below 0. Aborts above the last node, and more than one grid step
 // below node 0 unless lblthr of EMFSPC is set (then the first interval is
-// extrapolated).
-double gtemff(double aloge, const double* ftabvl, double etab1, double etab0, int mxtb);
+// extrapolated). Inline: every step of a shower particle reads several.
+[[noreturn]] void gtemff_abort(bool above);
+inline double gtemff(double aloge, const double* ftabvl, double etab1, double etab0, int mxtb) {
+  const double g = aloge * etab1 + etab0;
+  const double x = g * 0.999999999999999;
+  // Truncation toward zero: every x in (-1, 1) falls into the first interval.
+  if (!(x < mxtb)) gtemff_abort(true);
+  int i = 1;
+  if (x > -1.0) {
+    i = static_cast<int>(x) + 1;
+  } else if (!EMFSPC.lblthr) {
+    gtemff_abort(false);
+  }
+  // Linear in ln E from node i - 1 (extrapolated below node 0).
+  const double f0 = ftabvl[i - 1];
+  const double v = f0 + (g - (i - 1)) * (ftabvl[i] - f0);
+  return v > 0.0 ? v : 0.0;
+}
+
+// epdedx at an energy that is often the end energy of the step integrals,
+// whose logarithm they took.
+double epdedx_step_end(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa, bool& lcutff,
+                       double& dedxnc, double& dedxnr, double& dedxdp);
 
 // Stopping power per g/cm2 (shower unit) of an electron (iemf <= 0) or
 // positron in the medium of region mreg at kinetic energy enkemf.

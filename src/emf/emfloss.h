@@ -39,6 +39,10 @@ double fpdedx(int lelke, int medium, double eke, double dedxem, double deltae, d
 void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig, double demfp,
             double xlbmed);
 
+// ln e, taken from the step integrals when e is the end energy whose
+// logarithm sgdedx took last.
+double end_energy_log(double e);
+
 // Ionisation loss sampled from the shell oscillators of the medium over the
 // path tstep for an electron (ededxf) or positron (pdedxf) of kinetic energy
 // eke0: eloss in, the mean loss; out, the sampled loss. ldextr tells that the

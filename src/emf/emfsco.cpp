@@ -180,6 +180,23 @@ void time_kill(const Event& ev) {
   if (MGDDCM.ledraw) endraw(24, ev.kreg, ev.enwg, ev.xa, ev.ya, ev.za);
 }
 
+// The continuous loss of a step (code 0, once per step): only what its
+// deposit reads, and nothing for a neutral particle on top.
+void step_loss() {
+  const Emfstk& s = EMFSTK;
+  const int top = s.npemf >= 1 ? s.npemf : 1;
+  if (s.ichemf[top] == 0) return;
+  const Emfswt& sw = EMFSWT;
+  const Trackr& t = TRACKR;
+  Event ev;
+  ev.llo = t.ltrack;
+  ev.entry = top;
+  ev.econtr = sw.emf2gv * (s.etemf[top] - sw.ameemf);
+  ev.kreg = s.iremf[top];
+  ev.enwg = sw.emf2gv * EMFTRN.edep * t.wscrng;
+  continuous_loss(ev);
+}
+
 }  // namespace
 
 void emfsco(int icode) {
@@ -187,6 +204,7 @@ void emfsco(int icode) {
   const Emfstk& s = EMFSTK;
   const Emfswt& sw = EMFSWT;
   t.iprodc = RDCYCM.lrddcy ? 2 : 1;
+  if (icode == 0) return step_loss();
   Event ev;
   ev.llo = t.ltrack;
   ev.entry = scoring_entry(icode);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "emf/emflkp.h"
+#include "emf/emfloss.h"
 #include "records/emfrgn.h"
 #include "records/emfspc.h"
 #include "records/emfswt.h"
@@ -12,35 +13,38 @@
 
 namespace zqora {
 
-double gtemff(double aloge, const double* ftabvl, double etab1, double etab0, int mxtb) {
-  const double g = aloge * etab1 + etab0;
-  const double x = g * 0.999999999999999;
-  // Truncation toward zero: every x in (-1, 1) falls into the first interval.
-  if (!(x < mxtb)) zqabrt("GTEMFF", "I > MXTB");
-  int i = 1;
-  if (x > -1.0) {
-    i = static_cast<int>(x) + 1;
-  } else if (!EMFSPC.lblthr) {
-    zqabrt("GTEMFF", "I =< 0");
-  }
-  // Linear in ln E from node i - 1 (extrapolated below node 0).
-  const double f0 = ftabvl[i - 1];
-  const double v = f0 + (g - (i - 1)) * (ftabvl[i] - f0);
-  return v > 0.0 ? v : 0.0;
-}
+void gtemff_abort(bool above) { zqabrt("GTEMFF", above ? "I > MXTB" : "I =< 0"); }
 
-double epdedx(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa, bool& lcutff,
-              double& dedxnc, double& dedxnr, double& dedxdp) {
+namespace {
+
+// epdedx with the logarithm taken by lnf.
+template <class Log>
+inline double stopping_powers(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa,
+                              bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp, Log lnf) {
   const Eleinp& e = ELEINP;
   const double r = e.ekrat[medcur];
   const double tlow = (EMFTHR.eepmin[medcur] - EMFSWT.ameemf) / (r * r);
   lcutff = !(enkemf > tlow);
-  const double aloge = std::log(lcutff ? tlow : enkemf);
+  const double aloge = lcutff ? std::log(tlow) : lnf(enkemf);
   const bool pos = iemf > 0;
   dedxnc = luniel ? ele_table(pos ? e.ipdnxt[medcur] : e.iednxt[medcur], medcur, aloge) : 0.0;
   dedxnr = lrniel ? ele_table(pos ? e.ipdrxt[medcur] : e.iedrxt[medcur], medcur, aloge) : 0.0;
   dedxdp = lredpa ? ele_table(pos ? e.ipdpxt[medcur] : e.iedpxt[medcur], medcur, aloge) : 0.0;
   return ele_table(pos ? e.ipddxt[medcur] : e.ieddxt[medcur], medcur, aloge);
+}
+
+}  // namespace
+
+double epdedx(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa, bool& lcutff,
+              double& dedxnc, double& dedxnr, double& dedxdp) {
+  return stopping_powers(iemf, medcur, enkemf, luniel, lrniel, lredpa, lcutff, dedxnc, dedxnr, dedxdp,
+                         [](double x) { return std::log(x); });
+}
+
+double epdedx_step_end(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa, bool& lcutff,
+                       double& dedxnc, double& dedxnr, double& dedxdp) {
+  return stopping_powers(iemf, medcur, enkemf, luniel, lrniel, lredpa, lcutff, dedxnc, dedxnr, dedxdp,
+                         end_energy_log);
 }
 
 double emdedx(int iemf, int mreg, double enkemf) {

@@ -52,6 +52,13 @@ double node_energy(int m, int k, double lk) {
   return n.e;
 }
 
+// The last end energy whose logarithm the step took: the loss over the
+// same step often starts from that very energy.
+struct EndLog {
+  double e = std::numeric_limits<double>::quiet_NaN(), log = 0.0;
+};
+EndLog end_log;
+
 // Raises the bounding cross section to s; true when it grew.
 bool raise_bound(double s, double& sig0, double& sig, double demfp) {
   if (s <= sig0) return false;
@@ -98,6 +105,8 @@ bool long_path(const Step& st, int lelke, double dedx0, double& dedxem, double& 
 
 }  // namespace
 
+double end_energy_log(double e) { return e == end_log.e ? end_log.log : std::log(e); }
+
 void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig, double demfp,
             double xlbmed) {
   Emfaux& a = EMFAUX;
@@ -107,7 +116,11 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
   const double l1 = node_log(mmat, 1);
   for (int retry = 0;; ++retry) {
     const double eend = a.eke - a.tustep * dedxem;
-    const double lend = eend > 0.0 ? std::max(std::log(eend), l1) : l1;
+    double lend = l1;
+    if (eend > 0.0) {
+      end_log = {eend, std::log(eend)};
+      lend = std::max(end_log.log, l1);
+    }
     const int lelken = std::max(static_cast<int>(g.eke1[mmat] * lend + g.eke0[mmat]), 1);
     const double dend = st.dedx(lend);
     if (std::fabs(dend - dedx0) <= 0.1 * dedx0) {

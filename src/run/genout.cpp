@@ -63,21 +63,34 @@ bool star_counts(int kk, int ij, int llo) {
   }
 }
 
-}  // namespace
+// An energy deposit (ij 208 or 211) into the deposit columns: only the
+// energy kinds 208, 211 and their per-weight forms 229, 230 take one.
+void score_deposit(int ij, double wtsco, int mreg) {
+  const bool any = ij == 208 || ij == 211, em = ij == 211;
+  for (int k = 1; k <= 4; ++k) {
+    switch (PAPROP.iscore[k]) {
+      case 208: if (any) score_acc(k, mreg) += wtsco; break;
+      case 211: if (em) score_acc(k, mreg) += wtsco; break;
+      case 229:
+        if (any) score_acc(k, mreg) += TRACKR.wscrng != 0.0 ? wtsco / TRACKR.wscrng : 0.0;
+        break;
+      case 230:
+        if (em) score_acc(k, mreg) += TRACKR.wscrng != 0.0 ? wtsco / TRACKR.wscrng : 0.0;
+        break;
+      default: break;
+    }
+  }
+}
 
-void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
-  if (mreg < 1 || mreg > MXXRGN) return;
+// Stars, charges and the other counts: kept apart so that the deposits,
+// scored far more often, do without their frame.
+[[gnu::noinline]] void score_counts(int ij, double wtsco, int mreg, int iest, int llo) {
   for (int k = 1; k <= 4; ++k) {
     const int kk = PAPROP.iscore[k];
     if (kk <= 0) continue;
     double add = 0.0;
     bool adds = false;
-    if (lgeodn) {
-      if (kk <= 64) continue;
-      if (kk == 208 || kk == 229) adds = ij == 208 || ij == 211;
-      else if (kk == 211 || kk == 230) adds = ij == 211;
-      add = (kk == 229 || kk == 230) ? (TRACKR.wscrng != 0.0 ? wtsco / TRACKR.wscrng : 0.0) : wtsco;
-    } else if (iest == -5) {
+    if (iest == -5) {
       adds = kk == 242;
       add = wtsco;
     } else {
@@ -86,6 +99,14 @@ void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
     }
     if (adds) score_acc(k, mreg) += add;
   }
+}
+
+}  // namespace
+
+void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
+  if (mreg < 1 || mreg > MXXRGN) return;
+  if (lgeodn) return score_deposit(ij, wtsco, mreg);
+  score_counts(ij, wtsco, mreg, iest, llo);
 }
 
 void reset_score_accumulators() { score_acc.fill(0.0); }

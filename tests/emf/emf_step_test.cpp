@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "emf/emflkp.h"
 #include "emf/emfloss.h"
 #include "emf/emfstep.h"
 #include "records/blnkcm.h"
@@ -110,6 +111,35 @@ TEST_F(Step, LongPathIntegratesTheStoppingPower) {
   const double end = std::sqrt(eke * eke - 2.0 * k * path);
   EXPECT_NEAR(dedxem * path, eke - end, 0.01 * (eke - end));
   EXPECT_EQ(EMFAUX.tustep, path);
+}
+
+TEST_F(Step, StoppingPowerAtTheStepEndAsWithoutTheKeptLogarithm) {
+  // The step integrals keep the logarithm of the end energy for the
+  // stopping power there: every value is epdedx's, whether the energy is
+  // the last end, next to it, an older end or below the tables.
+  table(1000, [](double t) { return 2.0 + 0.001 * t; });
+  table(7000, [](double t) { return 1e-3 * t * t; });
+  ELEINP.iednxt[1] = 7000;
+  EMFTHR.eepmin[1] = EMFSWT.ameemf + kRatio * kRatio * node_energy(2);  // lowest energy: node 2
+  auto step_end = [](double eke, double path) {
+    particle(eke, path, 1e10);
+    const double s0 = 2.0 + 0.001 * eke;
+    double dedxem = s0, sig0 = 1.0, sig = 1.0;
+    sgdedx(1, -1, bin(eke), s0, dedxem, sig0, sig, 1.0, 1.0);
+    return eke - path * s0;
+  };
+  const double older = step_end(node_energy(30) * 1.02, 0.5);
+  const double last = step_end(node_energy(20) * 1.03, 0.25);
+  for (double e : {last, std::nextafter(last, 0.0), older, 0.5 * node_energy(2)}) {
+    bool cut = false, cut_kept = true;
+    double nc = 0.0, nr = 0.0, dp = 0.0, nc_kept = 1.0, nr_kept = 1.0, dp_kept = 1.0;
+    const double plain = epdedx(-1, 1, e, true, false, false, cut, nc, nr, dp);
+    const double kept = epdedx_step_end(-1, 1, e, true, false, false, cut_kept, nc_kept, nr_kept, dp_kept);
+    EXPECT_EQ(kept, plain) << e;
+    EXPECT_EQ(cut_kept, cut) << e;
+    EXPECT_EQ(nc_kept, nc) << e;
+    EXPECT_EQ(end_energy_log(e), std::log(e)) << e;
+  }
 }
 
 TEST_F(Step, BelowTheGridTheStepIsCutOnce) {

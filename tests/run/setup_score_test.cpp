@@ -116,6 +116,20 @@ TEST_F(Score, ColumnsSelectTheirContributions) {
   EXPECT_NE(cap.out().find("Total (integrated over volume):"), std::string::npos);
 }
 
+TEST_F(Score, UnbiasedElectromagneticColumnTakesOnlyShowerDeposits) {
+  PAPROP.iscore = {{230, 201, 0, 0}};  // UNB-EMEN, ALL-PART
+  SUMCOU.weipri = 4.0;
+  TRACKR.wscrng = 2.0;
+  gensco(208, 1.0, true, 1, 0, 1);  // a hadronic deposit: not in UNB-EMEN
+  gensco(211, 3.0, true, 1, 0, 1);  // an electromagnetic deposit, over wscrng
+  gensco(231, 5.0, true, 1, 0, 1);  // a momentum deposit: in no column
+  genout();
+  const std::vector<double> r1 = row(1);
+  ASSERT_EQ(r1.size(), 5u);
+  EXPECT_DOUBLE_EQ(r1[1], 1.5);  // not per weight
+  EXPECT_EQ(r1[2], 0.0);         // deposits are no stars
+}
+
 TEST_F(Score, StarsOfFamilies) {
   PAPROP.iscore = {{224, 223, 219, 201}};  // KAONS0, HAD-NEUT, FISSIONS, ALL-PART
   PAPROP.lhadro[8] = true;
