@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace zqora {
 
@@ -24,6 +25,37 @@ double flpspn(double r, int j);   // Laplacian of rho_j (rho_1 + rho_2)
 double flpssf(double r);          // Laplacian of (rho_1 + rho_2)^2
 double frhonc(double r);          // density truncated per kind at rdttnc
 double frhinc(double r);          // nucleons of the truncated density inside r
+
+// cosh(x) of the symmetrised Fermi density at x = r/a. The tails of the
+// quadratures (out to 69 a) evaluate it far beyond x = 20, where exp(-x) <
+// 2.1e-9 lies below half an ulp of exp(x) > 4.8e8 (2^-25 = 3.0e-8), so
+// that the sum rounds to exp(x) itself and the second exponential changes
+// nothing.
+inline double density_cosh(double x) {
+  const double e = std::exp(x);
+  return 0.5 * (x > 20.0 ? e : e + std::exp(-x));
+}
+
+// frhopn of kind j under definition d as one callable for the quadratures,
+// which evaluate it thousands of times while the shape stays: the members
+// of the symmetrised Fermi shape and its hyperbolics are read once, and the
+// values are those of frhopn. The shell-model density reads the records
+// at each call, as frhopn does.
+class DensityShape {
+ public:
+  DensityShape(int j, int d);
+  double operator()(double r) const {
+    if (shell_) [[unlikely]]
+      return shell(r);
+    return scale_ / (density_cosh(r / a_) + ch_);
+  }
+
+ private:
+  double shell(double r) const;
+  int j_, d_;
+  bool shell_;
+  double a_ = 0.0, scale_ = 0.0, ch_ = 0.0;  // a, rho0 sinh(c/a), cosh(c/a)
+};
 
 // Symmetrised Fermi helpers: hyperbolics as (e^x +- e^-x)/2, and the same
 // with the overflow guard above gamma = 69.07755278982137.
@@ -61,6 +93,37 @@ double fllspn(double r);
 double frhrpn(double r);
 double frhflr(double r);
 double frhfly(double r);
+
+// frrhpn, frhrpn and frhflr of kind NCDNVP jnrhvp under definition jrhodn
+// as callables for the quadratures: the shape (and for the fold the kernel
+// range of jrhodn and jrhofl) is read once, the values are the integrands'.
+class WeightedDensity {  // frrhpn: 4 pi 1e5 r^2 rho
+ public:
+  WeightedDensity();
+  double operator()(double r) const { return 1256637.0614359172 * r * r * rho_(r); }
+
+ private:
+  DensityShape rho_;
+};
+class MomentDensity {  // frhrpn: 1e5 r rho
+ public:
+  MomentDensity();
+  double operator()(double r) const { return 1e5 * r * rho_(r); }
+
+ private:
+  DensityShape rho_;
+};
+class FoldedDensity {  // frhflr: 4 pi 1e5 r^2 rho times the exponential kernel
+ public:
+  FoldedDensity();
+  double operator()(double r) const {
+    return 1256637.0614359172 * r * r * rho_(r) * (std::exp(-r / r0_) / norm_);
+  }
+
+ private:
+  DensityShape rho_;
+  double r0_, norm_;  // the kernel's range and 8 pi r0^3 (fparff)
+};
 
 // --- Residuals of the set-up of one nucleus ---
 double setrms(double d);
@@ -162,7 +225,8 @@ double fvqesf(double r);
 // fvvpsf (slot 1) or fvvesf (slot 2) of kind i as one callable for the
 // quadratures of the bin means, which evaluate it thousands of times per
 // bin with the records unchanged: the tapered family of options 400 to 499
-// reads the members it needs (and the central density) once, and gives the
+// reads the members it needs (the density's shape and the central density)
+// once, and gives the
 // same values as the integrands; every other family goes through them.
 class WeightedPotential {
  public:
@@ -173,6 +237,7 @@ class WeightedPotential {
   double tapered(double r) const;
   double inner(double r) const;
   int slot_, i_;
+  DensityShape rho_;  // the density of kind i under the definition in use
   bool prepared_ = false;
   double pmax_ = 0.0, centre_ = 0.0, b_ = 0.0, mass_ = 0.0, mass_sq_ = 0.0;
   double rcut_ = 0.0, rout_ = 0.0;

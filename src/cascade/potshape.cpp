@@ -181,7 +181,7 @@ double ftmrad(double r, int ip) {
   return p >= 0.0 ? e / d : e / -d;
 }
 
-WeightedPotential::WeightedPotential(int slot, int i) : slot_(slot), i_(i) {
+WeightedPotential::WeightedPotential(int slot, int i) : slot_(slot), i_(i), rho_(i, NCDNVP.jrhodn) {
   const Slot s = slot == 1 ? slot1(i) : slot2(i);
   // Slot 2 under lnptun reads density definition 5 and its own radius.
   if (s.option < 400 || s.option >= 500 || (slot == 2 && INCPOT.lnptun)) return;
@@ -198,7 +198,7 @@ WeightedPotential::WeightedPotential(int slot, int i) : slot_(slot), i_(i) {
 
 // tapered_inner of model 400, term by term.
 double WeightedPotential::inner(double r) const {
-  const double pf = pmax_ * std::cbrt(frhopn(r, i_) / centre_);
+  const double pf = pmax_ * std::cbrt(rho_(r) / centre_);
   const double ef = std::sqrt(pf * pf + mass_sq_) - mass_;
   return -ef - b_ - coulomb_term(i_, r);
 }

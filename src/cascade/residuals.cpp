@@ -16,6 +16,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 
 namespace zqora {
 
@@ -110,7 +111,10 @@ double finrvp(double c) {
   return rho0 * (1.0 - e * e) / ((1.0 + e * f) * (1.0 + e / f)) - CMWS.aihws;
 }
 
-double finrnc(double r) { return 1e-5 * dgausf(frrhpn, r, CMWS.r00, 1e-8) - CMWS.aihws; }
+double finrnc(double r) {
+  const WeightedDensity rho;
+  return 1e-5 * dgausf_of(rho, r, CMWS.r00, 1e-8) - CMWS.aihws;
+}
 
 double fincpv(double c) { return edge_ratio(c, NUCSFT.aparvp(NUCGE3.ipwell, CURRPT.iptcur)); }
 double fincrd(double c) { return edge_ratio(c, NUCPOT.eaprad(NUCGE3.ipwell, CURRPT.iptcur)); }

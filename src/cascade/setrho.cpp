@@ -9,6 +9,7 @@
 #include "records/ncdnvp.h"
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 
 namespace zqora {
 
@@ -156,7 +157,8 @@ void charge_and_point(const Input& in, int i, bool droplet, double blcrho) {
   n.rhcesf(i, 1) = 1.0;
   n.rh0psf(i, 1) = (ch + 1.0) / sh;
   const double cc = a * std::log((sh + ch + 1.0) / (ch + 1.0 - sh)) * n.rh0psf(i, 1);
-  const double moment = 1e-5 * zqgaus(frhrpn, 0.0, kRange * a, 1e-10, 2, 0);
+  const MomentDensity moment_density;
+  const double moment = 1e-5 * zqgaus_of(moment_density, 0.0, kRange * a, 1e-10, 2, 0);
   line(in, {"    Blcrsf:", sp(std::sqrt(2.0 * moment - cc * cc)), "   Blcrho:", sp(blcrho)});
   n.rhcesf(i, 1) = rhoc;
   n.rh0psf(i, 1) *= rhoc;
