@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zqora {
 
@@ -38,23 +39,27 @@ inline double density_cosh(double x) {
 
 // frhopn of kind j under definition d as one callable for the quadratures,
 // which evaluate it thousands of times while the shape stays: the members
-// of the symmetrised Fermi shape and its hyperbolics are read once, and the
-// values are those of frhopn. The shell-model density reads the records
-// at each call, as frhopn does.
+// of the symmetrised Fermi shape and its hyperbolics, or the widths and
+// factors of the shell-model density, are read once, and the values are
+// those of frhopn.
 class DensityShape {
  public:
   DensityShape(int j, int d);
   double operator()(double r) const {
     if (shell_) [[unlikely]]
-      return shell(r);
+      return shell_value(r);
     return scale_ / (density_cosh(r / a_) + ch_);
   }
 
  private:
-  double shell(double r) const;
-  int j_, d_;
+  double shell_value(double r) const;
   bool shell_;
   double a_ = 0.0, scale_ = 0.0, ch_ = 0.0;  // a, rho0 sinh(c/a), cosh(c/a)
+  // Shell model: the s width and factor; the p width, its square, the
+  // ratio of the widths, the factor and the constant of the p polynomial.
+  double bs_ = 0.0, s_factor_ = 0.0;
+  bool p_shell_ = false;
+  double bp_ = 0.0, bp2_ = 0.0, ap_ = 0.0, p_factor_ = 0.0, p_const_ = 0.0;
 };
 
 // Symmetrised Fermi helpers: hyperbolics as (e^x +- e^-x)/2, and the same
@@ -124,6 +129,26 @@ class FoldedDensity {  // frhflr: 4 pi 1e5 r^2 rho times the exponential kernel
   DensityShape rho_;
   double r0_, norm_;  // the kernel's range and 8 pi r0^3 (fparff)
 };
+// frrhws and frmsws as callables: the Woods-Saxon members (and the
+// nucleon count of frmsws) are read once.
+class WsDensity {  // frrhws: 4 pi 1e5 r^2 rho_ws
+ public:
+  WsDensity();
+  double operator()(double r) const { return 1256637.0614359172 * r * r * value(r); }
+  double value(double r) const { return rho0_ / (1.0 + std::exp((r - c_) / a_)); }
+
+ private:
+  double rho0_, c_, a_;
+};
+class WsMoment {  // frmsws: 4 pi 1e5 r^4 rho_ws / A
+ public:
+  WsMoment();
+  double operator()(double r) const { return 1256637.0614359172 * r * r * r * r * rho_.value(r) / abtar_; }
+
+ private:
+  WsDensity rho_;
+  double abtar_;
+};
 
 // --- Residuals of the set-up of one nucleus ---
 double setrms(double d);
@@ -180,16 +205,13 @@ double fvvcou(double r);
 class WeightedCoulomb {
  public:
   WeightedCoulomb();
-  double operator()(double r) const {
-    double v;
-    if (r >= rmax_) {
-      v = outer_ / r;
-    } else {
-      const int k = std::min(static_cast<int>(r / dr_), last_);
-      const double x = (r - k * dr_) / dr_;
-      v = table_[k] + x * (table_[k + 1] - table_[k]);
-    }
-    return v * (per_length_ ? 1e5 : 1256637.0614359172 * r * r);
+  double operator()(double r) const { return potential(r) * (per_length_ ? 1e5 : 1256637.0614359172 * r * r); }
+  // fvcoul(r).
+  double potential(double r) const {
+    if (r >= rmax_) return outer_ / r;
+    const int k = std::min(static_cast<int>(r / dr_), last_);
+    const double x = (r - k * dr_) / dr_;
+    return table_[k] + x * (table_[k + 1] - table_[k]);
   }
 
  private:
@@ -225,8 +247,8 @@ double fvqesf(double r);
 // fvvpsf (slot 1) or fvvesf (slot 2) of kind i as one callable for the
 // quadratures of the bin means, which evaluate it thousands of times per
 // bin with the records unchanged: the tapered family of options 400 to 499
-// reads the members it needs (the density's shape and the central density)
-// once, and gives the
+// reads the members it needs (the density's shape, the central density and
+// for protons the Coulomb table, which must be current) once, and gives the
 // same values as the integrands; every other family goes through them.
 class WeightedPotential {
  public:
@@ -238,6 +260,7 @@ class WeightedPotential {
   double inner(double r) const;
   int slot_, i_;
   DensityShape rho_;  // the density of kind i under the definition in use
+  std::optional<WeightedCoulomb> coulomb_;  // protons of the tapered family
   bool prepared_ = false;
   double pmax_ = 0.0, centre_ = 0.0, b_ = 0.0, mass_ = 0.0, mass_sq_ = 0.0;
   double rcut_ = 0.0, rout_ = 0.0;

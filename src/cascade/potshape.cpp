@@ -194,13 +194,14 @@ WeightedPotential::WeightedPotential(int slot, int i) : slot_(slot), i_(i), rho_
   mass_ = NUCDAT.amnucl[i];
   mass_sq_ = NUCDAT.amnusq[i];
   rcut_ = NUCGEO.rdttnc(i, t);
+  if (i == 1) coulomb_.emplace();
 }
 
 // tapered_inner of model 400, term by term.
 double WeightedPotential::inner(double r) const {
   const double pf = pmax_ * std::cbrt(rho_(r) / centre_);
   const double ef = std::sqrt(pf * pf + mass_sq_) - mass_;
-  return -ef - b_ - coulomb_term(i_, r);
+  return -ef - b_ - (i_ == 1 ? coulomb_->potential(r) : 0.0);
 }
 
 // tapered of model 400; its value at the cut is a value of the shape.

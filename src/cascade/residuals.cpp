@@ -69,8 +69,8 @@ double finrms(double d) {
   NUCGEO.cparws[t] += g_shift - d;
   g_shift = d;
   CMWS.r00 = kRange * CMWS.aparws;
-  CMWS.abtar = 1e-5 * dgausf(frrhws, 0.0, CMWS.r00, 1e-10);
-  return 1e-5 * dgausf(frmsws, 0.0, CMWS.r00, 1e-10) - CMWS.rmswse;
+  CMWS.abtar = 1e-5 * dgausf_of(WsDensity(), 0.0, CMWS.r00, 1e-10);
+  return 1e-5 * dgausf_of(WsMoment(), 0.0, CMWS.r00, 1e-10) - CMWS.rmswse;
 }
 
 double setrsm(double rho) {
@@ -84,7 +84,7 @@ double finrws(double c) {
   const int t = CURRPT.iptcur;
   NUCGEO.cparws[t] = c;
   CMWS.rhofws = (1.0 + std::exp(-c / CMWS.aparws)) * NUCGEO.rhocen[t];
-  return 1e-5 * dgausf(frrhws, 0.0, CMWS.r00, 1e-10) - CMWS.abtar;
+  return 1e-5 * dgausf_of(WsDensity(), 0.0, CMWS.r00, 1e-10) - CMWS.abtar;
 }
 
 double finrsf(double c) {

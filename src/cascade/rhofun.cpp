@@ -150,16 +150,36 @@ double frhopn(double r, int j) {
   return n.rh0psf(j, d) * h.sh / (density_cosh(x) + h.ch);
 }
 
-DensityShape::DensityShape(int j, int d) : j_(j), d_(d), shell_(NCDNVP.lshmdu) {
-  if (shell_) return;
+DensityShape::DensityShape(int j, int d) : shell_(NCDNVP.lshmdu) {
   const Ncdnvp& n = NCDNVP;
-  a_ = n.rhapsf(j, d);
-  const Hyperbolics& h = hyperbolics(j, d, a_, n.rhcpsf(j, d));
-  scale_ = n.rh0psf(j, d) * h.sh;
-  ch_ = h.ch;
+  if (!shell_) {
+    a_ = n.rhapsf(j, d);
+    const Hyperbolics& h = hyperbolics(j, d, a_, n.rhcpsf(j, d));
+    scale_ = n.rh0psf(j, d) * h.sh;
+    ch_ = h.ch;
+    return;
+  }
+  // The factors of shell_density, formed as it forms them.
+  const Shell s = shell(j, d);
+  bs_ = s.bs;
+  s_factor_ = s.ns * kPim32 / (s.bs * s.bs * s.bs);
+  p_shell_ = s.np > kTiny;
+  if (!p_shell_) return;
+  bp_ = s.bp, ap_ = s.ap;
+  bp2_ = s.bp * s.bp;
+  p_factor_ = s.np * kP23 / (bp2_ * s.bp);
+  p_const_ = 1.5 * (s.bp + s.ap) * (s.bp - s.ap) / bp2_;
 }
 
-double DensityShape::shell(double r) const { return shell_density(r, j_, d_); }
+double DensityShape::shell_value(double r) const {
+  const double xs = r / bs_;
+  double rho = s_factor_ * std::exp(-xs * xs);
+  if (p_shell_) {
+    const double xp = r / bp_, t = r * ap_ / bp2_;
+    rho += p_factor_ * (p_const_ + t * t) * std::exp(-xp * xp);
+  }
+  return rho;
+}
 
 WeightedDensity::WeightedDensity() : rho_(NCDNVP.jnrhvp, NCDNVP.jrhodn) {}
 MomentDensity::MomentDensity() : rho_(NCDNVP.jnrhvp, NCDNVP.jrhodn) {}
@@ -167,6 +187,9 @@ FoldedDensity::FoldedDensity() : rho_(NCDNVP.jnrhvp, NCDNVP.jrhodn) {
   r0_ = kernel_rms() / 3.4641016151377544;
   norm_ = 8.0 * 3.141592653589793 * r0_ * r0_ * r0_;
 }
+
+WsDensity::WsDensity() : rho0_(CMWS.rhofws), c_(NUCGEO.cparws[CURRPT.iptcur]), a_(CMWS.aparws) {}
+WsMoment::WsMoment() : abtar_(CMWS.abtar) {}
 
 double frhopn_centre(int j) {
   const Ncdnvp& n = NCDNVP;

@@ -39,16 +39,17 @@ inline double power_factor(double x, int n) {
 
 // One rule on the piece with midpoint m and half-width h; the integrand is
 // called at m + h t and then m - h t for each node t in ascending order.
-template <class F>
+// Powers is false when nxexp is known to be 0 (no power factors).
+template <bool Powers = true, class F>
 double apply_rule(const F& f, Rule r, double m, double h, int nxexp) {
   double sum = 0.0;
   for (int i = r.first; i < r.first + r.count; ++i) {
     const double xp = m + h * gauss_tables::tabscq[i];
     double fp = f(xp);
-    if (nxexp != 0) fp *= power_factor(xp, nxexp);
+    if (Powers && nxexp != 0) fp *= power_factor(xp, nxexp);
     const double xm = m - h * gauss_tables::tabscq[i];
     double fm = f(xm);
-    if (nxexp != 0) fm *= power_factor(xm, nxexp);
+    if (Powers && nxexp != 0) fm *= power_factor(xm, nxexp);
     sum += gauss_tables::weighq[i] * (fp + fm);
   }
   return h * sum;
@@ -57,7 +58,7 @@ double apply_rule(const F& f, Rule r, double m, double h, int nxexp) {
 // The integral over [xa, xb]: a piece is accepted when the lower and the
 // higher rule agree, and the integration goes on with the whole remainder;
 // otherwise the left half is tried. name and message are the abort's.
-template <class F>
+template <bool Powers = true, class F>
 double adaptive(const char* name, const char* message, const F& f, double xa, double xb, double epseps, int iopt,
                 int nxexp) {
   double total = 0.0;
@@ -79,8 +80,8 @@ double adaptive(const char* name, const char* message, const F& f, double xa, do
   for (;;) {
     const double m = 0.5 * (a + b);
     const double h = 0.5 * (b - a);
-    const double est_a = apply_rule(f, lower, m, h, nxexp);
-    const double est_b = apply_rule(f, higher, m, h, nxexp);
+    const double est_a = apply_rule<Powers>(f, lower, m, h, nxexp);
+    const double est_b = apply_rule<Powers>(f, higher, m, h, nxexp);
     if (std::fabs(est_b - est_a) <= epseps * (1.0 + std::fabs(est_b))) {
       // Accepted: go on with the whole remainder of the interval.
       total += est_b;
@@ -103,7 +104,10 @@ namespace zqora {
 // zqgaus and dgausf of a callable object F (called as f(x) on a const F).
 template <class F>
 double zqgaus_of(const F& f, double xa, double xb, double epseps, int iopt, int nxexp) {
-  return gauss_adaptive::adaptive("ZQGAUS", "ZQGAUS: too much accuracy required", f, xa, xb, epseps, iopt, nxexp);
+  constexpr const char* name = "ZQGAUS";
+  constexpr const char* message = "ZQGAUS: too much accuracy required";
+  if (nxexp == 0) return gauss_adaptive::adaptive<false>(name, message, f, xa, xb, epseps, iopt, 0);
+  return gauss_adaptive::adaptive(name, message, f, xa, xb, epseps, iopt, nxexp);
 }
 template <class F>
 double dgausf_of(const F& f, double xa, double xb, double epseps) {
