@@ -253,15 +253,33 @@ double fvqesf(double r);
 class WeightedPotential {
  public:
   WeightedPotential(int slot, int i);
-  double operator()(double r) const;
+  double operator()(double r) const {
+    if (!prepared_) return through_integrand(r);
+    return (per_length_ ? 1e5 : 1256637.0614359172 * r * r) * tapered(r);
+  }
 
  private:
-  double tapered(double r) const;
-  double inner(double r) const;
+  double through_integrand(double r) const;
+  // tapered of model 400; its value at the cut is a value of the shape.
+  double tapered(double r) const {
+    if (r < rcut_) return inner(r);
+    if (r >= rout_) return 0.0;
+    if (!edge_set_) {
+      edge_ = inner(rcut_);
+      edge_set_ = true;
+    }
+    return edge_ * (rout_ - r) / (rout_ - rcut_);
+  }
+  // tapered_inner of model 400, term by term.
+  double inner(double r) const {
+    const double pf = pmax_ * std::cbrt(rho_(r) / centre_);
+    const double ef = std::sqrt(pf * pf + mass_sq_) - mass_;
+    return -ef - b_ - (i_ == 1 ? coulomb_->potential(r) : 0.0);
+  }
   int slot_, i_;
   DensityShape rho_;  // the density of kind i under the definition in use
   std::optional<WeightedCoulomb> coulomb_;  // protons of the tapered family
-  bool prepared_ = false;
+  bool prepared_ = false, per_length_ = false;  // per_length_: CMWS lexphl
   double pmax_ = 0.0, centre_ = 0.0, b_ = 0.0, mass_ = 0.0, mass_sq_ = 0.0;
   double rcut_ = 0.0, rout_ = 0.0;
   mutable bool edge_set_ = false;
