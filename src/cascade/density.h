@@ -55,8 +55,8 @@ class DensityShape {
   double shell_value(double r) const;
   bool shell_;
   double a_ = 0.0, scale_ = 0.0, ch_ = 0.0;  // a, rho0 sinh(c/a), cosh(c/a)
-  // Shell model: the s width and factor; the p width, its square, the
-  // ratio of the widths, the factor and the constant of the p polynomial.
+  // Shell model: the s width and factor; the p width, its square, the p
+  // parameter a_p, the factor and the constant of the p polynomial.
   double bs_ = 0.0, s_factor_ = 0.0;
   bool p_shell_ = false;
   double bp_ = 0.0, bp2_ = 0.0, ap_ = 0.0, p_factor_ = 0.0, p_const_ = 0.0;
