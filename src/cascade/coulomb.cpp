@@ -11,6 +11,7 @@
 #include "records/resnuc.h"
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 
 namespace zqora {
 
@@ -53,12 +54,13 @@ double fvcini(double) {
   t.c_bits = t.a_bits = ~std::uint64_t{0};
   const int jnsave = n.jnrhvp, jdsave = n.jrhodn;
   n.jnrhvp = n.jrhodn = 1;
+  const WeightedDensity rho;
   t.table[kPoints] = z * kE2 / t.rmax;
   double field = z * kE2 / (t.rmax * t.rmax), outside = 0.0;
   double r = t.rmax, upper = 69.07755278982137 * a;
   for (int i = kPoints - 1; i >= 1; --i) {
     r = std::fmax(r - t.dr, 0.0);
-    outside += 1e-5 * dgausf(frrhpn, r, upper, 1e-10);
+    outside += 1e-5 * dgausf_of(rho, r, upper, 1e-10);
     upper = r;
     const double e = (z - outside) * kE2 / (r * r);
     t.table[i] = t.table[i + 1] + (e + field) * t.dr / 2.0;

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace zqora {
 
@@ -24,6 +26,41 @@ double flpspn(double r, int j);   // Laplacian of rho_j (rho_1 + rho_2)
 double flpssf(double r);          // Laplacian of (rho_1 + rho_2)^2
 double frhonc(double r);          // density truncated per kind at rdttnc
 double frhinc(double r);          // nucleons of the truncated density inside r
+
+// cosh(x) of the symmetrised Fermi density at x = r/a. The tails of the
+// quadratures (out to 69 a) evaluate it far beyond x = 20, where exp(-x) <
+// 2.1e-9 lies below half an ulp of exp(x) > 4.8e8 (2^-25 = 3.0e-8), so
+// that the sum rounds to exp(x) itself and the second exponential changes
+// nothing.
+inline double density_cosh(double x) {
+  const double e = std::exp(x);
+  return 0.5 * (x > 20.0 ? e : e + std::exp(-x));
+}
+
+// frhopn of kind j under definition d as one callable for the quadratures,
+// which evaluate it thousands of times while the shape stays: the members
+// of the symmetrised Fermi shape and its hyperbolics, or the widths and
+// factors of the shell-model density, are read once, and the values are
+// those of frhopn.
+class DensityShape {
+ public:
+  DensityShape(int j, int d);
+  double operator()(double r) const {
+    if (shell_) [[unlikely]]
+      return shell_value(r);
+    return scale_ / (density_cosh(r / a_) + ch_);
+  }
+
+ private:
+  double shell_value(double r) const;
+  bool shell_;
+  double a_ = 0.0, scale_ = 0.0, ch_ = 0.0;  // a, rho0 sinh(c/a), cosh(c/a)
+  // Shell model: the s width and factor; the p width, its square, the p
+  // parameter a_p, the factor and the constant of the p polynomial.
+  double bs_ = 0.0, s_factor_ = 0.0;
+  bool p_shell_ = false;
+  double bp_ = 0.0, bp2_ = 0.0, ap_ = 0.0, p_factor_ = 0.0, p_const_ = 0.0;
+};
 
 // Symmetrised Fermi helpers: hyperbolics as (e^x +- e^-x)/2, and the same
 // with the overflow guard above gamma = 69.07755278982137.
@@ -61,6 +98,57 @@ double fllspn(double r);
 double frhrpn(double r);
 double frhflr(double r);
 double frhfly(double r);
+
+// frrhpn, frhrpn and frhflr of kind NCDNVP jnrhvp under definition jrhodn
+// as callables for the quadratures: the shape (and for the fold the kernel
+// range of jrhodn and jrhofl) is read once, the values are the integrands'.
+class WeightedDensity {  // frrhpn: 4 pi 1e5 r^2 rho
+ public:
+  WeightedDensity();
+  double operator()(double r) const { return 1256637.0614359172 * r * r * rho_(r); }
+
+ private:
+  DensityShape rho_;
+};
+class MomentDensity {  // frhrpn: 1e5 r rho
+ public:
+  MomentDensity();
+  double operator()(double r) const { return 1e5 * r * rho_(r); }
+
+ private:
+  DensityShape rho_;
+};
+class FoldedDensity {  // frhflr: 4 pi 1e5 r^2 rho times the exponential kernel
+ public:
+  FoldedDensity();
+  double operator()(double r) const {
+    return 1256637.0614359172 * r * r * rho_(r) * (std::exp(-r / r0_) / norm_);
+  }
+
+ private:
+  DensityShape rho_;
+  double r0_, norm_;  // the kernel's range and 8 pi r0^3 (fparff)
+};
+// frrhws and frmsws as callables: the Woods-Saxon members (and the
+// nucleon count of frmsws) are read once.
+class WsDensity {  // frrhws: 4 pi 1e5 r^2 rho_ws
+ public:
+  WsDensity();
+  double operator()(double r) const { return 1256637.0614359172 * r * r * value(r); }
+  double value(double r) const { return rho0_ / (1.0 + std::exp((r - c_) / a_)); }
+
+ private:
+  double rho0_, c_, a_;
+};
+class WsMoment {  // frmsws: 4 pi 1e5 r^4 rho_ws / A
+ public:
+  WsMoment();
+  double operator()(double r) const { return 1256637.0614359172 * r * r * r * r * rho_.value(r) / abtar_; }
+
+ private:
+  WsDensity rho_;
+  double abtar_;
+};
 
 // --- Residuals of the set-up of one nucleus ---
 double setrms(double d);
@@ -117,16 +205,13 @@ double fvvcou(double r);
 class WeightedCoulomb {
  public:
   WeightedCoulomb();
-  double operator()(double r) const {
-    double v;
-    if (r >= rmax_) {
-      v = outer_ / r;
-    } else {
-      const int k = std::min(static_cast<int>(r / dr_), last_);
-      const double x = (r - k * dr_) / dr_;
-      v = table_[k] + x * (table_[k + 1] - table_[k]);
-    }
-    return v * (per_length_ ? 1e5 : 1256637.0614359172 * r * r);
+  double operator()(double r) const { return potential(r) * (per_length_ ? 1e5 : 1256637.0614359172 * r * r); }
+  // fvcoul(r).
+  double potential(double r) const {
+    if (r >= rmax_) return outer_ / r;
+    const int k = std::min(static_cast<int>(r / dr_), last_);
+    const double x = (r - k * dr_) / dr_;
+    return table_[k] + x * (table_[k + 1] - table_[k]);
   }
 
  private:
@@ -162,18 +247,39 @@ double fvqesf(double r);
 // fvvpsf (slot 1) or fvvesf (slot 2) of kind i as one callable for the
 // quadratures of the bin means, which evaluate it thousands of times per
 // bin with the records unchanged: the tapered family of options 400 to 499
-// reads the members it needs (and the central density) once, and gives the
+// reads the members it needs (the density's shape, the central density and
+// for protons the Coulomb table, which must be current) once, and gives the
 // same values as the integrands; every other family goes through them.
 class WeightedPotential {
  public:
   WeightedPotential(int slot, int i);
-  double operator()(double r) const;
+  double operator()(double r) const {
+    if (!prepared_) return through_integrand(r);
+    return (per_length_ ? 1e5 : 1256637.0614359172 * r * r) * tapered(r);
+  }
 
  private:
-  double tapered(double r) const;
-  double inner(double r) const;
+  double through_integrand(double r) const;
+  // tapered of model 400; its value at the cut is a value of the shape.
+  double tapered(double r) const {
+    if (r < rcut_) return inner(r);
+    if (r >= rout_) return 0.0;
+    if (!edge_set_) {
+      edge_ = inner(rcut_);
+      edge_set_ = true;
+    }
+    return edge_ * (rout_ - r) / (rout_ - rcut_);
+  }
+  // tapered_inner of model 400, term by term.
+  double inner(double r) const {
+    const double pf = pmax_ * std::cbrt(rho_(r) / centre_);
+    const double ef = std::sqrt(pf * pf + mass_sq_) - mass_;
+    return -ef - b_ - (i_ == 1 ? coulomb_->potential(r) : 0.0);
+  }
   int slot_, i_;
-  bool prepared_ = false;
+  DensityShape rho_;  // the density of kind i under the definition in use
+  std::optional<WeightedCoulomb> coulomb_;  // protons of the tapered family
+  bool prepared_ = false, per_length_ = false;  // per_length_: CMWS lexphl
   double pmax_ = 0.0, centre_ = 0.0, b_ = 0.0, mass_ = 0.0, mass_sq_ = 0.0;
   double rcut_ = 0.0, rout_ = 0.0;
   mutable bool edge_set_ = false;

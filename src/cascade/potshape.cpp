@@ -181,7 +181,7 @@ double ftmrad(double r, int ip) {
   return p >= 0.0 ? e / d : e / -d;
 }
 
-WeightedPotential::WeightedPotential(int slot, int i) : slot_(slot), i_(i) {
+WeightedPotential::WeightedPotential(int slot, int i) : slot_(slot), i_(i), rho_(i, NCDNVP.jrhodn) {
   const Slot s = slot == 1 ? slot1(i) : slot2(i);
   // Slot 2 under lnptun reads density definition 5 and its own radius.
   if (s.option < 400 || s.option >= 500 || (slot == 2 && INCPOT.lnptun)) return;
@@ -194,29 +194,12 @@ WeightedPotential::WeightedPotential(int slot, int i) : slot_(slot), i_(i) {
   mass_ = NUCDAT.amnucl[i];
   mass_sq_ = NUCDAT.amnusq[i];
   rcut_ = NUCGEO.rdttnc(i, t);
+  per_length_ = CMWS.lexphl;
+  if (i == 1) coulomb_.emplace();
 }
 
-// tapered_inner of model 400, term by term.
-double WeightedPotential::inner(double r) const {
-  const double pf = pmax_ * std::cbrt(frhopn(r, i_) / centre_);
-  const double ef = std::sqrt(pf * pf + mass_sq_) - mass_;
-  return -ef - b_ - coulomb_term(i_, r);
-}
-
-// tapered of model 400; its value at the cut is a value of the shape.
-double WeightedPotential::tapered(double r) const {
-  if (r < rcut_) return inner(r);
-  if (r >= rout_) return 0.0;
-  if (!edge_set_) {
-    edge_ = inner(rcut_);
-    edge_set_ = true;
-  }
-  return edge_ * (rout_ - r) / (rout_ - rcut_);
-}
-
-double WeightedPotential::operator()(double r) const {
-  if (!prepared_) return weight(r) * (slot_ == 1 ? fvposf(r, i_) : fvpesf(r, i_));
-  return weight(r) * tapered(r);
+double WeightedPotential::through_integrand(double r) const {
+  return weight(r) * (slot_ == 1 ? fvposf(r, i_) : fvpesf(r, i_));
 }
 
 double fttmrd(double r) { return weight(r) * ftmrad(r, NUCGE3.ipwell); }

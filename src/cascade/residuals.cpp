@@ -16,6 +16,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 
 namespace zqora {
 
@@ -68,8 +69,8 @@ double finrms(double d) {
   NUCGEO.cparws[t] += g_shift - d;
   g_shift = d;
   CMWS.r00 = kRange * CMWS.aparws;
-  CMWS.abtar = 1e-5 * dgausf(frrhws, 0.0, CMWS.r00, 1e-10);
-  return 1e-5 * dgausf(frmsws, 0.0, CMWS.r00, 1e-10) - CMWS.rmswse;
+  CMWS.abtar = 1e-5 * dgausf_of(WsDensity(), 0.0, CMWS.r00, 1e-10);
+  return 1e-5 * dgausf_of(WsMoment(), 0.0, CMWS.r00, 1e-10) - CMWS.rmswse;
 }
 
 double setrsm(double rho) {
@@ -83,7 +84,7 @@ double finrws(double c) {
   const int t = CURRPT.iptcur;
   NUCGEO.cparws[t] = c;
   CMWS.rhofws = (1.0 + std::exp(-c / CMWS.aparws)) * NUCGEO.rhocen[t];
-  return 1e-5 * dgausf(frrhws, 0.0, CMWS.r00, 1e-10) - CMWS.abtar;
+  return 1e-5 * dgausf_of(WsDensity(), 0.0, CMWS.r00, 1e-10) - CMWS.abtar;
 }
 
 double finrsf(double c) {
@@ -110,7 +111,10 @@ double finrvp(double c) {
   return rho0 * (1.0 - e * e) / ((1.0 + e * f) * (1.0 + e / f)) - CMWS.aihws;
 }
 
-double finrnc(double r) { return 1e-5 * dgausf(frrhpn, r, CMWS.r00, 1e-8) - CMWS.aihws; }
+double finrnc(double r) {
+  const WeightedDensity rho;
+  return 1e-5 * dgausf_of(rho, r, CMWS.r00, 1e-8) - CMWS.aihws;
+}
 
 double fincpv(double c) { return edge_ratio(c, NUCSFT.aparvp(NUCGE3.ipwell, CURRPT.iptcur)); }
 double fincrd(double c) { return edge_ratio(c, NUCPOT.eaprad(NUCGE3.ipwell, CURRPT.iptcur)); }

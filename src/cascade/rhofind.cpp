@@ -6,6 +6,7 @@
 #include "cascade/density.h"
 #include "records/ncdnvp.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 
 namespace zqora {
 
@@ -40,7 +41,8 @@ double surface_width_sq(int i, int k) {
   double ch, sh;
   guarded_cosh_sinh(gamma, ch, sh);
   const double cc = a * std::log((sh + ch + 1.0) / (ch + 1.0 - sh)) * n.rh0psf(i, k);
-  const double moment = 1e-5 * dgausf(frhrpn, 0.0, kRange * a, 1e-10);
+  const MomentDensity moment_density;
+  const double moment = 1e-5 * dgausf_of(moment_density, 0.0, kRange * a, 1e-10);
   return 2.0 * moment - cc * cc;
 }
 
@@ -59,7 +61,8 @@ double fincac(double gamma) {
   const double a = shape_from_gamma(i, k, gamma);
   n.rrmssf(i, k) = sf_msr(n.rhcpsf(i, k), a);
   n.rrmssf(i, f) = STRHCM.rmsaux * STRHCM.rmsaux + n.rrmssf(i, k);
-  n.rhcesf(i, f) = 1e-5 * dgausf(frhflr, 0.0, kRange * a, 1e-13);
+  const FoldedDensity folded;
+  n.rhcesf(i, f) = 1e-5 * dgausf_of(folded, 0.0, kRange * a, 1e-13);
   n.rreqsf(i, f) = std::cbrt(n.rhcesf(i, k) / n.rhcesf(i, f)) * n.rreqsf(i, k);
   n.jrhodn = f;
   n.jrhofl = k;
@@ -111,7 +114,8 @@ double finupn(double c) {
   const double ratio = n.rreqsf(i, f) / c;
   n.rh0psf(i, k) = ratio * ratio * ratio * n.rhcesf(i, f) / pg;
   n.rhcesf(i, k) = sh * n.rh0psf(i, k) / (ch + 1.0);
-  return n.rhcesf(i, f) - 1e-5 * dgausf(frhflr, 0.0, kRange * a, 1e-12);
+  const FoldedDensity folded;
+  return n.rhcesf(i, f) - 1e-5 * dgausf_of(folded, 0.0, kRange * a, 1e-12);
 }
 
 }  // namespace zqora

@@ -126,15 +126,6 @@ double sm_msr(double bs, double bp, double ap, double np, double n) {
 
 namespace {
 
-// zcosh(x) for the density: the tails of the quadratures (out to 69 a)
-// evaluate it far beyond x = 20, where exp(-x) < 2.1e-9 lies below half an
-// ulp of exp(x) > 4.8e8 (2^-25 = 3.0e-8), so that the sum rounds to
-// exp(x) itself and the second exponential changes nothing.
-inline double cosh_of_ratio(double x) {
-  const double e = std::exp(x);
-  return 0.5 * (x > 20.0 ? e : e + std::exp(-x));
-}
-
 // The shell-model density of kind j under definition d, out of the line of
 // the symmetrised Fermi density that the integrands call most.
 [[gnu::noinline]] double shell_density(double r, int j, int d) {
@@ -156,8 +147,49 @@ double frhopn(double r, int j) {
   if (n.lshmdu) return shell_density(r, j, d);
   const double a = n.rhapsf(j, d), x = r / a;
   const Hyperbolics& h = hyperbolics(j, d, a, n.rhcpsf(j, d));
-  return n.rh0psf(j, d) * h.sh / (cosh_of_ratio(x) + h.ch);
+  return n.rh0psf(j, d) * h.sh / (density_cosh(x) + h.ch);
 }
+
+DensityShape::DensityShape(int j, int d) : shell_(NCDNVP.lshmdu) {
+  const Ncdnvp& n = NCDNVP;
+  if (!shell_) {
+    a_ = n.rhapsf(j, d);
+    const Hyperbolics& h = hyperbolics(j, d, a_, n.rhcpsf(j, d));
+    scale_ = n.rh0psf(j, d) * h.sh;
+    ch_ = h.ch;
+    return;
+  }
+  // The factors of shell_density, formed as it forms them.
+  const Shell s = shell(j, d);
+  bs_ = s.bs;
+  s_factor_ = s.ns * kPim32 / (s.bs * s.bs * s.bs);
+  p_shell_ = s.np > kTiny;
+  if (!p_shell_) return;
+  bp_ = s.bp, ap_ = s.ap;
+  bp2_ = s.bp * s.bp;
+  p_factor_ = s.np * kP23 / (bp2_ * s.bp);
+  p_const_ = 1.5 * (s.bp + s.ap) * (s.bp - s.ap) / bp2_;
+}
+
+double DensityShape::shell_value(double r) const {
+  const double xs = r / bs_;
+  double rho = s_factor_ * std::exp(-xs * xs);
+  if (p_shell_) {
+    const double xp = r / bp_, t = r * ap_ / bp2_;
+    rho += p_factor_ * (p_const_ + t * t) * std::exp(-xp * xp);
+  }
+  return rho;
+}
+
+WeightedDensity::WeightedDensity() : rho_(NCDNVP.jnrhvp, NCDNVP.jrhodn) {}
+MomentDensity::MomentDensity() : rho_(NCDNVP.jnrhvp, NCDNVP.jrhodn) {}
+FoldedDensity::FoldedDensity() : rho_(NCDNVP.jnrhvp, NCDNVP.jrhodn) {
+  r0_ = kernel_rms() / 3.4641016151377544;
+  norm_ = 8.0 * 3.141592653589793 * r0_ * r0_ * r0_;
+}
+
+WsDensity::WsDensity() : rho0_(CMWS.rhofws), c_(NUCGEO.cparws[CURRPT.iptcur]), a_(CMWS.aparws) {}
+WsMoment::WsMoment() : abtar_(CMWS.abtar) {}
 
 double frhopn_centre(int j) {
   const Ncdnvp& n = NCDNVP;

@@ -9,6 +9,7 @@
 #include "records/ncdnvp.h"
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 
 namespace zqora {
 
@@ -156,7 +157,8 @@ void charge_and_point(const Input& in, int i, bool droplet, double blcrho) {
   n.rhcesf(i, 1) = 1.0;
   n.rh0psf(i, 1) = (ch + 1.0) / sh;
   const double cc = a * std::log((sh + ch + 1.0) / (ch + 1.0 - sh)) * n.rh0psf(i, 1);
-  const double moment = 1e-5 * zqgaus(frhrpn, 0.0, kRange * a, 1e-10, 2, 0);
+  const MomentDensity moment_density;
+  const double moment = 1e-5 * zqgaus_of(moment_density, 0.0, kRange * a, 1e-10, 2, 0);
   line(in, {"    Blcrsf:", sp(std::sqrt(2.0 * moment - cc * cc)), "   Blcrho:", sp(blcrho)});
   n.rhcesf(i, 1) = rhoc;
   n.rh0psf(i, 1) *= rhoc;
@@ -207,13 +209,16 @@ void copy_proton_shape(const Input& in) {
 }
 
 // A folded definition k of kind i: central density by the fold at r = 0
-// (integrand, base definition and its diffuseness), then the shape.
-void sf_folded(const Input& in, int i, int k, int base, NumFunc integrand, double frac) {
+// (the exponential kernel, frhflr, or the Yukawa kernel, frhfly, with the
+// base definition and its diffuseness), then the shape.
+void sf_folded(const Input& in, int i, int k, int base, bool yukawa, double frac) {
   Ncdnvp& n = NCDNVP;
   const double rrmsts = n.rrmssf(i, k);
   n.jrhofl = k;
   n.jrhodn = base;
-  n.rhcesf(i, k) = 1e-5 * zqgaus(integrand, 0.0, kRange * n.rhapsf(i, base), 1e-12, 2, 0);
+  const double upper = kRange * n.rhapsf(i, base);
+  n.rhcesf(i, k) = 1e-5 * (yukawa ? zqgaus(frhfly, 0.0, upper, 1e-12, 2, 0)
+                                  : zqgaus_of(FoldedDensity(), 0.0, upper, 1e-12, 2, 0));
   n.rreqsf(i, k) = std::cbrt(in.n[i] / (kFourPi3 * n.rhcesf(i, k)));
   fit_same_nucleons(i, k, base, n.rhapsf(i, base));
   normalise(in, i, k, rrmsts, frac);
@@ -228,7 +233,7 @@ void sf_folds(const Input& in, int i) {
   if (in.folded())
     for (int k = 2; k <= 4; ++k) {
       n.rrmssf(i, k) = in.folrms[k - 1] * in.folrms[k - 1] + n.rrmssf(i, 1);
-      sf_folded(in, i, k, 1, frhflr, in.vpsfa2);
+      sf_folded(in, i, k, 1, false, in.vpsfa2);
       blank(in);
       line(in, {"    Symmetrized Woods-Saxon par. for rms_proj:", sp(in.folrms[k - 1])});
       print_asf(in, i, k);
@@ -236,7 +241,7 @@ void sf_folds(const Input& in, int i) {
   if (!in.lrhfl3) return;
   const double rmspio = pion_msr(in, i, 1.0);
   n.rrmssf(i, 6) = rmspio + n.rrmssf(i, 5);
-  sf_folded(in, i, 6, 5, frhfly, in.vpsfpi);
+  sf_folded(in, i, 6, 5, true, in.vpsfpi);
   line(in, {"    Symmetrized Woods-Saxon par. for pion pot. dens. distr."});
   print_asf(in, i, 6);
   blank(in);

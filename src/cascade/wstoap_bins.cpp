@@ -28,6 +28,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 
 namespace zqora {
 
@@ -38,7 +39,11 @@ constexpr double kFourPi3 = 4.1887902047863905;
 constexpr double kHbarc = 0.197327053;
 constexpr int kDensityBins = 16, kPotentialBins = 22, kCoulombBins = 32;
 
-double integral(NumFunc f, double lo, double hi) { return 1e-5 * zqgaus(f, lo, hi, 1e-10, 2, 0); }
+// The integrals of the bins; a callable object is integrated on its own type.
+template <class F>
+double integral(const F& f, double lo, double hi) {
+  return 1e-5 * zqgaus_of(f, lo, hi, 1e-10, 2, 0);
+}
 double shell_volume(double ra, double rb) { return kFourPi3 * (rb * rb * rb - ra * ra * ra); }
 
 // The density definitions in use besides 1 and 5.
@@ -102,7 +107,8 @@ void bin_geometry(WstIsotope& w) {
 
 // Mean of the integrand f over [ra, rb]: per volume, or per length with
 // lexphl.
-double mean(NumFunc f, double ra, double rb) {
+template <class F>
+double mean(const F& f, double ra, double rb) {
   const double v = integral(f, ra, rb);
   return CMWS.lexphl ? v / (rb - ra) : v / shell_volume(ra, rb);
 }
@@ -167,7 +173,8 @@ void density_bin(WstIsotope& w, int is) {
   for (int k = 1; k <= 2; ++k) {
     n.jnrhvp = k;
     const double rd = NUCGEO.rdttnc(k, t);
-    const double inside = ra >= rd ? 0.0 : integral(frrhpn, ra, std::fmin(rb, rd));
+    const WeightedDensity rho;
+    const double inside = ra >= rd ? 0.0 : integral(rho, ra, std::fmin(rb, rd));
     w.sums[k][is] = w.sums[k][is - 1] + inside;
     tb.rhosfj(is, 1, k) = volnor * inside;
   }
@@ -189,7 +196,8 @@ void further_densities(WstIsotope& w, int is) {
     n.jrhodn = defs[i];
     for (int k = 1; k <= 2; ++k) {
       n.jnrhvp = k;
-      tb.rhosfj(is, defs[i], k) = volnor * integral(frrhpn, ra, rb);
+      const WeightedDensity rho;
+      tb.rhosfj(is, defs[i], k) = volnor * integral(rho, ra, rb);
     }
   }
   n.jrhodn = 1;

@@ -534,3 +534,60 @@ TEST_F(Density, BinMeanCallablesGiveTheIntegrandValues) {
 
 }  // namespace
 }  // namespace zqtest
+
+namespace zqtest {
+namespace {
+
+// The density callables of the quadratures give the point integrands'
+// values bit for bit: shell-model (2, 2: s only; 6, 6: s and p) and
+// symmetrised Fermi (20, 28) shapes, both kinds, definitions 1, 5 and a
+// fold, radii from the centre through x = r/a = 20 (where cosh drops its
+// second exponential) to the tail; and a callable made after the shape
+// changed follows the new shape. The Woods-Saxon integrands likewise.
+TEST_F(Density, DensityCallablesGiveTheIntegrandValues) {
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  const auto check_all = [&](const char* what) {
+    Ncdnvp& n = NCDNVP;
+    for (int k = 1; k <= 2; ++k)
+      for (const int d : {1, 5}) {
+        n.jnrhvp = k, n.jrhodn = d, n.jrhofl = d == 1 ? 5 : 1;
+        const double a = n.rhapsf(k, d);
+        const DensityShape rho(k, d);
+        const WeightedDensity weighted;
+        const MomentDensity moment;
+        const FoldedDensity folded;
+        for (const double x : {0.0, 0.01, 1.0, 7.5, 19.999999, 20.0, 20.000001, 35.0, 69.0}) {
+          const double r = x * a;
+          SCOPED_TRACE(testing::Message() << what << " kind " << k << " def " << d << " r " << r);
+          EXPECT_EQ(bits(rho(r)), bits(frhopn(r, k)));
+          EXPECT_EQ(bits(weighted(r)), bits(frrhpn(r)));
+          EXPECT_EQ(bits(moment(r)), bits(frhrpn(r)));
+          EXPECT_EQ(bits(folded(r)), bits(frhflr(r)));
+        }
+      }
+    n.jnrhvp = n.jrhodn = n.jrhofl = 1;
+  };
+  run(2, 2, true);
+  ASSERT_TRUE(NCDNVP.lshmdu);
+  check_all("s shell");
+  run(6, 6, true);
+  ASSERT_TRUE(NCDNVP.lshmdu);
+  check_all("s and p shells");
+  run(20, 28, true);
+  ASSERT_FALSE(NCDNVP.lshmdu);
+  check_all("fermi");
+  NCDNVP.rhcpsf(1, 1) *= 1.05;
+  NCDNVP.rhapsf(2, 5) *= 0.95;
+  check_all("changed");
+  CMWS.rhofws = 0.17, CMWS.aparws = 0.55, CMWS.abtar = 48.0;
+  NUCGEO.cparws[CURRPT.iptcur] = 4.1;
+  const WsDensity ws;
+  const WsMoment ws2;
+  for (const double r : {0.0, 1.0, 4.1, 9.0, 38.0}) {
+    EXPECT_EQ(bits(ws(r)), bits(frrhws(r))) << r;
+    EXPECT_EQ(bits(ws2(r)), bits(frmsws(r))) << r;
+  }
+}
+
+}  // namespace
+}  // namespace zqtest

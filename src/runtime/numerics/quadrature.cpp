@@ -10,6 +10,7 @@
 
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 #include "runtime/numerics/quadrature_data.h"
 
 namespace zqora {
@@ -18,44 +19,9 @@ namespace gt = gauss_tables;
 
 namespace {
 
-// A rule of the integrators' table: its first entry (0-based) and number of
-// positive nodes.
-struct Rule {
-  int first;
-  int count;
-};
-constexpr Rule rule6{0, 3}, rule8{3, 4}, rule10{7, 5}, rule12{12, 6}, rule16{18, 8}, rule20{26, 10};
-
-// x^n for an integer n of either sign, by repeated squaring.
-double power_factor(double x, int n) {
-  if (n < 0) {
-    x = 1.0 / x;
-    n = -n;
-  }
-  double r = 1.0, b = x;
-  while (n > 0) {
-    if (n & 1) r *= b;
-    n >>= 1;
-    if (n > 0) b *= b;
-  }
-  return r;
-}
-
-// One rule on the piece with midpoint m and half-width h; the integrand is
-// called at m + h t and then m - h t for each node t in ascending order.
-double apply_rule(NumFunc f, Rule r, double m, double h, int nxexp) {
-  double sum = 0.0;
-  for (int i = r.first; i < r.first + r.count; ++i) {
-    const double xp = m + h * gt::tabscq[i];
-    double fp = f(xp);
-    if (nxexp != 0) fp *= power_factor(xp, nxexp);
-    const double xm = m - h * gt::tabscq[i];
-    double fm = f(xm);
-    if (nxexp != 0) fm *= power_factor(xm, nxexp);
-    sum += gt::weighq[i] * (fp + fm);
-  }
-  return h * sum;
-}
+using gauss_adaptive::Rule;
+using gauss_adaptive::rule6, gauss_adaptive::rule8, gauss_adaptive::rule10, gauss_adaptive::rule12;
+using gauss_adaptive::rule16, gauss_adaptive::rule20;
 
 struct CopyNames {
   const char* adaptive;
@@ -69,40 +35,7 @@ constexpr CopyNames copy2{"ZQGAU2", "ZQGAU2: too much accuracy required", "ZQGAF
                           "ZQGAF2: invalid quadrature order"};
 
 double adaptive(const CopyNames& names, NumFunc f, double xa, double xb, double epseps, int iopt, int nxexp) {
-  double total = 0.0;
-  if (xb == xa) return total;
-  // Rule pair and the constant K of the subdivision limit.
-  Rule lower = rule8, higher = rule16;
-  double kconst = 200.0;
-  if (iopt == 1) {
-    lower = rule6;
-    higher = rule12;
-    kconst = 160.0;
-  } else if (iopt == 3) {
-    lower = rule10;
-    higher = rule20;
-    kconst = 240.0;
-  }
-  const double c = 1.0 / ((xb - xa) * kconst);
-  double a = xa, b = xb;
-  for (;;) {
-    const double m = 0.5 * (a + b);
-    const double h = 0.5 * (b - a);
-    const double est_a = apply_rule(f, lower, m, h, nxexp);
-    const double est_b = apply_rule(f, higher, m, h, nxexp);
-    if (std::fabs(est_b - est_a) <= epseps * (1.0 + std::fabs(est_b))) {
-      // Accepted: go on with the whole remainder of the interval.
-      total += est_b;
-      if (b == xb) return total;
-      a = b;
-      b = xb;
-    } else {
-      // Rejected: try the left half, unless the pieces become too small to
-      // be resolved against the whole interval.
-      b = m;
-      if (1.0 + std::fabs(h * c) == 1.0) zqabrt(names.adaptive, names.adaptive_message);
-    }
-  }
+  return gauss_adaptive::adaptive(names.adaptive, names.adaptive_message, f, xa, xb, epseps, iopt, nxexp);
 }
 
 double fixed_order(const CopyNames& names, NumFunc f, double xa, double xb, int iorder, int nxexp) {
@@ -121,7 +54,7 @@ double fixed_order(const CopyNames& names, NumFunc f, double xa, double xb, int 
     case 20: r = rule20; break;
     default: zqabrt(names.fixed, names.fixed_message);
   }
-  return apply_rule(f, r, 0.5 * (xa + xb), 0.5 * (xb - xa), nxexp);
+  return gauss_adaptive::apply_rule(f, r, 0.5 * (xa + xb), 0.5 * (xb - xa), nxexp);
 }
 
 }  // namespace

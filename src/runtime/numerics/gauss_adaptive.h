@@ -1,0 +1,117 @@
+// The adaptive Gauss-Legendre integration of zqgaus and zqgau2 as a
+// template over the integrand. The library entries hand it a NumFunc; a
+// caller whose integrand is one callable object evaluated thousands of
+// times per integral instantiates it on the object's own type (zqgaus_of,
+// dgausf_of), so that the integrand is called without the indirection:
+// the pieces, the points, the order of the sums and the aborts are those
+// of zqgaus.
+#pragma once
+
+#include <cmath>
+
+#include "runtime/abort.h"
+#include "runtime/numerics/quadrature_data.h"
+
+namespace zqora::gauss_adaptive {
+
+// A rule of the integrators' table: its first entry (0-based) and number of
+// positive nodes.
+struct Rule {
+  int first;
+  int count;
+};
+inline constexpr Rule rule6{0, 3}, rule8{3, 4}, rule10{7, 5}, rule12{12, 6}, rule16{18, 8}, rule20{26, 10};
+
+// x^n for an integer n of either sign, by repeated squaring.
+inline double power_factor(double x, int n) {
+  if (n < 0) {
+    x = 1.0 / x;
+    n = -n;
+  }
+  double r = 1.0, b = x;
+  while (n > 0) {
+    if (n & 1) r *= b;
+    n >>= 1;
+    if (n > 0) b *= b;
+  }
+  return r;
+}
+
+// One rule on the piece with midpoint m and half-width h; the integrand is
+// called at m + h t and then m - h t for each node t in ascending order.
+// Powers is false when nxexp is known to be 0 (no power factors).
+template <bool Powers = true, class F>
+double apply_rule(const F& f, Rule r, double m, double h, int nxexp) {
+  double sum = 0.0;
+  for (int i = r.first; i < r.first + r.count; ++i) {
+    const double xp = m + h * gauss_tables::tabscq[i];
+    double fp = f(xp);
+    if (Powers && nxexp != 0) fp *= power_factor(xp, nxexp);
+    const double xm = m - h * gauss_tables::tabscq[i];
+    double fm = f(xm);
+    if (Powers && nxexp != 0) fm *= power_factor(xm, nxexp);
+    sum += gauss_tables::weighq[i] * (fp + fm);
+  }
+  return h * sum;
+}
+
+// The integral over [xa, xb]: a piece is accepted when the lower and the
+// higher rule agree, and the integration goes on with the whole remainder;
+// otherwise the left half is tried. name and message are the abort's.
+template <bool Powers = true, class F>
+double adaptive(const char* name, const char* message, const F& f, double xa, double xb, double epseps, int iopt,
+                int nxexp) {
+  double total = 0.0;
+  if (xb == xa) return total;
+  // Rule pair and the constant K of the subdivision limit.
+  Rule lower = rule8, higher = rule16;
+  double kconst = 200.0;
+  if (iopt == 1) {
+    lower = rule6;
+    higher = rule12;
+    kconst = 160.0;
+  } else if (iopt == 3) {
+    lower = rule10;
+    higher = rule20;
+    kconst = 240.0;
+  }
+  const double c = 1.0 / ((xb - xa) * kconst);
+  double a = xa, b = xb;
+  for (;;) {
+    const double m = 0.5 * (a + b);
+    const double h = 0.5 * (b - a);
+    const double est_a = apply_rule<Powers>(f, lower, m, h, nxexp);
+    const double est_b = apply_rule<Powers>(f, higher, m, h, nxexp);
+    if (std::fabs(est_b - est_a) <= epseps * (1.0 + std::fabs(est_b))) {
+      // Accepted: go on with the whole remainder of the interval.
+      total += est_b;
+      if (b == xb) return total;
+      a = b;
+      b = xb;
+    } else {
+      // Rejected: try the left half, unless the pieces become too small to
+      // be resolved against the whole interval.
+      b = m;
+      if (1.0 + std::fabs(h * c) == 1.0) zqabrt(name, message);
+    }
+  }
+}
+
+}  // namespace zqora::gauss_adaptive
+
+namespace zqora {
+
+// zqgaus and dgausf of a callable object F (called as f(x) on a const F).
+template <class F>
+double zqgaus_of(const F& f, double xa, double xb, double epseps, int iopt, int nxexp) {
+  constexpr const char* name = "ZQGAUS";
+  constexpr const char* message = "ZQGAUS: too much accuracy required";
+  if (nxexp == 0) return gauss_adaptive::adaptive<false>(name, message, f, xa, xb, epseps, iopt, 0);
+  return gauss_adaptive::adaptive(name, message, f, xa, xb, epseps, iopt, nxexp);
+}
+template <class F>
+double dgausf_of(const F& f, double xa, double xb, double epseps) {
+  return zqgaus_of(f, xa, xb, epseps, 2, 0);
+}
+
+}  // namespace zqora
