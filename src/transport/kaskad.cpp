@@ -1212,10 +1212,7 @@ Go charged_start(KaskadState& s) {
   return Go::charged_step;
 }
 
-double neg_dedx(const KaskadState& s, double p) {
-  double nl = 0.0, nr = 0.0, dp = 0.0;
-  return -dedx(s.ij, p, s.mmat, false, false, false, nl, nr, dp) * s.sfrhio;
-}
+double neg_dedx(const KaskadState& s, double p) { return -dedx_ionisation(s.ij, p, s.mmat) * s.sfrhio; }
 
 // Single-scattering free path at the total energy e.
 void single_scattering_path(KaskadState& s, double e) {
@@ -1317,12 +1314,15 @@ void mean_loss_over_step(KaskadState& s, ChargedStep& c) {
   if (c.eusplc <= s.mass) c.eusplc = s.mass + 0.5 * s.ekin;
 }
 
-// Every pass moves from the start point.
-void back_to_step_start(KaskadState& s, const ChargedStep& c) {
+// Every pass moves from the start point. The first pass is there already:
+// the start was just remembered and the record opened, and the step
+// optimisation and the loss rates change neither.
+void back_to_step_start(KaskadState& s, const ChargedStep& c, int pass) {
+  s.lmscat = false;
+  if (pass == 1) return;
   back_to_start(s, c.start);
   CMMDNR.ddnear = c.dnrold;
   open_step_record(s);
-  s.lmscat = false;
 }
 
 // The multiple scattering of the pass: none after too many passes or below
@@ -1524,7 +1524,7 @@ bool plan_and_move(KaskadState& s, ChargedStep& c, Go& go) {
   for (int pass = 1;; ++pass) {
     true_step_length(s, c, pass);
     mean_loss_over_step(s, c);
-    back_to_step_start(s, c);
+    back_to_step_start(s, c, pass);
     if (!multiple_scattering(s, c)) continue;
     single_scattering_limit(s, c);
     switch (move_geometric_step(s, c, go)) {
