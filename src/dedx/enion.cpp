@@ -30,8 +30,11 @@ struct Rates {
   double n = 0, r = 0, d = 0;
 };
 
+// Without any of the three rates asked for they stay 0, as dedx would
+// leave them.
 double dedx_at(int ij, double p, int imat, Rates& g) {
   const Zqgsco& s = ZQGSCO;
+  if (!s.luniel && !s.lrniel && !s.lredpa) return dedx_ionisation(ij, p, imat);
   return dedx(ij, p, imat, s.luniel, s.lrniel, s.lredpa, g.n, g.r, g.d);
 }
 
