@@ -370,6 +370,26 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   return r;
 }
 
+namespace {
+
+// The steps of dedx for a request without side tables that is not the one
+// resolved for the step (or comes outside a step).
+[[gnu::noinline]] double dedx_ionisation_other(int ij, double p, int mmat, std::uint64_t key) {
+  if (memo.depth > 0) {
+    const std::uint64_t pbits = std::bit_cast<std::uint64_t>(p);
+    if (const MemoEntry* m = memo_entry(pbits, key)) return m->r;
+    double r;
+    if (dedx_in_step(ij, p, mmat, key, r)) {
+      memo.e[memo.n++ & (kMemoSize - 1)] = {pbits, key, r, 0.0, 0.0, 0.0};
+      return r;
+    }
+  }
+  double nl, nr, dp;
+  return dedx(ij, p, mmat, false, false, false, nl, nr, dp);
+}
+
+}  // namespace
+
 double dedx_ionisation(int ij, double p, int mmat) {
   // Within an open step, once the request is resolved: the operations of
   // dedx for it, without the side tables it does not ask for.
@@ -381,8 +401,7 @@ double dedx_ionisation(int ij, double p, int mmat) {
     memo.e[memo.n++ & (kMemoSize - 1)] = {pbits, key, r, 0.0, 0.0, 0.0};
     return r;
   }
-  double nl, nr, dp;
-  return dedx(ij, p, mmat, false, false, false, nl, nr, dp);
+  return dedx_ionisation_other(ij, p, mmat, key);
 }
 
 double getlet(int ij, double ekin, double pla, double tdelta, int matlet) {
