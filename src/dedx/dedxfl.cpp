@@ -178,10 +178,23 @@ double charge_variance(const ChargeSteps& cs, int z, double zeff, double aveusr,
   return (v + sigma2) * relvar;
 }
 
+// The band's moments of dflrin; inline in the sampler, which forms them at
+// every sub-step on the cumulant road.
+[[gnu::always_inline]] inline void band_moments(int ilvl, double endldf, double betasq, double epsfmx, double alnepx,
+                                                double epsmax, double* escumr, int izproj, bool lbeta2, bool lmottc,
+                                                bool lmttsu);
+
 }  // namespace
 
 void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx, double epsmax, double* escumr,
             int izproj, bool lbeta2, bool lmottc, bool lmttsu) {
+  band_moments(ilvl, endldf, betasq, epsfmx, alnepx, epsmax, escumr, izproj, lbeta2, lmottc, lmttsu);
+}
+
+namespace {
+
+void band_moments(int ilvl, double endldf, double betasq, double epsfmx, double alnepx, double epsmax, double* escumr,
+                  int izproj, bool lbeta2, bool lmottc, bool lmttsu) {
   const double e = epsfmx;
   const int nmax = std::min(ilvl + 2, 6);
   double aeptor[7] = {0};
@@ -221,8 +234,6 @@ void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx
   }
   for (int n = 1; n <= nmax; ++n) escumr[n] = endldf * aeptor[n];
 }
-
-namespace {
 
 // The sub-step as the sampler's steps see it: the particle at its middle,
 // the material's constants, the edges of the energy ranges and the losses
@@ -571,7 +582,7 @@ void sample_band(SubStep& s, double lo, double hi) {
 }
 
 // Mean number of collisions in the band [avionr, timax].
-double band_number(const SubStep& s) {
+[[gnu::always_inline]] inline double band_number(const SubStep& s) {
   if (s.lmottc)
     return sgdmtc(s.avionr, s.timax, s.tmax, s.beta, s.izabs, true, true) * s.d0effc * s.tstep / s.avionr * s.fcdide;
   return s.d0effc * s.tstep * ((1.0 / s.avionr - 1.0 / s.timax) - (s.b2 / s.tmax) * s.alnepx) * s.fcdide;
@@ -636,7 +647,8 @@ Shells distant_shells(const SubStep& s) {
 
 // Stopping power of K shell k, with its density term (d0extr where the
 // shell's term is not defined), times scale.
-double kshell_rate(const SubStep& s, const Shells& sh, int k, double d0extr, double scale) {
+[[gnu::always_inline]] inline double kshell_rate(const SubStep& s, const Shells& sh, int k, double d0extr,
+                                                 double scale) {
   const double b2 = s.b2, g2 = s.g2, tmax = s.tmax, d0effc = s.d0effc;
   const double ek = ZQXCMP.ehozqo[sh.j0 + k];
   if (ek >= tmax) return 0.0;
@@ -666,7 +678,7 @@ double cumulant_road(SubStep& s, const Shells& sh) {
   double escumr[7] = {0}, dccumr[7] = {0};
   // The Mott set-up of the band for the moments.
   if (s.lmottc) tsdmtc(avionr, timax, tmax, s.beta, s.izabs, true, true);
-  dflrin(s.ilvl, number, b2, s.epsfmx, s.alnepx, epsmax, escumr, s.izabs, lbeta2, s.lmottc, false);
+  band_moments(s.ilvl, number, b2, s.epsfmx, s.alnepx, epsmax, escumr, s.izabs, lbeta2, s.lmottc, false);
   double rem = s.rededx - didedx - dsdedx;
   const int nj = std::min(s.ilvl + 2, 6);
   auto add_excitation = [&](double mean, double energy) {
