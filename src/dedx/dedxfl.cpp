@@ -664,7 +664,7 @@ Shells distant_shells(const SubStep& s) {
 // of up to six cumulants (in units of avionr), sampled through a
 // Cornish-Fisher expansion; the shells with few excitations are sampled
 // apart. The loss of the sub-step.
-double cumulant_road(SubStep& s, const Shells& sh) {
+[[gnu::always_inline]] inline double cumulant_road(SubStep& s, const Shells& sh) {
   const double avionr = s.avionr, timax = s.timax, tmax = s.tmax, b2 = s.b2, d0effc = s.d0effc;
   const double fcdide = s.fcdide, tstep = s.tstep, ai = s.ai;
   const ChargeSteps& cs = s.cs;
