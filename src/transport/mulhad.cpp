@@ -65,6 +65,12 @@ MolPoint mol_point(double l) {
 
 double lookup(const MolTable& t, const MolPoint& m) { return m.d * t[m.i + 1] + (1.0 - m.d) * t[m.i]; }
 
+// Largest kinetic-energy transfer to an electron in units of its mass.
+double fano_taumax(double e, double m, double beta2) {
+  const double gamma = e / m, r = kMe / m;
+  return beta2 * gamma * gamma / (r * r + 2.0 * gamma * r + 1.0);
+}
+
 // Effective screening constant at energy e and beta2, with the Fano factor.
 double effective_blcc(const char* label, double e, double beta2, int medium, int ipartj) {
   const Mulhd& mh = MULHD;
@@ -73,9 +79,9 @@ double effective_blcc(const char* label, double e, double beta2, int medium, int
   double ef = st.blccc / (1.0 + st.blccrc / beta2 * s);
   st.fanouc = 1.0;
   if (mh.lhfano[medium] && m > 0.0 && mh.zdfano[medium] > 0.0) {
-    const double gamma = e / m, r = kMe / m;
     const double tau0 = DPDXCM.tmdpdx[medium] * 0.5 / kMe;
-    const double taumax = std::min(tau0, beta2 * gamma * gamma / (r * r + 2.0 * gamma * r + 1.0));
+    // The largest transfer is at most tau0: none without a positive tau0.
+    const double taumax = tau0 > 0.0 ? std::min(tau0, fano_taumax(e, m, beta2)) : tau0;
     if (taumax > 0.0) {
       st.fanouc = std::exp((std::log(taumax) + mh.fanolc[medium] - beta2 / 2.0) / mh.zdfano[medium]);
       if (st.fanouc < 1.0 && taumax > 0.01) write_free(15, {label, st.fanouc, e, taumax, medium, ipartj});
@@ -751,8 +757,12 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
             double zpffct, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn, int nnwrgn) {
   st.zeffct = zpffct;
-  const double am = PAPROP.am[ipartj];
-  st.beta2 = std::max(1e-8, (1.0 - am / eusplc) * (1.0 + am / eusplc));
+  // The turn at the end of the step does not need the velocity (every
+  // other mode forms it anew).
+  if (iarg != 2 && iarg != 3) {
+    const double am = PAPROP.am[ipartj];
+    st.beta2 = std::max(1e-8, (1.0 - am / eusplc) * (1.0 + am / eusplc));
+  }
   switch (iarg) {
     case 1:
       mode1(eusplc, medium, ipartj, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
