@@ -246,7 +246,7 @@ struct SubStep {
   // Kinematics at the middle of the sub-step.
   double m;
   int z;
-  double ekeff, e, p2, b2, g2, tmax, rededx, tdelta, tcdlta;
+  double ekeff, e, e2x4, p2, b2, g2, tmax, rededx, tdelta, tcdlta;  // e2x4 = 4 E^2, the spin term's scale
   int spin;
   double ai, beta;
   int izabs;
@@ -273,7 +273,7 @@ struct SubStep {
   double epsfmx = 1.0, alnepx = 0.0, avenu0 = 0.0;
   double dsloss = 0.0, dhloss = 0.0, daloss = 0.0;
 
-  double spin_term(double lo, double hi) const { return spin ? (hi - lo) * (hi + lo) / (4.0 * e * e) : 0.0; }
+  double spin_term(double lo, double hi) const { return spin ? (hi - lo) * (hi + lo) / e2x4 : 0.0; }
   // The logarithmic stopping-power term of the transfers between lo and hi.
   double log_band(double lo, double hi) const {
     if (lmottc) return tsdmtc(lo, hi, tmax, beta, izabs, true, true) + std::log(hi / lo);
@@ -309,6 +309,7 @@ void mid_step_kinematics(SubStep& s, double eloss) {
   s.z = pp.ichrge[s.ij];
   s.ekeff = s.eke0 - eloss / 2.0;
   s.e = s.ekeff + m;
+  s.e2x4 = 4.0 * s.e * s.e;
   s.p2 = s.ekeff * (s.ekeff + 2.0 * m);
   s.b2 = s.p2 / (s.e * s.e);
   s.g2 = (s.e * s.e) / (m * m);
