@@ -1623,9 +1623,7 @@ void advance_over_step(KaskadState& s, ChargedStep& c) {
 bool scatter_at_end(KaskadState& s, ChargedStep& c) {
   Mulbou& mb = MULBOU;
   if (s.lmscat) {
-    double pstep = s.ustep;
-    mulhad(s.lemagn ? 3 : 2, c.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, TRACKR.zfftrk, s.tustep, pstep, s.sstep,
-           s.sfrhot, c.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+    mulhad_turn(s.lemagn, mb.llda, s.txx, s.tyy, s.tzz, s.sstep, mb.lagain, mb.lstnew);
     if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
       s.newreg = s.mreg;
       s.idisc = 0;

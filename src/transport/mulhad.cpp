@@ -753,6 +753,21 @@ void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, doubl
 
 }  // namespace
 
+void mulhad_turn(bool lemagn, bool llda, double& uu, double& vv, double& ww, double& sstep, bool& lagain,
+                 bool& lstnew) {
+  lagain = lstnew = false;
+  st.istnew = 0;
+  st.nrestart = 0;
+  if (!llda && MULHD.nfllda < 2000000000) MULHD.nfllda += 1;
+  if (!lemagn) {
+    mcsfan(llda, uu, vv, ww);
+  } else {
+    mcsfam(llda, uu, vv, ww);
+  }
+  sstep = MCSHLP.costhe;
+  EMGTRN.lmcsmg = false;
+}
+
 void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww,
             double zpffct, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn, int nnwrgn) {
@@ -769,17 +784,7 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
       break;
     case 2:
     case 3:
-      lagain = lstnew = false;
-      st.istnew = 0;
-      st.nrestart = 0;
-      if (!llda && MULHD.nfllda < 2000000000) MULHD.nfllda += 1;
-      if (iarg == 2) {
-        mcsfan(llda, uu, vv, ww);
-      } else {
-        mcsfam(llda, uu, vv, ww);
-      }
-      sstep = MCSHLP.costhe;
-      EMGTRN.lmcsmg = false;
+      mulhad_turn(iarg == 3, llda, uu, vv, ww, sstep, lagain, lstnew);
       break;
     case 4:
       mode4(eusplc, medium, ipartj, uu, vv, ww, ttstep, pstep, sstep, rhof, dedx, lmscat, llda, lagain, lstnew,
