@@ -64,6 +64,10 @@ double crvcrr = 1.0;
 double rndbuf[MXALLD];
 int rndidx[MXALLD];
 
+// The sampled loss of a step with fluctuations (enionf's steps).
+[[gnu::always_inline]] inline double sampled_loss(int ij, double zeff, double& pla, double eke, double step, int imat,
+                                                  double& deniel, double& denire, double& derdpa);
+
 }  // namespace
 
 void enion(int ij, double zeff, double& pla, double eke, double& step, int imat, double& deke, double& deniel,
@@ -71,7 +75,7 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
   deke = deniel = denire = derdpa = 0.0;
   if (PAPROP.ichrge[ij] == 0) return;
   if (ENLSSF.landfl[imat]) {
-    deke = enionf(ij, zeff, pla, eke, step, imat, deniel, denire, derdpa);
+    deke = sampled_loss(ij, zeff, pla, eke, step, imat, deniel, denire, derdpa);
     return;
   }
   // Mean-loss road.
@@ -135,8 +139,10 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
   deke = energy_lost(p0, pla, m, e0, eke);
 }
 
-double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
-              double& denire, double& derdpa) {
+namespace {
+
+double sampled_loss(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
+                    double& denire, double& derdpa) {
   ALLDLT.nalldl = 0;
   ALLDLT.lalldl = false;
   deniel = denire = derdpa = 0.0;
@@ -226,6 +232,13 @@ double enionf(int ij, double zeff, double& pla, double eke, double step, int ima
   }
   pla = pcurr;
   return elosst;
+}
+
+}  // namespace
+
+double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
+              double& denire, double& derdpa) {
+  return sampled_loss(ij, zeff, pla, eke, step, imat, deniel, denire, derdpa);
 }
 
 void cmpips(int nalld0, double stepid, double steptt, double step) {
