@@ -404,6 +404,12 @@ double dedx_ionisation(int ij, double p, int mmat) {
   return dedx_ionisation_other(ij, p, mmat, key);
 }
 
+double dedx_ionisation_once(int ij, double p, int mmat) {
+  const std::uint64_t key = request_key(ij, mmat, false, false, false);
+  if (memo.depth > 0 && memo.last.key == key && p >= 5e-16) return resolved_value(memo.last, p);
+  return dedx_ionisation_other(ij, p, mmat, key);
+}
+
 double getlet(int ij, double ekin, double pla, double tdelta, int matlet) {
   const Paprop& pp = PAPROP;
   int particle = ij;

@@ -37,8 +37,10 @@ bool no_rates() {
   return !s.luniel && !s.lrniel && !s.lredpa;
 }
 
-double dedx_at(int ij, double p, int imat, bool lean, Rates& g) {
-  if (lean) return dedx_ionisation(ij, p, imat);
+// A momentum asked for once in the step (once) is not looked up among the
+// step's earlier requests nor kept for later ones.
+double dedx_at(int ij, double p, int imat, bool lean, Rates& g, bool once = false) {
+  if (lean) return once ? dedx_ionisation_once(ij, p, imat) : dedx_ionisation(ij, p, imat);
   const Zqgsco& s = ZQGSCO;
   return dedx(ij, p, imat, s.luniel, s.lrniel, s.lredpa, g.n, g.r, g.d);
 }
@@ -178,7 +180,8 @@ double sampled_loss(int ij, double zeff, double& pla, double eke, double step, i
     const double deltap = stepid * dpdxcr;
     double pendst = pcurr + deltap;
     if (pendst <= 0.0) return stop();
-    const double dpdxen = dedx_at(ij, pendst, imat, lean, gn);
+    // Only a single sub-step's end can be the momentum the step's plan asked for.
+    const double dpdxen = dedx_at(ij, pendst, imat, lean, gn, idstep > 1);
     // 1/(dp/dx) linear in p between the two points.
     const double bcoff = (dpdxcr - dpdxen) / (dpdxcr * dpdxen * deltap);
     const double ahelp = 2.0 * stepid * dpdxcr;
@@ -224,7 +227,7 @@ double sampled_loss(int ij, double zeff, double& pla, double eke, double step, i
     etcurr -= deltae;
     ekcurr -= deltae;
     pcurr = std::sqrt(ekcurr * (ekcurr + 2.0 * m));
-    if (i < idstep) dpdxcr = dedx_at(ij, pcurr, imat, lean, gn);
+    if (i < idstep) dpdxcr = dedx_at(ij, pcurr, imat, lean, gn, true);
     if (lniels) {
       add_mean(stepid, gn, gc, deniel, denire, derdpa);
       gc = gn;

@@ -469,7 +469,9 @@ TEST_F(DpdxBuild, LookUpsWithinAStepAreThoseOutside) {
     // step, as the particle and material change from one request to the next.
     auto lean_agrees = [&](std::size_t k) {
       const Ask& a = asks[k];
-      if (!a.side) EXPECT_EQ(dedx_ionisation(a.ij, a.p, a.m), outside[k].r) << "lean request " << k;
+      if (a.side) return;
+      EXPECT_EQ(dedx_ionisation_once(a.ij, a.p, a.m), outside[k].r) << "lean request once " << k;
+      EXPECT_EQ(dedx_ionisation(a.ij, a.p, a.m), outside[k].r) << "lean request " << k;
     };
     for (std::size_t k = 0; k < asks.size(); ++k) lean_agrees(k);
     const DedxStepMemo step;
