@@ -1346,8 +1346,8 @@ bool multiple_scattering(KaskadState& s, ChargedStep& c) {
     return true;
   }
   Mulbou& mb = MULBOU;
-  mulhad(1, c.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, TRACKR.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
-         c.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+  mulhad_start(c.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, TRACKR.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
+               s.lmscat, mb.llda, mb.lstnew);
   if (!s.lmscat && USPLC.lhsnsc) {
     MULHD.nfscat -= 1;
     MULBOU.lsnsct = true;

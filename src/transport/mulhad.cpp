@@ -459,6 +459,12 @@ void displaced_direction(double& uu, double& vv, double& ww) {
   }
 }
 
+// beta^2 of the particle at total energy e, at least 1e-8.
+double velocity_squared(int ipartj, double e) {
+  const double am = PAPROP.am[ipartj];
+  return std::max(1e-8, (1.0 - am / e) * (1.0 + am / e));
+}
+
 void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double ttstep,
            double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda, bool lstnew) {
   Mcshlp& m = MCSHLP;
@@ -753,6 +759,13 @@ void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, doubl
 
 }  // namespace
 
+void mulhad_start(double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double zpffct,
+                  double ttstep, double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda, bool lstnew) {
+  st.zeffct = zpffct;
+  st.beta2 = velocity_squared(ipartj, eusplc);
+  mode1(eusplc, medium, ipartj, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
+}
+
 void mulhad_turn(bool lemagn, bool llda, double& uu, double& vv, double& ww, double& sstep, bool& lagain,
                  bool& lstnew) {
   lagain = lstnew = false;
@@ -774,10 +787,7 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
   st.zeffct = zpffct;
   // The turn at the end of the step does not need the velocity (every
   // other mode forms it anew).
-  if (iarg != 2 && iarg != 3) {
-    const double am = PAPROP.am[ipartj];
-    st.beta2 = std::max(1e-8, (1.0 - am / eusplc) * (1.0 + am / eusplc));
-  }
+  if (iarg != 2 && iarg != 3) st.beta2 = velocity_squared(ipartj, eusplc);
   switch (iarg) {
     case 1:
       mode1(eusplc, medium, ipartj, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
