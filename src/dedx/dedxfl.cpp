@@ -178,10 +178,23 @@ double charge_variance(const ChargeSteps& cs, int z, double zeff, double aveusr,
   return (v + sigma2) * relvar;
 }
 
+// The band's moments of dflrin; inline in the sampler, which forms them at
+// every sub-step on the cumulant road.
+[[gnu::always_inline]] inline void band_moments(int ilvl, double endldf, double betasq, double epsfmx, double alnepx,
+                                                double epsmax, double* escumr, int izproj, bool lbeta2, bool lmottc,
+                                                bool lmttsu);
+
 }  // namespace
 
 void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx, double epsmax, double* escumr,
             int izproj, bool lbeta2, bool lmottc, bool lmttsu) {
+  band_moments(ilvl, endldf, betasq, epsfmx, alnepx, epsmax, escumr, izproj, lbeta2, lmottc, lmttsu);
+}
+
+namespace {
+
+void band_moments(int ilvl, double endldf, double betasq, double epsfmx, double alnepx, double epsmax, double* escumr,
+                  int izproj, bool lbeta2, bool lmottc, bool lmttsu) {
   const double e = epsfmx;
   const int nmax = std::min(ilvl + 2, 6);
   double aeptor[7] = {0};
@@ -222,8 +235,6 @@ void dflrin(int ilvl, double endldf, double betasq, double epsfmx, double alnepx
   for (int n = 1; n <= nmax; ++n) escumr[n] = endldf * aeptor[n];
 }
 
-namespace {
-
 // The sub-step as the sampler's steps see it: the particle at its middle,
 // the material's constants, the edges of the energy ranges and the losses
 // sampled so far.
@@ -235,7 +246,7 @@ struct SubStep {
   // Kinematics at the middle of the sub-step.
   double m;
   int z;
-  double ekeff, e, p2, b2, g2, tmax, rededx, tdelta, tcdlta;
+  double ekeff, e, e2x4, p2, b2, g2, tmax, rededx, tdelta, tcdlta;  // e2x4 = 4 E^2, the spin term's scale
   int spin;
   double ai, beta;
   int izabs;
@@ -262,7 +273,7 @@ struct SubStep {
   double epsfmx = 1.0, alnepx = 0.0, avenu0 = 0.0;
   double dsloss = 0.0, dhloss = 0.0, daloss = 0.0;
 
-  double spin_term(double lo, double hi) const { return spin ? (hi - lo) * (hi + lo) / (4.0 * e * e) : 0.0; }
+  double spin_term(double lo, double hi) const { return spin ? (hi - lo) * (hi + lo) / e2x4 : 0.0; }
   // The logarithmic stopping-power term of the transfers between lo and hi.
   double log_band(double lo, double hi) const {
     if (lmottc) return tsdmtc(lo, hi, tmax, beta, izabs, true, true) + std::log(hi / lo);
@@ -298,6 +309,7 @@ void mid_step_kinematics(SubStep& s, double eloss) {
   s.z = pp.ichrge[s.ij];
   s.ekeff = s.eke0 - eloss / 2.0;
   s.e = s.ekeff + m;
+  s.e2x4 = 4.0 * s.e * s.e;
   s.p2 = s.ekeff * (s.ekeff + 2.0 * m);
   s.b2 = s.p2 / (s.e * s.e);
   s.g2 = (s.e * s.e) / (m * m);
@@ -571,7 +583,7 @@ void sample_band(SubStep& s, double lo, double hi) {
 }
 
 // Mean number of collisions in the band [avionr, timax].
-double band_number(const SubStep& s) {
+[[gnu::always_inline]] inline double band_number(const SubStep& s) {
   if (s.lmottc)
     return sgdmtc(s.avionr, s.timax, s.tmax, s.beta, s.izabs, true, true) * s.d0effc * s.tstep / s.avionr * s.fcdide;
   return s.d0effc * s.tstep * ((1.0 / s.avionr - 1.0 / s.timax) - (s.b2 / s.tmax) * s.alnepx) * s.fcdide;
@@ -636,7 +648,8 @@ Shells distant_shells(const SubStep& s) {
 
 // Stopping power of K shell k, with its density term (d0extr where the
 // shell's term is not defined), times scale.
-double kshell_rate(const SubStep& s, const Shells& sh, int k, double d0extr, double scale) {
+[[gnu::always_inline]] inline double kshell_rate(const SubStep& s, const Shells& sh, int k, double d0extr,
+                                                 double scale) {
   const double b2 = s.b2, g2 = s.g2, tmax = s.tmax, d0effc = s.d0effc;
   const double ek = ZQXCMP.ehozqo[sh.j0 + k];
   if (ek >= tmax) return 0.0;
@@ -652,7 +665,7 @@ double kshell_rate(const SubStep& s, const Shells& sh, int k, double d0extr, dou
 // of up to six cumulants (in units of avionr), sampled through a
 // Cornish-Fisher expansion; the shells with few excitations are sampled
 // apart. The loss of the sub-step.
-double cumulant_road(SubStep& s, const Shells& sh) {
+[[gnu::always_inline]] inline double cumulant_road(SubStep& s, const Shells& sh) {
   const double avionr = s.avionr, timax = s.timax, tmax = s.tmax, b2 = s.b2, d0effc = s.d0effc;
   const double fcdide = s.fcdide, tstep = s.tstep, ai = s.ai;
   const ChargeSteps& cs = s.cs;
@@ -666,7 +679,7 @@ double cumulant_road(SubStep& s, const Shells& sh) {
   double escumr[7] = {0}, dccumr[7] = {0};
   // The Mott set-up of the band for the moments.
   if (s.lmottc) tsdmtc(avionr, timax, tmax, s.beta, s.izabs, true, true);
-  dflrin(s.ilvl, number, b2, s.epsfmx, s.alnepx, epsmax, escumr, s.izabs, lbeta2, s.lmottc, false);
+  band_moments(s.ilvl, number, b2, s.epsfmx, s.alnepx, epsmax, escumr, s.izabs, lbeta2, s.lmottc, false);
   double rem = s.rededx - didedx - dsdedx;
   const int nj = std::min(s.ilvl + 2, 6);
   auto add_excitation = [&](double mean, double energy) {

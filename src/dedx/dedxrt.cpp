@@ -275,6 +275,35 @@ std::uint64_t request_key(int ij, int mmat, bool luniel, bool lrniel, bool lredp
   return true;
 }
 
+// The value of a resolved request at momentum p (above the grid's floor):
+// the operations of dedx_unscaled on the constants resolved for the step.
+[[gnu::always_inline]] inline double resolved_value(const Resolved& c, double p) {
+  const double sigma = (std::log(p) - c.p0) / c.p1;
+  int i = static_cast<int>(sigma);
+  i = std::max(0, std::min(i, c.imax));
+  const double f = sigma - i;
+  double v = (1.0 - f) * c.table[i] + f * c.table[i + 1];
+  if (c.letfun) {
+    const double eta = p / c.mass;
+    const double e3 = eta * eta * eta;
+    v /= (e3 + c.etd) / (e3 + 1.0);
+  }
+  double r = v * 1.0;
+  if (c.lncddx) r += 0.0;  // n / beta with n = 0
+  return r;
+}
+
+// The entry of the memo that answers the request at these momentum bits,
+// or null.
+[[gnu::always_inline]] inline const MemoEntry* memo_entry(std::uint64_t pbits, std::uint64_t key) {
+  const int k = std::min(memo.n, kMemoSize);
+  for (int j = 0; j < k; ++j) {
+    const MemoEntry& m = memo.e[j];
+    if (m.pbits == pbits && m.key == key) return &m;
+  }
+  return nullptr;
+}
+
 // Within a step, a request without side tables of a particle with a table
 // of its own: its constants resolved at the first such request of the step
 // and the same operations as dedx_unscaled on them. False, with nothing
@@ -302,18 +331,7 @@ bool dedx_in_step(int ij, double p, int mmat, std::uint64_t key, double& r) {
     c.lncddx = d.lncddx;
     c.key = key;
   }
-  const double sigma = (std::log(p) - c.p0) / c.p1;
-  int i = static_cast<int>(sigma);
-  i = std::max(0, std::min(i, c.imax));
-  const double f = sigma - i;
-  double v = (1.0 - f) * c.table[i] + f * c.table[i + 1];
-  if (c.letfun) {
-    const double eta = p / c.mass;
-    const double e3 = eta * eta * eta;
-    v /= (e3 + c.etd) / (e3 + 1.0);
-  }
-  r = v * 1.0;
-  if (c.lncddx) r += 0.0;  // n / beta with n = 0
+  r = resolved_value(c, p);
   return true;
 }
 
@@ -335,15 +353,11 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   const std::uint64_t key = request_key(ij, mmat, luniel, lrniel, lredpa);
   const bool in_step = memo.depth > 0;
   if (in_step) {
-    const int k = std::min(memo.n, kMemoSize);
-    for (int j = 0; j < k; ++j) {
-      const MemoEntry& m = memo.e[j];
-      if (m.pbits == pbits && m.key == key) {
-        dedxnl = m.nl;
-        dedxnr = m.nr;
-        dedxdp = m.dp;
-        return m.r;
-      }
+    if (const MemoEntry* m = memo_entry(pbits, key)) {
+      dedxnl = m->nl;
+      dedxnr = m->nr;
+      dedxdp = m->dp;
+      return m->r;
     }
   }
   double r;
@@ -354,6 +368,46 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   }
   if (in_step) memo.e[memo.n++ & (kMemoSize - 1)] = {pbits, key, r, dedxnl, dedxnr, dedxdp};
   return r;
+}
+
+namespace {
+
+// The steps of dedx for a request without side tables that is not the one
+// resolved for the step (or comes outside a step).
+[[gnu::noinline]] double dedx_ionisation_other(int ij, double p, int mmat, std::uint64_t key) {
+  if (memo.depth > 0) {
+    const std::uint64_t pbits = std::bit_cast<std::uint64_t>(p);
+    if (const MemoEntry* m = memo_entry(pbits, key)) return m->r;
+    double r;
+    if (dedx_in_step(ij, p, mmat, key, r)) {
+      memo.e[memo.n++ & (kMemoSize - 1)] = {pbits, key, r, 0.0, 0.0, 0.0};
+      return r;
+    }
+  }
+  double nl, nr, dp;
+  return dedx(ij, p, mmat, false, false, false, nl, nr, dp);
+}
+
+}  // namespace
+
+double dedx_ionisation(int ij, double p, int mmat) {
+  // Within an open step, once the request is resolved: the operations of
+  // dedx for it, without the side tables it does not ask for.
+  const std::uint64_t key = request_key(ij, mmat, false, false, false);
+  if (memo.depth > 0 && memo.last.key == key && p >= 5e-16) {
+    const std::uint64_t pbits = std::bit_cast<std::uint64_t>(p);
+    if (const MemoEntry* m = memo_entry(pbits, key)) return m->r;
+    const double r = resolved_value(memo.last, p);
+    memo.e[memo.n++ & (kMemoSize - 1)] = {pbits, key, r, 0.0, 0.0, 0.0};
+    return r;
+  }
+  return dedx_ionisation_other(ij, p, mmat, key);
+}
+
+double dedx_ionisation_once(int ij, double p, int mmat) {
+  const std::uint64_t key = request_key(ij, mmat, false, false, false);
+  if (memo.depth > 0 && memo.last.key == key && p >= 5e-16) return resolved_value(memo.last, p);
+  return dedx_ionisation_other(ij, p, mmat, key);
 }
 
 double getlet(int ij, double ekin, double pla, double tdelta, int matlet) {

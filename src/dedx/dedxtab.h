@@ -20,6 +20,11 @@ void rsiodp();
 // rates as dE/dx (GeV/cm, never positive), 0 when not asked for.
 double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl, double& dedxnr,
             double& dedxdp);
+// dedx without the non-ionising rates (none asked for), the same value.
+double dedx_ionisation(int ij, double p, int mmat);
+// The same for a momentum the step asks for only once: neither looked up
+// among the step's earlier requests nor kept for later ones.
+double dedx_ionisation_once(int ij, double p, int mmat);
 // While an object of this type lives (the transport holds one over each
 // charged step) a request of dedx repeated at the same momentum, particle,
 // material and side tables is answered without computing it again: within

@@ -30,7 +30,17 @@ struct Rates {
   double n = 0, r = 0, d = 0;
 };
 
-double dedx_at(int ij, double p, int imat, Rates& g) {
+// True when none of the three rates is asked for (the input fixes the
+// switches): they then stay 0, as dedx would leave them.
+bool no_rates() {
+  const Zqgsco& s = ZQGSCO;
+  return !s.luniel && !s.lrniel && !s.lredpa;
+}
+
+// A momentum asked for once in the step (once) is not looked up among the
+// step's earlier requests nor kept for later ones.
+double dedx_at(int ij, double p, int imat, bool lean, Rates& g, bool once = false) {
+  if (lean) return once ? dedx_ionisation_once(ij, p, imat) : dedx_ionisation(ij, p, imat);
   const Zqgsco& s = ZQGSCO;
   return dedx(ij, p, imat, s.luniel, s.lrniel, s.lredpa, g.n, g.r, g.d);
 }
@@ -56,6 +66,10 @@ double crvcrr = 1.0;
 double rndbuf[MXALLD];
 int rndidx[MXALLD];
 
+// The sampled loss of a step with fluctuations (enionf's steps).
+[[gnu::always_inline]] inline double sampled_loss(int ij, double zeff, double& pla, double eke, double step, int imat,
+                                                  double& deniel, double& denire, double& derdpa);
+
 }  // namespace
 
 void enion(int ij, double zeff, double& pla, double eke, double& step, int imat, double& deke, double& deniel,
@@ -63,7 +77,7 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
   deke = deniel = denire = derdpa = 0.0;
   if (PAPROP.ichrge[ij] == 0) return;
   if (ENLSSF.landfl[imat]) {
-    deke = enionf(ij, zeff, pla, eke, step, imat, deniel, denire, derdpa);
+    deke = sampled_loss(ij, zeff, pla, eke, step, imat, deniel, denire, derdpa);
     return;
   }
   // Mean-loss road.
@@ -71,12 +85,13 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
   ALLDLT.lalldl = false;
   const double m = PAPROP.am[ij];
   const double e0 = m + eke, p0 = pla;
+  const bool lean = no_rates();
   Rates g0, g1;
-  const double dpdx0 = dedx_at(ij, p0, imat, g0);
+  const double dpdx0 = dedx_at(ij, p0, imat, lean, g0);
   const double pthr = 0.9 * THRSCM.pthrij[ij];
   double pel = p0 + dpdx0 * step;
   if (pthr > pel) pel = pthr - 0.00002;
-  double dpdx1 = dedx_at(ij, pel, imat, g1);
+  double dpdx1 = dedx_at(ij, pel, imat, lean, g1);
   const double defrac = MULHD.estepf[imat];
   // The tables never give 0 for a charged particle; a zero start rate is
   // treated as no change along the step.
@@ -100,11 +115,11 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
     Rates gk = g0;
     bool floor = false;
     for (int i = 1; i <= ndtest && !floor; ++i) {
-      if (i > 1) dpdxk = dedx_at(ij, pprev, imat, gk);
+      if (i > 1) dpdxk = dedx_at(ij, pprev, imat, lean, gk);
       const double pi = pprev + dpdxk * sstep;
       if (pi < pthr) {
         Rates gf;
-        const double dpdxf = dedx_at(ij, pthr, imat, gf);
+        const double dpdxf = dedx_at(ij, pthr, imat, lean, gf);
         const double dpdxj = (dpdxk + dpdxf) / 2.0;
         const double s = (pprev - pthr) / (-dpdxj);
         const double last = s >= sstep ? sstep : s;
@@ -115,7 +130,7 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
       } else {
         if (lniels) {
           Rates ge;
-          dedx_at(ij, pi, imat, ge);
+          dedx_at(ij, pi, imat, lean, ge);
           add_mean(sstep, gk, ge, deniel, denire, derdpa);
         }
         pprev = pi;
@@ -126,8 +141,10 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
   deke = energy_lost(p0, pla, m, e0, eke);
 }
 
-double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
-              double& denire, double& derdpa) {
+namespace {
+
+double sampled_loss(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
+                    double& denire, double& derdpa) {
   ALLDLT.nalldl = 0;
   ALLDLT.lalldl = false;
   deniel = denire = derdpa = 0.0;
@@ -135,8 +152,9 @@ double enionf(int ij, double zeff, double& pla, double eke, double step, int ima
   Dpdxcm& d = DPDXCM;
   const double m = PAPROP.am[ij];
   const double p0 = pla, eke0 = eke, e0 = m + eke;
+  const bool lean = no_rates();
   Rates gc, gn;
-  const double dpdx0 = dedx_at(ij, p0, imat, gc);
+  const double dpdx0 = dedx_at(ij, p0, imat, lean, gc);
   double dpdxcr = dpdx0, pcurr = p0, ekcurr = eke, etcurr = e0;
   const double dptot = dpdx0 * step;
   const double dpfrac = std::min(MULHD.estepf[imat], 0.07 * ekcurr * e0 / (p0 * p0));
@@ -162,7 +180,8 @@ double enionf(int ij, double zeff, double& pla, double eke, double step, int ima
     const double deltap = stepid * dpdxcr;
     double pendst = pcurr + deltap;
     if (pendst <= 0.0) return stop();
-    const double dpdxen = dedx_at(ij, pendst, imat, gn);
+    // Only a single sub-step's end can be the momentum the step's plan asked for.
+    const double dpdxen = dedx_at(ij, pendst, imat, lean, gn, idstep > 1);
     // 1/(dp/dx) linear in p between the two points.
     const double bcoff = (dpdxcr - dpdxen) / (dpdxcr * dpdxen * deltap);
     const double ahelp = 2.0 * stepid * dpdxcr;
@@ -208,7 +227,7 @@ double enionf(int ij, double zeff, double& pla, double eke, double step, int ima
     etcurr -= deltae;
     ekcurr -= deltae;
     pcurr = std::sqrt(ekcurr * (ekcurr + 2.0 * m));
-    if (i < idstep) dpdxcr = dedx_at(ij, pcurr, imat, gn);
+    if (i < idstep) dpdxcr = dedx_at(ij, pcurr, imat, lean, gn, true);
     if (lniels) {
       add_mean(stepid, gn, gc, deniel, denire, derdpa);
       gc = gn;
@@ -216,6 +235,13 @@ double enionf(int ij, double zeff, double& pla, double eke, double step, int ima
   }
   pla = pcurr;
   return elosst;
+}
+
+}  // namespace
+
+double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
+              double& denire, double& derdpa) {
+  return sampled_loss(ij, zeff, pla, eke, step, imat, deniel, denire, derdpa);
 }
 
 void cmpips(int nalld0, double stepid, double steptt, double step) {

@@ -1233,10 +1233,7 @@ Go charged_start(KaskadState& s) {
   return Go::charged_step;
 }
 
-double neg_dedx(const KaskadState& s, double p) {
-  double nl = 0.0, nr = 0.0, dp = 0.0;
-  return -dedx(s.ij, p, s.mmat, false, false, false, nl, nr, dp) * s.sfrhio;
-}
+double neg_dedx(const KaskadState& s, double p) { return -dedx_ionisation(s.ij, p, s.mmat) * s.sfrhio; }
 
 // Single-scattering free path at the total energy e.
 void single_scattering_path(KaskadState& s, double e) {
@@ -1338,12 +1335,15 @@ void mean_loss_over_step(KaskadState& s, ChargedStep& c) {
   if (c.eusplc <= s.mass) c.eusplc = s.mass + 0.5 * s.ekin;
 }
 
-// Every pass moves from the start point.
-void back_to_step_start(KaskadState& s, const ChargedStep& c) {
+// Every pass moves from the start point. The first pass is there already:
+// the start was just remembered and the record opened, and the step
+// optimisation and the loss rates change neither.
+void back_to_step_start(KaskadState& s, const ChargedStep& c, int pass) {
+  s.lmscat = false;
+  if (pass == 1) return;
   back_to_start(s, c.start);
   CMMDNR.ddnear = c.dnrold;
   open_step_record(s);
-  s.lmscat = false;
 }
 
 // The multiple scattering of the pass: none after too many passes or below
@@ -1367,8 +1367,8 @@ bool multiple_scattering(KaskadState& s, ChargedStep& c) {
     return true;
   }
   Mulbou& mb = MULBOU;
-  mulhad(1, c.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, TRACKR.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
-         c.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+  mulhad_start(c.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, TRACKR.zfftrk, s.tustep, s.ustep, s.sstep, s.sfrhot,
+               s.lmscat, mb.llda, mb.lstnew);
   if (!s.lmscat && USPLC.lhsnsc) {
     MULHD.nfscat -= 1;
     MULBOU.lsnsct = true;
@@ -1545,7 +1545,7 @@ bool plan_and_move(KaskadState& s, ChargedStep& c, Go& go) {
   for (int pass = 1;; ++pass) {
     true_step_length(s, c, pass);
     mean_loss_over_step(s, c);
-    back_to_step_start(s, c);
+    back_to_step_start(s, c, pass);
     if (!multiple_scattering(s, c)) continue;
     single_scattering_limit(s, c);
     switch (move_geometric_step(s, c, go)) {
@@ -1644,9 +1644,7 @@ void advance_over_step(KaskadState& s, ChargedStep& c) {
 bool scatter_at_end(KaskadState& s, ChargedStep& c) {
   Mulbou& mb = MULBOU;
   if (s.lmscat) {
-    double pstep = s.ustep;
-    mulhad(s.lemagn ? 3 : 2, c.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, TRACKR.zfftrk, s.tustep, pstep, s.sstep,
-           s.sfrhot, c.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg, s.newreg);
+    mulhad_turn(s.lemagn, mb.llda, s.txx, s.tyy, s.tzz, s.sstep, mb.lagain, mb.lstnew);
     if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
       s.newreg = s.mreg;
       s.idisc = 0;

@@ -65,6 +65,12 @@ MolPoint mol_point(double l) {
 
 double lookup(const MolTable& t, const MolPoint& m) { return m.d * t[m.i + 1] + (1.0 - m.d) * t[m.i]; }
 
+// Largest kinetic-energy transfer to an electron in units of its mass.
+double fano_taumax(double e, double m, double beta2) {
+  const double gamma = e / m, r = kMe / m;
+  return beta2 * gamma * gamma / (r * r + 2.0 * gamma * r + 1.0);
+}
+
 // Effective screening constant at energy e and beta2, with the Fano factor.
 double effective_blcc(const char* label, double e, double beta2, int medium, int ipartj) {
   const Mulhd& mh = MULHD;
@@ -73,9 +79,9 @@ double effective_blcc(const char* label, double e, double beta2, int medium, int
   double ef = st.blccc / (1.0 + st.blccrc / beta2 * s);
   st.fanouc = 1.0;
   if (mh.lhfano[medium] && m > 0.0 && mh.zdfano[medium] > 0.0) {
-    const double gamma = e / m, r = kMe / m;
     const double tau0 = DPDXCM.tmdpdx[medium] * 0.5 / kMe;
-    const double taumax = std::min(tau0, beta2 * gamma * gamma / (r * r + 2.0 * gamma * r + 1.0));
+    // The largest transfer is at most tau0: none without a positive tau0.
+    const double taumax = tau0 > 0.0 ? std::min(tau0, fano_taumax(e, m, beta2)) : tau0;
     if (taumax > 0.0) {
       st.fanouc = std::exp((std::log(taumax) + mh.fanolc[medium] - beta2 / 2.0) / mh.zdfano[medium]);
       if (st.fanouc < 1.0 && taumax > 0.01) write_free(15, {label, st.fanouc, e, taumax, medium, ipartj});
@@ -453,6 +459,12 @@ void displaced_direction(double& uu, double& vv, double& ww) {
   }
 }
 
+// beta^2 of the particle at total energy e, at least 1e-8.
+double velocity_squared(int ipartj, double e) {
+  const double am = PAPROP.am[ipartj];
+  return std::max(1e-8, (1.0 - am / e) * (1.0 + am / e));
+}
+
 void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double ttstep,
            double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda, bool lstnew) {
   Mcshlp& m = MCSHLP;
@@ -747,29 +759,42 @@ void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, doubl
 
 }  // namespace
 
+void mulhad_start(double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double zpffct,
+                  double ttstep, double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda, bool lstnew) {
+  st.zeffct = zpffct;
+  st.beta2 = velocity_squared(ipartj, eusplc);
+  mode1(eusplc, medium, ipartj, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
+}
+
+void mulhad_turn(bool lemagn, bool llda, double& uu, double& vv, double& ww, double& sstep, bool& lagain,
+                 bool& lstnew) {
+  lagain = lstnew = false;
+  st.istnew = 0;
+  st.nrestart = 0;
+  if (!llda && MULHD.nfllda < 2000000000) MULHD.nfllda += 1;
+  if (!lemagn) {
+    mcsfan(llda, uu, vv, ww);
+  } else {
+    mcsfam(llda, uu, vv, ww);
+  }
+  sstep = MCSHLP.costhe;
+  EMGTRN.lmcsmg = false;
+}
+
 void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww,
             double zpffct, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn, int nnwrgn) {
   st.zeffct = zpffct;
-  const double am = PAPROP.am[ipartj];
-  st.beta2 = std::max(1e-8, (1.0 - am / eusplc) * (1.0 + am / eusplc));
+  // The turn at the end of the step does not need the velocity (every
+  // other mode forms it anew).
+  if (iarg != 2 && iarg != 3) st.beta2 = velocity_squared(ipartj, eusplc);
   switch (iarg) {
     case 1:
       mode1(eusplc, medium, ipartj, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
       break;
     case 2:
     case 3:
-      lagain = lstnew = false;
-      st.istnew = 0;
-      st.nrestart = 0;
-      if (!llda && MULHD.nfllda < 2000000000) MULHD.nfllda += 1;
-      if (iarg == 2) {
-        mcsfan(llda, uu, vv, ww);
-      } else {
-        mcsfam(llda, uu, vv, ww);
-      }
-      sstep = MCSHLP.costhe;
-      EMGTRN.lmcsmg = false;
+      mulhad_turn(iarg == 3, llda, uu, vv, ww, sstep, lagain, lstnew);
       break;
     case 4:
       mode4(eusplc, medium, ipartj, uu, vv, ww, ttstep, pstep, sstep, rhof, dedx, lmscat, llda, lagain, lstnew,

@@ -17,6 +17,15 @@ void mcs_setup_reset();
 void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww,
             double zpffct, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn, int nnwrgn);
+// The start of the step alone (iarg 1): mulhad's sample of the step with
+// the arguments it reads.
+void mulhad_start(double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double zpffct,
+                  double ttstep, double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda, bool lstnew);
+// The end of the step alone (iarg 2, or 3 with lemagn): mulhad's turn of
+// the direction, its repeat flags and sstep, without the arguments the
+// turn does not read.
+void mulhad_turn(bool lemagn, bool llda, double& uu, double& vv, double& ww, double& sstep, bool& lagain,
+                 bool& lstnew);
 
 // Single Coulomb scattering.
 void smlhad(int ipartj, double zeffct, int medium, double eusplc, double beta2, double& sigmlr,

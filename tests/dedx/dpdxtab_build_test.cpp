@@ -465,13 +465,24 @@ TEST_F(DpdxBuild, LookUpsWithinAStepAreThoseOutside) {
     };
     std::vector<Got> outside;
     for (const Ask& a : asks) outside.push_back(ask(a));
+    // The entry without side tables gives the same value, in and out of a
+    // step, as the particle and material change from one request to the next.
+    auto lean_agrees = [&](std::size_t k) {
+      const Ask& a = asks[k];
+      if (a.side) return;
+      EXPECT_EQ(dedx_ionisation_once(a.ij, a.p, a.m), outside[k].r) << "lean request once " << k;
+      EXPECT_EQ(dedx_ionisation(a.ij, a.p, a.m), outside[k].r) << "lean request " << k;
+    };
+    for (std::size_t k = 0; k < asks.size(); ++k) lean_agrees(k);
     const DedxStepMemo step;
     for (int pass = 0; pass < 2; ++pass) {
       for (std::size_t k = 0; k < asks.size(); ++k) {
+        if (pass == 1) lean_agrees(k);
         const Got g = ask(asks[k]);
         EXPECT_EQ(g.r, outside[k].r) << "request " << k << " letfun " << letfun;
         EXPECT_EQ(g.nl, outside[k].nl) << "request " << k;
         EXPECT_EQ(g.dp, outside[k].dp) << "request " << k;
+        if (pass == 0) lean_agrees(k);
       }
     }
   }
