@@ -83,8 +83,11 @@ void read_points(DataFileReader& in, int n, Points& p) {
 }
 
 // The element's table of a family in two temporary tables, with its laws.
+// Only the elements of the shower media are ever interpolated (medium_xs),
+// and the temporary area is cleared after the set-up: the tables of the
+// other elements are reserved and described but not filled.
 void store_family(const Family& f, int iz, const Points& p, const std::vector<int>& ends,
-                  const std::vector<int>& laws) {
+                  const std::vector<int>& laws, bool fill) {
   const int n = static_cast<int>(p.e.size()), nr = static_cast<int>(ends.size());
   if (n < 1 || nr < 1) zqabrt("RDGMXS", "EMPTY TABLE");
   f.k(1, iz) = malett(n);
@@ -97,6 +100,7 @@ void store_family(const Family& f, int iz, const Points& p, const std::vector<in
   }
   if (f.zero_below) f.law(1, iz) += 100;
   if (f.high_flag) f.law(nr, iz) += laws[nr - 1] == 5 ? 20000 : 10000;
+  if (!fill) return;
   const double to_emf = 1e-9 * EMFSWT.gv2emf;
   for (int i = 1; i <= n; ++i) {
     BLNKCM.gmstor(f.k(1, iz) + i) = wrea8(p.e[i - 1]) * to_emf;
@@ -107,7 +111,7 @@ void store_family(const Family& f, int iz, const Points& p, const std::vector<in
 // The header of a reaction group: its identifier, the point count and the
 // ranges, which must end at ascending points up to the last one and use
 // the interpolation laws 1 to 5.
-int read_reaction(DataFileReader& in, int iz, Points& p) {
+int read_reaction(DataFileReader& in, int iz, bool in_media, Points& p) {
   in.next();
   const int mt = in.i4(), n = in.i4(), nr = in.i4();
   if (n > kMaxPoints) in.abort("RDGMXS", "TOO MANY POINTS");
@@ -123,10 +127,10 @@ int read_reaction(DataFileReader& in, int iz, Points& p) {
   read_points(in, n, p);
   if (static_cast<std::int64_t>(ADDRCM.ktmbgn) - 4LL * n <= ADDRCM.kblnkl) out_of_storage(iz, n);
   switch (mt) {
-    case 502: store_family(ch(), iz, p, ends, laws); break;
-    case 515: store_family(pe(), iz, p, ends, laws); break;
-    case 517: store_family(pn(), iz, p, ends, laws); break;
-    case 522: store_family(ph(), iz, p, ends, laws); break;
+    case 502: store_family(ch(), iz, p, ends, laws, in_media); break;
+    case 515: store_family(pe(), iz, p, ends, laws, in_media); break;
+    case 517: store_family(pn(), iz, p, ends, laws, in_media); break;
+    case 522: store_family(ph(), iz, p, ends, laws, in_media); break;
     case 504: case 516: break;
     default: in.abort("RDGMXS", "UNEXPECTED MT");
   }
@@ -203,14 +207,14 @@ void read_edges(DataFileReader& in, int iz, bool selected, Points& p) {
   }
 }
 
-// The elements of the shower media, which get edge tables.
-std::vector<bool> elements_in_use() {
+// The elements of the shower media.
+std::vector<bool> elements_of_media() {
   std::vector<bool> sel(101, false);
   const Emfcmp& c = EMFCMP;
   for (int m = 1; m <= EMFMAT.nmdemf; ++m)
     for (int s = c.ic0emf[m] + 1; s <= c.ic0emf[m] + c.iclemf[m]; ++s) {
       const long z = std::lround(c.zetemf[s]);
-      if (z >= 1 && z <= 100) sel[z] = FLUOXR.lnwpex;
+      if (z >= 1 && z <= 100) sel[z] = true;
     }
   return sel;
 }
@@ -240,7 +244,9 @@ double medium_xs(const Family& f, double egam) {
 void rdgmxs() {
   // The edges come from the fluorescence data, read once.
   if (FLUOXR.flyldk[100] <= 5e-16) fluoin();
-  const std::vector<bool> selected = elements_in_use();
+  // The elements of the shower media get edge tables (with the new
+  // photoelectric treatment) and filled reaction tables.
+  const std::vector<bool> in_media = elements_of_media();
   unit_close(kUnit);
   int ierr = 0;
   oauxfi("gxsect.bin", kUnit, "UNFORMATTED", ierr);
@@ -255,11 +261,11 @@ void rdgmxs() {
     // The six groups, each reaction once.
     std::vector<int> seen;
     for (int g = 0; g < 6; ++g) {
-      const int mt = read_reaction(in, iz, p);
+      const int mt = read_reaction(in, iz, in_media[iz], p);
       if (std::find(seen.begin(), seen.end(), mt) != seen.end()) in.fail("a reaction group comes twice");
       seen.push_back(mt);
     }
-    read_edges(in, iz, selected[iz], p);
+    read_edges(in, iz, in_media[iz] && FLUOXR.lnwpex, p);
   }
   unit_close(kUnit);
 }
