@@ -49,11 +49,13 @@ Family pe() { Pmftmp& t = PMFTMP; return {t.kgpetm, t.ngpetm, t.mgpetm, t.igpetm
 Family ch() { Pmftmp& t = PMFTMP; return {t.kgchtm, t.ngchtm, t.mgchtm, t.igchtm, t.jgchtm, false, true}; }
 Family ph() { Pmftmp& t = PMFTMP; return {t.kgphtm, t.ngphtm, t.mgphtm, t.igphtm, t.jgphtm, true, true}; }
 
-// The points of the record just read: energies (eV) and cross sections (barn).
+// The points of the record just read, pairs (energy (eV), cross section
+// (barn)) one after the other as intpwx takes them.
 struct Points {
-  std::vector<float> e, s;
-  // Pairs (energy, value) one after the other, for intpwx.
   std::vector<float> pairs;
+  int size() const { return static_cast<int>(pairs.size() / 2); }
+  float e(int i) const { return pairs[2 * static_cast<std::size_t>(i)]; }
+  float s(int i) const { return pairs[2 * static_cast<std::size_t>(i) + 1]; }
 };
 
 // A data record of n pairs (energy, value): exactly n pairs, energies
@@ -61,15 +63,14 @@ struct Points {
 void read_points(DataFileReader& in, int n, Points& p) {
   in.next();
   in.expect_bytes(8 * static_cast<std::size_t>(n));
-  p.e.resize(n);
-  p.s.resize(n);
   p.pairs.resize(2 * static_cast<std::size_t>(n));
   in.r4s(p.pairs.data(), p.pairs.size());
+  float previous = 0.0f;
   for (int i = 0; i < n; ++i) {
-    p.e[i] = p.pairs[2 * i];
-    p.s[i] = p.pairs[2 * i + 1];
-    if (!(p.e[i] > 0.0f) || (i > 0 && p.e[i] < p.e[i - 1])) in.fail("the energies are not positive and ascending");
-    if (p.s[i] < 0.0f) in.fail("a cross section is negative");
+    const float e = p.e(i);
+    if (!(e > 0.0f) || (i > 0 && e < previous)) in.fail("the energies are not positive and ascending");
+    if (p.s(i) < 0.0f) in.fail("a cross section is negative");
+    previous = e;
   }
 }
 
@@ -88,7 +89,7 @@ void read_points(DataFileReader& in, int n, Points& p) {
 // other elements are reserved and described but not filled.
 void store_family(const Family& f, int iz, const Points& p, const std::vector<int>& ends,
                   const std::vector<int>& laws, bool fill) {
-  const int n = static_cast<int>(p.e.size()), nr = static_cast<int>(ends.size());
+  const int n = p.size(), nr = static_cast<int>(ends.size());
   if (n < 1 || nr < 1) zqabrt("RDGMXS", "EMPTY TABLE");
   f.k(1, iz) = malett(n);
   f.k(2, iz) = malett(n);
@@ -103,8 +104,8 @@ void store_family(const Family& f, int iz, const Points& p, const std::vector<in
   if (!fill) return;
   const double to_emf = 1e-9 * EMFSWT.gv2emf;
   for (int i = 1; i <= n; ++i) {
-    BLNKCM.gmstor(f.k(1, iz) + i) = wrea8(p.e[i - 1]) * to_emf;
-    BLNKCM.gmstor(f.k(2, iz) + i) = wrea8(p.s[i - 1]);
+    BLNKCM.gmstor(f.k(1, iz) + i) = wrea8(p.e(i - 1)) * to_emf;
+    BLNKCM.gmstor(f.k(2, iz) + i) = wrea8(p.s(i - 1));
   }
 }
 
@@ -158,15 +159,15 @@ void edge_table(const DataFileReader& in, int iz, int ie, const Points& p) {
   const int k = malets(n);
   f.ktbedg[ie] = k;
   const double e0ev = e0 * EMFSWT.emf2gv * 1e9;
-  const double first = wrea8(p.e[0]);
+  const double first = wrea8(p.e(0));
   if (std::fabs(e0ev - first) > 2e-15 * e0ev) in.abort("RDGMXS", "ECURR != EPOINT(1)");
   const double umax = std::log(1.0 + std::cbrt(std::log(f.emxedg / e0)));
   f.axmlmx[ie] = umax;
-  const double s0 = wrea8(p.s[0]);
+  const double s0 = wrea8(p.s(0));
   if (!(s0 > 0.0)) in.abort("RDGMXS", "INVALID EDGE TABLE");
   BLNKCM.siggtt(k) = static_cast<float>(std::log(s0));
   double e_prev = e0ev, s_prev = s0, e = e0ev, s = s0;
-  const int np = static_cast<int>(p.e.size());
+  const int np = p.size();
   for (int j = 1; j <= n; ++j) {
     const double u = j * umax / n, c = std::exp(u) - 1.0;
     e_prev = e;
@@ -202,7 +203,7 @@ void read_edges(DataFileReader& in, int iz, bool selected, Points& p) {
     in.next();  // shell header, not used
     in.expect_bytes(8);
     read_points(in, npts[id - 1], p);
-    if (std::fabs(p.e[0] - edges[id - 1]) > 5e-4 * edges[id - 1]) in.abort("RDGMXS", "XPOINT!=EEDGXS");
+    if (std::fabs(p.e(0) - edges[id - 1]) > 5e-4 * edges[id - 1]) in.abort("RDGMXS", "XPOINT!=EEDGXS");
     if (selected) edge_table(in, iz, f.nflndx(3, iz - 1) + id, p);
   }
 }
