@@ -87,6 +87,7 @@ int g_next_record = 0;                     // the record the next recording take
 PointRecord* g_recording = nullptr;        // the integral in hand writes here
 const PointRecord* g_replaying = nullptr;  // or reads from here
 int g_position = 0;
+bool g_points_on = true;  // off while the sampling tables are built
 
 struct EnergyPoint {
   int ie = 0, lelke = 0, ie0 = 0, ie1 = 0;
@@ -343,6 +344,7 @@ PointKey point_key(std::uint64_t k0, std::uint64_t k1, int n) {
 class PointsOfIntegral {
  public:
   explicit PointsOfIntegral(const PointKey& key) : lines_(g_lines), warnings_(migdal_warning_lines()) {
+    if (!g_points_on) return;
     for (const PointRecord& r : g_records) {
       if (r.valid && r.charge != g_current && r.key == key) {
         g_replaying = &r;
@@ -416,6 +418,8 @@ void bremdt_forget() {
     g_records[l].valid = false;
   }
 }
+
+void bremdt_points(bool on) { g_points_on = on; }
 
 double bremdt(double e, double k) {
   prepare(e);
