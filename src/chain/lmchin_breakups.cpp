@@ -3,10 +3,12 @@
 // break-up, four to six hadrons by adding a pion or eta to a break-up of one
 // hadron less below a mass cut; each with its flavour content, threshold
 // and non-relativistic phase-space weight factor.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <map>
 #include <numbers>
+#include <vector>
 
 #include "chain/lowmass.h"
 #include "records/chncmm.h"
@@ -196,41 +198,94 @@ bool same_hadrons(int j, const int* codes, int n) {
 
 // The earlier break-ups of the group by threshold: a duplicate has the
 // threshold of c within the tolerance, so only those near it are compared.
-using ByThreshold = std::multimap<double, int>;
+// The thresholds are kept in buckets of 1e-11 GeV, far wider than the
+// tolerance window, so that a window meets one bucket or two neighbours.
+class ByThreshold {
+ public:
+  explicit ByThreshold(int capacity) {
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(capacity)) size *= 2;
+    heads_.assign(size, -1);
+    entries_.reserve(static_cast<std::size_t>(capacity));
+  }
+  void add(double threshold, int ic) {
+    const std::int64_t b = bucket(threshold);
+    int& head = heads_[slot(b)];
+    entries_.push_back({b, threshold, ic, head});
+    head = static_cast<int>(entries_.size()) - 1;
+  }
+  // Calls f(j) for every break-up j kept with a threshold in [lo, hi];
+  // true as soon as one call is.
+  template <class F>
+  bool any_within(double lo, double hi, F f) const {
+    const std::int64_t last = bucket(hi);
+    for (std::int64_t b = bucket(lo); b <= last; ++b)
+      for (int e = heads_[slot(b)]; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
+        const Entry& x = entries_[static_cast<std::size_t>(e)];
+        if (x.bucket == b && x.threshold >= lo && x.threshold <= hi && f(x.ic)) return true;
+      }
+    return false;
+  }
+
+ private:
+  struct Entry {
+    std::int64_t bucket;
+    double threshold;
+    int ic, next;
+  };
+  static std::int64_t bucket(double threshold) { return static_cast<std::int64_t>(std::floor(threshold * 1e11)); }
+  std::size_t slot(std::int64_t b) const {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(b) * 0x9e3779b97f4a7c15ull >> 32) & (heads_.size() - 1);
+  }
+  std::vector<int> heads_;
+  std::vector<Entry> entries_;
+};
 
 bool duplicate(int c, const ByThreshold& earlier, const int* codes, int n) {
   const Cphspc& cp = CPHSPC;
   const double a = cp.afphsp[c];
-  const auto end = earlier.upper_bound(a * (1.0 + 2.0 * kDuplicate));
-  for (auto it = earlier.lower_bound(a * (1.0 - 2.0 * kDuplicate)); it != end; ++it) {
-    const int j = it->second;
-    if (cp.ifphsp(8, j) != cp.ifphsp(8, c)) continue;
+  return earlier.any_within(a * (1.0 - 2.0 * kDuplicate), a * (1.0 + 2.0 * kDuplicate), [&](int j) {
+    if (cp.ifphsp(8, j) != cp.ifphsp(8, c)) return false;
     if (cp.ifphsp(1, j) != cp.ifphsp(1, c) || cp.ifphsp(2, j) != cp.ifphsp(2, c) ||
         cp.ifphsp(3, j) != cp.ifphsp(3, c) || cp.ifphsp(4, j) != cp.ifphsp(4, c))
-      continue;
-    if (!(std::fabs(cp.afphsp[j] - cp.afphsp[c]) < kDuplicate * cp.afphsp[j])) continue;
-    if (!(std::fabs(cp.sdphsp[j] - cp.sdphsp[c]) < kDuplicate * cp.sdphsp[j])) continue;
-    if (same_hadrons(j, codes, n)) return true;
-  }
-  return false;
+      return false;
+    if (!(std::fabs(cp.afphsp[j] - cp.afphsp[c]) < kDuplicate * cp.afphsp[j])) return false;
+    if (!(std::fabs(cp.sdphsp[j] - cp.sdphsp[c]) < kDuplicate * cp.sdphsp[j])) return false;
+    return same_hadrons(j, codes, n);
+  });
 }
 
-// The degeneracy of identical slots: the product of 1/(count)! over the slots.
-double degeneracy(const int* codes, int n) {
-  int slot[kMaxHadrons];
-  for (int i = 0; i < n; ++i) slot[i] = code_slot(codes[i]);
-  double d = 1.0;
-  for (int i = 0; i < n; ++i) {
-    // Each slot once, at its first hadron, with the count of the hadrons after it.
-    bool first = true;
-    for (int k = 0; k < i && first; ++k) first = slot[k] != slot[i];
-    if (!first) continue;
-    int count = 1;
-    for (int k = i + 1; k < n; ++k) count += slot[k] == slot[i];
-    d /= fattor[count];
+// The slots of a parent's hadrons in the order they first appear, with
+// their counts: the degeneracy of the parent extended by one hadron.
+struct SlotCounts {
+  int slot[kMaxHadrons], count[kMaxHadrons];
+  int distinct = 0;
+  explicit SlotCounts(const int* codes, int n) {
+    for (int i = 0; i < n; ++i) {
+      const int s = code_slot(codes[i]);
+      int d = 0;
+      while (d < distinct && slot[d] != s) ++d;
+      if (d == distinct) {
+        slot[distinct] = s;
+        count[distinct++] = 0;
+      }
+      ++count[d];
+    }
   }
-  return d;
-}
+  // The product of 1/(count)! over the slots with hadron slot k added
+  // last, divided in the order of the slots' first hadrons.
+  double degeneracy_with(int k) const {
+    double d = 1.0;
+    bool found = false;
+    for (int i = 0; i < distinct; ++i) {
+      const bool same = slot[i] == k;
+      found = found || same;
+      d /= fattor[count[i] + (same ? 1 : 0)];
+    }
+    if (!found) d /= fattor[1];
+    return d;
+  }
+};
 
 // n hadrons: the break-ups of n - 1 hadrons of the parent range extended by
 // a pion or eta while their masses stay below the cuts lo and lo + 0.3 GeV.
@@ -238,7 +293,7 @@ BreakupRange more_hadrons(int n, BreakupRange parents, double lo) {
   Cphspc& c = CPHSPC;
   const double hi = lo + 0.3;
   const int first = nbreak + 1;
-  ByThreshold earlier;
+  ByThreshold earlier(std::max(parents.size(), 0));
   for (int p = parents.first; p <= parents.last; ++p) {
     int codes[kMaxHadrons];
     if (breakup_hadrons(p, codes, "LMCHIN") != n - 1) zqabrt("LMCHIN", "MBDY!=1");
@@ -250,6 +305,7 @@ BreakupRange more_hadrons(int n, BreakupRange parents, double lo) {
       parent.add(codes[i]);
       parent_lowest += c.amphsp(1, code_slot(codes[i]));
     }
+    const SlotCounts slots(codes, n - 1);
     for (int k = 9; k <= 17; ++k) {
       if (c.lmphsp[k] != 1) continue;
       const double s = c.afphsp[p] + c.amphsp(1, k);
@@ -265,9 +321,9 @@ BreakupRange more_hadrons(int n, BreakupRange parents, double lo) {
       }
       Products all = parent;
       all.add(k);
-      store_products(ic, all, n, degeneracy(codes, n));
+      store_products(ic, all, n, slots.degeneracy_with(k));
       if (duplicate(ic, earlier, codes, n)) --nbreak;
-      else earlier.emplace(c.afphsp[ic], ic);
+      else earlier.add(c.afphsp[ic], ic);
     }
   }
   return {first, nbreak};

@@ -12,6 +12,7 @@
 #include "emf/brems.h"
 #include "emf/emfint.h"
 #include "records/emfcmp.h"
+#include "records/emfmat.h"
 #include "records/emfswt.h"
 #include "records/expexp.h"
 #include "records/rslbrm.h"
@@ -52,6 +53,41 @@ int g_current = 0;
 // Lines the spectrum functions have written: an integral that wrote some
 // is not kept, so that a repeat writes them again.
 long g_lines = 0;
+
+// The charge-blind part of the spectrum at the photon energies of the last
+// integrals: the reduced photon energy and the suppression factor depend
+// on the energy, the mass and the medium, not on the charge, and the
+// integral of the other charge over the same limits asks for the same
+// photon energies in the same order for as long as its subdivision follows
+// the same path. An integral that wrote lines is not recorded, so that a
+// replay never skips a line.
+struct PointKey {
+  std::uint64_t e = 0, mass = 0, k0 = 0, k1 = 0;
+  std::uint64_t e0 = 0, accrit = 0, zinvrt = 0, es1 = 0, as1 = 0;  // the medium's suppression constants
+  int n = 0, medium = 0;
+  bool migd1 = false, migd2 = false;
+  bool operator==(const PointKey&) const = default;
+};
+
+struct PhotonPoint {
+  std::uint64_t k = 0;
+  double kappa = 0.0, fmig = 0.0;
+};
+
+constexpr int kMaxRecorded = 4096;
+struct PointRecord {
+  bool valid = false;
+  int charge = 0;  // g_current of the integral that made it
+  PointKey key;
+  int count = 0;
+  PhotonPoint points[kMaxRecorded];
+};
+PointRecord g_records[2];
+int g_next_record = 0;                     // the record the next recording takes
+PointRecord* g_recording = nullptr;        // the integral in hand writes here
+const PointRecord* g_replaying = nullptr;  // or reads from here
+int g_position = 0;
+bool g_points_on = true;  // off while the sampling tables are built
 
 struct EnergyPoint {
   int ie = 0, lelke = 0, ie0 = 0, ie1 = 0;
@@ -294,17 +330,81 @@ double scaled_at(double kappa) {
   }
 }
 
+PointKey point_key(std::uint64_t k0, std::uint64_t k1, int n) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const int m = CMPEMF.mdpmf;
+  const Emfmat& x = EMFMAT;
+  return {bits(LBREMZ.e), bits(EMFSWT.ameemf), k0, k1, bits(x.e0lpm[m]), bits(BREANG.accrit[m]),
+          bits(x.zinvrt[m]), bits(x.es1lpm[m]), bits(x.as1lpm[m]), n, m, CMPEMF.lmigd1, CMPEMF.lmigd2};
+}
+
+// The recording or the replay of the points of one integral, ended however
+// the integral ends: the other charge's record of the same integral is
+// replayed, or else this one is recorded in place of the older record.
+class PointsOfIntegral {
+ public:
+  explicit PointsOfIntegral(const PointKey& key) : lines_(g_lines), warnings_(migdal_warning_lines()) {
+    if (!g_points_on) return;
+    for (const PointRecord& r : g_records) {
+      if (r.valid && r.charge != g_current && r.key == key) {
+        g_replaying = &r;
+        g_position = 0;
+        return;
+      }
+    }
+    PointRecord& r = g_records[g_next_record];
+    g_next_record = 1 - g_next_record;
+    r.valid = true;
+    r.charge = g_current;
+    r.key = key;
+    r.count = 0;
+    g_recording = &r;
+  }
+  ~PointsOfIntegral() {
+    if (g_recording && (g_lines != lines_ || migdal_warning_lines() != warnings_)) g_recording->valid = false;
+    g_recording = nullptr;
+    g_replaying = nullptr;
+  }
+  PointsOfIntegral(const PointsOfIntegral&) = delete;
+  PointsOfIntegral& operator=(const PointsOfIntegral&) = delete;
+
+ private:
+  long lines_, warnings_;
+};
+
+// The recorded point at photon energy k, while the replay is still on the
+// recorded path; a point off it ends the replay.
+bool replayed(double k, double& kappa, double& fmig) {
+  const PointRecord& r = *g_replaying;
+  if (g_position < r.count && r.points[g_position].k == std::bit_cast<std::uint64_t>(k)) {
+    kappa = r.points[g_position].kappa;
+    fmig = r.points[g_position].fmig;
+    ++g_position;
+    return true;
+  }
+  g_replaying = nullptr;
+  return false;
+}
+
+void record_point(double k, double kappa, double fmig) {
+  PointRecord& r = *g_recording;
+  if (r.count < kMaxRecorded) r.points[r.count++] = {std::bit_cast<std::uint64_t>(k), kappa, fmig};
+}
+
 // k d(sigma)/dk, suppression included, and the reduced photon energy;
 // false above the kinetic energy.
 bool spectrum(double k, double& s, double& kappa, double& fmig) {
-  const double e = LBREMZ.e;
-  kappa = k / (e - EMFSWT.ameemf);
-  if (kappa > 1.0 + 1e-10) {
-    report_beyond(kappa, k, e);
-    return false;
+  if (!g_replaying || !replayed(k, kappa, fmig)) {
+    const double e = LBREMZ.e;
+    kappa = k / (e - EMFSWT.ameemf);
+    if (kappa > 1.0 + 1e-10) {
+      report_beyond(kappa, k, e);
+      return false;
+    }
+    kappa = std::min(kappa, 1.0);
+    fmig = fcmig(e, k);
+    if (g_recording) record_point(k, kappa, fmig);
   }
-  kappa = std::min(kappa, 1.0);
-  fmig = fcmig(e, k);
   s = fmig * scaled_at(kappa);
   return true;
 }
@@ -315,8 +415,11 @@ void bremdt_forget() {
   for (int l = 0; l < 2; ++l) {
     g_prepared[l].valid = false;
     g_spectrum[l].forget();
+    g_records[l].valid = false;
   }
 }
+
+void bremdt_points(bool on) { g_points_on = on; }
 
 double bremdt(double e, double k) {
   prepare(e);
@@ -332,7 +435,11 @@ double bremdt_integral(double k0, double k1, int n) {
   // two charges have one spectrum, and one integral serves both.
   if (holds_integral(other, b0, b1, n) && same_spectrum(own, other)) return other.integral;
   const long lines = g_lines;
-  const double v = zqgaus(bremft, k0, k1, 1e-6, 2, n);
+  double v = 0.0;
+  {
+    const PointsOfIntegral points(point_key(b0, b1, n));
+    v = zqgaus(bremft, k0, k1, 1e-6, 2, n);
+  }
   if (own.valid && lines == g_lines) {
     own.integrated = true;
     own.k0_bits = b0, own.k1_bits = b1, own.n = n;

@@ -10,6 +10,10 @@ namespace zqora {
 double bremdt(double e, double k);
 // Forgets the kept preparations: the scaled cross sections are rewritten.
 void bremdt_forget();
+// Whether an integral replays the photon points of the other charge's
+// integral over the same limits or records its own for it (on by
+// default): off where the two charges' integrals do not follow each other.
+void bremdt_points(bool on);
 double brmsdt(double e, double k);
 // d(sigma)/dk (per radiation length per MeV) and k d(sigma)/dk (per
 // radiation length) at photon energy k for the prepared energy, suppression

@@ -356,6 +356,14 @@ void brmfin() {
   s.expbrm.fill(kUnfilled);
   set_photon_grid(CMPEMF.mdpmf);
   check_room(CMPEMF.mdpmf);
+  // All the electron blocks come before the positron blocks: no integral
+  // meets the other charge's over the same limits right before it.
+  struct PointsOff {
+    PointsOff() { bremdt_points(false); }
+    ~PointsOff() { bremdt_points(true); }
+    PointsOff(const PointsOff&) = delete;
+    PointsOff& operator=(const PointsOff&) = delete;
+  } off;
   particle_blocks(1);
   particle_blocks(2);
 }

@@ -133,6 +133,8 @@ double fcmig2(double e, double k);
 // quicker where the Migdal variable is so large that nothing but the
 // dielectric factor suppresses.
 double fcmig(double e, double k);
+// The number of warning lines the Migdal fixed point has written so far.
+long migdal_warning_lines();
 double fcmigp(double e, double k);
 
 }  // namespace zqora

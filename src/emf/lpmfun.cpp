@@ -18,14 +18,18 @@ namespace {
 
 constexpr int kMaxPasses = 100;
 
+long g_warning_lines = 0;  // warning lines the fixed point has written
+
 // Fixed point of s^2 = s0^2 / xi(s), to the relative tolerance tol; from
 // the sixth pass on each pass writes the warning line first.
 double migdal_fixed_point(double s02, double tol, const char* tag, double e, double k) {
   double q = s02, xiprev = 1.0, qold = q;
   for (int ic = 1; ic <= kMaxPasses; ++ic) {
-    if (ic >= 6)
+    if (ic >= 6) {
+      ++g_warning_lines;
       write_free(15, {tag, ic, static_cast<float>(e), static_cast<float>(k), static_cast<float>(q),
                       static_cast<float>(qold)});
+    }
     qold = q;
     const double xinew = xslpms(q);
     q = xiprev * q / xinew;
@@ -58,6 +62,8 @@ const EnergyTerms& energy_terms(double e) {
 }
 
 }  // namespace
+
+long migdal_warning_lines() { return g_warning_lines; }
 
 double philpm(double s) {
   if (s <= 0.01) return 6.0 * s * (1.0 - M_PI * s);

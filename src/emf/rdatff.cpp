@@ -37,8 +37,9 @@ struct Group {
 
 // A group: its header (identifier, point count, ranges ending at
 // ascending points up to the last one, laws 1 to 5) and its data record
-// of exactly that many points (x as a 4-byte real, F as an 8-byte real).
-Group read_group(DataFileReader& in) {
+// of exactly that many points (x as a 4-byte real, F as an 8-byte real),
+// every item read and checked; the points are kept when asked for.
+Group read_group(DataFileReader& in, bool keep_points) {
   Group g;
   in.next();
   (void)in.i4();  // identifier, not examined
@@ -55,6 +56,15 @@ Group read_group(DataFileReader& in) {
   if (g.ends.back() != n) in.fail("the interpolation ranges do not end at the last point");
   in.next();
   in.expect_bytes(12 * static_cast<std::size_t>(n));
+  if (!keep_points) {
+    for (int i = 0; i < n; ++i) {
+      (void)in.r4();
+      (void)in.r8();
+    }
+    return g;
+  }
+  g.x.reserve(static_cast<std::size_t>(n));
+  g.f.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     g.x.push_back(in.r4());
     g.f.push_back(in.r8());
@@ -133,13 +143,13 @@ void read_element(DataFileReader& in, int iz) {
   in.next();
   in.expect_bytes(4);
   if (in.i4() != iz) in.abort("RDATFF", "JZ!=IZ");
-  Group g = read_group(in);
+  Group g = read_group(in, true);
   for (double& x : g.x) x = wrea8(static_cast<float>(x));
   const int i0 = constant_range_end(in, g);
   check_table(in, g, i0);
   tabulate(iz, g, i0);
-  (void)read_group(in);
-  (void)read_group(in);
+  (void)read_group(in, false);
+  (void)read_group(in, false);
 }
 
 }  // namespace

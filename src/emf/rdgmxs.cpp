@@ -49,11 +49,13 @@ Family pe() { Pmftmp& t = PMFTMP; return {t.kgpetm, t.ngpetm, t.mgpetm, t.igpetm
 Family ch() { Pmftmp& t = PMFTMP; return {t.kgchtm, t.ngchtm, t.mgchtm, t.igchtm, t.jgchtm, false, true}; }
 Family ph() { Pmftmp& t = PMFTMP; return {t.kgphtm, t.ngphtm, t.mgphtm, t.igphtm, t.jgphtm, true, true}; }
 
-// The points of the record just read: energies (eV) and cross sections (barn).
+// The points of the record just read, pairs (energy (eV), cross section
+// (barn)) one after the other as intpwx takes them.
 struct Points {
-  std::vector<float> e, s;
-  // Pairs (energy, value) one after the other, for intpwx.
   std::vector<float> pairs;
+  int size() const { return static_cast<int>(pairs.size() / 2); }
+  float e(int i) const { return pairs[2 * static_cast<std::size_t>(i)]; }
+  float s(int i) const { return pairs[2 * static_cast<std::size_t>(i) + 1]; }
 };
 
 // A data record of n pairs (energy, value): exactly n pairs, energies
@@ -61,15 +63,14 @@ struct Points {
 void read_points(DataFileReader& in, int n, Points& p) {
   in.next();
   in.expect_bytes(8 * static_cast<std::size_t>(n));
-  p.e.resize(n);
-  p.s.resize(n);
   p.pairs.resize(2 * static_cast<std::size_t>(n));
   in.r4s(p.pairs.data(), p.pairs.size());
+  float previous = 0.0f;
   for (int i = 0; i < n; ++i) {
-    p.e[i] = p.pairs[2 * i];
-    p.s[i] = p.pairs[2 * i + 1];
-    if (!(p.e[i] > 0.0f) || (i > 0 && p.e[i] < p.e[i - 1])) in.fail("the energies are not positive and ascending");
-    if (p.s[i] < 0.0f) in.fail("a cross section is negative");
+    const float e = p.e(i);
+    if (!(e > 0.0f) || (i > 0 && e < previous)) in.fail("the energies are not positive and ascending");
+    if (p.s(i) < 0.0f) in.fail("a cross section is negative");
+    previous = e;
   }
 }
 
@@ -83,9 +84,12 @@ void read_points(DataFileReader& in, int n, Points& p) {
 }
 
 // The element's table of a family in two temporary tables, with its laws.
+// Only the elements of the shower media are ever interpolated (medium_xs),
+// and the temporary area is cleared after the set-up: the tables of the
+// other elements are reserved and described but not filled.
 void store_family(const Family& f, int iz, const Points& p, const std::vector<int>& ends,
-                  const std::vector<int>& laws) {
-  const int n = static_cast<int>(p.e.size()), nr = static_cast<int>(ends.size());
+                  const std::vector<int>& laws, bool fill) {
+  const int n = p.size(), nr = static_cast<int>(ends.size());
   if (n < 1 || nr < 1) zqabrt("RDGMXS", "EMPTY TABLE");
   f.k(1, iz) = malett(n);
   f.k(2, iz) = malett(n);
@@ -97,17 +101,18 @@ void store_family(const Family& f, int iz, const Points& p, const std::vector<in
   }
   if (f.zero_below) f.law(1, iz) += 100;
   if (f.high_flag) f.law(nr, iz) += laws[nr - 1] == 5 ? 20000 : 10000;
+  if (!fill) return;
   const double to_emf = 1e-9 * EMFSWT.gv2emf;
   for (int i = 1; i <= n; ++i) {
-    BLNKCM.gmstor(f.k(1, iz) + i) = wrea8(p.e[i - 1]) * to_emf;
-    BLNKCM.gmstor(f.k(2, iz) + i) = wrea8(p.s[i - 1]);
+    BLNKCM.gmstor(f.k(1, iz) + i) = wrea8(p.e(i - 1)) * to_emf;
+    BLNKCM.gmstor(f.k(2, iz) + i) = wrea8(p.s(i - 1));
   }
 }
 
 // The header of a reaction group: its identifier, the point count and the
 // ranges, which must end at ascending points up to the last one and use
 // the interpolation laws 1 to 5.
-int read_reaction(DataFileReader& in, int iz, Points& p) {
+int read_reaction(DataFileReader& in, int iz, bool in_media, Points& p) {
   in.next();
   const int mt = in.i4(), n = in.i4(), nr = in.i4();
   if (n > kMaxPoints) in.abort("RDGMXS", "TOO MANY POINTS");
@@ -123,10 +128,10 @@ int read_reaction(DataFileReader& in, int iz, Points& p) {
   read_points(in, n, p);
   if (static_cast<std::int64_t>(ADDRCM.ktmbgn) - 4LL * n <= ADDRCM.kblnkl) out_of_storage(iz, n);
   switch (mt) {
-    case 502: store_family(ch(), iz, p, ends, laws); break;
-    case 515: store_family(pe(), iz, p, ends, laws); break;
-    case 517: store_family(pn(), iz, p, ends, laws); break;
-    case 522: store_family(ph(), iz, p, ends, laws); break;
+    case 502: store_family(ch(), iz, p, ends, laws, in_media); break;
+    case 515: store_family(pe(), iz, p, ends, laws, in_media); break;
+    case 517: store_family(pn(), iz, p, ends, laws, in_media); break;
+    case 522: store_family(ph(), iz, p, ends, laws, in_media); break;
     case 504: case 516: break;
     default: in.abort("RDGMXS", "UNEXPECTED MT");
   }
@@ -154,15 +159,15 @@ void edge_table(const DataFileReader& in, int iz, int ie, const Points& p) {
   const int k = malets(n);
   f.ktbedg[ie] = k;
   const double e0ev = e0 * EMFSWT.emf2gv * 1e9;
-  const double first = wrea8(p.e[0]);
+  const double first = wrea8(p.e(0));
   if (std::fabs(e0ev - first) > 2e-15 * e0ev) in.abort("RDGMXS", "ECURR != EPOINT(1)");
   const double umax = std::log(1.0 + std::cbrt(std::log(f.emxedg / e0)));
   f.axmlmx[ie] = umax;
-  const double s0 = wrea8(p.s[0]);
+  const double s0 = wrea8(p.s(0));
   if (!(s0 > 0.0)) in.abort("RDGMXS", "INVALID EDGE TABLE");
   BLNKCM.siggtt(k) = static_cast<float>(std::log(s0));
   double e_prev = e0ev, s_prev = s0, e = e0ev, s = s0;
-  const int np = static_cast<int>(p.e.size());
+  const int np = p.size();
   for (int j = 1; j <= n; ++j) {
     const double u = j * umax / n, c = std::exp(u) - 1.0;
     e_prev = e;
@@ -198,19 +203,19 @@ void read_edges(DataFileReader& in, int iz, bool selected, Points& p) {
     in.next();  // shell header, not used
     in.expect_bytes(8);
     read_points(in, npts[id - 1], p);
-    if (std::fabs(p.e[0] - edges[id - 1]) > 5e-4 * edges[id - 1]) in.abort("RDGMXS", "XPOINT!=EEDGXS");
+    if (std::fabs(p.e(0) - edges[id - 1]) > 5e-4 * edges[id - 1]) in.abort("RDGMXS", "XPOINT!=EEDGXS");
     if (selected) edge_table(in, iz, f.nflndx(3, iz - 1) + id, p);
   }
 }
 
-// The elements of the shower media, which get edge tables.
-std::vector<bool> elements_in_use() {
+// The elements of the shower media.
+std::vector<bool> elements_of_media() {
   std::vector<bool> sel(101, false);
   const Emfcmp& c = EMFCMP;
   for (int m = 1; m <= EMFMAT.nmdemf; ++m)
     for (int s = c.ic0emf[m] + 1; s <= c.ic0emf[m] + c.iclemf[m]; ++s) {
       const long z = std::lround(c.zetemf[s]);
-      if (z >= 1 && z <= 100) sel[z] = FLUOXR.lnwpex;
+      if (z >= 1 && z <= 100) sel[z] = true;
     }
   return sel;
 }
@@ -240,7 +245,9 @@ double medium_xs(const Family& f, double egam) {
 void rdgmxs() {
   // The edges come from the fluorescence data, read once.
   if (FLUOXR.flyldk[100] <= 5e-16) fluoin();
-  const std::vector<bool> selected = elements_in_use();
+  // The elements of the shower media get edge tables (with the new
+  // photoelectric treatment) and filled reaction tables.
+  const std::vector<bool> in_media = elements_of_media();
   unit_close(kUnit);
   int ierr = 0;
   oauxfi("gxsect.bin", kUnit, "UNFORMATTED", ierr);
@@ -255,11 +262,11 @@ void rdgmxs() {
     // The six groups, each reaction once.
     std::vector<int> seen;
     for (int g = 0; g < 6; ++g) {
-      const int mt = read_reaction(in, iz, p);
+      const int mt = read_reaction(in, iz, in_media[iz], p);
       if (std::find(seen.begin(), seen.end(), mt) != seen.end()) in.fail("a reaction group comes twice");
       seen.push_back(mt);
     }
-    read_edges(in, iz, selected[iz], p);
+    read_edges(in, iz, in_media[iz] && FLUOXR.lnwpex, p);
   }
   unit_close(kUnit);
 }

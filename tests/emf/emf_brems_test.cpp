@@ -284,6 +284,44 @@ TEST_F(Brems, ChargesShareIntegralsOnlyOfTheSameSpectrum) {
   }
 }
 
+// The integral of one charge takes the photon points of the other charge's
+// integral over the same limits at the same energy, in the same medium,
+// while its subdivision follows the same path. Each value is the one
+// computed afresh for that charge alone: after the other charge at the
+// same energy (either charge first), after the other charge at another
+// energy (the loss integrals of every energy share their limits) and after
+// the other charge in the other medium.
+TEST_F(Brems, IntegralsAfterTheOtherChargeAreTheFreshOnes) {
+  media(2000.0, 0.001, 0.001);
+  auto integral = [](int m, int iq, double e, bool loss) {
+    CMPEMF.mdpmf = m;
+    return loss ? brdedx(iq, e) : bremsg(iq, e);
+  };
+  auto fresh = [&](int m, int iq, double e, bool loss) {
+    bremdt_forget();
+    return integral(m, iq, e, loss);
+  };
+  struct Case {
+    int m;
+    double t, other_t;  // kinetic energies (MeV) of the integral and of the other charge's
+    int other_m;
+  };
+  for (const Case c : {Case{kLeadMedium, 3.0, 3.0, kLeadMedium}, {kLeadMedium, 30.0, 30.0, kLeadMedium},
+                       {kLeadMedium, 30.0, 31.0, kLeadMedium}, {kLeadMedium, 30.0, 30.0, kWaterMedium}}) {
+    const double e = c.t + kMe, other_e = c.other_t + kMe;
+    for (int iq : {-1, 1}) {
+      for (bool loss : {true, false}) {
+        const double expected = fresh(c.m, iq, e, loss);
+        bremdt_forget();
+        (void)integral(c.other_m, -iq, other_e, loss);
+        EXPECT_EQ(integral(c.m, iq, e, loss), expected) << c.m << " " << c.t << " " << c.other_t << " " << iq;
+      }
+    }
+  }
+  // The two charges' spectra differ at these energies: the integrals ran.
+  EXPECT_NE(fresh(kLeadMedium, 1, 30.0 + kMe, false), fresh(kLeadMedium, -1, 30.0 + kMe, false));
+}
+
 // --- The data file and its reader --------------------------------------------
 
 // A file of the committed layout with the given element blocks (tables of
