@@ -25,7 +25,9 @@ struct Dpdxcm {
   // Delta-ray card: explicit production, threshold, grid points, largest
   // momentum ratio of the grid (slot 1 before the build), print request.
   PerMatL ldelta{};
-  PerMat t0dpdx{};   // delta-ray threshold for hadrons, muons and ions (GeV)
+  // Delta-ray threshold for hadrons, muons and ions (GeV); half of it is
+  // also the largest transfer of the scattering's Fano correction.
+  PerMat t0dpdx{};
   PerMatI nbdpdx{};  // grid points of every table of the material
   PerSlot p1dpdx;  // ratio (later its log) between neighbouring grid momenta
   PerSlot p0dpdx;  // first grid momentum (later its log)
@@ -49,7 +51,6 @@ struct Dpdxcm {
   PerMat etdpdx{};   // low-velocity constant
   PerMatI maltmt{};  // alternate material of the stopping power (0 = itself)
   Array<double, 1, MXXMDF> faltmt = [] { Array<double, 1, MXXMDF> a{}; a.fill(1.0); return a; }();
-  PerMat tmdpdx{};
   // Primary-ionisation settings.
   PerMatI msdpdx{};
   PerMat frstip{}, anpicm{}, aenioc{}, ansicm{};

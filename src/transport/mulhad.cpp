@@ -79,7 +79,7 @@ double effective_blcc(const char* label, double e, double beta2, int medium, int
   double ef = st.blccc / (1.0 + st.blccrc / beta2 * s);
   st.fanouc = 1.0;
   if (mh.lhfano[medium] && m > 0.0 && mh.zdfano[medium] > 0.0) {
-    const double tau0 = DPDXCM.tmdpdx[medium] * 0.5 / kMe;
+    const double tau0 = DPDXCM.t0dpdx[medium] * 0.5 / kMe;
     // The largest transfer is at most tau0: none without a positive tau0.
     const double taumax = tau0 > 0.0 ? std::min(tau0, fano_taumax(e, m, beta2)) : tau0;
     if (taumax > 0.0) {

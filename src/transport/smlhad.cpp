@@ -43,7 +43,7 @@ Common common(const char* label, int ipartj, double zeffct, int medium, double e
   double fanouc = 1.0;
   if (mh.lhfano[medium] && m > 0.0 && mh.zdfano[medium] > 0.0) {
     const double r = kMe / m, gamma = e / m;
-    const double tau0 = DPDXCM.tmdpdx[medium] * 0.5 / kMe;
+    const double tau0 = DPDXCM.t0dpdx[medium] * 0.5 / kMe;
     const double taumax = std::min(tau0, beta2 * gamma * gamma / (r * r + 2.0 * gamma * r + 1.0));
     if (taumax > 0.0) {
       fanouc = std::exp((std::log(taumax) + mh.fanolc[medium] - beta2 / 2.0) / mh.zdfano[medium]);

@@ -63,9 +63,11 @@ Deposit run(const char* pairbrem, int primaries) {
   EXPECT_EQ(r.status, 0) << d.listing.substr(d.listing.size() > 3000 ? d.listing.size() - 3000 : 0);
   d.ionisation = balance_value(d.listing, "GeV hadron and muon dE/dx");
   d.showers = balance_value(d.listing, "GeV electro-magnetic showers");
-  // What is missing is the binding energy the muons' photonuclear events
-  // spend (a few MeV per event).
-  EXPECT_NEAR(balance_value(d.listing, "GeV missing"), 0.0, 0.005);
+  // What is missing is the binding energy the nuclear interactions of the
+  // muons' photonuclear events spend. It follows the few hadron showers of
+  // a run, so it is heavy-tailed: about 0.002 GeV per muon for 2000 muons,
+  // 0.008 in one of some 30 runs looked at.
+  EXPECT_NEAR(balance_value(d.listing, "GeV missing"), 0.0, 0.012);
   return d;
 }
 

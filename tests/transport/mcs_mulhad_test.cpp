@@ -238,3 +238,62 @@ TEST_F(MulhadEdges, TooManyElementsStopTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Fano correction of the atomic electrons' share, as a run sets it up:
+// on for the material, with explicit delta rays above 1 MeV (the threshold
+// bounds the largest transfer the correction counts).
+struct MulhadFano : zqtest::McsFixture {
+  void SetUp() override {
+    McsFixture::SetUp();
+    MULHD.lhfano[kWater] = true;
+    DPDXCM.t0dpdx[kWater] = 1e-3;
+    mulini();
+  }
+  double core_width_of(double e, double t) {
+    std::vector<double> ax;
+    const int n = 100000;
+    ax.reserve(2 * n);
+    for (int i = 0; i < n; ++i) {
+      double ee = e, tt = t, ps = 0, ss = 0, u = 0, v = 0, w = 1;
+      bool lmscat = false, llda = false, lagain = false, lstnew = false;
+      mulhad(1, ee, kWater, 1, u, v, w, 1.0, tt, ps, ss, 1.0, 0.0, lmscat, llda, lagain, lstnew, false, 2, 2);
+      if (lmscat)
+        mulhad(2, ee, kWater, 1, u, v, w, 1.0, tt, ps, ss, 1.0, 0.0, lmscat, llda, lagain, lstnew, false, 2, 2);
+      ax.push_back(std::atan2(u, w));
+      ax.push_back(std::atan2(v, w));
+    }
+    return core_width(ax);
+  }
+};
+
+// Molière's B for ln Omega0 = b: the root of B - ln B = b above 1.
+double moliere_b(double b) {
+  double x = b + std::log(b);
+  for (int i = 0; i < 50; ++i) x -= (x - std::log(x) - b) / (1.0 - 1.0 / x);
+  return x;
+}
+
+// The Fano factor F multiplies the number of collisions Omega0, so the core
+// of the angle widens by sqrt(B(ln F Omega0) / B(ln Omega0)); F from the
+// material's Fano terms with the transfer bounded by half the delta-ray
+// threshold.
+TEST_F(MulhadFano, CorrectionWidensTheCoreByItsFactorOnTheCollisionNumber) {
+  const double p = 1.0, m = PAPROP.am[1], e = std::hypot(p, m), t = 10.0;
+  const double beta2 = p * p / (e * e), gamma = e / m, r = 0.00051099906 / m;
+  const double tau = std::min(beta2 * gamma * gamma / (1.0 + 2.0 * gamma * r + r * r), 0.5e-3 / 0.00051099906);
+  const double f = std::exp((std::log(tau) + MULHD.fanolc[kWater] - beta2 / 2.0) / MULHD.zdfano[kWater]);
+  ASSERT_GT(f, 2.0);
+  const double omega0 = MULHD.blcc[kWater] * t / beta2;
+  const double want = std::sqrt(moliere_b(std::log(f * omega0)) / moliere_b(std::log(omega0)));
+  const double with = core_width_of(e, t);
+  zqora::reset_random_generator();
+  zqora::zq64in(1234, 5678, 0, 0);
+  MULHD.lhfano[kWater] = false;
+  const double without = core_width_of(e, t);
+  EXPECT_NEAR(with / without / want, 1.0, 0.01) << "F " << f << " Omega0 " << omega0 << " with " << with
+                                                   << " without " << without << " want " << want;
+}
+
+}  // namespace

@@ -138,7 +138,7 @@ TEST_F(McsSetupFano, FanoCorrectionIsReportedAndUsed) {
   using namespace zqora;
   MULHD.lhfano[zqtest::kWater] = true;
   MULHD.lmlrgh = false;  // the iterated lowest-energy solution
-  DPDXCM.tmdpdx[zqtest::kWater] = 0.001;
+  DPDXCM.t0dpdx[zqtest::kWater] = 0.001;
   mulmix(zqtest::kWater);
   const std::string out = cap.out();
   EXPECT_NE(out.find(" **** Atomic electron contribution accounted via the Fano correction  ****"),
