@@ -61,8 +61,8 @@ void geohsm(int& ihpntr, int ihincr, int iflag, int ilttc);
 int geo_lattice_cell();
 
 // --- Core boundary tracker ----------------------------------------------
-void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror,
-            IntTable ir1, IntTable ir2, IntTable irlt);
+// One tracker call along the current line; t: the tables of zone_tables().
+void zqxag1(double& s, const ZoneTables& t);
 void g1rst();
 void g1pos(double& xu, double& yu, double& zu, double& distu);
 
