@@ -1,7 +1,8 @@
 // The navigation interface of the transports: straight steps (geofar), the
 // region of a point (georeg), the direction used on boundaries (geocrs), a
-// new track (georst), safety-distance modes (idnear) and the navigation-
-// history hook of an outside geometry package (geohsm).
+// new track (georst) and the navigation-history hook of an outside geometry
+// package (geohsm); the safety-distance modes (idnear) are inline in
+// navigation.h.
 //
 // geofar keeps the straight-line memory that lets consecutive steps along
 // one line share the tracker's base point, keeps the cell list of the
@@ -500,21 +501,6 @@ void georst() {
   MULBOU.lnwghs = true;
   if (outside_geometry()) g1rtwr();
   else g1rst();
-}
-
-int idnror(int nreg, int /*mlat*/) {
-  if (nreg < 1 || nreg > GOMLOC.irtru) return 0;
-  // The one table needed, not all of zone_tables(): the field step asks
-  // at every step.
-  const std::int32_t k = GOMLOC.krdn;
-  const IntTable mrdn{k > 0 ? BLNKCM.word_ptr(k) : nullptr, k > 0 ? GOMLOC.irtru : 0};
-  return mrdn[nreg];
-}
-
-int idnear(int nreg, int mlat) {
-  if (GLOBAL.kfldnr != 0) return std::max(GLOBAL.kfldnr, 0);
-  if (outside_geometry()) return idnrwr(nreg, mlat);
-  return idnror(nreg, mlat);
 }
 
 // Only an outside geometry package keeps a navigation history; the

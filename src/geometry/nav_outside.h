@@ -16,7 +16,7 @@ inline bool outside_geometry() { return !GLOBAL.lflgeo; }
 // One tracker call along the current line up to ORGI dist0.
 inline void track_line(double& s, const ZoneTables& t) {
   if (!outside_geometry()) {
-    zqxag1(s, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.ir1, t.ir2, t.irlt);
+    zqxag1(s, t);
     return;
   }
   double x = PAREM.xb[1] + PAREM.dist * PAREM.wb[1];

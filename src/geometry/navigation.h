@@ -12,10 +12,14 @@
 // test the zones of the voxel cage.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "records/blnkcm.h"
+#include "records/global.h"
 #include "records/gomloc.h"
 #include "run/geo_services.h"
+#include "run/outside.h"
 
 namespace zqora {
 
@@ -37,15 +41,28 @@ void georeg(double x, double y, double z, int& nreg, int& idisc);
 void geocrs(double txx, double tyy, double tzz);
 void lzcrst(double txx, double tyy, double tzz);
 void georst();
-int idnear(int nreg, int mlat);
-int idnror(int nreg, int mlat);
+// The safety-distance mode of region nreg: inline, since the field step
+// and the electron step ask at every step.
+inline int idnror(int nreg, int /*mlat*/) {
+  if (nreg < 1 || nreg > GOMLOC.irtru) return 0;
+  // The one table needed, not all of zone_tables().
+  const std::int32_t k = GOMLOC.krdn;
+  const IntTable mrdn{k > 0 ? BLNKCM.word_ptr(k) : nullptr, k > 0 ? GOMLOC.irtru : 0};
+  return mrdn[nreg];
+}
+inline int idnear(int nreg, int mlat) {
+  if (GLOBAL.kfldnr != 0) return std::max(GLOBAL.kfldnr, 0);
+  // An outside geometry package answers for itself (GLOBAL lflgeo false).
+  if (!GLOBAL.lflgeo) return idnrwr(nreg, mlat);
+  return idnror(nreg, mlat);
+}
 void geohsm(int& ihpntr, int ihincr, int iflag, int ilttc);
 // mlattc of LTCLCM: the lattice cell of the current point.
 int geo_lattice_cell();
 
 // --- Core boundary tracker ----------------------------------------------
-void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror,
-            IntTable ir1, IntTable ir2, IntTable irlt);
+// One tracker call along the current line; t: the tables of zone_tables().
+void zqxag1(double& s, const ZoneTables& t);
 void g1rst();
 void g1pos(double& xu, double& yu, double& zu, double& distu);
 

@@ -179,9 +179,10 @@ enum class Verdict { stands, check_cell_again, search_again, given_up };
 // and the lattice branch's state.
 struct Tracker {
   double& s;
-  IntTable ma;
-  RealTable fpd;
-  IntTable locreg, numbod, iror, ir1, ir2, irlt;
+  const ZoneTables& tab;  // held whole: copying its tables costs more than reaching them
+  // Each member starts from its own initialiser (not a zero fill of the
+  // whole record first).
+  Tracker(double& s_, const ZoneTables& t_) : s(s_), tab(t_) {}
   Parem& P = PAREM;
   Comlat& L = COMLAT;
   double& dsmall = MULBOU.dsmall;
@@ -241,7 +242,7 @@ struct Tracker {
   int next_region_search();
   int voxel_lookup(int region);
   bool voxel_candidate(int region);
-  bool passed_over_in_prototype(int z) const { return lnewlt && z >= 1 && z <= numr && iltcll(iror[z]) > 0; }
+  bool passed_over_in_prototype(int z) const { return lnewlt && z >= 1 && z <= numr && iltcll(tab.iror[z]) > 0; }
   bool candidate(int z);
   bool zone_holds(int z, bool collect);
   void learn(int accepted);
@@ -267,10 +268,10 @@ void Tracker::run() {
     fail(-3);
     return;
   }
-  if (P.irp < 1 || P.irp > numr) P.irp = ir1[ir];
+  if (P.irp < 1 || P.irp > numr) P.irp = tab.ir1[ir];
   // Examination ranges: the remembered zone alone, or the whole region (a
   // remembered zone of another region is never taken as this region's).
-  single = iror[P.irp] == ir;
+  single = tab.iror[P.irp] == ir;
   single_first = single && new_line;  // on a new line the whole region follows a failed single zone
   for (;;) {  // restarts at an internal zone boundary
     const int z = examine();
@@ -299,7 +300,7 @@ void Tracker::set_up() {
 // The frame of cell `cell` (the global frame for 0) for the line xb, wb.
 void Tracker::map_into_cell(int cell, int iflag) {
   if (cell > 0) {
-    lattic(&P.xb[1], &P.wb[1], P.dist, &L.sb[1], &L.ub[1], P.ir, cell, irlt.p, iflag);
+    lattic(&P.xb[1], &P.wb[1], P.dist, &L.sb[1], &L.ub[1], P.ir, cell, tab.irlt.p, iflag);
     return;
   }
   for (int i = 1; i <= 3; ++i) {
@@ -363,9 +364,9 @@ bool Tracker::evaluate(int z) {
   smin = pinf;
   dsnear_z = dsnear_run;
   Hit h;
-  for (int j = 0; j < numbod[z]; ++j) {
-    if (!intersect(z, j, ma, fpd, locreg, h)) continue;
-    epscur = std::max(epscur, epsbdy(ma, h.locat));
+  for (int j = 0; j < tab.numbod[z]; ++j) {
+    if (!intersect(z, j, tab.ma, tab.fpd, tab.locreg, h)) continue;
+    epscur = std::max(epscur, epsbdy(tab.ma, h.locat));
     if (h.excluded && P.rout - P.rin < dsmall && P.rout > 0.0) {
       // Crossed over less than the tolerance: no obstacle.
       P.rin = pinf;
@@ -378,7 +379,7 @@ bool Tracker::evaluate(int z) {
     if (dsmini < dsmall && !h.alike(dsmini, dsmall)) dsmini = dsmall;
     dsnear_z = std::min(dsnear_z, CMNEAR.bnnear);
     if (h.excluded && !(h.b > dsmall)) continue;
-    if (!take_exit(smin, h.exit(), ma, fpd, h.locat, h.excluded, h.inverted)) continue;
+    if (!take_exit(smin, h.exit(), tab.ma, tab.fpd, h.locat, h.excluded, h.inverted)) continue;
     nasc_z = h.excluded ? -P.nbo : P.nbo;
     lsurf_z = h.excluded ? P.lri : -P.lro;
     isave = h.loc;
@@ -398,7 +399,7 @@ int Tracker::examine() {
       else epscrr = epscur;
     }
     if (!zfound && (!single || single_first)) {
-      for (int z = ir1[ir]; z <= ir2[ir]; ++z) {
+      for (int z = tab.ir1[ir]; z <= tab.ir2[ir]; ++z) {
         if (evaluate(z)) {
           zfound = z;
           break;
@@ -450,7 +451,7 @@ bool Tracker::exit_found(int z) {
   P.nasc = nasc_z;
   P.lsurf = lsurf_z;
   dsmusd = std::min(dsmini, dsmall);
-  epscrr = std::max(epscrr, epsbdy(ma, loctsv));
+  epscrr = std::max(epscrr, epsbdy(tab.ma, loctsv));
   dsnear_run = dsnear_z;
   CMNEAR.dsnear = dsnear_z;
   const double v = smin - P.dist + sp;
@@ -528,7 +529,7 @@ bool Tracker::cross() {
       return false;
     }
     P.irp = accepted;
-    P.irnext = iror[accepted];
+    P.irnext = tab.iror[accepted];
     if (P.irnext == ir) {
       internal_face(accepted);
       return true;
@@ -561,8 +562,8 @@ int Tracker::next_region_search() {
   voxel_zone = 0;
   int accepted = 0;
   while (cursor > 0) {
-    if (cursor >= GOMLOC.ltma) corrupt_list(ma, locreg, numbod, isave, prev_next, cursor);
-    const int cand = ma[cursor];
+    if (cursor >= GOMLOC.ltma) corrupt_list(tab.ma, tab.locreg, tab.numbod, isave, prev_next, cursor);
+    const int cand = tab.ma[cursor];
     if (cand == 0) break;
     if (voxels && !voxel_tried && !passed_over_in_prototype(cand) && voxel_candidate(ir)) return voxel_zone;
     if (candidate(cand)) {
@@ -570,7 +571,7 @@ int Tracker::next_region_search() {
       break;
     }
     prev_next = cursor + 1;
-    const std::int32_t nx = ma[cursor + 1];
+    const std::int32_t nx = tab.ma[cursor + 1];
     if (nx == 0) {
       cursor = GOMLOC.ldata;
       break;
@@ -578,7 +579,7 @@ int Tracker::next_region_search() {
     cursor = nx;
   }
   for (int z = 1; z <= numr && !accepted; ++z) {
-    if (voxels && !voxel_tried && !passed_over_in_prototype(z) && voxel_candidate(iror[z])) return voxel_zone;
+    if (voxels && !voxel_tried && !passed_over_in_prototype(z) && voxel_candidate(tab.iror[z])) return voxel_zone;
     if (candidate(z)) accepted = z;
   }
   if (accepted) learn(accepted);
@@ -593,8 +594,8 @@ int Tracker::voxel_lookup(int region) {
   int rv = -1, nz = -1;
   setvxl(&L.sb[1], &L.ub[1], region, P.nasc, rv, nz);
   if (rv < 1 || rv > GOMLOC.irtru || nz < 1) return 0;
-  const int z = ir1[rv] + nz - 1;
-  return z <= ir2[rv] ? z : 0;
+  const int z = tab.ir1[rv] + nz - 1;
+  return z <= tab.ir2[rv] ? z : 0;
 }
 
 // Does the zone of the voxel look-up hold the line beyond the crossing? It
@@ -613,7 +614,7 @@ bool Tracker::voxel_candidate(int region) {
 bool Tracker::candidate(int z) {
   if (z < 1 || z > numr) return false;
   if (z == NORLAT.irrnor && NORLAT.irltno == L.irltgg) return false;
-  if (lnewlt && ((z >= jr1cll && z <= jr2cll) || iltcll(iror[z]) > 0)) return false;
+  if (lnewlt && ((z >= jr1cll && z <= jr2cll) || iltcll(tab.iror[z]) > 0)) return false;
   return zone_holds(z, lchklt || lchkbd);
 }
 
@@ -624,16 +625,16 @@ bool Tracker::zone_holds(int z, bool collect) {
   double exit = pinf;
   std::int32_t exit_body = 0;
   Hit h;
-  for (int j = 0; j < numbod[z]; ++j) {
-    if (!intersect(z, j, ma, fpd, locreg, h)) continue;
+  for (int j = 0; j < tab.numbod[z]; ++j) {
+    if (!intersect(z, j, tab.ma, tab.fpd, tab.locreg, h)) continue;
     if (h.fails(dsmall)) return false;
     if (!collect || (h.excluded && !(h.b > dsmall))) continue;
-    if (take_exit(exit, h.exit(), ma, fpd, h.locat, h.excluded, h.inverted)) exit_body = h.locat;
+    if (take_exit(exit, h.exit(), tab.ma, tab.fpd, h.locat, h.excluded, h.inverted)) exit_body = h.locat;
   }
   if (collect) {
     snbmin = exit;
     if (exit_body) {
-      epscrr = std::max(epscrr, epsbdy(ma, exit_body));
+      epscrr = std::max(epscrr, epsbdy(tab.ma, exit_body));
       dsmall = std::max(dsmall, std::max(P.dist, COMEPS.dxbabs) * epscrr * 2e-15);
       dsmltt = std::max({dsmall, dsmltt, dsmusd, dsmasa});
     }
@@ -646,14 +647,14 @@ bool Tracker::zone_holds(int z, bool collect) {
 void Tracker::learn(int accepted) {
   if (cursor <= 0) return;
   if (cursor != GOMLOC.ldata) {
-    if (ma[cursor] != accepted) {
-      ma[cursor] = accepted;
+    if (tab.ma[cursor] != accepted) {
+      tab.ma[cursor] = accepted;
       recorded = cursor;
     }
   } else if (GOMLOC.ldata < GOMLOC.ltma - 2) {
-    if (prev_next > 0) ma[prev_next] = GOMLOC.ldata;
-    ma[GOMLOC.ldata] = accepted;
-    ma[GOMLOC.ldata + 1] = 0;
+    if (prev_next > 0) tab.ma[prev_next] = GOMLOC.ldata;
+    tab.ma[GOMLOC.ldata] = accepted;
+    tab.ma[GOMLOC.ldata + 1] = 0;
     recorded = GOMLOC.ldata;
     GOMLOC.ldata += 2;
   } else if (!ist) {
@@ -676,7 +677,7 @@ void Tracker::not_found_report() {
   write_fmt(iout, "(1X,'IRLTGG=',I4,1X,'SB=',3D15.8,1X,'UB=',3D15.8)",
             {L.irltgg, L.sb[1], L.sb[2], L.sb[3], L.ub[1], L.ub[2], L.ub[3]});
   if (nermsg <= 50) {
-    dump_tables(iout, ma, fpd, "(/,/,50X,A3,' ARRAY',/,/)", "(I10,1P,5D22.14,0P,I10)");
+    dump_tables(iout, tab.ma, tab.fpd, "(/,/,50X,A3,' ARRAY',/,/)", "(I10,1P,5D22.14,0P,I10)");
     write_fmt(iout, "(/,' Exit being called from ZQXAG1, next region not found.')", {});
   }
 }
@@ -691,7 +692,7 @@ void Tracker::internal_face(int accepted) {
   }
   sp = s;
   if (L.nrltgg >= kMaxChainLink) {
-    if (L.jrltgg[L.nrltgg] == L.irltgg && iror[chain_zone[L.nrltgg]] == ir) {
+    if (L.jrltgg[L.nrltgg] == L.irltgg && tab.iror[chain_zone[L.nrltgg]] == ir) {
       L.sltchn[L.nrltgg] = s;
       chain_zone[L.nrltgg] = accepted;
     } else {
@@ -718,7 +719,7 @@ void Tracker::enter_cell(int cell, int accepted) {
   lchklt = false;
   lchkbd = true;
   int iflag = -1;
-  lattic(&P.xb[1], &P.wb[1], P.dist, &L.sb[1], &L.ub[1], P.ir, cell, irlt.p, iflag);
+  lattic(&P.xb[1], &P.wb[1], P.dist, &L.sb[1], &L.ub[1], P.ir, cell, tab.irlt.p, iflag);
   sp = s;
   if (L.nrltgg >= kMaxChainLink) zqabrt("ZQXAG1", "2ND: NRLTGG > 2000");
   ++L.nrltgg;
@@ -726,9 +727,9 @@ void Tracker::enter_cell(int cell, int accepted) {
   L.sltchn[L.nrltgg] = s;
   chain_zone[L.nrltgg] = accepted;
   advance_line_counter();
-  ircell = iror[accepted];
-  jr1cll = ir1[ircell];
-  jr2cll = ir2[ircell];
+  ircell = tab.iror[accepted];
+  jr1cll = tab.ir1[ircell];
+  jr2cll = tab.ir2[ircell];
   sltmin = snbmin;
   if (xdsmlt <= 1.000000000000001) {
     xdsmlt = 3.0 * (1.0 + 3.0 / epscrr);
@@ -736,7 +737,7 @@ void Tracker::enter_cell(int cell, int accepted) {
   }
   dsmall = std::max(dsmall, std::max(P.dist, COMEPS.dxbabs) * epscrr * 2e-15);
   dsmltt = std::max({dsmall, dsmltt, dsmusd, dsmasa});
-  cursor = numbod[accepted] > 0 ? locreg[accepted] + 1 + 4 * (numbod[accepted] - 1) + 2 : 0;
+  cursor = tab.numbod[accepted] > 0 ? tab.locreg[accepted] + 1 + 4 * (tab.numbod[accepted] - 1) + 2 : 0;
 }
 
 // Where the line leaves zone z, from the intersections already cached for
@@ -744,11 +745,12 @@ void Tracker::enter_cell(int cell, int accepted) {
 double Tracker::getsmn(int z) {
   double exit = pinf;
   Hit h;
-  for (int j = 0; j < numbod[z]; ++j) {
-    if (!intersect(z, j, ma, fpd, locreg, h)) continue;  // cached: the zone was just tested on this line
+  for (int j = 0; j < tab.numbod[z]; ++j) {
+    if (!intersect(z, j, tab.ma, tab.fpd, tab.locreg, h)) continue;  // cached: the zone was just tested on this line
     if (h.fails(dsmall)) zqabrt("GETSMN", "IRP APPARENTLY NOT VALID");
     if (h.excluded && !(h.b > dsmall)) continue;
-    if (take_exit(exit, h.exit(), ma, fpd, h.locat, h.excluded, h.inverted)) epscrr = std::max(epscrr, epsbdy(ma, h.locat));
+    if (take_exit(exit, h.exit(), tab.ma, tab.fpd, h.locat, h.excluded, h.inverted))
+      epscrr = std::max(epscrr, epsbdy(tab.ma, h.locat));
   }
   return exit;
 }
@@ -764,10 +766,10 @@ void Tracker::cell_boundary_check() {
   }
   advance_keeping_jump();
   const int entry = L.irltgg - GLTLOC.kltcl0 + 1;
-  ircell = entry >= 1 && entry <= irlt.n ? irlt[entry] : 0;
+  ircell = entry >= 1 && entry <= tab.irlt.n ? tab.irlt[entry] : 0;
   if (ircell < 1 || ircell > GOMLOC.irtru) zqabrt("ZQXAG1", "LATTICE CELL WITHOUT REGION");
-  jr1cll = ir1[ircell];
-  jr2cll = ir2[ircell];
+  jr1cll = tab.ir1[ircell];
+  jr2cll = tab.ir2[ircell];
   dsmltt = std::max({dsmall, dsmusd, 0.1 * dsmasa});
   ldsmlt = false;
   bool inside = false;
@@ -798,7 +800,7 @@ void Tracker::cell_boundary_check() {
   lnewlt = false;
   lchklt = false;
   const int last = jr2cll;
-  cursor = numbod[last] > 0 ? locreg[last] + 1 + 4 * (numbod[last] - 1) + 2 : 0;
+  cursor = tab.numbod[last] > 0 ? tab.locreg[last] + 1 + 4 * (tab.numbod[last] - 1) + 2 : 0;
 }
 
 // Does zone z of the cell's region hold the crossing point (global frame,
@@ -809,8 +811,8 @@ bool Tracker::cell_zone_holds(int z) {
   const bool starting_cell = L.irltgg == L.irlttc;
   if (starting_cell) sltmin = pinf;
   Hit h;
-  for (int j = 0; j < numbod[z]; ++j) {
-    if (!intersect(z, j, ma, fpd, locreg, h)) continue;
+  for (int j = 0; j < tab.numbod[z]; ++j) {
+    if (!intersect(z, j, tab.ma, tab.fpd, tab.locreg, h)) continue;
     if (h.fails(dsmltt)) {
       if (h.excluded && !h.fails(dsmall)) ldsmlt = true;
       return false;
@@ -830,7 +832,7 @@ bool Tracker::cell_zone_holds(int z) {
       correction_near_cell_boundary(2, P.rout - (from_dist ? P.dist : smin));
       return false;
     }
-    take_exit(sltmin, h.exit(), ma, fpd, h.locat, h.excluded, h.inverted);
+    take_exit(sltmin, h.exit(), tab.ma, tab.fpd, h.locat, h.excluded, h.inverted);
   }
   return true;
 }
@@ -899,7 +901,7 @@ Verdict Tracker::pending_checks() {
                P.irnext, L.irltgg, snbmin, sltmin, d4, dsmltt});
     rounding_correction(d4);
     L.irltnw = 0;
-    if (recorded) ma[recorded] = 0;
+    if (recorded) tab.ma[recorded] = 0;
     cursor = search_start;
     return Verdict::search_again;
   }
@@ -942,10 +944,9 @@ void g1pos(double& xu, double& yu, double& zu, double& distu) {
   distu = PAREM.dist;
 }
 
-void zqxag1(double& s, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod, IntTable iror,
-            IntTable ir1, IntTable ir2, IntTable irlt) {
-  Tracker t{s, ma, fpd, locreg, numbod, iror, ir1, ir2, irlt};
-  t.run();
+void zqxag1(double& s, const ZoneTables& t) {
+  Tracker tracker(s, t);
+  tracker.run();
 }
 
 }  // namespace zqora
