@@ -129,8 +129,10 @@ double droplet_start(const Input& in, double b) {
     const double rhoc = n.rhcesf(i, 5);
     n.rhcesf(i, 5) = n.rhcesf(i, 1) = 1.0;
     const double r = n.rreqsf(i, 5);
-    const double g = root(0.5 * r, std::min(10.0 * r, kGammaMax), 1e-8, fincac);
-    fincac(g);
+    // The zero finder's last call of fincac is at the root it returns, and
+    // fincac writes only values of gamma and of members it does not write,
+    // so the shapes of the root are in NCDNVP already.
+    root(0.5 * r, std::min(10.0 * r, kGammaMax), 1e-8, fincac);
     n.rhcesf(i, 5) = rhoc;
     const double r1 = n.rreqsf(i, 1);
     n.rhcesf(i, 1) = in.n[i] / (kFourPi3 * r1 * r1 * r1);
