@@ -50,7 +50,7 @@ void line(const Input& in, std::initializer_list<FItem> items) {
 
 double root(double lo, double hi, double eps, NumFunc f) {
   double x = 0.0, resid = 0.0;
-  dzerof(lo, hi, x, resid, eps, 10000, f);
+  dzerof_repeatable(lo, hi, x, resid, eps, 10000, f);
   return x;
 }
 
