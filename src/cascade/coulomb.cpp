@@ -22,6 +22,9 @@ constexpr int kPoints = 1000;
 
 struct CoulombTable {
   double table[kPoints + 1] = {};
+  // Of each interval k: its lower edge k dr and table[k + 1] - table[k], as
+  // the look-up forms them, so that it reads them in place of forming them.
+  double edge[kPoints] = {}, rise[kPoints] = {};
   double rmax = 0.0, dr = 0.0;
   // The proton shape (c and a of definition 1) the table was built from.
   std::uint64_t c_bits = 0, a_bits = 0;
@@ -67,6 +70,10 @@ double fvcini(double) {
     field = e;
   }
   t.table[0] = t.table[1] + field * t.dr / 2.0;
+  for (int k = 0; k < kPoints; ++k) {
+    t.edge[k] = k * t.dr;
+    t.rise[k] = t.table[k + 1] - t.table[k];
+  }
   n.jnrhvp = jnsave;
   n.jrhodn = jdsave;
   t.c_bits = std::bit_cast<std::uint64_t>(n.rhcpsf(1, 1));
@@ -80,8 +87,8 @@ double fvcoul(double r) {
     zqstop_error("FVCOUL");
   if (r >= t.rmax) return t.rmax * t.table[kPoints] / r;
   const int k = std::min(static_cast<int>(r / t.dr), kPoints - 1);
-  const double x = (r - k * t.dr) / t.dr;
-  return t.table[k] + x * (t.table[k + 1] - t.table[k]);
+  const double x = (r - t.edge[k]) / t.dr;
+  return t.table[k] + x * t.rise[k];
 }
 
 double fvvcou(double r) { return fvcoul(r) * (CMWS.lexphl ? 1e5 : 1256637.0614359172 * r * r); }
@@ -90,6 +97,8 @@ WeightedCoulomb::WeightedCoulomb() {
   const CoulombTable& t = g_coul;
   if (!table_current(t)) zqstop_error("FVCOUL");
   table_ = t.table;
+  edge_ = t.edge;
+  rise_ = t.rise;
   rmax_ = t.rmax;
   dr_ = t.dr;
   outer_ = t.rmax * t.table[kPoints];

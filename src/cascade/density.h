@@ -210,12 +210,14 @@ class WeightedCoulomb {
   double potential(double r) const {
     if (r >= rmax_) return outer_ / r;
     const int k = std::min(static_cast<int>(r / dr_), last_);
-    const double x = (r - k * dr_) / dr_;
-    return table_[k] + x * (table_[k + 1] - table_[k]);
+    const double x = (r - edge_[k]) / dr_;
+    return table_[k] + x * rise_[k];
   }
 
  private:
   const double* table_ = nullptr;
+  const double* edge_ = nullptr;  // k dr of interval k
+  const double* rise_ = nullptr;  // table_[k + 1] - table_[k]
   double rmax_ = 0.0, dr_ = 0.0, outer_ = 0.0;
   int last_ = 0;  // the last interval of the table
   bool per_length_ = false;

@@ -50,7 +50,7 @@ void line(const Input& in, std::initializer_list<FItem> items) {
 
 double root(double lo, double hi, double eps, NumFunc f) {
   double x = 0.0, resid = 0.0;
-  dzerof(lo, hi, x, resid, eps, 10000, f);
+  dzerof_repeatable(lo, hi, x, resid, eps, 10000, f);
   return x;
 }
 
@@ -129,8 +129,10 @@ double droplet_start(const Input& in, double b) {
     const double rhoc = n.rhcesf(i, 5);
     n.rhcesf(i, 5) = n.rhcesf(i, 1) = 1.0;
     const double r = n.rreqsf(i, 5);
-    const double g = root(0.5 * r, std::min(10.0 * r, kGammaMax), 1e-8, fincac);
-    fincac(g);
+    // The zero finder's last call of fincac is at the root it returns, and
+    // fincac writes only values of gamma and of members it does not write,
+    // so the shapes of the root are in NCDNVP already.
+    root(0.5 * r, std::min(10.0 * r, kGammaMax), 1e-8, fincac);
     n.rhcesf(i, 5) = rhoc;
     const double r1 = n.rreqsf(i, 1);
     n.rhcesf(i, 1) = in.n[i] / (kFourPi3 * r1 * r1 * r1);

@@ -35,7 +35,7 @@ constexpr double kHuge = 2e15;
 
 double root(NumFunc f, double lo, double hi, double eps) {
   double x = 0.0, change = 0.0;
-  dzerof(lo, hi, x, change, eps, 10000, f);
+  dzerof_repeatable(lo, hi, x, change, eps, 10000, f);
   return x;
 }
 

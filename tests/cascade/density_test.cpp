@@ -1,6 +1,7 @@
 // Density profiles of one nucleus: kernels, shell-model and symmetrised
 // Fermi profiles against their closed forms and independent integrals,
 // the Coulomb table against Gauss's law, and the density test driver.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -530,6 +531,56 @@ TEST_F(Density, BinMeanCallablesGiveTheIntegrandValues) {
   } catch (const RunStopped& s) {
     EXPECT_EQ(s.text(), "FVCOUL");
   }
+}
+
+// The look-up of the Coulomb table reads each interval's lower edge and rise
+// from tables built with it: its values are the interpolation of the node
+// values formed afresh, in the first and last intervals and inside, for the
+// second nucleus of two (a rise left from the first would show).
+TEST_F(Density, CoulombLookUpInterpolatesTheNodesOfTheCurrentTable) {
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  run(20, 20, true);
+  RESNUC.ichtar = 20;
+  fvcini(0.0);
+  run(26, 30, true);
+  RESNUC.ichtar = 26;
+  fvcini(0.0);
+  const double rmax = NCDNVP.rhcpsf(1, 1) + 30.0 * NCDNVP.rhapsf(1, 1), dr = rmax / 1000;
+  // A node's table value: fvcoul at k dr when that radius falls in interval
+  // k (no fraction of the rise is added); the last node from its formula.
+  const auto node = [&](int k, double& v) {
+    if (k == 1000) {
+      v = 26 * kE2 / rmax;
+      return true;
+    }
+    const double r = k * dr;
+    if (static_cast<int>(r / dr) != k) return false;
+    v = fvcoul(r);
+    return true;
+  };
+  const WeightedCoulomb coulomb;
+  int intervals = 0;
+  for (const int k : {0, 1, 2, 3, 417, 500, 997, 998, 999}) {
+    double lo, hi;
+    if (!node(k, lo) || !node(k + 1, hi)) continue;
+    ++intervals;
+    for (const double f : {0.0, 0.125, 0.5, 0.9}) {
+      const double r = (k + f) * dr;
+      const int kk = std::min(static_cast<int>(r / dr), 999);
+      if (kk != k) continue;
+      const double expected = lo + ((r - k * dr) / dr) * (hi - lo);
+      EXPECT_EQ(bits(fvcoul(r)), bits(expected)) << k << " " << f;
+      EXPECT_EQ(bits(coulomb.potential(r)), bits(expected)) << k << " " << f;
+    }
+  }
+  EXPECT_GE(intervals, 5);
+  // Just below the table's end, the last interval.
+  const double r = std::nextafter(rmax, 0.0);
+  double lo, hi;
+  if (!node(999, lo) || !node(1000, hi)) return;
+  const double expected = lo + ((r - 999 * dr) / dr) * (hi - lo);
+  EXPECT_EQ(bits(fvcoul(r)), bits(expected));
+  EXPECT_EQ(bits(coulomb.potential(r)), bits(expected));
 }
 
 }  // namespace

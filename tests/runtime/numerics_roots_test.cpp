@@ -1,9 +1,12 @@
 // Zero finders, the parabola through three points and the roots of cubics.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
@@ -149,6 +152,43 @@ TEST(ZeroFinders, AFunctionSolvedByOneCopyMaySolveWithAnother) {
   double a0, resid;
   dzerof(0.5, 5.0, a0, resid, 1.0e-12, 10000, outer);
   EXPECT_NEAR(a0, 2.25, 1.0e-9);
+}
+
+TEST(ZeroFinders, RepeatableResidualSkipsOnlyTheRepeatedClosingCall) {
+  // On every exit dzerof_repeatable returns dzerof's root and estimate bit
+  // for bit, its calls are dzerof's less the closing one, and its last call
+  // is at the root it returns; after too many calls the new estimate is
+  // still evaluated.
+  struct Case {
+    const char* what;
+    double a, b, eps;
+    int budget;
+    double (*f)(double);
+  };
+  const Case cases[] = {
+      {"converged on x", 1.0, 3.0, 1.0e-12, 10000, [](double x) { return x * x * x - 2.0 * x - 5.0; }},
+      {"converged on |f|", 0.0, 2.0, -1.0e-6, 10000, [](double x) { return std::exp(x) - 2.0; }},
+      {"zero at the lower end", 1.0, 5.0, 1.0e-8, 10000, [](double x) { return x - 1.0; }},
+      {"zero at the upper end", 0.0, 1.0, 1.0e-8, 10000, [](double x) { return x - 1.0; }},
+      {"inner scan", 0.0, 1.0, 1.0e-12, -10000, [](double x) { return (x - 0.3) * (x - 0.7); }},
+      {"too many calls", 0.0, 3.0, 1.0e-14, 3, [](double x) { return std::exp(x) - 2.0; }},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> full, kept;
+    double x_full, r_full, x_kept, r_kept;
+    {
+      Capture cap;
+      dzerof(c.a, c.b, x_full, r_full, c.eps, c.budget, [&](double x) { full.push_back(x); return c.f(x); });
+      dzerof_repeatable(c.a, c.b, x_kept, r_kept, c.eps, c.budget, [&](double x) { kept.push_back(x); return c.f(x); });
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(x_kept), std::bit_cast<std::uint64_t>(x_full)) << c.what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(r_kept), std::bit_cast<std::uint64_t>(r_full)) << c.what;
+    ASSERT_FALSE(kept.empty()) << c.what;
+    EXPECT_EQ(kept.back(), x_kept) << c.what;
+    std::vector<double> expected(full.begin(), full.end() - 1);
+    if (c.budget == 3) expected = full;
+    EXPECT_EQ(kept, expected) << c.what;
+  }
 }
 
 TEST(Parabola, ThroughThreePoints) {

@@ -39,11 +39,14 @@ inline double power_factor(double x, int n) {
 
 // One rule on the piece with midpoint m and half-width h; the integrand is
 // called at m + h t and then m - h t for each node t in ascending order.
-// Powers is false when nxexp is known to be 0 (no power factors).
-template <bool Powers = true, class F>
-double apply_rule(const F& f, Rule r, double m, double h, int nxexp) {
+// Powers is false when nxexp is known to be 0 (no power factors). The rule
+// is a constant of each instantiation, so that its loop is laid out node by
+// node.
+template <Rule R, bool Powers = true, class F>
+double apply_rule(const F& f, double m, double h, int nxexp) {
   double sum = 0.0;
-  for (int i = r.first; i < r.first + r.count; ++i) {
+#pragma GCC unroll 10
+  for (int i = R.first; i < R.first + R.count; ++i) {
     const double xp = m + h * gauss_tables::tabscq[i];
     double fp = f(xp);
     if (Powers && nxexp != 0) fp *= power_factor(xp, nxexp);
@@ -55,33 +58,22 @@ double apply_rule(const F& f, Rule r, double m, double h, int nxexp) {
   return h * sum;
 }
 
-// The integral over [xa, xb]: a piece is accepted when the lower and the
-// higher rule agree, and the integration goes on with the whole remainder;
-// otherwise the left half is tried. name and message are the abort's.
-template <bool Powers = true, class F>
-double adaptive(const char* name, const char* message, const F& f, double xa, double xb, double epseps, int iopt,
-                int nxexp) {
+// The integral over [xa, xb] with the rule pair Lower, Higher and the
+// constant K of the subdivision limit: a piece is accepted when the lower
+// and the higher rule agree, and the integration goes on with the whole
+// remainder; otherwise the left half is tried. name and message are the
+// abort's.
+template <Rule Lower, Rule Higher, bool Powers, class F>
+double adaptive_pair(const char* name, const char* message, const F& f, double xa, double xb, double epseps,
+                     double kconst, int nxexp) {
   double total = 0.0;
-  if (xb == xa) return total;
-  // Rule pair and the constant K of the subdivision limit.
-  Rule lower = rule8, higher = rule16;
-  double kconst = 200.0;
-  if (iopt == 1) {
-    lower = rule6;
-    higher = rule12;
-    kconst = 160.0;
-  } else if (iopt == 3) {
-    lower = rule10;
-    higher = rule20;
-    kconst = 240.0;
-  }
   const double c = 1.0 / ((xb - xa) * kconst);
   double a = xa, b = xb;
   for (;;) {
     const double m = 0.5 * (a + b);
     const double h = 0.5 * (b - a);
-    const double est_a = apply_rule<Powers>(f, lower, m, h, nxexp);
-    const double est_b = apply_rule<Powers>(f, higher, m, h, nxexp);
+    const double est_a = apply_rule<Lower, Powers>(f, m, h, nxexp);
+    const double est_b = apply_rule<Higher, Powers>(f, m, h, nxexp);
     if (std::fabs(est_b - est_a) <= epseps * (1.0 + std::fabs(est_b))) {
       // Accepted: go on with the whole remainder of the interval.
       total += est_b;
@@ -95,6 +87,17 @@ double adaptive(const char* name, const char* message, const F& f, double xa, do
       if (1.0 + std::fabs(h * c) == 1.0) zqabrt(name, message);
     }
   }
+}
+
+// The rule pair of iopt: 6 and 12 points (1), 10 and 20 (3), otherwise 8
+// and 16.
+template <bool Powers = true, class F>
+double adaptive(const char* name, const char* message, const F& f, double xa, double xb, double epseps, int iopt,
+                int nxexp) {
+  if (xb == xa) return 0.0;
+  if (iopt == 1) return adaptive_pair<rule6, rule12, Powers>(name, message, f, xa, xb, epseps, 160.0, nxexp);
+  if (iopt == 3) return adaptive_pair<rule10, rule20, Powers>(name, message, f, xa, xb, epseps, 240.0, nxexp);
+  return adaptive_pair<rule8, rule16, Powers>(name, message, f, xa, xb, epseps, 200.0, nxexp);
 }
 
 }  // namespace zqora::gauss_adaptive

@@ -44,17 +44,16 @@ double fixed_order(const CopyNames& names, NumFunc f, double xa, double xb, int 
   static constexpr int points_of_half[10] = {0, 0, 6, 8, 10, 12, 0, 16, 0, 20};
   const int half = iorder / 2;
   const int points = (half >= 1 && half <= 10) ? points_of_half[half - 1] : 0;
-  Rule r{};
+  const double m = 0.5 * (xa + xb), h = 0.5 * (xb - xa);
   switch (points) {
-    case 6: r = rule6; break;
-    case 8: r = rule8; break;
-    case 10: r = rule10; break;
-    case 12: r = rule12; break;
-    case 16: r = rule16; break;
-    case 20: r = rule20; break;
+    case 6: return gauss_adaptive::apply_rule<rule6>(f, m, h, nxexp);
+    case 8: return gauss_adaptive::apply_rule<rule8>(f, m, h, nxexp);
+    case 10: return gauss_adaptive::apply_rule<rule10>(f, m, h, nxexp);
+    case 12: return gauss_adaptive::apply_rule<rule12>(f, m, h, nxexp);
+    case 16: return gauss_adaptive::apply_rule<rule16>(f, m, h, nxexp);
+    case 20: return gauss_adaptive::apply_rule<rule20>(f, m, h, nxexp);
     default: zqabrt(names.fixed, names.fixed_message);
   }
-  return gauss_adaptive::apply_rule(f, r, 0.5 * (xa + xb), 0.5 * (xb - xa), nxexp);
 }
 
 }  // namespace

@@ -20,10 +20,12 @@ struct Finder {
   const char* name;     // routine name in aborts
   const char* message;  // start of the too-many-calls line
   bool safeguarded;     // bisection steps between false-position steps
+  bool closing_call;    // the root is evaluated once more on return
 };
-constexpr Finder finder_f{"DZEROF", " DZEROF:", false};
-constexpr Finder finder_2{"DZERO2", " DZERO2:", false};
-constexpr Finder finder_p{"DZEROP", " DZEROP:", true};
+constexpr Finder finder_f{"DZEROF", " DZEROF:", false, true};
+constexpr Finder finder_2{"DZERO2", " DZERO2:", false, true};
+constexpr Finder finder_p{"DZEROP", " DZEROP:", true, true};
+constexpr Finder finder_r{"DZEROF", " DZEROF:", false, false};
 
 // Strictly the same sign, without forming the product (which could
 // overflow or underflow).
@@ -58,15 +60,16 @@ void find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& 
     if (epseps > 0.0) return std::fabs(tt - pp) < epseps * (std::fabs(tt) + 1.0) || (fd.safeguarded && ft == 0.0);
     return std::fabs(ft) < -epseps;
   };
-  auto finish = [&]() {
+  // evaluated: the last call of func was at t.
+  auto finish = [&](bool evaluated) {
     x0 = t;
-    func(x0);
+    if (fd.closing_call || !evaluated) func(x0);
     resid = std::fabs(x0 - p);
   };
   auto too_many_calls = [&](const Bracket& br) {
     for (int unit : {11, 15}) write_fmt(unit, "(A,' too many function calls')", {fd.message});
     t = br.false_position();
-    finish();
+    finish(false);
   };
 
   Bracket br;
@@ -76,14 +79,14 @@ void find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& 
   int ncall = 1;
   if (br.fa == 0.0) {
     t = p = br.a;
-    finish();
+    finish(true);
     return;
   }
   br.fb = func(br.b);
   ncall = 2;
   if (br.fb == 0.0) {
     t = p = br.b;
-    finish();
+    finish(true);
     return;
   }
   if (same_sign(br.fa, br.fb)) {
@@ -116,7 +119,7 @@ void find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& 
       const double ft = func(t);
       ++ncall;
       if (converged(t, p, ft)) {
-        finish();
+        finish(true);
         return;
       }
       br.update(t, ft);
@@ -152,7 +155,7 @@ void find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& 
       const bool stalled = slow && epseps > 0.0 && ft != 0.0 &&
                            std::fabs(br.b - br.a) >= epseps * (std::fabs(t) + 1.0);
       if (converged(t, p, ft) && !stalled) {
-        finish();
+        finish(true);
         return;
       }
       br.update(t, ft);
@@ -172,6 +175,11 @@ double real_cbrt(double v) { return v >= 0.0 ? std::cbrt(v) : -std::cbrt(-v); }
 
 void dzerof(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func) {
   find_zero(finder_f, xstrt, xend, x0, resid, epseps, mxcall, func);
+}
+
+void dzerof_repeatable(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
+                       NumFunc func) {
+  find_zero(finder_r, xstrt, xend, x0, resid, epseps, mxcall, func);
 }
 
 void dzero2(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func) {
