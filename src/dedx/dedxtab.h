@@ -78,6 +78,9 @@ void psioin(int mm);
 // pairs below the threshold kinetic energy t0, iopt 0 the macroscopic cross
 // section (1/cm) above it. Returned and stored in dedxl.
 double heapai(int ij, int mmat, double ekin, double& dedxl, double t0, double rho, int iopt);
+// Count of the pair integrands' diagnostics shown so far: a heapai call that
+// leaves it unchanged printed nothing.
+int pair_diagnostics_shown();
 // Bremsstrahlung: ij > 0 the loss below t0 of code ij (1000 + |code| for a
 // negative code), ij <= 0 the cross section above t0 of code -ij (ij - 1000
 // for a negative code). Prepares the material's constants at its first call.
