@@ -3,6 +3,8 @@
 // the primary-ionisation clusters.
 #pragma once
 
+#include <memory>
+
 namespace zqora {
 
 // --- Table build (dpdxtab.cpp) ----------------------------------------------
@@ -94,6 +96,18 @@ void mxsgdl(int ij, double& tdelta, int mmat, double& eksdmx, double& sgdlmx, do
 // Photonuclear macroscopic cross section (kode <= 0, 1/cm) or energy loss
 // (kode > 0, GeV/cm) of the muon or charged hadron |kode| in element mmat.
 void phncvr(int kode, int mmat, double ekin, double pla, double& sigma);
+// The parts of that cross section which do not depend on the target
+// nucleus, kept at every point the integrals visit while one set of tables
+// is built: a later element at the same energy (and of the same kind,
+// nucleus or free nucleon) reuses them. phncvr with points gives the same
+// values as without.
+struct PhotonuclearPoints {
+  struct Tables;
+  std::unique_ptr<Tables> tables;
+  PhotonuclearPoints();
+  ~PhotonuclearPoints();
+};
+void phncvr(int kode, int mmat, double ekin, double pla, double& sigma, PhotonuclearPoints* points);
 // Delta-ray production by a heavy fragment of kind ij (1..30): the cross
 // section above the material's threshold (1/cm; 1e-30 when none can be
 // made), and one event, which changes the fragment and reports a delta

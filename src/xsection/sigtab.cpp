@@ -60,6 +60,7 @@ struct Pass {
   int dropped = 0;      // ion columns dropped from the end of every table
   int first_code = 1;   // first code of the particle loop
   std::int32_t j0 = 0;  // last word used
+  PhotonuclearPoints* photonuclear = nullptr;  // the muon photonuclear points of the pass
 };
 Pass pass;
 
@@ -313,7 +314,7 @@ double muon_photonuclear(const Particle& p, const Node& nd, int imat, MuonMemory
   const std::uint64_t e = bits(p.eke), q = bits(p.pla), m = bits(PAPROP.am[p.ij]);
   if (memory.ie == nd.ie && memory.eke_bits == e && memory.pla_bits == q && memory.mass_bits == m) return memory.value;
   double v = 0.0;
-  phncvr(-p.ij, imat, p.eke, p.pla, v);
+  phncvr(-p.ij, imat, p.eke, p.pla, v, pass.photonuclear);
   memory = {nd.ie, e, q, m, v};
   return v;
 }
@@ -608,11 +609,14 @@ void sigtab() {
   Sgtbcm& s = SGTBCM;
   s.lkaosl = s.lkaon0 = s.lk0bar = s.lkshrt = false;
   pass = Pass{};
+  PhotonuclearPoints points;
+  pass.photonuclear = &points;
   size_grid();
   start_area();
   drop_ion_columns();
   photonuclear_switches();
   region_pass();
+  pass.photonuclear = nullptr;
   summary();
   rsiodp();
 }
