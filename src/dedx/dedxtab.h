@@ -3,6 +3,8 @@
 // the primary-ionisation clusters.
 #pragma once
 
+#include <memory>
+
 namespace zqora {
 
 // --- Table build (dpdxtab.cpp) ----------------------------------------------
@@ -78,6 +80,9 @@ void psioin(int mm);
 // pairs below the threshold kinetic energy t0, iopt 0 the macroscopic cross
 // section (1/cm) above it. Returned and stored in dedxl.
 double heapai(int ij, int mmat, double ekin, double& dedxl, double t0, double rho, int iopt);
+// Count of the pair integrands' diagnostics shown so far: a heapai call that
+// leaves it unchanged printed nothing.
+int pair_diagnostics_shown();
 // Bremsstrahlung: ij > 0 the loss below t0 of code ij (1000 + |code| for a
 // negative code), ij <= 0 the cross section above t0 of code -ij (ij - 1000
 // for a negative code). Prepares the material's constants at its first call.
@@ -91,6 +96,18 @@ void mxsgdl(int ij, double& tdelta, int mmat, double& eksdmx, double& sgdlmx, do
 // Photonuclear macroscopic cross section (kode <= 0, 1/cm) or energy loss
 // (kode > 0, GeV/cm) of the muon or charged hadron |kode| in element mmat.
 void phncvr(int kode, int mmat, double ekin, double pla, double& sigma);
+// The parts of that cross section which do not depend on the target
+// nucleus, kept at every point the integrals visit while one set of tables
+// is built: a later element at the same energy (and of the same kind,
+// nucleus or free nucleon) reuses them. phncvr with points gives the same
+// values as without.
+struct PhotonuclearPoints {
+  struct Tables;
+  std::unique_ptr<Tables> tables;
+  PhotonuclearPoints();
+  ~PhotonuclearPoints();
+};
+void phncvr(int kode, int mmat, double ekin, double pla, double& sigma, PhotonuclearPoints* points);
 // Delta-ray production by a heavy fragment of kind ij (1..30): the cross
 // section above the material's threshold (1/cm; 1e-30 when none can be
 // made), and one event, which changes the fragment and reports a delta

@@ -552,46 +552,50 @@ namespace {
 
 // The Barkas terms asked for while the tables are built: the reference
 // particle's term is asked again at every grid point above the reference
-// velocity, at one energy. While a build is open (BarkasBuildMemo) a
-// repeated request (mass, energy, material, compound flag) is answered from
-// here: within one build nothing changes the compositions.
+// velocity, at one energy, for every constituent of a compound. While a
+// build is open (BarkasBuildMemo) a repeated request (mass, energy,
+// material, compound flag) is answered from here: within one build nothing
+// changes the compositions. Each request has one place, by a hash of its
+// key; a new one replaces what was there.
 struct BarkasEntry {
   std::uint64_t mbits, ebits;
   int mmat;
   bool lincmp;
+  bool used;
   double value;
 };
-constexpr int kBarkasMemo = 8;  // a power of 2
+constexpr int kBarkasMemo = 4096;  // a power of 2
 struct BarkasMemo {
   int depth = 0;
-  int n = 0;
   BarkasEntry e[kBarkasMemo];
 };
 BarkasMemo barkas_memo;
+
+int barkas_place(std::uint64_t mbits, std::uint64_t ebits, int mmat, bool lincmp) {
+  std::uint64_t h = (ebits ^ (mbits * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+  h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(mmat)) * 0x94D049BB133111EBull + (lincmp ? 1 : 0);
+  return static_cast<int>((h >> 40) & (kBarkasMemo - 1));
+}
 
 double barkas_term(double mass, double ekin, int mmat, bool lincmp);
 
 }  // namespace
 
 BarkasBuildMemo::BarkasBuildMemo() {
-  if (barkas_memo.depth++ == 0) barkas_memo.n = 0;
+  if (barkas_memo.depth++ == 0)
+    for (BarkasEntry& b : barkas_memo.e) b.used = false;
 }
 
 BarkasBuildMemo::~BarkasBuildMemo() { --barkas_memo.depth; }
 
 double brksl1(int ij, double ekin, int mmat, bool lincmp) {
   const double mass = ij < -6 ? FHEAVY.amnhea[-ij] : PAPROP.am[ij];
-  const bool in_build = barkas_memo.depth > 0;
+  if (barkas_memo.depth <= 0) return barkas_term(mass, ekin, mmat, lincmp);
   const std::uint64_t mbits = std::bit_cast<std::uint64_t>(mass), ebits = std::bit_cast<std::uint64_t>(ekin);
-  if (in_build) {
-    const int k = std::min(barkas_memo.n, kBarkasMemo);
-    for (int j = 0; j < k; ++j) {
-      const BarkasEntry& b = barkas_memo.e[j];
-      if (b.ebits == ebits && b.mbits == mbits && b.mmat == mmat && b.lincmp == lincmp) return b.value;
-    }
-  }
+  BarkasEntry& b = barkas_memo.e[barkas_place(mbits, ebits, mmat, lincmp)];
+  if (b.used && b.ebits == ebits && b.mbits == mbits && b.mmat == mmat && b.lincmp == lincmp) return b.value;
   const double value = barkas_term(mass, ekin, mmat, lincmp);
-  if (in_build) barkas_memo.e[barkas_memo.n++ & (kBarkasMemo - 1)] = {mbits, ebits, mmat, lincmp, value};
+  b = {mbits, ebits, mmat, lincmp, true, value};
   return value;
 }
 

@@ -395,6 +395,8 @@ void hvipps(double ggamma, double /*xracah*/, double& sigpai, double& sgpslw, do
   sigpai = 2.0 * s;
 }
 
+int pair_diagnostics_shown() { return diag_alphp.shown + diag_vvdck.shown + diag_rrb.shown; }
+
 void reset_pair_state() {
   diag_alphp = diag_vvdck = diag_rrb = Diagnostic{};
   iontab = IonTable{};

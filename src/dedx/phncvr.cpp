@@ -4,7 +4,11 @@
 // one, each with a transverse and a longitudinal part), and its integral as
 // macroscopic cross section or energy loss for the per-material tables.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "dedx/dedxtab.h"
 #include "dedx/muphot.h"
@@ -14,6 +18,7 @@
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 #include "xsection/photonuclear.h"
 
 namespace zqora {
@@ -211,11 +216,164 @@ double dvsphv(double v) {
   return dsphdv(v, a, b, cc, d) * v * CMPHNU.eprphn * kScale;
 }
 
+// --- Points kept over the elements of one tabulation ---------------------------
+
+namespace {
+
+// The cross section at one point of an integral without its target: v,
+// whether v lies in the range with a non-empty Q^2 range, the free proton
+// and neutron cross sections at sganuc's photon energy, and (once a target
+// needed them) the four soft and hard integrals before their weights.
+struct PointParts {
+  double v = 0.0;
+  bool open = false;
+  double proton = 0.0, neutron = 0.0;
+  bool integrals = false;
+  double t1 = 0.0, t2 = 0.0, l1 = 0.0, l2 = 0.0;
+};
+
+std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// The points of one projectile, energy, kind of target and integration
+// variable, by the bits of the variable: an open-addressed index, kept at
+// most half full, into the parts in the order they were added.
+struct PointTable {
+  std::uint64_t mass = 0, energy = 0, momentum = 0;
+  bool nucleus = false, logarithmic = false;
+  std::vector<PointParts> parts;
+  std::vector<std::uint64_t> keys = std::vector<std::uint64_t>(4096);
+  std::vector<int> index = std::vector<int>(4096, -1);
+
+  std::size_t home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (index.size() - 1);
+  }
+  std::size_t slot(std::uint64_t key) const {
+    std::size_t i = home(key);
+    while (index[i] >= 0 && keys[i] != key) i = (i + 1) & (index.size() - 1);
+    return i;
+  }
+  // The parts of key; added says they are new (and unset).
+  PointParts& find(std::uint64_t key, bool& added) {
+    std::size_t i = slot(key);
+    added = index[i] < 0;
+    if (!added) return parts[index[i]];
+    if (2 * (parts.size() + 1) > index.size()) {
+      grow();
+      i = slot(key);
+    }
+    keys[i] = key;
+    index[i] = static_cast<int>(parts.size());
+    return parts.emplace_back();
+  }
+  void grow() {
+    std::vector<std::uint64_t> old_keys(keys.size() * 2);
+    std::vector<int> old_index(index.size() * 2, -1);
+    old_keys.swap(keys);
+    old_index.swap(index);
+    for (std::size_t j = 0; j < old_index.size(); ++j) {
+      if (old_index[j] < 0) continue;
+      const std::size_t i = slot(old_keys[j]);
+      keys[i] = old_keys[j];
+      index[i] = old_index[j];
+    }
+  }
+};
+
+// The target-independent parts at v (the steps of dsphdv before the target
+// enters).
+PointParts parts_at(double v) {
+  const Cmphnu& c = CMPHNU;
+  PointParts pt;
+  pt.v = v;
+  if (!(v > c.vvphmn && v < c.vvphmx) || !q2_range(v)) return pt;
+  pt.open = true;
+  const double e = c.enhphn - c.qph2mn / (2.0 * c.amnphn);
+  pt.proton = sggmpn(e, 1);
+  pt.neutron = sggmpn(e, 2);
+  return pt;
+}
+
+void integrals_at(PointParts& pt) {
+  const double v = pt.v;
+  q2_range(v);
+  auxiliaries(v);
+  pt.t1 = dspvt1(v);
+  pt.t2 = dspvt2();
+  pt.l1 = dspvl1(v);
+  pt.l2 = dspvl2();
+  pt.integrals = true;
+}
+
+// dsphdv of the current target from the kept parts: the same steps on the
+// same values.
+double cross_section(PointParts& pt) {
+  Cmphnu& c = CMPHNU;
+  if (!pt.open) return 0.0;
+  const double sigma = c.zmtphn * pt.proton + (c.amtphn - c.zmtphn) * pt.neutron;
+  const double cstphv = sigma * pt.v * c.cstphn;
+  if (sigma <= 5e-16) return 0.0;
+  const double g = shadowing(sigma);
+  if (!pt.integrals) integrals_at(pt);
+  const double sig1t = pt.t1 * c.fr1phn * c.yess1t * g;
+  const double sig2t = pt.t2 * c.fr2phn * c.yess2t;
+  const double sig1l = pt.l1 * c.fr1phn * c.yess1l * c.xlnphn * g;
+  const double sig2l = pt.l2 * c.fr2phn * c.yess2l * c.xlnphn;
+  return (sig1t + sig2t + sig1l + sig2l) * cstphv;
+}
+
+// The integrand of dsphiv (logarithmic: y = ln v) or dsphjv (u = 1/v) on
+// the kept points.
+struct KeptIntegrand {
+  PointTable& table;
+  double operator()(double x) const {
+    bool added = false;
+    PointParts& pt = table.find(bits(x), added);
+    if (added) pt = parts_at(table.logarithmic ? std::exp(x) : 1.0 / x);
+    const double v = pt.v;
+    return table.logarithmic ? cross_section(pt) * v * kScale : cross_section(pt) * v * v * kScale;
+  }
+};
+
+}  // namespace
+
+struct PhotonuclearPoints::Tables {
+  std::vector<PointTable> list;
+  PointTable& find(bool logarithmic) {
+    const Cmphnu& c = CMPHNU;
+    const std::uint64_t m = bits(c.ampphn), e = bits(c.eprphn), p = bits(c.pprphn);
+    const bool nucleus = c.amtphn > 1.2;
+    for (PointTable& t : list)
+      if (t.mass == m && t.energy == e && t.momentum == p && t.nucleus == nucleus && t.logarithmic == logarithmic)
+        return t;
+    PointTable& t = list.emplace_back();
+    t.mass = m;
+    t.energy = e;
+    t.momentum = p;
+    t.nucleus = nucleus;
+    t.logarithmic = logarithmic;
+    return t;
+  }
+};
+
+PhotonuclearPoints::PhotonuclearPoints() : tables(std::make_unique<Tables>()) {}
+PhotonuclearPoints::~PhotonuclearPoints() = default;
+
 void phncvr(int kprj, int mmat, double ekin, double pla, double& dedxph) {
+  phncvr(kprj, mmat, ekin, pla, dedxph, nullptr);
+}
+
+void phncvr(int kprj, int mmat, double ekin, double pla, double& dedxph, PhotonuclearPoints* points) {
   phnprp(std::abs(kprj), mmat, ekin, pla, "PHNCVR");
   const Cmphnu& c = CMPHNU;
   dedxph = 0.0;
   if (c.vvphmx <= c.vvphmn) return;
+  if (kprj <= 0 && points) {
+    const bool logarithmic = c.eprphn > 0.01;
+    const KeptIntegrand f{points->tables->find(logarithmic)};
+    if (logarithmic) dedxph = dgausf_of(f, std::log(c.vvphmn), std::log(c.vvphmx), 1e-4) / kScale;
+    else dedxph = dgausf_of(f, 1.0 / c.vvphmx, 1.0 / c.vvphmn, 1e-4) / kScale;
+    return;
+  }
   if (kprj > 0) {
     dedxph = dgausf(dvsphv, c.vvphmn, c.vvphmx, 1e-4) / kScale;
   } else if (c.eprphn > 0.01) {

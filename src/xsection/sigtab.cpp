@@ -60,6 +60,7 @@ struct Pass {
   int dropped = 0;      // ion columns dropped from the end of every table
   int first_code = 1;   // first code of the particle loop
   std::int32_t j0 = 0;  // last word used
+  PhotonuclearPoints* photonuclear = nullptr;  // the muon photonuclear points of the pass
 };
 Pass pass;
 
@@ -313,7 +314,7 @@ double muon_photonuclear(const Particle& p, const Node& nd, int imat, MuonMemory
   const std::uint64_t e = bits(p.eke), q = bits(p.pla), m = bits(PAPROP.am[p.ij]);
   if (memory.ie == nd.ie && memory.eke_bits == e && memory.pla_bits == q && memory.mass_bits == m) return memory.value;
   double v = 0.0;
-  phncvr(-p.ij, imat, p.eke, p.pla, v);
+  phncvr(-p.ij, imat, p.eke, p.pla, v, pass.photonuclear);
   memory = {nd.ie, e, q, m, v};
   return v;
 }
@@ -358,6 +359,42 @@ double radiative_value(const Particle& p, int ie, SlotMemory& memory, Model mode
   return memory.value;
 }
 
+// The pair value of the last model call at a node, reused as the slot
+// memory is and also by a particle of the same mass, squared charge and
+// energy in another slot (the positive and negative muons, pions, kaons):
+// the pair cross section of any code but the heavy ion's depends on the
+// particle through those alone. A call that printed a diagnostic is not
+// reused that way, so that the other particle's call prints it too.
+struct PairMemory {
+  SlotMemory slot;
+  bool physical = false;
+  std::uint64_t mass_bits = 0, eke_bits = 0;
+  int charge2 = 0;
+};
+
+double pair_value(const Particle& p, int ie, PairMemory& memory, double rho, int imat) {
+  const int slot = DPDXCM.ijdpdx[p.ij];
+  const int charge2 = PAPROP.ichrge[p.ij] * PAPROP.ichrge[p.ij];
+  const std::uint64_t mass_bits = std::bit_cast<std::uint64_t>(PAPROP.am[p.ij]);
+  const std::uint64_t eke_bits = std::bit_cast<std::uint64_t>(p.eke);
+  SlotMemory& m = memory.slot;
+  if (ie == m.ie && slot == m.slot) return m.value;
+  if (ie == m.ie && memory.physical && p.ij != -2 && mass_bits == memory.mass_bits && eke_bits == memory.eke_bits &&
+      charge2 == memory.charge2) {
+    m.slot = slot;
+    return m.value;
+  }
+  const int shown = pair_diagnostics_shown();
+  double sigma = 0.0;
+  heapai(p.ij, imat, p.eke, sigma, BRPRHV.t0pair[imat], rho, 0);
+  m = {ie, slot, sigma};
+  memory.physical = p.ij != -2 && pair_diagnostics_shown() == shown;
+  memory.mass_bits = mass_bits;
+  memory.eke_bits = eke_bits;
+  memory.charge2 = charge2;
+  return sigma;
+}
+
 double radiative_threshold(const Particle& p, int imat) {
   return std::max(std::sqrt(2000.0 / ZQXMAT.ztar[imat]) * PAPROP.am[p.ij], kRadiativeFloor);
 }
@@ -376,18 +413,12 @@ double element_brems(const Particle& p, int ib, const Node& nd, int imat, const 
   return v;
 }
 
-double element_pair(const Particle& p, int ib, const Node& nd, int imat, const Radiative& f, SlotMemory& memory) {
+double element_pair(const Particle& p, int ib, const Node& nd, int imat, const Radiative& f, PairMemory& memory) {
   const bool lhvipr = BRPRHV.lhvipr;
   if (ib < 1 || nd.ie < kRadiativeFirst || !f.pair || (p.ij == -2 && !lhvipr)) return 0.0;
   const double threshold = p.ij == -2 ? (lhvipr ? kRadiativeFloor : 1e30) : radiative_threshold(p, imat);
   double v = 0.0;
-  if (nd.e > threshold) {
-    v = radiative_value(p, nd.ie, memory, [&] {
-      double sigma = 0.0;
-      heapai(p.ij, imat, p.eke, sigma, BRPRHV.t0pair[imat], ZQXMAT.rho[imat], 0);
-      return sigma;
-    });
-  }
+  if (nd.e > threshold) v = pair_value(p, nd.ie, memory, ZQXMAT.rho[imat], imat);
   word(SGTBCM.kpsigt(ib, imat), nd.ie) = real4(v);
   return v;
 }
@@ -436,7 +467,8 @@ void fill_material(int mat, Partial partial) {
 }
 
 void fill_element(int imat, const Radiative& f) {
-  SlotMemory brems, pair;
+  SlotMemory brems;
+  PairMemory pair;
   MuonMemory muons;
   fill_material(imat, [&](const Particle& p, int ib, const Node& nd) {
     double v = element_elastic(p, nd, imat);
@@ -577,11 +609,14 @@ void sigtab() {
   Sgtbcm& s = SGTBCM;
   s.lkaosl = s.lkaon0 = s.lk0bar = s.lkshrt = false;
   pass = Pass{};
+  PhotonuclearPoints points;
+  pass.photonuclear = &points;
   size_grid();
   start_area();
   drop_ion_columns();
   photonuclear_switches();
   region_pass();
+  pass.photonuclear = nullptr;
   summary();
   rsiodp();
 }

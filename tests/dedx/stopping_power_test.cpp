@@ -183,6 +183,35 @@ TEST(BlochBarkas, LimitsAndTable) {
   EXPECT_NEAR(blchl2(0.1, z) * z * z, -0.5772156649015329 - 0.5 * std::log(y2b), 1e-9);
 }
 
+// Inside a table build the Barkas terms come from the build's memory: the
+// same bits as outside it, for repeated requests, requests that differ only
+// in the material, the compound flag or the mass, an element given by its
+// charge, a compound, and more requests than the memory has places (the
+// later ones replace earlier ones).
+TEST_F(StoppingPower, BarkasTermsOfABuildAreTheFreshOnes) {
+  struct Request {
+    int ij;
+    double t;
+    int mmat;
+    bool lincmp;
+  };
+  std::vector<Request> requests;
+  for (int k = 0; k < 1500; ++k) {
+    const double t = 1e-4 * std::pow(1.005, k);
+    for (const Request& r : {Request{10, t, -1, true}, Request{10, t, -1, false}, Request{1, t, -1, true},
+                             Request{10, t, kOxy, false}, Request{10, t, kHyd, false}, Request{10, t, kWater, false}})
+      requests.push_back(r);
+  }
+  std::vector<double> fresh;
+  for (const Request& r : requests) fresh.push_back(brksl1(r.ij, r.t, r.mmat, r.lincmp));
+  const BarkasBuildMemo build;
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+      const Request& r = requests[k];
+      ASSERT_EQ(brksl1(r.ij, r.t, r.mmat, r.lincmp), fresh[k]) << k;
+    }
+}
+
 TEST(MottCorrection, KinematicFactorOnly) {
   nuclear_file_tables();
   const double beta = 0.8, tmax = 1.0;

@@ -267,6 +267,26 @@ TEST_F(Sigtab, EdgeCases) {
   EXPECT_EQ(s.kdltix(kIron, 1), 1000000000);
 }
 
+// A node's pair value serves the particle of the same mass and charge in
+// the other slot: every pair column holds its own particle's model value.
+TEST_F(Sigtab, PairColumnsHoldEachParticlesModel) {
+  BRPRHV.lhpair[kIron] = true;
+  BRPRHV.t0pair[kIron] = 0.001;
+  sigtab();
+  const Sgtbcm& s = SGTBCM;
+  for (int ij : {10, 11, 13, 14, 15, 16, 1, 2}) {
+    SCOPED_TRACE(ij);
+    ASSERT_GT(s.ijsigb[ij], 0);
+    const double threshold = std::max(std::sqrt(2000.0 / ZQXMAT.ztar[kIron]) * PAPROP.am[ij], 0.6419592322744326);
+    for (int ie = 55; ie <= nodes(); ++ie) {
+      const double e = node_energy(ie);
+      double sigma = 0.0;
+      if (e > threshold) heapai(ij, kIron, e, sigma, 0.001, ZQXMAT.rho[kIron], 0);
+      EXPECT_EQ(at(s.kpsigt(s.ijsigb[ij], kIron), ie), static_cast<float>(sigma)) << ie;
+    }
+  }
+}
+
 // An element met again as a component of a later compound keeps its first
 // tables; the printed lines follow the materials in the order met.
 TEST_F(Sigtab, PrintedLinesAndTabulationOnce) {
