@@ -233,7 +233,9 @@ class ByThreshold {
     double threshold;
     int ic, next;
   };
-  static std::int64_t bucket(double threshold) { return static_cast<std::int64_t>(std::floor(threshold * 1e11)); }
+  // Any non-decreasing map of the threshold serves: the thresholds (sums
+  // of masses) are positive, where truncation is the floor without a call.
+  static std::int64_t bucket(double threshold) { return static_cast<std::int64_t>(threshold * 1e11); }
   std::size_t slot(std::int64_t b) const {
     return static_cast<std::size_t>(static_cast<std::uint64_t>(b) * 0x9e3779b97f4a7c15ull >> 32) & (heads_.size() - 1);
   }
