@@ -183,13 +183,16 @@ void three_hadrons(const char* name, BreakupRange parents, const SlotSet& s, Thi
 BreakupRange span(const BreakupRange& a, const BreakupRange& b) { return {a.first, b.last}; }
 
 // Whether the hadrons of j other than its first pair off with those of c.
+// A hadron has one code (code_of: the slot alone for a single-mass slot,
+// slot + 10000 x point for a resonant one), so equal slots and points are
+// equal codes.
 bool same_hadrons(int j, const int* codes, int n) {
   const Cphspc& cp = CPHSPC;
   bool used[kMaxHadrons] = {};
   for (int rec = j;; rec = -cp.ifphsp(5, rec)) {
     const int v = cp.ifphsp(6, rec);
     int i = 0;
-    while (i < n && (used[i] || code_slot(codes[i]) != code_slot(v) || code_point(codes[i]) != code_point(v))) ++i;
+    while (i < n && (used[i] || codes[i] != v)) ++i;
     if (i == n) return false;
     used[i] = true;
     if (cp.ifphsp(5, rec) >= 0) return true;
@@ -233,7 +236,9 @@ class ByThreshold {
     double threshold;
     int ic, next;
   };
-  static std::int64_t bucket(double threshold) { return static_cast<std::int64_t>(std::floor(threshold * 1e11)); }
+  // Any non-decreasing map of the threshold serves: the thresholds (sums
+  // of masses) are positive, where truncation is the floor without a call.
+  static std::int64_t bucket(double threshold) { return static_cast<std::int64_t>(threshold * 1e11); }
   std::size_t slot(std::int64_t b) const {
     return static_cast<std::size_t>(static_cast<std::uint64_t>(b) * 0x9e3779b97f4a7c15ull >> 32) & (heads_.size() - 1);
   }
