@@ -13,6 +13,7 @@
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
 #include "runtime/numerics/functions_data.h"
+#include "runtime/numerics/integer_power.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -170,17 +171,6 @@ double k0_small(double x) {
 double k1_small(double x) {
   const double y = x > k1_c.xsml ? x * x : 0.0;
   return std::log(0.5 * x) * besi1d(x) + (0.75 + chbyev(0.5 * y - 1.0, cs::bk1cs, k1_c.ntk1)) / x;
-}
-
-// x^n for integer n >= 0 by repeated squaring.
-double ipow(double x, int n) {
-  double r = 1.0, b = x;
-  while (n > 0) {
-    if (n & 1) r *= b;
-    n >>= 1;
-    if (n > 0) b *= b;
-  }
-  return r;
 }
 
 }  // namespace
@@ -508,9 +498,9 @@ double dlgomn(double omega, double omemax, double omega0, int n) {
     // G(w) = w^n/n^2 (1 + n ln(omemax/w)); near omemax the constant
     // omemax^n/n^2 is taken out of both ends to avoid the cancellation.
     const double an2 = static_cast<double>(n) * n;
-    const double omn = ipow(omega, n);
-    const double om0n = ipow(omega0, n);
-    const double omaxn = ipow(omemax, n);
+    const double omn = integer_power(omega, n);
+    const double om0n = integer_power(omega0, n);
+    const double omaxn = integer_power(omemax, n);
     // An end at 0 (or so small that w^n underflows) contributes the limit
     // G(0) = 0; it is far from omemax, so its t only has to fail the test.
     const double t = omn > 0.0 ? (omaxn - omn) / omn : 1.0;

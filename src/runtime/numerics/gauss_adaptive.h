@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "runtime/abort.h"
+#include "runtime/numerics/integer_power.h"
 #include "runtime/numerics/quadrature_data.h"
 
 namespace zqora::gauss_adaptive {
@@ -21,21 +22,6 @@ struct Rule {
   int count;
 };
 inline constexpr Rule rule6{0, 3}, rule8{3, 4}, rule10{7, 5}, rule12{12, 6}, rule16{18, 8}, rule20{26, 10};
-
-// x^n for an integer n of either sign, by repeated squaring.
-inline double power_factor(double x, int n) {
-  if (n < 0) {
-    x = 1.0 / x;
-    n = -n;
-  }
-  double r = 1.0, b = x;
-  while (n > 0) {
-    if (n & 1) r *= b;
-    n >>= 1;
-    if (n > 0) b *= b;
-  }
-  return r;
-}
 
 // One rule on the piece with midpoint m and half-width h; the integrand is
 // called at m + h t and then m - h t for each node t in ascending order.
@@ -49,10 +35,10 @@ double apply_rule(const F& f, double m, double h, int nxexp) {
   for (int i = R.first; i < R.first + R.count; ++i) {
     const double xp = m + h * gauss_tables::tabscq[i];
     double fp = f(xp);
-    if (Powers && nxexp != 0) fp *= power_factor(xp, nxexp);
+    if (Powers && nxexp != 0) fp *= integer_power(xp, nxexp);
     const double xm = m - h * gauss_tables::tabscq[i];
     double fm = f(xm);
-    if (Powers && nxexp != 0) fm *= power_factor(xm, nxexp);
+    if (Powers && nxexp != 0) fm *= integer_power(xm, nxexp);
     sum += gauss_tables::weighq[i] * (fp + fm);
   }
   return h * sum;
