@@ -1015,10 +1015,14 @@ bool candidate() {
   ++diag.candidates;
   partner_kind(e.rndint < prcolp ? 1 : 2);
   NUCGII.iprtyp = 1000 * e.kproj + NUCGEO.knucij(1, ipt());
+  // The correlation factor is formed only when the number drawn is not
+  // already below its floor (fpauco draws no numbers).
   double freje = 1;
+  const bool correlated = !(e.sacom > e.sbmfp) && fast();
+  const double phase = e.itfrmi == 1 ? TMPNUC.crrftp : TMPNUC.crrftn;
   if (e.sacom > e.sbmfp) freje = 0;
-  else if (fast()) freje = fpauco(e.itfrmi == 1 ? TMPNUC.crrftp : TMPNUC.crrftn);
   e.rndpau = zqrndm();
+  if (correlated && !(e.rndpau < fpauco_floor(phase))) freje = fpauco(phase);
   if (e.rndpau < freje) {
     e.felcrr = 1;
     return true;

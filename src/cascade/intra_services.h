@@ -15,6 +15,10 @@ double paufnp(double ekelab, double csthmn, double csthmx);
 // Two-nucleon correlation function of a free Fermi gas, 1 - (3 j1(x)/x)^2/2,
 // x = Fermi momentum times distance over hbar c.
 double fpauco(double x);
+// A value never above fpauco(x) as computed: a uniform below it is below
+// fpauco(x) too, so a test against it needs no sine or cosine. -1 where
+// no such bound is kept (x below 2, not finite).
+double fpauco_floor(double x);
 
 // Correlation length (fm) of a particle at local density rhonow (reference
 // rhocmp), hard-core cross section harcsg (fm^2); lprcll true for the

@@ -1551,12 +1551,14 @@ Go collide(bool& ltrppd, double seglen) {
   bool capture_pion = t.lpicpt && pion();
   if (!t.lpicpt) {
     // 1. Own formation zone and correlation.
+    // The correlation factor is formed only when the number drawn is not
+    // already below its floor (fpauco draws no numbers).
     double freje = 1.0;
-    if (!NUCFLG.lrsdcy) {
-      if (t.sacom > t.sbmfp) freje = 0.0;
-      else freje = fpauco(t.itfrmi == 1 ? s.crrpap[k] : s.crrpan[k]);
-    }
+    const bool correlated = !NUCFLG.lrsdcy && !(t.sacom > t.sbmfp);
+    const double phase = t.itfrmi == 1 ? s.crrpap[k] : s.crrpan[k];
+    if (!NUCFLG.lrsdcy && t.sacom > t.sbmfp) freje = 0.0;
     t.rndpau = zqrndm();
+    if (correlated && !(t.rndpau < fpauco_floor(phase))) freje = fpauco(phase);
     if (t.rndpau >= freje) {
       if (t.sigmsa < kTiny) return Go::refused;
       t.felcrr = 0.0;

@@ -68,4 +68,15 @@ double fpauco(double x) {
   return 1.0 - a * a / 2.0;
 }
 
+double fpauco_floor(double x) {
+  // For x >= 2, |sin x / x - cos x| <= 1/x + 1 <= 1.5, so |a| <= 4.5 / x^2
+  // and 1 - a^2/2 >= 1 - 10.125 / x^4; the rounding of fpauco's operations
+  // (and of the sine and cosine, which stay within [-1, 1]) takes a few
+  // units in the last place of that. The floor keeps twice the term and an
+  // absolute margin of 1e-15 below it.
+  if (!(x >= 2.0 && x <= std::numeric_limits<double>::max())) return -1.0;
+  const double x2 = x * x;
+  return 1.0 - 20.0 / (x2 * x2) - 1e-15;
+}
+
 }  // namespace zqora

@@ -72,6 +72,21 @@ TEST_F(IntraServices, FermiGasCorrelationOfLargePhasesIsExactlyTheFormula) {
   EXPECT_TRUE(std::isnan(fpauco(std::numeric_limits<double>::quiet_NaN())));
 }
 
+// The floor the candidate tests compare their number with before they form
+// the factor: never above the factor as computed, from x = 2 (including
+// the zeros of j1 and the bound's own worst points) to the large phases;
+// no floor below 2 or for a phase that is not finite.
+TEST_F(IntraServices, FermiGasCorrelationFloorNeverExceedsTheFactor) {
+  for (double x = 2.0; x < 60.0; x += 0.000731) ASSERT_LE(fpauco_floor(x), fpauco(x)) << x;
+  for (const double x : {2.0, std::nextafter(2.0, 3.0), 4.493409457909064, 7.725251836937707, 999999.9, 1.0e6, 1.0e30,
+                         std::numeric_limits<double>::max()})
+    EXPECT_LE(fpauco_floor(x), fpauco(x)) << x;
+  EXPECT_GT(fpauco_floor(10.0), 0.99);
+  for (const double x : {std::nextafter(2.0, 1.0), 1.0, 0.0, -3.0, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_EQ(fpauco_floor(x), -1.0) << x;
+}
+
 // --- paufnp ---------------------------------------------------------------
 
 // The outside share of f(mu) = 1/2 + sum c_l P_l(mu) by quadrature.
