@@ -218,8 +218,8 @@ void prepare_scattering() {
   const int n = etop();
   const double r = mass() / s.eusplc;
   a.beta2 = std::max(1e-8, (1.0 - r) * (1.0 + r));
-  mulemf(1, s.eusplc, a.beta2, s.mmat, s.iesgn, k.uemf[n], k.vemf[n], k.wemf[n], a.tustep, a.ustep, s.sstep,
-         a.srhemo, e.dedxem, s.lmscat, m.llda, m.lagain, m.lstnew, e.lemagn, e.irold, e.irnew);
+  mulemf_prepare(s.eusplc, a.beta2, s.mmat, s.iesgn, k.uemf[n], k.vemf[n], k.wemf[n], a.tustep, a.ustep, s.sstep,
+                 a.srhemo, s.lmscat, m.llda, m.lstnew);
   e.intrck = 0;
 }
 
@@ -757,8 +757,7 @@ void edeflect(double en) {
   const int n = etop();
   s.cossct = 1.0;
   if (s.lmscat) {
-    mulemf(e.lemagn ? 3 : 2, s.eusplc, a.beta2, s.mmat, s.iesgn, k.uemf[n], k.vemf[n], k.wemf[n], a.tustep, a.ustep,
-           s.cossct, a.srhemo, e.dedxem, s.lmscat, m.llda, m.lagain, m.lstnew, e.lemagn, e.irold, e.irnew);
+    mulemf_turn(e.lemagn, m.llda, k.uemf[n], k.vemf[n], k.wemf[n], s.cossct, m.lagain, m.lstnew);
     e.intrck = 0;
     if (!e.lemagn || m.lmgnor) e.lrflbx = lbxrfl(e.irnew, k.iremf[n], k.uemf[n], k.vemf[n], k.wemf[n]);
     if (e.lrflbx) {

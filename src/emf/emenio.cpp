@@ -24,6 +24,8 @@ namespace {
 
 constexpr double kElectronAmu = 0.0005485798990164535;  // electron mass (amu)
 
+double natural_log(double x) { return std::log(x); }
+
 // The carried state of the step: current energy, the stopping power and
 // non-ionising stopping powers at its start, and the sums.
 struct Step {
@@ -101,8 +103,8 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     bool lcutff = false;
     double n1 = 0.0, r1 = 0.0, p1 = 0.0;
     // The first sub-step often ends where the step integrals put the end.
-    const double s1 = i == 1 ? epdedx_step_end(iq, medium, e1, lu, lr, lp, lcutff, n1, r1, p1)
-                             : epdedx(iq, medium, e1, lu, lr, lp, lcutff, n1, r1, p1);
+    const double s1 = i == 1 ? stopping_powers(iq, medium, e1, lu, lr, lp, lcutff, n1, r1, p1, end_energy_log)
+                             : stopping_powers(iq, medium, e1, lu, lr, lp, lcutff, n1, r1, p1, natural_log);
     const double b = (1.0 / s1 - 1.0 / st.s0) / (st.e - e1);
     const double q = 1.0 + 2.0 * b * s * st.s0 * st.s0;
     if (q < 0.0) return stop_particle(st, deniel, denire, derdpa);
@@ -124,7 +126,7 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
       st.done += s;
       if (ldextr) return stop_particle(st, deniel, denire, derdpa);
       st.e -= l;
-      if (i < n) st.s0 = epdedx(iq, medium, st.e, lu, lr, lp, lcutff, n1, r1, p1);
+      if (i < n) st.s0 = stopping_powers(iq, medium, st.e, lu, lr, lp, lcutff, n1, r1, p1, natural_log);
       add_niel(st, s, n1, r1, p1);
       continue;
     }

@@ -3,11 +3,14 @@
 // and the photoelectric cross section per shell.
 #pragma once
 
+#include <cmath>
+
 #include "dedx/thniel.h"  // epdedx
 #include "records/blnkcm.h"
 #include "records/emfcmp.h"
 #include "records/emfmat.h"
 #include "records/emfspc.h"
+#include "records/emfswt.h"
 
 namespace zqora {
 
@@ -60,6 +63,23 @@ inline double esigtb(double aloge, int m) { return ele_table(ELEINP.iesigt[m], m
 inline double psigtb(double aloge, int m) { return ele_table(ELEINP.ipsigt[m], m, aloge); }
 inline double einstb(double aloge, int m) { return ele_table(ELEINP.ieinst[m], m, aloge); }
 inline double pinstb(double aloge, int m) { return ele_table(ELEINP.ipinst[m], m, aloge); }
+
+// epdedx with the logarithm of the energy taken by lnf; inline for the
+// energy-loss loop of a step, which asks several times per step.
+template <class Log>
+inline double stopping_powers(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa,
+                              bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp, Log lnf) {
+  const Eleinp& e = ELEINP;
+  const double r = e.ekrat[medcur];
+  const double tlow = (EMFTHR.eepmin[medcur] - EMFSWT.ameemf) / (r * r);
+  lcutff = !(enkemf > tlow);
+  const double aloge = lcutff ? std::log(tlow) : lnf(enkemf);
+  const bool pos = iemf > 0;
+  dedxnc = luniel ? ele_table(pos ? e.ipdnxt[medcur] : e.iednxt[medcur], medcur, aloge) : 0.0;
+  dedxnr = lrniel ? ele_table(pos ? e.ipdrxt[medcur] : e.iedrxt[medcur], medcur, aloge) : 0.0;
+  dedxdp = lredpa ? ele_table(pos ? e.ipdpxt[medcur] : e.iedpxt[medcur], medcur, aloge) : 0.0;
+  return ele_table(pos ? e.ipddxt[medcur] : e.ieddxt[medcur], medcur, aloge);
+}
 
 // Coherent form factor F(q, Z) (electrons) at momentum transfer qq (MeV/c).
 double atelff(double qq, int iz);

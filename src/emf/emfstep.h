@@ -34,5 +34,12 @@ double omegae(double eke, double ttstep, double dedxem, int medium, double rhof)
 void mulemf(int mode, double& eusplc, double& beta2, int mmat, int iesgn, double& uu, double& vv, double& ww,
             double& ttstep, double& pstep, double& sstep, double rhof, double dedx, bool& lmscat, bool& llda,
             bool& lagain, bool& lstnew, bool lemagn, int nldrgn, int nnwrgn);
+// Modes 1 and 2/3 of mulemf with only the arguments they use: the step's
+// preparation, and the turn of the direction at its end (field: mode 3).
+void mulemf_prepare(double eusplc, double beta2, int mmat, int iesgn, double& uu, double& vv, double& ww,
+                    double ttstep, double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda,
+                    bool lstnew);
+void mulemf_turn(bool field, bool llda, double& uu, double& vv, double& ww, double& sstep, bool& lagain,
+                 bool& lstnew);
 
 }  // namespace zqora

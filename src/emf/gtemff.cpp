@@ -15,26 +15,6 @@ namespace zqora {
 
 void gtemff_abort(bool above) { zqabrt("GTEMFF", above ? "I > MXTB" : "I =< 0"); }
 
-namespace {
-
-// epdedx with the logarithm taken by lnf.
-template <class Log>
-inline double stopping_powers(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa,
-                              bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp, Log lnf) {
-  const Eleinp& e = ELEINP;
-  const double r = e.ekrat[medcur];
-  const double tlow = (EMFTHR.eepmin[medcur] - EMFSWT.ameemf) / (r * r);
-  lcutff = !(enkemf > tlow);
-  const double aloge = lcutff ? std::log(tlow) : lnf(enkemf);
-  const bool pos = iemf > 0;
-  dedxnc = luniel ? ele_table(pos ? e.ipdnxt[medcur] : e.iednxt[medcur], medcur, aloge) : 0.0;
-  dedxnr = lrniel ? ele_table(pos ? e.ipdrxt[medcur] : e.iedrxt[medcur], medcur, aloge) : 0.0;
-  dedxdp = lredpa ? ele_table(pos ? e.ipdpxt[medcur] : e.iedpxt[medcur], medcur, aloge) : 0.0;
-  return ele_table(pos ? e.ipddxt[medcur] : e.ieddxt[medcur], medcur, aloge);
-}
-
-}  // namespace
-
 double epdedx(int iemf, int medcur, double enkemf, bool luniel, bool lrniel, bool lredpa, bool& lcutff,
               double& dedxnc, double& dedxnr, double& dedxdp) {
   return stopping_powers(iemf, medcur, enkemf, luniel, lrniel, lredpa, lcutff, dedxnc, dedxnr, dedxdp,

@@ -488,8 +488,7 @@ void mulemf(int mode, double& eusplc, double& beta2, int mmat, int iesgn, double
             double& ttstep, double& pstep, double& sstep, double rhof, double dedx, bool& lmscat, bool& llda,
             bool& lagain, bool& lstnew, bool lemagn, int nldrgn, int nnwrgn) {
   if (mode == 1) {
-    set_charge(mmat, iesgn);
-    prepare(eusplc, beta2, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
+    mulemf_prepare(eusplc, beta2, mmat, iesgn, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
     return;
   }
   if (mode == 4) {
@@ -497,10 +496,22 @@ void mulemf(int mode, double& eusplc, double& beta2, int mmat, int iesgn, double
               nldrgn, nnwrgn);
     return;
   }
+  mulemf_turn(mode == 3, llda, uu, vv, ww, sstep, lagain, lstnew);
+}
+
+void mulemf_prepare(double eusplc, double beta2, int mmat, int iesgn, double& uu, double& vv, double& ww,
+                    double ttstep, double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda,
+                    bool lstnew) {
+  set_charge(mmat, iesgn);
+  prepare(eusplc, beta2, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
+}
+
+void mulemf_turn(bool field, bool llda, double& uu, double& vv, double& ww, double& sstep, bool& lagain,
+                 bool& lstnew) {
   s.istnew = 0;
   lagain = lstnew = false;
   if (!llda && EMFRGN.nollda < 2000000000) ++EMFRGN.nollda;
-  if (mode == 3) mcsfam(llda, uu, vv, ww);
+  if (field) mcsfam(llda, uu, vv, ww);
   else mcsfan(llda, uu, vv, ww);
   sstep = MCSHLP.costhe;
   EMGTRN.lmcsmg = false;
