@@ -13,7 +13,7 @@ shower's reader expects:
 
 The values come from standard published formulas (no measured tables):
 
-  T >= 50 MeV   the screened Bethe-Heitler cross section with the Coulomb
+  T >= 20 MeV   the screened Bethe-Heitler cross section with the Coulomb
                 correction (Tsai, Rev. Mod. Phys. 46 (1974) 815, eq. 3.9 and
                 the screening functions of eqs. 3.38-3.41), Z^2 term of the
                 nucleus and Z term of the atomic electrons;
