@@ -75,6 +75,8 @@ void call_tracker(const ZoneTables& t) { track_line(s_step, t); }
 // The tracker's line starts afresh at the point of the step.
 void rebase(const Step& st) { line_from(st.x, st.y, st.z, st.u, st.v, st.w); }
 
+// The report of a direction far from unit length (t: its squared length
+// less one).
 [[gnu::cold, gnu::noinline]] void direction_report(Step st, double t) {
   write_fmt(15, "(A,1P,G22.15,/,1X,3G22.15)", {" GEOFAR, TXYZ:", std::sqrt(t + 1.0), st.u, st.v, st.w});
   write_fmt(15, "(A,2I8,/,1X,1P,3G22.15)", {"    Nfrom, Nreg, X, Y, Z", st.nfrom, st.nnreg, st.x, st.y, st.z});
@@ -114,7 +116,7 @@ void cell_list_update() {
 }
 
 // The region bookkeeping after a successful tracker call or a recovery.
-void region_bookkeeping(int nnreg, double& ustep, int& idisc, int& newreg) {
+[[gnu::always_inline]] inline void region_bookkeeping(int nnreg, double& ustep, int& idisc, int& newreg) {
   Ltclcm& C = LTCLCM;
   newreg = PAREM.irnext;
   C.newlat = C.mlattc = COMLAT.irltnw;
@@ -182,6 +184,7 @@ void old_direction_step() {
                   MULBOU.lagain, MULBOU.lstnew, MULBOU.lartef});
 }
 
+// The printout of the step's result, asked for with a positive igprfl.
 [[gnu::cold, gnu::noinline]] void step_result_printout(Step st) {
   const Ltclcm& C = LTCLCM;
   const Mulbou& M = MULBOU;
@@ -431,7 +434,10 @@ void step_ahead(Step& st, const Failure& f, const ZoneTables& tab) {
 // The tracker failed near a boundary: an old-direction retry, a swap
 // retry, then (counted as a hard failure) a relocation at the point and
 // finally a small step ahead. nsurf_in is nsurf as geofar received it.
-[[gnu::noinline]] void recover(Step st, const ZoneTables& tab, int nsurf_in) {
+// The retries and relocations read every table (the step's own call had
+// only the tracker's, which have not moved since).
+[[gnu::noinline]] void recover(Step st, int nsurf_in) {
+  const ZoneTables tab = located_zone_tables();
   Failure f = tracker_failure(st);
   if (iswap <= 5 && PAREM.irnext >= -32) {
     if (MULBOU.llda && old_direction_retry(tab, st, f.diseps)) {
@@ -470,12 +476,11 @@ void geofar(double& x, double& y, double& z, double& u, double& v, double& w, in
   PAREM.ir = nnreg;
   GEODEB.nfromm = nfrom;
   COMLAT.irlttc = LTCLCM.mlattc;
-  const ZoneTables tab = located_zone_tables();
   if (nsurf == 0) start_line(st);
   ORGI.dist0 = PAREM.dist + ustep;
-  call_tracker(tab);
+  call_tracker(located_tracker_tables());
   if (PAREM.irnext >= -2) tracker_success(st);
-  else recover(st, tab, nsurf_in);
+  else recover(st, nsurf_in);
   step_printout_tail(st);
 }
 
