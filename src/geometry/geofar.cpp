@@ -17,6 +17,7 @@
 #include "geometry/nav_outside.h"
 #include "geometry/nav_recovery.h"
 #include "geometry/navigation.h"
+#include "geometry/zone_tables.h"
 #include "records/cmmdnr.h"
 #include "records/geowrk.h"
 #include "records/global.h"
@@ -47,7 +48,10 @@ double s_step = 0.0;
 int ierrcn_reg = 0;
 
 // The arguments of one geofar call: the point, the direction, the region,
-// the step asked for, and what the call hands back.
+// the step asked for, and what the call hands back. The record holds only
+// references: a copy reaches the same arguments. The usual step's helpers
+// are inline, so that the record stays in registers; the printouts and the
+// recovery take a copy of their own.
 struct Step {
   double &x, &y, &z, &u, &v, &w;
   int& nnreg;
@@ -71,16 +75,20 @@ void call_tracker(const ZoneTables& t) { track_line(s_step, t); }
 // The tracker's line starts afresh at the point of the step.
 void rebase(const Step& st) { line_from(st.x, st.y, st.z, st.u, st.v, st.w); }
 
+// The report of a direction far from unit length (t: its squared length
+// less one).
+[[gnu::cold, gnu::noinline]] void direction_report(Step st, double t) {
+  write_fmt(15, "(A,1P,G22.15,/,1X,3G22.15)", {" GEOFAR, TXYZ:", std::sqrt(t + 1.0), st.u, st.v, st.w});
+  write_fmt(15, "(A,2I8,/,1X,1P,3G22.15)", {"    Nfrom, Nreg, X, Y, Z", st.nfrom, st.nnreg, st.x, st.y, st.z});
+  write_fmt(15, "(A,I6,1P,G22.15)", {" Jtrack, Etrack", TRACKR.jtrack, TRACKR.etrack});
+}
+
 // The direction is brought back to unit length (reported when it was far
 // from it).
-void renormalise_direction(Step& st) {
+[[gnu::always_inline]] inline void renormalise_direction(Step& st) {
   const double t = st.u * st.u + st.v * st.v + st.w * st.w - 1.0;
   if (!(std::fabs(t) > 2e-15)) return;
-  if (std::fabs(t) > 1e-12) {
-    write_fmt(15, "(A,1P,G22.15,/,1X,3G22.15)", {" GEOFAR, TXYZ:", std::sqrt(t + 1.0), st.u, st.v, st.w});
-    write_fmt(15, "(A,2I8,/,1X,1P,3G22.15)", {"    Nfrom, Nreg, X, Y, Z", st.nfrom, st.nnreg, st.x, st.y, st.z});
-    write_fmt(15, "(A,I6,1P,G22.15)", {" Jtrack, Etrack", TRACKR.jtrack, TRACKR.etrack});
-  }
+  if (std::fabs(t) > 1e-12) direction_report(st, t);
   const double f = 1.0 - t / 2.0 + 3.0 * t * t / 8.0;
   st.u *= f;
   st.v *= f;
@@ -108,7 +116,7 @@ void cell_list_update() {
 }
 
 // The region bookkeeping after a successful tracker call or a recovery.
-void region_bookkeeping(int nnreg, double& ustep, int& idisc, int& newreg) {
+[[gnu::always_inline]] inline void region_bookkeeping(int nnreg, double& ustep, int& idisc, int& newreg) {
   Ltclcm& C = LTCLCM;
   newreg = PAREM.irnext;
   C.newlat = C.mlattc = COMLAT.irltnw;
@@ -154,9 +162,9 @@ void old_direction_step() {
   if (MULBOU.lsense && 0.1 * MULBOU.tsense <= s_step) s_step = 0.1 * MULBOU.tsense;
 }
 
-void step_printout_head(const Step& st) {
+// The step's printout, asked for with a positive igprfl.
+[[gnu::cold, gnu::noinline]] void step_printout_head(Step st) {
   Geodeb& G = GEODEB;
-  if (G.igprfl <= 0) return;
   if (G.linegm < 1) G.linegm = 0;
   G.linegm += 11;
   if (G.linegm <= G.igprfl) return;
@@ -176,43 +184,49 @@ void step_printout_head(const Step& st) {
                   MULBOU.lagain, MULBOU.lstnew, MULBOU.lartef});
 }
 
+// The printout of the step's result, asked for with a positive igprfl.
+[[gnu::cold, gnu::noinline]] void step_result_printout(Step st) {
+  const Ltclcm& C = LTCLCM;
+  const Mulbou& M = MULBOU;
+  const double sp = M.lsense && M.tsense < s_step ? M.tsense : s_step;
+  write_fmt(11,
+            "(1X,I5,I10,E15.7,2I5,I10,I5,/,' S:',1P,E16.8,'  Dist:',E16.8,/,1X,' Final pos.:',3(1X,E16.8),/,/)",
+            {st.nnreg, C.mlatld, st.ustep, st.idisc, st.newreg, C.newlat, st.nsurf, s_step, PAREM.dist,
+             st.x + sp * st.u, st.y + sp * st.v, st.z + sp * st.w});
+}
+
 // The end of every call: the cells must be known; the printout of the
 // step's result.
-void step_printout_tail(const Step& st) {
+[[gnu::always_inline]] inline void step_printout_tail(const Step& st) {
   const Ltclcm& C = LTCLCM;
   if (C.mlattc < 0 || C.newlat < 0) zqabrt("GEOFAR", "NEGATIVE MLATTC/NEWLAT");
-  if (GEODEB.igprfl > 0 && GEODEB.linegm > GEODEB.igprfl) {
-    const Mulbou& M = MULBOU;
-    const double sp = M.lsense && M.tsense < s_step ? M.tsense : s_step;
-    write_fmt(11,
-              "(1X,I5,I10,E15.7,2I5,I10,I5,/,' S:',1P,E16.8,'  Dist:',E16.8,/,1X,' Final pos.:',3(1X,E16.8),/,/)",
-              {st.nnreg, C.mlatld, st.ustep, st.idisc, st.newreg, C.newlat, st.nsurf, s_step, PAREM.dist,
-               st.x + sp * st.u, st.y + sp * st.v, st.z + sp * st.w});
-  }
+  if (GEODEB.igprfl > 0 && GEODEB.linegm > GEODEB.igprfl) step_result_printout(st);
 }
 
 // A new line starts at the point: an artefact of the previous call is
 // cleared (a repeated step is cut to a fifth, and an artefact that neither
 // a repeat nor a restart follows is reported) and the surface the old line
 // ended on is remembered.
-void start_line(Step& st) {
+[[gnu::noinline]] void clear_artefact(Step st) {
   Mulbou& M = MULBOU;
-  if (M.lartef) {
-    M.lartef = false;
-    if (M.lagain) {
-      st.ustep *= 0.2;
-    } else if (!M.lstnew) {
-      write_free(15, {" *** Lartef: Lagain, Lstnew, X,Y,Z,U,V,W,Nreg,Irsave,", "Uold,Vold,Wold", M.lagain, M.lstnew,
-                      st.x, st.y, st.z, st.u, st.v, st.w, st.nnreg, irsave, M.uold, M.vold, M.wold});
-    }
+  M.lartef = false;
+  if (M.lagain) {
+    st.ustep *= 0.2;
+  } else if (!M.lstnew) {
+    write_free(15, {" *** Lartef: Lagain, Lstnew, X,Y,Z,U,V,W,Nreg,Irsave,", "Uold,Vold,Wold", M.lagain, M.lstnew,
+                    st.x, st.y, st.z, st.u, st.v, st.w, st.nnreg, irsave, M.uold, M.vold, M.wold});
   }
+}
+
+[[gnu::always_inline]] inline void start_line(Step& st) {
+  if (MULBOU.lartef) clear_artefact(st);
   nasave = PAREM.nasc;
   PAREM.nasc = -1;
   rebase(st);
 }
 
 // The tracker found its way: the step memory moves on.
-void tracker_success(Step& st) {
+[[gnu::always_inline]] inline void tracker_success(Step& st) {
   irsav2 = PAREM.irnext;
   ierrcn = 0;
   iswap = 0;
@@ -420,7 +434,10 @@ void step_ahead(Step& st, const Failure& f, const ZoneTables& tab) {
 // The tracker failed near a boundary: an old-direction retry, a swap
 // retry, then (counted as a hard failure) a relocation at the point and
 // finally a small step ahead. nsurf_in is nsurf as geofar received it.
-void recover(Step& st, const ZoneTables& tab, int nsurf_in) {
+// The retries and relocations read every table (the step's own call had
+// only the tracker's, which have not moved since).
+[[gnu::noinline]] void recover(Step st, int nsurf_in) {
+  const ZoneTables tab = located_zone_tables();
   Failure f = tracker_failure(st);
   if (iswap <= 5 && PAREM.irnext >= -32) {
     if (MULBOU.llda && old_direction_retry(tab, st, f.diseps)) {
@@ -446,7 +463,7 @@ void geofar(double& x, double& y, double& z, double& u, double& v, double& w, in
   TRACKR.ihspnt = -1;
   if (outside_geometry() && TRACKR.ntrack == 0) COMLAT.nrltgg = -1;
   renormalise_direction(st);
-  step_printout_head(st);
+  if (GEODEB.igprfl > 0) step_printout_head(st);
   newreg = nnreg;
   LTCLCM.newlat = LTCLCM.mlattc;
   if (navigation_material(nnreg) == 1) {
@@ -459,12 +476,11 @@ void geofar(double& x, double& y, double& z, double& u, double& v, double& w, in
   PAREM.ir = nnreg;
   GEODEB.nfromm = nfrom;
   COMLAT.irlttc = LTCLCM.mlattc;
-  const ZoneTables tab = zone_tables();
   if (nsurf == 0) start_line(st);
   ORGI.dist0 = PAREM.dist + ustep;
-  call_tracker(tab);
+  call_tracker(located_tracker_tables());
   if (PAREM.irnext >= -2) tracker_success(st);
-  else recover(st, tab, nsurf_in);
+  else recover(st, nsurf_in);
   step_printout_tail(st);
 }
 

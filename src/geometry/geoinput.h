@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "records/array.h"
+#include "records/blnkcm.h"
 #include "records/fstring.h"
+#include "records/global.h"
 #include "records/gomloc.h"
 
 namespace zqora {
@@ -136,7 +138,14 @@ FString<8> wrltnm(int lt);
 void lat2nm(int irltgg, FString<8>& latnam, int& irtlat);
 void geol2n(int nlatt, FString<8>& latnam, int& irtlat, int& ierr);
 void geon2l(std::string_view latnam, int& nlatt, int& irtlat, int& ierr);
-int iltcll(int irreg);
+// The lattice cell of region irreg (0 for a region that is not one):
+// inline, the tracker asks at every crossing.
+inline int iltcll(int irreg) {
+  if (GOMLOC.irtru <= 0 && !GLOBAL.lzqora) return 0;
+  if (irreg < 1 || irreg > GOMLOC.irtru) return 0;
+  const int v = BLNKCM.nstor(GOMLOC.kmiz + irreg - 1);
+  return v <= -9000 ? -v - 9000 : 0;
+}
 int iltrtn(int irreg);
 int iltcli(int irreg, int icell);
 int iltrti(int irreg, int irotn);

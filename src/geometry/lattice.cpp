@@ -459,13 +459,6 @@ void geon2l(std::string_view latnam, int& nlatt, int& irtlat, int& ierr) {
   ierr = 1;
 }
 
-int iltcll(int irreg) {
-  if (GOMLOC.irtru <= 0 && !GLOBAL.lzqora) return 0;
-  if (irreg < 1 || irreg > GOMLOC.irtru) return 0;
-  const int v = BLNKCM.nstor(GOMLOC.kmiz + irreg - 1);
-  return v <= -9000 ? -v - 9000 : 0;
-}
-
 // A region without a transformation holds its own number: no transformation.
 int iltrtn(int irreg) {
   const int v = BLNKCM.nstor(GOMLOC.kriz + irreg - 1);

@@ -183,14 +183,18 @@ struct Tracker {
   // Each member starts from its own initialiser (not a zero fill of the
   // whole record first).
   Tracker(double& s_, const ZoneTables& t_) : s(s_), tab(t_) {}
-  Parem& P = PAREM;
-  Comlat& L = COMLAT;
-  double& dsmall = MULBOU.dsmall;
-  const double pinf = PAREM.pinf;
+  // The records, named directly (not through members the call would fill).
+  static constexpr Parem& P = PAREM;
+  static constexpr Comlat& L = COMLAT;
+  static constexpr double& dsmall = MULBOU.dsmall;
+  // Set with the geometry, read where they are kept.
+  static constexpr const double& pinf = PAREM.pinf;
+  static constexpr const double& dsmstd = COMEPS.dsmstd;
+  static constexpr const int& numr = GOMLOC.numr;
+  static constexpr const bool& voxels = VXLGCM.lvxlgm;
+  // The call's own.
   const double dist0 = ORGI.dist0;
-  const double dsmstd = COMEPS.dsmstd;
   const int ir = PAREM.ir;
-  const int numr = GOMLOC.numr;
 
   // The call.
   bool new_line = false;
@@ -212,7 +216,6 @@ struct Tracker {
   std::int32_t search_start = 0;  // where the current search began
   std::int32_t prev_next = 0;     // the next-word of the last node walked
   std::int32_t recorded = 0;      // zone word this search wrote (0: none)
-  const bool voxels = VXLGCM.lvxlgm;
   bool voxel_tried = false;  // the voxel look-up of this search was made
   int voxel_zone = 0;        // the zone it named, when that was accepted
 
