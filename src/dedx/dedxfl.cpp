@@ -682,8 +682,17 @@ Shells distant_shells(const SubStep& s) {
   band_moments(s.ilvl, number, b2, s.epsfmx, s.alnepx, epsmax, escumr, s.izabs, lbeta2, s.lmottc, false);
   double rem = s.rededx - didedx - dsdedx;
   const int nj = std::min(s.ilvl + 2, 6);
+  // mean * (energy/avionr)^j added to cumulant j; the three cumulants of
+  // the lowest level written out (the same products in the same order).
   auto add_excitation = [&](double mean, double energy) {
     double r = energy / avionr, rp = r;
+    if (nj == 3) {
+      const double r2 = r * r;
+      dccumr[1] += mean * r;
+      dccumr[2] += mean * r2;
+      dccumr[3] += mean * (r2 * r);
+      return;
+    }
     for (int j = 1; j <= nj; ++j, rp *= r) dccumr[j] += mean * rp;
   };
   for (int n = 2; n <= s.nermlv; ++n) {
