@@ -218,14 +218,24 @@ void band_moments(int ilvl, double endldf, double betasq, double epsfmx, double 
     aeptor[1] = e * alnepx / (e - 1.0);
     aeptor[2] = e;
     aeptor[3] = e * (e + 1.0) / 2.0;
-    aeptor[4] = e * (e * e + e + 1.0) / 3.0;
-    aeptor[5] = e * (e + 1.0) * (e * e + 1.0) / 4.0;
-    aeptor[6] = e * (((e + 1.0) * e + 1.0) * e * e + e + 1.0) / 5.0;
+    if (nmax > 3) {  // the higher moments only where they are read
+      aeptor[4] = e * (e * e + e + 1.0) / 3.0;
+      aeptor[5] = e * (e + 1.0) * (e * e + 1.0) / 4.0;
+      aeptor[6] = e * (((e + 1.0) * e + 1.0) * e * e + e + 1.0) / 5.0;
+    }
   } else {
     const double b = betasq / epsmax;
     const double den = (1.0 - 1.0 / e) - b * alnepx;
     aeptor[1] = (alnepx - b * (e - 1.0)) / den;
     double en1 = e;  // e^(n-1)
+    if (nmax == 3) {
+      // The loop below for n = 2 and 3, written out.
+      const double e2 = en1 * e, e3 = e2 * e;
+      aeptor[2] = ((en1 - 1.0) / 1.0 - b * (e2 - 1.0) / 2.0) / den;
+      aeptor[3] = ((e2 - 1.0) / 2.0 - b * (e3 - 1.0) / 3.0) / den;
+      for (int n = 1; n <= 3; ++n) escumr[n] = endldf * aeptor[n];
+      return;
+    }
     for (int n = 2; n <= nmax; ++n) {
       const double en = en1 * e;
       aeptor[n] = ((en1 - 1.0) / (n - 1) - b * (en - 1.0) / n) / den;
@@ -682,8 +692,17 @@ Shells distant_shells(const SubStep& s) {
   band_moments(s.ilvl, number, b2, s.epsfmx, s.alnepx, epsmax, escumr, s.izabs, lbeta2, s.lmottc, false);
   double rem = s.rededx - didedx - dsdedx;
   const int nj = std::min(s.ilvl + 2, 6);
+  // mean * (energy/avionr)^j added to cumulant j; the three cumulants of
+  // the lowest level written out (the same products in the same order).
   auto add_excitation = [&](double mean, double energy) {
     double r = energy / avionr, rp = r;
+    if (nj == 3) {
+      const double r2 = r * r;
+      dccumr[1] += mean * r;
+      dccumr[2] += mean * r2;
+      dccumr[3] += mean * (r2 * r);
+      return;
+    }
     for (int j = 1; j <= nj; ++j, rp *= r) dccumr[j] += mean * rp;
   };
   for (int n = 2; n <= s.nermlv; ++n) {

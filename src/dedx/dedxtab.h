@@ -3,6 +3,7 @@
 // the primary-ionisation clusters.
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 namespace zqora {
@@ -61,6 +62,16 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
            double& denire, double& derdpa);
 double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
               double& denire, double& derdpa);
+// std::lround of x (the number of sub-steps of a step), without the
+// library call for a non-negative x below 1e9: the truncation, raised where
+// the fraction (exact below 2^52) is at least a half, which is rounding half
+// away from zero.
+inline long round_count(double x) {
+  if (!(x >= 0.0 && x < 1e9)) return std::lround(x);
+  long n = static_cast<long>(x);
+  if (x - static_cast<double>(n) >= 0.5) ++n;
+  return n;
+}
 // Positions of the deposits nalld0+1.. of the current sub-step along the track.
 void cmpips(int nalld0, double stepid, double steptt, double step);
 void cmscio(int nalld0, int imat);

@@ -159,7 +159,7 @@ double sampled_loss(int ij, double zeff, double& pla, double eke, double step, i
   const double dptot = dpdx0 * step;
   const double dpfrac = std::min(MULHD.estepf[imat], 0.07 * ekcurr * e0 / (p0 * p0));
   int idstep = 1;
-  if (std::fabs(dptot) > dpfrac * p0) idstep = static_cast<int>(std::lround(1.2 * std::fabs(dptot) / (dpfrac * p0))) + 1;
+  if (std::fabs(dptot) > dpfrac * p0) idstep = static_cast<int>(round_count(1.2 * std::fabs(dptot) / (dpfrac * p0))) + 1;
   const double stepid = step / idstep;
   int ifldst = d.msdpdx[imat] % 10;
   double elosst = 0.0, steptt = 0.0;

@@ -1260,6 +1260,7 @@ struct ChargedStep {
   explicit ChargedStep(int phase) : ph(phase) {}
   int ph;                     // the transport phase of the scores
   bool given_tustep = false;  // a restart fixed the true length of the step
+  bool back_at_start = false; // a restart already put the particle back at the start point
   bool give_up;               // too many passes: the step is taken without scattering
   StepStart start;            // the start point, for repeats and repairs
   double dnrold;              // the safety distance at the start
@@ -1338,10 +1339,12 @@ void mean_loss_over_step(KaskadState& s, ChargedStep& c) {
 // Every pass moves from the start point. The first pass is there already:
 // the start was just remembered and the record opened, and the step
 // optimisation and the loss rates change neither.
-void back_to_step_start(KaskadState& s, const ChargedStep& c, int pass) {
+void back_to_step_start(KaskadState& s, ChargedStep& c, int pass) {
   s.lmscat = false;
   if (pass == 1) return;
-  back_to_start(s, c.start);
+  // A restart moved it back already, and the planning since moves nothing.
+  if (!c.back_at_start) back_to_start(s, c.start);
+  c.back_at_start = false;
   CMMDNR.ddnear = c.dnrold;
   open_step_record(s);
 }
@@ -1442,6 +1445,7 @@ void travel_again(KaskadState& s, const ChargedStep& c) {
 // block scaled down.
 void restart_with_true_length(KaskadState& s, ChargedStep& c) {
   back_to_start(s, c.start);
+  c.back_at_start = true;
   s.tustep *= s.ustep;
   s.tstep *= s.sstep;
   c.given_tustep = true;
@@ -1452,6 +1456,7 @@ void restart_with_true_length(KaskadState& s, ChargedStep& c) {
 // number), the step ending at the first.
 void restart_in_single_scattering(KaskadState& s, ChargedStep& c) {
   back_to_start(s, c.start);
+  c.back_at_start = true;
   MULBOU.lsnsct = true;
   single_scattering_path(s, s.mass + s.ekin);
   const int mh = USPLC.mhsnsc[s.mmat];

@@ -36,6 +36,13 @@ double deltas(int ij, double eke, double pla, int imat);
 double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ekin, double dpdx0,
               double tstep, double sfrhot, double& tmxs, double& tmxsef, double& tmxssn, double& sigmlr,
               double& rhalf, bool& lrhalf);
+// A lower bound (0 where none is formed) of the step limit of the nuclear
+// size, betam2 arg^2 / (bn efblcc f) with arg = 2 em betam sqrt(efblcc)
+// asin(an) / dn and bn = max(4.5, 2 ln arg), without the arcsine and the
+// logarithm; stepop leaves the limit out where the bound already puts it
+// clearly above the others.
+double nuclear_size_lower_bound(double em, double betam, double betam2, double efblcc, double an, double dn,
+                                double f);
 double omegah(int ipartj, double zeffct, double ekin, double pla, double ttstep, double dpdx0,
               int medium, double rhof);
 

@@ -238,6 +238,8 @@ double nuclear_size_limit(const StepPoint& q, double em, double betam, double be
   }
   if (!(den > 0.0 && an < den)) return 1e30;
   an /= den;
+  const double lower = nuclear_size_lower_bound(em, betam, betam2, mt.efblcc, an, dn, q.f);
+  if (lower > 1.000001 * floor) return lower;
   const double arg = 2.0 * em * betam * std::sqrt(mt.efblcc) * std::asin(an) / dn;
   const double bn = arg > 0.0 ? std::max(4.5, 2.0 * std::log(arg)) : 4.5;
   if (bn == 4.5) return exp_bn_min * betam2 / (bn * mt.efblcc) / q.f;
@@ -323,6 +325,17 @@ double multiple_scattering_step(const StepPoint& q, double trange, double trnabs
 }
 
 }  // namespace
+
+// asin(an) >= an gives a lower bound lo of arg; the limit grows with arg
+// (as arg^2 / (2 ln arg), never below its value at ln arg = 2.25) and
+// log_upper_bound bounds ln lo from above.
+double nuclear_size_lower_bound(double em, double betam, double betam2, double efblcc, double an, double dn,
+                                double f) {
+  const double lo = 2.0 * em * betam * std::sqrt(efblcc) * an / dn;
+  if (!(lo >= 1.0 && lo < 1e150)) return 0.0;
+  const double bn = std::max(4.5, 2.0 * log_upper_bound(lo));
+  return lo * lo * betam2 / (bn * efblcc) / f;
+}
 
 double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ekin, double dpdx0, double tstep,
               double sfrhot, double& tmxs, double& tmxsef, double& tmxssn, double& sigmlr, double& rhalf,

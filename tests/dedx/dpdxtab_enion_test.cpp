@@ -230,5 +230,16 @@ TEST_F(Enion, TinySubStepIsSampledAsPrimaryIonisationOnce) {
   EXPECT_EQ(DPDXCM.anpicm[kArgon], 0.0);
 }
 
+// The count of sub-steps is rounded as std::lround rounds: halves away
+// from zero, the largest double below a half down, and values outside the
+// fast range (negative, huge, not finite) by lround itself.
+TEST(EnionSubSteps, CountRoundsAsLround) {
+  const double below_half = std::nextafter(0.5, 0.0);
+  for (double x : {0.0, below_half, 0.5, 1.0, 1.5, 2.5, std::nextafter(2.5, 0.0), 3.4999999999999996, 7.0,
+                   1e6 + 0.5, 999999999.5, std::nextafter(1e9, 0.0), 1e9, 4.5e15 + 1.0, -0.5, -2.5, -1e-300}) {
+    EXPECT_EQ(round_count(x), std::lround(x)) << x;
+  }
+}
+
 }  // namespace
 }  // namespace zqora

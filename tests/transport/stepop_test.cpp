@@ -172,3 +172,41 @@ TEST_F(Stepop, CollisionFractionOfAStep) {
 }
 
 }  // namespace
+
+// The nuclear-size limit is left out of the step's minimum where its lower
+// bound already exceeds the other limits by a margin of 1e-6: the bound must
+// never exceed the limit itself (the arcsine, logarithm and exponential
+// form), on either side of ln arg = 2.25, for small and large arguments and
+// for an near 1, where the arcsine is far above its argument.
+TEST(StepopNuclearSize, LowerBoundNeverExceedsTheLimit) {
+  struct Case {
+    double em, betam, efblcc, an, dn, f;
+    bool formed;  // a bound is formed (the argument's lower bound is at least 1)
+  } cases[] = {
+      {0.2, 0.5, 3e5, 1e-5, 1e-2, 1.0, false},     // lo below 1: no bound
+      {1.0, 0.9, 1e6, 1e-3, 1.5e-3, 1.0, true},    // lo in [1, 2)
+      {1.0, 0.9, 1e6, 1e-2, 1.5e-3, 1.0, true},    // ln arg below 2.25
+      {1.0, 0.9, 1e6, 1.0e-2, 1.0e-3, 0.7, true},  // near ln arg = 2.25
+      {1.0, 0.9, 1e6, 1.1e-2, 1.0e-3, 0.7, true},
+      {1.0, 0.9, 1e6, 1.2e-2, 1.0e-3, 0.7, true},
+      {10.0, 0.99, 4e7, 5e-4, 2e-4, 1.0, true},    // large argument
+      {1e3, 0.999999, 1e9, 3e-6, 1e-6, 2.0, true},
+      {0.3, 0.6, 5e5, 0.999, 1e-2, 1.0, true},     // asin(an) far above an
+      {0.3, 0.6, 5e5, 0.5, 1e-2, 1.0, true},
+  };
+  for (const Case& c : cases) {
+    const double betam2 = c.betam * c.betam;
+    const double arg = 2.0 * c.em * c.betam * std::sqrt(c.efblcc) * std::asin(c.an) / c.dn;
+    const double bn = arg > 0.0 ? std::max(4.5, 2.0 * std::log(arg)) : 4.5;
+    const double limit = bn == 4.5 ? std::exp(4.5) * betam2 / (bn * c.efblcc) / c.f
+                                   : std::min(arg * arg, std::exp(bn)) * betam2 / (bn * c.efblcc) / c.f;
+    const double lower = nuclear_size_lower_bound(c.em, c.betam, betam2, c.efblcc, c.an, c.dn, c.f);
+    EXPECT_EQ(lower > 0.0, c.formed) << c.an;
+    EXPECT_LE(lower, limit * (1.0 + 1e-12)) << c.em << " " << c.an;
+    if (c.formed && c.an < 0.1) {
+      EXPECT_GE(lower, 0.5 * limit) << c.em << " " << c.an;  // close enough to pay
+    }
+  }
+  // An undefined screening constant forms no bound.
+  EXPECT_EQ(nuclear_size_lower_bound(1.0, 0.9, 0.81, std::nan(""), 1e-2, 1e-3, 1.0), 0.0);
+}
