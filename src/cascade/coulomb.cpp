@@ -22,9 +22,10 @@ constexpr int kPoints = 1000;
 
 struct CoulombTable {
   double table[kPoints + 1] = {};
-  // Of each interval k: its lower edge k dr and table[k + 1] - table[k], as
-  // the look-up forms them, so that it reads them in place of forming them.
-  double edge[kPoints] = {}, rise[kPoints] = {};
+  // Of each interval k: its lower edge k dr, table[k] and table[k + 1] -
+  // table[k], as the look-up forms them, so that it reads them in place of
+  // forming them.
+  CoulombNode nodes[kPoints] = {};
   double rmax = 0.0, dr = 0.0;
   // The proton shape (c and a of definition 1) the table was built from.
   std::uint64_t c_bits = 0, a_bits = 0;
@@ -70,10 +71,7 @@ double fvcini(double) {
     field = e;
   }
   t.table[0] = t.table[1] + field * t.dr / 2.0;
-  for (int k = 0; k < kPoints; ++k) {
-    t.edge[k] = k * t.dr;
-    t.rise[k] = t.table[k + 1] - t.table[k];
-  }
+  for (int k = 0; k < kPoints; ++k) t.nodes[k] = {k * t.dr, t.table[k], t.table[k + 1] - t.table[k]};
   n.jnrhvp = jnsave;
   n.jrhodn = jdsave;
   t.c_bits = std::bit_cast<std::uint64_t>(n.rhcpsf(1, 1));
@@ -87,23 +85,21 @@ double fvcoul(double r) {
     zqstop_error("FVCOUL");
   if (r >= t.rmax) return t.rmax * t.table[kPoints] / r;
   const int k = std::min(static_cast<int>(r / t.dr), kPoints - 1);
-  const double x = (r - t.edge[k]) / t.dr;
-  return t.table[k] + x * t.rise[k];
+  const CoulombNode& n = t.nodes[k];
+  const double x = (r - n.edge) / t.dr;
+  return n.value + x * n.rise;
 }
 
 double fvvcou(double r) { return fvcoul(r) * (CMWS.lexphl ? 1e5 : 1256637.0614359172 * r * r); }
 
-WeightedCoulomb::WeightedCoulomb() {
+CoulombLookup::CoulombLookup() {
   const CoulombTable& t = g_coul;
   if (!table_current(t)) zqstop_error("FVCOUL");
-  table_ = t.table;
-  edge_ = t.edge;
-  rise_ = t.rise;
+  nodes_ = t.nodes;
   rmax_ = t.rmax;
   dr_ = t.dr;
   outer_ = t.rmax * t.table[kPoints];
   last_ = kPoints - 1;
-  per_length_ = CMWS.lexphl;
 }
 
 }  // namespace zqora

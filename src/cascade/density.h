@@ -198,29 +198,42 @@ double fvcini(double dummy);
 double fvcoul(double r);
 double fvvcou(double r);
 
-// fvvcou as one callable for the quadratures of the bin means, which look
-// the table up thousands of times per bin: the table is checked against
-// the proton shape once per mean (the shape stays while it is integrated)
-// and the values are those of fvvcou.
-class WeightedCoulomb {
+// One interval k of the Coulomb table: its lower edge k dr, the table value
+// there and table[k + 1] - table[k], as the look-up forms them, side by
+// side so that one look-up reads one place.
+struct CoulombNode {
+  double edge = 0.0, value = 0.0, rise = 0.0;
+};
+
+// fvcoul as one object for the quadratures, which look the table up
+// thousands of times per bin: the table is checked against the proton
+// shape once (the shape stays while it is integrated) and the values are
+// those of fvcoul.
+class CoulombLookup {
  public:
-  WeightedCoulomb();
-  double operator()(double r) const { return potential(r) * (per_length_ ? 1e5 : 1256637.0614359172 * r * r); }
+  CoulombLookup();
   // fvcoul(r).
   double potential(double r) const {
     if (r >= rmax_) return outer_ / r;
     const int k = std::min(static_cast<int>(r / dr_), last_);
-    const double x = (r - edge_[k]) / dr_;
-    return table_[k] + x * rise_[k];
+    const CoulombNode& n = nodes_[k];
+    const double x = (r - n.edge) / dr_;
+    return n.value + x * n.rise;
   }
 
  private:
-  const double* table_ = nullptr;
-  const double* edge_ = nullptr;  // k dr of interval k
-  const double* rise_ = nullptr;  // table_[k + 1] - table_[k]
+  const CoulombNode* nodes_ = nullptr;
   double rmax_ = 0.0, dr_ = 0.0, outer_ = 0.0;
   int last_ = 0;  // the last interval of the table
-  bool per_length_ = false;
+};
+
+// fvvcou as one callable for the quadratures of the bin means, per length
+// (CMWS lexphl) or per volume as a type, so that the weight is chosen once
+// per mean and not at every point.
+template <bool PerLength>
+class WeightedCoulomb : public CoulombLookup {
+ public:
+  double operator()(double r) const { return potential(r) * (PerLength ? 1e5 : 1256637.0614359172 * r * r); }
 };
 
 }  // namespace zqora
@@ -280,7 +293,7 @@ class WeightedPotential {
   }
   int slot_, i_;
   DensityShape rho_;  // the density of kind i under the definition in use
-  std::optional<WeightedCoulomb> coulomb_;  // protons of the tapered family
+  std::optional<CoulombLookup> coulomb_;  // protons of the tapered family
   bool prepared_ = false, per_length_ = false;  // per_length_: CMWS lexphl
   double pmax_ = 0.0, centre_ = 0.0, b_ = 0.0, mass_ = 0.0, mass_sq_ = 0.0;
   double rcut_ = 0.0, rout_ = 0.0;

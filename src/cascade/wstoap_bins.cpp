@@ -113,6 +113,11 @@ double mean(const F& f, double ra, double rb) {
   return CMWS.lexphl ? v / (rb - ra) : v / shell_volume(ra, rb);
 }
 
+// Mean of the Coulomb potential over [ra, rb].
+double coulomb_mean(double ra, double rb) {
+  return CMWS.lexphl ? mean(WeightedCoulomb<true>(), ra, rb) : mean(WeightedCoulomb<false>(), ra, rb);
+}
+
 // --- Phase 10 ---
 void potentials_of_bin(WstIsotope& w, int is, bool density_bin) {
   const int t = w.ipt;
@@ -179,7 +184,7 @@ void density_bin(WstIsotope& w, int is) {
     tb.rhosfj(is, 1, k) = volnor * inside;
   }
   n.jnrhvp = 1;
-  tb.vcosft[is] = mean(WeightedCoulomb(), ra, rb);
+  tb.vcosft[is] = coulomb_mean(ra, rb);
   potentials_of_bin(w, is, true);
   fermi_momenta(w, is);
 }
@@ -448,11 +453,11 @@ void wst_bins(WstIsotope& w) {
   for (int is = 1; is <= kDensityBins; ++is) density_bin(w, is);
   for (int is = kDensityBins + 1; is <= kPotentialBins; ++is) {
     for (int k = 1; k <= 2; ++k) tb.rhosfj(is, 1, k) = 0.0;
-    tb.vcosft[is] = mean(WeightedCoulomb(), tb.radsft[is - 1], tb.radsft[is]);
+    tb.vcosft[is] = coulomb_mean(tb.radsft[is - 1], tb.radsft[is]);
     potentials_of_bin(w, is, false);
   }
   for (int is = kPotentialBins + 1; is <= kCoulombBins; ++is)
-    tb.vcosft[is] = mean(WeightedCoulomb(), tb.radsft[is - 1], tb.radsft[is]);
+    tb.vcosft[is] = coulomb_mean(tb.radsft[is - 1], tb.radsft[is]);
   for (int is = 1; is <= kPotentialBins; ++is) further_densities(w, is);
   if (w.lout > 0) {
     potential_print(w);

@@ -81,6 +81,11 @@ void read_header(DataFileReader& in) {
   }
 }
 
+// The table of particle l of element z as the file's single-precision
+// values, held exactly in the doubles of the table until the element is
+// converted (bersel_element): only the elements of the shower media are
+// ever summed. The rounding keeps the sign of every value (zero gives
+// zero), so a value is negative as read when it is negative converted.
 void store_table(DataFileReader& in, int l, int z) {
   record(in, 4 * kTableValues);
   std::array<float, kTableValues> values;
@@ -88,8 +93,8 @@ void store_table(DataFileReader& in, int l, int z) {
   Rslbrm& b = RSLBRM;
   for (int j = 1; j <= NEBNBR; ++j)
     for (int i = 1; i <= NKTLBR; ++i) {
-      const double chi = wrea8(values[static_cast<std::size_t>((j - 1) * NKTLBR + i - 1)]);
-      if (chi < 0.0) in.fail("a scaled cross section is negative");
+      const float chi = values[static_cast<std::size_t>((j - 1) * NKTLBR + i - 1)];
+      if (chi < 0.0f) in.fail("a scaled cross section is negative");
       b.chitab(i, j, l, z) = chi;
     }
 }
@@ -124,6 +129,7 @@ void bersel() {
     store_table(in, 1, z);
     store_table(in, 2, z);
     b.indchi[z] = z;
+    b.chirnd[z] = false;
     loaded[static_cast<std::size_t>(z)] = true;
     if (++count == 100) {
       unit_close(kUnit);
@@ -131,6 +137,18 @@ void bersel() {
     }
   }
   missing_elements();
+}
+
+void bersel_element(int z) {
+  Rslbrm& b = RSLBRM;
+  if (b.chirnd[z]) return;
+  for (int l = 1; l <= 2; ++l)
+    for (int j = 1; j <= NEBNBR; ++j)
+      for (int i = 1; i <= NKTLBR; ++i) {
+        double& chi = b.chitab(i, j, l, z);
+        chi = wrea8(static_cast<float>(chi));
+      }
+  b.chirnd[z] = true;
 }
 
 }  // namespace zqora

@@ -309,6 +309,7 @@ void brmset() {
   if (!(mt.rlcemf[m] > 0.0)) zqabrt("BRMSET", "NO RADIATION LENGTH");
   const double cstchi = mt.rlcemf[m] * 6.0221367e23 * mt.rhoemf[m] * 1e-27 / weight;
   Rslbrm& r = RSLBRM;
+  for (int s = s0; s <= s1; ++s) bersel_element(static_cast<int>(std::lround(c.zetemf[s])));
   bremdt_forget();
   int above = 0;
   for (int j = 1; j <= NEBNBR; ++j) {

@@ -69,6 +69,7 @@ double xsprmu(double egam);
 // and Compton profiles have stand-ins in the *_stub.cpp files of this
 // directory until they are built).
 void bersel();                 // bremsstrahlung data
+void bersel_element(int z);    // element z's bremsstrahlung data rounded for use, once
 void brmset();                 // bremsstrahlung sampling tables of medium mdpmf
 void brmmem();                 // and their move into the work area
 void brmmem_reset();           // forget the moves of an earlier run (start-up reset)

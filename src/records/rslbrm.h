@@ -28,6 +28,7 @@ struct Rslbrm {
   double amrbrt = 0.0;  // ln emrbrt
   Array<int, 1, 100> indchi{};  // Z where element Z has been loaded
   Array<bool, 1, 100> lbrflg{};  // per-element flag of the file (kept, not used)
+  Array<bool, 1, 100> chirnd{};  // element Z's chitab rounded from the file's values
 
   static long cell(int i, int j, int l) { return (i - 1) + NKTLBR * ((j - 1) + NEBNBR * (l - 1)); }
   double& chitab(int i, int j, int l, int z) { return chitab_[cell(i, j, l) + 2L * NKTLBR * NEBNBR * (z - 1)]; }

@@ -517,16 +517,20 @@ TEST_F(Density, BinMeanCallablesGiveTheIntegrandValues) {
           EXPECT_EQ(bits(s2(r)), bits(fvvesf(r)));
         }
       }
-      const WeightedCoulomb coulomb;
-      const double rmax = NCDNVP.rhcpsf(1, 1) + 30.0 * NCDNVP.rhapsf(1, 1);
-      for (const double r : {0.0, 1.0, 3.3, 0.999 * rmax, rmax, 2.0 * rmax})
-        EXPECT_EQ(bits(coulomb(r)), bits(fvvcou(r))) << r;
+      // The weight of the mean is the type's; fvvcou reads the switch.
+      const auto same_as_fvvcou = [&](const auto& coulomb) {
+        const double rmax = NCDNVP.rhcpsf(1, 1) + 30.0 * NCDNVP.rhapsf(1, 1);
+        for (const double r : {0.0, 1.0, 3.3, 0.999 * rmax, rmax, 2.0 * rmax})
+          EXPECT_EQ(bits(coulomb(r)), bits(fvvcou(r))) << per_length << " " << r;
+      };
+      if (per_length) same_as_fvvcou(WeightedCoulomb<true>());
+      else same_as_fvvcou(WeightedCoulomb<false>());
     }
   CMWS.lexphl = false;
   // A table of another shape stops the mean as it stops fvvcou.
   NCDNVP.rhapsf(1, 1) *= 1.01;
   try {
-    const WeightedCoulomb stale;
+    const CoulombLookup stale;
     FAIL() << "no stop";
   } catch (const RunStopped& s) {
     EXPECT_EQ(s.text(), "FVCOUL");
@@ -558,7 +562,7 @@ TEST_F(Density, CoulombLookUpInterpolatesTheNodesOfTheCurrentTable) {
     v = fvcoul(r);
     return true;
   };
-  const WeightedCoulomb coulomb;
+  const CoulombLookup coulomb;
   int intervals = 0;
   for (const int k : {0, 1, 2, 3, 417, 500, 997, 998, 999}) {
     double lo, hi;

@@ -373,6 +373,10 @@ TEST_F(BremssFile, ReaderTakesTheFirstHundredDistinctElements) {
   EXPECT_NEAR(b.emrb0 * std::pow(b.emrbrt, 139), 0.001 * std::pow(10.0, 13.9), 1e-9 * std::pow(10.0, 10.9));
   EXPECT_EQ(b.bktild[17], 1.0);
   EXPECT_EQ(b.indchi[100], 100);
+  // An element's values are rounded to six digits once it is taken into a
+  // medium; a second call leaves them.
+  bersel_element(82);
+  bersel_element(82);
   EXPECT_EQ(RSLBRM.chitab(1, 1, 1, 82), 82.0);
   EXPECT_EQ(RSLBRM.chitab(1, 1, 2, 82), 82.1);
   EXPECT_EQ(RSLBRM.chitab(2, 1, 1, 82), 0.0);
