@@ -17,6 +17,7 @@
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/strings.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -39,7 +40,7 @@ void limits(int j) {
   const Emfthr& t = EMFTHR;
   const Emfmat& e = EMFMAT;
   unit_write(11, "");
-  unit_write(11, " " + medium_name(j, 24));
+  unit_write(11, blank_led(medium_name(j, 24)));
   write_fmt(11, "(5X,A,1P,G15.6,A,G15.6,A)", {" Rho =", e.rhoemf[j], " g/cm**3     Rlc=", e.rlcemf[j], " cm"});
   write_fmt(11, "(5X,A,1P,G15.6,A,G15.6,A)", {" Ae =", t.eepmin[j], " MeV    Ue =", t.eepmax[j], " MeV"});
   write_fmt(11, "(5X,A,1P,G15.6,A,G15.6,A)", {" Ap =", t.ephmin[j], " MeV    Up =", t.ephmax[j], " MeV"});

@@ -22,6 +22,7 @@
 #include "records/part.h"
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
+#include "runtime/strings.h"
 #include "runtime/variates.h"
 
 namespace zqora {
@@ -90,7 +91,7 @@ void decay_and_scan(std::string_view routine, int& naux, int& ichtau, bool& liss
     if (ip < 1 || ip > 64) {
       ++ichtau;
       lissu = false;
-      write_free(15, {" " + std::string(routine) + ": Ijnrea = 0, > 64 !!", ip, a.nrea[i], i, a.hepa[i]});
+      write_free(15, {blank_led(routine) + ": Ijnrea = 0, > 64 !!", ip, a.nrea[i], i, a.hepa[i]});
     } else if (lchdcy && charmed_family(ip)) {
       ++ichtau;
       lissu = false;
@@ -121,7 +122,7 @@ Sums mass_shell_sums(std::string_view routine, int naux, bool& lissu) {
     } else {
       lissu = false;
       if (PAREVT.lchdcy)
-        write_main_and_log({" " + std::string(routine) + ": Ijnrea = 0, > 64 after decay!!", ip, a.nrea[i], i, a.hepa[i]});
+        write_main_and_log({blank_led(routine) + ": Ijnrea = 0, > 64 after decay!!", ip, a.nrea[i], i, a.hepa[i]});
     }
   }
   return s;
@@ -199,7 +200,7 @@ bool quantum_numbers_fail(std::string_view routine, int iccu, int ichtot, int ib
   else if (ibbu != ibtot) what = ": baryon n. conservation failure: ";
   else if (lissu && issu != istot) what = ": strangeness conservation failure: ";
   if (what == nullptr) return false;
-  const std::string text = " " + std::string(routine) + what;
+  const std::string text = blank_led(routine) + what;
   write_main_and_log({text, " ICCU,ICHTOT,IBBU,IBTOT,ISSU,ISTOT", iccu, ichtot, ibbu, ibtot, issu, istot});
   return true;
 }

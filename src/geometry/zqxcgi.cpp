@@ -22,6 +22,7 @@
 #include "records/global.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/strings.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -674,7 +675,7 @@ void write_region_records(NamedRegions& nr, const Token& rname, const Token& naz
   read_free(std::string(naztext.trimmed()), {naz});
   std::string rec = std::string(FString<8>(rname.view()).view()) + format_fmt("(I5)", {naz})[0];
   int i = 3;
-  for (int k = 0; k < 7 && i <= nr.ntx; ++k, ++i) rec += " " + std::string(at(nr.tx, i).view().substr(0, 8));
+  for (int k = 0; k < 7 && i <= nr.ntx; ++k, ++i) rec += blank_led(at(nr.tx, i).view().substr(0, 8));
   scratch(rec);
   while (i <= nr.ntx) {
     rec.clear();

@@ -260,7 +260,7 @@ void resolve_sternhei_sdum(FString<10>& sdum10) {
   nmwprs(2, name, static_cast<int>(name.size()), v, ok);
   if (ok) {
     std::string num = std::to_string(static_cast<long>(v));
-    std::string s8 = " " + std::string(num.size() < 5 ? 5 - num.size() : 0, ' ') + num + "  ";
+    std::string s8 = std::string((num.size() < 5 ? 5 - num.size() : 0) + 1, ' ') + num + "  ";
     sdum10 = s8.substr(0, 8) + "  ";
   } else {
     sdum10 = name;

@@ -19,6 +19,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
+#include "runtime/strings.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 
@@ -32,7 +33,7 @@ namespace {
 void write_time_used(std::string_view text, double seconds) {
   unit_write(11, "");
   unit_write(11, "");
-  unit_write(11, " " + std::string(text) + fixed_or_scientific(seconds, 10, 3, 1000.0) + " s");
+  unit_write(11, blank_led(text) + fixed_or_scientific(seconds, 10, 3, 1000.0) + " s");
   unit_write(11, "");
   unit_write(11, "");
 }

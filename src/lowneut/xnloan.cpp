@@ -20,6 +20,7 @@
 #include "records/xcfisb.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/strings.h"
 #include "runtime/units.h"
 
 namespace zqora {
@@ -327,7 +328,7 @@ void xnlist() {
   const int nall = h.n1;
   const std::int64_t room = kLimit - ADDRCM.kblnkl;
   if (nall > room) {
-    unit_write(11, " " + fmt1("(I6)", {nall}) + " points in LIST record, only " +
+    unit_write(11, blank_led(fmt1("(I6)", {nall})) + " points in LIST record, only " +
                        fmt1("(I6)", {room}) + " will be read");
     h.n1 = static_cast<int>(room);
   }

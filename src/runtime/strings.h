@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zqora {
@@ -19,5 +20,14 @@ void go2lcs(std::span<char> card);
 int ifnbln(std::string_view card);
 // Position of the last non-blank character; 0 when all blank or empty.
 int lstnbl(std::string_view card);
+
+// A blank followed by text, the start of a listing line. Built by appending:
+// a literal put in front of a temporary string draws a false overlap
+// warning from the optimiser of GCC 12.
+inline std::string blank_led(std::string_view text) {
+  std::string line(1, ' ');
+  line.append(text);
+  return line;
+}
 
 }  // namespace zqora

@@ -4,6 +4,7 @@
 
 #include "records/comput.h"
 #include "runtime/fortfmt.h"
+#include "runtime/strings.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 
@@ -188,7 +189,7 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
     return;
   }
   unit_write(11, " *** Impossible to open file ***");
-  unit_write(11, " " + std::string(name));
+  unit_write(11, blank_led(name));
   write_fmt(11, "(' *** on unit ',I4,' ***')", {ionumb});
   ierr = 1;
 }
