@@ -151,6 +151,39 @@ TEST(LibraryData, CapturePhotonsCarryTheCaptureEnergy) {
   }
 }
 
+// The capture Q value of a natural element is that of the isotope that
+// makes its captures: oxygen captures on oxygen-16 (16O(n,gamma) 4.143 MeV;
+// oxygen-17 absorbs through (n,alpha), which emits no capture photon and
+// leaves no oxygen-18), iron mostly on iron-56 (7.646 MeV, raised to 7.78
+// by iron-54 and iron-57), hydrogen on the proton (2.2246 MeV).
+TEST(LibraryData, CaptureQValueAndResidualsAreThoseOfTheCapturingIsotope) {
+  struct Case {
+    const char* name;
+    double q, tolerance;  // MeV
+    int residual_a;       // leading residual nucleus of capture (0: none listed)
+    double min_share;
+  };
+  const Case cases[] = {
+      {"HYDROGEN", 2.2246, 0.001, 0, 0.0},
+      {"OXYGEN", 4.143, 0.02, 17, 0.99},
+      {"IRON", 7.78, 0.05, 57, 0.90},
+  };
+  for (const Case& c : cases) {
+    const neutlib::ThermalData* d = nullptr;
+    for (const neutlib::ThermalData& m : neutlib::kMedia)
+      if (std::string(m.name) == c.name) d = &m;
+    ASSERT_NE(d, nullptr) << c.name;
+    EXPECT_NEAR(d->qcap, c.q, c.tolerance) << c.name;
+    if (c.residual_a == 0) continue;
+    ASSERT_GT(d->nres, 0) << c.name;
+    const neutlib::Residual* lead = &d->res[0];
+    for (int i = 1; i < d->nres; ++i)
+      if (d->res[i].share > lead->share) lead = &d->res[i];
+    EXPECT_EQ(lead->a, c.residual_a) << c.name;
+    EXPECT_GT(lead->share, c.min_share) << c.name;
+  }
+}
+
 // Water's scattering cross section (two hydrogen atoms of the water kernel
 // and a free-gas oxygen, b per molecule) in the group that holds 0.0253 eV,
 // against the liquid-water kernel of the NCrystal library at the group's

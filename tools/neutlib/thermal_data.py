@@ -13,7 +13,10 @@ in the package and are taken from the standard thermal tables: the split
 of nitrogen's absorption into 14N(n,p) 1.83 b and 14N(n,gamma) 0.075 b, and
 the 94 % branch of 10B(n,alpha) to the 0.4776 MeV level of lithium-7,
 the split of lithium-6's absorption into (n,gamma) 38.5 mb and (n,t) (the
-rest, carried as the (n,alpha) channel),
+rest, carried as the (n,alpha) channel), the (n,gamma) part of
+oxygen-17's absorption, 0.538 mb (the rest is 17O(n,alpha)14C, which
+emits no capture photons and leaves no oxygen-18), which weighs that
+isotope in oxygen's capture Q value and residual nuclei,
 and the fission part of the absorption of uranium-235 (582.6 b) and
 plutonium-239 (747 b), the rest being capture. Isotopes without a
 scattering value of their own (xenon) take the element's.
@@ -109,6 +112,7 @@ RESIDUALS = {"OXYGEN", "IRON", "U-235", "U-238", "PU-239", "URANIUM"} | {"XE-%d"
 
 N14_NP, N14_NG = 1.83, 0.075  # b, standard thermal values
 LI6_NG = 0.0385  # b, standard thermal value; the rest of lithium-6's absorption is (n,t)
+O17_NG = 0.000538  # b, standard thermal value; the rest of oxygen-17's absorption is (n,alpha)
 LI7_LEVEL, LI7_BRANCH = 0.4776, 0.94  # MeV, share of 10B(n,alpha) to the level
 FISSION = {("U", 235): 582.6, ("Pu", 239): 747.0}  # b at 2200 m/s, standard thermal values
 
@@ -126,6 +130,8 @@ def isotope_capture(sym, a):
         return 0.0
     if sym == "Li" and a == 6:
         return LI6_NG
+    if sym == "O" and a == 17:
+        return O17_NG
     if sym == "He" and a == 3:
         return 0.0
     return iso.neutron.absorption - FISSION.get((sym, a), 0.0)
