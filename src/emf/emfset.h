@@ -3,6 +3,7 @@
 // tables, and the initialisation at START that turns materials into media.
 #pragma once
 
+#include <bitset>
 #include <string_view>
 
 #include "records/array.h"
@@ -39,7 +40,11 @@ void paistp();
 // The data library: atomic form factors (permanent tables) and the photon
 // cross sections of the elements (temporary tables, with the permanent
 // photoelectric edge tables of the elements in use).
-void rdatff();
+// Elements by atomic number (bit z for Z = z, 1 to 100).
+using ElementSet = std::bitset<101>;
+// The form-factor tables of every element; the grid values only for the
+// elements of `wanted` (by default all).
+void rdatff(const ElementSet& wanted = ElementSet().set());
 void rdgmxs();
 // Macroscopic cross sections (per cm) of the medium mdpmf at photon energy
 // egam (MeV) from the element tables of rdgmxs: coherent scattering, pair

@@ -185,6 +185,32 @@ std::vector<Element> composition(int j, int first_slot) {
   return el;
 }
 
+// The atomic numbers that composition() will give the media 1 .. nmdemf:
+// the only elements whose form factors the Rayleigh sampler looks up. It
+// reads the same records the same way but refuses nothing: a composition
+// that composition() refuses stops the run before any look-up.
+ElementSet media_elements() {
+  ElementSet z;
+  auto add = [&z](int m) {
+    if (m < 1 || m > MXXMDF) return;
+    const long iz = std::lround(ZQXMAT.ztar[m]);
+    if (iz >= 1 && iz <= 100) z.set(static_cast<std::size_t>(iz));
+  };
+  for (int i = 1; i <= EMFMAT.nmdemf && i <= MXXMDE; ++i) {
+    const int j = EMFCMP.metozq[i];
+    if (j < 1 || j > MXXMDF) continue;
+    if (ZQXMAT.icomp[j] <= 0) {
+      add(j);
+      continue;
+    }
+    for (int c = 0; c < ZQXCMP.icompl[j]; ++c) {
+      const int s = ZQXMAT.icomp[j] + c;
+      if (s <= MXCMSL) add(ZQXCMP.matnum[s]);
+    }
+  }
+  return z;
+}
+
 // Decreasing pz Z^3.5, the first of equals first: the order in which the
 // target element of an interaction is searched.
 void order_for_sampling(std::vector<Element>& el) {
@@ -302,7 +328,7 @@ void build_tables() {
 void emfstp() {
   set_switches();
   bersel();
-  rdatff();
+  rdatff(media_elements());
   const RegionCuts cuts;
   for (int i = 1; i <= EMFMAT.nmdemf; ++i) set_up_medium(i, cuts);
   rdgmxs();

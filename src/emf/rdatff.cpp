@@ -1,7 +1,9 @@
 // Reader of the atomic form factors "cohff.bin" and their look-up: per
 // element, ln F on a geometric grid of ratio 1.06 in x = sin(theta/2)/lambda
 // from the end of the file's initial constant range, followed by the file's
-// last five points, in the permanent work area.
+// last five points, in the permanent work area. The grid values are
+// interpolated only for the elements asked for; the others' grid words are
+// laid out all the same and left as they are.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -106,8 +108,9 @@ void check_table(const DataFileReader& in, const Group& g, int i0) {
 }
 
 // The table of element iz: GMSTOR(k + 1) the constant value, k + 2 .. k + n
-// the grid, k + n + 1 .. k + n + 5 the file's last five points.
-void tabulate(int iz, const Group& g, int i0) {
+// the grid (filled only with_grid), k + n + 1 .. k + n + 5 the file's last
+// five points.
+void tabulate(int iz, const Group& g, int i0, bool with_grid) {
   Atffac& a = ATFFAC;
   const int npff = static_cast<int>(g.x.size());
   const double x0 = g.x[i0 - 1], x1 = g.x[npff - 6];
@@ -124,10 +127,11 @@ void tabulate(int iz, const Group& g, int i0) {
   double x = x0;
   for (int i = 2; i <= n; ++i) {
     x *= kStep;
+    if (i == n) a.xifqzt(1, iz) = std::log(x);
+    if (!with_grid) continue;
     double f = 0.0;
     inpwxs(x, g.f.data(), g.x.data(), 1, npff, law, &f);
     t[i - 1] = std::log(f);
-    if (i == n) a.xifqzt(1, iz) = std::log(x);
   }
   a.x0fqzt[iz] = std::log(x0);
   a.xrfqzt[iz] = std::log(kStep);
@@ -139,7 +143,7 @@ void tabulate(int iz, const Group& g, int i0) {
   a.nfqfzt[iz] = n;
 }
 
-void read_element(DataFileReader& in, int iz) {
+void read_element(DataFileReader& in, int iz, bool with_grid) {
   in.next();
   in.expect_bytes(4);
   if (in.i4() != iz) in.abort("RDATFF", "JZ!=IZ");
@@ -147,14 +151,14 @@ void read_element(DataFileReader& in, int iz) {
   for (double& x : g.x) x = wrea8(static_cast<float>(x));
   const int i0 = constant_range_end(in, g);
   check_table(in, g, i0);
-  tabulate(iz, g, i0);
+  tabulate(iz, g, i0, with_grid);
   (void)read_group(in, false);
   (void)read_group(in, false);
 }
 
 }  // namespace
 
-void rdatff() {
+void rdatff(const ElementSet& wanted) {
   unit_close(kUnit);
   int ierr = 0;
   oauxfi("cohff.bin", kUnit, "UNFORMATTED", ierr);
@@ -163,7 +167,7 @@ void rdatff() {
   ADDRCM.kfflst = ADDRCM.kblnkl;
   DataFileReader in(kUnit, "cohff.bin");
   in.check_frames();
-  for (int iz = 1; iz <= 100; ++iz) read_element(in, iz);
+  for (int iz = 1; iz <= 100; ++iz) read_element(in, iz, wanted.test(static_cast<std::size_t>(iz)));
   unit_close(kUnit);
   write_fmt(11, "(/,1X,A,I8,A,/,1X,A,I8,A)",
             {"***** Form Fact. tabulations in blank common start at location", static_cast<long long>(ADDRCM.kffbgn),

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "emf/emflkp.h"
 #include "emf_setup_fixture.h"
 #include "runtime/abort.h"
 #include "runtime/chemsym.h"
@@ -276,6 +278,69 @@ TEST_F(EmfLimitsRun, CompositionFaults) {
   ZQXCMP.icompl[w] = 91;
   zqtest::expect_abort([] { emfstp(); }, "EMFSTP", "TOO MANY ELEMENTS IN MEDIUM");
   EXPECT_EQ(EMFCMP.zetemf[1], 0.0);
+}
+
+// The form factors of a run are tabulated on their grid only for the
+// elements of its media: lead and water's hydrogen and oxygen here, not the
+// iron defined beside them. Every element a medium holds (all the Rayleigh
+// sampler can ask for) looks up, on its nodes and between them, the same
+// values as after a read of the full table; iron's grid words are laid out
+// (the table has the same size) but never written.
+TEST_F(EmfLimitsRun, FormFactorsOfTheMediaElementsMatchTheFullTable) {
+  const int w = 26, s = 100;
+  element(3, "HYDROGEN", 1, 1.00794, 8.37e-5);
+  element(8, "OXYGEN", 8, 15.9994, 1.33e-3);
+  CHZQXM.matnam[w] = "WATER";
+  ZQXMAT.rho[w] = 1.0;
+  ZQXMAT.icomp[w] = s;
+  ZQXCMP.icompl[w] = 2;
+  ZQXCMP.matnum[s] = 3;
+  ZQXCMP.matnum[s + 1] = 8;
+  ZQXCMP.contnt[s] = 0.111898;
+  ZQXCMP.contnt[s + 1] = 0.888102;
+  for (int k : {s, s + 1}) {
+    ZQXCMP.aocmbc[k] = ZQXCMP.contnt[k] * 0.60221367 / ZQXMAT.amss[ZQXCMP.matnum[k]];
+    ZQXMAT.aocmbm[w] += ZQXCMP.aocmbc[k];
+  }
+  MULHD.rldzqo[w] = 1.0;
+  MULHD.elmcsf(w, 2) = 1.0;
+  regions_with_stopping({{17, 17}, {w, w}});
+  emfmnb();
+  emfstp();
+  ASSERT_EQ(EMFMAT.nmdemf, 2);
+
+  const Atffac& a = ATFFAC;
+  const double xx2qq = 2.479684880237295e-05 * EMFSWT.gv2emf;
+  auto look_ups = [&](int z) {
+    std::vector<double> f;
+    auto at = [&](double t) { f.push_back(atelff(xx2qq * std::exp(t), z)); };
+    for (int i = 0; i < a.nfqfzt[z]; ++i) {
+      at(a.x0fqzt[z] + i * a.xrfqzt[z]);
+      at(a.x0fqzt[z] + (i + 0.5) * a.xrfqzt[z]);
+    }
+    for (int j = 1; j <= 6; ++j) at(a.xifqzt(j, z) - 1e-3);
+    return f;
+  };
+  std::vector<int> zs;
+  std::vector<std::vector<double>> run;
+  for (int k = 1; k <= EMFCMP.ic0emf[2] + EMFCMP.iclemf[2]; ++k) {
+    zs.push_back(static_cast<int>(std::lround(EMFCMP.zetemf[k])));
+    run.push_back(look_ups(zs.back()));
+  }
+  EXPECT_EQ(zs, (std::vector<int>{82, 8, 1}));
+  const double* iron = BLNKCM.double_ptr(a.kfqfzt[26] + 1);
+  for (int i = 1; i < a.nfqfzt[26]; ++i) ASSERT_EQ(iron[i], 0.0) << i;
+  EXPECT_NE(iron[a.nfqfzt[26]], 0.0);  // the file's last points are stored
+  const std::int32_t size = ADDRCM.kfflst - ADDRCM.kffbgn;
+
+  rdatff();
+  EXPECT_EQ(ADDRCM.kfflst - ADDRCM.kffbgn, size);
+  EXPECT_NE(BLNKCM.double_ptr(a.kfqfzt[26] + 1)[1], 0.0);
+  for (std::size_t e = 0; e < zs.size(); ++e) {
+    const std::vector<double> full = look_ups(zs[e]);
+    ASSERT_EQ(full.size(), run[e].size());
+    for (std::size_t i = 0; i < full.size(); ++i) EXPECT_EQ(run[e][i], full[i]) << zs[e] << " " << i;
+  }
 }
 
 TEST_F(EmfLimitsRun, MasterAfterItsAlternateIsRefused) {
