@@ -154,6 +154,24 @@ struct EmfLimitsRun : emftest::EmfTables {
     element(11, "IRON", 26, 55.845, 7.874);
     BEAMCM.pbmmax = 100.0;
   }
+  // Water (material w) as a compound of hydrogen (3) and oxygen (8) in
+  // composition slots s and s + 1, oxygen's mass fraction given.
+  static void water(int w, int s, double oxygen) {
+    element(3, "HYDROGEN", 1, 1.00794, 8.37e-5);
+    element(8, "OXYGEN", 8, 15.9994, 1.33e-3);
+    CHZQXM.matnam[w] = "WATER";
+    ZQXMAT.rho[w] = 1.0;
+    ZQXMAT.icomp[w] = s;
+    ZQXCMP.icompl[w] = 2;
+    ZQXCMP.matnum[s] = 3;
+    ZQXCMP.matnum[s + 1] = 8;
+    ZQXCMP.contnt[s] = 0.111898;
+    ZQXCMP.contnt[s + 1] = oxygen;
+    for (int k : {s, s + 1}) {
+      ZQXCMP.aocmbc[k] = ZQXCMP.contnt[k] * 0.60221367 / ZQXMAT.amss[ZQXCMP.matnum[k]];
+      ZQXMAT.aocmbm[w] += ZQXCMP.aocmbc[k];
+    }
+  }
 };
 using EmfGrid = EmfLimitsRun;
 
@@ -255,21 +273,7 @@ TEST_F(EmfLimitsRun, AlternateMediumTakesTheLimitsOfItsMaster) {
 TEST_F(EmfLimitsRun, CompositionFaults) {
   // Water whose partial densities do not add up to its density.
   const int w = 26, s = 100;
-  element(3, "HYDROGEN", 1, 1.00794, 8.37e-5);
-  element(8, "OXYGEN", 8, 15.9994, 1.33e-3);
-  CHZQXM.matnam[w] = "WATER";
-  ZQXMAT.rho[w] = 1.0;
-  ZQXMAT.icomp[w] = s;
-  ZQXCMP.icompl[w] = 2;
-  ZQXCMP.matnum[s] = 3;
-  ZQXCMP.matnum[s + 1] = 8;
-  ZQXCMP.contnt[s] = 0.111898;
-  ZQXCMP.contnt[s + 1] = 0.888102 * (1.0 + 1e-14);
-  for (int k : {s, s + 1}) {
-    const int e = ZQXCMP.matnum[k];
-    ZQXCMP.aocmbc[k] = ZQXCMP.contnt[k] * 0.60221367 / ZQXMAT.amss[e];
-    ZQXMAT.aocmbm[w] += ZQXCMP.aocmbc[k];
-  }
+  water(w, s, 0.888102 * (1.0 + 1e-14));
   regions({{w, w}});
   emfmnb();
   zqtest::expect_abort([] { emfstp(); }, "EMFSTP", "INVALID PARTIAL DENSITIES");
@@ -288,20 +292,7 @@ TEST_F(EmfLimitsRun, CompositionFaults) {
 // (the table has the same size) but never written.
 TEST_F(EmfLimitsRun, FormFactorsOfTheMediaElementsMatchTheFullTable) {
   const int w = 26, s = 100;
-  element(3, "HYDROGEN", 1, 1.00794, 8.37e-5);
-  element(8, "OXYGEN", 8, 15.9994, 1.33e-3);
-  CHZQXM.matnam[w] = "WATER";
-  ZQXMAT.rho[w] = 1.0;
-  ZQXMAT.icomp[w] = s;
-  ZQXCMP.icompl[w] = 2;
-  ZQXCMP.matnum[s] = 3;
-  ZQXCMP.matnum[s + 1] = 8;
-  ZQXCMP.contnt[s] = 0.111898;
-  ZQXCMP.contnt[s + 1] = 0.888102;
-  for (int k : {s, s + 1}) {
-    ZQXCMP.aocmbc[k] = ZQXCMP.contnt[k] * 0.60221367 / ZQXMAT.amss[ZQXCMP.matnum[k]];
-    ZQXMAT.aocmbm[w] += ZQXCMP.aocmbc[k];
-  }
+  water(w, s, 0.888102);
   MULHD.rldzqo[w] = 1.0;
   MULHD.elmcsf(w, 2) = 1.0;
   regions_with_stopping({{17, 17}, {w, w}});
