@@ -249,12 +249,15 @@ void sphere_point(CosmicSource& s, const Primary& q, Placement& pl) {
     pl.w = tr * pl.zh;
   }
   if (!c.lgmgco) return;
-  double psi = std::atan2(pl.v, pl.u) - phi0 - kPi;
-  if (psi < -kPi) psi += 2.0 * kPi;
-  if (psi >= kPi) psi -= 2.0 * kPi;
+  // The cut-off sees the direction through the sine of its angle with the
+  // magnetic meridian plane: the direction's component along the local
+  // west, the product of the sines of the zenith angle and of the azimuth
+  // from the meridian. It vanishes for a vertical arrival, whatever the
+  // azimuth, and is 1 for a horizontal arrival from the east.
+  const double west = -tp;
   const int iz = static_cast<int>(std::lround(q.zzbeam));
   double pc = 0.0;
-  const bool cut = lcostr(iz, ZQXSTK.pmozqx[q.n], st0, ct0, std::sin(psi), s.rademi, pc);
+  const bool cut = lcostr(iz, ZQXSTK.pmozqx[q.n], st0, ct0, west, s.rademi, pc);
   if (iz > 0) s.pcoave += pc / q.zzbeam;
   pl.rejected = cut;
 }

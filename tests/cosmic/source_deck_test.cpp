@@ -3,8 +3,11 @@
 // a two-element ion run, and the source's stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,54 @@ TEST(CosmicSourceDeck, PowerLawWithCutOffAndWindow) {
   EXPECT_NEAR(last_value(out, "  <E_k>    :"), mean_e, 0.03 * mean_e);
   // The cut-off rejected some: more primaries counted than histories run.
   EXPECT_GT(last_value(out, " for a weight of:"), 20000.0 * 1.05);
+}
+
+// The east-west effect of the cut-off at the geomagnetic equator: protons
+// of 29.0-29.1 GeV (30 GeV/c) start on a band of +/-0.5 degrees about the
+// equator of the emission sphere, whose vertical cut-off is 14.8 GV and
+// whose cut-off from the horizon in the east is 59.3 GV. Stormer's formula,
+// with the direction's component along the west as the sine of its angle
+// with the meridian plane, stops 3.91 % of the cosine-weighted inward
+// directions (an independent integration over the flux); taking the
+// azimuth of the direction alone, whatever its zenith angle, would stop
+// 8.24 %. The histories run over the primaries counted give the fraction.
+TEST(CosmicSourceDeck, CutOffAtTheEquatorByTheDirectionsWestComponent) {
+  TempDir dir;
+  const double rad = 0.017453292519943295, half_pi = 3.141592653589793 / 2;
+  const double band = 0.5 * rad, full = 360.0 * rad;
+  const double doscrn = (std::cos(std::max(half_pi - band, 0.0)) - std::cos(std::min(half_pi + band, 2 * half_pi))) * full;
+  const double dosmpl = full * (std::cos(89.5 * rad) - std::cos(90.5 * rad));
+  char head[1024];
+  std::snprintf(head, sizeof head,
+                "almgmg   0.0\nphmgmg   0.0\ndoscrn   %.17g\nalpscr   0.5\ndphscr   360.0\nbesmpl   90.0\n"
+                "dosmpl   %.17g\ntmnsmp   89.5\ntmxsmp   90.5\npmnsmp   -180.0\npmxsmp   180.0\n",
+                doscrn, dosmpl);
+  // The shell surfaces of the bundled description file (51 shells).
+  const std::string lat60 = example("LAT60W5.sur");
+  std::size_t at = 0;
+  for (int line = 0; line < 11; ++line) at = lat60.find('\n', at) + 1;
+  {
+    std::ofstream f(dir / "EQUATOR.sur");
+    f << head << lat60.substr(at);
+  }
+  std::string deck = example("cosmic_power_law.inp");
+  const auto replace_line = [&deck](const std::string& start, const std::string& by) {
+    const auto from = deck.find("\n" + start) + 1;
+    ASSERT_NE(from, 0u) << start;
+    deck.replace(from, deck.find('\n', from) + 1 - from, by);
+  };
+  replace_line("GCR-SPE ", card("GCR-SPE", {"51002.0"}, "EQUATOR"));
+  replace_line("SPECSOUR         2.7", card("SPECSOUR", {"2.7", "6.4E+08", "29.0", "29.1", "0.0", "0.0"}, "GCR-ISOF"));
+  replace_line("START ", card("START", {"4000.0"}));
+  const ChildResult r = run_zqora(dir.path(), deck);
+  const std::string out = slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_NEAR(last_value(out, " *** Geomagnetic latitude : "), 0.0, 1e-9);
+  const double counted = last_value(out, " for a weight of:");
+  ASSERT_GT(counted, 4000.0);
+  const double stopped = 1.0 - 4000.0 / counted;
+  // Four standard deviations of the binomial count.
+  EXPECT_NEAR(stopped, 0.0391, 4 * std::sqrt(0.0391 * 0.9609 / counted)) << counted;
 }
 
 std::string sphere_deck(const std::string& source, const std::string& more = "") {

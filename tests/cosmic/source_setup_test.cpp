@@ -143,7 +143,8 @@ TEST(StormerCutOff, VerticalValueAndEastWestAsymmetry) {
   lcostr(2, 1.0, 1.0, 0.0, 0.0, 2 * 6.37814e8, pc);
   EXPECT_NEAR(pc, 2 * 59.66 / 16, 1e-12);
   EXPECT_FALSE(lcostr(0, 1e-6, 1.0, 0.0, 0.0, 6.37814e8, pc));
-  // Positive charges: the cut-off from the east (sin psi = 1) is higher.
+  // Positive charges: the cut-off from the east (a horizontal arrival,
+  // sinthe = 1) is higher.
   double east = 0, west = 0;
   lcostr(1, 1.0, std::cos(0.3), std::sin(0.3), 1.0, 6.37814e8, east);
   lcostr(1, 1.0, std::cos(0.3), std::sin(0.3), -1.0, 6.37814e8, west);
