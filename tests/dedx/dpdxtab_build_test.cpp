@@ -516,10 +516,14 @@ TEST_F(DpdxBuild, ResolvedTablesServeTheStepsOfAHistory) {
       const std::vector<double> ps = momenta(st.m);
       std::vector<double> want;
       for (double p : ps) want.push_back(dedx_ionisation(st.ij, p, st.m));  // outside a step: fresh
+      // The step's first request meets what the steps before resolved:
+      // it comes through either entry, in turn.
       const DedxStepMemo step;
       for (std::size_t i = 0; i < ps.size(); ++i) {
+        if ((k + i) % 2 == 0)
+          EXPECT_EQ(dedx_ionisation(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " point " << i;
         EXPECT_EQ(dedx_ionisation_once(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " once " << i;
-        EXPECT_EQ(dedx_ionisation(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " point " << i;
+        EXPECT_EQ(dedx_ionisation(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " again " << i;
       }
     }
   };
