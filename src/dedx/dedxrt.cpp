@@ -224,7 +224,8 @@ struct Resolved {
   bool letfun = false, lncddx = false;
 };
 struct StepMemo {
-  int depth = 0;  // open steps
+  int depth = 0;   // open steps
+  int tracks = 0;  // open transports: the resolved request outlives the step
   int n = 0;      // entries filled; the next one is written at n % kMemoSize
   MemoEntry e[kMemoSize];
   Resolved last;
@@ -340,11 +341,22 @@ bool dedx_in_step(int ij, double p, int mmat, std::uint64_t key, double& r) {
 DedxStepMemo::DedxStepMemo() {
   if (memo.depth++ == 0) {
     memo.n = 0;
-    memo.last.key = ~std::uint64_t{0};
+    // Outside a transport the tables may have changed since the last step;
+    // within one only the formula's switches could (a LET request turns
+    // one off and back on), so the resolved constants are kept while
+    // those are as they were resolved.
+    const Resolved& c = memo.last;
+    if (memo.tracks == 0 || c.letfun != DPDXCM.letfun || c.lncddx != DPDXCM.lncddx) memo.last.key = ~std::uint64_t{0};
   }
 }
 
 DedxStepMemo::~DedxStepMemo() { --memo.depth; }
+
+DedxTrackMemo::DedxTrackMemo() {
+  if (memo.tracks++ == 0) memo.last.key = ~std::uint64_t{0};
+}
+
+DedxTrackMemo::~DedxTrackMemo() { --memo.tracks; }
 
 double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl, double& dedxnr,
             double& dedxdp) {

@@ -38,6 +38,17 @@ struct DedxStepMemo {
   DedxStepMemo(const DedxStepMemo&) = delete;
   DedxStepMemo& operator=(const DedxStepMemo&) = delete;
 };
+// While an object of this type lives (the transport holds one over each
+// history) the constants a step resolved for its particle and material
+// (table position, grid, mass) serve the later steps with the same
+// request: the tables are built before any transport and nothing during
+// one moves or changes them. Steps outside it resolve afresh.
+struct DedxTrackMemo {
+  DedxTrackMemo();
+  ~DedxTrackMemo();
+  DedxTrackMemo(const DedxTrackMemo&) = delete;
+  DedxTrackMemo& operator=(const DedxTrackMemo&) = delete;
+};
 // Linear energy transfer in keV/um at unit density, restricted below tdelta
 // (unrestricted for tdelta 0).
 double getlet(int ij, double ekin, double pla, double tdelta, int matlet);

@@ -669,8 +669,10 @@ void remaining_close_range(Call& c, double& eloss, bool& ldextr) {
   explicit_road(c, eloss, ldextr);
 }
 
-void sample_loss(bool positron, double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil,
-                 int nkedge, bool& ldextr) {
+}  // namespace
+
+void sample_ionisation_loss(bool positron, double eke0, double& eloss, double tstep, int mediu0, int ilvl,
+                            int nermil, int nkedge, bool& ldextr) {
   RTFLGS.lrtcml = false;
   ldextr = false;
   if (eloss > eke0 * 0.3333333333333333) return;
@@ -722,8 +724,6 @@ void sample_loss(bool positron, double eke0, double& eloss, double tstep, int me
   remaining_close_range(c, eloss, ldextr);
 }
 
-}  // namespace
-
 void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, double alnyoy, double xmin, double xmax,
             double ymin, double /*ymax*/, double deltax, double /*xx2xn2*/, double /*xmxxmn*/, double ymxymn,
             double f0mllr, double f1mllr, double epseff, Array<double, 1, 6>& escumr) {
@@ -772,11 +772,11 @@ void pdflin(int ilvl, double avenum, const Array<double, 1, 5>& cibhbh, double /
 }
 
 void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge, bool& ldextr) {
-  sample_loss(false, eke0, eloss, tstep, mediu0, ilvl, nermil, nkedge, ldextr);
+  sample_ionisation_loss(false, eke0, eloss, tstep, mediu0, ilvl, nermil, nkedge, ldextr);
 }
 
 void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge, bool& ldextr) {
-  sample_loss(true, eke0, eloss, tstep, mediu0, ilvl, nermil, nkedge, ldextr);
+  sample_ionisation_loss(true, eke0, eloss, tstep, mediu0, ilvl, nermil, nkedge, ldextr);
 }
 
 }  // namespace zqora

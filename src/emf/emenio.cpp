@@ -115,8 +115,8 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     if (EMFMAT.lemfla[medium] && !lcutff) {
       const int nalld0 = ALLDLT.nalldl;
       bool ldextr = false;
-      if (iq < 0) ededxf(st.e, l, s, medium, EMFMAT.ilvlem, EMFMAT.neremf, EMFMAT.nkdgem, ldextr);
-      else pdedxf(st.e, l, s, medium, EMFMAT.ilvlem, EMFMAT.neremf, EMFMAT.nkdgem, ldextr);
+      // iq is not 0 here: positive is a positron.
+      sample_ionisation_loss(iq > 0, st.e, l, s, medium, EMFMAT.ilvlem, EMFMAT.neremf, EMFMAT.nkdgem, ldextr);
       if (ALLDLT.lalldl) {
         if (DPDXCM.liopos[mmat]) cmpips(nalld0, s, st.done, rcm);
         if (DPDXCM.lsecio[mmat]) cmscio(nalld0, mmat);

@@ -49,6 +49,10 @@ double end_energy_log(double e);
 // particle is to be stopped.
 void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge, bool& ldextr);
 void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge, bool& ldextr);
+// The sampler of both: the positron's (Bhabha) kinematics when positron,
+// the electron's (Moller) otherwise.
+void sample_ionisation_loss(bool positron, double eke0, double& eloss, double tstep, int mediu0, int ilvl,
+                            int nermil, int nkedge, bool& ldextr);
 
 // The first ilvl + 2 cumulants (escumr, in units of the lower end avionr of
 // the close collisions, epseff = E/avionr) of the loss by a Poisson number of

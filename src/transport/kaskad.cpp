@@ -1883,6 +1883,7 @@ namespace zqora {
 
 void kaskad(int& ierr) {
   KaskadState& s = st;
+  const DedxTrackMemo same_tables;  // the steps of the history resolve each stopping-power table once
   start_history(s);
   Go go = Go::load;
   long long steps = 0;

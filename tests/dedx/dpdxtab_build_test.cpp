@@ -488,5 +488,53 @@ TEST_F(DpdxBuild, LookUpsWithinAStepAreThoseOutside) {
   }
 }
 
+// Over a history the constants one step resolved serve the later steps
+// that ask for the same particle in the same material. Every answer must
+// still be the one given outside a step, as the particle, the material or
+// the low-velocity switch change from one step to the next: a record kept
+// for the material alone would give the proton's table to the pion, one
+// kept past the switch the other formula. A new history resolves afresh,
+// after the tables moved.
+TEST_F(DpdxBuild, ResolvedTablesServeTheStepsOfAHistory) {
+  dpdx();
+  struct Step {
+    int ij, m;
+    bool letfun;
+  };
+  const Step steps[] = {{1, kWater, false}, {1, kWater, false}, {13, kWater, false}, {1, kWater, false},
+                        {1, kLead, false},  {1, kWater, true},  {1, kWater, true},   {10, kArgon, true},
+                        {1, kWater, false}, {13, kLead, false}, {13, kLead, true}};
+  auto momenta = [](int m) {
+    const double p0 = DPDXCM.p0dpdx(1, m), p1 = DPDXCM.p1dpdx(1, m);
+    return std::vector<double>{std::exp(p0 + 0.5 * p1), std::exp(p0 + 2.5 * p1), std::exp(p0 + 7.0 * p1)};
+  };
+  auto walk = [&](const char* which) {
+    const DedxTrackMemo history;
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+      const Step& st = steps[k];
+      DPDXCM.letfun = st.letfun;
+      const std::vector<double> ps = momenta(st.m);
+      std::vector<double> want;
+      for (double p : ps) want.push_back(dedx_ionisation(st.ij, p, st.m));  // outside a step: fresh
+      // The step's first request meets what the steps before resolved:
+      // it comes through either entry, in turn.
+      const DedxStepMemo step;
+      for (std::size_t i = 0; i < ps.size(); ++i) {
+        if ((k + i) % 2 == 0)
+          EXPECT_EQ(dedx_ionisation(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " point " << i;
+        EXPECT_EQ(dedx_ionisation_once(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " once " << i;
+        EXPECT_EQ(dedx_ionisation(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " again " << i;
+      }
+    }
+  };
+  walk("first history");
+  // The tables rebuilt between two histories, in a new work area and with
+  // a coarser grid for water.
+  set_up(6000000);
+  DPDXCM.p1dpdx(1, kWater) = 1.3;
+  dpdx();
+  walk("second history");
+}
+
 }  // namespace
 }  // namespace zqora
