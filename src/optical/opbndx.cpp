@@ -75,8 +75,11 @@ State polarisation_state(Vec p, Vec k, Vec n, Vec t, Vec xi) {
     else if (rho < 0.75) s.p = cross(k, xi);
     else s.p = cross(xi, k);
   } else {
+    // The photon is found in the s-state with the probability of the
+    // square of its projection on it (the share of the intensity, as for
+    // a polariser), in the p-state otherwise.
     const double pi = dot(p, xi);
-    sstate = rho < std::fabs(pi);
+    sstate = rho < pi * pi;
     if (sstate) s.p = (pi < 0.0 ? -1.0 : 1.0) * xi;
     else s.p = unit(p - pi * xi);
   }

@@ -161,9 +161,11 @@ double foptvg(double wvlngt, double omgpho, int m) {
   }
   const Window w = material_window(wvlngt, omgpho, m);
   if (!w.inside()) return OP_CLIGHT;
+  // The group index n + omega dn/domega = n - lambda dn/dlambda; the
+  // variable is v/vc - 1, so v dn/dv = (1 + x) dn/dx.
   const double n = expansion(1, m, w.x);
   const double d = o.opphpr(4, m) + o.opphpr(7, m) * w.x + o.opphpr(10, m) * w.x * w.x / 2.0;
-  const double f = o.lwvopp[m] ? -w.x * d : w.x * d;
+  const double f = o.lwvopp[m] ? -(1.0 + w.x) * d : (1.0 + w.x) * d;
   return OP_CLIGHT / n / (f / n + 1.0);
 }
 

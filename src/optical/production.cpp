@@ -372,7 +372,10 @@ void point_deposit(int mreg, int newreg, double ddnear, int m, double mass, doub
   for (int k = 1; k <= 3; ++k) {
     if (!line_active(k, m)) continue;
     const double ek = o.escint(k, m);
-    avddsc += o.fscint(k, m) * d;
+    // The light expected of the line, as along a track: the count below is
+    // corrected towards it, so it carries the sensitivity the count was
+    // drawn with.
+    avddsc += o.sscint(k, m) * o.fscint(k, m) * d;
     const double mu = o.sscint(k, m) * o.fscint(k, m) * d / ek;
     nempho[k] = ipoids(mu);
     nempht += nempho[k];

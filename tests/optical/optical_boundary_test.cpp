@@ -102,6 +102,27 @@ TEST_F(OpticalBoundary, UnpolarisedPhotonsTakeEitherStateHalfTheTime) {
   EXPECT_NEAR(fraction(t.parallel), 0.5, sigma3(0.5));
 }
 
+// A photon polarised at an angle a to the s direction is found in the
+// s-state with probability cos^2 a (its intensity share), and crosses with
+// the Fresnel transmissions weighted so: at 30 degrees from 1.5 into 1.0,
+// Ts = 0.894227 and Tp = 0.995392.
+TEST_F(OpticalBoundary, PolarisedPhotonsTakeTheStatesByTheSquareOfTheirProjection) {
+  const double ts = 0.8942272088549568, tp = 0.9953924565542914;
+  const double c30 = std::cos(kPi / 6), s30 = 0.5;
+  for (const double a : {45.0, 60.0}) {
+    SetUp();
+    index(3, 1.5);
+    index(4, 1.0);
+    // s along -y (the normal is -z, the tangent +x), p = (cos 30, 0, -sin 30).
+    const double cs = std::cos(a * kPi / 180.0), sn = std::sin(a * kPi / 180.0);
+    const Tally t = shoot(30.0, sn * c30, -cs, -sn * s30, 1.5, 1.0);
+    const double s_share = cs * cs;
+    EXPECT_NEAR(1.0 - fraction(t.parallel), s_share, sigma3(s_share)) << a;
+    const double expected = s_share * ts + (1.0 - s_share) * tp;
+    EXPECT_NEAR(fraction(t.crossed), expected, sigma3(expected)) << a;
+  }
+}
+
 TEST_F(OpticalBoundary, MetalsAndSidesWithoutProperties) {
   index(3, 1.5);
   auto m = whats(0, 0, 0.3, 4);

@@ -251,6 +251,47 @@ TEST_F(OpticalProperties, ExpansionsInsideAndOutsideTheWindow) {
   EXPECT_EQ(foptsn(1e-3, OP_TWOPIC / 1e-3), 0.0);
 }
 
+// The group velocity is c over the group index n - lambda dn/dlambda,
+// here with dn/dlambda from a central difference of the index itself, for
+// expansions in wavelength and in frequency, at the centre and away from
+// it. A linear expansion in wavelength, n = 1.33 - 0.05 x, has the group
+// index 1.38 everywhere.
+TEST_F(OpticalProperties, GroupVelocityFollowsTheGroupIndex) {
+  struct Case {
+    const char* limit;
+    double lo, mid, hi;           // window
+    double a0, a1, a2, a3;        // index expansion
+    double v1, v2, v3;            // wavelengths (cm) of the checks
+  } cases[] = {
+      {"WV-LIMIT", 4e-5, 5.5e-5, 7e-5, 1.33, -0.05, 0.0, 0.0, 4.2e-5, 5.5e-5, 6.8e-5},
+      {"WV-LIMIT", 4e-5, 5.5e-5, 7e-5, 1.33, -0.05, 0.08, -0.3, 4.2e-5, 5.5e-5, 6.8e-5},
+      {"OM-LIMIT", 2.7e15, 3.4e15, 4.7e15, 1.5, 0.02, 0.01, 0.05, 4.2e-5, 5.5e-5, 6.8e-5},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    auto p = whats(c.a0, 0, 0, 3);
+    rdoppr(p, "");
+    auto d1 = whats(c.a1, 0, 0, 3);
+    rdoppr(d1, "&1");
+    auto d2 = whats(c.a2, 0, 0, 3);
+    rdoppr(d2, "&2");
+    auto d3 = whats(c.a3, 0, 0, 3);
+    rdoppr(d3, "&3");
+    auto lim = whats(c.lo, c.mid, c.hi, 3);
+    rdoppr(lim, c.limit);
+    for (const double lam : {c.v1, c.v2, c.v3}) {
+      const double h = 1e-6 * lam;
+      auto index = [](double l) { return foptpr(1, l, OP_TWOPIC / l, 3); };
+      const double slope = (index(lam + h) - index(lam - h)) / (2.0 * h);
+      const double group = index(lam) - lam * slope;
+      EXPECT_NEAR(OP_CLIGHT / foptvg(lam, OP_TWOPIC / lam, 3), group, 1e-7) << c.limit << " " << lam;
+      if (c.a2 == 0.0) {
+        EXPECT_NEAR(OP_CLIGHT / foptvg(lam, OP_TWOPIC / lam, 3), 1.38, 1e-12) << lam;
+      }
+    }
+  }
+}
+
 TEST_F(OpticalProperties, LargestIndexOverTheCherenkovRange) {
   auto one = whats(1.0, 0, 0, 3);
   rdoppr(one, "");

@@ -147,6 +147,33 @@ TEST_F(OpticalProduction, PointDepositIsCorrectedTowardsItsEnergy) {
   EXPECT_EQ(avddsc, 0.0);
 }
 
+// With a detection sensitivity below 1 a point deposit gives the light of
+// a track deposit: sensitivity x fraction x deposit / line energy photons
+// (0.1 x 3e-6 / 3e-9 = 100 at sensitivity 1), not a count pulled back
+// towards the light of sensitivity 1.
+TEST_F(OpticalProduction, PointDepositLightFollowsTheSensitivity) {
+  for (const double sens : {1.0, 0.5, 0.25}) {
+    SetUp();
+    auto q = whats(sens, 0, 0, 0, sens);
+    rdoppr(q, "SENSITIV");
+    auto s = whats(3e-9, 0.1, 0, 3);
+    rdcrtr(s, "SCINTILL");
+    double sum_n = 0.0;
+    const int n = 400;
+    for (int i = 0; i < n; ++i) {
+      muon_step(10.0, 1.0, 1);
+      TRACKR.ntrack = 0;
+      TRACKR.dtrack[1] = 3e-6;
+      OPPHST.lstopp = 0;
+      double dedxsc = 0.0, avddsc = 0.0;
+      scntlp(2, 2, 0.0, false, dedxsc, avddsc);
+      sum_n += OPPHST.lstopp;
+    }
+    const double mean = 100.0 * sens;
+    EXPECT_NEAR(sum_n / n, mean, 4.0 * std::sqrt(mean / n)) << sens;
+  }
+}
+
 TEST_F(OpticalProduction, ScintillationAlongATrackFollowsTheDeposit) {
   auto s = whats(3e-9, 0.03, 1e-8, 3);
   rdcrtr(s, "SCINTILL");

@@ -158,6 +158,70 @@ TEST(OpticalRun, ScintillationLightIsAFixedFractionOfTheDeposit) {
   EXPECT_NEAR(light / (light + dedx), 0.03, 0.02 * 0.03);  // the yield follows the deposit
 }
 
+// Cherenkov light of muons crossing 1 cm of water that disperses as
+// n = 1.33 - 0.05 (lambda/550 nm - 1) between 400 and 700 nm, then 300 cm
+// of the same water, then aluminium (absorbing at once). The group index
+// n - lambda dn/dlambda is 1.33 + 0.05 = 1.38 at every wavelength, so the
+// light reaches the aluminium between 18.23 and 18.63 ns after the muon
+// started (the muon's flight to the emission point, then the path
+// (301 cm - depth) beta n at 1.38/c, n from 1.3232 at 700 nm to 1.3436 at
+// 400 nm); a photon time cut of 18.1 ns kills all of it, one of 18.8 ns
+// none.
+std::string dispersive_deck(const char* cut) {
+  return std::string(card("TITLE")) + "Arrival time of Cherenkov light after 300 cm of dispersive water\n" +
+         card("BEAM", {"10.0", "", "", "", "", ""}, "MUON+") + card("BEAMPOS", {"0.0", "0.0", "-0.5"}) +
+         card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 radiator and a long transparent slab\n"
+         "SPH blkbody 0.0 0.0 0.0 100000.0\n"
+         "RPP front -1000.0 1000.0 -1000.0 1000.0 -1.0 0.0\n"
+         "RPP rad -1000.0 1000.0 -1000.0 1000.0 0.0 1.0\n"
+         "RPP slab -1000.0 1000.0 -1000.0 1000.0 1.0 301.0\n"
+         "RPP end -1000.0 1000.0 -1000.0 1000.0 301.0 302.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -front -rad -slab -end\n"
+         "vacuum 5 +front\n"
+         "target 5 +rad\n"
+         "guide 5 +slab\n"
+         "absorber 5 +end\n"
+         "END\n" +
+         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("MATERIAL", {"", "", "1.0"}, "WATER2") +
+         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER2") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "target"}) +
+         card("ASSIGNMA", {"WATER2", "guide"}) + card("ASSIGNMA", {"ALUMINUM", "absorber"}) +
+         card("OPT-PROP", {"1.33", "0.0", "0.0", "WATER", "WATER2"}) +
+         card("OPT-PROP", {"-0.05", "0.0", "0.0", "WATER", "WATER2"}, "&1") +
+         card("OPT-PROP", {"4.0E-5", "5.5E-5", "7.0E-5", "WATER", "WATER2"}, "WV-LIMIT") +
+         card("OPT-PROD", {"4.0E-5", "7.0E-5", "0.0", "WATER"}, "CEREN-WV") +
+         card("DELTARAY", {"-1.0", "0.0", "0.0", "HYDROGEN", "WATER2"}) +
+         card("PAIRBREM", {"-3.0", "0.0", "0.0", "HYDROGEN", "WATER2"}) + card("TIME-CUT", {cut, "", "", "7.0"}) +
+         card("START", {"20.0"}) + card("STOP");
+}
+
+// The optical table's row ending in `label` (prompt column).
+double optical_row(const std::string& listing, const std::string& label) {
+  const std::size_t table = listing.find("Number of optical photon interactions per beam particle");
+  if (table == std::string::npos) {
+    ADD_FAILURE() << "no optical table";
+    return -1.0;
+  }
+  return balance(listing.substr(table), label);
+}
+
+TEST(OpticalRun, DispersiveWaterDelaysLightByItsGroupIndex) {
+  struct Case {
+    const char* cut;
+    bool killed;
+  } cases[] = {{"18.1", true}, {"18.8", false}};
+  for (const Case& c : cases) {
+    const DeckResult r = run(dispersive_deck(c.cut));
+    ASSERT_EQ(r.status, 0) << r.err << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+    const double kill = optical_row(r.listing, "time-kill"), absorbed = optical_row(r.listing, "absorptions");
+    EXPECT_GT(kill + absorbed, 150.0) << c.cut;  // about 214 photons per muon
+    EXPECT_EQ(c.killed ? absorbed : kill, 0.0) << c.cut;
+  }
+}
+
 // Scintillation light added to the Cherenkov deck: unpolarised photons
 // reach the water's surfaces at every angle, nearly normal ones included,
 // and leave them with a polarisation across their new direction (before,
