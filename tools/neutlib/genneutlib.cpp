@@ -183,6 +183,20 @@ double capture_recoil(const Medium& m, double e, const std::vector<double>& phot
   return r;
 }
 
+// Mass number of the isotope whose charged-particle reaction a medium
+// carries: helium-3 and nitrogen-14 make the (n,p), lithium-6 and boron-10
+// the (n,alpha), in the natural elements as in the isotopes (the element's
+// mean mass would name a partner nucleus that the reaction does not make).
+double reacting_mass_number(const ThermalData& d) {
+  switch (d.z) {
+    case 2: return 3.0;
+    case 3: return 6.0;
+    case 5: return 10.0;
+    case 7: return 14.0;
+    default: return std::round(d.mass);
+  }
+}
+
 // Damage of the two charged products of a reaction with energy q (GeV)
 // shared in inverse proportion to their masses.
 double pair_damage(double q, double z1, double a1, double z2, double a2, const ThermalData& d) {
@@ -196,11 +210,14 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
   const std::vector<double> shares = photon_shares(d);
   // (n,alpha) leaves the alpha with a partner of charge z - 2 and mass A - 3:
   // lithium-7 for boron-10, which is left in its 0.4776 MeV level in 94 %
-  // of the reactions, the triton for lithium-6 (6Li(n,t) alpha).
+  // of the reactions, the triton for lithium-6 (6Li(n,t) alpha); (n,p)
+  // leaves the proton with a partner of charge z - 1 and mass A: carbon-14
+  // for nitrogen-14, the triton for helium-3.
   const double li_line = kLi7Level * kMeV;
   const double branch = d.z == 5 ? kLi7Branch : 0.0;
   const double qna = d.qna * kMeV - branch * li_line;  // charged-particle energy of (n,alpha)
-  const double z_partner = d.z - 2, a_partner = std::round(d.mass) - 3.0;
+  const double a_react = reacting_mass_number(d);
+  const double z_partner = d.z - 2, a_partner = a_react - 3.0;
   const Lindhard compound(d.z, std::round(d.mass) + 1.0, d.z, std::round(d.mass));
   const FissionData* fd = fission_data(d.z, d.id2);
   GroupData x;
@@ -235,7 +252,7 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
     x.knp += w * p.np * (e + d.qnp * kMeV);
     x.kna += w * p.na * (e + qna);
     x.dabs += w * p.cap * compound.exact(recoil);
-    if (p.np > 0) x.dabs += w * p.np * pair_damage(d.qnp * kMeV + ecm, 1, 1, 6, 14, d);
+    if (p.np > 0) x.dabs += w * p.np * pair_damage(d.qnp * kMeV + ecm, 1, 1, d.z - 1, a_react, d);
     if (p.na > 0) x.dabs += w * p.na * pair_damage(qna + ecm, 2, 4, z_partner, a_partner, d);
   }
   x.sigt = ft / f;
