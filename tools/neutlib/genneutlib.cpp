@@ -422,7 +422,11 @@ MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, std::int32
   o.block.resize(o.block.size() + 2 * kGammaGroups, 0);
   const std::int32_t dsize = static_cast<std::int32_t>(o.block.size());
 
-  // Residual nuclei of capture: cumulative probabilities per collision.
+  // Residual nuclei of capture: cumulative probabilities of a collision
+  // that is neither elastic nor a fission. The transport weights the
+  // residual of a collision by that collision's non-elastic, non-fission
+  // probability already (and samples it only after such a collision in
+  // the analogue mode), so the block gives the shares within it.
   if (d.nres > 0) {
     std::vector<std::int32_t>& r = o.residuals;
     r.push_back(1000 * d.z);
@@ -435,9 +439,11 @@ MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, std::int32
     r.resize(ends + kGroups, 0);
     std::vector<std::int32_t> entries;
     for (int g = 1; g <= kGroups; ++g) {
+      const double pnonel = gd[g].pcap + gd[g].pnp + gd[g].pna;
+      const double pres = pnonel > 0 ? gd[g].pcap / pnonel : 0.0;
       double cum = 0;
       for (int i = 0; i < d.nres; ++i) {
-        cum += d.res[i].share * gd[g].pcap;
+        cum += d.res[i].share * pres;
         const float v = static_cast<float>(cum);
         std::int32_t bits;
         std::memcpy(&bits, &v, 4);
