@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -182,6 +183,28 @@ TEST(LibraryData, CaptureQValueAndResidualsAreThoseOfTheCapturingIsotope) {
     EXPECT_EQ(lead->a, c.residual_a) << c.name;
     EXPECT_GT(lead->share, c.min_share) << c.name;
   }
+}
+
+// Helium absorbs through 3He(n,p)3H (Q 0.764 MeV): a 0.57 MeV proton and a
+// 0.19 MeV triton, light ions that lose almost all of it to the electrons.
+// Their damage energy (Lindhard partition in helium) is about 2 keV per
+// reaction; a carbon-14 partner would take 18.5 keV of it.
+TEST(LibraryData, DamageOfHeliumAbsorptionIsThatOfItsProtonAndTriton) {
+  int m = 1;
+  while (m <= kMedia && std::string(neutlib::kMedia[m - 1].name) != "HELIUM") ++m;
+  ASSERT_LE(m, kMedia);
+  const std::vector<float> partials = zqtest::reals_of(records()[header_record(m) + 5]);
+  const std::vector<float> kermas = zqtest::reals_of(records()[header_record(m) + 8]);
+  double low = 1.0, high = 0.0;  // GeV per reaction over the thermal groups
+  for (int g = kFirstThermal; g <= kGroups; ++g) {
+    const double pnp = partials[6 * (g - 1) + 4];
+    ASSERT_GT(pnp, 0.0) << "group " << g;
+    const double damage = kermas[19 * (g - 1) + 18] / pnp;
+    low = std::min(low, damage);
+    high = std::max(high, damage);
+  }
+  EXPECT_GT(low, 1.5e-6);
+  EXPECT_LT(high, 2.5e-6);
 }
 
 // Water's scattering cross section (two hydrogen atoms of the water kernel

@@ -183,6 +183,20 @@ double capture_recoil(const Medium& m, double e, const std::vector<double>& phot
   return r;
 }
 
+// Mass number of the isotope whose charged-particle reaction a medium
+// carries: helium-3 and nitrogen-14 make the (n,p), lithium-6 and boron-10
+// the (n,alpha), in the natural elements as in the isotopes (the element's
+// mean mass would name a partner nucleus that the reaction does not make).
+double reacting_mass_number(const ThermalData& d) {
+  switch (d.z) {
+    case 2: return 3.0;
+    case 3: return 6.0;
+    case 5: return 10.0;
+    case 7: return 14.0;
+    default: return std::round(d.mass);
+  }
+}
+
 // Damage of the two charged products of a reaction with energy q (GeV)
 // shared in inverse proportion to their masses.
 double pair_damage(double q, double z1, double a1, double z2, double a2, const ThermalData& d) {
@@ -196,11 +210,14 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
   const std::vector<double> shares = photon_shares(d);
   // (n,alpha) leaves the alpha with a partner of charge z - 2 and mass A - 3:
   // lithium-7 for boron-10, which is left in its 0.4776 MeV level in 94 %
-  // of the reactions, the triton for lithium-6 (6Li(n,t) alpha).
+  // of the reactions, the triton for lithium-6 (6Li(n,t) alpha); (n,p)
+  // leaves the proton with a partner of charge z - 1 and mass A: carbon-14
+  // for nitrogen-14, the triton for helium-3.
   const double li_line = kLi7Level * kMeV;
   const double branch = d.z == 5 ? kLi7Branch : 0.0;
   const double qna = d.qna * kMeV - branch * li_line;  // charged-particle energy of (n,alpha)
-  const double z_partner = d.z - 2, a_partner = std::round(d.mass) - 3.0;
+  const double a_react = reacting_mass_number(d);
+  const double z_partner = d.z - 2, a_partner = a_react - 3.0;
   const Lindhard compound(d.z, std::round(d.mass) + 1.0, d.z, std::round(d.mass));
   const FissionData* fd = fission_data(d.z, d.id2);
   GroupData x;
@@ -235,7 +252,7 @@ GroupData group_data(const Medium& m, const Groups& gr, int g) {
     x.knp += w * p.np * (e + d.qnp * kMeV);
     x.kna += w * p.na * (e + qna);
     x.dabs += w * p.cap * compound.exact(recoil);
-    if (p.np > 0) x.dabs += w * p.np * pair_damage(d.qnp * kMeV + ecm, 1, 1, 6, 14, d);
+    if (p.np > 0) x.dabs += w * p.np * pair_damage(d.qnp * kMeV + ecm, 1, 1, d.z - 1, a_react, d);
     if (p.na > 0) x.dabs += w * p.na * pair_damage(qna + ecm, 2, 4, z_partner, a_partner, d);
   }
   x.sigt = ft / f;
@@ -405,7 +422,11 @@ MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, std::int32
   o.block.resize(o.block.size() + 2 * kGammaGroups, 0);
   const std::int32_t dsize = static_cast<std::int32_t>(o.block.size());
 
-  // Residual nuclei of capture: cumulative probabilities per collision.
+  // Residual nuclei of capture: cumulative probabilities of a collision
+  // that is neither elastic nor a fission. The transport weights the
+  // residual of a collision by that collision's non-elastic, non-fission
+  // probability already (and samples it only after such a collision in
+  // the analogue mode), so the block gives the shares within it.
   if (d.nres > 0) {
     std::vector<std::int32_t>& r = o.residuals;
     r.push_back(1000 * d.z);
@@ -418,9 +439,11 @@ MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, std::int32
     r.resize(ends + kGroups, 0);
     std::vector<std::int32_t> entries;
     for (int g = 1; g <= kGroups; ++g) {
+      const double pnonel = gd[g].pcap + gd[g].pnp + gd[g].pna;
+      const double pres = pnonel > 0 ? gd[g].pcap / pnonel : 0.0;
       double cum = 0;
       for (int i = 0; i < d.nres; ++i) {
-        cum += d.res[i].share * gd[g].pcap;
+        cum += d.res[i].share * pres;
         const float v = static_cast<float>(cum);
         std::int32_t bits;
         std::memcpy(&bits, &v, 4);
