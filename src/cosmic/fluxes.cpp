@@ -133,6 +133,8 @@ void read_solar_file(SolarTables& t, const char* file, bool y2003) {
       v[k] *= 1000.0;
       if (v[k] > 0.0) continue;
       if (!y2003) zqabrt("GCRSPE", "ZERO Z=" + std::to_string(zs[k]) + " FLUX UNKNOWN SEP ");
+      // The first record has no previous point to extend from.
+      if (i == 1) check_positive({v[k]}, file, i);
       const SepForm s = sep2003_form(zs[k]);
       v[k] = prev[k] * std::pow(e / eprev, s.alpha) * std::exp(-(e - eprev) / s.e0);
     }

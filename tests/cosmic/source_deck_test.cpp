@@ -120,6 +120,32 @@ TEST(CosmicSourceDeck, SolarEventIronAsIons) {
   EXPECT_NE(out.find(" *** Z: 26: Flux: "), std::string::npos);
 }
 
+// A copy of the data file `name` in the run's folder (searched first) with
+// `from` replaced by `to` once.
+void damaged_copy(const TempDir& dir, const std::string& name, const std::string& from, const std::string& to) {
+  std::string text = slurp(std::string(ZQORA_SOURCE_DIR) + "/data/" + name);
+  const auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  std::FILE* f = std::fopen((dir / name).c_str(), "w");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// The 2003 solar event extends a zero flux from the point before it; at the
+// first record there is none, and the file is refused naming the record.
+TEST(CosmicSourceDeck, SolarEventFileStartingWithAZeroFluxIsRefused) {
+  TempDir dir;
+  damaged_copy(dir, "sep28oct2003.spc", " 1.000000e-01 4.89231234e+05", " 1.000000e-01 0.0");
+  const std::string src = card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, "SPE-2003") +
+                          card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+  const ChildResult r = run_zqora(dir.path(), sphere_deck(src));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(slurp(dir / "fort.11").find(" *** Error reading the data file sep28oct2003.spc, data record 1: a value "
+                                        "that must be positive is not ***"),
+            std::string::npos);
+}
+
 TEST(CosmicSourceDeck, Stops) {
   struct Case {
     std::string source, text;
