@@ -4,6 +4,7 @@
 // fluorescence data.
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dedx/dedx.h"
@@ -58,6 +59,8 @@ class ProfileFile {
         if (out.size() == n) break;
         T v{};
         if (!read_free(tok, {v})) fail(what);
+        if constexpr (std::is_floating_point_v<T>)
+          if (!within_tables(v)) fail(what);
         out.push_back(v);
       }
     }
@@ -66,6 +69,10 @@ class ProfileFile {
   int element = 0;
 
  private:
+  // A coefficient is 0 or of magnitude 1E-100 to 1E100: the normalisation
+  // divides centres by widths, and a damaged exponent (a subnormal width)
+  // would overflow there.
+  static bool within_tables(double v) { return v == 0.0 || (std::fabs(v) >= 1e-100 && std::fabs(v) <= 1e100); }
   static std::vector<std::string> tokens(const std::string& line) {
     std::vector<std::string> t;
     std::string cur;
