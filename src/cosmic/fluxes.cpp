@@ -66,12 +66,17 @@ void skip(int n) {
 }
 
 // Values whose logarithms the tables keep: positive and finite, else the
-// record of the file is damaged (record k after its header lines).
+// record of the file is damaged (record k after its header lines). They
+// must also lie within 1E-100 to 1E100: the tables take powers of them and
+// integrate them scaled by 1E10, so a damaged exponent beyond that would
+// overflow, or fall to a logarithm of zero, later in the set-up.
 void check_positive(std::initializer_list<double> values, const char* file, int k) {
   for (double v : values) {
-    if (v > 0.0 && std::isfinite(v)) continue;
+    if (v >= 1e-100 && v <= 1e100) continue;
+    const char* why = v > 0.0 && std::isfinite(v) ? "a value is outside 1E-100 to 1E100"
+                                                  : "a value that must be positive is not";
     write_free(11, {std::string(" *** Error reading the data file ") + file + ", data record " + std::to_string(k) +
-                    ": a value that must be positive is not ***"});
+                    ": " + why + " ***"});
     unit_close(kUnit);
     zqstop_error();
   }
@@ -128,7 +133,7 @@ void read_solar_file(SolarTables& t, const char* file, bool y2003) {
     if (!record({e, v[0], v[1], v[2]}, file)) premature_end(file);
     check_positive({e, i > 1 ? e - eprev : 1.0}, file, i);
     // A flux of 0 has its extension below; a negative one is damage.
-    for (double x : v) check_positive({x >= 0.0 ? 1.0 : -1.0}, file, i);
+    for (double x : v) check_positive({x == 0.0 ? 1.0 : x}, file, i);
     for (int k = 0; k < 3; ++k) {
       v[k] *= 1000.0;
       if (v[k] > 0.0) continue;

@@ -146,6 +146,36 @@ TEST(CosmicSourceDeck, SolarEventFileStartingWithAZeroFluxIsRefused) {
             std::string::npos);
 }
 
+// A damaged exponent in a spectrum file is refused where it is read: a
+// subnormal value fell to a logarithm of zero, a huge one overflowed the
+// flux integral.
+TEST(CosmicSourceDeck, SpectrumValuesBeyondTheTableRangeAreRefused) {
+  const std::string ions = card("SPECSOUR", {"1.0", "100.0", "1.0", "100.0", "2.0", "0.0"}, "GCR-IONF") +
+                           card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "1.0", "0.0"}, "&");
+  const std::string solar = card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, "SPE-2003") +
+                            card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+  struct Case {
+    const char *file, *from, *to;
+    std::string source;
+    const char* record;
+  } cases[] = {
+      {"010000000.spc", "2.30041698e-03", "1E-320", ions, "data record 1"},
+      {"sep28oct2003.spc", "1.19355527e+00", "1E300", solar, "data record 48"},
+      {"allnucok.dat", "8.37677640e+04", "1E-320",
+       card("SPECSOUR", {"1.0", "100.0", "100.0", "1000.0", "2.7", "0.0"}, "GCR-ALLF"), "data record 65"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    damaged_copy(dir, c.file, c.from, c.to);
+    const ChildResult r = run_zqora(dir.path(), sphere_deck(c.source));
+    EXPECT_EQ(r.status, 1) << c.file << r.err;
+    EXPECT_NE(slurp(dir / "fort.11").find(std::string(" *** Error reading the data file ") + c.file + ", " + c.record +
+                                          ": a value is outside 1E-100 to 1E100 ***"),
+              std::string::npos)
+        << c.file;
+  }
+}
+
 TEST(CosmicSourceDeck, Stops) {
   struct Case {
     std::string source, text;
