@@ -176,6 +176,33 @@ TEST(CosmicSourceDeck, SpectrumValuesBeyondTheTableRangeAreRefused) {
   }
 }
 
+// A solar flux extended from the last records, by the 2003 forms or by the
+// last ratio of the 2005 file, is held to the same range: a huge last flux
+// or a damaged last energy overflowed the extension.
+TEST(CosmicSourceDeck, SolarFluxesExtendedBeyondTheTableRangeAreRefused) {
+  auto solar = [](const char* sdum) {
+    return card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, sdum) +
+           card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+  };
+  struct Case {
+    const char *file, *from, *to, *sdum;
+  } cases[] = {
+      {"sep20jan2005.spc", " 1.000000e+03 1.02530118e-01", " 1.000000e+03 1.0E+40", "SPE-2005"},
+      {"sep28oct2003.spc", " 1.000000e+03 1.23180138e-14", " 1.0E+90 0.0", "SPE-2003"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    damaged_copy(dir, c.file, c.from, c.to);
+    const ChildResult r = run_zqora(dir.path(), sphere_deck(solar(c.sdum)));
+    EXPECT_EQ(r.status, 1) << c.file << r.err;
+    EXPECT_NE(slurp(dir / "fort.11").find(std::string(" *** Error reading the data file ") + c.file +
+                                          ", data record 81: a value extended from this record is outside 1E-100 "
+                                          "to 1E100 ***"),
+              std::string::npos)
+        << c.file;
+  }
+}
+
 TEST(CosmicSourceDeck, Stops) {
   struct Case {
     std::string source, text;
