@@ -243,7 +243,11 @@ void cmpdpi(double* costft, double* funccs, double* ganegi, int /*ncsfit*/, int 
     if (c[2] == 0.0) zqabrt("CMPDPI", "INVALID SHELL/Z COEFFS");
     const double y = c[1] / c[2];
     // ln(1 + e^y) without overflow for a Fermi edge far above its width.
-    funccs[0] = c[0] / (c[2] * (y > 0.0 ? y + std::log1p(std::exp(-y)) : std::log1p(std::exp(y))));
+    const double norm = c[2] * (y > 0.0 ? y + std::log1p(std::exp(-y)) : std::log1p(std::exp(y)));
+    // An edge so far below zero momentum for its width that nothing of it
+    // lies above zero (a damaged width or centre) has no normalisation.
+    if (!(norm > 0.0)) zqabrt("CMPDPI", "INVALID SHELL/Z COEFFS");
+    funccs[0] = c[0] / norm;
   }
   second_kind(c + 3, funccs[1], ganegi[0], pmax);
   second_kind(c + 6, funccs[2], ganegi[1], pmax);
