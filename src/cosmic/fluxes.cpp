@@ -65,16 +65,36 @@ void skip(int n) {
   zqstop_error();
 }
 
+// The line naming the file and its damaged record k (counted after the
+// header lines), then the stop of the run.
+[[noreturn]] void damaged_record(const char* file, int k, const char* why) {
+  write_free(11, {std::string(" *** Error reading the data file ") + file + ", data record " + std::to_string(k) +
+                  ": " + why + " ***"});
+  unit_close(kUnit);
+  zqstop_error();
+}
+
 // Values whose logarithms the tables keep: positive and finite, else the
-// record of the file is damaged (record k after its header lines).
+// record of the file is damaged. They must also lie within 1E-100 to
+// 1E100: the tables take powers of them and integrate them scaled by 1E10,
+// so a damaged exponent beyond that would overflow, or fall to a
+// logarithm of zero, later in the set-up.
 void check_positive(std::initializer_list<double> values, const char* file, int k) {
   for (double v : values) {
-    if (v > 0.0 && std::isfinite(v)) continue;
-    write_free(11, {std::string(" *** Error reading the data file ") + file + ", data record " + std::to_string(k) +
-                    ": a value that must be positive is not ***"});
-    unit_close(kUnit);
-    zqstop_error();
+    if (v >= 1e-100 && v <= 1e100) continue;
+    damaged_record(file, k, v > 0.0 && std::isfinite(v) ? "a value is outside 1E-100 to 1E100"
+                                                        : "a value that must be positive is not");
   }
+}
+
+// A solar flux extended from the previous value `prev` by a factor whose
+// log10 is `log10_factor` (a zero flux of the file, or the points beyond
+// it) stays within 1E-100 to 1E100 as well; tested in logarithms, so that
+// a damaged energy or flux of record k cannot overflow the test itself.
+void check_extended(double prev, double log10_factor, const char* file, int k) {
+  const double lg = std::log10(prev) + log10_factor;
+  if (!(lg >= -100.0 && lg <= 100.0))
+    damaged_record(file, k, "a value extended from this record is outside 1E-100 to 1E100");
 }
 
 // Grid energy i (GeV per nucleon) of the ion modes.
@@ -128,12 +148,15 @@ void read_solar_file(SolarTables& t, const char* file, bool y2003) {
     if (!record({e, v[0], v[1], v[2]}, file)) premature_end(file);
     check_positive({e, i > 1 ? e - eprev : 1.0}, file, i);
     // A flux of 0 has its extension below; a negative one is damage.
-    for (double x : v) check_positive({x >= 0.0 ? 1.0 : -1.0}, file, i);
+    for (double x : v) check_positive({x == 0.0 ? 1.0 : x}, file, i);
     for (int k = 0; k < 3; ++k) {
       v[k] *= 1000.0;
       if (v[k] > 0.0) continue;
       if (!y2003) zqabrt("GCRSPE", "ZERO Z=" + std::to_string(zs[k]) + " FLUX UNKNOWN SEP ");
+      // The first record has no previous point to extend from.
+      if (i == 1) check_positive({v[k]}, file, i);
       const SepForm s = sep2003_form(zs[k]);
+      check_extended(prev[k], s.alpha * std::log10(e / eprev) - (e - eprev) / s.e0 / std::log(10.0), file, i);
       v[k] = prev[k] * std::pow(e / eprev, s.alpha) * std::exp(-(e - eprev) / s.e0);
     }
     for (int k = 0; k < 3; ++k) t.lin[k][i] = prev[k] = v[k];
@@ -148,9 +171,12 @@ void read_solar_file(SolarTables& t, const char* file, bool y2003) {
     for (int k = 0; k < 3; ++k) {
       if (y2003) {
         const SepForm s = sep2003_form(zs[k]);
+        check_extended(t.lin[k][i - 1], s.alpha * std::log10(ei / ep) - (ei - ep) / s.e0 / std::log(10.0), file,
+                       c.nepins);
         t.lin[k][i] = t.lin[k][i - 1] * std::pow(ei / ep, s.alpha) * std::exp(-(ei - ep) / s.e0);
       } else {
         const double ratio = t.lin[k][c.nepins] / t.lin[k][c.nepins - 1];
+        check_extended(t.lin[k][i - 1], std::log10(ratio) - (ei - ep) / 4000.0 / std::log(10.0), file, c.nepins);
         t.lin[k][i] = t.lin[k][i - 1] * ratio * std::exp(-(ei - ep) / 4000.0);
       }
     }

@@ -4,6 +4,7 @@
 // fluorescence data.
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dedx/dedx.h"
@@ -58,6 +59,8 @@ class ProfileFile {
         if (out.size() == n) break;
         T v{};
         if (!read_free(tok, {v})) fail(what);
+        if constexpr (std::is_floating_point_v<T>)
+          if (!within_tables(v)) fail(what);
         out.push_back(v);
       }
     }
@@ -66,6 +69,10 @@ class ProfileFile {
   int element = 0;
 
  private:
+  // A coefficient is 0 or of magnitude 1E-100 to 1E100: the normalisation
+  // divides centres by widths, and a damaged exponent (a subnormal width)
+  // would overflow there.
+  static bool within_tables(double v) { return v == 0.0 || (std::fabs(v) >= 1e-100 && std::fabs(v) <= 1e100); }
   static std::vector<std::string> tokens(const std::string& line) {
     std::vector<std::string> t;
     std::string cur;
@@ -236,7 +243,11 @@ void cmpdpi(double* costft, double* funccs, double* ganegi, int /*ncsfit*/, int 
     if (c[2] == 0.0) zqabrt("CMPDPI", "INVALID SHELL/Z COEFFS");
     const double y = c[1] / c[2];
     // ln(1 + e^y) without overflow for a Fermi edge far above its width.
-    funccs[0] = c[0] / (c[2] * (y > 0.0 ? y + std::log1p(std::exp(-y)) : std::log1p(std::exp(y))));
+    const double norm = c[2] * (y > 0.0 ? y + std::log1p(std::exp(-y)) : std::log1p(std::exp(y)));
+    // An edge so far below zero momentum for its width that nothing of it
+    // lies above zero (a damaged width or centre) has no normalisation.
+    if (!(norm > 0.0)) zqabrt("CMPDPI", "INVALID SHELL/Z COEFFS");
+    funccs[0] = c[0] / norm;
   }
   second_kind(c + 3, funccs[1], ganegi[0], pmax);
   second_kind(c + 6, funccs[2], ganegi[1], pmax);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lowneut/lowneut.h"
@@ -32,7 +33,11 @@ constexpr int kMaxLevels = 500;
 // of the file or on a failed read.
 class PwxFile {
  public:
-  bool next() { return unit_read_record(kUnit, rec_); }
+  explicit PwxFile(std::string name) : name_(std::move(name)) {}
+  bool next() {
+    ++nrec_;
+    return unit_read_record(kUnit, rec_);
+  }
   // The next record of a block: its end or failure is an error.
   void need() {
     if (!next()) zqabrt("PWXSRD", "PREMATURE END OF POINTWISE FILE");
@@ -46,6 +51,17 @@ class PwxFile {
     need();
     if (!has(n)) zqabrt("PWXSRD", "PREMATURE END OF POINTWISE FILE");
     for (int k = 0; k < n; ++k) out[k] = i4(k);
+  }
+  // Every word of a record of reals is a finite number, else the file is
+  // damaged: the line naming the file and the record, and the run stops
+  // (a cross section that is not a number trapped in the transport).
+  void reals_finite() const {
+    for (std::int64_t k = 0; k < words(); ++k) {
+      if (std::isfinite(r4(static_cast<int>(k)))) continue;
+      unit_write(11, " *** Error reading the data file " + name_ + ", record " + std::to_string(nrec_) +
+                         ": a real item is not a finite number ***");
+      zqstop_error();
+    }
   }
   // Copy the whole record into the work area from word `first` on.
   void store(std::int64_t first) const {
@@ -61,6 +77,8 @@ class PwxFile {
     return v;
   }
   std::vector<unsigned char> rec_;
+  std::string name_;
+  int nrec_ = 0;
 };
 
 // The running counters of a block being loaded: words filled and words reserved.
@@ -142,6 +160,7 @@ std::int64_t load_reactions(PwxFile& f, Load& l, int r) {
     const std::int64_t np = BLNKCM.nstor(table + 3 * i - 1), cum = BLNKCM.nstor(table + 3 * i);
     f.need();
     if (np < 0 || cum < np || f.words() != 2 * np) zqabrt("PWXSRD", "2:KCURR.NE.KLAST");
+    f.reals_finite();
     fill(f, l, pairs + 2 * (cum - np) + 1, "2:KCURR.NE.KLAST");
   }
   check(l, "2:KCURR.NE.KLAST");
@@ -165,6 +184,7 @@ void load_elastic(PwxFile& f, Load& l, std::int64_t points, int r) {
   for (int e = 0; present && e < c[0]; ++e) {
     f.need();
     if (f.words() != c[1] + 1) zqabrt("PWXSRD", "3:KCURR.NE.KLAST");
+    f.reals_finite();
     fill(f, l, l.kcurr + 1, "3:KCURR.NE.KLAST");
   }
   check(l, "3:KCURR.NE.KLAST");
@@ -180,6 +200,7 @@ void load_counted(PwxFile& f, Load& l, std::int32_t count, std::int64_t values, 
   l.kcurr += 1;
   f.need();
   if (f.words() != values) zqabrt("PWXSRD", reason);
+  f.reals_finite();
   fill(f, l, l.kcurr + 1, reason);
   check(l, reason);
 }
@@ -212,6 +233,7 @@ void load_block(PwxFile& f, int n, int r) {
   Load l{n, ADDRCM.kblnkl, ADDRCM.kblnkl, ADDRCM.kblnkl};
   f.need();
   if (!f.has(2)) zqabrt("PWXSRD", "PREMATURE END OF POINTWISE FILE");
+  f.reals_finite();
   p.emnpwx[n] = wrea8(f.r4(0));
   p.emxpwx[n] = wrea8(f.r4(1));
   const std::int64_t points = load_reactions(f, l, r);
@@ -281,7 +303,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     DataFileReader frames(kUnit, name);
     if (!frames.frames_whole()) zqabrt("PWXSRD", "PREMATURE END OF POINTWISE FILE");
   }
-  PwxFile f;
+  PwxFile f(name);
   for (int block = 1; block <= kMaxBlocks; ++block) {
     if (!f.next() || !f.has(3)) break;
     const int za = f.i4(0), r = f.i4(2);

@@ -171,6 +171,89 @@ TEST(CosmicSourceDeck, SolarEventIronAsIons) {
   EXPECT_NE(out.find(" *** Z: 26: Flux: "), std::string::npos);
 }
 
+// A copy of the data file `name` in the run's folder (searched first) with
+// `from` replaced by `to` once.
+void damaged_copy(const TempDir& dir, const std::string& name, const std::string& from, const std::string& to) {
+  std::string text = slurp(std::string(ZQORA_SOURCE_DIR) + "/data/" + name);
+  const auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  std::FILE* f = std::fopen((dir / name).c_str(), "w");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// The 2003 solar event extends a zero flux from the point before it; at the
+// first record there is none, and the file is refused naming the record.
+TEST(CosmicSourceDeck, SolarEventFileStartingWithAZeroFluxIsRefused) {
+  TempDir dir;
+  damaged_copy(dir, "sep28oct2003.spc", " 1.000000e-01 4.89231234e+05", " 1.000000e-01 0.0");
+  const std::string src = card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, "SPE-2003") +
+                          card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+  const ChildResult r = run_zqora(dir.path(), sphere_deck(src));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(slurp(dir / "fort.11").find(" *** Error reading the data file sep28oct2003.spc, data record 1: a value "
+                                        "that must be positive is not ***"),
+            std::string::npos);
+}
+
+// A damaged exponent in a spectrum file is refused where it is read: a
+// subnormal value fell to a logarithm of zero, a huge one overflowed the
+// flux integral.
+TEST(CosmicSourceDeck, SpectrumValuesBeyondTheTableRangeAreRefused) {
+  const std::string ions = card("SPECSOUR", {"1.0", "100.0", "1.0", "100.0", "2.0", "0.0"}, "GCR-IONF") +
+                           card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "1.0", "0.0"}, "&");
+  const std::string solar = card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, "SPE-2003") +
+                            card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+  struct Case {
+    const char *file, *from, *to;
+    std::string source;
+    const char* record;
+  } cases[] = {
+      {"010000000.spc", "2.30041698e-03", "1E-320", ions, "data record 1"},
+      {"sep28oct2003.spc", "1.19355527e+00", "1E300", solar, "data record 48"},
+      {"allnucok.dat", "8.37677640e+04", "1E-320",
+       card("SPECSOUR", {"1.0", "100.0", "100.0", "1000.0", "2.7", "0.0"}, "GCR-ALLF"), "data record 65"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    damaged_copy(dir, c.file, c.from, c.to);
+    const ChildResult r = run_zqora(dir.path(), sphere_deck(c.source));
+    EXPECT_EQ(r.status, 1) << c.file << r.err;
+    EXPECT_NE(slurp(dir / "fort.11").find(std::string(" *** Error reading the data file ") + c.file + ", " + c.record +
+                                          ": a value is outside 1E-100 to 1E100 ***"),
+              std::string::npos)
+        << c.file;
+  }
+}
+
+// A solar flux extended from the last records, by the 2003 forms or by the
+// last ratio of the 2005 file, is held to the same range: a huge last flux
+// or a damaged last energy overflowed the extension.
+TEST(CosmicSourceDeck, SolarFluxesExtendedBeyondTheTableRangeAreRefused) {
+  auto solar = [](const char* sdum) {
+    return card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, sdum) +
+           card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+  };
+  struct Case {
+    const char *file, *from, *to, *sdum;
+  } cases[] = {
+      {"sep20jan2005.spc", " 1.000000e+03 1.02530118e-01", " 1.000000e+03 1.0E+40", "SPE-2005"},
+      {"sep28oct2003.spc", " 1.000000e+03 1.23180138e-14", " 1.0E+90 0.0", "SPE-2003"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    damaged_copy(dir, c.file, c.from, c.to);
+    const ChildResult r = run_zqora(dir.path(), sphere_deck(solar(c.sdum)));
+    EXPECT_EQ(r.status, 1) << c.file << r.err;
+    EXPECT_NE(slurp(dir / "fort.11").find(std::string(" *** Error reading the data file ") + c.file +
+                                          ", data record 81: a value extended from this record is outside 1E-100 "
+                                          "to 1E100 ***"),
+              std::string::npos)
+        << c.file;
+  }
+}
+
 TEST(CosmicSourceDeck, Stops) {
   struct Case {
     std::string source, text;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "lowneut/lowneut.h"
@@ -210,6 +212,40 @@ TEST_F(Pwxsrd, WorkAreaTooSmallStopsWithStatusOne) {
     EXPECT_EQ(s.text(), "");
   }
   EXPECT_EQ(cap.out(), "\n  **** Blank common exhausted in Pwxsrd ****\n");
+}
+
+// A real that is not a number, in any section of reals of the block read,
+// stops the run naming the file and its record (a cross section that is
+// not a number trapped later in the transport).
+TEST_F(Pwxsrd, ARealThatIsNotANumberStopsNamingTheRecord) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* why;
+    std::function<void(Block&)> damage;
+    int record;
+  } cases[] = {
+      {"upper energy of the data", [nan](Block& b) { b.ehigh = nan; }, 2},
+      {"a cross section of the first reaction", [nan](Block& b) { b.reactions[0].second[1] = nan; }, 4},
+      {"a Legendre coefficient", [nan](Block& b) { b.angular[1][2] = nan; }, 8},
+      {"an (n,alpha) emission value", [nan](Block& b) { b.tables[2].values[1] = nan; }, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    pwtest::fresh_records();
+    Block b = full_block(10010, 293);
+    c.damage(b);
+    pwtest::write_file("10010-293.pwx", {b});
+    try {
+      read(10010, 293);
+      ADD_FAILURE() << "no stop";
+    } catch (const RunStopped& s) {
+      EXPECT_EQ(s.status(), 1);
+    }
+    EXPECT_NE(cap.out().find(" *** Error reading the data file 10010-293.pwx, record " + std::to_string(c.record) +
+                             ": a real item is not a finite number ***\n"),
+              std::string::npos);
+    unit_close(1);
+  }
 }
 
 TEST_F(Pwxsrd, PrintSwitchPrintsTheLoadedSet) {

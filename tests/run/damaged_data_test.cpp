@@ -113,6 +113,18 @@ TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
        " *** Error reading the data file cmpdop.dat: no Compton profiles for element 8 of the shower media (the file ends "
        "after element 0) ***",
        "EMFRAY           4.0    target    target"},
+      {"Compton profiles: a subnormal width of hydrogen's profile", "cmpdop.dat",
+       [] {
+         std::string f = shipped("cmpdop.dat");
+         return f.replace(f.find("4.052104279343e-01"), 18, "1E-320");
+       },
+       " *** Unreadable profile coefficients in file cmpdop.dat after element 1", "EMFRAY           4.0    target    target"},
+      {"Compton profiles: a width a hundred times too small under a Fermi edge far below zero", "cmpdop.dat",
+       [] {
+         std::string f = shipped("cmpdop.dat");
+         return f.replace(f.find("1.755589765191e+01"), 18, "1.755589765191e-01");
+       },
+       " Abort called from CMPDPI reason INVALID SHELL/Z COEFFS", "EMFRAY           4.0    target    target"},
       {"nuclear data cut in half", "nuclear.bin",
        [] {
          const std::string f = shipped("nuclear.bin");
