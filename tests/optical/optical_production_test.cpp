@@ -45,6 +45,17 @@ class OpticalProduction : public optest::OpticalTest {
     MULBOU.nulttc = 0;
     MULBOU.multtc[0] = 0;
   }
+  // One point deposit of 3 keV by a 10 GeV/c muon: the scintillation
+  // photons it makes, with the deposit and the light's energy it reports.
+  static int point_deposit_photons(double& dedxsc, double& avddsc) {
+    muon_step(10.0, 1.0, 1);
+    TRACKR.ntrack = 0;
+    TRACKR.dtrack[1] = 3e-6;
+    OPPHST.lstopp = 0;
+    dedxsc = avddsc = 0.0;
+    scntlp(2, 2, 0.0, false, dedxsc, avddsc);
+    return OPPHST.lstopp;
+  }
 };
 
 TEST_F(OpticalProduction, CherenkovYieldAngleAndPolarisation) {
@@ -126,13 +137,8 @@ TEST_F(OpticalProduction, PointDepositIsCorrectedTowardsItsEnergy) {
   double sum_n = 0.0;
   const int n = 200;
   for (int i = 0; i < n; ++i) {
-    muon_step(10.0, 1.0, 1);
-    TRACKR.ntrack = 0;
-    TRACKR.dtrack[1] = 3e-6;
-    OPPHST.lstopp = 0;
     double dedxsc = 0.0, avddsc = 0.0;
-    scntlp(2, 2, 0.0, false, dedxsc, avddsc);
-    sum_n += OPPHST.lstopp;
+    sum_n += point_deposit_photons(dedxsc, avddsc);
     EXPECT_NEAR(dedxsc, 3e-9 * OPPHST.lstopp, 1e-12 * dedxsc);
     EXPECT_EQ(avddsc, dedxsc);  // the deposit is well above the window
     EXPECT_LE(dedxsc, 3e-7 + 3.3e-7 + 1e-20);
@@ -161,13 +167,8 @@ TEST_F(OpticalProduction, PointDepositLightFollowsTheSensitivity) {
     double sum_n = 0.0;
     const int n = 400;
     for (int i = 0; i < n; ++i) {
-      muon_step(10.0, 1.0, 1);
-      TRACKR.ntrack = 0;
-      TRACKR.dtrack[1] = 3e-6;
-      OPPHST.lstopp = 0;
       double dedxsc = 0.0, avddsc = 0.0;
-      scntlp(2, 2, 0.0, false, dedxsc, avddsc);
-      sum_n += OPPHST.lstopp;
+      sum_n += point_deposit_photons(dedxsc, avddsc);
     }
     const double mean = 100.0 * sens;
     EXPECT_NEAR(sum_n / n, mean, 4.0 * std::sqrt(mean / n)) << sens;
