@@ -130,23 +130,43 @@ TEST(NeutronTransportRun, ScatteringOnHydrogenMakesNoResidualNucleus) {
   EXPECT_EQ(res.of(1, 1), 0.0);
 }
 
-// Thermal neutrons from the centre of a 30 m iron sphere are all captured
-// in it (2.56 b of absorption against 11.6 b of scattering): the residual
-// nuclei of the low-energy neutron collisions (RESNUCLE kind 2) make one
-// nucleus per primary, shared as the isotopes capture: iron-57 from
-// iron-56 (0.9175 x 2.59 b of 2.56 b, 92 %), iron-55 from iron-54 (5 %),
-// iron-58 from iron-57 (2 %).
-TEST(NeutronTransportRun, ThermalCapturesInIronLeaveOneNucleusEach) {
-  TempDir dir;
-  const std::string deck = sphere_deck("-2.53E-11", "3000.0", "IRON", "",
-                                       card("RESNUCLE", {"2.0", "25.0", "", "", "2.0"}, "captures"), "2000.0");
-  const ChildResult r = run_zqora(dir.path(), deck);
-  ASSERT_EQ(r.status, 0) << r.err;
-  const Residuals res = residuals_of(slurp(dir / "fort.25"), "captures");
-  ASSERT_TRUE(res.found);
-  EXPECT_NEAR(res.total, 1.0, 0.07);
-  EXPECT_NEAR(res.of(57, 26) / res.total, 0.92, 0.02);
-  EXPECT_NEAR(res.of(55, 26) / res.total, 0.05, 0.015);
+// Thermal neutrons from the centre of a large sphere are all captured in
+// it: the residual nuclei of the low-energy neutron collisions (RESNUCLE
+// kind 2) make one nucleus per primary, shared as the isotopes capture.
+// Iron (2.56 b of absorption against 11.6 b of scattering): iron-57 from
+// iron-56 (0.9175 x 2.59 b of 2.56 b, 92 %), iron-55 from iron-54 (5 %).
+// Water: deuterium from hydrogen (2 x 0.3326 b against oxygen's 0.19 mb).
+// Cobalt: cobalt-60 from its one isotope, the usual activation product.
+struct CaptureCase {
+  const char* material;
+  std::string definition;
+  const char* radius;
+  struct Share {
+    int a, z;
+    double share, tolerance;
+  };
+  std::vector<Share> shares;
+};
+
+TEST(NeutronTransportRun, ThermalCapturesLeaveOneNucleusEach) {
+  const std::string cobalt = card("MATERIAL", {"27.0", "58.9332", "8.9"}, "COBALT");
+  const CaptureCase cases[] = {
+      {"IRON", "", "3000.0", {{57, 26, 0.92, 0.02}, {55, 26, 0.05, 0.015}}},
+      {"WATER", water(), "300.0", {{2, 1, 1.0, 0.002}}},
+      {"COBALT", cobalt, "300.0", {{60, 27, 1.0, 1e-6}}},
+  };
+  for (const CaptureCase& c : cases) {
+    TempDir dir;
+    const std::string deck = sphere_deck("-2.53E-11", c.radius, c.material, c.definition,
+                                         card("RESNUCLE", {"2.0", "25.0", "", "", "2.0"}, "captures"), "2000.0");
+    const ChildResult r = run_zqora(dir.path(), deck);
+    ASSERT_EQ(r.status, 0) << c.material << r.err;
+    const Residuals res = residuals_of(slurp(dir / "fort.25"), "captures");
+    ASSERT_TRUE(res.found) << c.material;
+    EXPECT_NEAR(res.total, 1.0, 0.07) << c.material;
+    for (const CaptureCase::Share& x : c.shares)
+      EXPECT_NEAR(res.of(x.a, x.z) / res.total, x.share, x.tolerance) << c.material << " A " << x.a;
+  }
 }
 
 // Values of a data record of n reals, and the groups' edges from the

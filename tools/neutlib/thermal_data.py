@@ -106,9 +106,11 @@ NAMES = {
 }
 MEDIA += [(NAMES[z], pt.elements[z].symbol, 0, -2, 0, "") for z in sorted(NAMES)]
 
-# Media that carry a residual-nuclei block (without one a medium scores
-# no residual nuclei, fission fragments included).
-RESIDUALS = {"OXYGEN", "IRON", "U-235", "U-238", "PU-239", "URANIUM"} | {"XE-%d" % a for a in (124, 126, 128, 129, 130, 131, 132, 134, 136)}
+# Every medium carries a residual-nuclei block: the nuclei its captures
+# leave (without one a medium would score no residual nuclei and activate
+# nothing). The block lists at most eight residuals: an element with more
+# capturing isotopes keeps the eight of the largest shares, in order of A.
+MAX_RESIDUALS = 8
 
 N14_NP, N14_NG = 1.83, 0.075  # b, standard thermal values
 LI6_NG = 0.0385  # b, standard thermal value; the rest of lithium-6's absorption is (n,t)
@@ -191,7 +193,8 @@ def medium_row(name, sym, a0, id2, kind, kernel):
         q_na = (pt.B[10].mass + pt.n.mass - pt.Li[7].mass - pt.He[4].mass) * AMU_MEV
     isos = capture_isotopes(el, a0)
     q_cap = sum(s * q for _, s, q in isos)
-    residuals = [(a + 1, el.number, s) for a, s, _ in isos] if name in RESIDUALS else []
+    kept = sorted(sorted(isos, key=lambda r: -r[1])[:MAX_RESIDUALS])
+    residuals = [(a + 1, el.number, s) for a, s, _ in kept]
     return (name, el.number, id2, kind, kernel, mass, scatter, capture, np_, na, fission, q_cap, q_np, q_na,
             residuals)
 
