@@ -36,7 +36,7 @@ struct Resnuc {
   // Members the low-energy neutron collisions fill.
   int ievneu = 0;        // emitted neutrons
   int ievaph = 0;        // emitted deuterons, tritons, helium-3 and alphas
-  int istres = 0;        // strangeness of the residual
+  int istres = 0;        // state of the residual: its level code after de-excitation, else 0
   // What the elastic events write besides.
   double ptres2 = 0.0;   // square of the recoil momentum (GeV/c)^2
   // What the break-up of 8Li and 8B leaves besides.
