@@ -67,10 +67,11 @@ TEST_F(Lowset, WaterAndIronAreLinkedAndReadInReadingOrder) {
   EXPECT_EQ(LOWNEU.ichcpt[1], 0);
   EXPECT_EQ(LOWNEU.atolow[5], 0.084911);
   EXPECT_EQ(LOWNEU.atolow[3], 0.0) << "an element of a compound keeps no density";
-  // Oxygen and iron carry residual nuclei, hydrogen none; the library has
-  // fission data, which these media leave empty.
-  EXPECT_EQ(LOWNEU.klnrnc[3], 0);
-  EXPECT_GT(LOWNEU.klnrnc[4], 0);
+  // Every medium carries the residual nuclei of its captures (hydrogen's
+  // deuterium too), laid out in reading order; the library has fission
+  // data, which these media leave empty.
+  EXPECT_GT(LOWNEU.klnrnc[3], 0);
+  EXPECT_GT(LOWNEU.klnrnc[4], LOWNEU.klnrnc[3]);
   EXPECT_GT(LOWNEU.klnrnc[5], LOWNEU.klnrnc[4]);
   for (int d = 3; d <= 5; ++d) EXPECT_EQ(LOWNPT.jnnuch[d], -1000000000);
   EXPECT_TRUE(LOWNEU.lexkrp);

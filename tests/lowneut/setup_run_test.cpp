@@ -179,7 +179,7 @@ TEST_F(SetupRun, EachLevelAddsItsTables) {
     EXPECT_EQ(r.contains("1           Neutron to gamma transfers for media     3"), c.gammas) << c.level;
     EXPECT_EQ(r.contains("1 Scattering Probabilities and Angles for Media Number     3"), c.angles) << c.level;
     EXPECT_EQ(r.contains("1     Residual nuclei informations for medium    4"), c.residuals) << c.level;
-    EXPECT_EQ(r.contains("1     Residual nuclei informations for medium    3"), false) << "hydrogen has none";
+    EXPECT_EQ(r.contains("1     Residual nuclei informations for medium    3"), c.residuals) << "hydrogen's deuterium";
     if (c.angles) {
       EXPECT_TRUE(r.has_line("     Gr to Gr   Prob   Angle    Prob   Angle    Prob   Angle "));
     }
