@@ -93,9 +93,13 @@ void bslcrv(int kproj, int ktarg, double pproj, double& bslohn, double& curvhn, 
     Array<double, 1, 3> x{};
     double x0 = 1.0;
     int nrad = 0;
-    // radcub takes the coefficients from the cubic term down.
+    // The sampled peak exp(-b t)(1 + c t^2/2)^2 is wider than exp(-b0 t),
+    // so the optical-theorem forward value b0 (the peak's height over the
+    // elastic cross section) needs a steeper exponential: the root x of the
+    // cubic is b0/b to the order of the correction. radcub takes the
+    // coefficients from the cubic term down.
     radcub(-2 * g * (1 + g), 0.0, -1.0, 1.0, x, x0, nrad);
-    b = b0 * x[1];
+    b = b0 / x[1];
   }
   bslohn = b;
   curvhn = c;

@@ -64,11 +64,32 @@ TEST_F(Slope, SpecialProjectileAndCurvature) {
   DIFSCT.crvesc = 2.0;
   bslcrv(30, 1, 10.0, b, c, rho);
   EXPECT_EQ(c, 2.0);
-  const double g = 2.0 / (b0 * b0), x = b / b0;
+  const double g = 2.0 / (b0 * b0), x = b0 / b;
   EXPECT_LT(x, 1.0);
   EXPECT_NEAR(1 - x - 2 * g * (1 + g) * x * x * x, 0.0, 1e-12);
   expect_stop([] { double u, v, w; bslcrv(1, 2, 10.0, u, v, w); }, " STOP:BSLCRV-UNKNOWN-TARGET");
   expect_stop([] { rhoapx(1, 2, 10.0, 4.0, 40.0); }, " STOP:RHOAPX-UNKNOWN-TARGET");
+}
+
+// With the peak curvature of the event generators, the sampled elastic
+// distribution exp(-b t)(1 + c t^2/2)^2 keeps the optical theorem: its value
+// at t = 0 over the elastic cross section, b / (1 + 2c/b^2 + 6c^2/b^4), is
+// sigma_tot^2 (1 + rho^2) / (16 pi sigma_el) of the same cross sections.
+TEST_F(Slope, CurvedPeakKeepsTheOpticalTheorem) {
+  DIFSCT.crvesc = 7.0;
+  struct Case {
+    int kp, kt;
+    double p;
+  };
+  for (const Case& k : {Case{1, 1, 20.0}, Case{1, 1, 100.0}, Case{1, 8, 1000.0}, Case{13, 1, 200.0}}) {
+    double b, c, rho;
+    bslcrv(k.kp, k.kt, k.p, b, c, rho);
+    const double st = k.kt == 1 ? shptot(k.kp, k.p) : shntot(k.kp, k.p);
+    const double sel = k.kt == 1 ? shpela(k.kp, k.p) : shnela(k.kp, k.p);
+    const double forward = st * st * (1 + rho * rho) / (16 * 3.141592653589793 * 0.38937966 * sel);
+    const double g = c / (b * b);
+    EXPECT_NEAR(b / (1 + 2 * g + 6 * g * g) / forward, 1.0, 0.02) << k.kp << " " << k.p;
+  }
 }
 
 struct Nizl {
