@@ -3,7 +3,10 @@
 // cubic centimetre after the event loop.
 #include <string>
 
+#include "geometry/geoinput.h"
 #include "records/blntmp.h"
+#include "records/global.h"
+#include "records/gomloc.h"
 #include "records/paprop.h"
 #include "records/sumcou.h"
 #include "records/trackr.h"
@@ -138,8 +141,11 @@ void genout() {
   const double weipri = SUMCOU.weipri > 0.0 ? SUMCOU.weipri : 1.0;
   const int nregs = std::min(ZQXMAT.nregs, MXXRGN);
   for (int r = 1; r <= nregs; ++r) {
-    // Region volumes: 1 cm3 until the geometry gives them.
-    const double v = rgvlwr(r);
+    // The region volumes of the program's own geometry (1 cm3 unless its
+    // title card asked for them to be read); an outside geometry answers for
+    // itself. A region added after the geometry (the dummy region of the
+    // LET scoring) has no volume entry and keeps 1 cm3.
+    const double v = !GLOBAL.lflgeo ? rgvlwr(r) : (r <= GOMLOC.irtru ? regvol(r) : 1.0);
     double val[4];
     for (int k = 1; k <= 4; ++k) {
       const int kk = PAPROP.iscore[k];
