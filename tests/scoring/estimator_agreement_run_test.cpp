@@ -17,6 +17,7 @@
 
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/water_cylinder.h"
 
 namespace zqtest {
 namespace {
@@ -86,19 +87,7 @@ TEST(EstimatorAgreementRun, EventSumsOfAnEventbinMakeTheUsrbinOfTheSameMesh) {
   const std::string mesh = card("USRBIN", {"-10.0", "-10.0", "0.0", "1.0", "1.0", "12.0"}, "&");
   const std::string deck =
       card("TITLE") + "Per-event and run deposits of protons in water\n" + card("GLOBAL") +
-      card("BEAM", {"-0.1"}, "PROTON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
-      "  0 0 A water cylinder in vacuum\n"
-      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-      "SPH void 0.0 0.0 0.0 100.0\n"
-      "RCC target 0.0 0.0 0.0 0.0 0.0 12.0 10.0\n"
-      "END\n"
-      "blkhole 5 +blkbody -void\n"
-      "vacuum 5 +void -target\n"
-      "target 5 +target\n"
-      "END\n" +
-      card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-      card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
-      card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "target"}) +
+      card("BEAM", {"-0.1"}, "PROTON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + water_cylinder_cards() +
       card("USRBIN", {"10.0", "ENERGY", "21.0", "10.0", "10.0", "12.0"}, "run") + mesh +
       card("EVENTBIN", {"10.0", "ENERGY", "22.0", "10.0", "10.0", "12.0"}, "events") +
       card("EVENTBIN", {"-10.0", "-10.0", "0.0", "1.0", "1.0", "12.0"}, "&") +
