@@ -520,8 +520,9 @@ TEST_F(DpdxBuild, ResolvedTablesServeTheStepsOfAHistory) {
       // it comes through either entry, in turn.
       const DedxStepMemo step;
       for (std::size_t i = 0; i < ps.size(); ++i) {
-        if ((k + i) % 2 == 0)
+        if ((k + i) % 2 == 0) {
           EXPECT_EQ(dedx_ionisation(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " point " << i;
+        }
         EXPECT_EQ(dedx_ionisation_once(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " once " << i;
         EXPECT_EQ(dedx_ionisation(st.ij, ps[i], st.m), want[i]) << which << " step " << k << " again " << i;
       }
