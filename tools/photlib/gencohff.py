@@ -32,8 +32,15 @@ rows (Z = 1, 2, 6, 26, 82, 100) are kept as given; Z = 99 takes the mean of
 the fits of 98 and 100. The output is deterministic.
 """
 import math
+import os
 import struct
 import sys
+
+# numpy's AVX-512 loops round exp, log, tanh and powers differently in the last
+# bit from its AVX2 loops, which wrote the committed files: the output must
+# not depend on the machine, so the AVX-512 loops stay off (set before numpy
+# is first imported).
+os.environ["NPY_DISABLE_CPU_FEATURES"] = "AVX512F AVX512CD AVX512_SKX AVX512_CLX AVX512_CNL AVX512_ICL"
 
 import numpy as np
 import xraylib as xrl

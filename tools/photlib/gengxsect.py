@@ -54,6 +54,12 @@ import re
 import struct
 import sys
 
+# numpy's AVX-512 loops round exp, log, tanh and powers differently in the last
+# bit from its AVX2 loops, which wrote the committed files: the output must
+# not depend on the machine, so the AVX-512 loops stay off (set before numpy
+# is first imported).
+os.environ["NPY_DISABLE_CPU_FEATURES"] = "AVX512F AVX512CD AVX512_SKX AVX512_CLX AVX512_CNL AVX512_ICL"
+
 import numpy as np
 import periodictable
 import xraylib as xrl
