@@ -152,6 +152,19 @@ void stop_on_tab(std::string_view card) {
   zqstop_error();
 }
 
+bool text_beyond_card(std::string_view line) {
+  const std::size_t end = std::min(line.size(), line.find('!'));
+  if (end <= static_cast<std::size_t>(kCardColumns)) return false;
+  return ftext_len(line.substr(kCardColumns, end - kCardColumns)) > 0;
+}
+
+void stop_on_overlong_line(std::string_view line) {
+  write_out_err("  *** The following input line has text beyond column " + std::to_string(kCardColumns) +
+                ", please shorten it or split it !!! ***");
+  write_out_err(first80(line));
+  zqstop_error();
+}
+
 void frfxfm(std::string_view card, bool& lnxcrd, bool lprint) {
   std::size_t l = ftext_len(card);
   if (card.substr(0, std::min<std::size_t>(4, card.size())) == "FREE" && l <= 4) {
