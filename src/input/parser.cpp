@@ -158,6 +158,20 @@ bool text_beyond_card(std::string_view line) {
   return ftext_len(line.substr(kCardColumns, end - kCardColumns)) > 0;
 }
 
+bool free_card_cut(std::string_view line) {
+  if (!text_beyond_card(line)) return false;
+  const std::string_view full = line.substr(0, std::min(line.size(), line.find('!')));
+  ParseResult whole, cut;
+  parse(full, whole, static_cast<int>(full.size()));
+  parse(full.substr(0, kCardColumns), cut, kCardColumns);
+  constexpr int kCardElements = 8;  // keyword, six WHATs, SDUM
+  const int n = std::min(whole.nelem, kCardElements);
+  if (std::min(cut.nelem, kCardElements) != n) return true;
+  for (int e = 1; e <= n; ++e)
+    if (whole.length[e] != cut.length[e] || whole.txelem[e].view() != cut.txelem[e].view()) return true;
+  return false;
+}
+
 void stop_on_overlong_line(std::string_view line) {
   write_out_err("  *** The following input line has text beyond column " + std::to_string(kCardColumns) +
                 ", please shorten it or split it !!! ***");

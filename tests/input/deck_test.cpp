@@ -367,15 +367,16 @@ TEST(CardLoop, TextBeyondColumn132IsRefusedWhereItWouldBeLost) {
   EXPECT_TRUE(f.has_line(refused)) << f.main_out;
   EXPECT_TRUE(f.err_log.find(refused) != std::string::npos);
   EXPECT_TRUE(f.echoed().empty()) << f.main_out;
-  // An annotation may run on, and a fixed-format card ignores every column
-  // past 80 anyway.
+  // An annotation may run on, so may the words after the SDUM (which a
+  // free-format card ignores), and a fixed-format card ignores every
+  // column past 80 anyway.
   std::string beampos = card("BEAMPOS", {"2."});
   beampos.pop_back();
-  auto a = run_deck("FREE\nBEAM -0.2 0 0 0 0 0 PROTON ! " + pad + "note\nFIXED\n" + beampos + pad + "x\n" +
-                    card("STOP"));
+  auto a = run_deck("FREE\nBEAM -0.2 0 0 0 0 0 PROTON ! " + pad + "note\nBEAMAXES 0 1 0 0 0 1 x" + pad +
+                    "words\nFIXED\n" + beampos + pad + "x\n" + card("STOP"));
   EXPECT_EQ(a.status, 0) << a.main_out;
   EXPECT_FALSE(a.has_line(refused));
-  EXPECT_EQ(a.echoed(), (std::vector<std::string>{"BEAM", "BEAMPOS", "STOP"}));
+  EXPECT_EQ(a.echoed(), (std::vector<std::string>{"BEAM", "BEAMAXES", "BEAMPOS", "STOP"}));
   // A name-based region card cut at column 132 would silently lose the
   // bodies it subtracts.
   std::string geometry = minimal_geometry();
