@@ -60,7 +60,10 @@ struct Cards {
   std::string previous;  // the card before the last one read
   std::string last;
 
-  void read(std::string& card, const char* label) {
+  // `whole_line`: the card's elements may stand anywhere on the line (the
+  // name-based body and region cards), so text beyond the card columns is
+  // refused rather than lost.
+  void read(std::string& card, const char* label, bool whole_line = false) {
     for (;;) {
       if (!input_read(lin, card)) {
         if (lflpri("", lin)) continue;
@@ -74,6 +77,8 @@ struct Cards {
         continue;
       }
       if (!active) continue;
+      if (whole_line && card[0] != '*' && card[0] != '!' && text_beyond_card(card))
+        stop_on_overlong_line(card);
       previous = last;
       last = card;
       return;
@@ -386,7 +391,7 @@ void read_named_bodies(Reader& r) {
   std::string& card = r.card;
   HeldBody hb;
   for (;;) {
-    r.cards.read(card, hb.held ? (hb.after_parameters ? "4000" : "4400") : "3600");
+    r.cards.read(card, hb.held ? (hb.after_parameters ? "4000" : "4400") : "3600", true);
     if (is_comment(card)) {
       ckexpr(card);
       scratch_comment(card);
@@ -784,7 +789,7 @@ void read_named_regions(Reader& r) {
   std::vector<int> len;
   int nel = 0;
   for (;;) {
-    r.cards.read(card, nr.in_region ? "6500" : "6100");
+    r.cards.read(card, nr.in_region ? "6500" : "6100", true);
     if (is_comment(card)) {
       ckexpr(card);
       if (nr.in_region) hold_region_comment(nr, card);

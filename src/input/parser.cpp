@@ -152,6 +152,33 @@ void stop_on_tab(std::string_view card) {
   zqstop_error();
 }
 
+bool text_beyond_card(std::string_view line) {
+  const std::size_t end = std::min(line.size(), line.find('!'));
+  if (end <= static_cast<std::size_t>(kCardColumns)) return false;
+  return ftext_len(line.substr(kCardColumns, end - kCardColumns)) > 0;
+}
+
+bool free_card_cut(std::string_view line) {
+  if (!text_beyond_card(line)) return false;
+  const std::string_view full = line.substr(0, std::min(line.size(), line.find('!')));
+  ParseResult whole, cut;
+  parse(full, whole, static_cast<int>(full.size()));
+  parse(full.substr(0, kCardColumns), cut, kCardColumns);
+  constexpr int kCardElements = 8;  // keyword, six WHATs, SDUM
+  const int n = std::min(whole.nelem, kCardElements);
+  if (std::min(cut.nelem, kCardElements) != n) return true;
+  for (int e = 1; e <= n; ++e)
+    if (whole.length[e] != cut.length[e] || whole.txelem[e].view() != cut.txelem[e].view()) return true;
+  return false;
+}
+
+void stop_on_overlong_line(std::string_view line) {
+  write_out_err("  *** The following input line has text beyond column " + std::to_string(kCardColumns) +
+                ", please shorten it or split it !!! ***");
+  write_out_err(first80(line));
+  zqstop_error();
+}
+
 void frfxfm(std::string_view card, bool& lnxcrd, bool lprint) {
   std::size_t l = ftext_len(card);
   if (card.substr(0, std::min<std::size_t>(4, card.size())) == "FREE" && l <= 4) {

@@ -40,6 +40,20 @@ void cncprs(std::string_view acard, int ipass, FString<8>& cntcrd, Array<double,
 // The TAB message on the main output and the error log, then the error stop.
 [[noreturn]] void stop_on_tab(std::string_view card);
 
+// Whether a line holds text beyond the card columns; an annotation (from
+// the first "!" on) does not count.
+bool text_beyond_card(std::string_view line);
+
+// Whether a free-format card read from its first 132 columns loses part of
+// its keyword, WHATs or SDUM (its first eight elements) to the cut; text
+// beyond them, like an annotation, is ignored anyway.
+bool free_card_cut(std::string_view line);
+
+// The message of a line whose text runs beyond the card columns (the
+// columns a free-format card or geometry card is read from), then the
+// error stop: what stands there would otherwise be lost unseen.
+[[noreturn]] void stop_on_overlong_line(std::string_view line);
+
 // The message of a WHAT text longer than a field can hold (field j of
 // card), then the error stop.
 [[noreturn]] void stop_overlong_what(int j, std::string_view text, std::string_view card);

@@ -330,6 +330,7 @@ Next end_of_input_reached(LoopState& s) {
 // Preprocessor directives, cards the preprocessor leaves out, comments,
 // annotations and format switches: Next::next when the line is no card.
 Next screen_line(LoopState& s, std::string& acard, bool from_voxel) {
+  const bool overlong = GLOBAL.lfrfmt && free_card_cut(acard);
   if (acard.size() > static_cast<std::size_t>(kCardColumns)) acard.resize(kCardColumns);
   acard.resize(kCardColumns, ' ');
   ++s.ncread;
@@ -344,6 +345,9 @@ Next screen_line(LoopState& s, std::string& acard, bool from_voxel) {
     if (from_voxel) zqabrt("ZQORAM", "VOXEL FILE CARD PREPROCESSOR INHIBITED");
     return Next::next;
   }
+  // A free-format card is read from its first 132 columns only: a card
+  // that would lose a field to that cut is refused.
+  if (overlong && acard[0] != '*') stop_on_overlong_line(acard);
   // Comment.
   if (acard[0] == '*' || ftext_len(acard) == 0) {
     if (from_voxel) zqabrt("ZQORAM", "COMMENT CARD FROM VOXEL FILE");

@@ -357,4 +357,34 @@ TEST(CardLoop, FormatSwitchLines) {
   }
 }
 
+TEST(CardLoop, TextBeyondColumn132IsRefusedWhereItWouldBeLost) {
+  const std::string refused = "  *** The following input line has text beyond column 132, please shorten it or split it !!! ***";
+  const std::string pad(130, ' ');
+  // A free-format card whose values stand past column 132 would run with
+  // its defaults.
+  auto f = run_deck("FREE\nBEAM" + pad + "-0.2 0 0 0 0 0 PROTON\nFIXED\n" + card("STOP"));
+  EXPECT_EQ(f.status, 1);
+  EXPECT_TRUE(f.has_line(refused)) << f.main_out;
+  EXPECT_TRUE(f.err_log.find(refused) != std::string::npos);
+  EXPECT_TRUE(f.echoed().empty()) << f.main_out;
+  // An annotation may run on, so may the words after the SDUM (which a
+  // free-format card ignores), and a fixed-format card ignores every
+  // column past 80 anyway.
+  std::string beampos = card("BEAMPOS", {"2."});
+  beampos.pop_back();
+  auto a = run_deck("FREE\nBEAM -0.2 0 0 0 0 0 PROTON ! " + pad + "note\nBEAMAXES 0 1 0 0 0 1 x" + pad +
+                    "words\nFIXED\n" + beampos + pad + "x\n" + card("STOP"));
+  EXPECT_EQ(a.status, 0) << a.main_out;
+  EXPECT_FALSE(a.has_line(refused));
+  EXPECT_EQ(a.echoed(), (std::vector<std::string>{"BEAM", "BEAMAXES", "BEAMPOS", "STOP"}));
+  // A name-based region card cut at column 132 would silently lose the
+  // bodies it subtracts.
+  std::string geometry = minimal_geometry();
+  geometry.replace(geometry.find("blkhole 5 +blkbody -void"), 24, "blkhole 5 +blkbody" + pad + "-void");
+  auto g = run_deck(geometry + card("BEAM", {"1."}) + card("START", {"1."}) + card("STOP"));
+  EXPECT_EQ(g.status, 1);
+  EXPECT_TRUE(g.has_line(refused)) << g.main_out;
+  EXPECT_FALSE(g.contains("All cases handled by Feeder."));
+}
+
 }  // namespace
