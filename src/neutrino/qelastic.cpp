@@ -19,7 +19,7 @@ constexpr double kGa2 = 1.592644;                  // its square
 constexpr double kDmu = 4.705890136;               // mu_p - mu_n
 constexpr double kDmu2 = 22.145401972102096;       // its square
 constexpr double kDmu2q = 5.536350493025524;       // its square over 4
-constexpr double kMupMun = 5.342836443643751;      // -mu_p mu_n
+constexpr double kC0Proton = 1.0724;               // 2 (1 - 2 sW): the proton's Q2 = 0 part of c0 over sW
 constexpr double kSw = 0.2319;                     // sin2 theta_W
 constexpr double kC0 = 1.998348897950383e-12;      // G_F2 cos2 theta_C (hbar c)2 / (8 pi), mb GeV-2
 constexpr double kCos2C = 0.94809169;              // cos2 theta_C
@@ -179,11 +179,27 @@ double qebtrm(double qsquar) {
 
 // --- Term C -----------------------------------------------------------------
 
-double qectr0(double qsquar) {
+namespace {
+
+// The neutral current's vector form factors are G_E^Z = (1/2 - 2 sW) G_D on a
+// proton, -G_D/2 on a neutron, and G_M^Z = (t Delta mu/2 - 2 sW mu) G_D. c0 is
+// what (G_E^Z^2 + tau G_M^Z^2)/(1 + tau) holds beyond the isovector quarter
+// c_CC/4: sW G_D^2/(1 + tau) (tau mu (4 sW mu - 2 t Delta mu) - 2 (1 - 2 sW)
+// on a proton), the cross term of the isovector and sW parts and the sW
+// square.
+double c0_tau_factor() {
   const Nikncm& n = NIKNCM;
+  return n.xmtikn * (4.0 * kSw * n.xmtikn - 2.0 * n.itnikn * kDmu);
+}
+
+double c0_offset() { return proton() ? kC0Proton : 0.0; }
+
+}  // namespace
+
+double qectr0(double qsquar) {
   const double gd = fmfcte(qsquar);
   const double tau = qsquar / (4.0 * m2());
-  const double e = tau * ((4.0 * kSw - n.itnikn) * n.xmtikn * n.xmtikn - kMupMun) - (proton() ? 0.0724 : 0.0);
+  const double e = tau * c0_tau_factor() - c0_offset();
   return kSw * gd * gd / (1.0 + tau) * e;
 }
 
@@ -255,10 +271,9 @@ Rational part_b1(double delta) {
 
 // c0 (delta - Q2)^2 = sW V2^4 T (K/T Q2 - l)(delta - Q2)^2 / ((Q2 + V2)^4 (Q2 + T)), T = 4M2
 Rational part_c0(double delta) {
-  const Nikncm& n = NIKNCM;
   const double t4 = 4.0 * m2();
-  const double kk = ((4.0 * kSw - n.itnikn) * n.xmtikn * n.xmtikn - kMupMun) / t4;
-  const double l = proton() ? 0.0724 : 0.0;
+  const double kk = c0_tau_factor() / t4;
+  const double l = c0_offset();
   const double f = kSw * pow4(v2()) * t4;
   return {{-f * l * delta * delta, f * (kk * delta * delta + 2.0 * l * delta), f * (-2.0 * kk * delta - l), f * kk},
           4, v2(), t4, 4, 1};

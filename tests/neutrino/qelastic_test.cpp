@@ -86,8 +86,55 @@ TEST_F(NuTest, NeutronNeutralCurrentCTermAtZeroQ2) {
   const double m2 = NIKNCM.amtnik * NIKNCM.amtnik, d = esmenu(0.0);
   const double c = (1.592644 + 1.0) / 4.0;
   EXPECT_NEAR(qectrm(0.0), c / 4.0 * d * d / (m2 * m2), 1e-14 * c * d * d / (m2 * m2));
+  // On a proton the vector charge of the neutral current is 1/2 - 2 sW.
   setup(kNuMu, kProton, 0, 1, 1.0);
-  EXPECT_NEAR(qectr0(0.0), -0.2319 * 0.0724, 1e-15);
+  const double mp2 = NIKNCM.amtnik * NIKNCM.amtnik, dp = esmenu(0.0);
+  const double cp = 1.592644 / 4.0 + (0.5 - 2.0 * 0.2319) * (0.5 - 2.0 * 0.2319);
+  EXPECT_NEAR(qectrm(0.0), cp / 4.0 * dp * dp / (mp2 * mp2), 1e-14 * cp * dp * dp / (mp2 * mp2));
+}
+
+// The neutral-current dsigma/dQ2 of the nucleon's Z-current form factors,
+// written from the Dirac and Pauli form factors (Sachs dipoles, G_E^n = 0):
+// F^Z = t (F^p - F^n)/2 - 2 sW F^N, F_A^Z = t g_A/2 / (1 + Q2/M_A^2)^2.
+double neutral_current_dsigma(bool antineutrino, bool proton, double e, double q2) {
+  constexpr double sw = 0.2319, ga = 1.262, mup = 2.792847386, mun = -1.91304275;
+  const double m = NIKNCM.amtnik, m2 = m * m, tau = q2 / (4.0 * m2);
+  const double gd = 1.0 / ((1.0 + q2 / (0.84 * 0.84)) * (1.0 + q2 / (0.84 * 0.84)));
+  const double f1p = (1.0 + tau * mup) * gd / (1.0 + tau), f2p = (mup - 1.0) * gd / (1.0 + tau);
+  const double f1n = tau * mun * gd / (1.0 + tau), f2n = mun * gd / (1.0 + tau);
+  const double t = proton ? 1.0 : -1.0;
+  const double f1 = t * (f1p - f1n) / 2.0 - 2.0 * sw * (proton ? f1p : f1n);
+  const double f2 = t * (f2p - f2n) / 2.0 - 2.0 * sw * (proton ? f2p : f2n);
+  const double fa = t * ga / 2.0 / ((1.0 + q2 / (1.03 * 1.03)) * (1.0 + q2 / (1.03 * 1.03)));
+  const double a = q2 / m2 * ((1.0 + tau) * fa * fa - (1.0 - tau) * f1 * f1 + tau * (1.0 - tau) * f2 * f2 +
+                              4.0 * tau * f1 * f2);
+  const double b = q2 / m2 * fa * (f1 + f2);
+  const double c = (fa * fa + f1 * f1 + tau * f2 * f2) / 4.0;
+  const double su = 4.0 * m * e - q2;
+  // G_F^2 (hbar c)^2 / (8 pi) in mb/GeV2
+  const double g = 1.16637e-5 * 1.16637e-5 * 0.3893794 / (8.0 * 3.141592653589793);
+  return g * m2 / (e * e) * (a + (antineutrino ? -1.0 : 1.0) * b * su / m2 + c * su * su / (m2 * m2));
+}
+
+TEST_F(NuTest, NeutralCurrentFollowsTheZCurrentFormFactors) {
+  struct Case {
+    int kp, kt;
+    double e, sigma;  // 1e-38 cm2, the quadrature of the form-factor formula
+  };
+  const Case cases[] = {{kNuMu, kProton, 1.0, 0.1534},  {kNuMu, kNeutron, 1.0, 0.2159},
+                        {kNuMuBar, kProton, 1.0, 0.0732}, {kNuMuBar, kNeutron, 1.0, 0.1049},
+                        {kNuMu, kProton, 10.0, 0.1396}, {kNuMuBar, kNeutron, 10.0, 0.1829}};
+  for (const Case& c : cases) {
+    ASSERT_FALSE(setup(c.kp, c.kt, 0, 1, c.e));
+    const bool anti = c.kp == kNuMuBar, proton = c.kt == kProton;
+    for (const double q2 : {0.0, 0.05, 0.3, 0.9, 1.2}) {
+      const double want = neutral_current_dsigma(anti, proton, c.e, q2);
+      // 1e-4: G_F and hbar c here against the rounded constant of the code
+      EXPECT_NEAR(qencds(q2), want, 1e-4 * want) << c.kp << " " << c.kt << " " << c.e << " q2 " << q2;
+    }
+    const double total = 1e11 * qencin(NIKNCM.q2mnnk, NIKNCM.q2mxnk);
+    EXPECT_NEAR(total, c.sigma, 6e-4) << c.kp << " " << c.kt << " " << c.e;
+  }
 }
 
 TEST_F(NuTest, AxialMassChangesOnlyTheAxialTerms) {
