@@ -100,7 +100,9 @@ bool proper_time(int code, double g, const Frame& f, int kpnuc, double taufor, d
                  double& u) {
   const double mpi = PAPROP.am[kPiPlus];
   const double gt = g / (g * g + ptrans * ptrans);
-  const double hl = f.h / (f.l * f.l);
+  // h / l^2 only for the rules that use it: a product at rest (an absorption
+  // nucleon whose energy the balance left at its mass) has l = 0.
+  const auto hl = [&f] { return f.h / (f.l * f.l); };
   if (code >= 5 && code <= 9 && taucms < 0.0) return false;
   if (code >= -8 && code <= 4) st.ltfrin = true;
   if (code >= 5 && code <= 9) st.ltfrin = false;
@@ -114,10 +116,10 @@ bool proper_time(int code, double g, const Frame& f, int kpnuc, double taufor, d
     case -2: u = taufor; break;
     case -1: u = 0.5 * taufor; break;
     case 0: u = 0.5 * taufor * mpi / g; break;
-    case 1: u = kHbarc * hl; break;
-    case 2: u = 0.394654106 * hl; break;
-    case 3: u = 0.6199212200593237 * hl; break;
-    case 4: u = 1.2398424401186474 * hl; break;
+    case 1: u = kHbarc * hl(); break;
+    case 2: u = 0.394654106 * hl(); break;
+    case 3: u = 0.6199212200593237 * hl(); break;
+    case 4: u = 1.2398424401186474 * hl(); break;
     case 5: u = taucms; break;
     case 6: u = 2.0 * taucms; break;
     case 7: u = kPi * taucms; break;

@@ -2,6 +2,7 @@
 // angles, Pauli factors, correlation and formation lengths.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -268,6 +269,16 @@ TEST_F(IntraServices, FormationLengthDeterministicRules) {
     EXPECT_NEAR(rtaufr(13, m, 0.1, 1.0, 1.0, c.taucms, c.ptrans, c.amrsft, false), c.t, 1e-12 * (1 + c.t))
         << c.rule << " " << c.fallback;
   }
+}
+
+// A nucleon that an absorption leaves at rest, with the initial options and
+// no generator time: the fallback rule needs no momentum, and the length
+// is the Lorentz factor 0 times the proper time.
+TEST_F(IntraServices, FormationLengthOfAProductAtRest) {
+  const double m = PART.am[8];
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(rtaufr(-8, m, 0.1, 0.0, PARNUC.tfrabs, -1.0, 0.0, 0.0, false), 0.0);
+  EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID), 0);
 }
 
 TEST_F(IntraServices, FormationLengthInThePartnersFrame) {

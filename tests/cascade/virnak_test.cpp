@@ -587,6 +587,21 @@ TEST(Zqcasc, TurnedBackSlowPionIsAbsorbedOrCaptured) {
   EXPECT_EQ(v["baryon_violations"], 0.0);
 }
 
+// 20 GeV protons on carbon: event 4,054 of seed 1 absorbs a pion on three
+// nucleons and leaves one of them at rest; its formation length, from the
+// rule for a product without a generator time, used to divide by its
+// momentum squared as well, and the trapped division by zero stopped the
+// run with a floating-point exception.
+TEST(Zqcasc, AbsorptionNucleonAtRestGetsAFormationLength) {
+  zqtest::TempDir dir;
+  const auto r = zqcasc(dir, {"--target", "12,6", "--proj", "1", "--ekin", "20", "--events", "4100", "--seed", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto v = zqtest::values_of(r.out);
+  EXPECT_EQ(v["events"], 4100.0);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
+}
+
 // Nucleus events run the whole cascade (or, for a 0.02 GeV proton, start
 // without it) and close: lead at 1 and 3 GeV, iron with 0.2 GeV protons,
 // aluminium with 0.3 GeV positive pions; resamplings stay rare.
