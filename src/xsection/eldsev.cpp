@@ -271,7 +271,10 @@ bool corrections(Event& e, int n, double flux) {
   const double beta = c.etaeld / c.gameld, gam = c.gameld;
   const double td = (gam - 1.0) * c.amelds[e.idiss];
   const double m0 = c.amelds[0], mt = c.amelds[e.itargt];
-  const double db = gam * (kPi / 2.0) * (c.izelds[0] * c.izelds[e.itargt] * kE2 / (beta * beta)) * (m0 + mt) / (m0 * mt);
+  // Coulomb shift of the closest approach, pi/2 times the half distance of
+  // closest approach a0 = Z0 Zt e^2 / (mu v^2); in relativistic motion the
+  // deflection goes with the momentum gamma mu v, so the shift falls as 1/gamma.
+  const double db = (kPi / 2.0) * (c.izelds[0] * c.izelds[e.itargt] * kE2 / (beta * beta)) * (m0 + mt) / (m0 * mt) / gam;
   double sine = 0.0, amd = c.amelds[e.idiss], ame = c.amelds[e.iemit];
   sigiaa(zd, std::abs(ad), amd, c.izelds[e.iemit], std::abs(c.iaelds[e.iemit]), ame, td, sine);
   const double radius = std::sqrt(std::max(sine, 0.0) / 10.0 / kPi);

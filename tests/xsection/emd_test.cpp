@@ -2,7 +2,8 @@
 // tables fitted here to the photonuclear cross section (cubic Bezier per
 // segment, as the nuclear data file stores them): a 10 GeV/c proton on lead
 // against the Weizsaecker-Williams estimate, lead on lead with both cases,
-// the switches, the cache, closed cases and the flux correction.
+// the switches, the cache, closed cases and the flux correction; the share
+// of the dissociations the exact photon flux keeps at 158 GeV per nucleon.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -323,6 +324,79 @@ TEST_F(EmdEvent, LeadDissociatingInTheFieldOfLead) {
   EXPECT_EQ(PAPROP.am[-2], am2);
   EXPECT_EQ(PAPROP.ichrge[-2], ich2);
   EXPECT_EQ(PHNCCM.wgdrtt, 1.0);
+}
+
+// K0 and K1 from their integral representation, K_n(x) = integral over t
+// from 0 to infinity of exp(-x cosh t) cosh(n t).
+double bessel_k(int n, double x) {
+  const double top = std::acosh(std::fmax(1.0, 60.0 / x)) + 1.0, h = top / 4000.0;
+  double s = 0.0;
+  for (int i = 0; i <= 4000; ++i) {
+    const double t = i * h;
+    s += (i == 0 || i == 4000 ? 0.5 : 1.0) * std::exp(-x * std::cosh(t)) * std::cosh(n * t);
+  }
+  return s * h;
+}
+
+// Lead dissociating in the field of 158 GeV per nucleon lead ions: the share
+// of the leading-logarithm dissociations that the exact photon flux beyond
+// the nuclear-contact distance keeps. The giant resonance keeps F/ln(wmax/w)
+// of its flux, F = [x K0 K1 - (x^2/2) beta^2 (K1^2 - K0^2)] / beta^2 with
+// x = w b / (eta hbar c); at this energy the Coulomb deflection adds nothing
+// to b (it shrinks as 1/gamma), the rest of the photoabsorption is all kept.
+TEST_F(EmdEvent, ExactFluxShareAtHighEnergy) {
+  switches(4);
+  const double p = 208 * 159.0, m = PAPROP.am[-2];
+  double sg = 0.0;
+  xeldis(-2, p, kLead, sg);
+  const double eta = p / m, gam = std::hypot(eta, 1.0), beta = eta / gam;
+  const double wmax = gam * 0.197327053 / (1.2 * std::cbrt(208.0));
+  const Isotop& t = ISOTOP;
+  Phnccm& ph = PHNCCM;
+  const Phnccm saved = ph;
+  ph.wgdrtt = ph.wgdelt = ph.wquade = ph.wgamhg = 1.0;
+  double all = 0.0, kept = 0.0;
+  for (int s = t.isondx(1, 82); s <= t.isondx(2, 82); ++s) {
+    const int a = t.isomnm[s];
+    double md = t.amnsti[s], me = m, sine = 0.0;
+    sigiaa(82, a, md, 82, 208, me, (gam - 1.0) * md, sine);
+    const double b = std::sqrt(sine / 10.0 / M_PI);
+    const int n = 2000;
+    const double l0 = std::log(kE0), l1 = std::log(wmax);
+    double tot = 0.0, acc = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double w = std::exp(l0 + (l1 - l0) * (i + 0.5) / n), ln = std::log(wmax / w);
+      const double sw = xtgnuc(w, a, 82), gdr = ph.sgdrtt;
+      if (w > kTop) {
+        tot += xtgnuc(wmax * 0.999999999999999, a, 82) * ln;
+        acc += sw * ln;
+        continue;
+      }
+      const double x = w * b / (eta * 0.197327053), k0 = bessel_k(0, x), k1 = bessel_k(1, x);
+      const double f = (x * k0 * k1 - 0.5 * x * x * beta * beta * (k1 * k1 - k0 * k0)) / (beta * beta);
+      tot += sw * ln;
+      acc += sw * ln - gdr * (ln - f);
+    }
+    all += t.abuiso[s] * tot;
+    kept += t.abuiso[s] * acc;
+  }
+  ph = saved;
+  const double expected = kept / all;
+  int accepted = 0;
+  const int draws = 4000;
+  for (int i = 0; i < draws; ++i) {
+    double biaine = 0.0;
+    bool lrejec = true;
+    xeldis(-2, p, kLead, sg);
+    eldsev(-2, p, std::hypot(p, m) - m, 0.0, 0.0, 1.0, -2.0, 0.0, 0.0, 1.0, kLead, biaine, false, lrejec);
+    if (!lrejec) ++accepted;
+  }
+  const double share = static_cast<double>(accepted) / draws;
+  RecordProperty("exact_flux_share", std::to_string(share));
+  RecordProperty("expected_share", std::to_string(expected));
+  EXPECT_GT(expected, 0.75);
+  EXPECT_LT(expected, 0.9);
+  EXPECT_NEAR(share, expected, 0.025);
 }
 
 TEST_F(EmdEvent, DissociationOffAborts) {
