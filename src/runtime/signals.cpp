@@ -26,11 +26,15 @@ void say(const char* msg) {
   (void)r;
 }
 
-// End with a core dump: flush and close the units, then die on the abort
-// signal with its default action.
+// The handlers may interrupt anything, a change of the unit table or the
+// heap included: they write the units out with flush_units_on_signal and
+// leave the closing to the end of the process.
+
+// End with a core dump: write the units out, then die on the abort signal
+// with its default action.
 [[noreturn]] void die_with_core(const char* msg) {
   say(msg);
-  (void)close_all_units();
+  (void)flush_units_on_signal();
   std::signal(SIGABRT, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -42,18 +46,18 @@ void say(const char* msg) {
 
 [[noreturn]] void die_with_status(const char* msg) {
   say(msg);
-  (void)close_all_units();  // the process ends: nothing may abort here
+  (void)flush_units_on_signal();  // the process ends: nothing may abort here
   _exit(1);
 }
 
 // A floating-point trap (or an integer division by zero) ends by the
 // signal's default action, termination with a core dump, after the units
-// are flushed and closed, so that the listing shows where the run stopped.
+// are written out, so that the listing shows where the run stopped.
 // The handler runs with the signal unblocked and its action already reset
 // to the default (SA_NODEFER | SA_RESETHAND): raising it again ends the
 // process at once.
 extern "C" void sigfdie(int) {
-  (void)close_all_units();
+  (void)flush_units_on_signal();
   std::signal(SIGFPE, SIG_DFL);
   std::raise(SIGFPE);
   _exit(136);

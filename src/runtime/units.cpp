@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -38,6 +40,46 @@ int hold_depth = 0;
 std::map<int, Unit>& table() {
   static std::map<int, Unit> units;
   return units;
+}
+
+// The streams of the open files as a signal handler sees them. A handler
+// may interrupt the unit table in the middle of a change (a node being
+// added or erased, a stream being closed), so it reads this fixed list
+// instead: a slot is filled once its stream is open and emptied before the
+// stream is closed, and nothing here is allocated or freed.
+struct SignalSlot {
+  volatile std::sig_atomic_t unit = -1;
+  std::FILE* volatile f = nullptr;
+  const char* volatile name = nullptr;  // the file name held by the unit table
+  volatile std::sig_atomic_t failed = 0;  // a write failure was reported already
+};
+constexpr int kSignalSlots = 128;
+SignalSlot signal_slots[kSignalSlots];
+
+void show_to_signals(int n, std::FILE* f, const char* name) {
+  for (SignalSlot& s : signal_slots) {
+    if (s.f != nullptr) continue;
+    s.unit = n;
+    s.name = name;
+    s.failed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    s.f = f;
+    return;
+  }
+}
+
+void hide_from_signals(std::FILE* f) {
+  for (SignalSlot& s : signal_slots) {
+    if (s.f != f) continue;
+    s.f = nullptr;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    return;
+  }
+}
+
+void failed_for_signals(std::FILE* f) {
+  for (SignalSlot& s : signal_slots)
+    if (s.f == f) s.failed = 1;
 }
 
 Unit* find(int n) {
@@ -89,6 +131,7 @@ void check(Unit& u, int n, bool ok) {
     u.pending = err;
     return;
   }
+  failed_for_signals(u.f);
   report_write_error(n, file_of(u, n), err);
 }
 
@@ -97,6 +140,7 @@ void report_pending(Unit& u, int n) {
   if (u.pending == 0 || hold_depth > 0) return;
   const int err = u.pending;
   u.pending = 0;
+  failed_for_signals(u.f);
   report_write_error(n, file_of(u, n), err);
 }
 
@@ -203,7 +247,8 @@ bool unit_open(int n, const std::string& name, const OpenSpec& opts, std::string
   if (opts.access == FileAccess::Append) std::fseek(f, 0, SEEK_END);
   // Appending continues after the existing records; nothing is cut off.
   u.last = opts.access == FileAccess::Append ? LastOp::Write : LastOp::None;
-  table()[n] = u;
+  Unit& kept = table()[n] = u;
+  show_to_signals(n, kept.f, kept.name.empty() ? "scratch file" : kept.name.c_str());
   return true;
 }
 
@@ -218,6 +263,7 @@ void unit_close(int n, bool remove) {
   }
   // The unit is gone before a failure is reported, so that the abort's own
   // writing never meets the closed stream.
+  hide_from_signals(u.f);
   errno = 0;
   const bool closed = std::fclose(u.f) == 0;
   const int err = u.pending != 0 ? u.pending : (closed || u.failed) ? 0 : (errno != 0 ? errno : EIO);
@@ -393,6 +439,7 @@ bool close_all_units() {
   bool all_written = true;
   for (auto it = t.begin(); it != t.end();) {
     Unit& u = it->second;
+    if (!u.standard) hide_from_signals(u.f);
     errno = 0;
     const bool ok = (u.standard ? std::fflush(u.f) == 0 : std::fclose(u.f) == 0) || u.failed;
     if (!ok || u.pending != 0) {
@@ -404,6 +451,49 @@ bool close_all_units() {
       u.pending = 0;
     }
     it = u.standard ? std::next(it) : t.erase(it);
+  }
+  return all_written;
+}
+
+namespace {
+
+void say_on_stderr(const char* text) {
+  const std::size_t len = std::strlen(text);
+  if (::write(STDERR_FILENO, text, len) != static_cast<ssize_t>(len)) return;
+}
+
+// A unit number in decimal, into a buffer of the caller's.
+const char* decimal(int v, char (&buf)[16]) {
+  char* p = buf + sizeof buf - 1;
+  *p = '\0';
+  const bool negative = v < 0;
+  unsigned m = negative ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  do *--p = static_cast<char>('0' + m % 10); while ((m /= 10) != 0);
+  if (negative) *--p = '-';
+  return p;
+}
+
+}  // namespace
+
+// The streams are written out without taking their locks: the handler may
+// have interrupted a write that holds one, and would wait for it for ever.
+bool flush_units_on_signal() {
+  bool all_written = fflush_unlocked(stdout) == 0;
+  for (const SignalSlot& s : signal_slots) {
+    std::FILE* const f = s.f;
+    if (f == nullptr) continue;
+    errno = 0;
+    if (fflush_unlocked(f) == 0 || s.failed) continue;
+    const int err = errno != 0 ? errno : EIO;
+    char buf[16];
+    say_on_stderr(" *** Write error on unit ");
+    say_on_stderr(decimal(s.unit, buf));
+    say_on_stderr(", file ");
+    say_on_stderr(s.name != nullptr ? s.name : "?");
+    say_on_stderr(": ");
+    say_on_stderr(std::strerror(err));
+    say_on_stderr(" ***\n");
+    all_written = false;
   }
   return all_written;
 }

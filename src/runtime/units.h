@@ -81,6 +81,12 @@ void flush_all_units();
 // whose last data cannot be written is named on standard error and the
 // result is false.
 bool close_all_units();
+// For the signal handlers that end the process: write out what every open
+// file holds, touching neither the unit table nor the heap (the handler may
+// have interrupted either); the process then ends without closing them. A
+// file whose data cannot be written is named on standard error and the
+// result is false.
+bool flush_units_on_signal();
 
 // Every write, flush and close of a unit is checked: a failure (a full
 // disk, a closed pipe) aborts the run through zqabrt naming the unit and

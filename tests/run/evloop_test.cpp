@@ -213,6 +213,8 @@ namespace {
 TEST_F(EventLoop, CountsBeyondABillionWrapAndPrintWithoutDecimalPoints) {
   CASLIM.ncases = 3;
   CASLIM.ncase = 999999999;  // the next event starts the second billion
+  SUMCOU.ntstar = 5;
+  SUMCOU.mtstar = 2;  // 2,000,000,005 stars: the last column goes to 17 characters
   int kendcn = -1;
   feeder(kendcn);
   EXPECT_EQ(kendcn, 1);
@@ -223,6 +225,7 @@ TEST_F(EventLoop, CountsBeyondABillionWrapAndPrintWithoutDecimalPoints) {
   // One line, in the 22-character texts: the event number 1,000,000,000.
   const std::string out = cap.out();
   EXPECT_NE(out.find("\n     1000000000            -999999997                     0 "), std::string::npos) << out;
+  EXPECT_NE(out.find("       2000000005\n NEXT SEEDS:"), std::string::npos) << out;
   EXPECT_EQ(out.find("1000000000."), std::string::npos);
 }
 

@@ -1,12 +1,20 @@
 // Floating-point traps, the signal handlers and the heartbeat file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfenv>
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "runtime/system.h"
 #include "runtime/units.h"
@@ -49,6 +57,63 @@ INSTANTIATE_TEST_SUITE_P(Signals, Handlers,
                                            SignalCase{SIGABRT, "IOT Trap", -1, SIGABRT},
                                            SignalCase{SIGTRAP, "Trace trap", -1, SIGABRT},
                                            SignalCase{SIGQUIT, "Quit signal", -1, SIGABRT}));
+
+// A termination request lands at a random moment of a loop that does what
+// the event loop does between primaries (a seed file written beside its
+// name and renamed, lines on the listing, short-lived strings): whatever
+// the handler interrupts, the process ends at once with its message and
+// status 1, and nothing else is said.
+TEST(Handlers, ATerminationAtAnyMomentOfTheUnitsEndsTheRunCleanly) {
+  zqtest::TempDir dir;
+  std::mt19937 pick(20261229);
+  int hung = 0;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      if (chdir(dir.path().c_str()) != 0) _exit(125);
+      const int fe = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fe, 2);
+      f_setsig();
+      if (write(ready[1], "x", 1) != 1) _exit(124);
+      OpenSpec replace;
+      replace.status = FileStatus::Replace;
+      for (long k = 0;; ++k) {
+        const std::vector<std::string> words(20, std::string(40 + k % 7, 'w'));
+        unit_open(2, "seeds.tmp", replace);
+        for (const std::string& w : words) unit_write(2, w);
+        unit_close(2);
+        std::rename("seeds.tmp", "seeds");
+        unit_write(11, " NEXT SEEDS: " + std::to_string(k));
+      }
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(pick)));
+    kill(pid, SIGTERM);
+    int ws = 0;
+    pid_t done = 0;
+    for (int wait = 0; wait < 500 && done == 0; ++wait) {
+      done = waitpid(pid, &ws, WNOHANG);
+      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+      ++hung;
+      kill(pid, SIGKILL);
+      waitpid(pid, &ws, 0);
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 1) << "ended by signal " << (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
+    EXPECT_EQ(zqtest::slurp(dir / "err.txt"), "Killed\n");
+  }
+  EXPECT_EQ(hung, 0);
+}
 
 TEST(Handlers, IgnoredInterruptStaysIgnored) {
   zqtest::TempDir dir;
