@@ -1,6 +1,7 @@
 // Leptonic muon and tau decays: the products and their helicities, energy
 // and momentum balance at rest and in flight, the Michel spectrum, the spin
-// correlation of the neutrino of the lepton's flavour, the normalisation of
+// correlation of the neutrino of the lepton's flavour, the asymmetry of the
+// charged lepton, the normalisation of
 // a polarisation, and the decay-direction biasing of three-body decays.
 #include <cmath>
 #include <vector>
@@ -94,6 +95,44 @@ TEST_F(Leptonic, SpinCorrelationOfTheNeutrino) {
       sum += GENSTK.czr[3];
     }
     EXPECT_NEAR(sum / n, c.mean, 0.01);
+  }
+}
+
+// The charged lepton of a muon polarised along +z at rest follows
+// x^2 [(3 - 2x) + s (2x - 1) cos], s = +1 for MUON+ and -1 for MUON-: its mean
+// cosine with z is s/9 over the whole spectrum and, worked out from that
+// density, s 0.2103 above x = 0.75. The muons of pion decays at rest, with
+// the polarisation the pion decay gives them, emit it backward: -1/9 to
+// their direction for both charges.
+TEST_F(Leptonic, AsymmetryOfTheChargedLepton) {
+  for (const int ij : {10, 11}) {
+    SCOPED_TRACE(ij);
+    const double m = mass(ij), s = ij == 10 ? 1.0 : -1.0;
+    const int n = 100000;
+    double sum = 0.0, high = 0.0;
+    int nhigh = 0;
+    for (int i = 0; i < n; ++i) {
+      muon(ij, 0.0, 0.0, 1.0);
+      sum += GENSTK.czr[1];
+      if (2.0 * (GENSTK.tki[1] + mass(GENSTK.kpart[1])) / m > 0.75) high += GENSTK.czr[1], ++nhigh;
+    }
+    EXPECT_NEAR(sum / n, s / 9.0, 0.006);
+    EXPECT_NEAR(high / nhigh, s * 0.2103, 0.008);
+  }
+  for (const int ij : {13, 14}) {
+    SCOPED_TRACE(ij);
+    const int mu = ij == 13 ? 10 : 11;
+    const int n = 50000;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+      GENSTK.np0 = 0;
+      pikdcy(ij, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, mu, ij == 13 ? 27 : 28);
+      const double ux = GENSTK.cxr[1], uy = GENSTK.cyr[1], uz = GENSTK.czr[1];
+      double px = GENSTK.cxrpol[1], py = GENSTK.cyrpol[1], pz = GENSTK.czrpol[1];
+      muon(mu, px, py, pz);
+      sum += GENSTK.cxr[1] * ux + GENSTK.cyr[1] * uy + GENSTK.czr[1] * uz;
+    }
+    EXPECT_NEAR(sum / n, -1.0 / 9.0, 0.008);
   }
 }
 

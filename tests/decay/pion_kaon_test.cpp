@@ -130,4 +130,48 @@ TEST_F(PionKaon, SemileptonicKaons) {
   }
 }
 
+// The Dalitz plot of K_l3 at rest against the textbook density
+// f+^2 [A + B xi + C xi^2] (xi = f-/f+, f+ linear in q^2 with the slope of
+// the channel, f- from the scalar slope), integrated on a grid here: the
+// mean energies of the pion and of the charged lepton agree within the
+// statistics of 60000 decays.
+TEST_F(PionKaon, SemileptonicDalitzPlot) {
+  struct Case {
+    int ij, pion, lepton, neutrino;
+    double lplus, lzero;
+  } cases[] = {{15, 23, 4, 5, 0.0286, 0.0}, {15, 23, 10, 27, 0.033, 0.004}, {12, 14, 10, 27, 0.034, 0.025}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lepton);
+    const double m = mass(c.ij), mp = mass(c.pion), ml = mass(c.lepton);
+    const double epmax = (m * m + mp * mp - ml * ml) / (2 * m), elmax = (m * m + ml * ml - mp * mp) / (2 * m);
+    double w = 0.0, wp = 0.0, wl = 0.0;
+    const int grid = 600;
+    for (int a = 0; a < grid; ++a) {
+      const double ep = mp + (epmax - mp) * (a + 0.5) / grid, pp = std::sqrt(ep * ep - mp * mp);
+      const double fplus = 1.0 + c.lplus * (m * m + mp * mp - 2 * m * ep) / (mp * mp);
+      const double xi = (c.lzero - c.lplus) * (m * m - mp * mp) / (mp * mp) / fplus;
+      const double eprime = epmax - ep;
+      for (int b = 0; b < grid; ++b) {
+        const double el = ml + (elmax - ml) * (b + 0.5) / grid, en = m - ep - el;
+        const double pl = std::sqrt(el * el - ml * ml);
+        if (en > pp + pl || en < std::fabs(pp - pl)) continue;
+        const double ca = m * (2 * el * en - m * eprime) + ml * ml * (eprime / 4 - en);
+        const double cb = ml * ml * (en - eprime / 2), cc = ml * ml * eprime / 4;
+        const double r = fplus * fplus * (ca + cb * xi + cc * xi * xi);
+        w += r, wp += r * ep, wl += r * el;
+      }
+    }
+    const int n = 60000;
+    double sp = 0.0, sl = 0.0;
+    for (int i = 0; i < n; ++i) {
+      GENSTK.np0 = 0;
+      kl3dcy(c.ij, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, c.pion, c.lepton, c.neutrino);
+      sp += GENSTK.tki[1] + mp;
+      sl += GENSTK.tki[2] + ml;
+    }
+    EXPECT_NEAR(sp / n, wp / w, 0.0008);
+    EXPECT_NEAR(sl / n, wl / w, 0.0008);
+  }
+}
+
 }  // namespace
