@@ -2,11 +2,12 @@
 // the kinetic energy kept, photons appended after what GENSTK holds, a
 // moving nucleus whose photons and recoil balance its energy and momentum
 // exactly, the cascade without level data, one photon to the ground
-// below the band thresholds, and the tabulated transitions of a level
-// whose branchings are complete.
+// below the band thresholds, the tabulated transitions of a level whose
+// branchings are complete, and the measured lines of the third levels.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "breakup_fixture.h"
 #include "deexcite/deexcite.h"
@@ -189,3 +190,32 @@ TEST_F(Evdeex, TabulatedLevelsAreFollowed) {
 }
 
 }  // namespace
+
+// The measured lines of a nucleus given on its third tabulated level: the
+// 3- levels of 16O and 40Ca go to the ground state by their E3 lines (not
+// to the 0+ level just below), and so do the levels whose spins forbid a
+// photon to the level below; 208Pb's 5- level keeps its cascade through
+// the 3- level. Photon energies in MeV, less a recoil of a few keV.
+TEST_F(Evdeex, LinesOfTheThirdLevelAreTheMeasuredOnes) {
+  struct Case {
+    int a, z;
+    std::vector<double> lines;
+  };
+  const Case cases[] = {
+      {16, 8, {6.1304}},  {40, 20, {3.73669}}, {90, 40, {2.1863}},           {207, 82, {0.8978}},
+      {6, 3, {3.562}},    {7, 3, {4.63}},      {208, 82, {0.5831, 2.6146}},
+  };
+  EVAFLG.lgexlv = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A " << c.a << " Z " << c.z);
+    gtrnls(c.a, c.z);
+    ASSERT_GE(RSNCLV.nrnclv, 3);
+    for (int ev = 0; ev < 5; ++ev) {
+      GENSTK.np = 0;
+      nucleus(c.a, c.z, RSNCLV.ernclv[3], 0.0, 10003);
+      evdeex(1.0);
+      ASSERT_EQ(GENSTK.np, static_cast<int>(c.lines.size()));
+      for (int i = 1; i <= GENSTK.np; ++i) EXPECT_NEAR(GENSTK.tki[i] * 1000.0, c.lines[i - 1], 2e-3) << i;
+    }
+  }
+}

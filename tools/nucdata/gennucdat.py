@@ -456,20 +456,25 @@ def main_mode(ex, a, z):
 
 
 # Standard spins (2J) and parities of ground states and levels; levels of the
-# telling nuclides of the lowest-level table: (A, Z): [(E MeV, 2J, parity)].
+# telling nuclides of the lowest-level table: (A, Z): [(E MeV, 2J, parity)],
+# or (E MeV, 2J, parity, final level) for a level whose gamma goes to another
+# level than the one below it (the measured decay; level 1 is the ground
+# state): a 3- level above a 0+ one goes to the ground state by its E3 line
+# (16O 6.130, 40Ca 3.737 MeV), and so do the levels whose spins forbid a
+# gamma to the level below.
 LEVELS = {
     (6, 2): [(0.0, 0, 1), (1.8, 4, 1)],
-    (6, 3): [(0.0, 2, 1), (2.185, 6, 1), (3.562, 0, 1)],
-    (7, 3): [(0.0, 3, -1), (0.47761, 1, -1), (4.63, 7, -1)],
-    (7, 4): [(0.0, 3, -1), (0.4292, 1, -1), (4.57, 7, -1)],
+    (6, 3): [(0.0, 2, 1), (2.185, 6, 1), (3.562, 0, 1, 1)],
+    (7, 3): [(0.0, 3, -1), (0.47761, 1, -1), (4.63, 7, -1, 1)],
+    (7, 4): [(0.0, 3, -1), (0.4292, 1, -1), (4.57, 7, -1, 1)],
     (8, 4): [(0.0, 0, 1), (2.94, 4, 1)],
-    (9, 4): [(0.0, 3, -1), (1.68, 1, 1), (2.429, 5, -1)],
+    (9, 4): [(0.0, 3, -1), (1.68, 1, 1), (2.429, 5, -1, 1)],
     (12, 6): [(0.0, 0, 1), (4.4391, 4, 1), (7.654, 0, 1)],
-    (16, 8): [(0.0, 0, 1), (6.049, 0, 1), (6.1304, 6, -1)],
+    (16, 8): [(0.0, 0, 1), (6.049, 0, 1), (6.1304, 6, -1, 1)],
     (17, 8): [(0.0, 5, 1), (0.8708, 1, 1), (3.0552, 1, -1)],
-    (40, 20): [(0.0, 0, 1), (3.35262, 0, 1), (3.73669, 6, -1)],
-    (90, 40): [(0.0, 0, 1), (1.7607, 0, 1), (2.1863, 4, 1)],
-    (207, 82): [(0.0, 1, -1), (0.569703, 5, -1), (0.8978, 3, -1)],
+    (40, 20): [(0.0, 0, 1), (3.35262, 0, 1), (3.73669, 6, -1, 1)],
+    (90, 40): [(0.0, 0, 1), (1.7607, 0, 1), (2.1863, 4, 1, 1)],
+    (207, 82): [(0.0, 1, -1), (0.569703, 5, -1), (0.8978, 3, -1, 1)],
     (208, 82): [(0.0, 0, 1), (2.6146, 6, -1), (3.1977, 10, -1)],
     (209, 83): [(0.0, 9, -1), (0.8966, 7, -1), (2.43, 1, 1)],
     (228, 92): [(0.0, 0, 1), (0.059, 4, 1), (0.19, 8, 1)],
@@ -557,19 +562,21 @@ def nsum(q):
 
 def level_block(levels):
     """The two records (reals, integers) of a level block: energies and one
-    gamma of weight 1 from each excited level to the level below, widths 0;
-    flag words 0, transition codes, spin-parity codes."""
+    gamma of weight 1 from each excited level to its final level (the level
+    below unless the row names another), widths 0; flag words 0, transition
+    codes, spin-parity codes."""
     q = len(levels)
     t = nsum(q)
     reals = [0.0] * (t + q)
     ints = [0] * (t + q)
     pos = 0
-    for j, (e, jj, par) in enumerate(levels, start=1):
+    for j, (e, jj, par, *final) in enumerate(levels, start=1):
         nwords = min(j, 51)
         reals[pos] = e * 0.001
         if j >= 2:
             reals[pos + 1] = 1.0
-            ints[pos + 1] = j - 1
+            ints[pos + 1] = final[0] if final else j - 1
+            assert 1 <= ints[pos + 1] < j
         ints[t + j - 1] = jj + 100 * jj + 10000 * (par + 1)
         pos += nwords
     return reals, ints
@@ -675,8 +682,8 @@ def lowest_mass(ex, a, z, memo):
 
 def block_level(a, z, e):
     """The level's number in the nuclide's level block, 0 when none."""
-    for k, (el, _, _) in enumerate(LEVELS.get((a, z), []), start=1):
-        if abs(el - e) < 0.005:
+    for k, lev in enumerate(LEVELS.get((a, z), []), start=1):
+        if abs(lev[0] - e) < 0.005:
             return k
     return 0
 
