@@ -113,11 +113,34 @@ inline Pair add_one_where_negative(Pair v) {
   return v + (Pair)((PairBits)one & negative);
 }
 
+// Steps k and k + 1 of a run without wraps (see generate): u(i - k) and
+// u(i - k - 1) replaced, the two numbers stored at out[k], out[k + 1]. Lane 0
+// is step k + 1 (the lower entry), lane 1 step k; `cs` holds the arithmetic
+// sequence after each step, lane by lane.
+inline void step_pair(double* u, int i, int j, int k, Pair cs, double* __restrict out) {
+  Pair a, b;
+  std::memcpy(&a, u + i - k - 1, sizeof a);
+  std::memcpy(&b, u + j - k - 1, sizeof b);
+  const Pair v = add_one_where_negative(a - b);
+  std::memcpy(u + i - k - 1, &v, sizeof v);
+  const Pair r = add_one_where_negative(v - cs);
+  const Pair in_order = __builtin_shufflevector(r, r, 1, 0);
+  std::memcpy(out + k, &in_order, sizeof in_order);
+}
+
+// Multiples of the step of the arithmetic sequence: each is a multiple of
+// 2^-53 below 1, so c - k cd is exactly the result of k single steps while
+// no step wraps.
+constexpr double cd_times(int k) { return k * 362436069876.0 / kTwo53; }
+constexpr double cd2 = cd_times(2), cd3 = cd_times(3), cd4 = cd_times(4);
+constexpr double cd5 = cd_times(5), cd6 = cd_times(6), cd7 = cd_times(7), cd8 = cd_times(8);
+
 // n numbers of the sequence into out, stepping s: the same steps as
 // rm64_step, in the same order. Between two wraps of the lag positions the
-// steps run without testing them, two at a time: step k + 1 reads the entry
-// step k writes only when j = i + 1, which the pairs leave to single steps,
-// and so does a pair across which the arithmetic sequence wraps.
+// steps run without testing them, eight, four or two at a time: step k + d
+// reads the entry step k writes only when j = i + d, which such a group
+// leaves to smaller ones, and so does a group across which the arithmetic
+// sequence wraps.
 void generate(Rm64& s, double* __restrict out, int n) {
   const int total = n;
   int i = s.irn64;
@@ -127,20 +150,34 @@ void generate(Rm64& s, double* __restrict out, int n) {
   while (n > 0) {
     const int m = std::min({n, i, j});
     const bool pairs = j != i + 1;
+    const bool quads = pairs && j != i + 2 && j != i + 3;
+    const bool octets = quads && !(j >= i + 4 && j <= i + 7);
     int k = 0;
+    for (; octets && k + 7 < m; k += 8) {
+      const double c8 = c - cd8;
+      if (c8 < 0.0) [[unlikely]]
+        break;
+      const Pair cc = {c, c};
+      step_pair(u, i, j, k, cc - Pair{cd2, cd}, out);
+      step_pair(u, i, j, k + 2, cc - Pair{cd4, cd3}, out);
+      step_pair(u, i, j, k + 4, cc - Pair{cd6, cd5}, out);
+      step_pair(u, i, j, k + 6, cc - Pair{cd8, cd7}, out);
+      c = c8;
+    }
+    for (; quads && k + 3 < m; k += 4) {
+      const double c4 = c - cd4;
+      if (c4 < 0.0) [[unlikely]]
+        break;
+      const Pair cc = {c, c};
+      step_pair(u, i, j, k, cc - Pair{cd2, cd}, out);
+      step_pair(u, i, j, k + 2, cc - Pair{cd4, cd3}, out);
+      c = c4;
+    }
     for (; pairs && k + 1 < m; k += 2) {
       const double c1 = c - cd, c2 = c1 - cd;
       if (c2 < 0.0) [[unlikely]]
         break;
-      // Lane 0 is step k + 1 (the lower entry), lane 1 step k.
-      Pair a, b;
-      std::memcpy(&a, u + i - k - 1, sizeof a);
-      std::memcpy(&b, u + j - k - 1, sizeof b);
-      const Pair v = add_one_where_negative(a - b);
-      std::memcpy(u + i - k - 1, &v, sizeof v);
-      const Pair r = add_one_where_negative(v - Pair{c2, c1});
-      const Pair in_order = __builtin_shufflevector(r, r, 1, 0);
-      std::memcpy(out + k, &in_order, sizeof in_order);
+      step_pair(u, i, j, k, Pair{c2, c1}, out);
       c = c2;
     }
     for (; k < m; ++k) {

@@ -72,13 +72,6 @@ int poisson_inversion(double a) {
 
 // --- Normal deviates (Box-Muller) ----------------------------------------------
 
-void zqnrrn(double& rgauss) {
-  double r[2];
-  do zqrnlp(r, 2);
-  while (r[0] == 0.0);  // ln 0: draw the pair again
-  rgauss = std::sqrt(-2.0 * std::log(r[0])) * std::sin(kTwoPi * r[1]);
-}
-
 void zqnrr2(double& rgauss, double& rgaus2) {
   double r[2];
   do zqrnlp(r, 2);

@@ -6,13 +6,23 @@
 // run receive. None of them allocates.
 #pragma once
 
+#include <cmath>
+#include <numbers>
+
 #include "records/array.h"
+#include "runtime/random.h"
 
 namespace zqora {
 
 // --- Normal deviates ----------------------------------------------------------
-// One standard normal deviate (two uniforms).
-void zqnrrn(double& rgauss);
+// One standard normal deviate (two uniforms), inline: the cascade draws
+// several for every collision candidate.
+inline void zqnrrn(double& rgauss) {
+  double r[2];
+  do zqrnlp(r, 2);
+  while (r[0] == 0.0);  // ln 0: draw the pair again
+  rgauss = std::sqrt(-2.0 * std::log(r[0])) * std::sin(2.0 * std::numbers::pi * r[1]);
+}
 // Two independent standard normal deviates (two uniforms).
 void zqnrr2(double& rgauss, double& rgaus2);
 // The normal generator has no seeds of its own: both are set to 0.

@@ -437,11 +437,13 @@ TEST_F(Rng, AHandMadeFileInsideTheDomainIsUsedUnchangedAndZeroIsADrawableNumber)
 
 TEST_F(Rng, AnyLagPositionsOfASeedFileGiveTheModelsSequence) {
   // Seed files may hold any lag positions in 1..97. Those where a step reads
-  // the entry the step before wrote (j = i + 1, here or after a wrap) must
-  // give the same sequence as the others, through both front ends.
+  // the entry a step up to seven before wrote (j = i + 1 .. i + 7, here or
+  // after a wrap) must give the same sequence as the others, through both
+  // front ends.
   struct Case {
     int i, j;
-  } cases[] = {{97, 33}, {40, 41}, {97, 1}, {1, 97}, {50, 50}, {10, 74}};
+  } cases[] = {{97, 33}, {40, 41}, {97, 1}, {1, 97}, {50, 50}, {10, 74},
+               {40, 42}, {40, 43}, {40, 44}, {40, 47}, {60, 95}, {93, 3}};
   for (const Case& lag : cases) {
     IntegerModel model(4711, 815);
     for (int k = 0; k < 1000; ++k) model.next();
