@@ -1670,6 +1670,7 @@ Go capture_setup(bool& ltrppd) {
   if (NUCPOT.rhoeff(i, 1) < 1e-30) ++diag.proton_free_capture_bins;
   raco(c.cximpc, c.cyimpc, c.czimpc);
   Parnuc& s = PARNUC;
+  const int isf_kept = s.isfnuc[t.ikpmx];
   s.isfnuc[t.ikpmx] = NUCSFT.isfint = NUCGE3.isfcol = i;
   s.agenuc[t.ikpmx] += t.trelax;
   c.ximptr = c.rimptr * c.cximpc, c.yimptr = c.rimptr * c.cyimpc, c.zimptr = c.rimptr * c.czimpc;
@@ -1698,6 +1699,11 @@ Go capture_setup(bool& ltrppd) {
     c.sigmap = kMbToFm2 * c3.sigmph(), c.sigman = kMbToFm2 * c3.sigmnh();
     c3.sigmdc = 0, g.ntargt[ip] = 1;
   } else {
+    // Not captured at rest: trapped where it stands. Its slot keeps the bin
+    // of its position, which the capture point drawn above never became;
+    // a particle tracked again from the slot would otherwise start with
+    // the radius of one bin and the potential of another.
+    s.isfnuc[t.ikpmx] = NUCSFT.isfint = isf_kept;
     ltrppd = true;
     return Go::done;
   }

@@ -602,6 +602,25 @@ TEST(Zqcasc, AbsorptionNucleonAtRestGetsAFormationLength) {
   EXPECT_EQ(v["baryon_violations"], 0.0);
 }
 
+// 20 MeV positive kaons on carbon: event 181 of seed 8 makes a slow K0
+// that circles in one bin until it is sent to capture at rest, which a
+// kaon is not: it is trapped, and tracked once more from its slot. The slot
+// used to keep the bin of the capture point drawn for it with the radius
+// where it stood, and the first chord of the new tracking took the square
+// root of a negative number (a floating-point exception).
+TEST(Zqcasc, KaonTrappedAtCaptureKeepsItsBin) {
+  zqtest::TempDir dir;
+  const auto r = zqcasc(dir, {"--target", "12,6", "--proj", "15", "--ekin", "0.02", "--events", "300", "--seed", "8"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  auto v = zqtest::values_of(r.out);
+  EXPECT_EQ(v["events"], 300.0);
+  EXPECT_EQ(v["tracking_step_bounds"], 0.0);
+  EXPECT_EQ(v["charge_violations"], 0.0);
+  EXPECT_EQ(v["baryon_violations"], 0.0);
+  EXPECT_LE(v["max_energy_error"], 1e-9);
+}
+
 // Nucleus events run the whole cascade (or, for a 0.02 GeV proton, start
 // without it) and close: lead at 1 and 3 GeV, iron with 0.2 GeV protons,
 // aluminium with 0.3 GeV positive pions; resamplings stay rare.
