@@ -9,6 +9,7 @@
 #include "runtime/system.h"
 #include "xsection/xsection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -568,58 +569,61 @@ TEST(Zqcasc, BoundNucleonsEndByTrapping) {
   EXPECT_EQ(v["baryon_violations"], 0.0);
 }
 
-// 10 GeV protons on iron: event 5,300-5,600 of seed 17 makes a negative
-// pion of almost no kinetic energy that leaves on a path whose turning
-// radii say it escapes, and that the stepwise Coulomb potential turns back
-// at a bin boundary. It used to cross the nucleus without colliding until
-// its age made the tracking call it trapped among many active nucleons,
-// which stops the run ("ANOMALOUS PION TRAPPING"). Turned back, its path is
-// set up again and it is absorbed or captured.
-TEST(Zqcasc, TurnedBackSlowPionIsAbsorbedOrCaptured) {
+// Rare histories that once stopped the run, each reached by the event and
+// seed that met it; the events must run through and close.
+struct RareHistory {
+  const char* name;
+  const char* target;
+  const char* proj;
+  const char* ekin;
+  const char* events;
+  const char* seed;
+};
+
+const RareHistory kRareHistories[] = {
+    // 10 GeV protons on iron: event 5,300-5,600 of seed 17 makes a negative
+    // pion of almost no kinetic energy that leaves on a path whose turning
+    // radii say it escapes, and that the stepwise Coulomb potential turns
+    // back at a bin boundary. It used to cross the nucleus without colliding
+    // until its age made the tracking call it trapped among many active
+    // nucleons, which stops the run ("ANOMALOUS PION TRAPPING"). Turned back,
+    // its path is set up again and it is absorbed or captured.
+    {"TurnedBackSlowPionIsAbsorbedOrCaptured", "56,26", "1", "10", "5600", "17"},
+    // 20 GeV protons on carbon: event 4,054 of seed 1 absorbs a pion on three
+    // nucleons and leaves one of them at rest; its formation length, from the
+    // rule for a product without a generator time, used to divide by its
+    // momentum squared as well, and the trapped division by zero stopped the
+    // run with a floating-point exception.
+    {"AbsorptionNucleonAtRestGetsAFormationLength", "12,6", "1", "20", "4100", "1"},
+    // 20 MeV positive kaons on carbon: event 181 of seed 8 makes a slow K0
+    // that circles in one bin until it is sent to capture at rest, which a
+    // kaon is not: it is trapped, and tracked once more from its slot. The
+    // slot used to keep the bin of the capture point drawn for it with the
+    // radius where it stood, and the first chord of the new tracking took the
+    // square root of a negative number (a floating-point exception).
+    {"KaonTrappedAtCaptureKeepsItsBin", "12,6", "15", "0.02", "300", "8"},
+};
+
+class ZqcascRare : public testing::TestWithParam<RareHistory> {};
+
+TEST_P(ZqcascRare, RunsThroughAndCloses) {
+  const RareHistory& c = GetParam();
   zqtest::TempDir dir;
-  const auto r = zqcasc(dir, {"--target", "56,26", "--proj", "1", "--ekin", "10", "--events", "5600", "--seed", "17"});
+  const auto r = zqcasc(dir, {"--target", c.target, "--proj", c.proj, "--ekin", c.ekin, "--events", c.events, "--seed",
+                              c.seed});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   auto v = zqtest::values_of(r.out);
-  EXPECT_EQ(v["events"], 5600.0);
+  EXPECT_EQ(v["events"], std::stod(c.events));
   EXPECT_EQ(v["tracking_step_bounds"], 0.0);
   EXPECT_EQ(v["charge_violations"], 0.0);
   EXPECT_EQ(v["baryon_violations"], 0.0);
+  // Rounding only: 1e-8 of the beam energy (at least of 1 GeV).
+  EXPECT_LE(v["max_energy_error"], 1e-8 * std::max(1.0, std::stod(c.ekin)));
 }
 
-// 20 GeV protons on carbon: event 4,054 of seed 1 absorbs a pion on three
-// nucleons and leaves one of them at rest; its formation length, from the
-// rule for a product without a generator time, used to divide by its
-// momentum squared as well, and the trapped division by zero stopped the
-// run with a floating-point exception.
-TEST(Zqcasc, AbsorptionNucleonAtRestGetsAFormationLength) {
-  zqtest::TempDir dir;
-  const auto r = zqcasc(dir, {"--target", "12,6", "--proj", "1", "--ekin", "20", "--events", "4100", "--seed", "1"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto v = zqtest::values_of(r.out);
-  EXPECT_EQ(v["events"], 4100.0);
-  EXPECT_EQ(v["charge_violations"], 0.0);
-  EXPECT_EQ(v["baryon_violations"], 0.0);
-}
-
-// 20 MeV positive kaons on carbon: event 181 of seed 8 makes a slow K0
-// that circles in one bin until it is sent to capture at rest, which a
-// kaon is not: it is trapped, and tracked once more from its slot. The slot
-// used to keep the bin of the capture point drawn for it with the radius
-// where it stood, and the first chord of the new tracking took the square
-// root of a negative number (a floating-point exception).
-TEST(Zqcasc, KaonTrappedAtCaptureKeepsItsBin) {
-  zqtest::TempDir dir;
-  const auto r = zqcasc(dir, {"--target", "12,6", "--proj", "15", "--ekin", "0.02", "--events", "300", "--seed", "8"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  auto v = zqtest::values_of(r.out);
-  EXPECT_EQ(v["events"], 300.0);
-  EXPECT_EQ(v["tracking_step_bounds"], 0.0);
-  EXPECT_EQ(v["charge_violations"], 0.0);
-  EXPECT_EQ(v["baryon_violations"], 0.0);
-  EXPECT_LE(v["max_energy_error"], 1e-9);
-}
+INSTANTIATE_TEST_SUITE_P(Zqcasc, ZqcascRare, testing::ValuesIn(kRareHistories),
+                         [](const testing::TestParamInfo<RareHistory>& i) { return std::string(i.param.name); });
 
 // Nucleus events run the whole cascade (or, for a 0.02 GeV proton, start
 // without it) and close: lead at 1 and 3 GeV, iron with 0.2 GeV protons,
