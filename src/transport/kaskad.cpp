@@ -1750,6 +1750,12 @@ Go charged_step(KaskadState& s) {
   ChargedStep c(s.iprodc);
   if (!before_charged_step(s, c)) return Go::pop;
   begin_charged_step(s, c);
+  // A negative particle slow enough for the stopping formula to give no
+  // loss at all (at such velocities in the heaviest elements the Bethe
+  // logarithm is itself negative and the Barkas term of a negative charge
+  // outweighs the rest) has an atomic-scale range left: its track ends as
+  // below the transport threshold, where it ranges out and stops.
+  if (!(s.dpdx0 > 0.0) && s.izproj < 0) return Go::below;
   Go go = Go::pop;
   if (!plan_and_move(s, c, go)) return go;
   if (MULBOU.lsnsct) s.tustep = s.ustep;

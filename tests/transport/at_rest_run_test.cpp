@@ -135,4 +135,39 @@ TEST(AtRestRun, StoppedNegativeKaonsAreAbsorbedInCarbon) {
   EXPECT_LT(discarded, 0.05 * available);
 }
 
+// 2 MeV negative kaons stop in uranium. Below about 0.2 MeV the stopping
+// formula gives a negative kaon no loss there (the Bethe logarithm is itself
+// negative at such velocities and the Barkas term of a negative charge
+// outweighs the rest); the kaons used to stop the run there ("dp/dx=<0").
+// They end their tracks as below threshold: every kaon stops and is
+// absorbed.
+TEST(AtRestRun, NegativeKaonsSlowedToNoLossInUraniumStopAndAreAbsorbed) {
+  const std::string geometry = card("GEOBEGIN", {}, "COMBNAME") +
+                               "  0 0 uranium slab\n"
+                               "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+                               "SPH void 0.0 0.0 0.0 100.0\n"
+                               "RCC target 0.0 0.0 0.0 0.0 0.0 1.0 10.0\n"
+                               "END\n"
+                               "blkhole 5 +blkbody -void\n"
+                               "vacuum 5 +void -target\n"
+                               "target 5 +target\n"
+                               "END\n" +
+                               card("GEOEND") + card("MATERIAL", {"92.0", "238.03", "18.95"}, "URANIUM") +
+                               card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+                               card("ASSIGNMA", {"URANIUM", "target"});
+  // The precision defaults: transport down to 0.1 MeV.
+  const std::string head = card("TITLE") + "Negative kaons in uranium\n" + card("GLOBAL") +
+                           card("DEFAULTS", {}, "PRECISIO") + card("BEAM", {"-0.002"}, "KAON-") +
+                           card("BEAMPOS", {"0.0", "0.0", "-1.0"});
+  const DeckOutput r = run(head + geometry + card("START", {"20.0"}) + card("STOP"));
+  ASSERT_EQ(r.status, 0) << r.log.substr(r.log.size() > 2000 ? r.log.size() - 2000 : 0);
+  EXPECT_EQ(r.out.find("dp/dx=<0"), std::string::npos);
+  const std::size_t table = r.out.find("Number of stopping particles per beam particle:");
+  ASSERT_NE(table, std::string::npos);
+  std::smatch m;
+  const std::string rest = r.out.substr(table);
+  ASSERT_TRUE(std::regex_search(rest, m, std::regex(R"(\n +(\S+) \(\s*[\d.]+%\) +\S+ \(\s*[\d.]+%\) KAON- )")));
+  EXPECT_DOUBLE_EQ(std::stod(m[1]), 1.0);
+}
+
 }  // namespace
