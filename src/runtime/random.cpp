@@ -132,8 +132,24 @@ inline void step_pair(double* u, int i, int j, int k, Pair cs, double* __restric
 // 2^-53 below 1, so c - k cd is exactly the result of k single steps while
 // no step wraps.
 constexpr double cd_times(int k) { return k * 362436069876.0 / kTwo53; }
-constexpr double cd2 = cd_times(2), cd3 = cd_times(3), cd4 = cd_times(4);
-constexpr double cd5 = cd_times(5), cd6 = cd_times(6), cd7 = cd_times(7), cd8 = cd_times(8);
+
+// Groups of 2 * pairs steps from step k on, while a whole group fits before
+// m and the arithmetic sequence does not wrap inside it; k and c move past
+// the groups taken. The caller has checked that no step of a group reads an
+// entry another step of it writes.
+template <int pairs>
+inline void steps_in_groups(double* u, int i, int j, int m, int& k, double& c, double* __restrict out) {
+  constexpr int steps = 2 * pairs;
+  for (; k + steps - 1 < m; k += steps) {
+    const double next = c - cd_times(steps);
+    if (next < 0.0) [[unlikely]]
+      return;
+    const Pair cc = {c, c};
+    for (int q = 0; q < pairs; ++q)
+      step_pair(u, i, j, k + 2 * q, cc - Pair{cd_times(2 * q + 2), cd_times(2 * q + 1)}, out);
+    c = next;
+  }
+}
 
 // n numbers of the sequence into out, stepping s: the same steps as
 // rm64_step, in the same order. Between two wraps of the lag positions the
@@ -153,26 +169,8 @@ void generate(Rm64& s, double* __restrict out, int n) {
     const bool quads = pairs && j != i + 2 && j != i + 3;
     const bool octets = quads && !(j >= i + 4 && j <= i + 7);
     int k = 0;
-    for (; octets && k + 7 < m; k += 8) {
-      const double c8 = c - cd8;
-      if (c8 < 0.0) [[unlikely]]
-        break;
-      const Pair cc = {c, c};
-      step_pair(u, i, j, k, cc - Pair{cd2, cd}, out);
-      step_pair(u, i, j, k + 2, cc - Pair{cd4, cd3}, out);
-      step_pair(u, i, j, k + 4, cc - Pair{cd6, cd5}, out);
-      step_pair(u, i, j, k + 6, cc - Pair{cd8, cd7}, out);
-      c = c8;
-    }
-    for (; quads && k + 3 < m; k += 4) {
-      const double c4 = c - cd4;
-      if (c4 < 0.0) [[unlikely]]
-        break;
-      const Pair cc = {c, c};
-      step_pair(u, i, j, k, cc - Pair{cd2, cd}, out);
-      step_pair(u, i, j, k + 2, cc - Pair{cd4, cd3}, out);
-      c = c4;
-    }
+    if (octets) steps_in_groups<4>(u, i, j, m, k, c, out);
+    if (quads) steps_in_groups<2>(u, i, j, m, k, c, out);
     for (; pairs && k + 1 < m; k += 2) {
       const double c1 = c - cd, c2 = c1 - cd;
       if (c2 < 0.0) [[unlikely]]
