@@ -1,9 +1,9 @@
 // Point-wise collisions in process: elastic recoils (kinds, the residual
 // below half the threshold, the charge balance), channels without products
-// or cross sections, argon-40 inelastic levels from the committed file,
-// the impossible two-body case, hydrogen-1 capture in both branches and
-// thermal up-scattering against a direct sampling of the free-gas model,
-// and the group-based photon generation.
+// or cross sections, argon-40 inelastic levels and the argon-41 capture
+// cascade from the committed file, the impossible two-body case, hydrogen-1
+// capture in both branches and thermal up-scattering against a direct
+// sampling of the free-gas model, and the group-based photon generation.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,6 +182,36 @@ TEST_F(PwCollision, ArgonLevelsShareTheIncidentEnergyExactly) {
     }
   }
   EXPECT_GT(inelastic, 20);
+}
+
+// Thermal captures on argon-40 from the committed file: the capture state
+// of argon-41 decays to the ground state and the levels at 0.1673, 0.5159
+// and 1.3540 MeV with branchings 0.05, 0.1, 0.3, 0.55, the 1.3540 MeV level
+// to the three below it with 0.1, 0.8, 0.1 and the 0.5159 MeV level with
+// 0.8, 0.2. Hence one to four photons with probabilities 0.05, 0.395, 0.544
+// and 0.011 (2.516 on average); the file's level rows must hold the
+// cumulative branchings the cascade reads.
+TEST_F(PwCollision, ArgonCaptureCascadeFollowsItsBranchings) {
+  std::filesystem::copy_file(ZQORA_SOURCE_DIR "/data/180400-293.pwx", "180400-293.pwx");
+  use_file(180400);
+  const double expected[] = {0.05, 0.395, 0.544, 0.011};
+  int count[5] = {}, captures = 0;
+  for (int n = 0; n < 40000; ++n) {
+    LowCollision c = neutron(2.53e-11);
+    evepwn(c);
+    if (c.wate > 0.0) continue;
+    int nphot = 0;
+    for (int i = 1; i <= GENSTK.np; ++i) nphot += GENSTK.kpart[i] == 7;
+    ASSERT_GE(nphot, 1);
+    ASSERT_LE(nphot, 4);
+    ++count[nphot];
+    ++captures;
+  }
+  ASSERT_GT(captures, 10000);
+  for (int k = 1; k <= 4; ++k) {
+    const double p = expected[k - 1], sd = std::sqrt(p * (1.0 - p) / captures);
+    EXPECT_NEAR(count[k] / static_cast<double>(captures), p, 4.0 * sd) << k << " photons";
+  }
 }
 
 TEST_F(PwCollision, ImpossibleTwoBodyEventAbortsAfterItsTries) {

@@ -143,10 +143,18 @@ def legendre():
 
 
 def triangle(levels):
-    """Level energies (GeV) and branchings to the levels below, level by level."""
+    """Level energies (GeV) and, level by level, the cumulative branchings to
+    the levels below (the reader picks the first level whose cumulative
+    value exceeds a uniform random number), the last one exactly 1."""
     out = []
     for energy, branches in levels:
-        out += [energy] + branches
+        cumulative, running = [], 0.0
+        for b in branches:
+            running += b
+            cumulative.append(running)
+        if cumulative:
+            cumulative[-1] = 1.0
+        out += [energy] + cumulative
     return out
 
 
