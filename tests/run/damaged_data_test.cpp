@@ -188,6 +188,18 @@ TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
          return overwritten(f, record_at(f, 153) + 12, &huge, 8);
        },
        " *** Error reading the data file sigmapi.bin, record 154: a real item 1e+300 is beyond 1.0e+06 in magnitude ***"},
+      {"neutrino tables: the logarithm of the first grid energy 400 (its energy overflowed)", "nunstab.data",
+       [] {
+         std::string f = shipped("nunstab.data");
+         return f.replace(f.find("\n -1.0 0.04\n"), 12, "\n 400. 0.04\n");
+       },
+       " *** Neutrino xsec file energy grid   400.00      4.00000E-02 is not an increasing grid of energies ***"},
+      {"neutrino tables: a grid step of 0", "nunstab.data",
+       [] {
+         std::string f = shipped("nunstab.data");
+         return f.replace(f.find("\n -1.0 0.04\n"), 12, "\n -1.0 0.00\n");
+       },
+       " *** Neutrino xsec file energy grid  -1.0000       0.0000     is not an increasing grid of energies ***"},
       {"pion data cut in half", "sigmapi.bin",
        [] {
          const std::string f = shipped("sigmapi.bin");
