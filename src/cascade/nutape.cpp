@@ -8,6 +8,7 @@
 #include "cascade/nutape.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -133,6 +134,9 @@ void nutape_read_record(int jrec, int* kbuf, float* pxbuf, float* pybuf, float* 
     pxbuf[i] = r4(w[kNuTapeSlots + i]);
     pybuf[i] = r4(w[2 * kNuTapeSlots + i]);
     pzbuf[i] = r4(w[3 * kNuTapeSlots + i]);
+    // A momentum that is not a finite number would run through the event.
+    if (!std::isfinite(pxbuf[i]) || !std::isfinite(pybuf[i]) || !std::isfinite(pzbuf[i]))
+      zqstop_error(" STOP:NUSCTI-READ");
   }
   jrecnw = jrec;
   ++records_read;

@@ -92,22 +92,25 @@ class SurFile {
   explicit SurFile(std::string name) : name_(std::move(name)) {}
   bool line(std::string& text) {
     std::string l;
-    if (!unit_read(kSurUnit, l)) return false;
     ++record_;
+    if (!unit_read(kSurUnit, l)) return false;
     text = l.size() > 9 ? l.substr(9, 71) : std::string();
     return true;
   }
-  // A later record that is missing or unreadable ends the run.
+  // A later record that is missing or unreadable ends the run; the
+  // message names that record.
   [[noreturn]] void fail() const {
-    write_free(11, {" *** Unreadable record", record_ + 1, "of file " + name_});
+    write_free(11, {" *** Unreadable record", record_, "of file " + name_});
     unit_close(kSurUnit);
     zqstop_error();
   }
   void real(double& v) {
     std::string t;
-    if (!line(t) || !read_free(t, {v})) fail();
+    if (!line(t) || !read_free(t, {v}) || !within_real(v)) fail();
   }
-  int record() const { return record_; }
+  // The values are reals: one beyond the range of a 4-byte real cannot be
+  // read into one (and overflows where the windows are printed).
+  static bool within_real(double v) { return std::fabs(v) <= 3.4028234663852886e38; }
 
  private:
   std::string name_;
@@ -118,8 +121,11 @@ void read_windows(SurFile& f, const std::string& first) {
   Csmcry& c = CSMCRY;
   if (!read_free(first, {c.almgmg})) f.fail();
   for (double* v : {&c.phmgmg, &c.doscrn, &c.alpscr, &c.dphscr, &c.besmpl, &c.dosmpl, &c.tmnsmp, &c.tmxsmp,
-                    &c.pmnsmp, &c.pmxsmp})
+                    &c.pmnsmp, &c.pmxsmp}) {
     f.real(*v);
+    // The sampling solid angle divides the flux normalisation.
+    if (v == &c.dosmpl && !(c.dosmpl > 0.0)) f.fail();
+  }
 }
 
 // Shell records k = 1 .. natmsh: the index, then the surface. With 10000
@@ -131,7 +137,8 @@ void read_surfaces(SurFile& f) {
     std::string t;
     int j = 0;
     double s = 0.0;
-    if (!f.line(t) || !read_free(t, {j, s})) f.fail();
+    // A surface is positive: the shell radii are its square roots.
+    if (!f.line(t) || !read_free(t, {j, s}) || !(s > 0.0) || !SurFile::within_real(s)) f.fail();
     if (j != k) {
       unit_close(kSurUnit);
       zqabrt("GCRINI", "GCRINI-J-NOT-I");
@@ -158,7 +165,7 @@ void description_file() {
   SurFile f(name);
   std::string first;
   double probe = 0.0;
-  if (!f.line(first) || !read_free(first, {probe})) {
+  if (!f.line(first) || !read_free(first, {probe}) || !SurFile::within_real(probe)) {
     unit_close(kSurUnit);
     return;
   }

@@ -204,6 +204,16 @@ void check_space(const VoxelFile& f, std::int64_t kvobgn) {
   f.refuse("VOXEL TABLES DO NOT FIT THE WORK AREA");
 }
 
+// The records after record 5, the stored input cards: their number. Each
+// must hold a whole card, else the file is refused (a short one would end
+// the cards there and drop those after it).
+int stored_cards_whole(VoxelFile& f) {
+  int cards = 0;
+  for (; unit_read_record(kVoxelUnit, f.rec); ++cards)
+    if (f.rec.size() < kCardLength) f.refuse("RECORD " + std::to_string(f.nrec + cards + 1) + " IS TOO SHORT");
+  return cards;
+}
+
 // Records 4 and 5 into the organ table and the organ-to-region table; the
 // record after them tells whether input cards are stored.
 std::int64_t read_tables(VoxelFile& f, std::int64_t kvobgn) {
@@ -224,7 +234,7 @@ std::int64_t read_tables(VoxelFile& f, std::int64_t kvobgn) {
     const int r = f.i2(static_cast<std::size_t>(k - 1)) + 1;
     BLNKCM.jvstor(v.jvrbgn + k) = static_cast<std::int16_t>(r > 32767 ? 0 : r);
   }
-  v.lvxcrd = unit_read_record(kVoxelUnit, f.rec) && f.rec.size() >= kCardLength;
+  v.lvxcrd = stored_cards_whole(f) > 0;
   unit_close(kVoxelUnit);
   v.kvrbgn = static_cast<std::int32_t>(w);
   w += 2LL * v.nrvxlg;
@@ -259,6 +269,11 @@ void read_voxel_geometry(const std::string& line, std::int32_t& ngeom, int louge
   int ierr = 0;
   oauxfi(f.name, kVoxelUnit, "OLD UNFORMATTED", ierr);
   if (ierr != 0) zqabrt("VXLINP", "UNABLE TO OPEN VOXEL FILE");
+  // The frames of every record, the stored cards included, before the
+  // first is taken: a file cut or damaged among its cards would otherwise
+  // end them silently, dropping the cards after the damage.
+  if (const long bad = unit_damaged_frame(kVoxelUnit); bad != 0)
+    f.refuse("RECORD " + std::to_string(bad) + " IS CUT SHORT OR ITS FRAME IS DAMAGED");
   read_grid(f, lougeo);
   const std::int64_t kvobgn = std::max(ADDRCM.kblnkl, ngeom);
   check_space(f, kvobgn);

@@ -80,6 +80,8 @@ void read_values(std::string_view name, double* v, int n) {
       // Forms plain decimal conversion does not take (a D exponent, an
       // exponent without its letter) are read as list-directed input reads them.
       if ((ec != std::errc() || end != tok.data() + tok.size()) && !read_free(tok, {x})) unreadable(name);
+      // Decimal conversion also takes "nan" and "inf", which no table holds.
+      if (!std::isfinite(x)) unreadable(name);
       v[got++] = x;
       if (j == std::string::npos) break;
       i = j;
@@ -197,6 +199,10 @@ void angdis(int ip) {
   file << "Fad/F_" << kTags[ip - 1] << "_" << system_name() << ".dat";
   open_reference(file.view());
   read_line_of(file.view(), energy_line("ANGDIS", true), ANENSA.fthfth.data());
+  // A cumulative probability: within 0 to 1 and never decreasing.
+  const Array<double, 1, MXRFAN>& f = ANENSA.fthfth;
+  for (int j = 1; j <= MXRFAN; ++j)
+    if (!(f[j] >= (j > 1 ? f[j - 1] : 0.0) && f[j] <= 1.0)) unreadable(file.view());
 }
 
 void ddspec(double angle) {
@@ -215,6 +221,8 @@ void ddspec(double angle) {
   open_reference(p2.view());
   read_line_of(p2.view(), iskip, v);
   ANENSA.p2p2p2 = v[jskip];
+  // The spectrum's slope divides its exponent: it must be positive.
+  if (!(ANENSA.p2p2p2 > 0.0)) unreadable(p2.view());
 }
 
 }  // namespace zqora

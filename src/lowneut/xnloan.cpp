@@ -142,6 +142,12 @@ bool blocks_whole(const std::vector<std::int32_t>& words, int nn) {
 
 // The cache: N, izapnt and the N words of the area, one record.
 bool read_cache(const std::string& name, int& n) {
+  // Only a regular file: opening a named pipe would wait for a writer.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) {
+    unit_write(11, " *** XNLOAN: cache " + name + " ignored (not a regular file) ***");
+    return false;
+  }
   std::ifstream in(name, std::ios::binary);
   std::int32_t len = 0, nn = 0;
   if (!in.read(reinterpret_cast<char*>(&len), 4) || !in.read(reinterpret_cast<char*>(&nn), 4) || nn < 0 ||

@@ -191,6 +191,16 @@ void store_point(int ie, const PointValues& p, const Column (&layout)[8]) {
   }
 }
 
+// The grid record: an increasing grid whose energies, from point 0 to the
+// last, are numbers (a step of 0 divides the interpolation, and a damaged
+// logarithm overflows the energy of point 0).
+void grid_within_range(double a0, double da) {
+  if (da > 0.0 && std::fabs(a0) <= 300.0 && a0 + MXNUXS * da <= 300.0) return;
+  write_fmt(11, "(' *** Neutrino xsec file energy grid',1P,2G13.5,' is not an increasing grid of energies ***')",
+            {a0, da});
+  not_readable();
+}
+
 double five_decimals(double x) { return std::nearbyint(x * 1e5) * 1e-5; }
 
 // Record 4 against the deep-inelastic options in force.
@@ -357,6 +367,7 @@ void nucsrd(bool lskck, int& iierr) {
   else header_1(lskck, iierr, a0, da);
   a0 = five_decimals(a0);
   da = five_decimals(da);
+  grid_within_range(a0, da);
   start_tables(a0, da);
   int ie = 0;
   for (; ie <= MXNUXS; ++ie) {

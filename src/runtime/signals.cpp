@@ -128,7 +128,9 @@ void fpenab() {
   trapfpe();
   setcore();
   if (heartbeat_fd >= 0) return;
-  heartbeat_fd = ::open(".timer.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Without waiting: a named pipe of that name that nobody reads would
+  // hold the run here for ever; it fails instead, leaving no heartbeat.
+  heartbeat_fd = ::open(".timer.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (heartbeat_fd < 0) return;
   // SA_RESTART: the alarm must not break the run's blocking reads and writes.
   install(SIGALRM, timer, SA_RESTART);

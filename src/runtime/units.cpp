@@ -177,7 +177,31 @@ void before_write(Unit& u, int n) {
   u.last = LastOp::Write;
 }
 
+// A named pipe opened for reading and writing holds a write end of its own:
+// a read then waits for ever when nobody else writes, and never meets the
+// end of the data. Before its first read the pipe is taken again for
+// reading only, so that a pipe without a writer reads as an empty file and
+// one with a writer as what it sends until the writer closes.
+void read_pipe_alone(Unit& u, int n) {
+  struct stat st;
+  if (u.standard || u.name.empty() || fstat(fileno(u.f), &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  if ((fcntl(fileno(u.f), F_GETFL) & O_ACCMODE) != O_RDWR) return;
+  // Opened without waiting for a writer, then read in the ordinary way.
+  const int fd = ::open(u.name.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return;
+  std::FILE* g = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 ? fdopen(fd, "r") : nullptr;
+  if (!g) {
+    ::close(fd);
+    return;
+  }
+  hide_from_signals(u.f);
+  std::fclose(u.f);
+  u.f = g;
+  show_to_signals(n, u.f, u.name.c_str());
+}
+
 void before_read(Unit& u, int n) {
+  if (u.last == LastOp::None) read_pipe_alone(u, n);
   if (u.last == LastOp::Write && !u.standard) {
     flush(u, n);
     std::fseek(u.f, 0, SEEK_CUR);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,14 @@ TEST_F(NeutrinoSource, BadFilesStopTheRun) {
       {"a decreasing size", " STOP:NUSCTI-MULT", [](TapeFile& f) { f.mult[3] = f.mult[2] - 1; }},
       {"entries past the file", " STOP:NUSCTI-MULT", [](TapeFile&) {}, 24000},
       {"a short table", " STOP:NUSCTI-READ", [](TapeFile& f) { f.entries.clear(); }, 30000},
+      {"a momentum that is not a number", " STOP:NUSCTI-READ",
+       [](TapeFile& f) {
+         for (Entry& e : f.entries) e.y = std::numeric_limits<double>::quiet_NaN();
+       }},
+      {"an infinite momentum", " STOP:NUSCTI-READ",
+       [](TapeFile& f) {
+         for (Entry& e : f.entries) e.z = std::numeric_limits<double>::infinity();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 
 #include "cosmic/cosmic.h"
 #include "records/csmcry.h"
+#include "runtime/abort.h"
 #include "support/capture.h"
 
 namespace zqtest {
@@ -144,6 +145,59 @@ TEST_F(Gcrini, MissingOrEmptyDescriptionFileKeepsTheDefaults) {
   std::ofstream("EMPTY01.sur").close();
   gcrini(what(51000), "EMPTY01");
   EXPECT_EQ(CSMCRY.alpscr, 90.0);
+}
+
+// A description file with record k replaced: a value beyond the range of a
+// real, a sampling solid angle or a surface that is not positive, or a
+// file cut short, stops the run naming the record; the first record read
+// in error keeps the defaults. A value beyond a real's range overflowed
+// where the source prints the windows, a solid angle of 0 divided the flux
+// normalisation.
+TEST_F(Gcrini, DamagedDescriptionFileStopsNamingTheRecord) {
+  struct Case {
+    const char* what;
+    int record;        // replaced (from 1)
+    const char* text;  // its new text; nullptr: the file ends before it
+    bool stops;
+  };
+  const Case cases[] = {
+      {"a latitude beyond a real: the defaults stay", 1, "label    1e300", false},
+      {"a scoring solid angle beyond a real", 3, "label    -1e39", true},
+      {"a sampling solid angle of 0", 7, "label    0.0", true},
+      {"a negative sampling solid angle", 7, "label    -12.566370614359172", true},
+      {"a surface of 0", 14, "shell    3 0.0", true},
+      {"a surface beyond a real", 12, "shell    1 1e39", true},
+      {"a file cut inside the shells", 21, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    write_sur("DAMAGED.sur", 51);
+    std::ifstream in("DAMAGED.sur");
+    std::string all, line;
+    for (int k = 1; std::getline(in, line); ++k) {
+      if (k == c.record && !c.text) break;
+      all += (k == c.record ? std::string(c.text) : line) + "\n";
+    }
+    in.close();
+    std::ofstream("DAMAGED.sur") << all;
+    bool stopped = false;
+    try {
+      gcrini(what(51000), "DAMAGED");
+    } catch (const RunStopped& e) {
+      stopped = true;
+      EXPECT_EQ(e.status(), 1);
+    }
+    EXPECT_EQ(stopped, c.stops);
+    if (c.stops) {
+      EXPECT_NE(cap.out().find(" *** Unreadable record " + std::to_string(c.record) + "of file DAMAGED.sur"),
+                std::string::npos)
+          << cap.out();
+    } else {
+      EXPECT_EQ(CSMCRY.almgmg, 0.0);
+      EXPECT_EQ(CSMCRY.alpscr, 90.0);
+    }
+  }
 }
 
 TEST_F(Gcrini, Errors) {

@@ -282,6 +282,14 @@ void patch_cube(int k, std::size_t offset, std::int32_t v) {
   put_bytes("cube.vxl", b);
 }
 
+// The cube with two stored cards, its bytes then changed by `edit`.
+std::function<void()> cube_with_cards(std::function<std::string(const std::string&)> edit) {
+  return [edit] {
+    make_cube({"--card", "ASSIGNMA       WATER  VOXEL002", "--card", "ASSIGNMA      VACUUM  VOXEL001"});
+    put_bytes("cube.vxl", edit(file_bytes("cube.vxl")));
+  };
+}
+
 TEST_F(VoxelGeo, RefusedCardsAndFiles) {
   const std::string cube = voxels_card(-1, -1, 0, "", 0, 0, "cube");
   auto file = [](std::vector<std::string> args) {
@@ -320,6 +328,28 @@ TEST_F(VoxelGeo, RefusedCardsAndFiles) {
        cube, "ABORT VXLINP:ENDS BEFORE RECORD 5", " *** Voxel file cube.vxl: ENDS BEFORE RECORD 5 ***"},
       {"an organ record shorter than the grid", [] { patch_cube(2, 8, 3); }, cube,
        "ABORT VXLINP:RECORD 4 IS TOO SHORT", " *** Voxel file cube.vxl: RECORD 4 IS TOO SHORT ***"},
+      {"a file cut inside its second stored card",
+       cube_with_cards([](const std::string& b) { return b.substr(0, record_offset(b, 7) + 20); }), cube,
+       "ABORT VXLINP:RECORD 7 IS CUT SHORT OR ITS FRAME IS DAMAGED",
+       " *** Voxel file cube.vxl: RECORD 7 IS CUT SHORT OR ITS FRAME IS DAMAGED ***"},
+      {"a flipped byte in the length of the first stored card",
+       cube_with_cards([](std::string b) {
+         b[record_offset(b, 6)] = static_cast<char>(~b[record_offset(b, 6)]);
+         return b;
+       }),
+       cube, "ABORT VXLINP:RECORD 6 IS CUT SHORT OR ITS FRAME IS DAMAGED", ""},
+      {"a flipped byte in the length of the voxel sizes",
+       cube_with_cards([](std::string b) {
+         b[record_offset(b, 3) + 1] = static_cast<char>(~b[record_offset(b, 3) + 1]);
+         return b;
+       }),
+       cube, "ABORT VXLINP:RECORD 3 IS CUT SHORT OR ITS FRAME IS DAMAGED", ""},
+      {"a stored card of 40 characters",
+       cube_with_cards([](const std::string& b) {
+         const std::string len("\x28\x00\x00\x00", 4);
+         return b.substr(0, record_offset(b, 6)) + len + std::string(40, 'A') + len + b.substr(record_offset(b, 7));
+       }),
+       cube, "ABORT VXLINP:RECORD 6 IS TOO SHORT", " *** Voxel file cube.vxl: RECORD 6 IS TOO SHORT ***"},
       {"no voxels along x", [] { patch_cube(2, 0, 0); }, cube, "ABORT VXLINP:VOXEL COUNT BELOW 1", ""},
       {"a negative region count", [] { patch_cube(2, 12, -1); }, cube, "ABORT VXLINP:NEGATIVE REGION OR ORGAN COUNT",
        ""},

@@ -139,6 +139,55 @@ TEST(Zqbme, MissingReferenceFilesStopTheFirstComposite) {
   EXPECT_EQ(r.out.find("composites "), std::string::npos);
 }
 
+// Damaged reference files of the OO system, in an installation folder of
+// links to the data files: a value that is not a number, a cumulative
+// probability above 1 or a spectrum slope of 0 is refused naming the file,
+// where the slope of 0 divided by zero and trapped.
+TEST(Zqbme, DamagedReferenceFilesStopNamingTheFile) {
+  struct Case {
+    const char* what;
+    const char* pattern;  // the files of the system rewritten: Fad/F_*_OO.dat or DDS/OO_*_P?.dat
+    const char* value;    // every value of every line
+    const char* said;
+  };
+  const Case cases[] = {
+      {"angular distributions that are not numbers", "F_", "nan", " error in reading Fad/F_"},
+      {"a cumulative probability above 1", "F_", "1.5", " error in reading Fad/F_"},
+      {"a spectrum exponent that is infinite", "_P0", "inf", " error in reading DDS/OO_"},
+      {"a spectrum slope of 0", "_P2", "0.0", " error in reading DDS/OO_"},
+  };
+  const fs::path src = fs::path(ZQORA_SOURCE_DIR) / "data";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir, data;
+    for (const auto& e : fs::directory_iterator(src))
+      if (e.path().filename() != "Fad" && e.path().filename() != "DDS")
+        fs::create_symlink(e.path(), data / e.path().filename().string());
+    for (const char* sub : {"Fad", "DDS"}) {
+      fs::create_directory(data / sub);
+      for (const auto& e : fs::directory_iterator(src / sub)) {
+        const std::string name = e.path().filename().string();
+        const fs::path to = data.path() / sub / name;
+        const bool oo = name.find("_OO") != std::string::npos || name.rfind("OO_", 0) == 0;
+        if (!oo || name.find(c.pattern) == std::string::npos) {
+          fs::create_symlink(e.path(), to);
+          continue;
+        }
+        std::string line;
+        for (int k = 0; k < 89; ++k) line += std::string(k ? " " : "") + c.value;
+        std::string text;
+        for (int k = 0; k < 45; ++k) text += line + "\n";
+        spit(to, text);
+      }
+    }
+    const ChildResult r = run_zqbme(dir.path(), plus(pair_args("16,8", "16,8", "50"), {"--composite", "20"}),
+                                    {"ZQOPRO=" + data.path().string() + "/"});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out.substr(0, 2000);
+  }
+}
+
 TEST(Zqbme, LightestSystemIsAlphaOnSix) {
   TempDir dir;
   ChildResult r = run_zqbme(dir.path(), pair_args("4,2", "4,2", "30"));

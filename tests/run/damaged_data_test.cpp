@@ -4,6 +4,8 @@
 // the run with status 1 before any primary; none of them ends on a signal
 // or runs on with wrong tables.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -186,6 +188,18 @@ TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
          return overwritten(f, record_at(f, 153) + 12, &huge, 8);
        },
        " *** Error reading the data file sigmapi.bin, record 154: a real item 1e+300 is beyond 1.0e+06 in magnitude ***"},
+      {"neutrino tables: the logarithm of the first grid energy 400 (its energy overflowed)", "nunstab.data",
+       [] {
+         std::string f = shipped("nunstab.data");
+         return f.replace(f.find("\n -1.0 0.04\n"), 12, "\n 400. 0.04\n");
+       },
+       " *** Neutrino xsec file energy grid   400.00      4.00000E-02 is not an increasing grid of energies ***"},
+      {"neutrino tables: a grid step of 0", "nunstab.data",
+       [] {
+         std::string f = shipped("nunstab.data");
+         return f.replace(f.find("\n -1.0 0.04\n"), 12, "\n -1.0 0.00\n");
+       },
+       " *** Neutrino xsec file energy grid  -1.0000       0.0000     is not an increasing grid of energies ***"},
       {"pion data cut in half", "sigmapi.bin",
        [] {
          const std::string f = shipped("sigmapi.bin");
@@ -224,6 +238,62 @@ TEST(DamagedDataFiles, TextFilesOfTheLibraryToo) {
   const Outcome s = run_with(damage);
   EXPECT_EQ(s.status, 1);
   EXPECT_NE(s.listing.find(damage.line), std::string::npos) << s.listing;
+}
+
+// Files that are not regular files where the run reads or writes its own:
+// a named pipe nobody writes reads as an empty file (the reader names it),
+// /dev/null likewise; a pipe in place of the heartbeat file leaves the run
+// without a heartbeat, one in place of the fission-yield cache is ignored.
+// None may hold the run: an alarm ends a run that waits.
+TEST(DamagedDataFiles, PipesAndDevicesInPlaceOfFilesNeverHoldTheRun) {
+  enum class Kind { Pipe, DevNull };
+  struct Case {
+    const char* what;
+    const char* file;
+    Kind kind;
+    bool installation;  // in the installation folder (else the working folder)
+    int status;
+    std::string line;  // on the listing
+    const char* card = "";
+  };
+  const Case cases[] = {
+      {"the nuclear data a pipe", "nuclear.bin", Kind::Pipe, false, 1,
+       " *** Error reading the data file nuclear.bin, record 1: premature end of file or damaged record ***"},
+      {"the photon cross sections /dev/null", "gxsect.bin", Kind::DevNull, false, 1,
+       " *** Error reading the data file gxsect.bin, record 1: premature end of file or damaged record ***"},
+      {"the silicon damage of neutrons a pipe", "sidan.dat", Kind::Pipe, false, 1,
+       " *** Error reading the data file sidan.dat, line 0: PREMATURE END OF sidan.dat ***",
+       "USRBIN          10.0  SI1MEVNE     -21.0      10.0      10.0      30.0si\n"
+       "USRBIN         -10.0     -10.0       0.0      10.0      10.0      30.0&"},
+      {"the heartbeat file a pipe", ".timer.out", Kind::Pipe, false, 0, "  Total number of primaries run:              2"},
+      {"the fission-yield cache a pipe", "xnloan.dat", Kind::Pipe, true, 0,
+       "xnloan.dat ignored (not a regular file) ***",
+       "LOW-NEUT\nRESNUCLE         3.0     -25.0       0.0       0.0    target       1.0res"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zqtest::TempDir work, inst;
+    for (const auto& e : fs::directory_iterator(zqtest::kDataDir))
+      if (!c.installation || e.path().filename() != c.file)
+        fs::create_symlink(e.path(), inst / e.path().filename().string());
+    const fs::path at = (c.installation ? inst : work) / c.file;
+    if (c.kind == Kind::Pipe) {
+      ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("/dev/null", at);
+    }
+    const std::string deck = zqtest::example_deck_with(c.card), zqopro = inst.path().string() + "/";
+    const zqtest::ChildResult r = zqtest::run_child(work.path(), [&]() -> int {
+      setenv("ZQOPRO", zqopro.c_str(), 1);
+      alarm(120);  // kept across the exec
+      execl(ZQORA_BIN, "zqora", static_cast<char*>(nullptr));
+      return 127;
+    }, deck);
+    const std::string listing = zqtest::slurp(work / "fort.11");
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(listing.find(c.line), std::string::npos) << listing.substr(listing.size() > 3000 ? listing.size() - 3000 : 0);
+  }
 }
 
 TEST(DamagedDataFiles, ANeutrinoTableCutShortIsUsedAsFarAsItGoesAndSaidSo) {

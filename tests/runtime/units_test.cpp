@@ -3,7 +3,11 @@
 #include "runtime/units.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "runtime/abort.h"
@@ -228,6 +232,57 @@ TEST_F(Units, WriteErrorsAbortNamingTheUnitAndItsFile) {
   unit_write(37, "lost at the end");
   EXPECT_FALSE(close_all_units());
   EXPECT_TRUE(close_all_units());
+}
+
+}  // namespace
+
+namespace {
+
+// A named pipe read through a unit: without a writer it reads as an empty
+// file, with one as what the writer sent, up to its close; neither waits
+// for ever. The reads run in a child that an alarm ends if they hang.
+TEST_F(Units, NamedPipeReadsAsWhatItsWritersSendThenEnds) {
+  ASSERT_EQ(mkfifo(p("pipe").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    const char* sent;  // nullptr: no writer
+    FileForm form;
+  };
+  const Case cases[] = {{"formatted, no writer", nullptr, FileForm::Formatted},
+                        {"unformatted, no writer", nullptr, FileForm::Unformatted},
+                        {"formatted, two lines sent", "abc\ndef\n", FileForm::Formatted}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = p("pipe");
+    const zqtest::ChildResult r = zqtest::run_child(dir_.path(), [&]() -> int {
+      alarm(10);
+      reset_units();
+      if (!unit_open(40, name, opts(FileStatus::Old, c.form))) return 2;
+      if (c.sent) {
+        // The writer finds the unit's own end open, writes and leaves.
+        const pid_t w = fork();
+        if (w == 0) {
+          const int fd = ::open(name.c_str(), O_WRONLY);
+          const ssize_t n = ::write(fd, c.sent, std::strlen(c.sent));
+          _exit(n > 0 ? 0 : 1);
+        }
+        int ws = 0;
+        waitpid(w, &ws, 0);
+      }
+      std::string got, line;
+      if (c.form == FileForm::Formatted) {
+        while (unit_read(40, line)) got += line + "|";
+      } else {
+        std::vector<unsigned char> rec;
+        if (unit_read_record(40, rec)) got = "a record";
+      }
+      std::printf("%s", got.c_str());
+      return 0;
+    });
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.sent ? "abc|def|" : "");
+  }
 }
 
 }  // namespace
