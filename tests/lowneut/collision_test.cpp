@@ -6,6 +6,7 @@
 // and the fission quantities (Watt spectrum and the energy split).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -115,6 +116,111 @@ TEST_F(Collision, EveryModeReproducesTheLibraryMeans) {
     for (int d = 1; d <= ndsk; ++d) {
       const double p = pnab * BLNKCM.siggtt(row + d);
       EXPECT_NEAR(into[d] / n, p, 3.0 * std::sqrt(p * (1.0 - p) / n) + 1e-4) << m.name << " entry " << d;
+    }
+  }
+}
+
+// The region biasing of the collision on water's hydrogen and oxygen: the
+// non-analogue absorption (survival 0.8 from group 1, the neutron's weight
+// times pnab / 0.8) and the biased downscatter (the entries of the transfer
+// row beyond a bias group favoured by f per group, the weight divided by
+// the entry's factor), in the standard and the biased mode. Whatever the
+// weights, each entry of the row must receive on average pnab times its
+// library probability and the photons pgen, within four standard errors
+// of the weights (which the bias makes larger); entries below 1 % are left
+// to the sum.
+TEST_F(Collision, RegionBiasingKeepsTheLibraryMeans) {
+  define_water();
+  load({kWater});
+  // The tables' places and the phase switch go back as they were.
+  struct Restore {
+    Addrcm a = ADDRCM;
+    Prvsdc p = PRVSDC;
+    ~Restore() { ADDRCM = a, PRVSDC = p; }
+  } restore;
+  // Region 3's biasing tables beyond the last word taken: group limits and
+  // bias groups (integers), survival probabilities and factors (doubles).
+  const std::int64_t w = ADDRCM.kblnkl + 2;
+  ASSERT_GT(ADDRCM.kblnkl, LOWNPT.jxffst[LOWNEU.neumed[kOxygen]]);
+  ASSERT_LT(w + 100, BLNKCM.words());
+  ADDRCM.kglbgn = static_cast<std::int32_t>(w);
+  ADDRCM.kgdbgn = static_cast<std::int32_t>(w + 10);
+  LOWNEU.inabgn = static_cast<int>((w + 20) / 2 + 1);
+  LOWNEU.idwbgn = LOWNEU.inabgn + 10;
+  LOWNEU.limprn = false;
+  PRVSDC.lpvdne(1, 1) = true;
+
+  struct Case {
+    const char* name;
+    int imat;
+    double e;
+    double survival;   // 0: no non-analogue absorption
+    int below;         // bias group = the neutron's group + below; -1: no biased downscatter
+    double factor;
+  } cases[] = {
+      {"survival 0.8, thermal hydrogen", kHydrogen, 2.53e-11, 0.8, -1, 0.0},
+      {"survival 0.8, oxygen at 100 keV", kOxygen, 1e-4, 0.8, -1, 0.0},
+      {"downscatter 0.5, oxygen at 100 keV", kOxygen, 1e-4, 0.0, 1, 0.5},
+      {"downscatter 1.5, hydrogen at 1 keV", kHydrogen, 1e-6, 0.0, 0, 1.5},
+      {"survival 0.8 and downscatter 0.5, oxygen at 100 keV", kOxygen, 1e-4, 0.8, 0, 0.5},
+  };
+  const int n = 40000;
+  for (const Case& k : cases) {
+    const LowCollision start = neutron(k.imat, k.e);
+    const int ig = start.ig, imed = start.imed;
+    BLNKCM.nstor(w + 3) = k.survival > 0 ? 1 : LOWNEU.nmgp + 1;
+    BLNKCM.gmstor(LOWNEU.inabgn + 3) = k.survival;
+    BLNKCM.nstor(w + 13) = k.below >= 0 ? ig + k.below : 0;
+    BLNKCM.gmstor(LOWNEU.idwbgn + 3) = k.factor;
+    const int t = ig - LOWNEU.igtmrt[k.imat] + 1;
+    const double f = t > 0 ? LOWNEU.ablnth(t, k.imat) : 1.0;
+    const double pnab = 1.0 - f * (1.0 - word(imed, LOWNPT.jnvctg[imed], ig));
+    const double pgen = f * word(imed, LOWNPT.jgvctg[imed], ig);
+    const int ndsk = BLNKCM.nstor(static_cast<std::int64_t>(LOWNPT.jndwg[imed]) + ig);
+    const int ndwsum = BLNKCM.nstor(static_cast<std::int64_t>(LOWNPT.jsdwv[imed]) + ig);
+    const std::int64_t row = static_cast<std::int64_t>(LOWNPT.jxffst[imed]) + LOWNPT.jpdwpm[imed] + ndwsum;
+    ASSERT_GT(ndsk, 2) << k.name;
+    if (k.survival > 0) {
+      ASSERT_GT(pnab, k.survival) << k.name;  // the neutron's weight grows
+    }
+    for (bool biased : {false, true}) {
+      GLOBAL.lgbana = false;
+      GLOBAL.lgbias = biased;
+      const std::string what = std::string(k.name) + (biased ? ", biased mode" : ", standard mode");
+      double wn = 0, wn2 = 0, wg = 0, wg2 = 0;
+      int reweighted = 0;
+      std::vector<double> into(ndsk + 1, 0.0), into2(ndsk + 1, 0.0);
+      for (int j = 0; j < n; ++j) {
+        LowCollision c = start;
+        eveneu(c);
+        if (c.wate > 0) {
+          wn += c.wate;
+          wn2 += c.wate * c.wate;
+          const int d = c.ig - ig + LOWNPT.nupsc + 1;
+          into[d] += c.wate;
+          into2[d] += c.wate * c.wate;
+          if (std::fabs(c.wate - 1.0) > 1e-9) ++reweighted;
+        }
+        double g = 0;
+        for (int s = 1; s <= GENSTK.np; ++s)
+          if (GENSTK.kpart[s] == 7) g += GENSTK.wei[s];
+        wg += g;
+        wg2 += g * g;
+      }
+      // Four standard errors of a mean from the sums of x and x^2.
+      auto tol = [n](double sx, double sx2) { return 4.0 * std::sqrt(std::max(sx2 / n - (sx / n) * (sx / n), 0.0) / n); };
+      EXPECT_GT(reweighted, n / 10) << what;  // the biasing acted
+      EXPECT_NEAR(wn / n, pnab, tol(wn, wn2) + 1e-12) << what;
+      EXPECT_NEAR(wg / n, pgen, tol(wg, wg2) + 1e-6) << what;
+      // Each entry of 1 % or more: a neutron enters it with one weight W,
+      // the variance of its mean is p (W - p) / n.
+      for (int d = 1; d <= ndsk; ++d) {
+        const double p = pnab * BLNKCM.siggtt(row + d);
+        if (p < 0.01) continue;
+        ASSERT_GT(into[d], 0.0) << what << " entry " << d;
+        const double weight = into2[d] / into[d];
+        EXPECT_NEAR(into[d] / n, p, 4.0 * std::sqrt(p * std::max(weight - p, 0.0) / n)) << what << " entry " << d;
+      }
     }
   }
 }
