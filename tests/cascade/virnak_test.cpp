@@ -609,6 +609,11 @@ const RareHistory kRareHistories[] = {
     // no channel chosen, which stops the run ("ICLSSF NO CHANNEL SELECTED").
     // It now waits in the list as a particle that cannot interact.
     {"TwiceTrappedKaonWaitsInTheList", "12,6", "15", "0.02", "300", "3"},
+    // 1 MeV negative pions on carbon: event 597 of seed 1 absorbs the pion
+    // on a pair and leaves a nucleon at rest; its age in the time form
+    // divided the absorption's decay path, zero, by its momentum, zero, and
+    // the trapped 0/0 stopped the run with a floating-point exception.
+    {"AbsorptionNucleonAtRestGetsAnAge", "12,6", "14", "0.001", "600", "1"},
 };
 
 class ZqcascRare : public testing::TestWithParam<RareHistory> {};
