@@ -10,6 +10,8 @@ namespace zqora {
 // NUCFLG that is set, plus 10,000,000 x |NUCGE3 kprin|; aborts "ICLSSF"
 // when none is set.
 int iclssf();
+// True when a channel flag of NUCFLG is set (a collision has been chosen).
+bool channel_selected();
 // Probability of leaving the cascade at kinetic energy eke: prbcum up to
 // 0.03 GeV, 1 from 0.05 GeV, a sine ramp between.
 double prbctf(double eke, double prbcum);

@@ -118,7 +118,10 @@ double product_age(const Collision& k, int kp) {
   const double am = PART.am[p.kpnucl[kp]];
   if (k.o.ltmvsd) {
     const double mu = am > kMassless ? am : e;
-    return a - k.f * k.delftc + k.f * e * (tau / mu + k.decftc / pm);
+    // The decay path is crossed at the product's velocity; without a path
+    // there is nothing to add, also for a product left at rest.
+    const double path = k.decftc != 0.0 ? k.decftc / pm : 0.0;
+    return a - k.f * k.delftc + k.f * e * (tau / mu + path);
   }
   const double mu = am > kMassless ? am : pm;
   double cs = 1.0;

@@ -99,7 +99,11 @@ bool cross_edge(Track& t) {
   if (pr2 <= 0) {
     const bool outwards = t.isf > t.isfold;
     t.isf = t.isfold;
-    t.pprdel = outwards ? -std::abs(t.pprdel) : std::abs(t.pprdel);
+    // A Delta without angular momentum moves along a radius: started at the
+    // centre, its radial momentum was never taken from the start (there is
+    // no radius there) and is its whole momentum.
+    const double pr = t.pprdel == 0.0 && t.angdsq == 0.0 ? t.delpoo : std::abs(t.pprdel);
+    t.pprdel = outwards ? -pr : pr;
     ++irflct;
   } else {
     t.pprdel = std::sqrt(pr2) * (t.isf - t.isfold);

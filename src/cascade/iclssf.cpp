@@ -30,6 +30,8 @@ int channel_class(const Nucflg& f) {
 
 }  // namespace
 
+bool channel_selected() { return channel_class(NUCFLG) != 0; }
+
 int iclssf() {
   const int c = channel_class(NUCFLG);
   if (c == 0) zqabrt("ICLSSF", "NO CHANNEL SELECTED");

@@ -469,16 +469,6 @@ Step emit_now(VirnakState& s) {
   return Step::ended;
 }
 
-// 21. A particle that cannot interact stays and the search is repeated.
-Step hold_back(VirnakState& s) {
-  const Resnuc& r = RESNUC;
-  PARNUC.kpnucl[s.ikpmx] = s.kpnuc;
-  const int ich = PART.ich[s.kpnuc], ib = PART.ibar[s.kpnuc];
-  const bool others = NUCGE3.npothr > 0 || (0 < r.icleft + ich && r.icleft + ich < r.ibleft + ib);
-  if (s.ilive >= 2 && s.ic2300 <= 49 && others) PARNUC.krfnuc[s.ikpmx] += std::min(100, s.ic2300 * (s.ic2300 - 1)) + 1;
-  else s.ektrex += 0.01;
-  return Step::search;
-}
 
 // A nucleon taken into the exciton configuration.
 void to_exciton(VirnakState& s, int k) {
@@ -687,6 +677,16 @@ Step place_chosen(VirnakState& s) {
 }
 
 }  // namespace
+
+Step hold_back(VirnakState& s) {
+  const Resnuc& r = RESNUC;
+  PARNUC.kpnucl[s.ikpmx] = s.kpnuc;
+  const int ich = PART.ich[s.kpnuc], ib = PART.ibar[s.kpnuc];
+  const bool others = NUCGE3.npothr > 0 || (0 < r.icleft + ich && r.icleft + ich < r.ibleft + ib);
+  if (s.ilive >= 2 && s.ic2300 <= 49 && others) PARNUC.krfnuc[s.ikpmx] += std::min(100, s.ic2300 * (s.ic2300 - 1)) + 1;
+  else s.ektrex += 0.01;
+  return Step::search;
+}
 
 Step trapped_in_tracking(VirnakState& s) {
   return trapped_after(s, s.iptnuc, slot_mass(s.ikpmx), 0);

@@ -64,6 +64,10 @@ void emit_slot(VirnakState& s, int k);
 // The particle that the tracking found trapped when it moved it on after a
 // refused collision: the rules for a particle trapped by its tracking.
 Step trapped_in_tracking(VirnakState& s);
+// A particle that cannot interact now stays in the list and the search is
+// repeated, its penalty raised (or the energy allowance widened) so that
+// the repetitions end.
+Step hold_back(VirnakState& s);
 // Absorption of the particle that the tracking found trapped below its
 // re-interaction limit (the rules of the search).
 Step absorb_current(VirnakState& s);

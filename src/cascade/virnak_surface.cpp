@@ -247,6 +247,10 @@ Step surface_outcome(VirnakState& s) {
   if (!refused) s.prbcur = 1.0, s.rndpre = 0.0;
   if (NUCGE2.bimpct > NUCPOT.radeff) return s.ltrppd ? reflect(s) : leave(s);
   if (nucleon && (s.ethrei >= NUCGE2.ekecon || refused)) return capture(s, refused);
+  // A particle that the tracking found trapped and that was put back in the
+  // list has no collision chosen at the point where it stands: it cannot
+  // interact now, so it waits in the list like any such particle.
+  if (!channel_selected()) return hold_back(s);
   return collide_here(s);
 }
 

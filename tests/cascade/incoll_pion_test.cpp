@@ -113,6 +113,26 @@ TEST(IncollPions, ChargeExchangeInCarbonAndTheDeferral) {
   EXPECT_EQ(k.out.find("channel 23 22"), std::string::npos) << "K- n has no pi0 Sigma0 channel\n" << k.out;
 }
 
+// Slow pions collide at the centre of carbon (the driver's collision point)
+// and form Deltas without angular momentum. A Delta turned back at the
+// edge of its first bin took its radial momentum from the start, where
+// there is no radius, and so lost its whole momentum: the next chord
+// divided 0 by 0 (a floating-point exception within 500 collisions of
+// each of these rows). It is turned back along its radius.
+TEST(IncollPions, DeltaFromTheCentreTurnsBackAlongItsRadius) {
+  TempDir dir;
+  const char* rows[] = {"--proj 13 --targ 1 --ekin 0.02 --channel el", "--proj 13 --targ 8 --ekin 0.02 --channel cx",
+                        "--proj 14 --targ 1 --ekin 0.02 --channel cx", "--proj 14 --targ 8 --ekin 0.05 --channel el"};
+  for (const char* r : rows) {
+    const std::string args = std::string("--A 12 --Z 6 --seed 3 collide ") + r + " --events 500";
+    const ChildResult c = run_tool(ZQORA_ZQINCOLL, dir, args);
+    ASSERT_EQ(c.status, 0) << args << "\n" << c.err;
+    const auto v = figures(c.out);
+    EXPECT_GT(v.at("delta_fraction"), 0.1) << args;
+    EXPECT_EQ(v.at("outcome_faults"), 0) << args;
+  }
+}
+
 TEST(IncollPions, Stops) {
   TempDir dir;
   const struct {

@@ -602,6 +602,18 @@ const RareHistory kRareHistories[] = {
     // radius where it stood, and the first chord of the new tracking took the
     // square root of a negative number (a floating-point exception).
     {"KaonTrappedAtCaptureKeepsItsBin", "12,6", "15", "0.02", "300", "8"},
+    // 20 MeV positive kaons on carbon: event 271 of seed 3 makes a K0 of
+    // 0.5 MeV with no energy left to interact, which the tracking finds
+    // trapped after a refused collision and again when it is tracked once
+    // more. Put back in the list, it was sent to collide where it stood with
+    // no channel chosen, which stops the run ("ICLSSF NO CHANNEL SELECTED").
+    // It now waits in the list as a particle that cannot interact.
+    {"TwiceTrappedKaonWaitsInTheList", "12,6", "15", "0.02", "300", "3"},
+    // 1 MeV negative pions on carbon: event 597 of seed 1 absorbs the pion
+    // on a pair and leaves a nucleon at rest; its age in the time form
+    // divided the absorption's decay path, zero, by its momentum, zero, and
+    // the trapped 0/0 stopped the run with a floating-point exception.
+    {"AbsorptionNucleonAtRestGetsAnAge", "12,6", "14", "0.001", "600", "1"},
 };
 
 class ZqcascRare : public testing::TestWithParam<RareHistory> {};
