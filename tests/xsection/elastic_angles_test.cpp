@@ -169,6 +169,46 @@ TEST_F(ElasticAngles, PionProtonAtTheResonanceIsPWave) {
   }
 }
 
+// Shares of pi-nucleon samples of channel ir at p: beyond |t| = 1 GeV^2
+// and in the backward hemisphere.
+struct PionShares {
+  double far, backward;
+};
+PionShares pion_shares(int ir, double p, int n) {
+  const double e = std::sqrt(p * p + 0.13956995 * 0.13956995);
+  const double s = 0.13956995 * 0.13956995 + kMp * kMp + 2 * kMp * e, q2 = p * p * kMp * kMp / s;
+  int far = 0, back = 0;
+  for (int i = 0; i < n; ++i) {
+    double omc = 0;
+    const double c = pinccs(-ir, 1, p, std::log(p), omc);
+    far += 2 * q2 * omc > 1.0;
+    back += c < 0.0;
+  }
+  return {static_cast<double>(far) / n, static_cast<double>(back) / n};
+}
+
+// Above the resonance region pi+ p and pi- p elastic scattering is the
+// diffraction peak (slope about 7-8 GeV^-2: well under 1 % beyond |t| = 1
+// GeV^2) and charge exchange pi- p -> pi0 n is forward-peaked; at 1.5 GeV/c
+// (W about 1.9 GeV) the resonances still send much of it backward.
+TEST_F(ElasticAngles, PionNucleonAboveTheResonancesIsForward) {
+  CMPISG.prrsdl = -2.0;
+  struct Case {
+    double p, far_max, cex_back_min, cex_back_max;
+  };
+  const Case cases[] = {{1.5, 1.0, 0.25, 1.0}, {3.0, 0.02, 0.0, 0.05}, {4.5, 0.01, 0.0, 0.02}, {5.9, 0.01, 0.0, 0.02}};
+  for (const Case& k : cases) {
+    for (int ir : {1, 2}) EXPECT_LT(pion_shares(ir, k.p, 20000).far, k.far_max) << "channel " << ir << " at " << k.p;
+    const double back = pion_shares(3, k.p, 20000).backward;
+    EXPECT_GE(back, k.cex_back_min) << k.p;
+    EXPECT_LT(back, k.cex_back_max) << k.p;
+  }
+  // The charge-exchange cross section at 5.9 GeV/c: about 0.12 mb measured.
+  const double cex = piresg(3, 5.9, std::log(5.9));
+  EXPECT_GT(cex, 0.12 / 1.5);
+  EXPECT_LT(cex, 0.12 * 1.5);
+}
+
 TEST_F(ElasticAngles, PionSentinelsBelowThresholdAndAboveTheTables) {
   const Cmpisg& t = CMPISG;
   double omc = 0;

@@ -18,7 +18,16 @@
 // opens above the two-pion threshold, fills the pi+ p and pi- p total and
 // elastic cross sections up to the fits of the hadron-nucleon module (so
 // that both join them at 3.8 GeV/c); its elastic part is a diffraction peak
-// of slope 6.6 + 0.5 ln s GeV^-2. The angular tables hold dsigma/dOmega at
+// of slope 6.6 + 0.5 ln s GeV^-2. Above the resonance region the
+// Breit-Wigner terms and the S-wave backgrounds fade out between W = 2.2
+// and 2.6 GeV (the energy-dependent elastic widths would otherwise keep the
+// resonances large far above their masses, spread over wide angles), and
+// charge exchange fades over to a forward peak of its own: exp(b t) with
+// b = 4 GeV^-2 and a cross section of 0.122 mb (p / 5.9 GeV/c)^-1.16, from
+// the measured values at 6-18 GeV/c (the slope fitted to the measured
+// forward value of about 0.37 mb/sr at 5.9 GeV/c; the forward turnover is
+// not modelled); it is taken from the inelastic part, so that the totals
+// stay those of the fits. The angular tables hold dsigma/dOmega at
 // 1 - cos = 0, 0.1, ..., 2 and its trapezoidal integral, scaled to the
 // channel cross section; from point 41 on the diffraction part is kept out
 // of them, as the diffraction term with its slope.
@@ -121,22 +130,43 @@ struct PiWaves {
 
 int wave_index(int l, int j2) { return j2 == 2 * l + 1 ? 2 * l + 1 : 2 * l; }
 
+// Weight of the resonant terms at W: 1 in the resonance region, fading
+// smoothly to 0 above it.
+constexpr double kFadeLow = 2.2, kFadeHigh = 2.6;
+double resonance_weight(double w) {
+  if (w <= kFadeLow) return 1.0;
+  if (w >= kFadeHigh) return 0.0;
+  const double c = std::cos(0.5 * kPi * (w - kFadeLow) / (kFadeHigh - kFadeLow));
+  return c * c;
+}
+
+// Forward charge-exchange peak of pi- p -> pi0 n at momentum p and W, where
+// the resonances have faded: cross section (mb) and slope (GeV^-2).
+constexpr double kCexSlope = 4.0;
+double cex_forward(double p, double w) {
+  const double fade = 1 - resonance_weight(w);
+  return fade > 0.0 ? fade * 0.122 * std::pow(p / 5.9, -1.16) : 0.0;
+}
+
 PiWaves pion_waves(int iso2, double w) {
   const double q = two_body(w, kMpi, kMN);
+  // Scaling a partial-wave amplitude or a phase by a weight in [0, 1] keeps
+  // the wave inside the unitarity circle.
+  const double weight = resonance_weight(w);
   cplx s[12];
   for (cplx& z : s) z = 1.0;
   // S-wave backgrounds from the scattering lengths (in 1/m_pi), flattening
-  // at higher momenta.
+  // at higher momenta and fading out with the resonances.
   const double a = iso2 == 1 ? 0.175 : -0.088, qc = iso2 == 1 ? 0.25 : 0.6;
-  const double delta = a * (q / kMpi) / (1 + (q / qc) * (q / qc));
+  const double delta = weight * a * (q / kMpi) / (1 + (q / qc) * (q / qc));
   s[1] *= std::exp(cplx(0.0, 2 * delta));
   for (const PiRes& r : kPiRes) {
-    if (r.iso2 != iso2) continue;
+    if (r.iso2 != iso2 || weight == 0.0) continue;
     const double q0 = two_body(r.m, kMpi, kMN);
     const double gel = partial_width(r.g * r.x, r.l, q, q0);
     auto phase = [](double x) { return x > kTwoPion ? (1 - kTwoPion / x) * (1 - kTwoPion / x) : 0.0; };
     const double gin = r.x < 1.0 ? r.g * (1 - r.x) * phase(w) / phase(r.m) : 0.0;
-    const cplx t = 0.5 * gel / cplx(r.m - w, -0.5 * (gel + gin));
+    const cplx t = weight * 0.5 * gel / cplx(r.m - w, -0.5 * (gel + gin));
     s[wave_index(r.l, r.j2)] *= 1.0 + 2.0 * cplx(0.0, 1.0) * t;
   }
   PiWaves pw;
@@ -246,7 +276,7 @@ struct PionPoint {
   double dsig[10][21];   // dsigma/dOmega of the coherent part at 1 - cos = 0.1 j
   double dbg[10][21];    // of the diffraction part
   double inel[6];        // inelastic sets
-  double slope;
+  double slope[10];      // slope of the diffraction part (GeV^-2)
 };
 
 PionPoint pion_point(double p) {
@@ -267,10 +297,10 @@ PionPoint pion_point(double p) {
     if (c.bg == 1) bel = bge[0];
     if (c.bg == -1) bel = bge[1];
     if (c.bg == 0) bel = 0.5 * (bge[0] + bge[1]);
+    if (c.bg == 2) bel = flux > 0.0 ? cex_forward(p, w) * flux : 0.0;
     pt.diff[r] = bel;
-    const double s = w * w;
-    pt.slope = slope(s);
-    const double bq = 2 * pt.slope * qin * qin;
+    pt.slope[r] = c.bg == 2 ? kCexSlope : slope(w * w);
+    const double bq = 2 * pt.slope[r] * qin * qin;
     for (int j = 0; j <= 20; ++j) {
       const double omc = 0.1 * j;
       pt.dsig[r][j] = flux > 0.0 ? pion_dsigma(a, qin, 1 - omc) * flux : 0.0;
@@ -287,8 +317,13 @@ PionPoint pion_point(double p) {
     const double c3 = plus ? 1.0 : 1.0 / 3, c1 = plus ? 0.0 : 2.0 / 3;
     in[k] = std::max(c3 * absorbed(t3) + c1 * absorbed(t1), 0.0) + (bgt[k] - bge[k]);
   }
+  // The forward charge exchange of pi- p and pi0 p comes out of their
+  // inelastic parts (that of pi0 p is the mean of pi+ p and pi- p).
+  const double cex = cex_forward(p, cm_energy(kMpi, kMp, p));
+  const double in0 = std::max(0.5 * (in[0] + in[1]) - cex, 0.0);
+  in[1] = std::max(in[1] - cex, 0.0);
   pt.inel[0] = in[0], pt.inel[1] = in[1], pt.inel[2] = in[1], pt.inel[3] = in[0];
-  pt.inel[4] = pt.inel[5] = 0.5 * (in[0] + in[1]);
+  pt.inel[4] = pt.inel[5] = in0;
   return pt;
 }
 
@@ -344,7 +379,7 @@ void fill_pion_tables() {
       }
       if (separate) c.sgpiis(i, r) = pt.diff[r - 1];
       if (i >= 21) {
-        c.bpislo(i, r) = pt.slope;
+        c.bpislo(i, r) = pt.slope[r - 1];
         c.cpislo(i, r) = 0.0;
         if (separate) c.spislo(i, r) = pt.diff[r - 1];
       }
