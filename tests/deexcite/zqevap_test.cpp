@@ -2,10 +2,12 @@
 // break-up stage on light nuclei at rest with its tallies against values
 // worked out from the standard mass excesses (the 3-alpha threshold of
 // 12C, the p + t against n + 3He share of 4He), energy, momentum, charge
-// and baryon number in every event, equal lines for equal seeds, and the
-// refusals of bad arguments.
+// and baryon number in every event, equal lines for equal seeds, the
+// level-density parameter of the density stage against the damped form
+// worked out by hand, and the refusals of bad arguments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -211,6 +213,50 @@ TEST(Zqevap, FissionBarrierStage) {
   EXPECT_GT(pb.at("fission_probability"), 0.0);
   EXPECT_LT(pb.at("fission_probability"), 0.1);
   EXPECT_EQ(pb.at("ground_2J"), 0);
+}
+
+// The density stage's lines for (A, Z) at U.
+Tallies density_stage(int a, int z, double u) {
+  static const std::vector<std::string> kNames = {
+      "shell_MeV", "pairing_MeV", "mass_derived", "separation_MeV", "a_U", "a_U_low", "a_U_asymptotic",
+      "a_Sn", "a_Sn_low", "a_Sn_asymptotic"};
+  TempDir dir;
+  char ub[32];
+  std::snprintf(ub, sizeof ub, "%.12g", u);
+  const ChildResult r =
+      zqevap(dir, {"--stage", "density", "--A", std::to_string(a), "--Z", std::to_string(z), "--U", ub});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return named_lines(r.out, kNames);
+}
+
+// The level-density parameter of the default options worked out by hand
+// from the printed shell correction S and pairing energy D: the asymptotic
+// value A (0.1125 + 0.000122 A), the low-energy value max(1 + g S, 0.05)
+// times it with g = 0.325 / A^(1/3), and between them the damping
+// (1 - exp(-g U')) / (g U') at U' = U - D. The separation energy of 208Pb
+// is the measured 7.368 MeV.
+TEST(Zqevap, DensityStage) {
+  struct Case {
+    int a, z;
+    double u;
+  };
+  for (const Case c : {Case{208, 82, 7.0}, Case{56, 26, 20.0}, Case{238, 92, 6.0}}) {
+    SCOPED_TRACE(c.a);
+    const Tallies t = density_stage(c.a, c.z, c.u);
+    const double atilde = c.a * (0.1125 + 0.000122 * c.a);
+    const double g = 0.325 / std::cbrt(double(c.a));
+    const double low = std::max(1.0 + g * t.at("shell_MeV"), 0.05) * atilde;
+    EXPECT_NEAR(t.at("a_U_asymptotic"), atilde, 1e-9 * atilde);
+    EXPECT_NEAR(t.at("a_U_low"), low, 1e-9 * atilde);
+    EXPECT_EQ(t.at("mass_derived"), 0.0);
+    for (const char* which : {"U", "Sn"}) {
+      const double u = std::string(which) == "U" ? c.u : t.at("separation_MeV");
+      const double x = std::max(g * (u - t.at("pairing_MeV")), 1e-5);
+      const double damp = (1.0 - std::exp(-x)) / x;
+      EXPECT_NEAR(t.at(std::string("a_") + which), low * damp + (1.0 - damp) * atilde, 1e-8 * atilde) << which;
+    }
+  }
+  EXPECT_NEAR(density_stage(208, 82, 7.0).at("separation_MeV"), 7.368, 0.002);
 }
 
 TEST(Zqevap, RefusedArgumentsAndAborts) {

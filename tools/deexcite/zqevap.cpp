@@ -8,6 +8,7 @@
 //
 //   zqevap --stage breakup --A A --Z Z --U U [--events N] [--seed S]
 //   zqevap --stage barrier --A A --Z Z --U U [--seed S]
+//   zqevap --stage density --A A --Z Z --U U
 //   zqevap --stage chain --A A --Z Z --U U [--J2 2J] [--events N] [--seed S]
 //   zqevap --stage gamma --A A --Z Z --U U [--events N] [--seed S]
 //   zqevap --stage full --A A --Z Z --U U [--events N] [--seed S]
@@ -56,11 +57,11 @@ namespace {
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqevap --stage breakup|barrier|chain|gamma|full|coalesce --A A --Z Z --U U [--J2 2J] [--protons P --neutrons N "
+    "usage: zqevap --stage breakup|barrier|density|chain|gamma|full|coalesce --A A --Z Z --U U [--J2 2J] [--protons P --neutrons N "
     "[--T T] [--radius R] [--final 0|1]] [--events N] [--seed S] | zqevap --print-tables";
 
 struct Options {
-  bool tables = false, barrier = false, chain = false, gamma = false, full = false, coalesce = false;
+  bool tables = false, barrier = false, density = false, chain = false, gamma = false, full = false, coalesce = false;
   int a = 0, z = 0, events = 10000, seed = 1, j2 = -1;
   double u = 0.0;
   int protons = -1, neutrons = -1, final = 1;
@@ -92,11 +93,12 @@ bool parse(int argc, char** argv) {
     bool ok;
     if (key == "--stage") {
       opt.barrier = std::string_view(val) == "barrier";
+      opt.density = std::string_view(val) == "density";
       opt.chain = std::string_view(val) == "chain";
       opt.gamma = std::string_view(val) == "gamma";
       opt.full = std::string_view(val) == "full";
       opt.coalesce = std::string_view(val) == "coalesce";
-      ok = stage = opt.barrier || opt.chain || opt.gamma || opt.full || opt.coalesce || std::string_view(val) == "breakup";
+      ok = stage = opt.barrier || opt.density || opt.chain || opt.gamma || opt.full || opt.coalesce || std::string_view(val) == "breakup";
     }
     else if (key == "--A") ok = a = parse_int(val, opt.a);
     else if (key == "--Z") ok = z = parse_int(val, opt.z);
@@ -273,6 +275,38 @@ void barrier_stage() {
   line("fission_probability", p);
   line("ground_2J", static_cast<long>(jj));
   line("ground_parity", static_cast<long>(par));
+}
+
+// The level density of one nucleus as the evaporation asks for it: the
+// shell correction and pairing energy behind it, its neutron separation
+// energy, and the level-density parameter (with its low-energy and
+// asymptotic values) at U and at the separation energy, both counted from
+// the ground state.
+void density_stage() {
+  set_up_stage();
+  if (opt.z < 1 || opt.a - opt.z < 2) zqabrt("ZQEVAP", "NO SUCH NUCLEUS");
+  const int jz = opt.z, jn = opt.a - opt.z;
+  const int w = std::abs(evprtn_state().ilvflg[1]);
+  const int mpmode = w % 10000 / 100, msmode = w % 1000000 / 10000, mumode = w % 10000000 / 1000000;
+  double pairus = mumode > 0 ? pairng(jz, jn, mpmode) : -1000.0;
+  bool lmssdr = false;
+  const double shell = shlltr(jz, jn, pairus, msmode, lmssdr);
+  int izz0 = 0;
+  const double sn = exmsaz(opt.a - 1, opt.z, FRBKCM.lncmss, izz0) + EVAPRD.exmsev[1] -
+                    exmsaz(opt.a, opt.z, FRBKCM.lncmss, izz0);
+  line("shell_MeV", shell);
+  line("pairing_MeV", pairus);
+  line("mass_derived", static_cast<long>(lmssdr));
+  line("separation_MeV", sn);
+  const double us[2] = {opt.u, sn};
+  const char* names[2][3] = {{"a_U", "a_U_low", "a_U_asymptotic"}, {"a_Sn", "a_Sn_low", "a_Sn_asymptotic"}};
+  for (int k = 0; k < 2; ++k) {
+    double mx = 0.0, mn = 0.0;
+    const double a = geta(us[k], jz, jn, evprtn_state().ilvflg, 0, mx, mn);
+    line(names[k][0], a);
+    line(names[k][1], mn);
+    line(names[k][2], mx);
+  }
 }
 
 // --- The evaporation chain ---------------------------------------------------
@@ -606,6 +640,7 @@ void body() {
   cmsppr();
   if (opt.tables) print_tables();
   else if (opt.barrier) barrier_stage();
+  else if (opt.density) density_stage();
   else if (opt.chain) chain_stage();
   else if (opt.gamma) gamma_stage();
   else if (opt.full) full_stage();
