@@ -152,8 +152,8 @@ TEST(RadioactiveDeck, DecayDaughtersReachTheResidualNucleiEstimator) {
 }
 
 // Spallation products of iron and copper that neutron activation does not
-// make keep their half-lives: ten days at one nucleus per second, then 30
-// days of cooling. The head's activity is (1 - exp(-l1 T)) exp(-l1 t); a
+// make keep their half-lives, and 65Zn has the standard one: ten days at
+// one nucleus per second, then 30 days of cooling. The head's activity is (1 - exp(-l1 T)) exp(-l1 t); a
 // radioactive daughter's follows the two-member solution. Half-lives from
 // the standard decay tables; a nucleus without one would decay at once and
 // leave no activity after the irradiation.
@@ -169,6 +169,7 @@ TEST(RadioactiveDeck, SpallationProductsKeepTheirHalfLives) {
   const Case cases[] = {
       {"27.0", "57.0", 57, 27, 271.74 * kDay, 0, 0, 0.0},
       {"4.0", "7.0", 7, 4, 53.22 * kDay, 0, 0, 0.0},
+      {"30.0", "65.0", 65, 30, 243.93 * kDay, 0, 0, 0.0},
       {"28.0", "56.0", 56, 28, 6.075 * kDay, 56, 27, 77.236 * kDay},
       {"22.0", "44.0", 44, 22, 59.1 * kYear, 44, 21, 3.97 * 3600.0},
   };

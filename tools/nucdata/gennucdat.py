@@ -508,6 +508,11 @@ EXTRA_HALF_LIVES = {
     (61, 30): 89.1, (62, 30): 9.19 * HOUR, (63, 30): 38.47 * MINUTE,
 }
 
+# Half-lives (s) of the activation table that are far from the standard
+# decay tables, replaced by the standard value: 65Zn (the table's 265 d
+# against 243.93 d).
+HALF_LIFE_CORRECTIONS = {(65, 30): 243.93 * DAY}
+
 # Decay chains that the single mode from the Q values does not give:
 # (A, Z): [(mode, branching)]. 137Cs feeds the 137mBa isomer (mode 29,
 # beta- to the first isomer) and the 137Ba ground state.
@@ -989,6 +994,7 @@ def main():
     timed.update({(a, z): t for z, (a, t) in LONG_LIVED.items()})
     timed.update(NATURAL_RADIOACTIVE)
     timed.update(EXTRA_HALF_LIVES)
+    timed.update(HALF_LIFE_CORRECTIONS)
     timed[(1, 0)] = particle_table()[1][8] * math.log(2.0)  # the free neutron
     ndecay = 0
     for (a, z), t in sorted(timed.items()):
