@@ -151,4 +151,45 @@ TEST(RadioactiveDeck, DecayDaughtersReachTheResidualNucleiEstimator) {
   EXPECT_NEAR(residual_cell((b / "fort.22").string(), 60, 27), 1.0 - std::exp2(-31557600.0 / 166257792.0), 1e-6);
 }
 
+// Spallation products of iron and copper that neutron activation does not
+// make keep their half-lives, and 65Zn has the standard one: ten days at
+// one nucleus per second, then 30 days of cooling. The head's activity is (1 - exp(-l1 T)) exp(-l1 t); a
+// radioactive daughter's follows the two-member solution. Half-lives from
+// the standard decay tables; a nucleus without one would decay at once and
+// leave no activity after the irradiation.
+TEST(RadioactiveDeck, SpallationProductsKeepTheirHalfLives) {
+  constexpr double kDay = 86400.0, kYear = 365.25 * kDay;
+  struct Case {
+    const char *z, *a;
+    int ia, iz;
+    double t1;        // half-life of the head (s)
+    int da, dz;       // radioactive daughter, 0 when none
+    double t2;        // its half-life (s)
+  };
+  const Case cases[] = {
+      {"27.0", "57.0", 57, 27, 271.74 * kDay, 0, 0, 0.0},
+      {"4.0", "7.0", 7, 4, 53.22 * kDay, 0, 0, 0.0},
+      {"30.0", "65.0", 65, 30, 243.93 * kDay, 0, 0, 0.0},
+      {"28.0", "56.0", 56, 28, 6.075 * kDay, 56, 27, 77.236 * kDay},
+      {"22.0", "44.0", 44, 22, 59.1 * kYear, 44, 21, 3.97 * 3600.0},
+  };
+  const double tirr = 10.0 * kDay, tcool = 30.0 * kDay;
+  const std::string irr = card("IRRPROFI", {"864000.", "1.0"}) + card("DCYTIMES", {"2592000."});
+  for (const Case& c : cases) {
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), isotope_deck(c.z, c.a, "1.0", "20.", irr + residual_estimator("1.0")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = (dir / "fort.22").string();
+    const double l1 = std::log(2.0) / c.t1;
+    const double n1 = -std::expm1(-l1 * tirr) / l1;  // atoms at the end of the irradiation
+    const double a1 = l1 * n1 * std::exp(-l1 * tcool);
+    EXPECT_NEAR(residual_cell(file, c.ia, c.iz), a1, 1e-5 * a1) << c.ia << " " << c.iz;
+    if (c.da == 0) continue;
+    const double l2 = std::log(2.0) / c.t2;
+    const double n2 = -std::expm1(-l2 * tirr) / l2 - (std::expm1(-l1 * tirr) - std::expm1(-l2 * tirr)) / (l2 - l1);
+    const double n2t = n2 * std::exp(-l2 * tcool) + n1 * l1 / (l2 - l1) * (std::exp(-l1 * tcool) - std::exp(-l2 * tcool));
+    EXPECT_NEAR(residual_cell(file, c.da, c.dz), l2 * n2t, 1e-5 * l2 * n2t) << c.da << " " << c.dz;
+  }
+}
+
 }  // namespace

@@ -490,8 +490,28 @@ ISOMERS = [
 
 
 # Half-lives (s) from the standard decay tables of radioactive ground states
-# that the activation table lacks.
-EXTRA_HALF_LIVES = {(8, 5): 0.770}
+# that the activation table lacks: boron-8, and the proton-rich products of
+# spallation in light and medium targets (carbon, oxygen, aluminium, iron,
+# copper), which neutron activation does not make. Without a half-life such
+# a nucleus would decay at once and be missing from every activity after
+# the end of the irradiation.
+MINUTE, HOUR, DAY = 60.0, 3600.0, 86400.0
+EXTRA_HALF_LIVES = {
+    (8, 5): 0.770,
+    (7, 4): 53.22 * DAY, (13, 7): 9.965 * MINUTE, (14, 8): 70.62, (26, 13): 7.17e5 * YEAR,
+    (43, 21): 3.891 * HOUR, (44, 21): 3.97 * HOUR, (44, 22): 59.1 * YEAR,
+    (47, 23): 32.6 * MINUTE, (48, 23): 15.9735 * DAY, (49, 23): 330.0 * DAY, (48, 24): 21.56 * HOUR,
+    (51, 25): 46.2 * MINUTE, (52, 25): 5.591 * DAY, (53, 25): 3.7e6 * YEAR, (57, 25): 85.4,
+    (52, 26): 8.275 * HOUR, (60, 26): 2.62e6 * YEAR, (61, 26): 5.98 * MINUTE,
+    (55, 27): 17.53 * HOUR, (56, 27): 77.236 * DAY, (57, 27): 271.74 * DAY, (56, 28): 6.075 * DAY,
+    (59, 29): 81.5, (60, 29): 23.7 * MINUTE, (61, 29): 3.339 * HOUR,
+    (61, 30): 89.1, (62, 30): 9.19 * HOUR, (63, 30): 38.47 * MINUTE,
+}
+
+# Half-lives (s) of the activation table that are far from the standard
+# decay tables, replaced by the standard value: 65Zn (the table's 265 d
+# against 243.93 d).
+HALF_LIFE_CORRECTIONS = {(65, 30): 243.93 * DAY}
 
 # Decay chains that the single mode from the Q values does not give:
 # (A, Z): [(mode, branching)]. 137Cs feeds the 137mBa isomer (mode 29,
@@ -974,6 +994,7 @@ def main():
     timed.update({(a, z): t for z, (a, t) in LONG_LIVED.items()})
     timed.update(NATURAL_RADIOACTIVE)
     timed.update(EXTRA_HALF_LIVES)
+    timed.update(HALF_LIFE_CORRECTIONS)
     timed[(1, 0)] = particle_table()[1][8] * math.log(2.0)  # the free neutron
     ndecay = 0
     for (a, z), t in sorted(timed.items()):
