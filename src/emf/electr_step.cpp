@@ -654,6 +654,17 @@ Outcome boundary_met() {
   return Outcome::done;
 }
 
+// A zero step that puts the particle in another region crosses that
+// boundary all the same (with single scattering at boundaries every exit
+// from a medium ends this way): the crossing is scored, with no track.
+void score_zero_step_crossing(int from) {
+  if (!ZQGSCO.lfluxe) return;
+  EMFTRN.irold = from;
+  EMFAUX.tustep = 0.0;
+  TRACKR.ntrack = 0;
+  emfsco(5);
+}
+
 // Stage 6.8: a zero step; the flow after it.
 Eflow zero_step(bool from_again) {
   Estate& s = estate();
@@ -674,6 +685,7 @@ Eflow zero_step(bool from_again) {
   if (!from_again) restore_direction();
   k.dnear[n] = s.ddsave = s.denear = 0.0;
   m.lbndrx = false;
+  if (k.iremf[n] != e.irnew) score_zero_step_crossing(k.iremf[n]);
   m.nrgbef = m.nrgaft = e.irold = e.irnew;
   if (!from_again) s.irnew0 = e.irnew;
   eregion_update();

@@ -1,7 +1,8 @@
 // Electron and positron transport through the whole program: the track
 // length of electrons slowing down in water against the CSDA ranges, the
 // step table printout, the multiple scattering of electrons through gold
-// foils against the measured widths, a 1 GeV shower in lead against the
+// foils against the measured widths, the electrons leaving a thin foil
+// counted at its two faces, a 1 GeV shower in lead against the
 // shower-profile parametrisation, and the biasing options keeping the
 // deposited energy unbiased.
 #include <gtest/gtest.h>
@@ -204,6 +205,57 @@ TEST_P(GoldFoil, WidthAgreesWithTheMeasurement) {
 
 // Hanson et al. (1951), 15.7 MeV electrons on gold.
 INSTANTIATE_TEST_SUITE_P(Hanson, GoldFoil, ::testing::Values(Foil{18.66, 2.58}, Foil{37.28, 3.76}));
+
+// 1 MeV electrons on a 10 um gold foil (0.019 g/cm2, a fortieth of their
+// range): every electron leaves the foil, about 5 % backwards. The electrons
+// crossing each face are counted by one-way current estimators (one energy
+// and one angle bin); with single scattering at boundaries (MULSOPT
+// GLOBEMF) the exits from the foil end in a zero step, and they must be
+// counted all the same.
+TEST(ElectronRun, ExitsFromAFoilAreCountedWithSingleScatteringAtBoundaries) {
+  const struct {
+    const char* what;
+    std::string card;
+  } cases[] = {{"multiple scattering", ""},
+               {"single scattering at boundaries", card("MULSOPT", {"0.0", "0.0", "0.0", "1.0"}, "GLOBEMF")}};
+  for (const auto& c : cases) {
+    const std::string deck =
+        card("TITLE") + "Electrons through a gold foil\n" + card("BEAM", {"-0.001"}, "ELECTRON") +
+        card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Gold foil\n" +
+        "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+        "SPH void 0.0 0.0 0.0 1000.0\n"
+        "RPP foil -100.0 100.0 -100.0 100.0 0.0 0.001\n"
+        "XYP front 0.0\n"
+        "END\n"
+        "blkhole 5 +blkbody -void\n"
+        "before 5 +void +front\n"
+        "gold 5 +foil\n"
+        "after 5 +void -front -foil\n"
+        "END\n" +
+        card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "before"}) +
+        card("ASSIGNMA", {"GOLD", "gold"}) + card("ASSIGNMA", {"VACUUM", "after"}) + card("EMF") +
+        card("EMFCUT", {"-0.00001", "0.000001", "1.0", "GOLD", "GOLD"}, "PROD-CUT") +
+        card("EMFCUT", {"-0.00001", "0.000001", "0.0", "gold", "gold"}) + c.card +
+        card("USRBDX", {"1.0", "ELECTRON", "-23.0", "gold", "after", "1.0"}, "forward") +
+        card("USRBDX", {"0.00101", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") +
+        card("USRBDX", {"1.0", "ELECTRON", "-23.0", "gold", "before", "1.0"}, "backward") +
+        card("USRBDX", {"0.00101", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") + card("START", {"500.0"}) +
+        card("STOP");
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.23"));
+    ASSERT_EQ(recs.size(), 5u) << c.what;
+    // Current per GeV and per unit solid angle: times the bin width and 2 pi.
+    const double forward = zqtest::reals_of(recs[2]).at(0) * 0.00101 * 2.0 * kPi;
+    const double backward = zqtest::reals_of(recs[4]).at(0) * 0.00101 * 2.0 * kPi;
+    EXPECT_GT(forward, 0.9) << c.what;
+    EXPECT_LT(forward, 1.0) << c.what;
+    EXPECT_GT(backward, 0.02) << c.what;
+    EXPECT_LT(backward, 0.1) << c.what;
+    EXPECT_GT(forward + backward, 0.99) << c.what;
+  }
+}
 
 // 1 GeV electrons on a lead cylinder, radius and length 20 cm; the
 // deposited energy in R-Z bins of 0.4005 cm (a quarter Moliere radius) by
