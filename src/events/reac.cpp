@@ -272,6 +272,23 @@ int iefun(double p, int ire) {
   return v.ieii[ire + 1];
 }
 
+namespace {
+
+// The threshold of reaction ire: that of its first channel, a pair of
+// particles taken in the masses of the particle table as they stand. The
+// intermediate-energy model lowers the baryon masses for a slow antinucleon
+// (its pseudo-masses) so that the pair can still annihilate; the threshold
+// kept from the true masses would refuse every such collision.
+double reaction_threshold(int ire) {
+  const int k = REDVER.ikii[ire] + 1;
+  const int a = REAC.nrk(1, k), b = REAC.nrk(2, k);
+  const double th = REDVER.thresh[k];
+  if (b <= 0) return th;
+  return std::min(th, ABLTIS.am[a] + ABLTIS.am[b]);
+}
+
+}  // namespace
+
 void sigint(int ire, double plab, int n, int& ie, double& amt, double& amn, double& sqrss, double& si, int itta) {
   const Redver& v = REDVER;
   const Reac& re = REAC;
@@ -280,7 +297,7 @@ void sigint(int ire, double plab, int n, int& ie, double& amt, double& amn, doub
   const double p = (n == 2 || n == 9) && plab < 1e-5 ? std::sqrt(2e-14 * amn) : plab;
   sqrss = sqrt_s(amn, amt, p);
   ie = std::max(iefun(plab, ire), v.ieii[ire] + 1);
-  const double th = v.thresh[v.ikii[ire] + 1];
+  const double th = reaction_threshold(ire);
   if (sqrss < th) {
     si = kTiny;
     return;
