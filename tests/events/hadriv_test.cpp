@@ -4,8 +4,8 @@
 // the flags (elastic, charge and strangeness exchange, with the identities
 // of a partner pair), a one-resonance channel that keeps decaying back into the incoming
 // pair (bounded, then the projectile leaves unchanged) or into an
-// annihilation state (an abort), and the message when the flags leave no
-// channel.
+// annihilation state (an abort), the message when the flags leave no
+// channel, and the branching of a K- captured at rest by a proton.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,6 +170,42 @@ TEST_F(Hadriv, FlagsRemoveTheirChannelsWithThePartnerPairsIdentities) {
     EXPECT_EQ(gone, 0) << c.what;
     EXPECT_GT(kept, 20) << c.what;
   }
+}
+
+// K- captured at rest by a proton (1 keV, the flags of the dispatcher):
+// only the four hyperon-pion pairs, in the branching that the measured
+// ratios give (Sigma- pi+ / Sigma+ pi- = 2.36, charged share 0.664 of all
+// captures, Lambda share 0.189 of the neutral ones). 20,000 captures: a
+// tolerance of 4-5 standard deviations.
+TEST_F(Hadriv, KMinusCapturedAtRestByAProtonFollowsTheMeasuredBranching) {
+  flags(1, 0, 0, 0);
+  struct Pair {
+    const char* what;
+    int hyperon, pion;
+    double share, tol;
+  };
+  const Pair pairs[] = {
+      {"Sigma- pi+", 20, 13, 0.664 * 2.36 / 3.36, 0.016},
+      {"Sigma+ pi-", 21, 14, 0.664 / 3.36, 0.013},
+      {"Sigma0 pi0", 22, 23, 0.811 * 0.336, 0.014},
+      {"Lambda pi0", 17, 23, 0.189 * 0.336, 0.008},
+  };
+  const Finlsp& f = FINLSP;
+  const int n = 20000;
+  int count[4] = {}, other = 0;
+  const double p = std::sqrt(2.0 * ABLTIS.am[16] * 1e-6 + 1e-12);
+  for (int ev = 0; ev < n; ++ev) {
+    collide(16, 1, p);
+    bool found = false;
+    for (int k = 0; k < 4 && !found; ++k) {
+      const Pair& c = pairs[k];
+      found = f.ir == 2 && ((f.itr[1] == c.hyperon && f.itr[2] == c.pion) || (f.itr[2] == c.hyperon && f.itr[1] == c.pion));
+      if (found) ++count[k];
+    }
+    if (!found) ++other;
+  }
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(double(count[k]) / n, pairs[k].share, pairs[k].tol) << pairs[k].what;
+  EXPECT_LT(double(other) / n, 0.002);
 }
 
 // pi+ p at 0.3 GeV/c without the elastic channel has only the one resonance

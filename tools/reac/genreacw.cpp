@@ -14,7 +14,8 @@
 // keep the pair's charge and baryon number in the particle table, gets 0.
 // Reactions 4 and 11 are the isospin mirrors of 1 and 9 (same channel
 // order); 13 and 14 take the measured p-bar p row at 0.001 GeV/c without
-// its charge exchange. Every first grid point is 0.
+// its charge exchange; reaction 7 (K- p) has its first row above threshold
+// from the capture at rest (kminus_p_first_row). Every first grid point is 0.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -169,7 +170,24 @@ double total(const std::vector<double>& v) {
   return s;
 }
 
+// K- p below 0.58 GeV/c, capture at rest included, takes the first row above
+// threshold unchanged, so that row carries the measured branching of the
+// capture at rest: Sigma- pi+ / Sigma+ pi- = 2.36, the charged share 0.664
+// of all captures and the Lambda share 0.189 of the neutral ones. The
+// elastic and charge-exchange weights stay those of the approximation; the
+// rest of the row goes to the four hyperon-pion channels (3 Lambda pi0,
+// 4 Sigma+ pi-, 5 Sigma- pi+, 6 Sigma0 pi0). Nothing else is open at rest.
+std::vector<double> kminus_p_first_row(double plab) {
+  std::vector<double> row = model_row(7, plab);
+  const double gamma = 2.36, rc = 0.664, rn = 0.189;
+  const double share[4] = {rn * (1.0 - rc), rc / (1.0 + gamma), rc * gamma / (1.0 + gamma), (1.0 - rn) * (1.0 - rc)};
+  const double rest = total(row) - row[0] - row[1];
+  for (size_t k = 2; k < row.size(); ++k) row[k] = k < 6 ? rest * share[k - 2] : 0.0;
+  return row;
+}
+
 std::vector<double> row_of(int r, double plab) {
+  if (r == 7 && std::fabs(plab - REAC.plabf[REDVER.ieii[7] + 2]) < 1e-9) return kminus_p_first_row(plab);
   const Row* lo = nullptr;
   const Row* hi = nullptr;
   for (const Row& m : kMeasured) {
