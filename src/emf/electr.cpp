@@ -288,6 +288,21 @@ bool importance() {
   return false;
 }
 
+}  // namespace
+
+bool euser_medium_entry(int from) { return user_medium(from, EMFTRN.irnew, true); }
+
+bool eimportance_entry(int from) {
+  Emftrn& e = EMFTRN;
+  if (from == e.irnew || !importance_allowed()) return true;
+  e.irold = from;
+  const bool kept = importance();
+  e.irold = e.irnew;
+  return kept;
+}
+
+namespace {
+
 // Stage 6.5: TRACKR at the end of a step in a medium, the step scored.
 void score_step(double pold, double ee) {
   Emfstk& s = EMFSTK;

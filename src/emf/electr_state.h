@@ -93,6 +93,12 @@ void eregion_update();
 bool ebelow_threshold();
 // Single-scattering count and mode at a region entry for the current medium.
 void esingle_at_entry();
+// The user medium hook and the importance biasing of a particle that entered
+// the region irnew of EMFTRN from the region from by a zero step; false when
+// one of them removed the particle (popped). A region change made by the
+// hook is taken over, irold and irnew0 included.
+bool euser_medium_entry(int from);
+bool eimportance_entry(int from);
 
 // Step control: the step of a particle in a medium, its geometry step and
 // outcome (flow: loss, zero, escape), the deflection at its end.

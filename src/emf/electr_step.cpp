@@ -665,7 +665,19 @@ void score_zero_step_crossing(int from) {
   emfsco(5);
 }
 
-// Stage 6.8: a zero step; the flow after it.
+// The region entered by a zero step starts the careful boundary approach
+// and the single-scattering count of its medium, as any region entry does.
+void enter_by_zero_step() {
+  Estate& s = estate();
+  s.lrhalf = true;
+  s.rhalf = 0.01;
+  esingle_at_entry();
+}
+
+// Stage 6.8: a zero step; the flow after it. A zero step into another region
+// is a crossing like any other: scored, the new region's approach and
+// single-scattering count set, the user medium hook called and the region
+// importance applied.
 Eflow zero_step(bool from_again) {
   Estate& s = estate();
   Emfstk& k = EMFSTK;
@@ -685,13 +697,17 @@ Eflow zero_step(bool from_again) {
   if (!from_again) restore_direction();
   k.dnear[n] = s.ddsave = s.denear = 0.0;
   m.lbndrx = false;
-  if (k.iremf[n] != e.irnew) score_zero_step_crossing(k.iremf[n]);
+  const int from = k.iremf[n];
+  const bool crossed = from != e.irnew;
+  if (crossed) score_zero_step_crossing(from);
   m.nrgbef = m.nrgaft = e.irold = e.irnew;
   if (!from_again) s.irnew0 = e.irnew;
   eregion_update();
   l.mlattc = l.mlatm1 = l.newlat;
+  if (crossed) enter_by_zero_step();
   if (e.idisc < 0) return Eflow::escape;
   if (TRACKR.atrack >= s.tcutof) return Eflow::time_cut;
+  if (crossed && !euser_medium_entry(from)) return Eflow::done;
   if (ebelow_threshold() || ++s.zero_steps > kMostZeroSteps) {
     if (s.zero_steps > kMostZeroSteps)
       for (int u : {11, 15})
@@ -701,6 +717,7 @@ Eflow zero_step(bool from_again) {
     s.iarex = 0;
     return Eflow::cut;
   }
+  if (crossed && !eimportance_entry(from)) return Eflow::done;
   if (OPPHST.lstopp >= 667) {
     kasoph(0);
     e.intrck = 0;

@@ -1,6 +1,7 @@
 // User routines of a test build of the program, linked over the defaults
 // the way a user links his own: each writes on the main output what its
-// card handed it, so the listing shows when it was called and with what.
+// card (or, for the medium hook, its caller) handed it, so the listing
+// shows when it was called and with what.
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ void report(const char* routine, const Array<double, 1, 6>& what, std::string_vi
 void usrini(const Array<double, 1, 6>& what, std::string_view sdum) { report("usrini", what, sdum); }
 void usrglo(const Array<double, 1, 6>& what, std::string_view sdum) { report("usrglo", what, sdum); }
 void usrout(const Array<double, 1, 6>& what, std::string_view sdum) { report("usrout", what, sdum); }
+
+// The medium hook writes each region change it is told of (particle code,
+// region left, region entered); calls inside one region write nothing.
+void usrmed(int ij, double, double, double&, int mreg, int newreg, double, double, double, double&, double&,
+            double&) {
+  if (mreg != newreg) write_fmt(11, "(1X,A,3I6)", {"usrmed:", ij, mreg, newreg});
+}
 
 // A source that runs dry: the beam particle of the BEAM card for the first
 // WHAT(1) calls of the SOURCE card, then no more.

@@ -3,15 +3,19 @@
 // routine is called once per card with the card's six WHATs and its SDUM,
 // at the card's place in the order of processing: USRGCALL with the global
 // cards, USRICALL before START, USROCALL after the event loop and before
-// the summary of STOP, wherever the cards stand in the file.
+// the summary of STOP, wherever the cards stand in the file. The medium hook
+// (usrmed) is told of every region an electron enters, and the region
+// importance biasing splits it there, whichever way it crosses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/records.h"
 
 namespace {
 
@@ -82,6 +86,82 @@ TEST(UserCalls, ExhaustedSourceEndsTheRun) {
     ASSERT_EQ(r.status, 0) << out;
     EXPECT_NE(out.find(" *** RUN TERMINATION FORCED FROM SOURCE ***"), std::string::npos) << c.given;
     EXPECT_NE(out.find(c.primaries), std::string::npos) << c.given;
+  }
+}
+
+// The number of splitting tests of the shower importance counters for
+// region `region`; -1 when the listing has no such row.
+double emf_splittings(const std::vector<std::string>& lines, int region) {
+  auto i = std::find_if(lines.begin(), lines.end(), [](const std::string& s) {
+    return s.find("EMF    importance RR/Splitting counters") != std::string::npos;
+  });
+  for (; i != lines.end() && i + 1 != lines.end(); ++i) {
+    if (i->find("N. of Sp") == std::string::npos) continue;
+    std::istringstream row(*(i + 1));
+    int r = 0;
+    double n = 0.0;
+    if (row >> r >> n && r == region) return n;
+  }
+  return -1.0;
+}
+
+// 2 MeV electrons from vacuum into a 3 mm water slab (region 3, importance
+// 1) backed by a thicker one (region 4, importance 2), the medium hook on
+// for water. With single scattering at boundaries (MULSOPT GLOBEMF) the
+// electrons cross from one slab into the other by zero steps; those
+// crossings must call the hook and be split like any other. Every electron
+// entering region 4 from region 3 has weight 1 (region 3 has importance 1,
+// photons are cut), so the weighted one-way current from 3 to 4 times the
+// primaries counts the crossings: the hook calls and the splitting tests
+// must both equal it.
+TEST(UserCalls, ElectronsEnteringARegionCallTheMediumHookAndAreSplit) {
+  const struct {
+    const char* what;
+    std::string card;
+  } cases[] = {{"multiple scattering", ""},
+               {"single scattering at boundaries", card("MULSOPT", {"0.0", "0.0", "0.0", "1.0"}, "GLOBEMF")}};
+  constexpr double kPrimaries = 1000.0, kWidth = 0.00201, kPi = 3.141592653589793;
+  for (const auto& c : cases) {
+    const std::string deck =
+        card("TITLE") + "Electrons into a region of double importance\n" + card("BEAM", {"-0.002"}, "ELECTRON") +
+        card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Two water slabs\n" +
+        "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+        "SPH void 0.0 0.0 0.0 1000.0\n"
+        "RPP sa -100.0 100.0 -100.0 100.0 0.0 0.3\n"
+        "RPP sb -100.0 100.0 -100.0 100.0 0.3 2.0\n"
+        "XYP front 0.0\n"
+        "END\n"
+        "blkhole 5 +blkbody -void\n"
+        "before 5 +void +front\n"
+        "rega 5 +sa\n"
+        "regb 5 +sb\n"
+        "after 5 +void -front -sa -sb\n"
+        "END\n" +
+        card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "before"}) +
+        card("ASSIGNMA", {"WATER", "rega"}) + card("ASSIGNMA", {"WATER", "regb"}) +
+        card("ASSIGNMA", {"VACUUM", "after"}) + card("EMF") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+        card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+        card("EMFCUT", {"-0.00001", "0.000001", "1.0", "WATER", "WATER"}, "PROD-CUT") +
+        card("EMFCUT", {"-0.0001", "1.0", "0.0", "rega", "regb"}) + c.card +
+        card("MAT-PROP", {"1.0", "", "", "WATER"}, "USERDIRE") +
+        card("BIASING", {"2.0", "0.0", "1.0", "before", "rega"}) +
+        card("BIASING", {"2.0", "0.0", "2.0", "regb"}, "PRINT") +
+        card("USRBDX", {"1.0", "ELECTRON", "-23.0", "rega", "regb", "1.0"}, "ab") +
+        card("USRBDX", {"0.00201", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") +
+        card("START", {"1000.0"}) + card("STOP");
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), deck, {}, ZQORA_USRCALLS_BIN);
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.err;
+    const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.23"));
+    ASSERT_EQ(recs.size(), 3u) << c.what;
+    const double crossings = zqtest::reals_of(recs[2]).at(0) * kWidth * 2.0 * kPi * kPrimaries;
+    EXPECT_GT(crossings, 0.9 * kPrimaries) << c.what;
+    EXPECT_LT(crossings, 1.1 * kPrimaries) << c.what;
+    const std::vector<std::string> l = zqtest::lines_of(out);
+    const auto hooks = std::count(l.begin(), l.end(), std::string(" usrmed:     3     3     4"));
+    EXPECT_NEAR(static_cast<double>(hooks), crossings, 0.01) << c.what;
+    EXPECT_NEAR(emf_splittings(l, 4), crossings, 0.005 * crossings) << c.what;
   }
 }
 
