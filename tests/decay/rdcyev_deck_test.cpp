@@ -153,6 +153,19 @@ TEST(RadioactiveDeck, DecayDaughtersReachTheResidualNucleiEstimator) {
   EXPECT_NEAR(residual_cell((b / "fort.22").string(), 60, 27), 1.0 - std::exp2(-31557600.0 / 166257792.0), 1e-6);
 }
 
+// The values of the isomer record that follows the "ISOMERS:" record of a
+// RESNUCLE file, in the order of the isomer table.
+std::vector<float> isomer_cells(const std::string& path) {
+  const auto recs = usrdump::read_records(path);
+  for (std::size_t i = 0; i + 1 < recs.size(); ++i)
+    if (recs[i].size() >= 8 && std::memcmp(recs[i].data(), "ISOMERS:", 8) == 0) {
+      std::vector<float> v(recs[i + 1].size() / 4);
+      std::memcpy(v.data(), recs[i + 1].data(), 4 * v.size());
+      return v;
+    }
+  return {};
+}
+
 // A nuclide (head) and its radioactive daughter (da = 0 when none) with the
 // half-lives of the standard decay tables.
 struct ChainCase {
@@ -209,7 +222,6 @@ TEST(RadioactiveDeck, SpallationProductsKeepTheirHalfLives) {
 // (seconds to minutes of irradiation and cooling).
 TEST(RadioactiveDeck, NaturalSeriesAndHeavyTargetProductsKeepTheirHalfLives) {
   const ChainCase cases[] = {
-      {"90.0", "234.0", 234, 90, 24.10 * kDay, 234, 91, 6.70 * kHour},
       {"88.0", "228.0", 228, 88, 5.75 * kYear, 228, 89, 6.15 * kHour},
       {"88.0", "224.0", 224, 88, 3.6319 * kDay, 220, 86, 55.6},
       {"82.0", "210.0", 210, 82, 22.20 * kYear, 210, 83, 5.01 * kDay},
@@ -227,6 +239,31 @@ TEST(RadioactiveDeck, NaturalSeriesAndHeavyTargetProductsKeepTheirHalfLives) {
       {"82.0", "214.0", 214, 82, 26.8 * kMinute, 214, 83, 19.9 * kMinute},
   };
   for (const ChainCase& c : short_lived) expect_chain_activities(c, 2.0 * c.t1, c.t1);
+}
+
+// 234Th of the uranium series feeds the 1.159 min isomer 234mPa, whose
+// 0.16 % isomeric transition leaves the 6.70 h ground state: ten days of
+// irradiation, 30 days of cooling. The isomer (fourth of the isomer table:
+// 99mTc, 137mBa, 180mTa, 234mPa, 242mAm) follows the two-member solution;
+// the ground state carries 0.16 % of it, raised by l_g / (l_g - l_Th).
+TEST(RadioactiveDeck, Thorium234FeedsTheProtactinium234mIsomer) {
+  const std::string irr = card("IRRPROFI", {"864000.", "1.0"}) + card("DCYTIMES", {"2592000."});
+  zqtest::TempDir dir;
+  const auto r =
+      zqtest::run_zqora(dir.path(), isotope_deck("90.0", "234.0", "1.0", "20.", irr + residual_estimator("1.0", 95, 70)));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string file = (dir / "fort.22").string();
+  const double tirr = 10.0 * kDay, tcool = 30.0 * kDay;
+  const double l1 = std::log(2.0) / (24.10 * kDay), l2 = std::log(2.0) / (1.159 * kMinute);
+  const double n1 = -std::expm1(-l1 * tirr) / l1;
+  const double n2 = -std::expm1(-l2 * tirr) / l2 - (std::expm1(-l1 * tirr) - std::expm1(-l2 * tirr)) / (l2 - l1);
+  const double n2t = n2 * std::exp(-l2 * tcool) + n1 * l1 / (l2 - l1) * (std::exp(-l1 * tcool) - std::exp(-l2 * tcool));
+  EXPECT_NEAR(residual_cell(file, 234, 90, 95, 70), l1 * n1 * std::exp(-l1 * tcool), 1e-5 * l1 * n1);
+  const std::vector<float> iso = isomer_cells(file);
+  ASSERT_EQ(iso.size(), 5u);
+  EXPECT_NEAR(iso[3], l2 * n2t, 1e-5 * l2 * n2t);
+  const double lg = std::log(2.0) / (6.70 * kHour);
+  EXPECT_NEAR(residual_cell(file, 234, 91, 95, 70) / iso[3], 0.0016 * lg / (lg - l1), 1e-3 * 0.0016);
 }
 
 }  // namespace

@@ -485,6 +485,7 @@ ISOMERS = [
     (99, 43, 0.1426836, None, 1, -1, [(M_IT, 1.0)]),
     (137, 56, 0.661659, None, 11, -1, [(M_IT, 1.0)]),
     (180, 73, 0.0771, 1.0e30, 18, -1, []),
+    (234, 91, 0.07392, 1.159 * 60.0, 0, -1, [(M_BMINUS, 0.9984), (M_IT, 0.0016)]),
     (242, 95, 0.04860, 141.0 * YEAR, 10, -1, [(M_IT, 0.9955), (M_ALPHA, 0.0045)]),
 ]
 
@@ -509,9 +510,9 @@ EXTRA_HALF_LIVES = {
 }
 
 # The members of the three natural decay series (thorium, uranium-radium,
-# actinium) below their long-lived heads, from the same tables. 234Pa is its
-# ground state (the 1.17 min isomer that 234Th feeds is not in the isomer
-# table).
+# actinium) below their long-lived heads, from the same tables; 234Th feeds
+# the 1.159 min isomer 234mPa (in the isomer table), whose small
+# isomeric-transition branch leaves the 6.70 h ground state.
 MICROSECOND = 1.0e-6
 EXTRA_HALF_LIVES.update({
     (234, 90): 24.10 * DAY, (234, 91): 6.70 * HOUR, (230, 90): 7.538e4 * YEAR,
@@ -611,9 +612,10 @@ HALF_LIFE_CORRECTIONS = {(65, 30): 243.93 * DAY}
 
 # Decay chains that the single mode from the Q values does not give:
 # (A, Z): [(mode, branching)]. 137Cs feeds the 137mBa isomer (mode 29,
-# beta- to the first isomer) and the 137Ba ground state.
+# beta- to the first isomer) and the 137Ba ground state; 234Th of the
+# uranium series feeds the 234mPa isomer.
 M_BMINUS_ISOMER = 29
-CHAINS = {(137, 55): [(M_BMINUS_ISOMER, 0.944), (M_BMINUS, 0.056)]}
+CHAINS = {(137, 55): [(M_BMINUS_ISOMER, 0.944), (M_BMINUS, 0.056)], (234, 90): [(M_BMINUS_ISOMER, 1.0)]}
 
 # Decay radiations of the telling nuclides, entered by hand from the standard
 # decay tables (evaluated nuclear structure data, 2000s evaluations); lines
