@@ -266,4 +266,74 @@ TEST(RadioactiveDeck, Thorium234FeedsTheProtactinium234mIsomer) {
   EXPECT_NEAR(residual_cell(file, 234, 91, 95, 70) / iso[3], 0.0016 * lg / (lg - l1), 1e-3 * 0.0016);
 }
 
+// The activity at the end of an irradiation of length tirr at one nucleus
+// per second of the head of a chain whose members have the decay constants
+// l (distinct), of its last member along that path (branchings left to the
+// caller): the Bateman solution with a constant source of the head.
+double path_activity(const std::vector<double>& l, double tirr) {
+  const std::size_t k = l.size();
+  double sum = 0.0;
+  for (std::size_t i = 0; i < k; ++i) {
+    double term = -std::expm1(-l[i] * tirr) / l[i];
+    for (std::size_t j = 0; j < k; ++j)
+      if (j != i) term /= l[j] - l[i];
+    sum += term;
+  }
+  for (std::size_t j = 0; j < k; ++j) sum *= l[j];
+  return sum;
+}
+
+double lambda(double t12) { return std::log(2.0) / t12; }
+
+// A run of an isotope beam for tirr at one nucleus per second, scored at the
+// end of the irradiation by the residual nuclei estimator.
+std::string irradiated(const char* z, const char* a, double tirr, zqtest::TempDir& dir) {
+  char times[64];
+  std::snprintf(times, sizeof times, "%.1f", tirr);  // fits the ten columns of a field
+  const std::string irr = card("IRRPROFI", {times, "1.0"}) + card("DCYTIMES", {"0.0"});
+  const auto r = zqtest::run_zqora(dir.path(), isotope_deck(z, a, "1.0", "20.", irr + residual_estimator("1.0", 95, 70)));
+  EXPECT_EQ(r.status, 0) << r.err;
+  return (dir / "fort.22").string();
+}
+
+// A year of 226Ra: 222Rn decays by alpha to 218Po (99.98 % alpha to 214Pb,
+// 0.02 % beta- to 218At, which goes by alpha to 214Bi), 214Pb by beta- to
+// 214Bi, 214Bi 99.979 % by beta- to 214Po.
+TEST(RadioactiveDeck, Radium226ChainAgainstBateman) {
+  const double tirr = kYear;
+  zqtest::TempDir dir;
+  const std::string file = irradiated("88.0", "226.0", tirr, dir);
+  const double ra = lambda(1600.0 * kYear), rn = lambda(3.8235 * kDay), po8 = lambda(3.098 * kMinute),
+               pb = lambda(26.8 * kMinute), bi = lambda(19.9 * kMinute), po4 = lambda(164.3e-6),
+               at = lambda(1.5);
+  const double a_po8 = path_activity({ra, rn, po8}, tirr);
+  const double a_pb = 0.9998 * path_activity({ra, rn, po8, pb}, tirr);
+  const double a_bi = 0.9998 * path_activity({ra, rn, po8, pb, bi}, tirr) +
+                      0.0002 * 0.999 * path_activity({ra, rn, po8, at, bi}, tirr);
+  const double a_po4 = 0.99979 * (0.9998 * path_activity({ra, rn, po8, pb, bi, po4}, tirr) +
+                                  0.0002 * 0.999 * path_activity({ra, rn, po8, at, bi, po4}, tirr));
+  const struct { int a, z; double want; } members[] = {
+      {222, 86, path_activity({ra, rn}, tirr)}, {218, 84, a_po8}, {214, 82, a_pb}, {214, 83, a_bi}, {214, 84, a_po4}};
+  for (const auto& m : members) EXPECT_NEAR(residual_cell(file, m.a, m.z, 95, 70), m.want, 1e-4 * m.want) << m.a << " " << m.z;
+}
+
+// 212Bi branches 64.06 % by beta- to 212Po and 35.94 % by alpha to 208Tl;
+// 99Mo feeds 99mTc (first of the isomer table) in 87.6 % of its decays.
+TEST(RadioactiveDeck, Bismuth212AndMolybdenum99Branchings) {
+  const double bi = lambda(60.55 * kMinute), po = lambda(0.299e-6), tl = lambda(3.053 * kMinute);
+  zqtest::TempDir dir;
+  const std::string file = irradiated("83.0", "212.0", 2.0 * 60.55 * kMinute, dir);
+  const double want_po = 0.6406 * path_activity({bi, po}, 2.0 * 60.55 * kMinute);
+  const double want_tl = 0.3594 * path_activity({bi, tl}, 2.0 * 60.55 * kMinute);
+  EXPECT_NEAR(residual_cell(file, 212, 84, 95, 70), want_po, 1e-4 * want_po);
+  EXPECT_NEAR(residual_cell(file, 208, 81, 95, 70), want_tl, 1e-4 * want_tl);
+  const double mo = lambda(65.976 * kHour), tc = lambda(6.0067 * kHour);
+  zqtest::TempDir dmo;
+  const std::string fmo = irradiated("42.0", "99.0", 2.0 * kDay, dmo);
+  const std::vector<float> iso = isomer_cells(fmo);
+  ASSERT_EQ(iso.size(), 5u);
+  const double want_tc = 0.876 * path_activity({mo, tc}, 2.0 * kDay);
+  EXPECT_NEAR(iso[0], want_tc, 1e-4 * want_tc);
+}
+
 }  // namespace

@@ -611,11 +611,24 @@ EXTRA_HALF_LIVES.update({
 HALF_LIFE_CORRECTIONS = {(65, 30): 243.93 * DAY}
 
 # Decay chains that the single mode from the Q values does not give:
-# (A, Z): [(mode, branching)]. 137Cs feeds the 137mBa isomer (mode 29,
-# beta- to the first isomer) and the 137Ba ground state; 234Th of the
-# uranium series feeds the 234mPa isomer.
+# (A, Z): [(mode, branching)], the measured modes and branchings of the
+# standard decay tables. 137Cs feeds the 137mBa isomer (mode 29, beta- to
+# the first isomer) and the 137Ba ground state; 234Th of the uranium series
+# feeds the 234mPa isomer; 99Mo feeds 99mTc. The alpha emitters of the
+# natural series whose mass differences leave a small beta- or capture Q
+# value (222Rn, 218Po, 218At, 219Rn, 215Po, 211Bi, 208Po, 209Po, 210Rn) decay
+# by alpha, and 212Bi, 214Bi and 227Ac branch between beta- and alpha.
 M_BMINUS_ISOMER = 29
-CHAINS = {(137, 55): [(M_BMINUS_ISOMER, 0.944), (M_BMINUS, 0.056)], (234, 90): [(M_BMINUS_ISOMER, 1.0)]}
+CHAINS = {
+    (137, 55): [(M_BMINUS_ISOMER, 0.944), (M_BMINUS, 0.056)], (234, 90): [(M_BMINUS_ISOMER, 1.0)],
+    (99, 42): [(M_BMINUS_ISOMER, 0.876), (M_BMINUS, 0.124)],
+    (222, 86): [(M_ALPHA, 1.0)], (218, 84): [(M_ALPHA, 0.9998), (M_BMINUS, 0.0002)],
+    (218, 85): [(M_ALPHA, 0.999), (M_BMINUS, 0.001)], (214, 83): [(M_BMINUS, 0.99979), (M_ALPHA, 0.00021)],
+    (212, 83): [(M_BMINUS, 0.6406), (M_ALPHA, 0.3594)], (227, 89): [(M_BMINUS, 0.9862), (M_ALPHA, 0.0138)],
+    (219, 86): [(M_ALPHA, 1.0)], (215, 84): [(M_ALPHA, 1.0)], (211, 83): [(M_ALPHA, 0.99724), (M_BMINUS, 0.00276)],
+    (208, 84): [(M_ALPHA, 0.9999777), (M_ZM1, 0.0000223)], (209, 84): [(M_ALPHA, 0.99546), (M_ZM1, 0.00454)],
+    (210, 86): [(M_ALPHA, 0.96), (M_ZM1, 0.04)],
+}
 
 # Decay radiations of the telling nuclides, entered by hand from the standard
 # decay tables (evaluated nuclear structure data, 2000s evaluations); lines
