@@ -136,8 +136,10 @@ TEST_F(RadioactiveChain, IsomerAndGroundStateAreDaughtersApart) {
 }
 
 // 242mAm reaches 234U through 238U (isomeric transition, 99.55 %) and
-// through 238Pu (alpha decay, 0.45 %): one daughter with the summed
-// branching, whose activity is the sum of what each path alone gives.
+// through 238Pu (alpha decay, 0.45 %); on the 238U side 234mPa reaches it
+// directly and through its ground state (isomeric transition, 0.16 %), so
+// three paths: one daughter with the summed branching, whose activity is
+// the sum of what each mode of the head alone gives.
 TEST_F(RadioactiveChain, DaughterOfTwoPathsSumsThem) {
   set_profile({{1e7, 1e10}});
   set_cooling({1e8, 1e10});
@@ -150,7 +152,7 @@ TEST_F(RadioactiveChain, DaughterOfTwoPathsSumsThem) {
   evolve(242, 95, 1);
   int paths = 0;
   for (int i = 1; i <= 200; ++i) paths += CMDAUG.kasav[i] == 234 && CMDAUG.kzsav[i] == 92;
-  EXPECT_EQ(paths, 2);
+  EXPECT_EQ(paths, 3);
   ASSERT_GT(daughter(234, 92), 0);
   EXPECT_NEAR(RDDGTR.brctot[daughter(234, 92)], 1.0, 1e-15);
   const double both[2] = {u234(1), u234(2)};

@@ -485,6 +485,7 @@ ISOMERS = [
     (99, 43, 0.1426836, None, 1, -1, [(M_IT, 1.0)]),
     (137, 56, 0.661659, None, 11, -1, [(M_IT, 1.0)]),
     (180, 73, 0.0771, 1.0e30, 18, -1, []),
+    (234, 91, 0.07392, 1.159 * 60.0, 0, -1, [(M_BMINUS, 0.9984), (M_IT, 0.0016)]),
     (242, 95, 0.04860, 141.0 * YEAR, 10, -1, [(M_IT, 0.9955), (M_ALPHA, 0.0045)]),
 ]
 
@@ -508,16 +509,126 @@ EXTRA_HALF_LIVES = {
     (61, 30): 89.1, (62, 30): 9.19 * HOUR, (63, 30): 38.47 * MINUTE,
 }
 
+# The members of the three natural decay series (thorium, uranium-radium,
+# actinium) below their long-lived heads, from the same tables; 234Th feeds
+# the 1.159 min isomer 234mPa (in the isomer table), whose small
+# isomeric-transition branch leaves the 6.70 h ground state.
+MICROSECOND = 1.0e-6
+EXTRA_HALF_LIVES.update({
+    (234, 90): 24.10 * DAY, (234, 91): 6.70 * HOUR, (230, 90): 7.538e4 * YEAR,
+    (218, 84): 3.098 * MINUTE, (218, 85): 1.5, (214, 82): 26.8 * MINUTE, (214, 83): 19.9 * MINUTE,
+    (214, 84): 164.3 * MICROSECOND, (210, 81): 1.30 * MINUTE, (210, 82): 22.20 * YEAR,
+    (228, 88): 5.75 * YEAR, (228, 89): 6.15 * HOUR, (228, 90): 1.9116 * YEAR, (224, 88): 3.6319 * DAY,
+    (220, 86): 55.6, (216, 84): 0.145, (212, 82): 10.64 * HOUR, (212, 83): 60.55 * MINUTE,
+    (212, 84): 0.299 * MICROSECOND, (208, 81): 3.053 * MINUTE,
+    (231, 90): 25.52 * HOUR, (227, 90): 18.68 * DAY, (223, 88): 11.43 * DAY, (219, 86): 3.96,
+    (215, 84): 1.781e-3, (211, 82): 36.1 * MINUTE, (211, 84): 0.516, (207, 81): 4.77 * MINUTE,
+})
+
+# Further residual nuclei of proton and neutron reactions above about
+# 100 MeV that the activation table lacks: short-lived light and medium
+# products (seconds), and the products of tungsten, lead, bismuth and
+# uranium targets with half-lives of minutes and longer (spallation on the
+# neutron-deficient side, fission in the middle of the chart, and the
+# actinides near the target).
+EXTRA_HALF_LIVES.update({
+    # light and medium targets
+    (8, 2): 0.1191, (9, 3): 0.1783, (9, 6): 0.1265, (10, 6): 19.29, (12, 7): 0.011000, (15, 6): 2.449,
+    (19, 10): 17.22, (23, 9): 2.23, (23, 12): 11.317, (25, 13): 7.183, (26, 14): 2.245, (27, 14): 4.15,
+    (34, 17): 1.5266, (38, 19): 7.636 * MINUTE, (41, 21): 0.5963, (42, 21): 0.6813, (46, 23): 0.4225,
+    (50, 25): 0.2832, (54, 27): 0.1933, (58, 25): 3.0, (61, 25): 0.67, (62, 27): 1.50 * MINUTE,
+    (63, 27): 27.4, (64, 27): 0.30, (70, 29): 44.5,
+    # fission products
+    (74, 30): 95.6, (74, 31): 8.12 * MINUTE, (75, 31): 126.0, (78, 33): 90.7 * MINUTE,
+    (84, 35): 31.76 * MINUTE, (85, 35): 2.90 * MINUTE, (89, 36): 3.15 * MINUTE, (90, 37): 158.0,
+    (91, 38): 9.63 * HOUR, (93, 38): 7.423 * MINUTE, (93, 39): 10.18 * HOUR, (94, 39): 18.7 * MINUTE,
+    (95, 39): 10.3 * MINUTE, (91, 41): 680.0 * YEAR, (102, 42): 11.3 * MINUTE, (101, 45): 3.3 * YEAR,
+    (108, 44): 4.55 * MINUTE, (105, 43): 7.6 * MINUTE, (112, 46): 21.04 * HOUR, (114, 46): 2.42 * MINUTE,
+    (113, 47): 5.37 * HOUR, (118, 48): 50.3 * MINUTE, (127, 50): 2.10 * HOUR,
+    (117, 51): 2.80 * HOUR, (127, 51): 3.85 * DAY, (128, 51): 9.01 * HOUR,
+    (129, 51): 4.40 * HOUR, (130, 51): 39.5 * MINUTE, (131, 51): 23.03 * MINUTE, (132, 51): 2.79 * MINUTE,
+    (116, 52): 2.49 * HOUR, (133, 52): 12.5 * MINUTE, (134, 52): 41.8 * MINUTE,
+    (132, 53): 2.295 * HOUR, (133, 53): 20.83 * HOUR, (134, 53): 52.5 * MINUTE, (135, 53): 6.57 * HOUR,
+    (138, 54): 14.08 * MINUTE, (138, 55): 33.41 * MINUTE, (139, 55): 9.27 * MINUTE,
+    (141, 56): 18.27 * MINUTE, (142, 56): 10.6 * MINUTE, (142, 57): 91.1 * MINUTE, (143, 57): 14.2 * MINUTE,
+    (136, 57): 9.87 * MINUTE, (146, 58): 13.52 * MINUTE, (145, 59): 5.984 * HOUR, (146, 59): 24.15 * MINUTE,
+    (147, 59): 13.4 * MINUTE, (137, 60): 38.5 * MINUTE, (152, 60): 11.4 * MINUTE,
+    # rare earths and hafnium to tungsten
+    (142, 62): 72.49 * MINUTE, (143, 62): 8.75 * MINUTE, (145, 63): 5.93 * DAY, (146, 63): 4.61 * DAY,
+    (145, 64): 23.0 * MINUTE, (146, 64): 48.27 * DAY, (149, 64): 9.28 * DAY,
+    (147, 65): 1.64 * HOUR, (148, 65): 60.0 * MINUTE, (150, 65): 3.48 * HOUR,
+    (151, 66): 17.9 * MINUTE, (152, 66): 2.38 * HOUR, (153, 66): 6.4 * HOUR, (155, 66): 9.9 * HOUR,
+    (155, 67): 48.0 * MINUTE, (156, 67): 56.0 * MINUTE, (158, 67): 11.3 * MINUTE, (159, 67): 33.05 * MINUTE,
+    (156, 68): 19.5 * MINUTE, (157, 68): 18.65 * MINUTE, (158, 68): 2.29 * HOUR, (160, 68): 28.58 * HOUR,
+    (161, 68): 3.21 * HOUR, (161, 69): 30.2 * MINUTE, (162, 69): 21.70 * MINUTE, (163, 69): 1.810 * HOUR,
+    (165, 69): 30.06 * HOUR, (166, 69): 7.70 * HOUR, (167, 69): 9.25 * DAY, (168, 69): 93.1 * DAY,
+    (162, 70): 18.87 * MINUTE, (163, 70): 11.05 * MINUTE, (164, 70): 75.8 * MINUTE, (165, 70): 9.9 * MINUTE,
+    (166, 70): 56.7 * HOUR, (167, 71): 51.5 * MINUTE, (169, 71): 34.06 * HOUR, (170, 71): 2.012 * DAY,
+    (171, 71): 8.24 * DAY, (172, 71): 6.70 * DAY, (173, 71): 1.37 * YEAR, (174, 71): 3.31 * YEAR,
+    (179, 71): 4.59 * HOUR, (168, 72): 25.95 * MINUTE, (170, 72): 16.01 * HOUR, (171, 72): 12.1 * HOUR,
+    (172, 72): 1.87 * YEAR, (173, 72): 23.6 * HOUR, (183, 72): 1.067 * HOUR,
+    (171, 73): 23.3 * MINUTE, (172, 73): 36.8 * MINUTE, (173, 73): 3.14 * HOUR, (174, 73): 1.14 * HOUR,
+    (175, 73): 10.5 * HOUR, (176, 73): 8.09 * HOUR, (177, 73): 56.56 * HOUR, (178, 73): 9.31 * MINUTE,
+    (179, 73): 1.82 * YEAR, (184, 73): 8.7 * HOUR, (185, 73): 49.4 * MINUTE, (186, 73): 10.5 * MINUTE,
+    (175, 74): 35.2 * MINUTE, (176, 74): 2.5 * HOUR, (177, 74): 132.0 * MINUTE,
+    (178, 74): 21.6 * DAY, (179, 74): 37.05 * MINUTE,
+    # rhenium to bismuth
+    (178, 75): 13.2 * MINUTE, (179, 75): 19.5 * MINUTE, (181, 75): 19.9 * HOUR, (182, 75): 64.0 * HOUR,
+    (183, 75): 70.0 * DAY, (180, 76): 21.5 * MINUTE, (181, 76): 105.0 * MINUTE, (182, 76): 21.84 * HOUR,
+    (183, 76): 13.0 * HOUR, (183, 77): 58.0 * MINUTE, (184, 77): 3.09 * HOUR, (185, 77): 14.4 * HOUR,
+    (186, 77): 16.64 * HOUR, (188, 77): 41.5 * HOUR, (195, 77): 2.5 * HOUR,
+    (184, 78): 17.3 * MINUTE, (185, 78): 70.9 * MINUTE, (186, 78): 2.08 * HOUR, (188, 78): 10.2 * DAY,
+    (189, 78): 10.87 * HOUR, (189, 79): 28.7 * MINUTE, (190, 79): 42.8 * MINUTE, (192, 79): 4.94 * HOUR,
+    (195, 79): 186.01 * DAY, (200, 79): 48.4 * MINUTE, (201, 79): 26.0 * MINUTE,
+    (190, 80): 20.0 * MINUTE, (191, 80): 49.0 * MINUTE, (192, 80): 4.85 * HOUR, (193, 80): 3.80 * HOUR,
+    (194, 80): 444.0 * YEAR, (195, 80): 10.53 * HOUR,
+    (195, 81): 1.16 * HOUR, (196, 81): 1.84 * HOUR, (197, 81): 2.84 * HOUR, (198, 81): 5.3 * HOUR,
+    (199, 81): 7.42 * HOUR, (200, 81): 26.1 * HOUR, (201, 81): 3.0421 * DAY,
+    (198, 82): 2.4 * HOUR, (199, 82): 90.0 * MINUTE, (200, 82): 21.5 * HOUR, (201, 82): 9.33 * HOUR,
+    (202, 82): 5.25e4 * YEAR, (200, 83): 36.4 * MINUTE, (201, 83): 103.0 * MINUTE, (202, 83): 1.71 * HOUR,
+    (203, 83): 11.76 * HOUR, (204, 83): 11.22 * HOUR, (205, 83): 15.31 * DAY, (206, 83): 6.243 * DAY,
+    (207, 83): 31.55 * YEAR, (208, 83): 3.68e5 * YEAR,
+    # polonium to neptunium
+    (202, 84): 44.6 * MINUTE, (204, 84): 3.53 * HOUR, (205, 84): 1.74 * HOUR, (206, 84): 8.8 * DAY,
+    (207, 84): 5.80 * HOUR, (208, 84): 2.898 * YEAR, (203, 85): 7.4 * MINUTE, (204, 85): 9.2 * MINUTE,
+    (206, 85): 30.6 * MINUTE, (207, 85): 1.80 * HOUR, (208, 85): 1.63 * HOUR, (211, 85): 7.214 * HOUR,
+    (206, 86): 5.67 * MINUTE, (207, 86): 9.25 * MINUTE, (208, 86): 24.35 * MINUTE, (210, 86): 2.4 * HOUR,
+    (211, 86): 14.6 * HOUR, (212, 86): 23.9 * MINUTE, (212, 87): 20.0 * MINUTE, (225, 88): 14.9 * DAY,
+    (223, 89): 2.10 * MINUTE, (224, 89): 2.78 * HOUR, (225, 89): 10.0 * DAY, (226, 89): 29.37 * HOUR,
+    (225, 90): 8.72 * MINUTE, (226, 90): 30.57 * MINUTE, (233, 90): 21.83 * MINUTE,
+    (227, 91): 38.3 * MINUTE, (228, 91): 22.0 * HOUR, (229, 91): 1.50 * DAY, (230, 91): 17.4 * DAY,
+    (232, 91): 1.31 * DAY, (233, 91): 26.975 * DAY, (235, 91): 24.4 * MINUTE, (236, 91): 9.1 * MINUTE,
+    (237, 91): 8.7 * MINUTE, (228, 92): 9.1 * MINUTE, (229, 92): 58.0 * MINUTE, (231, 92): 4.2 * DAY,
+    (232, 92): 68.9 * YEAR, (233, 92): 1.592e5 * YEAR, (236, 92): 2.342e7 * YEAR, (237, 92): 6.75 * DAY,
+    (239, 92): 23.45 * MINUTE, (229, 93): 4.0 * MINUTE, (230, 93): 4.6 * MINUTE, (231, 93): 48.8 * MINUTE,
+    (232, 93): 14.7 * MINUTE, (233, 93): 36.2 * MINUTE, (234, 93): 4.4 * DAY, (235, 93): 396.1 * DAY,
+    (236, 93): 1.54e5 * YEAR, (238, 93): 2.117 * DAY, (239, 93): 2.356 * DAY,
+})
+
 # Half-lives (s) of the activation table that are far from the standard
 # decay tables, replaced by the standard value: 65Zn (the table's 265 d
 # against 243.93 d).
 HALF_LIFE_CORRECTIONS = {(65, 30): 243.93 * DAY}
 
 # Decay chains that the single mode from the Q values does not give:
-# (A, Z): [(mode, branching)]. 137Cs feeds the 137mBa isomer (mode 29,
-# beta- to the first isomer) and the 137Ba ground state.
+# (A, Z): [(mode, branching)], the measured modes and branchings of the
+# standard decay tables. 137Cs feeds the 137mBa isomer (mode 29, beta- to
+# the first isomer) and the 137Ba ground state; 234Th of the uranium series
+# feeds the 234mPa isomer; 99Mo feeds 99mTc. The alpha emitters of the
+# natural series whose mass differences leave a small beta- or capture Q
+# value (222Rn, 218Po, 218At, 219Rn, 215Po, 211Bi, 208Po, 209Po, 210Rn) decay
+# by alpha, and 212Bi, 214Bi and 227Ac branch between beta- and alpha.
 M_BMINUS_ISOMER = 29
-CHAINS = {(137, 55): [(M_BMINUS_ISOMER, 0.944), (M_BMINUS, 0.056)]}
+CHAINS = {
+    (137, 55): [(M_BMINUS_ISOMER, 0.944), (M_BMINUS, 0.056)], (234, 90): [(M_BMINUS_ISOMER, 1.0)],
+    (99, 42): [(M_BMINUS_ISOMER, 0.876), (M_BMINUS, 0.124)],
+    (222, 86): [(M_ALPHA, 1.0)], (218, 84): [(M_ALPHA, 0.9998), (M_BMINUS, 0.0002)],
+    (218, 85): [(M_ALPHA, 0.999), (M_BMINUS, 0.001)], (214, 83): [(M_BMINUS, 0.99979), (M_ALPHA, 0.00021)],
+    (212, 83): [(M_BMINUS, 0.6406), (M_ALPHA, 0.3594)], (227, 89): [(M_BMINUS, 0.9862), (M_ALPHA, 0.0138)],
+    (219, 86): [(M_ALPHA, 1.0)], (215, 84): [(M_ALPHA, 1.0)], (211, 83): [(M_ALPHA, 0.99724), (M_BMINUS, 0.00276)],
+    (208, 84): [(M_ALPHA, 0.9999777), (M_ZM1, 0.0000223)], (209, 84): [(M_ALPHA, 0.99546), (M_ZM1, 0.00454)],
+    (210, 86): [(M_ALPHA, 0.96), (M_ZM1, 0.04)],
+}
 
 # Decay radiations of the telling nuclides, entered by hand from the standard
 # decay tables (evaluated nuclear structure data, 2000s evaluations); lines
