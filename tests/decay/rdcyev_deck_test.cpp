@@ -317,6 +317,27 @@ TEST(RadioactiveDeck, Radium226ChainAgainstBateman) {
   for (const auto& m : members) EXPECT_NEAR(residual_cell(file, m.a, m.z, 95, 70), m.want, 1e-4 * m.want) << m.a << " " << m.z;
 }
 
+// Ten days of 225Ac: 221Fr and 217At decay by alpha, 213Bi 97.8 % by beta-
+// to 213Po and 2.2 % by alpha to 209Tl, both of which feed 209Pb.
+TEST(RadioactiveDeck, Actinium225ChainAgainstBateman) {
+  const double tirr = 10.0 * kDay;
+  zqtest::TempDir dir;
+  const std::string file = irradiated("89.0", "225.0", tirr, dir);
+  const double ac = lambda(10.0 * kDay), fr = lambda(4.9 * kMinute), at = lambda(32.3e-3),
+               bi = lambda(45.59 * kMinute), po = lambda(3.72e-6), tl = lambda(2.161 * kMinute),
+               pb = lambda(3.3 * kHour);
+  const double a_pb = 0.978 * path_activity({ac, fr, at, bi, po, pb}, tirr) +
+                      0.022 * path_activity({ac, fr, at, bi, tl, pb}, tirr);
+  const struct { int a, z; double want; } members[] = {
+      {221, 87, path_activity({ac, fr}, tirr)},
+      {217, 85, path_activity({ac, fr, at}, tirr)},
+      {213, 83, path_activity({ac, fr, at, bi}, tirr)},
+      {213, 84, 0.978 * path_activity({ac, fr, at, bi, po}, tirr)},
+      {209, 81, 0.022 * path_activity({ac, fr, at, bi, tl}, tirr)},
+      {209, 82, a_pb}};
+  for (const auto& m : members) EXPECT_NEAR(residual_cell(file, m.a, m.z, 95, 70), m.want, 1e-4 * m.want) << m.a << " " << m.z;
+}
+
 // 212Bi branches 64.06 % by beta- to 212Po and 35.94 % by alpha to 208Tl;
 // 99Mo feeds 99mTc (first of the isomer table) in 87.6 % of its decays.
 TEST(RadioactiveDeck, Bismuth212AndMolybdenum99Branchings) {

@@ -525,6 +525,17 @@ EXTRA_HALF_LIVES.update({
     (215, 84): 1.781e-3, (211, 82): 36.1 * MINUTE, (211, 84): 0.516, (207, 81): 4.77 * MINUTE,
 })
 
+# The neptunium series below 225Ac (221Fr, 217At, 213Bi and its two
+# branches through 213Po and 209Tl) and 229Th above it, the short-lived
+# alpha emitters 217Rn and 213At next to the series, and 219At and 215Bi of
+# the actinium series (the 223Fr alpha branch), from the same tables.
+NANOSECOND = 1.0e-9
+EXTRA_HALF_LIVES.update({
+    (229, 90): 7340.0 * YEAR, (221, 87): 4.9 * MINUTE, (217, 85): 32.3e-3, (213, 83): 45.59 * MINUTE,
+    (213, 84): 3.72 * MICROSECOND, (209, 81): 2.161 * MINUTE, (217, 86): 0.54e-3, (213, 85): 125.0 * NANOSECOND,
+    (219, 85): 56.0, (215, 83): 7.6 * MINUTE,
+})
+
 # Further residual nuclei of proton and neutron reactions above about
 # 100 MeV that the activation table lacks: short-lived light and medium
 # products (seconds), and the products of tungsten, lead, bismuth and
@@ -618,6 +629,10 @@ HALF_LIFE_CORRECTIONS = {(65, 30): 243.93 * DAY}
 # natural series whose mass differences leave a small beta- or capture Q
 # value (222Rn, 218Po, 218At, 219Rn, 215Po, 211Bi, 208Po, 209Po, 210Rn) decay
 # by alpha, and 212Bi, 214Bi and 227Ac branch between beta- and alpha.
+# 221Fr, 217At and 213At near the neptunium series decay by alpha too (the
+# beta- branches of 221Fr and 217At, below 0.1 %, left out), 219At by alpha
+# with a beta- branch of about 3 % (known only roughly), and 213Bi branches
+# between beta- to 213Po and alpha to 209Tl.
 M_BMINUS_ISOMER = 29
 CHAINS = {
     (137, 55): [(M_BMINUS_ISOMER, 0.944), (M_BMINUS, 0.056)], (234, 90): [(M_BMINUS_ISOMER, 1.0)],
@@ -628,6 +643,8 @@ CHAINS = {
     (219, 86): [(M_ALPHA, 1.0)], (215, 84): [(M_ALPHA, 1.0)], (211, 83): [(M_ALPHA, 0.99724), (M_BMINUS, 0.00276)],
     (208, 84): [(M_ALPHA, 0.9999777), (M_ZM1, 0.0000223)], (209, 84): [(M_ALPHA, 0.99546), (M_ZM1, 0.00454)],
     (210, 86): [(M_ALPHA, 0.96), (M_ZM1, 0.04)],
+    (221, 87): [(M_ALPHA, 1.0)], (217, 85): [(M_ALPHA, 1.0)], (213, 85): [(M_ALPHA, 1.0)],
+    (219, 85): [(M_ALPHA, 0.97), (M_BMINUS, 0.03)], (213, 83): [(M_BMINUS, 0.978), (M_ALPHA, 0.022)],
 }
 
 # Decay radiations of the telling nuclides, entered by hand from the standard
