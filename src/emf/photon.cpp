@@ -333,7 +333,40 @@ double proposed_step() {
 
 bool interaction_point() { return p.mmat != 0 && p.gmfptt > 0.0 && p.dpmfp < kReached; }
 
-// Step 6.1: a step of zero length, the region changes in place.
+// The importance biasing of a photon that entered another region (irold of
+// EMFTRN the region left); false when it removed the photon.
+bool importance_kept() {
+  if (!EMFSWT.limpre || !PRVSDC.lpvdem(3, TRACKR.iprodc)) return true;
+  doeimb();
+  if (EMFSTK.wtemf[top()] >= 1e-30) return true;
+  --EMFSTK.npemf;
+  return false;
+}
+
+// A zero step that puts the photon in another region crosses that boundary
+// all the same (a photon made on the boundary in the region it leaves, as
+// by a positron stopped just after a zero step of its own): the crossing is
+// scored, with no track.
+void score_zero_step_crossing(int from) {
+  if (!ZQGSCO.lfluxe) return;
+  EMFTRN.irold = from;
+  EMFAUX.tustep = 0.0;
+  TRACKR.ntrack = 0;
+  emfsco(5);
+  EMFTRN.irold = p.ircur;
+}
+
+// The importance of the region entered by a zero step from the region from.
+bool zero_step_importance(int from) {
+  EMFTRN.irold = from;
+  const bool kept = importance_kept();
+  EMFTRN.irold = p.ircur;
+  return kept;
+}
+
+// Step 6.1: a step of zero length, the region changes in place. Into another
+// region it is a crossing like any other: scored, the user medium hook called
+// and the region importance applied.
 Go zero_step(double t) {
   if (t <= -1e-8) write_free(15, {" *** Photon really negative ustep", t});
   Emfstk& s = EMFSTK;
@@ -345,18 +378,23 @@ Go zero_step(double t) {
     return Go::ended;
   }
   EMFAUX.ustep = 0.0;
+  const int from = p.ircur;
   p.ircur = EMFTRN.irnew;
+  const bool crossed = from != p.ircur;
   e.irold = m.nrgbef = m.nrgaft = s.iremf[n] = p.ircur;
   e.intrck = 0;
   m.lbndrx = false;
   s.irlatt[n] = LTCLCM.mlattc = LTCLCM.mlatm1 = LTCLCM.newlat;
   p.mmatld = p.mmat;
   set_medium();
+  if (crossed) score_zero_step_crossing(from);
+  if (crossed && !user_medium(from, p.ircur)) return Go::ended;
   gtrhsc(p.ircur, EMFAUX.srhemi, EMFAUX.srhemo);
   if (below_cut()) {
     end_photon(End::below_cut);
     return Go::ended;
   }
+  if (crossed && !zero_step_importance(from)) return Go::ended;
   return p.mmat == p.mmatld ? Go::step : Go::new_medium;
 }
 
@@ -414,13 +452,7 @@ Go region_change() {
     end_photon(End::below_cut);
     return Go::ended;
   }
-  if (EMFSWT.limpre && PRVSDC.lpvdem(3, TRACKR.iprodc)) {
-    doeimb();
-    if (s.wtemf[top()] < 1e-30) {
-      --s.npemf;
-      return Go::ended;
-    }
-  }
+  if (!importance_kept()) return Go::ended;
   if (p.mmat != p.mmatld) return Go::new_medium;
   return interaction_point() ? Go::interact : Go::step;
 }

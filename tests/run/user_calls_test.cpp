@@ -4,8 +4,8 @@
 // at the card's place in the order of processing: USRGCALL with the global
 // cards, USRICALL before START, USROCALL after the event loop and before
 // the summary of STOP, wherever the cards stand in the file. The medium hook
-// (usrmed) is told of every region an electron enters, and the region
-// importance biasing splits it there, whichever way it crosses.
+// (usrmed) is told of every region an electron or a photon enters, and the
+// region importance biasing splits it there, whichever way it crosses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,8 +99,9 @@ double emf_splittings(const std::vector<std::string>& lines, int region) {
     if (i->find("N. of Sp") == std::string::npos) continue;
     std::istringstream row(*(i + 1));
     int r = 0;
-    double n = 0.0;
-    if (row >> r >> n && r == region) return n;
+    double n = 0.0, in = 0.0, out = 0.0;
+    while (row >> r >> n >> in >> out)
+      if (r == region) return n;
   }
   return -1.0;
 }
@@ -163,6 +164,67 @@ TEST(UserCalls, ElectronsEnteringARegionCallTheMediumHookAndAreSplit) {
     EXPECT_NEAR(static_cast<double>(hooks), crossings, 0.01) << c.what;
     EXPECT_NEAR(emf_splittings(l, 4), crossings, 0.005 * crossings) << c.what;
   }
+}
+
+// 2 MeV positrons through a 3 mm water slab (region 3, importance 2) into a
+// 0.1 mm one (region 4, importance 1) where their cut is 10 MeV, with single
+// scattering at boundaries: each positron enters region 4 by a zero step,
+// stops at once on the boundary and annihilates there, so one of its two
+// back-to-back photons goes back into region 3 by a zero step. Those photons
+// must be scored as crossing from 4 to 3 (about one per positron entering
+// region 4, counted by a positron current), and each must call the medium
+// hook and be split. Every photon crossing from 4 to 3 has weight 1 (the
+// positrons are not biased before they stop), so the weighted one-way
+// photon current times the primaries counts the crossings.
+TEST(UserCalls, PhotonsEnteringARegionByAZeroStepAreScoredHookedAndSplit) {
+  constexpr double kPrimaries = 1000.0, kWidth = 0.00201, kPi = 3.141592653589793;
+  const std::string deck =
+      card("TITLE") + "Positrons stopped on a boundary\n" + card("BEAM", {"-0.002"}, "POSITRON") +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Two water slabs\n" +
+      "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+      "SPH void 0.0 0.0 0.0 1000.0\n"
+      "RPP sa -100.0 100.0 -100.0 100.0 0.0 0.3\n"
+      "RPP sb -100.0 100.0 -100.0 100.0 0.3 0.31\n"
+      "XYP front 0.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "before 5 +void +front\n"
+      "rega 5 +sa\n"
+      "regb 5 +sb\n"
+      "after 5 +void -front -sa -sb\n"
+      "END\n" +
+      card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "before"}) +
+      card("ASSIGNMA", {"WATER", "rega"}) + card("ASSIGNMA", {"WATER", "regb"}) +
+      card("ASSIGNMA", {"VACUUM", "after"}) + card("EMF") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+      card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+      card("EMFCUT", {"-0.00001", "0.000001", "1.0", "WATER", "WATER"}, "PROD-CUT") +
+      card("EMFCUT", {"-0.0001", "0.00001", "0.0", "rega"}) + card("EMFCUT", {"-0.01", "0.00001", "0.0", "regb"}) +
+      card("MULSOPT", {"0.0", "0.0", "0.0", "1.0"}, "GLOBEMF") +
+      card("MAT-PROP", {"1.0", "", "", "WATER"}, "USERDIRE") +
+      card("BIASING", {"2.0", "0.0", "2.0", "before", "rega"}, "PRINT") +
+      card("BIASING", {"2.0", "0.0", "1.0", "regb", "after"}) +
+      card("USRBDX", {"1.0", "POSITRON", "-23.0", "rega", "regb", "1.0"}, "pos") +
+      card("USRBDX", {"0.00201", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") +
+      card("USRBDX", {"1.0", "PHOTON", "-24.0", "regb", "rega", "1.0"}, "back") +
+      card("USRBDX", {"0.00201", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") + card("START", {"1000.0"}) +
+      card("STOP");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck, {}, ZQORA_USRCALLS_BIN);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto count = [&](const char* file) {
+    const auto recs = zqtest::records_of(zqtest::slurp(dir / file));
+    EXPECT_EQ(recs.size(), 3u) << file;
+    return recs.size() < 3 ? 0.0 : zqtest::reals_of(recs[2]).at(0) * kWidth * 2.0 * kPi * kPrimaries;
+  };
+  const double positrons = count("fort.23"), photons = count("fort.24");
+  EXPECT_GT(positrons, 0.8 * kPrimaries);
+  EXPECT_GT(photons, 0.97 * positrons);
+  EXPECT_LT(photons, 1.05 * positrons);
+  const std::vector<std::string> l = zqtest::lines_of(out);
+  const auto hooks = std::count(l.begin(), l.end(), std::string(" usrmed:     7     4     3"));
+  EXPECT_NEAR(static_cast<double>(hooks), photons, 0.01);
+  EXPECT_NEAR(emf_splittings(l, 3), photons, 0.005 * photons);
 }
 
 }  // namespace
