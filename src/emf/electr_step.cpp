@@ -654,17 +654,6 @@ Outcome boundary_met() {
   return Outcome::done;
 }
 
-// A zero step that puts the particle in another region crosses that
-// boundary all the same (with single scattering at boundaries every exit
-// from a medium ends this way): the crossing is scored, with no track.
-void score_zero_step_crossing(int from) {
-  if (!ZQGSCO.lfluxe) return;
-  EMFTRN.irold = from;
-  EMFAUX.tustep = 0.0;
-  TRACKR.ntrack = 0;
-  emfsco(5);
-}
-
 // The region entered by a zero step starts the careful boundary approach
 // and the single-scattering count of its medium, as any region entry does.
 void enter_by_zero_step() {
@@ -699,7 +688,8 @@ Eflow zero_step(bool from_again) {
   m.lbndrx = false;
   const int from = k.iremf[n];
   const bool crossed = from != e.irnew;
-  if (crossed) score_zero_step_crossing(from);
+  // With single scattering at boundaries every exit from a medium ends this way.
+  if (crossed) emfsco_zero_step_crossing(from);
   m.nrgbef = m.nrgaft = e.irold = e.irnew;
   if (!from_again) s.irnew0 = e.irnew;
   eregion_update();

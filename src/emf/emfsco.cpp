@@ -248,6 +248,16 @@ void emfsco(int icode) {
   }
 }
 
+void emfsco_zero_step_crossing(int from) {
+  if (!ZQGSCO.lfluxe) return;
+  const int kept = EMFTRN.irold;
+  EMFTRN.irold = from;
+  EMFAUX.tustep = 0.0;
+  TRACKR.ntrack = 0;
+  emfsco(5);
+  EMFTRN.irold = kept;
+}
+
 namespace {
 
 // Order of the products listed for the dump of interaction icode.

@@ -343,19 +343,6 @@ bool importance_kept() {
   return false;
 }
 
-// A zero step that puts the photon in another region crosses that boundary
-// all the same (a photon made on the boundary in the region it leaves, as
-// by a positron stopped just after a zero step of its own): the crossing is
-// scored, with no track.
-void score_zero_step_crossing(int from) {
-  if (!ZQGSCO.lfluxe) return;
-  EMFTRN.irold = from;
-  EMFAUX.tustep = 0.0;
-  TRACKR.ntrack = 0;
-  emfsco(5);
-  EMFTRN.irold = p.ircur;
-}
-
 // The importance of the region entered by a zero step from the region from.
 bool zero_step_importance(int from) {
   EMFTRN.irold = from;
@@ -387,7 +374,9 @@ Go zero_step(double t) {
   s.irlatt[n] = LTCLCM.mlattc = LTCLCM.mlatm1 = LTCLCM.newlat;
   p.mmatld = p.mmat;
   set_medium();
-  if (crossed) score_zero_step_crossing(from);
+  // A photon made on the boundary in the region it leaves, as by a positron
+  // stopped just after a zero step of its own.
+  if (crossed) emfsco_zero_step_crossing(from);
   if (crossed && !user_medium(from, p.ircur)) return Go::ended;
   gtrhsc(p.ircur, EMFAUX.srhemi, EMFAUX.srhemo);
   if (below_cut()) {

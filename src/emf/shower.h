@@ -39,6 +39,11 @@ void emfgeo();
 void emfsco(int icode);
 void emfusr(int icode);
 
+// A zero step that puts the top entry in another region crosses that
+// boundary all the same: the crossing from region `from` is scored with no
+// track; EMFTRN.irold is given back as it was.
+void emfsco_zero_step_crossing(int from);
+
 // Region-importance biasing of the top entry after a step from irold to
 // irnew of EMFTRN.
 void doeimb();
