@@ -91,6 +91,28 @@ TEST(UserCalls, ExhaustedSourceEndsTheRun) {
 
 // The number of splitting tests of the shower importance counters for
 // region `region`; -1 when the listing has no such row.
+// Two water slabs along +z behind vacuum, 3 mm (region 3) and from 3 mm to
+// `back` cm (region 4), with their material and EMF cards.
+std::string two_water_slabs(const std::string& back) {
+  return card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Two water slabs\n" +
+         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+         "SPH void 0.0 0.0 0.0 1000.0\n"
+         "RPP sa -100.0 100.0 -100.0 100.0 0.0 0.3\n"
+         "RPP sb -100.0 100.0 -100.0 100.0 0.3 " + back + "\n" +
+         "XYP front 0.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "before 5 +void +front\n"
+         "rega 5 +sa\n"
+         "regb 5 +sb\n"
+         "after 5 +void -front -sa -sb\n"
+         "END\n" +
+         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "before"}) +
+         card("ASSIGNMA", {"WATER", "rega"}) + card("ASSIGNMA", {"WATER", "regb"}) +
+         card("ASSIGNMA", {"VACUUM", "after"}) + card("EMF") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER");
+}
+
 double emf_splittings(const std::vector<std::string>& lines, int region) {
   auto i = std::find_if(lines.begin(), lines.end(), [](const std::string& s) {
     return s.find("EMF    importance RR/Splitting counters") != std::string::npos;
@@ -125,23 +147,7 @@ TEST(UserCalls, ElectronsEnteringARegionCallTheMediumHookAndAreSplit) {
   for (const auto& c : cases) {
     const std::string deck =
         card("TITLE") + "Electrons into a region of double importance\n" + card("BEAM", {"-0.002"}, "ELECTRON") +
-        card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Two water slabs\n" +
-        "SPH blkbody 0.0 0.0 0.0 10000.0\n"
-        "SPH void 0.0 0.0 0.0 1000.0\n"
-        "RPP sa -100.0 100.0 -100.0 100.0 0.0 0.3\n"
-        "RPP sb -100.0 100.0 -100.0 100.0 0.3 2.0\n"
-        "XYP front 0.0\n"
-        "END\n"
-        "blkhole 5 +blkbody -void\n"
-        "before 5 +void +front\n"
-        "rega 5 +sa\n"
-        "regb 5 +sb\n"
-        "after 5 +void -front -sa -sb\n"
-        "END\n" +
-        card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "before"}) +
-        card("ASSIGNMA", {"WATER", "rega"}) + card("ASSIGNMA", {"WATER", "regb"}) +
-        card("ASSIGNMA", {"VACUUM", "after"}) + card("EMF") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-        card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+        card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + two_water_slabs("2.0") +
         card("EMFCUT", {"-0.00001", "0.000001", "1.0", "WATER", "WATER"}, "PROD-CUT") +
         card("EMFCUT", {"-0.0001", "1.0", "0.0", "rega", "regb"}) + c.card +
         card("MAT-PROP", {"1.0", "", "", "WATER"}, "USERDIRE") +
@@ -180,23 +186,7 @@ TEST(UserCalls, PhotonsEnteringARegionByAZeroStepAreScoredHookedAndSplit) {
   constexpr double kPrimaries = 1000.0, kWidth = 0.00201, kPi = 3.141592653589793;
   const std::string deck =
       card("TITLE") + "Positrons stopped on a boundary\n" + card("BEAM", {"-0.002"}, "POSITRON") +
-      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Two water slabs\n" +
-      "SPH blkbody 0.0 0.0 0.0 10000.0\n"
-      "SPH void 0.0 0.0 0.0 1000.0\n"
-      "RPP sa -100.0 100.0 -100.0 100.0 0.0 0.3\n"
-      "RPP sb -100.0 100.0 -100.0 100.0 0.3 0.31\n"
-      "XYP front 0.0\n"
-      "END\n"
-      "blkhole 5 +blkbody -void\n"
-      "before 5 +void +front\n"
-      "rega 5 +sa\n"
-      "regb 5 +sb\n"
-      "after 5 +void -front -sa -sb\n"
-      "END\n" +
-      card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "before"}) +
-      card("ASSIGNMA", {"WATER", "rega"}) + card("ASSIGNMA", {"WATER", "regb"}) +
-      card("ASSIGNMA", {"VACUUM", "after"}) + card("EMF") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-      card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + two_water_slabs("0.31") +
       card("EMFCUT", {"-0.00001", "0.000001", "1.0", "WATER", "WATER"}, "PROD-CUT") +
       card("EMFCUT", {"-0.0001", "0.00001", "0.0", "rega"}) + card("EMFCUT", {"-0.01", "0.00001", "0.0", "regb"}) +
       card("MULSOPT", {"0.0", "0.0", "0.0", "1.0"}, "GLOBEMF") +
