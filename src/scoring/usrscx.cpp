@@ -163,8 +163,11 @@ void usrscx(int ij, double xb, double yb, double zb, double txi, double tyi, dou
     }
     double costhe = 0.0;
     if (!cosine(n, d, c, nm, costhe)) break;
+    // A crossing along the normal can give |cos theta| a rounding above 1:
+    // u is kept inside the extent 0 to 2 of the two directions, so that a
+    // reverse crossing along the normal stays in the last angle bin.
     int a = 0;
-    if (!angle_bin(n, std::max(1.0 - costhe, 0.0), a)) continue;
+    if (!angle_bin(n, std::clamp(1.0 - costhe, 0.0, 2.0), a)) continue;
     if (USRBX.lfusbx[n]) {
       const double ac = std::fabs(costhe);
       rulll /= ac <= 2e-6 ? 1e-6 : ac;

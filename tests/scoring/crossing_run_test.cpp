@@ -147,5 +147,62 @@ TEST(CrossingRun, FluenceAtThirtyDegreesIsTheCurrentOverTheCosine) {
   EXPECT_GT(out.find(filter), out.find("   Bdrx n.   2  \"fluence   \""));
 }
 
+// A point isotropic source at the centre of a vacuum sphere of radius 10
+// cm inside a vacuum shell out to 20 cm: every neutron leaves the sphere
+// once, along the normal. The fluence on the sphere is 1/(4 pi r^2) per
+// primary whichever way round a two-way estimator names the two regions
+// (a crossing along the normal can give |cos| a rounding above 1, and the
+// reverse crossing must stay in the last angle bin), and the track-length
+// fluence in the sphere is its radius over its volume.
+TEST(CrossingRun, PointSourceFluenceOnASphereInBothDirections) {
+  const double area = 4 * kPi * 100, volume = 4 * kPi * 1000 / 3;
+  char a[16], v[16];
+  std::snprintf(a, sizeof a, "%.4f", area);
+  std::snprintf(v, sizeof v, "%.4f", volume);
+  const std::string estimators =
+      card("USRBDX", {"111.0", "NEUTRON", "-47.0", "inner", "outer", a}, "forward") +
+      card("USRBDX", {"1.5", "0.5", "1.0", "0.0", "0.0", "1.0"}, "&") +
+      card("USRBDX", {"111.0", "NEUTRON", "-47.0", "outer", "inner", a}, "reverse") +
+      card("USRBDX", {"1.5", "0.5", "1.0", "0.0", "0.0", "1.0"}, "&") +
+      card("USRBDX", {"112.0", "NEUTRON", "-47.0", "outer", "inner", a}, "revlog") +
+      card("USRBDX", {"1.5", "0.5", "1.0", "0.0", "0.01", "3.0"}, "&") +
+      card("USRTRACK", {"1.0", "NEUTRON", "-48.0", "inner", v, "1.0"}, "track") +
+      card("USRTRACK", {"1.5", "0.5"}, "&");
+  const std::string deck =
+      card("TITLE") + "Point isotropic source in a vacuum sphere\n" + card("GLOBAL") +
+      card("BEAM", {"-1.0", "", "7000.0"}, "NEUTRON") + card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
+      card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 Two vacuum spheres\n"
+      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+      "SPH s10 0.0 0.0 0.0 10.0\n"
+      "SPH s20 0.0 0.0 0.0 20.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -s20\n"
+      "inner 5 +s10\n"
+      "outer 5 +s20 -s10\n"
+      "END\n" +
+      card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "inner"}) +
+      card("ASSIGNMA", {"VACUUM", "outer"}) + estimators + card("START", {"2000.0"}) + card("STOP");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  // One energy bin of 1 GeV; one angle bin of 4 pi sr, or three logarithmic
+  // ones of which the reverse crossings along the normal fill the last,
+  // 0.71 to 4 pi sr (u from 0.113 to 2).
+  const auto bdx = usrdump::read_records((dir / "fort.47").string());
+  ASSERT_EQ(bdx.size(), 7u);
+  const double fluence = 1 / area;
+  EXPECT_NEAR(usrdump::reals(bdx[2])[0] * 4 * kPi, fluence, 1e-6 * fluence);
+  EXPECT_NEAR(usrdump::reals(bdx[4])[0] * 4 * kPi, fluence, 1e-6 * fluence);
+  const std::vector<float> revlog = usrdump::reals(bdx[6]);
+  ASSERT_EQ(revlog.size(), 3u);
+  const double g = std::sqrt(4 * kPi / 0.01);
+  EXPECT_EQ(revlog[0] + revlog[1], 0.0f);
+  EXPECT_NEAR(revlog[2] * (4 * kPi - 0.01 * g), fluence, 1e-5 * fluence);
+  const auto trk = usrdump::read_records((dir / "fort.48").string());
+  ASSERT_EQ(trk.size(), 3u);
+  EXPECT_NEAR(usrdump::reals(trk[2])[0], 10 / volume, 1e-6 * 10 / volume);
+}
+
 }  // namespace
 }  // namespace zqtest
