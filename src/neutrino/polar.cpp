@@ -73,7 +73,12 @@ void dsccpl(double qsquar, double wsquar, const double* vectrp, const double* ve
   }
   o.nu = den / (2.0 * am);
   const double x = qsquar / den;
-  o.w[1] = am / o.nu;
+  // Elastic scattering on a free quark of mass xM and momentum x p, its
+  // structure functions expressed with the nucleon's p and M and scaled by
+  // xM/nu: w1 = 1 + 2 tau_q = 1 + nu/(xM) becomes 1 + xM/nu. With it the
+  // denominator is the free-quark cross section (flat in y for neutrinos,
+  // (1 - y)^2 for antineutrinos) and |P| stays within 1.
+  o.w[1] = 1.0 + x * am / o.nu;
   o.w[2] = 2.0 * x * am / o.nu;
   o.w[3] = -2.0 * am / o.nu;
   o.w[4] = 0.0;

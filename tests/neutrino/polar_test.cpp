@@ -1,6 +1,8 @@
 // The polarisation of the charged lepton in its rest frame.
+#include <algorithm>
 #include <cmath>
 
+#include "neutrino/collision_internal.h"
 #include "nu_fixture.h"
 
 namespace zqtest {
@@ -67,6 +69,40 @@ TEST_F(NuTest, DeepInelasticEntryAtTheElasticPoint) {
   EXPECT_GT(pmod, 0.0);
   dsccpl(0.0, m * m, kTarget, kNu, pol, pmod);  // no energy transfer
   EXPECT_EQ(pmod, 0.0);
+}
+
+// A deep-inelastic charged-current event at E = 30 GeV in the laboratory
+// (neutrino along z, nucleon at rest) for x and y: the neutrino and the
+// nucleon taken to the muon's rest frame as the collision driver takes
+// them, dsccpl, and the helicity along the muon's momentum. A free quark
+// gives a vector of length at most 1 and, well above the muon mass, the
+// helicity -1 for mu- and +1 for mu+ whatever y: the antineutrino's
+// (1 - y)^2 cross section must not turn negative at large y.
+TEST_F(NuTest, DeepInelasticMuonIsFullyPolarisedForBothHelicities) {
+  constexpr double kE = 30.0;
+  for (const int kp : {kNuMu, kNuMuBar}) {
+    for (const double x : {0.05, 0.2, 0.5, 0.8}) {
+      for (const double y : {0.1, 0.3, 0.5, 0.7}) {
+        SCOPED_TRACE(::testing::Message() << "proj " << kp << " x " << x << " y " << y);
+        ASSERT_FALSE(setup(kp, kp == kNuMu ? kNeutron : kProton, 1, 3, kE));
+        const double am = NIKNCM.amtnik, m = NIKNCM.amlnik, nu = y * kE, q2 = 2.0 * am * nu * x;
+        const double el = kE - nu, pl = std::sqrt((el - m) * (el + m));
+        const double cth = (2.0 * kE * el - q2 - m * m) / (2.0 * kE * pl);
+        const double p[3] = {pl * std::sqrt(1.0 - cth * cth), 0.0, pl * cth};
+        const double gl = el / m, eta[3] = {p[0] / m, p[1] / m, p[2] / m};
+        double tg[3], kn[3];
+        for (int j = 0; j < 3; ++j) {
+          tg[j] = -eta[j] * am;
+          kn[j] = (j == 2 ? kE : 0.0) - eta[j] * (kE - eta[2] * kE / (gl + 1.0));
+        }
+        double pol[3], pmod2 = 0.0;
+        dsccpl(q2, am * am + 2.0 * am * nu - q2, tg, kn, pol, pmod2);
+        EXPECT_LE(std::sqrt(pmod2), 1.0 + 1e-9);
+        polarisation_to_products(pol, pmod2, el, p, m);
+        EXPECT_GT(NDNICM.polprl * NIKNCM.isnikn, 0.98);
+      }
+    }
+  }
 }
 
 }  // namespace
