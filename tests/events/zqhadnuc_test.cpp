@@ -152,6 +152,23 @@ TEST(Zqhadnuc, TwoChainMultiplicitiesFollowProtonProton) {
   }
 }
 
+// At 400 GeV/c about one collision in a thousand makes a charm pair; a
+// charmed hadron decays weakly and can change the strangeness, so those
+// collisions are left out of the strangeness test (20000 collisions hold
+// two such decays). Every other collision conserves exactly, and the
+// charged multiplicity follows the measured one (8.97).
+TEST(Zqhadnuc, ConservedAt400GeVBesideCharmDecays) {
+  TempDir dir;
+  const auto r = zqhadnuc(dir, {"--proj", "1", "--targ", "1", "--plab", "400", "--events", "20000", "--seed", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto v = zqtest::values_of(r.out);
+  expect_conserved(v);
+  EXPECT_EQ(v["resamplings"], 0.0);
+  const double want = measured_charged(400.0);
+  EXPECT_NEAR(want, 8.97, 0.01);
+  EXPECT_NEAR(v["charged_per_event"], want, 0.15 * want);
+}
+
 // The share of single-chain events at 10 GeV/c on a proton: the number of
 // annihilation diagrams times the cross section per diagram over the
 // inelastic cross section, from the parametrisation of the measured cross

@@ -39,6 +39,7 @@
 #include "records/finlsp.h"
 #include "records/hadflg.h"
 #include "records/hadpar.h"
+#include "records/parevt.h"
 #include "records/part.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
@@ -224,7 +225,10 @@ void score(const Collision& c, const std::vector<Hadron>& had, Tally& t) {
   t.momentum_error = std::max(t.momentum_error, std::sqrt(px * px + py * py + pz * pz) / c.sqrts);
   if (q != p.ich[opt.proj] + p.ich[opt.targ]) ++t.charge;
   if (bar != p.ibar[opt.proj] + p.ibar[opt.targ]) ++t.baryon;
-  if (all_transported && s != strangeness(opt.proj) + strangeness(opt.targ)) ++t.strange;
+  // A charmed hadron decays weakly and may change the strangeness: as in the
+  // generators' own check, events whose chains decayed one are not tested.
+  const bool charm_decayed = !opt.hadriv && PAREVT.lchdcr;
+  if (all_transported && !charm_decayed && s != strangeness(opt.proj) + strangeness(opt.targ)) ++t.strange;
   if (xf > -2.0) t.xf += xf, ++t.xf_events;
   if (b.levdif) ++t.diffractive, t.projectile_excited += b.lprdif ? 0 : 1;
   if (b.lschai) ++t.single_chain;
