@@ -118,13 +118,24 @@ void reset_event() {
   r.ekres = r.ptres = r.pxres = r.pyres = r.pzres = 0.0;
 }
 
-// 2. The target and the photonuclear cross section.
+// 2. The target and the photonuclear cross section. The component
+// switches of the material select the photonuclear components of real
+// photons; a virtual photon of a muon or a charged hadron sees them all, as
+// its own cross section did: the energy it carries has already left the
+// projectile and must go into an event on some nucleus.
 double target_cross_section(PhncevCall& c) {
   c.imat = std::abs(c.imat);
   if (c.imat > kPresetTarget) {
     c.imat %= kPresetTarget;
     return PHNCCM.sgamtt;
   }
+  // Switches below 1 mean every component; restored on every way out.
+  struct AllComponents {
+    int& switches;
+    int saved;
+    ~AllComponents() { switches = saved; }
+  } guard{PHNCCM.ifphnc[c.imat], PHNCCM.ifphnc[c.imat]};
+  if (c.enphnc < kBelowOne * c.pnphnc) guard.switches = 0;
   double pphnsg = 0.0;
   pphcho(c.enphnc, c.imat, pphnsg, true);
   return pphnsg;

@@ -126,5 +126,40 @@ STOP
   EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));
 }
 
+// Muons with photonuclear interactions in a lead block whose PHOTONUC card
+// keeps one component only for the photons (high energy, Delta or giant
+// resonance): the virtual photon of a muon interaction is not bound by
+// that choice, its energy has left the muon and goes into an event on a
+// nucleus. Photon energies below 0.465 GeV (high energy), above 0.72 GeV
+// (Delta) or above the giant resonance are frequent among the hundred
+// muon interactions the shortened length gives, and the run ends normally.
+TEST(PhotonuclearDeck, MuonVirtualPhotonsIgnoreThePhotonComponentChoice) {
+  for (const char* code : {"2.0", "3.0", "5.0"}) {
+    SCOPED_TRACE(code);
+    const std::string deck = R"(TITLE
+Muon photonuclear interactions in lead
+BEAM          -100.0                                                  MUON+
+BEAMPOS          0.0       0.0      -1.0
+)" + lead_block("5.0") + R"(ASSIGNMA        LEAD    target
+EMF
+MUPHOTON         1.0                          LEAD      LEAD
+PHOTONUC  )" + std::string(10 - std::string(code).size(), ' ') + code +
+                             R"(                          LEAD      LEAD
+LAM-BIAS         0.0     0.001      LEAD     MUON+     MUON+
+START          100.0
+STOP
+)";
+    TempDir dir;
+    const ChildResult r = run_zqora(dir.path(), deck);
+    const std::string out = slurp(dir / "fort.11");
+    ASSERT_EQ(r.status, 0) << slurp(dir / "fort.15");
+    EXPECT_EQ(slurp(dir / "fort.15").find("PHNCEV"), std::string::npos);
+    const auto stars = out.find("Total number of inelastic interactions (stars):");
+    ASSERT_NE(stars, std::string::npos);
+    EXPECT_GT(std::stoi(out.substr(stars + 48)), 30);
+    EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));
+  }
+}
+
 }  // namespace
 }  // namespace zqtest
