@@ -1,9 +1,11 @@
 // Whole runs of beams that decay at rest in a vacuum sphere: the energy the
 // neutrinos carry away from muon decays, the muon spectrum of pion decays,
-// the decay table of kaon decays and the hadronic decays of taus.
+// the decay table of kaon decays and the hadronic decays of taus; and muons
+// that decay in flight on their way out of the sphere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,12 @@ namespace {
 
 using cardtest::card;
 
-// A beam of 1e-9 GeV (below every threshold: it drifts and decays) at the
-// centre of a vacuum sphere of the given radius, with extra cards.
+// A beam of 1e-9 GeV (below every threshold: it drifts and decays), or of
+// the given BEAM WHAT(1), at the centre of a vacuum sphere of the given
+// radius, with extra cards.
 std::string vacuum_deck(const std::string& beam, int primaries, const std::string& radius,
-                        const std::string& extra = "") {
-  return "TITLE\nDecays at rest\nGLOBAL\n" + card("BEAM", {"-1.0E-9"}, beam) + card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
+                        const std::string& extra = "", const std::string& what1 = "-1.0E-9") {
+  return "TITLE\nDecays at rest\nGLOBAL\n" + card("BEAM", {what1}, beam) + card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
          card("GEOBEGIN", {}, "COMBNAME") + "  0 0 vacuum sphere\nSPH blkbody 0.0 0.0 0.0 1.0E8\nSPH void 0.0 0.0 0.0 " +
          radius + "\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void\nEND\nGEOEND\n" +
          card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) + extra +
@@ -49,6 +52,22 @@ double table_row(const cardtest::DeckRun& r, const std::string& title, const std
   return -1.0;
 }
 
+// The mean c tau (cm) that the row `name` of the decay table prints for
+// prompt radiation.
+double decay_ctau(const cardtest::DeckRun& r, const std::string& name) {
+  const auto v = r.lines();
+  std::size_t at = 0;
+  while (at < v.size() && v[at].find("Number of particles decayed per beam particle") == std::string::npos) ++at;
+  const std::string key = "(<c x tau> =";
+  for (std::size_t j = at + 1; j < v.size() && j < at + 80; ++j) {
+    if (v[j].size() < 8 || v[j].substr(v[j].size() - 8) != (name + "        ").substr(0, 8)) continue;
+    const std::size_t k = v[j].find(key);
+    if (k != std::string::npos) return std::stod(v[j].substr(k + key.size()));
+  }
+  ADD_FAILURE() << "no decay row " << name;
+  return -1.0;
+}
+
 bool balance_closes(const cardtest::DeckRun& r) {
   return r.contains("(-0.0%)                      GeV missing") || r.contains("( 0.0%)                      GeV missing");
 }
@@ -62,6 +81,30 @@ TEST(DecayDecks, MuonDecayAtRest) {
   EXPECT_NEAR(first_number(r, "GeV particles discarded"), 0.06868, 0.0004);
   EXPECT_NEAR(first_number(r, "GeV missing"), 0.0, 1e-9);
   EXPECT_TRUE(balance_closes(r));
+}
+
+// Muons of momentum p start at the centre of a vacuum sphere of radius R;
+// the fraction that decays before leaving it is 1 - exp(-R m / (p c tau)),
+// with c tau = 65864 cm (tau = 2.19698e-6 s) and R m / (p c tau) = 0.8021
+// in both cases, so 0.5516 of them decay, within 0.0045 (4 standard
+// deviations of 200,000 muons). The decay table's mean c tau (path times
+// m / p over the decays) estimates 65864 cm within 1.2 % (4 standard
+// deviations of 110,000 decays).
+TEST(DecayDecks, MuonsDecayInFlightWithTheirMeanLife) {
+  struct Case {
+    const char* beam;
+    const char* momentum;
+    const char* radius;
+  } cases[] = {{"MUON-", "1.0", "5.0E5"}, {"MUON+", "10.0", "5.0E6"}};
+  const double ctau = 2.99792458e10 * 2.19698e-6;
+  for (const Case& c : cases) {
+    const auto r = cardtest::run_deck(vacuum_deck(c.beam, 200000, c.radius, "", c.momentum));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double x = std::stod(c.radius) * 0.1056584 / (std::stod(c.momentum) * ctau);
+    EXPECT_NEAR(table_row(r, "Number of particles decayed per beam particle", c.beam), 1.0 - std::exp(-x), 0.0045)
+        << c.beam;
+    EXPECT_NEAR(decay_ctau(r, c.beam), ctau, 0.012 * ctau) << c.beam;
+  }
 }
 
 // Pions at rest: every muon has 4.119 MeV, so a USRTRACK spectrum of muons
