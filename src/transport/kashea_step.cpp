@@ -208,6 +208,9 @@ void after_step(Fragment& f, double step, double ddnear) {
     write_free(15, {" Kashea: Dool<0!!,", " DOOL,IJ,PLA,EKIN,TUSTEP,MMAT", f.dool, f.k, f.pla, f.ekin, step, f.mmat});
   }
   if (OPPHCM.lopphp[f.mmat]) {
+    // The scintillation follows the step's deposit: the step record holds it.
+    t.mtrack = 1;
+    t.dtrack[1] = f.dool;
     propph(f.mreg, f.newreg, ddnear, f.lemagn, f.dedxck, f.dedxsc, f.avddsc, f.lrange ? 1 : 0, f.x, f.y, f.z);
     f.dool -= f.avddsc;
   }

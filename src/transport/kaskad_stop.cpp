@@ -463,14 +463,21 @@ KaskadNext range_out(KaskadState& s) {
     double an = 0.0;
     if (!range_out_move(s, step, an)) return s.idisc > 0 ? kaskad_escape(s) : repair_step(s, step, x0, y0, z0);
     const double ek0 = s.ekin, p0 = s.pla;
-    // 6. Optical photons take their share, never all that is left.
+    // 6. Optical photons. The scintillation follows the step's deposit, so
+    // the step record holds it first; its light is part of the deposit and
+    // leaves it. The energy the other photons take beyond the deposit never
+    // takes all that is left.
     double optical = 0.0;
     if (OPPHCM.lopphp[s.mmat]) {
       double dedxck = 0.0, dedxsc = 0.0, avddsc = 0.0;
+      TRACKR.mtrack = 1;
+      TRACKR.dtrack[1] = an;
       propph(s.mreg, s.newreg, CMMDNR.ddnear, s.lemagn, dedxck, dedxsc, avddsc, 1, s.xx, s.yy, s.zz);
+      an = std::max(an - avddsc, 0.0);
+      const double rest = s.ekin - an - dedxsc;
+      const double keep = std::max(rest / 2.0, std::min(s.ekin / 2.0, 1e-9));
+      if (dedxck > 0.0 && rest - dedxck < keep) dedxck = std::max(rest - keep, 0.0);
       optical = dedxck + dedxsc;
-      const double keep = std::max((s.ekin - an) / 2.0, std::min(s.ekin / 2.0, 1e-9));
-      if (optical > 0.0 && s.ekin - an - optical < keep) optical = std::max(s.ekin - an - keep, 0.0);
     }
     double ektrk1 = std::max(s.ekin - an - optical, 0.0);
     // 7. In a field, almost nothing carried into vacuum: the particle is

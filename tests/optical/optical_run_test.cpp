@@ -158,6 +158,34 @@ TEST(OpticalRun, ScintillationLightIsAFixedFractionOfTheDeposit) {
   EXPECT_NEAR(light / (light + dedx), 0.03, 0.02 * 0.03);  // the yield follows the deposit
 }
 
+// Protons of 30 MeV and alphas of 33 MeV stop in 5 cm of scintillating
+// water without optical properties (its light is absorbed where it is
+// made): the light is 3 % of everything deposited, the last part of the
+// range below the transport threshold included (before, the steps below
+// the threshold made no light: 1.99 % and 2.12 %).
+TEST(OpticalRun, StoppingParticlesScintillateOverTheirWholeRange) {
+  struct Case {
+    const char* beam;
+  } cases[] = {{"BEAM          0.2395                                                  PROTON"},
+               {"BEAM             0.5                                                  4-HELIUM"}};
+  for (const Case& c : cases) {
+    const DeckResult r = run(example_deck(
+        {{"^BEAM .*$", c.beam},
+         {"^RCC water .*$", "RCC water 0.0 0.0 0.0 0.0 0.0 5.0 50.0"},
+         {"^RCC absorb .*$", "RCC absorb 0.0 0.0 5.0 0.0 0.0 1.0 50.0"},
+         {"^ASSIGNMA    ALUMINUM  absorber$", "ASSIGNMA      VACUUM  absorber"},
+         {"^OPT-PROP.*\n", ""},
+         {"^OPT-PROD.*$", "OPT-PROD      3.0E-8      0.03       0.0     WATER                    SCINTILL"},
+         {"^START .*$", "START           20.0"}}));
+    ASSERT_EQ(r.status, 0) << c.beam << r.err;
+    const double light = number_after(r.listing, "Total number of optical photons generated:") * 3e-8 / 20.0;
+    const double deposit = balance(r.listing, "hadron and muon dE/dx") + balance(r.listing, "electro-magnetic showers") +
+                           balance(r.listing, "nuclear recoils and heavy fragments");
+    ASSERT_GT(deposit, 0.02) << c.beam;  // the beam stops in the water
+    EXPECT_NEAR(light / deposit, 0.03, 0.01 * 0.03) << c.beam;
+  }
+}
+
 // Cherenkov light of muons crossing 1 cm of water that disperses as
 // n = 1.33 - 0.05 (lambda/550 nm - 1) between 400 and 700 nm, then 300 cm
 // of the same water, then aluminium (absorbing at once). The group index

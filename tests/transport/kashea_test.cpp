@@ -338,4 +338,36 @@ TEST(Kashea, CallersStateComesBackAndRefusal) {
   EXPECT_NE(r.listing.find("LIHCLL = TRUE"), std::string::npos);
 }
 
+// A carbon fragment of 20 MeV per nucleon stopping in scintillating water
+// (3 % of the deposit as light, no optical properties): the photons made
+// along its steps carry 3 % of what it deposits (before, none: its steps
+// handed the scintillation an empty deposit).
+TEST(Kashea, FragmentScintillatesWithItsDeposit) {
+  std::string text = deck();
+  text.insert(text.find("START"), card("OPT-PROD", {"3.0E-8", "0.03", "0.0", "WATER"}, "SCINTILL"));
+  zqtest::TempDir dir;
+  const zqtest::ChildResult c = zqtest::run_child(dir.path(), [] {
+    reset_input_state_for_tests();
+    zqtest::use_data_directory();
+    const int st = run_program([] { zqoram(0); });
+    return st != 0 ? st : run_program([] {
+      define_carbon();
+      SUMCOU = Sumcou{};
+      one_fragment(7, 0.24);
+      kashea(kWater, 1, 0.0, 0.0, 0.0, 0.0, 0.0, false);
+      out("deposit", deposited());
+      out("photons", SUMCOU.numoph);
+    });
+  }, text);
+  ASSERT_EQ(c.status, 0) << c.err;
+  std::istringstream in(c.out);
+  std::map<std::string, double> v;
+  std::string name;
+  double x;
+  while (in >> name >> x) v[name] = x;
+  const double light = v["photons"] * 3e-8;
+  ASSERT_GT(v["deposit"], 0.2);
+  EXPECT_NEAR(light / (v["deposit"] + light), 0.03, 0.01 * 0.03);
+}
+
 }  // namespace
