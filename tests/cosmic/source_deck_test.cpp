@@ -137,6 +137,28 @@ TEST(CosmicSourceDeck, AllNucleonSpectrum) {
   EXPECT_NE(out.find(" *** Average flux ***"), std::string::npos);
 }
 
+// Below 1 GeV/n, where the modulated spectrum turns over, the flux the
+// source finds in its all-nucleon table is the generator's law,
+// 1.8 E^-2.7 (E^2 - m^2)/((E + phi)^2 - m^2) with E the total energy per
+// nucleon, integrated independently; the same at 100-1000 GeV/n.
+TEST(CosmicSourceDeck, AllNucleonSpectrumAtLowEnergies) {
+  struct Case {
+    const char *selector, *emin, *emax;
+    double flux;  // nucleons/(cm2 sr s)
+  } cases[] = {
+      {"1.0", "0.02", "0.06", 3.97292e-3}, {"1.0", "0.1", "0.2", 2.38182e-2}, {"1.0", "0.3", "1.0", 1.60272e-1},
+      {"2.0", "0.1", "0.2", 3.61325e-2},   {"3.0", "0.1", "0.2", 1.10064e-2}, {"1.0", "100.0", "1000.0", 4.03664e-4},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const ChildResult r =
+        run_zqora(dir.path(), sphere_deck(card("SPECSOUR", {c.selector, "100.0", c.emin, c.emax, "2.7", "0.0"}, "GCR-ALLF")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(last_value(slurp(dir / "fort.11"), " *** Spnorm:"), c.flux, 2e-3 * c.flux)
+        << c.selector << " " << c.emin << "-" << c.emax;
+  }
+}
+
 TEST(CosmicSourceDeck, TwoElementIonRunWithBiasedChoice) {
   TempDir dir;
   const std::string src = card("SPECSOUR", {"2.0", "100.0", "1.0", "100.0", "2.0", "0.0"}, "GCR-IONF") +
@@ -212,7 +234,7 @@ TEST(CosmicSourceDeck, SpectrumValuesBeyondTheTableRangeAreRefused) {
   } cases[] = {
       {"010000000.spc", "2.30041698e-03", "1E-320", ions, "data record 1"},
       {"sep28oct2003.spc", "1.19355527e+00", "1E300", solar, "data record 48"},
-      {"allnucok.dat", "8.37677640e+04", "1E-320",
+      {"allnucok.dat", "3.66533506e+04", "1E-320",
        card("SPECSOUR", {"1.0", "100.0", "100.0", "1000.0", "2.7", "0.0"}, "GCR-ALLF"), "data record 65"},
   };
   for (const Case& c : cases) {

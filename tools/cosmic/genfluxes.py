@@ -73,8 +73,11 @@ def write_allnuc(path):
         f.write(" All-nucleon galactic spectrum: E (total GeV/n), E*I average, maximum, minimum,\n")
         f.write(" n/p ratio average, maximum, minimum; I = 1.8 E^-2.7 /(cm2 s sr GeV) with force-field\n")
         f.write(" modulation phi = 0.55, 0.35, 1.1 GV (approximate)\n")
+        # Kinetic energies spaced evenly in log from 0.01 to 1e6 GeV/n: the
+        # spectrum turns over below 1 GeV/n, where the source's interpolation
+        # in the total energy needs points close together.
         for k in range(79):
-            e = 10 ** (k / 13.0)
+            e = MP + 10 ** (-2.0 + 8.0 * k / 78.0)
             fl = [e * intensity(e, phi) for phi in (0.55, 0.35, 1.1)]
             f.write(" %.8e %.8e %.8e %.8e %.4f %.4f %.4f\n" % (e, fl[0], fl[1], fl[2], 0.11, 0.11, 0.11))
 
