@@ -36,7 +36,7 @@ void expect_conserved(Values& v) {
 const std::vector<std::string> kNames = {
     "sqrts_GeV",          "resamplings",       "hadrons_per_event",      "charged_per_event",
     "diffractive_fraction", "projectile_excited_fraction", "single_chain_fraction", "elastic_fraction",
-    "mean_leading_baryon_xf", "max_energy_error", "max_momentum_error", "charge_violations",
+    "no_baryon_fraction", "mean_leading_baryon_xf", "max_energy_error", "max_momentum_error", "charge_violations",
     "baryon_violations",  "strangeness_violations"};
 
 TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
