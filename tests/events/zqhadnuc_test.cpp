@@ -36,7 +36,7 @@ void expect_conserved(Values& v) {
 const std::vector<std::string> kNames = {
     "sqrts_GeV",          "resamplings",       "hadrons_per_event",      "charged_per_event",
     "diffractive_fraction", "projectile_excited_fraction", "single_chain_fraction", "elastic_fraction",
-    "mean_leading_baryon_xf", "max_energy_error", "max_momentum_error", "charge_violations",
+    "no_baryon_fraction", "mean_leading_baryon_xf", "max_energy_error", "max_momentum_error", "charge_violations",
     "baryon_violations",  "strangeness_violations"};
 
 TEST(Zqhadnuc, EveryFigureConservedForFourCollisions) {
@@ -229,6 +229,34 @@ TEST(Zqhadnuc, ResonanceModelChannelFractionsAtMeasuredRows) {
       EXPECT_GT(v["channel_13_-3"], 0.01);
       EXPECT_EQ(zqtest::slurp(dir / "fort.11").find("CSTABS"), std::string::npos);
     }
+    expect_conserved(v);
+    EXPECT_EQ(v["resamplings"], 0.0);
+  }
+}
+
+// Antinucleons on a nucleon below the chain threshold, as the interaction
+// dispatcher asks the resonance model on hydrogen (elastic channel left
+// out): the share of collisions that leave no baryon follows the measured
+// annihilation cross section over the non-elastic one, about 58 of 66 mb at
+// 1 GeV/c, 40 of 57 mb at 2 GeV/c and 23 of 46 mb at 4.5 GeV/c for p-bar p
+// (the annihilation falls about as p^-0.7 from 64 mb at 1 GeV/c; p-bar n
+// alike).
+TEST(Zqhadnuc, AntinucleonsAnnihilateInTheResonanceModel) {
+  struct Case {
+    const char* targ;
+    const char* plab;
+    double lo, hi;
+  };
+  const Case cases[] = {{"1", "1", 0.75, 0.95}, {"1", "2", 0.60, 0.80}, {"1", "4.5", 0.40, 0.60}, {"8", "3", 0.48, 0.70}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto r = zqhadnuc(dir, {"--proj", "2", "--targ", c.targ, "--plab", c.plab, "--flags", "1,0,0,0", "--events",
+                                  "10000", "--seed", "1", "--entry", "hadriv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto v = zqtest::values_of(r.out);
+    EXPECT_EQ(v["elastic_fraction"], 0.0) << c.targ << " " << c.plab;
+    EXPECT_GT(v["no_baryon_fraction"], c.lo) << c.targ << " " << c.plab;
+    EXPECT_LT(v["no_baryon_fraction"], c.hi) << c.targ << " " << c.plab;
     expect_conserved(v);
     EXPECT_EQ(v["resamplings"], 0.0);
   }

@@ -201,7 +201,7 @@ bool same_pair(int a, int b) {
 
 struct Tally {
   long resamplings = 0, hadrons = 0, charged = 0, diffractive = 0, projectile_excited = 0, single_chain = 0;
-  long elastic = 0, xf_events = 0, charge = 0, baryon = 0, strange = 0;
+  long elastic = 0, xf_events = 0, charge = 0, baryon = 0, strange = 0, no_baryon = 0;
   double xf = 0, energy_error = 0, momentum_error = 0;
   std::map<std::pair<int, int>, long> channels;
 };
@@ -211,10 +211,11 @@ void score(const Collision& c, const std::vector<Hadron>& had, Tally& t) {
   const Cmblnc& b = CMBLNC;
   double e = 0, px = 0, py = 0, pz = 0, xf = -2.0;
   int q = 0, bar = 0, s = 0;
-  bool all_transported = true;
+  bool all_transported = true, baryon_free = true;
   for (const Hadron& h : had) {
     e += h.e, px += h.px, py += h.py, pz += h.pz;
     q += p.ich[h.kp], bar += p.ibar[h.kp];
+    if (p.ibar[h.kp] != 0) baryon_free = false;
     if (p.ich[h.kp] != 0) ++t.charged;
     if (p.ibar[h.kp] == p.ibar[opt.proj]) xf = std::max(xf, 2.0 * h.pz / c.sqrts);
     if (transportable(h.kp)) s += strangeness(h.kp);
@@ -225,6 +226,7 @@ void score(const Collision& c, const std::vector<Hadron>& had, Tally& t) {
   t.momentum_error = std::max(t.momentum_error, std::sqrt(px * px + py * py + pz * pz) / c.sqrts);
   if (q != p.ich[opt.proj] + p.ich[opt.targ]) ++t.charge;
   if (bar != p.ibar[opt.proj] + p.ibar[opt.targ]) ++t.baryon;
+  if (baryon_free) ++t.no_baryon;
   // A charmed hadron decays weakly and may change the strangeness: as in the
   // generators' own check, events whose chains decayed one are not tested.
   const bool charm_decayed = !opt.hadriv && PAREVT.lchdcr;
@@ -252,6 +254,7 @@ void report(const Collision& c, const Tally& t) {
       t.diffractive > 0 ? static_cast<double>(t.projectile_excited) / static_cast<double>(t.diffractive) : -1.0);
   put("single_chain_fraction", t.single_chain / n);
   put("elastic_fraction", t.elastic / n);
+  put("no_baryon_fraction", t.no_baryon / n);
   const bool meson = PART.ibar[opt.proj] == 0;
   put("mean_leading_baryon_xf", meson || t.xf_events == 0 ? -1.0 : t.xf / static_cast<double>(t.xf_events));
   put("max_energy_error", t.energy_error);

@@ -134,6 +134,51 @@ bool conserving(int p, int t, int a, int b) {
   return q == x.ich[p] + x.ich[t] && n == x.ibar[p] + x.ibar[t];
 }
 
+// Whether channel k of reaction r leaves no baryon: a pair of mesons or one
+// of the nucleon-antinucleon annihilation states.
+bool annihilation_channel(int r, int k) {
+  const int a = REAC.nrk(1, REDVER.ikii[r] + k), b = REAC.nrk(2, REDVER.ikii[r] + k);
+  if (b == 0) return a == 99 || a == 100 || a == 101;
+  return ABLTIS.ibar[a] == 0 && ABLTIS.ibar[b] == 0;
+}
+
+// An antinucleon-nucleon row: the phase-space and Breit-Wigner weights say
+// nothing of how often the pair annihilates, and the Breit-Wigner of the
+// annihilation state, centred near threshold, all but closes it above
+// 1 GeV/c. The row is shared instead as the pair's fitted cross sections
+// share the total: the annihilation channels together take the annihilation
+// part (the two-meson channels keep their weights, the annihilation state
+// takes the rest of it), the charge-exchange channel its part, and the other
+// open channels the remaining inelastic part in their relative weights.
+void share_annihilation(int r, int p, int t, double plab, std::vector<double>& row) {
+  double st = 0, sel = 0, sr = 0, scx = 0, sine = 0, san = 0;
+  sapnpn(p, t, plab, st, sel, sr, scx, sine, san);
+  if (!(st > 0.0)) return;
+  const int kcx = HADFLG.ikchxg[r];
+  const double left = 1.0 - row[0];
+  const double ann = std::clamp(san / st, 0.0, left);
+  const double cx = kcx > 0 && row[kcx - 1] > 0.0 ? std::clamp(scx / st, 0.0, left - ann) : 0.0;
+  const auto two_meson = [r](int k) { return REAC.nrk(2, REDVER.ikii[r] + k) > 0; };
+  double meson = 0.0, state = 0.0, other = 0.0;
+  for (int k = 2; k <= static_cast<int>(row.size()); ++k) {
+    if (k == kcx) continue;
+    if (!annihilation_channel(r, k)) other += row[k - 1];
+    else if (two_meson(k)) meson += row[k - 1];
+    else state += row[k - 1];
+  }
+  if (!(state > 0.0)) return;
+  const double fmeson = meson > ann ? ann / meson : 1.0;
+  const double fstate = std::max(ann - meson, 0.0) / state;
+  const double rest = left - ann - cx;
+  const double fother = other > 0.0 ? rest / other : 0.0;
+  if (kcx > 0 && row[kcx - 1] > 0.0) row[kcx - 1] = other > 0.0 ? cx : cx + rest;
+  for (int k = 2; k <= static_cast<int>(row.size()); ++k) {
+    if (k == kcx) continue;
+    if (!annihilation_channel(r, k)) row[k - 1] *= fother;
+    else row[k - 1] *= two_meson(k) ? fmeson : fstate;
+  }
+}
+
 std::vector<double> model_row(int r, double plab) {
   const int p = HADFLG.innure(1, 1, r), t = HADFLG.innure(2, 1, r);
   const double mp = ABLTIS.am[p], mt = ABLTIS.am[t];
@@ -161,6 +206,7 @@ std::vector<double> model_row(int r, double plab) {
   std::vector<double> row(nch, 0.0);
   row[0] = sum > 0.0 ? el : 1.0;
   for (int k = 2; k <= nch; ++k) row[k - 1] = sum > 0.0 ? (1.0 - el) * f[k - 1] / sum : 0.0;
+  if (ABLTIS.ibar[p] < 0 && ABLTIS.ibar[t] > 0 && sum > 0.0) share_annihilation(r, p, t, plab, row);
   return row;
 }
 
