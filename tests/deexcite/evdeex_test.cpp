@@ -219,3 +219,37 @@ TEST_F(Evdeex, LinesOfTheThirdLevelAreTheMeasuredOnes) {
     }
   }
 }
+
+namespace {
+
+// Every excited break-up level of a nucleus that has a tabulated level
+// scheme is one of its levels, and a nucleus the break-up leaves on such a
+// level emits that level's measured line: oxygen-16 on its 6.917 MeV 2+
+// and 7.117 MeV 1- levels goes to the ground state with one photon, not
+// through the 6.13 and 6.05 MeV levels.
+TEST_F(Evdeex, BreakupLevelsOfALevelSchemeEmitTheirLines) {
+  EVAFLG.lgexlv = true;
+  const Frbkcm& f = FRBKCM;
+  int oxygen = 0;
+  for (int i = 1; i <= f.iposst; ++i) {
+    const int z = f.ifrbkz[i], a = f.ifrbkn[i] + z;
+    if (f.eexfbk[i] <= 0.0) continue;
+    gtrnls(a, z);
+    if (RSNCLV.nrnclv < 2) continue;
+    SCOPED_TRACE(testing::Message() << "A " << a << " Z " << z << " level " << f.eexfbk[i] << " MeV");
+    ASSERT_GE(f.ifbklv[i], 2);
+    EXPECT_NEAR(RSNCLV.ernclv[f.ifbklv[i]] * 1000.0, f.eexfbk[i], 5e-3);
+    if (a != 16 || z != 8 || f.eexfbk[i] < 6.5) continue;
+    ++oxygen;
+    for (int ev = 0; ev < 5; ++ev) {
+      GENSTK.np = 0;
+      nucleus(a, z, f.eexfbk[i] * 0.001, 0.0, i);
+      evdeex(1.0);
+      ASSERT_EQ(GENSTK.np, 1);
+      EXPECT_NEAR(GENSTK.tki[1] * 1000.0, f.eexfbk[i], 2e-3);
+    }
+  }
+  EXPECT_EQ(oxygen, 2);
+}
+
+}  // namespace

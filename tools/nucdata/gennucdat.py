@@ -461,7 +461,12 @@ def main_mode(ex, a, z):
 # level than the one below it (the measured decay; level 1 is the ground
 # state): a 3- level above a 0+ one goes to the ground state by its E3 line
 # (16O 6.130, 40Ca 3.737 MeV), and so do the levels whose spins forbid a
-# gamma to the level below.
+# gamma to the level below. Oxygen-16 keeps its bound levels up to the alpha
+# threshold, the 2+ at 6.917 and the 1- at 7.117 MeV, each decaying to the
+# ground state: the break-up puts oxygen-16 on them, and without them its
+# gamma cascade went through the 6.13 and 6.05 MeV levels, which lost the
+# 6.917 and 7.117 MeV lines and made lines at 0.87, 0.99 and 1.07 MeV in
+# their place.
 LEVELS = {
     (6, 2): [(0.0, 0, 1), (1.8, 4, 1)],
     (6, 3): [(0.0, 2, 1), (2.185, 6, 1), (3.562, 0, 1, 1)],
@@ -470,7 +475,7 @@ LEVELS = {
     (8, 4): [(0.0, 0, 1), (2.94, 4, 1)],
     (9, 4): [(0.0, 3, -1), (1.68, 1, 1), (2.429, 5, -1, 1)],
     (12, 6): [(0.0, 0, 1), (4.4391, 4, 1), (7.654, 0, 1)],
-    (16, 8): [(0.0, 0, 1), (6.049, 0, 1), (6.1304, 6, -1, 1)],
+    (16, 8): [(0.0, 0, 1), (6.049, 0, 1), (6.1304, 6, -1, 1), (6.9171, 4, 1, 1), (7.1169, 2, -1, 1)],
     (17, 8): [(0.0, 5, 1), (0.8708, 1, 1), (3.0552, 1, -1)],
     (40, 20): [(0.0, 0, 1), (3.35262, 0, 1), (3.73669, 6, -1, 1)],
     (90, 40): [(0.0, 0, 1), (1.7607, 0, 1), (2.1863, 4, 1, 1)],
