@@ -228,7 +228,9 @@ TEST(OpticalRun, PointDepositsOfShowersScintillate) {
     const double light = number_after(r.listing, "Total number of optical photons generated:") * 3e-8 / primaries;
     const double deposit = balance(r.listing, "hadron and muon dE/dx") + balance(r.listing, "electro-magnetic showers");
     const double escape = balance(r.listing, "particles escaping the system");
-    if (c.energy > 0.0) EXPECT_NEAR(deposit + escape, c.energy, 1e-4 * c.energy) << c.name;  // nothing lost
+    if (c.energy > 0.0) {
+      EXPECT_NEAR(deposit + escape, c.energy, 1e-4 * c.energy) << c.name;  // nothing lost
+    }
     EXPECT_NEAR(light / (c.energy > 0.0 ? c.energy : deposit), 0.03, 0.01 * 0.03) << c.name;
   }
 }
