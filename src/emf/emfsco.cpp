@@ -3,21 +3,26 @@
 // hooks, the energy balance of the run and the user dumps (every deposit
 // reaches geoden as the pseudo-particle 211); emfusr lists the products of
 // an interaction for the user interaction dump.
+#include <algorithm>
 #include <cmath>
 
 #include "emf/shower.h"
+#include "optical/optical.h"
 #include "records/emfcmp.h"
 #include "records/emfrgn.h"
 #include "records/emfstk.h"
 #include "records/emfswt.h"
 #include "records/genstk.h"
+#include "records/ltclcm.h"
 #include "records/mgddcm.h"
 #include "records/mulbou.h"
+#include "records/opphcm.h"
 #include "records/prvsdc.h"
 #include "records/rdcycm.h"
 #include "records/sumcou.h"
 #include "records/trackr.h"
 #include "records/zqgsco.h"
+#include "records/zqxmat.h"
 #include "run/mgdraw.h"
 #include "run/user.h"
 #include "runtime/abort.h"
@@ -30,6 +35,7 @@ namespace {
 
 constexpr int kEmEnergy = 211;  // pseudo-particle of an electromagnetic deposit
 constexpr double kNudge = 5e-14;  // relative shift of a point off the boundary
+constexpr double kInside = 1e-9;  // cm off the boundary where the light of a deposit on it starts
 
 // Values handed to the hooks by the current call.
 struct Event {
@@ -67,17 +73,52 @@ void continuous_loss(const Event& ev) {
   geoden(kEmEnergy, x, y, z, ev.kreg, ev.enwg, -2, ev.llo, ev.econtr, 0);
 }
 
+// A point deposit in a material that makes optical photons gives its
+// scintillation light as a step does: the deposit goes to the optical
+// production as the step record's deposit at the scoring point, and the
+// light made of it leaves the deposit (the photons score it where they
+// end). A point has no track, so it is neither curved nor split between
+// lattice cells, and its light starts at the age of the deposit. A point
+// on the boundary just crossed (side 1) or reflected from (side -1) starts
+// its photons kInside along or against the direction before the step, off
+// the surface, with no safety. Lowers edep, and the weighted deposit with
+// it, by the light.
+void point_light(Event& ev, double side) {
+  Trackr& t = TRACKR;
+  Emftrn& e = EMFTRN;
+  const int m = ZQXMAT.medzqx(ev.kreg, t.iprodc == 2 ? 2 : 1);
+  if (m < 1 || m > MXOPMT || !OPPHCM.lopphp[m] || e.edep <= 0.0) return;
+  const Emfswt& sw = EMFSWT;
+  const Mulbou& b = MULBOU;
+  const double far = std::max({std::fabs(ev.xa), std::fabs(ev.ya), std::fabs(ev.za)});
+  const double in = side * std::max(kInside, kNudge * far);
+  double dedxck = 0.0, dedxsc = sw.emf2gv * e.edep, avddsc = 0.0;
+  const int lt1 = t.lt1trk, lt2 = t.lt2trk;
+  const double age = t.atrack;
+  t.lt1trk = t.lt2trk = LTCLCM.mlattc;
+  t.atrack = EMFSTK.agemf[ev.entry];
+  propph(ev.kreg, ev.kreg, 0.0, false, dedxck, dedxsc, avddsc, 2, ev.xa + in * b.uold, ev.ya + in * b.vold,
+         ev.za + in * b.wold);
+  t.lt1trk = lt1, t.lt2trk = lt2;
+  t.atrack = age;
+  e.edep = std::max(0.0, e.edep - (dedxck + dedxsc) * sw.gv2emf);
+  ev.enwg = sw.emf2gv * e.edep * t.wscrng;
+}
+
 void below_cut(Event& ev, int icode) {
   const double edep = EMFTRN.edep;
   if (edep <= 0.0) {
     if (edep < -5e-16) write_free(15, {" Negative EDEP!!! EDEP =", edep, " ICHEMF=", EMFSTK.ichemf[ev.entry]});
     return;
   }
-  SUMCOU.edpsco(2, TRACKR.iprodc) += ev.enwg;
+  double side = 0.0;
   if (!EMFTRN.lemagn) {
-    if (EMFTRN.irold != ev.kreg) nudge(ev, 1.0);
-    else if (EMFTRN.lrflbx) nudge(ev, -1.0);
+    if (EMFTRN.irold != ev.kreg) side = 1.0;
+    else if (EMFTRN.lrflbx) side = -1.0;
   }
+  if (side != 0.0) nudge(ev, side);
+  point_light(ev, side);
+  SUMCOU.edpsco(2, TRACKR.iprodc) += ev.enwg;
   geoden(kEmEnergy, ev.xa, ev.ya, ev.za, ev.kreg, ev.enwg, -3, ev.llo, ev.econtr, 0);
   if (MGDDCM.ledraw) endraw(20 + icode, ev.kreg, ev.enwg, ev.xa, ev.ya, ev.za);
 }
@@ -91,7 +132,8 @@ void escape(const Event& ev) {
   if (MGDDCM.ledraw) endraw(23, newreg, ev.enwg, ev.xa, ev.ya, ev.za);
 }
 
-void interaction_deposit(const Event& ev) {
+void interaction_deposit(Event& ev) {
+  point_light(ev, 0.0);
   Trackr& t = TRACKR;
   t.j0trck = t.jtrack;
   t.jtrack = kEmEnergy;

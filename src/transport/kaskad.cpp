@@ -93,6 +93,7 @@ int black_hole_messages = 0;  // of the run
 constexpr double kInvSqrt2 = 0.7071067811865475;
 constexpr int kDecayDaughter = 999999;  // caller code of the residual scoring for a decay daughter
 constexpr int kMaxStepRepeats = 1000;  // repeats of one charged step (scattering restarts)
+constexpr double kOnSpotInside = 1e-9;  // cm into the region where the light of a deposit on its boundary starts
 constexpr int kMaxSameStep = 100000000;  // steps of one particle without progress of the history
 
 Go from_next(KaskadNext n) {
@@ -475,6 +476,24 @@ void kaon_state_at_pop(KaskadState& s, int k) {
   }
 }
 
+// The energy left on the spot in a scintillating material gives its light
+// as every other deposit does, and the light leaves the deposit: the
+// scintillation of a point deposit of ed (GeV). A point lies in one lattice
+// cell; it may lie on the boundary just crossed, so its photons start
+// kOnSpotInside further along the flight, inside the region, with no
+// safety.
+double on_spot_light(const KaskadState& s, double ed) {
+  if (!OPPHCM.lopphp[s.mmat]) return 0.0;
+  Trackr& t = TRACKR;
+  t.lt1trk = t.lt2trk = LTCLCM.mlattc;
+  const double far = std::max({std::fabs(s.xx), std::fabs(s.yy), std::fabs(s.zz)});
+  const double in = std::max(kOnSpotInside, 5e-14 * far);
+  double dedxck = 0.0, dedxsc = ed, avddsc = 0.0;
+  propph(s.mreg, s.mreg, 0.0, false, dedxck, dedxsc, avddsc, 2, s.xx + in * s.txx, s.yy + in * s.tyy,
+         s.zz + in * s.tzz);
+  return dedxck + dedxsc;
+}
+
 // Electron, positron or photon handed to the shower engine or deposited.
 void electromagnetic(KaskadState& s) {
   const double ed = s.ekin + amdisc_of(s.ij);
@@ -486,7 +505,8 @@ void electromagnetic(KaskadState& s) {
            s.llo);
     return;
   }
-  const double dep = ed * s.wee;
+  const double light = on_spot_light(s, ed);
+  const double dep = (ed - light) * s.wee;
   const int code = s.ekin < 0.2 ? 504 : 502;
   geoden(211, s.xx, s.yy, s.zz, s.mreg, dep, code, s.llo, dep, 0);
   SUMCOU.edpsco(2, s.iprodc) += dep;

@@ -186,6 +186,55 @@ TEST(OpticalRun, StoppingParticlesScintillateOverTheirWholeRange) {
   }
 }
 
+// Electrons and photons of a few MeV in 20 cm of scintillating water
+// without optical properties: the light is 3 % of the deposit also where
+// the shower leaves energy at a point (a particle below its cut-off, the
+// local deposit of a photoelectric or Compton event) and where the
+// shower is off and the transport leaves the electron's energy on the
+// spot. Below the default photon cut-off (3.33 MeV) a 1 MeV photon leaves
+// all its energy on the water's entrance face: light starts there and the
+// part emitted backwards escapes, so its yield is compared with the beam
+// energy. Before, the point deposits made no light: 0.0200 for 1 MeV
+// photons with low cut-offs, 0 in the other cases.
+TEST(OpticalRun, PointDepositsOfShowersScintillate) {
+  const char* low_cuts = "EMFCUT       -0.0001   0.00001       0.0    target    target\n"
+                         "EMFCUT       -0.0001   0.00001       1.0     WATER     WATER          PROD-CUT\n";
+  struct Case {
+    const char* name;
+    const char* beam;
+    const char* extra;  // cards before START
+    const char* start;
+    double energy;      // beam energy (GeV), 0: compare with the deposit
+  } cases[] = {
+      {"photons, low cut-offs", "BEAM          -0.001                                                  PHOTON", low_cuts,
+       "START          500.0", 0.0},
+      {"photons below the cut-off", "BEAM          -0.001                                                  PHOTON", "",
+       "START          200.0", 0.001},
+      {"electrons, shower off", "BEAM           -0.01                                                  ELECTRON",
+       "EMF                                                                   EMF-OFF\n", "START           20.0", 0.01},
+  };
+  for (const Case& c : cases) {
+    const std::string start = std::string(c.extra) + c.start;
+    const DeckResult r = run(example_deck(
+        {{"^BEAM .*$", c.beam},
+         {"^RCC water .*$", "RCC water 0.0 0.0 0.0 0.0 0.0 20.0 50.0"},
+         {"^RCC absorb .*$", "RCC absorb 0.0 0.0 20.0 0.0 0.0 1.0 50.0"},
+         {"^ASSIGNMA    ALUMINUM  absorber$", "ASSIGNMA      VACUUM  absorber"},
+         {"^OPT-PROP.*\n", ""},
+         {"^OPT-PROD.*$", "OPT-PROD      3.0E-8      0.03       0.0     WATER                    SCINTILL"},
+         {"^START .*$", start.c_str()}}));
+    ASSERT_EQ(r.status, 0) << c.name << r.err;
+    const double primaries = std::stod(std::string(c.start).substr(10));
+    const double light = number_after(r.listing, "Total number of optical photons generated:") * 3e-8 / primaries;
+    const double deposit = balance(r.listing, "hadron and muon dE/dx") + balance(r.listing, "electro-magnetic showers");
+    const double escape = balance(r.listing, "particles escaping the system");
+    if (c.energy > 0.0) {
+      EXPECT_NEAR(deposit + escape, c.energy, 1e-4 * c.energy) << c.name;  // nothing lost
+    }
+    EXPECT_NEAR(light / (c.energy > 0.0 ? c.energy : deposit), 0.03, 0.01 * 0.03) << c.name;
+  }
+}
+
 // Cherenkov light of muons crossing 1 cm of water that disperses as
 // n = 1.33 - 0.05 (lambda/550 nm - 1) between 400 and 700 nm, then 300 cm
 // of the same water, then aluminium (absorbing at once). The group index
