@@ -79,6 +79,22 @@ DeckResult run(const std::string& deck) {
   return out;
 }
 
+// The example deck as a slab of scintillating water (3 % of the deposit as
+// light of 30 eV photons, no optical properties, so every photon is absorbed
+// in the water) from z = 0 to the given depth (cm), vacuum behind it, with
+// the given beam and START cards.
+std::string scintillating_slab(const std::string& beam, const std::string& depth, const std::string& start) {
+  const std::string water = "RCC water 0.0 0.0 0.0 0.0 0.0 " + depth + " 50.0";
+  const std::string behind = "RCC absorb 0.0 0.0 " + depth + " 0.0 0.0 1.0 50.0";
+  return example_deck({{"^BEAM .*$", beam.c_str()},
+                       {"^RCC water .*$", water.c_str()},
+                       {"^RCC absorb .*$", behind.c_str()},
+                       {"^ASSIGNMA    ALUMINUM  absorber$", "ASSIGNMA      VACUUM  absorber"},
+                       {"^OPT-PROP.*\n", ""},
+                       {"^OPT-PROD.*$", "OPT-PROD      3.0E-8      0.03       0.0     WATER                    SCINTILL"},
+                       {"^START .*$", start.c_str()}});
+}
+
 double number_after(const std::string& text, const std::string& label) {
   const std::size_t at = text.find(label);
   if (at == std::string::npos) {
@@ -169,14 +185,7 @@ TEST(OpticalRun, StoppingParticlesScintillateOverTheirWholeRange) {
   } cases[] = {{"BEAM          0.2395                                                  PROTON"},
                {"BEAM             0.5                                                  4-HELIUM"}};
   for (const Case& c : cases) {
-    const DeckResult r = run(example_deck(
-        {{"^BEAM .*$", c.beam},
-         {"^RCC water .*$", "RCC water 0.0 0.0 0.0 0.0 0.0 5.0 50.0"},
-         {"^RCC absorb .*$", "RCC absorb 0.0 0.0 5.0 0.0 0.0 1.0 50.0"},
-         {"^ASSIGNMA    ALUMINUM  absorber$", "ASSIGNMA      VACUUM  absorber"},
-         {"^OPT-PROP.*\n", ""},
-         {"^OPT-PROD.*$", "OPT-PROD      3.0E-8      0.03       0.0     WATER                    SCINTILL"},
-         {"^START .*$", "START           20.0"}}));
+    const DeckResult r = run(scintillating_slab(c.beam, "5.0", "START           20.0"));
     ASSERT_EQ(r.status, 0) << c.beam << r.err;
     const double light = number_after(r.listing, "Total number of optical photons generated:") * 3e-8 / 20.0;
     const double deposit = balance(r.listing, "hadron and muon dE/dx") + balance(r.listing, "electro-magnetic showers") +
@@ -215,14 +224,7 @@ TEST(OpticalRun, PointDepositsOfShowersScintillate) {
   };
   for (const Case& c : cases) {
     const std::string start = std::string(c.extra) + c.start;
-    const DeckResult r = run(example_deck(
-        {{"^BEAM .*$", c.beam},
-         {"^RCC water .*$", "RCC water 0.0 0.0 0.0 0.0 0.0 20.0 50.0"},
-         {"^RCC absorb .*$", "RCC absorb 0.0 0.0 20.0 0.0 0.0 1.0 50.0"},
-         {"^ASSIGNMA    ALUMINUM  absorber$", "ASSIGNMA      VACUUM  absorber"},
-         {"^OPT-PROP.*\n", ""},
-         {"^OPT-PROD.*$", "OPT-PROD      3.0E-8      0.03       0.0     WATER                    SCINTILL"},
-         {"^START .*$", start.c_str()}}));
+    const DeckResult r = run(scintillating_slab(c.beam, "20.0", start));
     ASSERT_EQ(r.status, 0) << c.name << r.err;
     const double primaries = std::stod(std::string(c.start).substr(10));
     const double light = number_after(r.listing, "Total number of optical photons generated:") * 3e-8 / primaries;

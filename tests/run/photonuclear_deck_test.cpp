@@ -33,6 +33,12 @@ std::string lead_block(const std::string& thickness) {
          "ASSIGNMA      VACUUM    vacuum\n";
 }
 
+// The listing's count of inelastic interactions (stars), -1 if it is missing.
+int star_count(const std::string& listing) {
+  const auto at = listing.find("Total number of inelastic interactions (stars):");
+  return at == std::string::npos ? -1 : std::stoi(listing.substr(at + 48));
+}
+
 const std::string kDeck = R"(TITLE
 Giant-resonance photons on lead-208
 BEAM         -0.0135                                                  PHOTON
@@ -70,9 +76,7 @@ TEST(PhotonuclearDeck, LeadInelasticLengthAtTheGiantResonance) {
   // about 0.6 per cm in all, some 36 of the 1000 and the secondaries'):
   // handed to the hadron side, they are the stars (three spreads of a
   // Poisson count of 36 below, 65 above).
-  const auto stars = out.find("Total number of inelastic interactions (stars):");
-  ASSERT_NE(stars, std::string::npos);
-  const int nstars = std::stoi(out.substr(stars + 48));
+  const int nstars = star_count(out);
   EXPECT_GT(nstars, 18);
   EXPECT_LT(nstars, 65);
   // Below the two-neutron threshold (14.1 MeV) each star emits one
@@ -107,9 +111,7 @@ STOP
   const std::string out = slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(out.find("activated for media #    17 with code    1 ****"), std::string::npos);
-  const auto stars = out.find("Total number of inelastic interactions (stars):");
-  ASSERT_NE(stars, std::string::npos);
-  EXPECT_GT(std::stoi(out.substr(stars + 48)), 20);
+  EXPECT_GT(star_count(out), 20);
   const auto at = out.find("Number of secondaries generated in inelastic interactions per beam particle:");
   ASSERT_NE(at, std::string::npos);
   const std::string yields = out.substr(at);
@@ -154,9 +156,7 @@ STOP
     const std::string out = slurp(dir / "fort.11");
     ASSERT_EQ(r.status, 0) << slurp(dir / "fort.15");
     EXPECT_EQ(slurp(dir / "fort.15").find("PHNCEV"), std::string::npos);
-    const auto stars = out.find("Total number of inelastic interactions (stars):");
-    ASSERT_NE(stars, std::string::npos);
-    EXPECT_GT(std::stoi(out.substr(stars + 48)), 30);
+    EXPECT_GT(star_count(out), 30);
     EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-3 * balance_value(out, "GeV available per beam"));
   }
 }
