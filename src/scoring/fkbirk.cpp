@@ -80,12 +80,13 @@ double fkbirk(int ij, double dedxbk, int mreg, int icall, double birkln, double 
 
 namespace {
 
-// Per-segment factor of a track step: the unweighted deposit d over the
-// curved length of the segment; 1 where no finite stopping power exists.
+// Per-segment factor of a track step: the deposit d over the curved length
+// of the segment; 1 where no finite stopping power exists. The step record
+// holds unweighted deposits, so d is the particle's own energy loss and is
+// not divided by the weight again.
 double segment_factor(double d, double seglen, double curv, int mreg, int code, int j) {
-  const double w = TRACKR.wscrng;
-  if (!(w != 0.0) || !(seglen > 0.0) || !(curv > 0.0)) return 1.0;
-  const double s = d / w / (curv * seglen);
+  if (!(seglen > 0.0) || !(curv > 0.0)) return 1.0;
+  const double s = d / (curv * seglen);
   return fkbirk(TRACKR.jtrack, s, mreg, code, QUEMGD.brkmg1[j], QUEMGD.brkmg2[j]);
 }
 

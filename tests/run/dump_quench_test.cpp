@@ -2,9 +2,12 @@
 // RAY (code 6 callers: particle 0, two points, no deposit, so no quench
 // record), and in a proton run the quench record after every track with
 // deposits and after every point deposit, equal to the Birks factor times
-// the deposit.
+// the deposit, also for particles whose weight is not 1 (the step record
+// holds unweighted deposits, so the stopping power does not depend on the
+// weight).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -116,6 +119,77 @@ TEST(DumpQuench, QuenchRecordsFollowTracksAndDeposits) {
   EXPECT_GT(tracks, 10u);
   EXPECT_GT(deposits, 0u);
   EXPECT_GT(checked, 10u);
+}
+
+// Protons split in four (weight 0.25) where they enter the back half of a
+// water slab of importance 4: their tracks are quenched with the stopping
+// power of their own unweighted deposits, as the unit-weight tracks of the
+// front half are.
+TEST(DumpQuench, WeightedTracksAreQuenchedByTheirOwnStoppingPower) {
+  zqtest::TempDir dir;
+  const std::string deck =
+      "TITLE\nDump with quenching of split protons\nGLOBAL\n" + card("BEAM", {"-0.2"}, "PROTON") +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 water slab in two halves\n"
+      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+      "SPH void 0.0 0.0 0.0 100.0\n"
+      "RCC front 0.0 0.0 0.0 0.0 0.0 2.0 10.0\n"
+      "RCC back 0.0 0.0 2.0 0.0 0.0 2.0 10.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -front -back\n"
+      "front 5 +front\n"
+      "back 5 +back\n"
+      "END\n" +
+      card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+      card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+      card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "front", "back"}) +
+      card("BIASING", {"1.0", "0.0", "4.0", "back"}) + card("THRESHOL", {"", "", "10.0", "10.0"}) +
+      card("EMF", {}, "EMF-OFF") + card("USERDUMP", {"100.0", "", "2.0"}, "dump") +
+      card("USERDUMP", {"0.0126", "0.0"}, "UDQUENCH") + card("START", {"5.0"}) + "STOP\n";
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
+  const auto recs = records_of(zqtest::slurp(dir / "dump"));
+  // Per class (unit weight, weight 0.25): segments checked and the largest
+  // relative departure of the quenched fraction from Birks' factor.
+  std::size_t i = 0, checked[2] = {0, 0};
+  double worst[2] = {0.0, 0.0};
+  while (i + 1 < recs.size()) {
+    const std::string& h = recs[i];
+    ASSERT_EQ(h.size(), 20u) << "record " << i;
+    const int n = int_word(h, 0), m = int_word(h, 1), code = int_word(h, 2);
+    const float w = real_word(h, 4);
+    ASSERT_GT(n, 0) << "the dump holds the tracks only";
+    const std::string& body = recs[i + 1];
+    if (m < 1) {
+      i += 2;
+      continue;
+    }
+    ASSERT_LT(i + 2, recs.size());
+    const std::string& q = recs[i + 2];
+    ASSERT_EQ(q.size(), 4u * m) << "record " << i + 2;
+    if (code == 1 && m == n) {
+      for (int k = 1; k <= m; ++k) {
+        const float d = real_word(body, 3 * (n + 1) + k - 1);
+        const std::size_t a = 3 * (k - 1), b = 3 * k;
+        const double dx = real_word(body, b) - real_word(body, a), dy = real_word(body, b + 1) - real_word(body, a + 1),
+                     dz = real_word(body, b + 2) - real_word(body, a + 2);
+        const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (len < 1e-2 || !(d > 0.0f)) continue;
+        // 1 / (1 + kB S): kB = 12.6 g/(cm2 GeV), S the deposit per g/cm2.
+        const double f = 1.0 / (1.0 + 12.6 * d / len);
+        const int c = std::fabs(w - 0.25f) < 1e-6f ? 1 : 0;
+        ASSERT_TRUE(c == 1 || w == 1.0f) << "weight " << w;
+        worst[c] = std::max(worst[c], std::fabs(real_word(q, k - 1) / d / f - 1.0));
+        ++checked[c];
+      }
+    }
+    i += 3;
+  }
+  EXPECT_GT(checked[0], 10u) << "unit-weight proton segments";
+  EXPECT_GT(checked[1], 10u) << "segments of the protons split in the back half";
+  EXPECT_LT(worst[0], 0.01) << "unit-weight proton segments";
+  EXPECT_LT(worst[1], 0.01) << "segments of the protons split in the back half";
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(Responses, QuenchedDepositsOfTheUserDump) {
 
   // A curved step of five straight segments of 0.2 cm (1.25 cm along the
   // curve) with one deposit of 0.01 GeV at weight 2: every segment has the
-  // stopping power 0.01 / 2 / 1.25 GeV/cm.
+  // stopping power 0.01 / 1.25 GeV/cm (the step record holds unweighted
+  // deposits, so the weight does not enter).
   TRACKR.ntrack = 5;
   TRACKR.mtrack = 1;
   for (int i = 1; i <= 5; ++i) TRACKR.ttrack[i] = 0.2;
@@ -115,16 +116,17 @@ TEST_F(Responses, QuenchedDepositsOfTheUserDump) {
   TRACKR.dtrack[1] = 0.01;
   quenmg(1, 3, 0.0, *dtquen);
   for (int j = 1; j <= 2; ++j)
-    EXPECT_NEAR((*dtquen)(1, j), 0.01 / (1.0 + QUEMGD.brkmg1[j] * 0.004), 1e-16) << j;
+    EXPECT_NEAR((*dtquen)(1, j), 0.01 / (1.0 + QUEMGD.brkmg1[j] * 0.008), 1e-16) << j;
 
-  // One deposit per segment: each its own stopping power.
+  // One deposit per segment: each its own stopping power (still at weight
+  // 2, which does not enter).
   TRACKR.ntrack = TRACKR.mtrack = 2;
   TRACKR.ttrack[1] = 0.5, TRACKR.ttrack[2] = 0.25;
   TRACKR.ctrack = 0.75;
   TRACKR.dtrack[1] = 0.002, TRACKR.dtrack[2] = 0.004;
   quenmg(1, 3, 0.0, *dtquen);
-  EXPECT_NEAR((*dtquen)(1, 1), 0.002 / (1.0 + 12.6 * 0.002), 1e-16);
-  EXPECT_NEAR((*dtquen)(2, 1), 0.004 / (1.0 + 12.6 * 0.008), 1e-16);
+  EXPECT_NEAR((*dtquen)(1, 1), 0.002 / (1.0 + 12.6 * 0.004), 1e-16);
+  EXPECT_NEAR((*dtquen)(2, 1), 0.004 / (1.0 + 12.6 * 0.016), 1e-16);
 
   TRACKR.ntrack = 2;
   TRACKR.mtrack = 0;
