@@ -130,17 +130,25 @@ TEST(NeutronTransportRun, ScatteringOnHydrogenMakesNoResidualNucleus) {
   EXPECT_EQ(res.of(1, 1), 0.0);
 }
 
-// Thermal neutrons from the centre of a large sphere are all captured in
+// Thermal neutrons from the centre of a large sphere are all absorbed in
 // it: the residual nuclei of the low-energy neutron collisions (RESNUCLE
-// kind 2) make one nucleus per primary, shared as the isotopes capture.
+// kind 2) make one nucleus per primary, shared as the isotopes capture,
+// and a reaction that emits a charged particle scores its partner nucleus
+// and the particle (both at rest).
 // Iron (2.56 b of absorption against 11.6 b of scattering): iron-57 from
 // iron-56 (0.9175 x 2.59 b of 2.56 b, 92 %), iron-55 from iron-54 (5 %).
 // Water: deuterium from hydrogen (2 x 0.3326 b against oxygen's 0.19 mb).
 // Cobalt: cobalt-60 from its one isotope, the usual activation product.
+// Natural boron absorbs through 10B(n,alpha)7Li: a lithium-7 and an alpha
+// per neutron. Natural lithium through 6Li(n,t)4He (70.46 b of 70.50 b):
+// a triton and an alpha. Nitrogen under another name (no explicit proton
+// production) through 14N(n,p)14C (1.83 b) and 14N(n,gamma)15N (0.075 b):
+// 0.961 carbon-14 and proton, 0.039 nitrogen-15.
 struct CaptureCase {
   const char* material;
   std::string definition;
   const char* radius;
+  double total;  // nuclei per primary
   struct Share {
     int a, z;
     double share, tolerance;
@@ -148,12 +156,19 @@ struct CaptureCase {
   std::vector<Share> shares;
 };
 
-TEST(NeutronTransportRun, ThermalCapturesLeaveOneNucleusEach) {
+TEST(NeutronTransportRun, ThermalAbsorptionsLeaveTheirNuclei) {
   const std::string cobalt = card("MATERIAL", {"27.0", "58.9332", "8.9"}, "COBALT");
+  const std::string boron = card("MATERIAL", {"5.0", "10.811", "2.3"}, "BORON");
+  const std::string lithium = card("MATERIAL", {"3.0", "6.941", "0.534"}, "LITHIUM");
+  const std::string n2 = card("MATERIAL", {"7.0", "14.007", "1.0"}, "N2GAS") +
+                         card("LOW-MAT", {"N2GAS", "7.0", "-2.0", "296.0"}, "NITROGEN");
   const CaptureCase cases[] = {
-      {"IRON", "", "3000.0", {{57, 26, 0.92, 0.02}, {55, 26, 0.05, 0.015}}},
-      {"WATER", water(), "300.0", {{2, 1, 1.0, 0.002}}},
-      {"COBALT", cobalt, "300.0", {{60, 27, 1.0, 1e-6}}},
+      {"IRON", "", "3000.0", 1.0, {{57, 26, 0.92, 0.02}, {55, 26, 0.05, 0.015}}},
+      {"WATER", water(), "300.0", 1.0, {{2, 1, 1.0, 0.002}}},
+      {"COBALT", cobalt, "300.0", 1.0, {{60, 27, 1.0, 1e-6}}},
+      {"BORON", boron, "30.0", 2.0, {{7, 3, 0.5, 0.002}, {4, 2, 0.5, 0.002}}},
+      {"LITHIUM", lithium, "100.0", 2.0, {{3, 1, 0.5, 0.002}, {4, 2, 0.5, 0.002}}},
+      {"N2GAS", n2, "3000.0", 1.96, {{14, 6, 0.49, 0.01}, {1, 1, 0.49, 0.01}, {15, 7, 0.02, 0.006}}},
   };
   for (const CaptureCase& c : cases) {
     TempDir dir;
@@ -163,7 +178,7 @@ TEST(NeutronTransportRun, ThermalCapturesLeaveOneNucleusEach) {
     ASSERT_EQ(r.status, 0) << c.material << r.err;
     const Residuals res = residuals_of(slurp(dir / "fort.25"), "captures");
     ASSERT_TRUE(res.found) << c.material;
-    EXPECT_NEAR(res.total, 1.0, 0.07) << c.material;
+    EXPECT_NEAR(res.total, c.total, 0.07 * c.total) << c.material;
     for (const CaptureCase::Share& x : c.shares)
       EXPECT_NEAR(res.of(x.a, x.z) / res.total, x.share, x.tolerance) << c.material << " A " << x.a;
   }

@@ -346,6 +346,58 @@ Rows make_rows(const std::vector<Transfer>& tr) {
   return r;
 }
 
+// The residual-nuclei block of a medium (layout of the library reader):
+// the element's code and the nuclei, the end of every group's entries, and
+// the entries (nucleus index and cumulative probability, or minus the
+// light particle's code and its mean number).
+std::vector<std::int32_t> residual_block(const ThermalData& d, const std::vector<GroupData>& gd) {
+  struct Nucleus {
+    int a, z;
+  };
+  std::vector<Nucleus> nuclei;
+  for (int i = 0; i < d.nres && i < kMaxResiduals; ++i) nuclei.push_back({d.res[i].a, d.res[i].z});
+  const int a_react = static_cast<int>(reacting_mass_number(d));
+  const bool np = d.np > 0, na = d.na > 0;
+  if (np) nuclei.push_back({a_react, d.z - 1});      // 14N(n,p)14C, 3He(n,p)3H
+  if (na) nuclei.push_back({a_react - 3, d.z - 2});  // 10B(n,alpha)7Li, 6Li(n,alpha)3H
+  std::vector<std::int32_t> r{1000 * d.z, static_cast<std::int32_t>(nuclei.size())};
+  for (const Nucleus& n : nuclei) {
+    r.push_back(n.a);
+    r.push_back(n.z);
+  }
+  const std::size_t ends = r.size();
+  r.resize(ends + kGroups, 0);
+  std::vector<std::int32_t> entries;
+  auto entry = [&](int index, double value) {
+    const float v = static_cast<float>(value);
+    std::int32_t bits;
+    std::memcpy(&bits, &v, 4);
+    entries.push_back(index);
+    entries.push_back(bits);
+  };
+  constexpr int kProton = -2, kAlpha = -6;
+  for (int g = 1; g <= kGroups; ++g) {
+    const GroupData& x = gd[g];
+    const double pnonel = x.pcap + x.pnp + x.pna;
+    const double share_cap = pnonel > 0 ? x.pcap / pnonel : 0.0;
+    const double share_np = pnonel > 0 ? x.pnp / pnonel : 0.0;
+    const double share_na = pnonel > 0 ? x.pna / pnonel : 0.0;
+    double cum = 0;
+    int index = 0;
+    for (int i = 0; i < d.nres && i < kMaxResiduals; ++i) {
+      cum += d.res[i].share * share_cap;
+      entry(++index, cum);
+    }
+    if (np) entry(++index, cum += share_np);
+    if (na) entry(++index, cum += share_na);
+    if (np) entry(kProton, share_np);
+    if (na) entry(kAlpha, share_na);
+    r[ends + g - 1] = static_cast<std::int32_t>(entries.size());
+  }
+  r.insert(r.end(), entries.begin(), entries.end());
+  return r;
+}
+
 MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, std::int32_t irsg) {
   Medium m = make_medium(d);
   if (d.kernel[0] != '\0') m.kernel = find_kernel(d.kernel);
@@ -422,38 +474,15 @@ MediumOut make_medium_out(const ThermalData& d, const GroupTable& gt, std::int32
   o.block.resize(o.block.size() + 2 * kGammaGroups, 0);
   const std::int32_t dsize = static_cast<std::int32_t>(o.block.size());
 
-  // Residual nuclei of capture: cumulative probabilities of a collision
-  // that is neither elastic nor a fission. The transport weights the
-  // residual of a collision by that collision's non-elastic, non-fission
-  // probability already (and samples it only after such a collision in
-  // the analogue mode), so the block gives the shares within it.
-  if (d.nres > 0) {
-    std::vector<std::int32_t>& r = o.residuals;
-    r.push_back(1000 * d.z);
-    r.push_back(d.nres);
-    for (int i = 0; i < d.nres && i < kMaxResiduals; ++i) {
-      r.push_back(d.res[i].a);
-      r.push_back(d.res[i].z);
-    }
-    const std::size_t ends = r.size();
-    r.resize(ends + kGroups, 0);
-    std::vector<std::int32_t> entries;
-    for (int g = 1; g <= kGroups; ++g) {
-      const double pnonel = gd[g].pcap + gd[g].pnp + gd[g].pna;
-      const double pres = pnonel > 0 ? gd[g].pcap / pnonel : 0.0;
-      double cum = 0;
-      for (int i = 0; i < d.nres; ++i) {
-        cum += d.res[i].share * pres;
-        const float v = static_cast<float>(cum);
-        std::int32_t bits;
-        std::memcpy(&bits, &v, 4);
-        entries.push_back(i + 1);
-        entries.push_back(bits);
-      }
-      r[ends + g - 1] = static_cast<std::int32_t>(entries.size());
-    }
-    r.insert(r.end(), entries.begin(), entries.end());
-  }
+  // Residual nuclei of the absorptions: cumulative probabilities of a
+  // collision that is neither elastic nor a fission. The transport weights
+  // the residual of a collision by that collision's non-elastic,
+  // non-fission probability already (and samples it only after such a
+  // collision in the analogue mode), so the block gives the shares within
+  // it: the capture residuals, then the partner nucleus of the (n,p) or
+  // (n,alpha) reaction (lithium-6 leaves the triton beside the alpha),
+  // then the mean number of emitted protons or alphas.
+  if (d.nres > 0) o.residuals = residual_block(d, gd);
 
   if (const FissionData* fd = fission_data(d.z, d.id2)) o.nuchi = fission_block(*fd, gt.gr, gd);
 
