@@ -222,34 +222,64 @@ TEST_F(Evdeex, LinesOfTheThirdLevelAreTheMeasuredOnes) {
 
 namespace {
 
-// Every excited break-up level of a nucleus that has a tabulated level
-// scheme is one of its levels, and a nucleus the break-up leaves on such a
-// level emits that level's measured line: oxygen-16 on its 6.917 MeV 2+
-// and 7.117 MeV 1- levels goes to the ground state with one photon, not
-// through the 6.13 and 6.05 MeV levels.
-TEST_F(Evdeex, BreakupLevelsOfALevelSchemeEmitTheirLines) {
+// Every excited break-up level of a nucleus with a tabulated level scheme,
+// up to the scheme's last level, is one of its levels (the break-up levels
+// above it keep the statistical cascade).
+TEST_F(Evdeex, BreakupLevelsBelowTheTopOfALevelSchemeAreItsLevels) {
   EVAFLG.lgexlv = true;
   const Frbkcm& f = FRBKCM;
-  int oxygen = 0;
+  int checked = 0;
   for (int i = 1; i <= f.iposst; ++i) {
     const int z = f.ifrbkz[i], a = f.ifrbkn[i] + z;
     if (f.eexfbk[i] <= 0.0) continue;
     gtrnls(a, z);
-    if (RSNCLV.nrnclv < 2) continue;
+    if (RSNCLV.nrnclv < 2 || f.eexfbk[i] > RSNCLV.ernclv[RSNCLV.nrnclv] * 1000.0 + 5e-3) continue;
     SCOPED_TRACE(testing::Message() << "A " << a << " Z " << z << " level " << f.eexfbk[i] << " MeV");
+    ++checked;
     ASSERT_GE(f.ifbklv[i], 2);
     EXPECT_NEAR(RSNCLV.ernclv[f.ifbklv[i]] * 1000.0, f.eexfbk[i], 5e-3);
-    if (a != 16 || z != 8 || f.eexfbk[i] < 6.5) continue;
-    ++oxygen;
+  }
+  EXPECT_GE(checked, 30);
+}
+
+// A nucleus the break-up leaves on an excited level emits that level's
+// measured gamma line(s), not a statistical cascade through the levels
+// below: oxygen-16's 6.917 and 7.117 MeV levels go to the ground state, the
+// 5/2+ and 7/2+ levels of 15N and 15O go through the 5/2+ level at 5.270
+// (5.241) MeV, 14N's 1+ at 3.948 MeV through the 0+ at 2.313, the 0+ and
+// 1+ levels of 10B through the 1+ at 0.718. Lines in MeV in the order of
+// emission, less a recoil of at most 2.5 keV (and the small Doppler shift of
+// a photon from the recoiling nucleus).
+TEST_F(Evdeex, BreakupLevelsEmitTheirMeasuredLines) {
+  struct Case {
+    int a, z;
+    double level;
+    std::vector<double> lines;
+  };
+  const Case cases[] = {
+      {16, 8, 6.9171, {6.9171}},         {16, 8, 7.1169, {7.1169}},         {12, 6, 4.4389, {4.4391}},
+      {15, 7, 5.2989, {5.2989}},         {15, 7, 6.3237, {6.3237}},         {15, 7, 7.1551, {1.8849, 5.2702}},
+      {15, 7, 7.3010, {7.3010}},         {15, 7, 7.5671, {2.2969, 5.2702}}, {15, 7, 8.3127, {8.3127}},
+      {15, 8, 6.1763, {6.1763}},         {15, 8, 6.7931, {6.7931}},         {15, 8, 6.8594, {1.6185, 5.2409}},
+      {15, 8, 7.2759, {2.0350, 5.2409}}, {14, 7, 2.3129, {2.3129}},         {14, 7, 3.9478, {1.6349, 2.3129}},
+      {14, 7, 4.9151, {4.9151}},         {14, 7, 5.1059, {5.1059}},         {11, 5, 5.0203, {5.0203}},
+      {11, 6, 4.8043, {4.8043}},         {10, 5, 1.7402, {1.0219, 0.7183}}, {10, 5, 2.1543, {1.4360, 0.7183}},
+  };
+  EVAFLG.lgexlv = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A " << c.a << " Z " << c.z << " level " << c.level << " MeV");
+    const int i = level_of(c.a, c.z, c.level);
+    ASSERT_GE(i, 1);
     for (int ev = 0; ev < 5; ++ev) {
       GENSTK.np = 0;
-      nucleus(a, z, f.eexfbk[i] * 0.001, 0.0, i);
+      nucleus(c.a, c.z, c.level * 0.001, 0.0, i);
       evdeex(1.0);
-      ASSERT_EQ(GENSTK.np, 1);
-      EXPECT_NEAR(GENSTK.tki[1] * 1000.0, f.eexfbk[i], 2e-3);
+      ASSERT_EQ(GENSTK.np, static_cast<int>(c.lines.size()));
+      for (int k = 1; k <= GENSTK.np; ++k) {
+        EXPECT_NEAR(GENSTK.tki[k] * 1000.0, c.lines[k - 1], 3e-3) << k;
+      }
     }
   }
-  EXPECT_EQ(oxygen, 2);
 }
 
 }  // namespace

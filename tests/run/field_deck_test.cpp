@@ -75,9 +75,12 @@ TEST(FieldDeck, BendingMatchesTheHelixRadius) {
 
   // The energy balance closes and the binning holds nearly all that was
   // deposited: the nucleons and photons of nuclear interactions of the slab
-  // carry a few per cent beyond its 1 cm window in y.
+  // carry some of it beyond its 1 cm window in y. With 1000 primaries that
+  // share is a matter of a few interactions (a single secondary stopping in
+  // the slab outside the window can take a few per cent of the whole
+  // deposit): over eight random sequences it ranges from 0.1 % to 8.7 %.
   const double deposited = zqtest::deposited_in_matter(out);
-  EXPECT_NEAR(sum, deposited, 5e-2 * deposited);
+  EXPECT_NEAR(sum, deposited, 0.12 * deposited);
   EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), zqtest::kBindingShare * balance_value(out, "GeV available per beam"));
 }
 

@@ -466,7 +466,18 @@ def main_mode(ex, a, z):
 # ground state: the break-up puts oxygen-16 on them, and without them its
 # gamma cascade went through the 6.13 and 6.05 MeV levels, which lost the
 # 6.917 and 7.117 MeV lines and made lines at 0.87, 0.99 and 1.07 MeV in
-# their place.
+# their place. The other nuclei the break-up leaves on excited levels keep
+# their lowest levels, up to the last one whose main gamma branch is well
+# measured, each with that branch: 10B to 2.154 MeV (the 0+ at 1.740 and
+# the 1+ at 2.154 go to the 0.718 level), 11B to 5.020 and 11C to 4.804 (all
+# to the ground state), 14N to 5.106 (3.948 to 2.313, the others to the
+# ground state), 15N to 8.313 (the 5/2+ at 7.155 and the 7/2+ at 7.567 go to
+# the 5/2+ at 5.270, the others to the ground state) and 15O to 7.276 (the
+# mirror levels: 6.859 and 7.276 to the 5/2+ at 5.241). A level block holds
+# every level up to its last, so a nucleus whose next level's branch is not
+# known stops below it; break-up levels above a block's last level, and the
+# nuclei with a single break-up level (which goes to the ground state
+# anyway), keep the statistical cascade.
 LEVELS = {
     (6, 2): [(0.0, 0, 1), (1.8, 4, 1)],
     (6, 3): [(0.0, 2, 1), (2.185, 6, 1), (3.562, 0, 1, 1)],
@@ -474,7 +485,15 @@ LEVELS = {
     (7, 4): [(0.0, 3, -1), (0.4292, 1, -1), (4.57, 7, -1, 1)],
     (8, 4): [(0.0, 0, 1), (2.94, 4, 1)],
     (9, 4): [(0.0, 3, -1), (1.68, 1, 1), (2.429, 5, -1, 1)],
+    (10, 5): [(0.0, 6, 1), (0.7183, 2, 1), (1.7402, 0, 1), (2.1543, 2, 1, 2)],
+    (11, 5): [(0.0, 3, -1), (2.1247, 1, -1), (4.4449, 5, -1, 1), (5.0203, 3, -1, 1)],
+    (11, 6): [(0.0, 3, -1), (1.9997, 1, -1), (4.3188, 5, -1, 1), (4.8043, 3, -1, 1)],
     (12, 6): [(0.0, 0, 1), (4.4391, 4, 1), (7.654, 0, 1)],
+    (14, 7): [(0.0, 2, 1), (2.3129, 0, 1), (3.9478, 2, 1), (4.9151, 0, -1, 1), (5.1059, 4, -1, 1)],
+    (15, 7): [(0.0, 1, -1), (5.2702, 5, 1), (5.2989, 1, 1, 1), (6.3237, 3, -1, 1), (7.1551, 5, 1, 2),
+              (7.3010, 3, 1, 1), (7.5671, 7, 1, 2), (8.3127, 1, 1, 1)],
+    (15, 8): [(0.0, 1, -1), (5.1830, 1, 1), (5.2409, 5, 1, 1), (6.1763, 3, -1, 1), (6.7931, 3, 1, 1),
+              (6.8594, 5, 1, 3), (7.2759, 7, 1, 3)],
     (16, 8): [(0.0, 0, 1), (6.049, 0, 1), (6.1304, 6, -1, 1), (6.9171, 4, 1, 1), (7.1169, 2, -1, 1)],
     (17, 8): [(0.0, 5, 1), (0.8708, 1, 1), (3.0552, 1, -1)],
     (40, 20): [(0.0, 0, 1), (3.35262, 0, 1), (3.73669, 6, -1, 1)],
