@@ -109,15 +109,23 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
     }
     if (lniels) add_mean(step, g0, g1, deniel, denire, derdpa);
   } else {
+    // Sub-steps, each at the mean of the rates at its start and at its end
+    // as the start rate predicts it (the rule of the undivided step). The
+    // rate at a sub-step's predicted end serves as the next one's start
+    // rate. Sub-steps at their start rate alone lose too little wherever
+    // the stopping power grows along the step: 100 MeV protons went 2 %
+    // beyond their range in water.
     const int ndtest = static_cast<int>(std::lround(dededx / defrac)) + 3;
     const double sstep = step / ndtest;
     double pprev = p0, dpdxk = dpdx0;
     Rates gk = g0;
     bool floor = false;
     for (int i = 1; i <= ndtest && !floor; ++i) {
-      if (i > 1) dpdxk = dedx_at(ij, pprev, imat, lean, gk);
-      const double pi = pprev + dpdxk * sstep;
-      if (pi < pthr) {
+      const double pe = pprev + dpdxk * sstep;
+      Rates ge;
+      const double dpdxe = pe < pthr ? 0.0 : dedx_at(ij, pe, imat, lean, ge);
+      const double pi = pprev + (dpdxk + dpdxe) / 2.0 * sstep;
+      if (pe < pthr || pi < pthr) {
         Rates gf;
         const double dpdxf = dedx_at(ij, pthr, imat, lean, gf);
         const double dpdxj = (dpdxk + dpdxf) / 2.0;
@@ -128,12 +136,10 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
         if (lniels) add_mean(last, gk, gf, deniel, denire, derdpa);
         floor = true;
       } else {
-        if (lniels) {
-          Rates ge;
-          dedx_at(ij, pi, imat, lean, ge);
-          add_mean(sstep, gk, ge, deniel, denire, derdpa);
-        }
+        if (lniels) add_mean(sstep, gk, ge, deniel, denire, derdpa);
         pprev = pi;
+        dpdxk = dpdxe;
+        gk = ge;
       }
     }
     if (!floor) pla = pprev;

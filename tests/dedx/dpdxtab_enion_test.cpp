@@ -70,6 +70,34 @@ TEST_F(Enion, MeanRoadStopsAtTheMomentumFloor) {
   EXPECT_EQ(pla, 1.0);
 }
 
+// Without fluctuations a proton slowed from 100 to 20 MeV in water by
+// steps that each take a tenth of its momentum, as the step optimisation
+// gives them (the stopping power then changes by about 18 % over a step, so
+// every step is divided), covers the path the range table gives between
+// the two momenta. Sub-steps at their start rate alone went 2 % further.
+TEST_F(Enion, MeanRoadCoversTheRangeOfTheTables) {
+  for (double frac : {0.1, 0.05}) {
+    build(false);
+    MULHD.estepf[kWater] = frac;
+    const double m = PAPROP.am[kProton];
+    const double p0 = momentum(kProton, 0.1), pend = momentum(kProton, 0.02);
+    double pla = p0, eke = 0.1, path = 0.0;
+    int steps = 0;
+    while (pla > pend) {
+      double x, y, z;
+      double step = frac * pla / -dedx(kProton, pla, kWater, false, false, false, x, y, z);
+      double deke, a, b, c;
+      enion(kProton, 1.0, pla, eke, step, kWater, deke, a, b, c);
+      eke -= deke;
+      path += step;
+      ++steps;
+    }
+    const double table = rangex(kWater, m, p0) - rangex(kWater, m, pla);
+    EXPECT_NEAR(path / table, 1.0, 0.002) << "fraction " << frac << ", " << steps << " steps";
+    EXPECT_NEAR(eke, std::hypot(pla, m) - m, 1e-12);
+  }
+}
+
 TEST_F(Enion, MuonsInArgonGasFluctuateAroundTheTableMean) {
   build(false);
   const double t = 1.0, p = momentum(kMuon, t), step = 20.0;
