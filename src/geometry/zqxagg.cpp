@@ -545,11 +545,16 @@ inline bool cone_caps(const ConeFrame& c, ConeCaps& k) {
 }
 
 // One lateral root: the other end is the entry or the exit cap. On a cone
-// the other root decides through where the line reaches the apex's plane
-// (a root beyond it lies on the mirror cone).
-inline void cone_cap_of_one_root(const ConeFrame& c, const ConeCaps& k, ConeStretch& s) {
+// crossed steeply (den < 0: inside the surface before the smaller root and
+// after the larger) the other root decides through where the line reaches
+// the apex's plane (a root beyond it lies on the mirror cone). A line less
+// steep than the surface (den > 0) is inside it only between its two roots,
+// which lie on one nappe: the larger root is the exit, the smaller the entry,
+// also when rounding puts the roots of a line through a pointed end on
+// either side of the apex's plane.
+inline void cone_cap_of_one_root(const ConeFrame& c, const ConeCaps& k, double den, ConeStretch& s) {
   bool enter_by_cap;
-  if (!c.trc || c.dr == 0.0) {
+  if (!c.trc || c.dr == 0.0 || den > 0.0) {
     enter_by_cap = s.r_larger;
   } else {
     const double tb = c.vh / c.wh, tt = c.tp0 / c.wh;
@@ -607,7 +612,7 @@ void cone(const double* P, const Line& L, Work& w) {
     return;
   }
   if (s.one_root) {
-    cone_cap_of_one_root(c, k, s);
+    cone_cap_of_one_root(c, k, q.den, s);
   } else if (!cone_caps_only(c, L, k, s)) {
     w.empty();
     return;
