@@ -396,6 +396,63 @@ double body_size(int it, const double* b, bool named) {
   return dsbcur;
 }
 
+// Bodies whose parameters describe no solid are refused: the stored forms
+// would silently track something else (a negative radius kept as its
+// square or read as an empty body, a zero edge of a box or wedge opening
+// it into an infinite prism, slanted edges clipping a different solid).
+void refuse_negative(int iout, const BodyCard& c, double v, std::string_view why, std::string_view reason) {
+  if (v < 0.0) refuse_body(iout, c.name, c.type.view(), why, reason);
+}
+
+// The three edges of a box or wedge: non-zero and perpendicular to within
+// the rounding of typed-in direction cosines (1e-6 of the product of the
+// lengths).
+void check_edges(int iout, const BodyCard& c, const double* b) {
+  const std::string t(c.type.view());
+  const double* H[3] = {b + 3, b + 6, b + 9};
+  for (const double* h : H)
+    if (!(vlen(h) > 0.0)) refuse_body(iout, c.name, c.type.view(), "an edge vector of zero length", t + " WITH A ZERO EDGE");
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j) {
+      const double d = H[i][0] * H[j][0] + H[i][1] * H[j][1] + H[i][2] * H[j][2];
+      if (std::fabs(d) > 1e-6 * vlen(H[i]) * vlen(H[j]))
+        refuse_body(iout, c.name, c.type.view(), "its edge vectors are not perpendicular",
+                    t + " EDGES NOT PERPENDICULAR");
+    }
+}
+
+void check_shape(int iout, const BodyCard& c, int it) {
+  const double* b = c.p + 1;
+  const std::string t(c.type.view());
+  switch (it) {
+    case 2: refuse_negative(iout, c, b[3], "a negative radius", t + " WITH A NEGATIVE RADIUS"); break;
+    case 3: refuse_negative(iout, c, b[6], "a negative radius", t + " WITH A NEGATIVE RADIUS"); break;
+    case 5:
+      refuse_negative(iout, c, std::min(b[6], b[7]), "a negative radius", t + " WITH A NEGATIVE RADIUS");
+      break;
+    case 6: {
+      const double f[3] = {b[3] - b[0], b[4] - b[1], b[5] - b[2]};
+      if (b[6] < vlen(f))
+        refuse_body(iout, c.name, c.type.view(), "the major axis is shorter than the distance of the foci",
+                    t + " AXIS SHORTER THAN FOCAL DISTANCE");
+      break;
+    }
+    case 7: case 8: check_edges(iout, c, b); break;
+    case 9:
+      for (int k = 0; k < 3; ++k)
+        if (b[2 * k] > b[2 * k + 1])
+          refuse_body(iout, c.name, c.type.view(), "a lower limit above its upper limit", t + " LIMITS INVERTED");
+      break;
+    case 10: case 16: case 18:
+      refuse_negative(iout, c, b[2], "a negative radius", t + " WITH A NEGATIVE RADIUS");
+      break;
+    case 11: case 17: case 19:
+      refuse_negative(iout, c, std::min(b[2], b[3]), "a negative semi-axis", t + " WITH A NEGATIVE SEMI-AXIS");
+      break;
+    default: break;
+  }
+}
+
 // Converts the parameters P[1..] to the stored form the intersections
 // read; the quadric's size follows from its normalised coefficients.
 void store_form(int iout, BodyCard& c, int it, double& dsbcur) {
@@ -496,6 +553,7 @@ bool read_body(BodyPass& bp, WorkTable<std::int32_t> ma, WorkTable<double> fpd, 
   if (npar > 6) read_extra_parameters(bp, c, npar);
   apply_directives(bp, c, it, npar);
   if (bp.named && (it == 1 || it == 7 || it == 8)) check_deprecated_body(c);
+  check_shape(bp.iout, c, it);
   double dsbcur = body_size(it, c.p + 1, bp.named);
   store_form(bp.iout, c, it, dsbcur);
   if (it == 4) check_rec_perpendicular(c.p + 1, dsbcur);

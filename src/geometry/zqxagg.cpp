@@ -459,6 +459,7 @@ struct ConeStretch {
   bool one_root = false;  // one of two lateral roots lies between the end planes
   double r = 0.0, o = 0.0;  // that root and the other one
   bool r_larger = false;
+  bool shallow = false;  // the line is less steep than the side (den > 0)
 };
 
 // A quadratic degenerate to a line: one crossing at most, on a cone only,
@@ -509,6 +510,7 @@ inline bool cone_lateral(const ConeFrame& c, const ConeQuadratic& q, Work& w, Co
     s.r = c1 ? r1 : r2;
     s.o = c1 ? r2 : r1;
     s.r_larger = !c1;
+    s.shallow = q.den > 0.0;
     s.rin = s.rout = s.r;
     s.lri = s.lro = 3;
   }
@@ -545,11 +547,16 @@ inline bool cone_caps(const ConeFrame& c, ConeCaps& k) {
 }
 
 // One lateral root: the other end is the entry or the exit cap. On a cone
-// the other root decides through where the line reaches the apex's plane
-// (a root beyond it lies on the mirror cone).
+// crossed steeply (den < 0: inside the surface before the smaller root and
+// after the larger) the other root decides through where the line reaches
+// the apex's plane (a root beyond it lies on the mirror cone). A line less
+// steep than the surface (den > 0) is inside it only between its two roots,
+// which lie on one nappe: the larger root is the exit, the smaller the entry,
+// also when rounding puts the roots of a line through a pointed end on
+// either side of the apex's plane.
 inline void cone_cap_of_one_root(const ConeFrame& c, const ConeCaps& k, ConeStretch& s) {
   bool enter_by_cap;
-  if (!c.trc || c.dr == 0.0) {
+  if (!c.trc || c.dr == 0.0 || s.shallow) {
     enter_by_cap = s.r_larger;
   } else {
     const double tb = c.vh / c.wh, tt = c.tp0 / c.wh;
@@ -584,8 +591,9 @@ inline bool cone_caps_only(const ConeFrame& c, const Line& L, const ConeCaps& k,
 // RCC and TRC: base centre V, height H, base radius rb, top radius rt. The
 // lateral crossings are the roots of den t^2 - 2 m t + um = 0, formed from
 // cross products and products of sums to avoid cancellation; the end caps
-// complete the stretch the lateral surface leaves open.
-void cone(const double* P, const Line& L, Work& w) {
+// complete the stretch the lateral surface leaves open. Inlined into the
+// dispatch, as the compiler chose for it before the shallow-line test.
+[[gnu::always_inline]] inline void cone(const double* P, const Line& L, Work& w) {
   const double rt = cone_top_radius(P, w);
   ConeFrame c;
   if (!cone_frame(P, L, w, rt, c)) {

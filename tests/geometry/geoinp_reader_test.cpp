@@ -393,6 +393,47 @@ TEST_F(Reader, InputErrors) {
   }
 }
 
+// Parameters that describe no solid stop the run with the body's name;
+// before, a negative radius was kept as its square (RCC, ZCC) or made an
+// empty sphere, a zero box edge opened the box into an infinite prism and
+// slanted box edges clipped a different solid, all without a word.
+TEST_F(Reader, ShapelessBodiesAreRefused) {
+  struct Case {
+    const char* why;
+    const char* body;
+    const char* result;  // "" when the body is accepted
+  };
+  const std::vector<Case> cases = {
+      {"negative sphere radius", "SPH a 0 0 0 -5", "ABORT BODYGN:SPH WITH A NEGATIVE RADIUS"},
+      {"negative cylinder radius", "RCC a 0 0 0 0 0 10 -2", "ABORT BODYGN:RCC WITH A NEGATIVE RADIUS"},
+      {"negative cone radius", "TRC a 0 0 0 0 0 10 -2 1", "ABORT BODYGN:TRC WITH A NEGATIVE RADIUS"},
+      {"negative ZCC radius", "ZCC a 0 0 -3", "ABORT BODYGN:ZCC WITH A NEGATIVE RADIUS"},
+      {"negative YEC semi-axis", "YEC a 0 0 2 -1", "ABORT BODYGN:YEC WITH A NEGATIVE SEMI-AXIS"},
+      {"ellipsoid shorter than its foci", "ELL a -3 0 0 3 0 0 4", "ABORT BODYGN:ELL AXIS SHORTER THAN FOCAL DISTANCE"},
+      {"inverted RPP", "RPP a 5 -5 -5 5 -5 5", "ABORT BODYGN:RPP LIMITS INVERTED"},
+      {"flat box", "BOX a 0 0 0 1 0 0 0 1 0 0 0 0", "ABORT BODYGN:BOX WITH A ZERO EDGE"},
+      {"slanted box", "BOX a 0 0 0 1 0 0 0 1 0 1 1 1", "ABORT BODYGN:BOX EDGES NOT PERPENDICULAR"},
+      {"slanted wedge", "WED a 0 0 0 1 0 0 0.1 1 0 0 0 1", "ABORT BODYGN:WED EDGES NOT PERPENDICULAR"},
+      {"zero wedge height", "WED a 0 0 0 1 0 0 0 1 0 0 0 0", "ABORT BODYGN:WED WITH A ZERO EDGE"},
+      // what may be meant stays accepted: empty bodies, typed-in cosines
+      {"zero sphere radius", "SPH a 0 0 0 0", ""},
+      {"zero cylinder height", "RCC a 0 0 0 0 0 0 2", ""},
+      {"cone closing to a point", "TRC a 0 0 0 0 0 10 2 0", ""},
+      {"flat RPP", "RPP a -5 5 -5 5 0 0", ""},
+      {"box with 8-digit cosines", "BOX a 0 0 0 0.86602540 0.5 0 -0.50000001 0.86602540 0 0 0 1", ""},
+  };
+  GLOBAL.ldpbdy = true;
+  for (const Case& c : cases) {
+    reset();
+    GLOBAL.ldpbdy = true;
+    Capture cap2;
+    const std::string deck = std::string("0 0 t\nSPH blk 0 0 0 100\n") + c.body + "\nEND\nr 5 +blk -a\ns 5 +a\nEND\n";
+    const std::string r = stop_text([&] { read(deck, true); });
+    EXPECT_EQ(r, *c.result ? std::string(c.result) : std::string("no stop")) << c.why;
+    if (*c.result) EXPECT_NE((cap2.out() + cap2.err()).find(" *** Body a        ("), std::string::npos) << c.why;
+  }
+}
+
 TEST_F(Reader, DirectivesExpandTranslateAndTie) {
   read("0 0 t\n$Start_expansion 2.0\n$start_translat 1.0 0.0 -1.0\nSPH a 1 2 3 4\nRPP b 0 1 0 1 0 1\n"
        "$End_translat\n$END_EXPANSION\n$Start_transform 7\nXYP c 5\n$End_transform\nEND\nr 5 +a -b\nEND\n",

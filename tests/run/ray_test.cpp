@@ -213,3 +213,79 @@ TEST(Ray, SidewaysAndBlackHoleStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cone pointed upwards (base r = 5 at z = -5, tip at z = 5) and one
+// pointed downwards (tip at z = 15, base r = 5 at z = 25), in vacuum.
+// Regions: 1 black hole, 2 vacuum, 3 up, 4 down.
+std::string cone_deck(const std::string& beampos) {
+  return "TITLE\nRays through the tips of two cones\nGLOBAL\n" + card("BEAM", {"-1.0"}, "RAY") + beampos +
+         card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 cones\n"
+         "SPH blkbody 0.0 0.0 0.0 100.0\n"
+         "SPH void 0.0 0.0 0.0 90.0\n"
+         "TRC up 0.0 0.0 -5.0 0.0 0.0 10.0 5.0 0.0\n"
+         "TRC down 0.0 0.0 15.0 0.0 0.0 10.0 0.0 5.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -up -down\n"
+         "up 5 +up\n"
+         "down 5 +down\n"
+         "END\n" +
+         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"VACUUM", "up"}) + card("ASSIGNMA", {"VACUUM", "down"}) + emf_off() + open_unit10() +
+         card("START", {"1.0"}) + "STOP\n";
+}
+
+// The start region and the path in each region of the one ray of a run.
+struct RayPath {
+  int start = 0;
+  double path[5] = {};
+};
+
+RayPath trace(const std::string& beampos) {
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), cone_deck(beampos));
+  EXPECT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
+  const auto recs = records_of(zqtest::slurp(dir / "rays.dat"));
+  RayPath p;
+  if (recs.empty()) return p;
+  p.start = int_word(recs[0], 1);
+  for (std::size_t k = 3; k + 3 < recs.size(); k += 4) {
+    const int left = int_word(recs[k], 0);
+    if (left >= 1 && left <= 4) p.path[left] += real_word(recs[k + 2], 8) * kC;
+  }
+  return p;
+}
+
+}  // namespace
+
+// Lines through the tip of a cone: a line less steep than the cone's side
+// touches it at the tip only; a steeper one runs inside from the base to
+// the tip. Before, rounding put the two roots of a shallow line on either
+// side of the tip and the cone took in the whole stretch from its base
+// plane to the tip (14.14 cm for the first ray, 7.07 cm for the third,
+// started outside the cone but located in it).
+TEST(Ray, LinesThroughAConeTip) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> beampos;
+    int start;
+    double up, down;  // path in each cone, cm
+  } cases[] = {
+      {"shallow line at 45 degrees to the tip of the upward cone", {"-20.0", "0.0", "-15.0", "0.70710678"}, 2, 0, 0},
+      {"shallow line at 45 degrees to the tip of the downward cone", {"-20.0", "0.0", "-5.0", "0.70710678"}, 2, 0, 0},
+      {"started outside on a shallow line to the tip", {"-5.0", "0.0", "0.0", "0.70710678"}, 2, 0, 0},
+      // x = (z - 5) / 20: inside the upward cone from its base to the tip,
+      // inside the downward one from z = 145/9 to its base
+      {"steep line through the tip", {"-1.0", "0.0", "-15.0", "0.04993762"}, 2, std::sqrt(401.0) / 2.0,
+       4.0 * std::sqrt(401.0) / 9.0},
+  };
+  for (const Case& c : cases) {
+    const RayPath p = trace(card("BEAMPOS", {c.beampos[0], c.beampos[1], c.beampos[2], c.beampos[3]}));
+    EXPECT_EQ(p.start, c.start) << c.why;
+    EXPECT_NEAR(p.path[3], c.up, 1e-4) << c.why;
+    EXPECT_NEAR(p.path[4], c.down, 1e-4) << c.why;
+  }
+}
