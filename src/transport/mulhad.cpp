@@ -480,7 +480,12 @@ void mode1(double eusplc, int medium, int ipartj, double& uu, double& vv, double
   }
   lmscat = true;
   m.lstmn = true;
-  st.lsamp = st.lsamph = !(lstnew && st.istnew < 6);
+  // A restart keeps the azimuth of the abandoned sample but draws a new
+  // polar angle: only samples whose lateral displacement matters are ever
+  // restarted, so their quantile is biased towards wide angles and reusing
+  // it widens the scattering of every step cut short by a boundary.
+  st.lsamp = true;
+  st.lsamph = !(lstnew && st.istnew < 6);
   st.rms1 = zqrndm();
   st.blc = std::log(st.omega0);
   if (st.blc > USPLC.blcmax) {
@@ -654,16 +659,32 @@ void rescaled_true_length(Mode4& c, double e1, double beta1, double trtent, doub
   st.omega0 = st.efblcc * st.tcreff / b2new;
 }
 
-// Re-tests the sampled angle against the distribution of the rescaled
-// step (the ratio of the Moliere densities at the new and the old B); a
-// displaced step that fails restarts or repeats, an undisplaced one draws
-// a new angle.
+// The angle of the rescaled step: an undisplaced step draws a new one; a
+// displaced step re-tests its sample against the distribution of the
+// rescaled step (the ratio of the Moliere densities at the new and the old
+// B) and restarts or repeats when the test fails.
 void retest_angle(Mode4& c, double omegao, double tnew, double enew, double b2new) {
   st.bucold = st.buc;
   st.blc = st.omega0 > 0.0 ? std::log(st.omega0) : 0.0;
   const double lb = std::max(st.blc, 1.0);
   st.buc = lb * lookup(USPLC.bucint, mol_point(lb));
   st.xr2 = st.buc * st.xccc2 / ((b2new * enew) * (b2new * enew)) * st.tcreff;
+  if (!c.llda) {
+    // Without displacement the sample is drawn anew for the shortened step.
+    // The kept sample is one whose displacement was negligible, i.e. a small
+    // angle of the longer step, and re-testing it against the density of
+    // the shorter step would keep too many small angles.
+    st.xr = std::sqrt(st.xr2);
+    st.istnew = 0;
+    st.nrestart = 0;
+    st.lsamp = true;
+    st.lsamph = false;
+    st.rms1 = zqrndm();
+    resample_undisplaced(enew, b2new, c.medium, c.ipartj, false);
+    boundary_loop(" Mulhad_2: Nnwrgn,Nldrgn", c.lemagn, c.llda, c.uu, c.vv, c.ww, c.nldrgn, c.nnwrgn, c.medium,
+                  c.ipartj, enew, b2new);
+    return;
+  }
   if (!st.lmolld) st.fmtot = fmolie(st.xr > 0.0 ? st.theta / st.xr : 0.0, st.bucold);
   const double xrold = st.xr;
   st.xr = std::sqrt(st.xr2);
@@ -677,26 +698,14 @@ void retest_angle(Mode4& c, double omegao, double tnew, double enew, double b2ne
                                             (2.492929991902718 / (bo * bo) + 0.8455686701969428 / bo + 2.0) /
                                             (0.8455686701969428 / bn + 2.0 + 2.492929991902718 / (bn * bn))
                                       : 1.0;
-  if (c.llda) {
-    if (st.rndfmt < freje) return;
-    restore_start(c.uu, c.vv, c.ww);
-    const double omerat = (b2new / c.be2sav) * USPLC.omemnm / omegao;
-    st.omega0 = omegao;
-    st.buc = st.bucold;
-    st.xr = xrold;
-    st.xr2 = st.xr * st.xr;
-    restart_or_repeat(c, omerat, 1, 0.8 * tnew / st.ttstld, true, true);
-    return;
-  }
-  st.istnew = 0;
-  st.nrestart = 0;
-  if (!(st.rndfmt < freje)) {
-    st.lsamp = true;
-    st.lsamph = false;
-    resample_undisplaced(enew, b2new, c.medium, c.ipartj, false);
-  }
-  boundary_loop(" Mulhad_2: Nnwrgn,Nldrgn", c.lemagn, c.llda, c.uu, c.vv, c.ww, c.nldrgn, c.nnwrgn, c.medium,
-                c.ipartj, enew, b2new);
+  if (st.rndfmt < freje) return;
+  restore_start(c.uu, c.vv, c.ww);
+  const double omerat = (b2new / c.be2sav) * USPLC.omemnm / omegao;
+  st.omega0 = omegao;
+  st.buc = st.bucold;
+  st.xr = xrold;
+  st.xr2 = st.xr * st.xr;
+  restart_or_repeat(c, omerat, 1, 0.8 * tnew / st.ttstld, true, true);
 }
 
 void mode4(double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww, double& ttstep,

@@ -142,7 +142,8 @@ TEST(AtRestRun, StoppedNegativeKaonsAreAbsorbedInCarbon) {
 // negative at such velocities and the Barkas term of a negative charge
 // outweighs the rest); the kaons used to stop the run there ("dp/dx=<0").
 // They end their tracks as below threshold: every kaon stops and is
-// absorbed.
+// absorbed. The kaons start inside the uranium: of those entering through
+// its face a few per cent scatter back out at the end of their range.
 TEST(AtRestRun, NegativeKaonsSlowedToNoLossInUraniumStopAndAreAbsorbed) {
   const std::string geometry = card("GEOBEGIN", {}, "COMBNAME") +
                                "  0 0 uranium slab\n"
@@ -160,7 +161,7 @@ TEST(AtRestRun, NegativeKaonsSlowedToNoLossInUraniumStopAndAreAbsorbed) {
   // The precision defaults: transport down to 0.1 MeV.
   const std::string head = card("TITLE") + "Negative kaons in uranium\n" + card("GLOBAL") +
                            card("DEFAULTS", {}, "PRECISIO") + card("BEAM", {"-0.002"}, "KAON-") +
-                           card("BEAMPOS", {"0.0", "0.0", "-1.0"});
+                           card("BEAMPOS", {"0.0", "0.0", "0.5"});
   const DeckOutput r = run(head + geometry + card("START", {"20.0"}) + card("STOP"));
   ASSERT_EQ(r.status, 0) << r.log.substr(r.log.size() > 2000 ? r.log.size() - 2000 : 0);
   EXPECT_EQ(r.out.find("dp/dx=<0"), std::string::npos);
