@@ -84,6 +84,22 @@ TEST(BuiltinTables, HydrogenReproducesTheReferenceRows) {
   }
 }
 
+// Between the reference rows the elastic table follows the measured n-p
+// cross section: the evaluated standard values below 20 MeV and the
+// measured total (elastic below the pion threshold) at 50 MeV.
+TEST(BuiltinTables, HydrogenElasticFollowsTheMeasuredNpCrossSection) {
+  const struct {
+    double e, sigma, tol;
+  } rows[] = {{1e-4, 12.76, 0.005}, {1e-3, 4.258, 0.005}, {2e-3, 2.897, 0.01},  {1e-2, 0.9502, 0.01},
+              {1.4e-2, 0.6893, 0.01}, {2e-2, 0.4826, 0.01}, {5e-2, 0.167, 0.02}};
+  for (const auto& r : rows) {
+    int ie = 0, ip = 0, flag = 0;
+    double tot, el, cap;
+    sg1hpw(r.e, std::log(r.e), ie, ip, tot, el, cap, flag, -1);
+    EXPECT_NEAR(el / r.sigma, 1.0, r.tol) << r.e << " GeV: " << el << " b";
+  }
+}
+
 TEST(BuiltinTables, HydrogenLegendreCoefficientsThroughTheirRows) {
   const H1pwxs& h = H1PWXS;
   // 5 keV: nearly isotropic.

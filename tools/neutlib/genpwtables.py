@@ -12,6 +12,11 @@ shapes are approximate:
 
 - hydrogen elastic: the n-p effective-range formula (singlet a = -23.74 fm,
   r = 2.77 fm; triplet a = 5.42 fm, r = 1.75 fm), 20.48 b at zero energy;
+  up to 25 MeV its factor runs linearly in E, not in ln E (the formula is
+  good to 1 % below a few MeV and falls 3 % short at 25 MeV, so a factor
+  linear in ln E would lift the MeV region by 2-3 %); from 25 to 100 MeV
+  the cross section is a straight line in log-log between the reference
+  points (about 0.168 b at 50 MeV);
 - hydrogen capture: 1/v through 0.3326 b at 0.0253 eV below 5 keV, a
   straight line in log-log above;
 - lithium-6 (n,t): 1/v through 941 b at 0.0253 eV plus the 240 keV
@@ -66,10 +71,11 @@ def grid(edges, steps, points):
     return out
 
 
-def joined(pts, edges, ends, shape, extra=lambda e: 0.0):
+def joined(pts, edges, ends, shape, extra=lambda e: 0.0, in_energy=()):
     """ln sigma at every point: shape(E) times a factor running linearly in
-    ln E on each interval, plus extra(E) (a resonance kept as it is), so
-    that the interval ends are exactly `ends`."""
+    ln E on each interval (linearly in E on the intervals listed in
+    `in_energy`), plus extra(E) (a resonance kept as it is), so that the
+    interval ends are exactly `ends`."""
     def factor(e, end):
         return math.log(math.exp(end) - extra(e)) - math.log(shape(e))
     out = []
@@ -84,6 +90,8 @@ def joined(pts, edges, ends, shape, extra=lambda e: 0.0):
         c0, c1 = factor(edges[ip], ends[ip]), factor(edges[ip + 1], ends[ip + 1])
         t = (x - x0) / (x1 - x0)
         e = math.exp(x)
+        if ip in in_energy:
+            t = (e - edges[ip]) / (edges[ip + 1] - edges[ip])
         out.append(math.log(shape(e) * math.exp((1 - t) * c0 + t * c1) + extra(e)))
     return out
 
@@ -120,7 +128,13 @@ def power_law(e, e0, a0, e1, a1):
 
 def hydrogen():
     pts = grid(H_EDGES, H_STEPS, H_POINTS)
-    el = joined(pts, H_EDGES, H_EL, np_elastic)
+    el = joined(pts, H_EDGES, H_EL, np_elastic, in_energy=(1,))
+    # 25 to 100 MeV: straight in log-log between the reference points.
+    x2, x3 = math.log(H_EDGES[2]), math.log(H_EDGES[3])
+    for i, (ip, x) in enumerate(pts):
+        if ip == 2:
+            t = (x - x2) / (x3 - x2)
+            el[i] = H_EL[3] if abs(x - x3) < 1e-9 else (1 - t) * H_EL[2] + t * H_EL[3]
     cap = joined(pts, H_EDGES, H_CAP, one_over_v(0.3326))
     return el, cap
 
