@@ -20,6 +20,7 @@
 #include "input/lowncards.h"
 #include "input/mulscards.h"
 #include "input/opencard.h"
+#include "input/optcards_util.h"
 #include "input/phnucards.h"
 #include "input/physcard.h"
 #include "input/scorecards.h"
@@ -40,7 +41,14 @@ namespace zqora {
 namespace {
 
 // Adapters from the card to the readers' own arguments.
-void randomiz_card(CardIo& io) { rndcrd(io.what, io.sdum(), io.lseedi); }
+// The generator takes its seed as one integer: a larger seed would run as
+// the largest one, the same sequence for every such request.
+void randomiz_card(CardIo& io) {
+  if (io.what[2] > 0.0)
+    opt::check_value_between("RANDOMIZ", "WHAT(2)", io.what[2], 0.0, 2147483647.0,
+                             "the seed of the random-number generator");
+  rndcrd(io.what, io.sdum(), io.lseedi);
+}
 void emfbias_card(CardIo& io) { emfbss(io.what, io.sdum()); }
 void emfcut_card(CardIo& io) { emfcts(io.what, io.sdum()); }
 void eventdat_card(CardIo& io) { evtdat(io.what, io.sdum10); }

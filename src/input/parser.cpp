@@ -106,14 +106,17 @@ bool read_following(int& luinpt, std::string& line) {
 }
 
 // Skip n following lines of a card of another pass (blank-like lines and
-// comments do not count; directives go to the preprocessor).
+// comments do not count; directives go to the preprocessor). The lines of a
+// card are read from the card's own file, as its reader reads them in its
+// pass: an included file that ends first does not lend it the lines after
+// the include, which are cards of their own in every pass.
 void skip_following_lines(int isw, int n, int ipass, int& ncskip, int& ncread, int& luinpt, bool& lokinp) {
   std::string bcard;
   for (int i = 1; i <= n; ++i) {
     for (;;) {
       bcard.clear();
-      if (!read_following(luinpt, bcard)) {
-        // A title card as the last line of the input has a blank title.
+      if (!input_read(luinpt, bcard)) {
+        // A title card as the last line of its file has a blank title.
         if (isw == kw::TITLE) return;
         stop_eof_in_card(CDWRCH.contcd[isw].view());
       }

@@ -1,5 +1,6 @@
 // The card loop on whole decks, run through the real program.
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "deck_helpers.h"
 #include "input/zqoram.h"
@@ -319,6 +320,42 @@ TEST(CardLoop, RandomizReachesTheGeneratorsReader) {
   // Without a seed file on unit 1 the reader refuses to go on.
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(out.find("No Random file available"), std::string::npos) << out;
+}
+
+TEST(CardLoop, RandomizSeedsBeyondTheGeneratorsAreRefused) {
+  // A seed file that is not accepted (its check word is positive) makes the
+  // generator start afresh from the requested seed and write it on unit 1.
+  // Seeds above 2147483647 cannot be told apart by the generator: they are
+  // refused, never run as that largest seed.
+  struct Case {
+    const char* seed;
+    bool accepted;
+    const char* line1;  // fort.1 line 1 from the seeds (first, second)
+  };
+  const Case cases[] = {
+      {"2147483647", true, "       0       0   146BF      49FF8F55A1"},
+      {"2147483648", false, ""},
+      {"3.0E9", false, ""},
+      {"1.0E12", false, ""},
+  };
+  for (const auto& c : cases) {
+    zqtest::TempDir dir;
+    zqtest::spit(dir / "fort.3", "       0       0   181CD    3039       1\n");
+    auto r = zqtest::run_zqora(dir.path(), card("RANDOMIZ", {"3.", c.seed}) + card("STOP"));
+    std::string out = zqtest::slurp(dir / "fort.11");
+    if (c.accepted) {
+      EXPECT_EQ(r.status, 0) << out;
+      std::string seeds = zqtest::slurp(dir / "fort.1");
+      EXPECT_EQ(seeds.substr(0, seeds.find('\n')), c.line1) << c.seed;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.seed;
+      EXPECT_NE(out.find(" *** RANDOMIZ: WHAT(2) = "), std::string::npos) << out;
+      EXPECT_NE(out.find(" is outside 0 to 2147483647 (the seed of the random-number generator) ***"),
+                std::string::npos)
+          << out;
+      EXPECT_FALSE(std::filesystem::exists(dir / "fort.1")) << c.seed;
+    }
+  }
 }
 
 }  // namespace

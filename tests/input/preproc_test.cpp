@@ -108,6 +108,18 @@ TEST(Preprocessor, IncludesUpToFiveLevels) {
   EXPECT_TRUE(d.contains("   BEAM       7.500  ")) << d.main_out;
 }
 
+TEST(Preprocessor, LinesOfACardStayInTheCardsFile) {
+  // A TITLE card that ends an included file has a blank title in every pass:
+  // the BEAM card after the include is never taken for its title line.
+  auto r = run_deck("#include t.inp\n" + card("BEAM") + card("STOP"), {{"t.inp", card("TITLE")}});
+  EXPECT_EQ(r.status, 0) << r.main_out;
+  EXPECT_EQ(beams(r), (std::vector<std::string>{"TITLE", "BEAM"}));
+  // With its title line in the same file, the title is read and nothing is lost.
+  auto t = run_deck("#include t.inp\n" + card("BEAM") + card("STOP"), {{"t.inp", card("TITLE") + "A title\n"}});
+  EXPECT_EQ(beams(t), (std::vector<std::string>{"TITLE", "BEAM"}));
+  EXPECT_TRUE(t.contains("\n     A title ")) << t.main_out;
+}
+
 TEST(Preprocessor, ValuesSeenThroughLdf2cw) {
   zqora::preproc_reset();
   int lu = 5;
