@@ -353,11 +353,16 @@ void percol(bool& lresampl, bool lms2buf) {
     return;
   }
   if (d.ibigge > 0 || idap == p.iapbme || idat == p.iatbme) {
-    if (d.ibigge == 2 && outside_overlap(d.daproj, p.iapbme, idap)) {
+    // The nucleons left outside the overlap by the nucleus whose centre lies
+    // in it make a three-body state only when the other nucleus keeps a
+    // spectator too. When that one lies wholly in the middle source as well
+    // (two light nuclei of nearly the same size), there is no spectator on
+    // its side: the outside nucleons are the residue of a transfer.
+    if (d.ibigge == 2 && outside_overlap(d.daproj, p.iapbme, idap) && idat < p.iatbme) {
       three_body_branch(cm, idap, idat, lresampl, lms2buf);
       return;
     }
-    if (d.ibigge == 1 && outside_overlap(d.datarg, p.iatbme, idat)) {
+    if (d.ibigge == 1 && outside_overlap(d.datarg, p.iatbme, idat) && idap < p.iapbme) {
       three_body_branch(cm, idap, idat, lresampl, lms2buf);
       return;
     }

@@ -30,5 +30,26 @@ TEST(BmeDeck, AlphasInGraphiteGoThroughTheIonIonModel) {
   EXPECT_LT(std::stod(m[1]), 100.0 * kBindingShare);
 }
 
+// Alphas of 149 MeV per nucleon in lithium: in central collisions of these
+// two nuclei of nearly the same size one lies wholly inside the overlap and
+// the other leaves a few nucleons outside it. Those make the residue of a
+// transfer; they were taken for a three-body state with an empty spectator,
+// whose momentum draw divided zero by zero and ended the run on a
+// floating-point trap. The target's reaction cross section of 356 mb gives
+// 1 - exp(-10 cm / 60.6 cm) = 15 % of the 1000 alphas an interaction.
+TEST(BmeDeck, AlphasInLithiumInteractAndTheRunEnds) {
+  TempDir dir;
+  const std::string deck = slurp(fs::path(ZQORA_TEST_INPUTS) / "bme_lithium.inp");
+  const ChildResult r = run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.signal, 0) << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = slurp(dir / "fort.11");
+  EXPECT_EQ(out.find(" *** EVEBME:"), std::string::npos);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(Total number of inelastic interactions \(stars\):\s+(\d+))"))) << out;
+  EXPECT_GE(std::stoi(m[1]), 75);
+  EXPECT_LE(std::stoi(m[1]), 300);
+}
+
 }  // namespace
 }  // namespace zqtest

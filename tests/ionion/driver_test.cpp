@@ -235,6 +235,30 @@ TEST(Zqbme, EventsCloseAndShareTheirMechanisms) {
   }
 }
 
+// Light nuclei of nearly the same size: at small impact parameters one of
+// them lies wholly inside the overlap while the other, whose centre lies in
+// it too, leaves a nucleon or two outside. Those nucleons are the residue of
+// a transfer; the events close and the run goes on (a three-body state with
+// an empty spectator divided zero by zero in its momentum draw).
+TEST(Zqbme, LightNucleiWhollyInsideTheOverlapMakeTransfers) {
+  struct Case {
+    const char *proj, *targ, *epn;
+  };
+  for (const Case& c : {Case{"4,2", "6,3", "120"}, Case{"7,3", "4,2", "149"}}) {
+    TempDir dir;
+    const ChildResult r = run_zqbme(dir.path(), plus(pair_args(c.proj, c.targ, c.epn), {"--events", "2000"}));
+    ASSERT_EQ(r.signal, 0) << c.proj << " " << c.targ << " " << r.err;
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    auto v = values_of(r.out);
+    EXPECT_EQ(v["events"], 2000);
+    EXPECT_GT(v["transfer_fraction"], 0.05) << c.proj << " " << c.targ;
+    EXPECT_LE(v["max_energy_error"], 1e-6);
+    EXPECT_LE(v["max_momentum_error"], 1e-6);
+    EXPECT_EQ(v["baryon_violations"], 0);
+    EXPECT_EQ(v["charge_violations"], 0);
+  }
+}
+
 TEST(Zqbme, EventsAreTheSameForTheSameSeed) {
   auto run = [](const char* seed, const char* extra) {
     TempDir dir;
