@@ -614,6 +614,13 @@ const RareHistory kRareHistories[] = {
     // divided the absorption's decay path, zero, by its momentum, zero, and
     // the trapped 0/0 stopped the run with a floating-point exception.
     {"AbsorptionNucleonAtRestGetsAnAge", "12,6", "14", "0.001", "600", "1"},
+    // Light ions called straight into the cascade: the driver left the ion
+    // record without the projectile's A and Z, and the mean binding per
+    // nucleon of the projectile divided by A = 0 (a floating-point
+    // exception at the first event). It now fills them as the interaction
+    // dispatcher does.
+    {"DeuteronProjectileGetsItsMassNumber", "12,6", "-3", "0.4", "200", "1"},
+    {"AlphaProjectileGetsItsMassNumber", "208,82", "-6", "1", "50", "1"},
 };
 
 class ZqcascRare : public testing::TestWithParam<RareHistory> {};

@@ -43,6 +43,7 @@
 #include "records/fheavy.h"
 #include "records/frbkcm.h"
 #include "records/genstk.h"
+#include "records/ioprcm.h"
 #include "records/part.h"
 #include "records/resnuc.h"
 #include "runtime/abort.h"
@@ -220,6 +221,12 @@ void initial_state() {
   g.np = g.np0 = 0;
   g.tv = g.tvcms = g.tvrecl = g.tvheav = 0.0;
   FHEAVY.npheav = 0;
+  // A light-ion projectile's A and Z, as the interaction dispatcher gives
+  // them to the cascade.
+  if (std::abs(PART.ibar[opt.proj]) >= 2) {
+    IOPRCM.ibion = PART.ibar[opt.proj];
+    IOPRCM.ichion = PART.ich[opt.proj];
+  }
 }
 
 double projectile_momentum() {
