@@ -98,7 +98,7 @@ class BreakUp {
     }
     if (!channel_range()) return;
     if (f_.ifbpsf >= 0) spin_and_parity();
-    if (weights()) {
+    if (weights() || reopen_entrance_channel()) {
       choose();
       fragment_list();
       coulomb_share();
@@ -327,6 +327,22 @@ class BreakUp {
       if (w > 0.0) open = true;
       prfbch[k] = prfbch[k - 1] + w;
     }
+    return open;
+  }
+
+  // The channels closed for giving back the driver's level (the target of
+  // a nucleon absorbed whole) are opened again when nothing else is open
+  // and the compound's ground state is itself particle-unstable: such a
+  // compound (5Li of a proton absorbed by an alpha) cannot stay whole, and
+  // its one break-up is the entrance channel.
+  bool reopen_entrance_channel() {
+    if (f_.ifbfrb <= 0 || !in_tables()) return false;
+    const int lo = f_.ipsind(n_res_, z_res_, 1);
+    if (lo <= 0 || f_.ifbkst[lo] >= 0) return false;
+    const int closed = f_.ifbfrb;
+    f_.ifbfrb = -1;
+    const bool open = weights();
+    f_.ifbfrb = closed;
     return open;
   }
 

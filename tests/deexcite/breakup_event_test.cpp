@@ -120,6 +120,24 @@ TEST_F(Event, ChannelClosedByTheLevelOfTheDriver) {
   expect_selection_cleared();
 }
 
+TEST_F(Event, UnboundCompoundReopensTheEntranceChannel) {
+  // 5Li of a proton absorbed whole by an alpha: p + alpha is its only
+  // channel below 16.4 MeV, closed as the driver's level. Its ground state
+  // is proton-unstable, so it cannot stay whole: it goes back to p + alpha.
+  const int p = 2, alpha = 6;
+  for (double u : {0.059, 0.417, 2.069, 12.0}) {
+    FRBKCM.ifbfrb = alpha;
+    Outcome o = break_up(5, 3, u);
+    EXPECT_TRUE(o.lok) << u;
+    EXPECT_EQ(o.count(p), 1) << u;
+    EXPECT_EQ(o.count(alpha), 1) << u;
+    EXPECT_EQ(o.ia, 0) << u;
+    expect_conserved(o, ground_mass(5, 3) + u);
+    EXPECT_EQ(FRBKCM.ifbfrb, alpha);
+  }
+  EXPECT_EQ(cap.out().find("unable to break up"), std::string::npos);
+}
+
 TEST_F(Event, PartialExplosionAtRest) {
   // 4H forced into n + n + n + p (no Coulomb part, no 0.02 rule for A = 4).
   const int k = channel_of(4, 1, {1, 1, 1, 2});
