@@ -430,7 +430,9 @@ TEST_F(Reader, ShapelessBodiesAreRefused) {
     const std::string deck = std::string("0 0 t\nSPH blk 0 0 0 100\n") + c.body + "\nEND\nr 5 +blk -a\ns 5 +a\nEND\n";
     const std::string r = stop_text([&] { read(deck, true); });
     EXPECT_EQ(r, *c.result ? std::string(c.result) : std::string("no stop")) << c.why;
-    if (*c.result) EXPECT_NE((cap2.out() + cap2.err()).find(" *** Body a        ("), std::string::npos) << c.why;
+    if (*c.result) {
+      EXPECT_NE((cap2.out() + cap2.err()).find(" *** Body a        ("), std::string::npos) << c.why;
+    }
   }
 }
 
