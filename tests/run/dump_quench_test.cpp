@@ -129,21 +129,8 @@ TEST(DumpQuench, WeightedTracksAreQuenchedByTheirOwnStoppingPower) {
   zqtest::TempDir dir;
   const std::string deck =
       "TITLE\nDump with quenching of split protons\nGLOBAL\n" + card("BEAM", {"-0.2"}, "PROTON") +
-      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
-      "  0 0 water slab in two halves\n"
-      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-      "SPH void 0.0 0.0 0.0 100.0\n"
-      "RCC front 0.0 0.0 0.0 0.0 0.0 2.0 10.0\n"
-      "RCC back 0.0 0.0 2.0 0.0 0.0 2.0 10.0\n"
-      "END\n"
-      "blkhole 5 +blkbody -void\n"
-      "vacuum 5 +void -front -back\n"
-      "front 5 +front\n"
-      "back 5 +back\n"
-      "END\n" +
-      card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-      card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
-      card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "front", "back"}) +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+      zqtest::two_water_cylinders_cards({"water slab in two halves", "10.0", "2.0", "2.0"}) +
       card("BIASING", {"1.0", "0.0", "4.0", "back"}) + card("THRESHOL", {"", "", "10.0", "10.0"}) +
       card("EMF", {}, "EMF-OFF") + card("USERDUMP", {"100.0", "", "2.0"}, "dump") +
       card("USERDUMP", {"0.0126", "0.0"}, "UDQUENCH") + card("START", {"5.0"}) + "STOP\n";

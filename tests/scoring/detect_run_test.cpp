@@ -13,6 +13,7 @@
 #include "../../tools/usrdump/usrdump_core.h"
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/water_cylinder.h"
 
 namespace zqtest {
 namespace {
@@ -25,21 +26,8 @@ constexpr int kPrimaries = 200;
 // the protons stop, and "back" (40 to 50 cm).
 std::string water_deck(const std::string& estimators) {
   return card("TITLE") + "200 MeV protons stopping in water\n" + card("GLOBAL") + card("BEAM", {"-0.2"}, "PROTON") +
-         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 A water cylinder in vacuum\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n"
-         "RCC front 0.0 0.0 0.0 0.0 0.0 40.0 10.0\n"
-         "RCC back 0.0 0.0 40.0 0.0 0.0 10.0 10.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -front -back\n"
-         "front 5 +front\n"
-         "back 5 +back\n"
-         "END\n" +
-         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
-         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "front", "back"}) +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+         zqtest::two_water_cylinders_cards({"A water cylinder in vacuum", "10.0", "40.0", "10.0"}) +
          card("THRESHOL", {"", "", "1.0", "1.0"}) + estimators + card("START", {std::to_string(kPrimaries) + ".0"}) +
          card("STOP");
 }

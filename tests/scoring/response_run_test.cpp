@@ -15,6 +15,7 @@
 #include "../../tools/usrdump/usrdump_core.h"
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/water_cylinder.h"
 
 namespace zqtest {
 namespace {
@@ -56,22 +57,8 @@ double mean_quench() {
 std::string water_deck() {
   return card("TITLE") + "200 MeV protons stopping in water\n" + card("GLOBAL") +
          card("BEAM", {"-0.2"}, "PROTON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 Water cylinder\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 200.0\n"
-         "RCC front 0.0 0.0 0.0 0.0 0.0 10.0 20.0\n"
-         "RCC back 0.0 0.0 10.0 0.0 0.0 30.0 20.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -front -back\n"
-         "front 5 +front\n"
-         "back 5 +back\n"
-         "END\n" +
-         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
-         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"WATER", "front", "back"}) + card("THRESHOL", {"", "", "1.0", "1.0"}) +
+         zqtest::two_water_cylinders_cards({"Water cylinder", "20.0", "10.0", "30.0", "200.0"}) +
+         card("THRESHOL", {"", "", "1.0", "1.0"}) +
          card("PART-THR", {"-1.0E-5", "PROTON"}) +
          // R-Z dose in 1 cm shells and 1 mm slabs; energy, quenched energy and
          // LET-weighted dose in 1 mm slabs of the whole cylinder.

@@ -1,6 +1,5 @@
-// Test support: the water cylinder of the run tests as cards: radius 10 cm,
-// z from 0 to 30 cm, in a vacuum sphere of radius 100 cm inside a
-// black-hole sphere; regions 1 blkhole, 2 vacuum, 3 target (water).
+// Test support: water cylinders of the run tests as cards, in a vacuum
+// sphere inside a black-hole sphere.
 #pragma once
 
 #include <string>
@@ -9,6 +8,8 @@
 
 namespace zqtest {
 
+// One cylinder of radius 10 cm, z from 0 to 30 cm, in a vacuum sphere of
+// radius 100 cm; regions 1 blkhole, 2 vacuum, 3 target (water).
 inline std::string water_cylinder_cards() {
   using cardtest::card;
   return card("GEOBEGIN", {}, "COMBNAME") +
@@ -24,6 +25,36 @@ inline std::string water_cylinder_cards() {
          card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
          card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
          card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "target"});
+}
+
+// Two water cylinders of one radius along z, "front" from 0 to front_len and
+// "back" from front_len to front_len + back_len, in a vacuum sphere of radius
+// void_radius; regions 1 blkhole, 2 vacuum, 3 front, 4 back. The lengths are
+// card fields as written ("2.0").
+struct TwoWaterCylinders {
+  std::string title;
+  std::string radius;
+  std::string front_len;
+  std::string back_len;
+  std::string void_radius = "100.0";
+};
+
+inline std::string two_water_cylinders_cards(const TwoWaterCylinders& g) {
+  using cardtest::card;
+  return card("GEOBEGIN", {}, "COMBNAME") + "  0 0 " + g.title + "\n" +
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 " + g.void_radius + "\n" +
+         "RCC front 0.0 0.0 0.0 0.0 0.0 " + g.front_len + " " + g.radius + "\n" +
+         "RCC back 0.0 0.0 " + g.front_len + " 0.0 0.0 " + g.back_len + " " + g.radius + "\n" +
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -front -back\n"
+         "front 5 +front\n"
+         "back 5 +back\n"
+         "END\n" +
+         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "front", "back"});
 }
 
 }  // namespace zqtest
