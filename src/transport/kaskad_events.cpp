@@ -659,13 +659,16 @@ void yield_scoring(const KaskadState& s, double weight) {
         usrscy(-f.kheavy[n], s.xx, s.yy, s.zz, f.cxheav[n], f.cyheav[n], f.czheav[n], -1, -2, f.wheavy[n], 401,
                s.llo, f.tkheav[n], f.pheavy[n]);
       if (r.ibres >= 1) {
-        // The residual nucleus is scored as fragment kind 30.
+        // The residual nucleus is scored as fragment kind 30, along the
+        // direction of its recoil momentum (none when it is at rest).
+        const double q = r.ptres > 0.0 ? 1.0 / r.ptres : 0.0;
         const double am30 = f.amnhea[30];
         const int ic30 = f.icheav[30], ib30 = f.ibheav[30];
         f.amnhea[30] = r.amnres;
         f.icheav[30] = r.icres;
         f.ibheav[30] = r.ibres;
-        usrscy(-30, s.xx, s.yy, s.zz, r.pxres, r.pyres, r.pzres, -1, -2, weight, 401, s.llo, r.ekres, r.ptres);
+        usrscy(-30, s.xx, s.yy, s.zz, q * r.pxres, q * r.pyres, q * r.pzres, -1, -2, weight, 401, s.llo, r.ekres,
+               r.ptres);
         f.amnhea[30] = am30;
         f.icheav[30] = ic30;
         f.ibheav[30] = ib30;
