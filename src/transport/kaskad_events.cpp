@@ -439,7 +439,8 @@ KaskadNext delta_ray(KaskadState& s) {
     return KaskadNext::next_step;
   }
   EVTFLG.ldltry = true;
-  if (ZQGSCO.lntchr) geochr(s.ij, s.xx, s.yy, s.zz, s.mreg, -s.wee, 11, s.llo, s.ekin, 0);
+  // The atom keeps the charge of the electron knocked out of it.
+  if (ZQGSCO.lntchr) geochr(s.ij, s.xx, s.yy, s.zz, s.mreg, RESNUC.ichbln * s.wee, 11, s.llo, s.ekin, 0);
   if (MGDDCM.ludraw) usdraw(103, s.mreg, s.xx, s.yy, s.zz);
   s.npsecn = GENSTK.np;
   s.npprmr = 1;
