@@ -417,7 +417,10 @@ KaskadNext elastic(KaskadState& s) {
     g.np = 0;
     return KaskadNext::region_setup;
   }
-  const double q = s.izproj * weight;
+  // The products carry their charges away; the medium keeps what the
+  // recoil took from the atom (as at an inelastic interaction).
+  const Resnuc& r = RESNUC;
+  const double q = (r.ichbln + (r.ibres >= 1 ? r.icres : 0)) * weight;
   if (ZQGSCO.lntchr && std::fabs(q) >= 1e-30) geochr(s.ij, s.xx, s.yy, s.zz, s.mreg, q, 301, s.llo, s.ekin, 0);
   new_history_slot(s);
   s.npprmr = 1;

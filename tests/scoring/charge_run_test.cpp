@@ -71,5 +71,19 @@ TEST(ChargeRun, APrimaryStoppedInABlockLeavesItsOwnCharge) {
   }
 }
 
+// An elastic collision that sets a nucleon or a nucleus of the target in
+// motion takes it from its atom, which keeps the opposite charge (before
+// the fix 50 MeV neutrons left +0.82 per primary, 200 MeV protons -92.6).
+TEST(ChargeRun, ElasticRecoilsLeaveTheirAtomsCharged) {
+  const std::vector<ChargeCase> cases = {
+      {"NEUTRON", "-0.05", "50.0", 0.0, 0.1},
+      {"PROTON", "-0.2", "30.0", 1.0, 0.1},
+  };
+  for (const ChargeCase& c : cases) {
+    SCOPED_TRACE(c.particle);
+    EXPECT_NEAR(net_charge(c), c.charge, c.tolerance);
+  }
+}
+
 }  // namespace
 }  // namespace zqtest
