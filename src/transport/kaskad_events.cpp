@@ -417,7 +417,10 @@ KaskadNext elastic(KaskadState& s) {
     g.np = 0;
     return KaskadNext::region_setup;
   }
-  const double q = s.izproj * weight;
+  // The products carry their charges away; the medium keeps what the
+  // recoil took from the atom (as at an inelastic interaction).
+  const Resnuc& r = RESNUC;
+  const double q = (r.ichbln + (r.ibres >= 1 ? r.icres : 0)) * weight;
   if (ZQGSCO.lntchr && std::fabs(q) >= 1e-30) geochr(s.ij, s.xx, s.yy, s.zz, s.mreg, q, 301, s.llo, s.ekin, 0);
   new_history_slot(s);
   s.npprmr = 1;
@@ -439,7 +442,8 @@ KaskadNext delta_ray(KaskadState& s) {
     return KaskadNext::next_step;
   }
   EVTFLG.ldltry = true;
-  if (ZQGSCO.lntchr) geochr(s.ij, s.xx, s.yy, s.zz, s.mreg, -s.wee, 11, s.llo, s.ekin, 0);
+  // The atom keeps the charge of the electron knocked out of it.
+  if (ZQGSCO.lntchr) geochr(s.ij, s.xx, s.yy, s.zz, s.mreg, RESNUC.ichbln * s.wee, 11, s.llo, s.ekin, 0);
   if (MGDDCM.ludraw) usdraw(103, s.mreg, s.xx, s.yy, s.zz);
   s.npsecn = GENSTK.np;
   s.npprmr = 1;
@@ -659,13 +663,16 @@ void yield_scoring(const KaskadState& s, double weight) {
         usrscy(-f.kheavy[n], s.xx, s.yy, s.zz, f.cxheav[n], f.cyheav[n], f.czheav[n], -1, -2, f.wheavy[n], 401,
                s.llo, f.tkheav[n], f.pheavy[n]);
       if (r.ibres >= 1) {
-        // The residual nucleus is scored as fragment kind 30.
+        // The residual nucleus is scored as fragment kind 30, along the
+        // direction of its recoil momentum (none when it is at rest).
+        const double q = r.ptres > 0.0 ? 1.0 / r.ptres : 0.0;
         const double am30 = f.amnhea[30];
         const int ic30 = f.icheav[30], ib30 = f.ibheav[30];
         f.amnhea[30] = r.amnres;
         f.icheav[30] = r.icres;
         f.ibheav[30] = r.ibres;
-        usrscy(-30, s.xx, s.yy, s.zz, r.pxres, r.pyres, r.pzres, -1, -2, weight, 401, s.llo, r.ekres, r.ptres);
+        usrscy(-30, s.xx, s.yy, s.zz, q * r.pxres, q * r.pyres, q * r.pzres, -1, -2, weight, 401, s.llo, r.ekres,
+               r.ptres);
         f.amnhea[30] = am30;
         f.icheav[30] = ic30;
         f.ibheav[30] = ib30;
