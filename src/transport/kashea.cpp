@@ -111,7 +111,8 @@ void enter_region(Fragment& f, int reg) {
   const int malt = DPDXCM.maltmt[f.mmat];
   f.miat = malt > 0 ? malt : f.mmat;
   const bool inside = reg >= 1 && reg <= ZQXMAT.nregs;
-  if (inside && ADDRCM.krfbgn > 0) {
+  // The factor table exists when its last word is set (it may start at word 0).
+  if (inside && ADDRCM.krflst >= 1) {
     gtrhsc(reg, f.sfrhio, f.sfrhot);
   } else {
     f.sfrhio = f.sfrhot = 1.0;

@@ -142,7 +142,9 @@ void region_material(KaskadState& s) {
   if (s.mmat < 1 || s.mmat > MXXMDF) s.mmat = 1;
   const int malt = DPDXCM.maltmt[s.mmat];
   s.miat = (malt > 0 && s.izproj != 0) ? malt : s.mmat;
-  if (inside && ADDRCM.krfbgn > 0) {
+  // The factor table starts at word 0 of the work area when nothing was
+  // allocated before it: whether it exists is told by its last word.
+  if (inside && ADDRCM.krflst >= 1) {
     gtrhsc(s.mreg, s.sfrhio, s.sfrhot);
   } else {
     s.sfrhio = s.sfrhot = 1.0;

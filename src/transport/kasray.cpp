@@ -138,7 +138,8 @@ void select_region(Ray& r) {
   const int malt = DPDXCM.maltmt[r.mmat];
   r.miat = malt >= 1 ? malt : r.mmat;
   r.sfrhio = r.sfrhot = 1.0;
-  if (inside && ADDRCM.krfbgn > 0) gtrhsc(r.mreg, r.sfrhio, r.sfrhot);
+  // The factor table exists when its last word is set (it may start at word 0).
+  if (inside && ADDRCM.krflst >= 1) gtrhsc(r.mreg, r.sfrhio, r.sfrhot);
 }
 
 // The top entry of the stack becomes the ray; the entry is popped.
