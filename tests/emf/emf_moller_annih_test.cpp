@@ -1,8 +1,10 @@
 // Moller and Bhabha scattering and positron annihilation: the sharing
-// distributions against the cross sections, the kinematics of both
-// products, conservation, the photons at rest and the stack stop.
+// distributions against the cross sections (annihilation in flight against
+// Heitler's), the kinematics of both products, conservation, the photons at
+// rest and the stack stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -159,6 +161,41 @@ TEST_F(Knockon, AnnihilationInFlightConservesEnergyAndMomentum) {
         ASSERT_NEAR(s.etemf[1], kMe, 1e-3 * kMe);  // nearly at rest: back to back
       }
     }
+  }
+}
+
+// The energy sharing of annihilation in flight against Heitler's cross
+// section on an electron at rest: with eps the fraction of E + m (E the
+// positron's total energy) that a photon takes, d(sigma)/d(eps) is
+// proportional to S(eps) + S(1 - eps), S(eps) = -(g + 1)^2 + (g^2 + 4g + 1)/eps
+// - 1/eps^2, between eps_min = (1 - sqrt((g - 1)/(g + 1)))/2 and 1 - eps_min.
+// The first photon is the one emitted forward in the centre-of-mass frame,
+// the harder one: eps >= 1/2.
+TEST_F(Knockon, AnnihilationInFlightSharesTheEnergyAsHeitlersCrossSection) {
+  for (double t : {0.1, 1.0, 10.0, 1000.0}) {
+    const double g = (t + kMe) / kMe, emin = 0.5 * (1.0 - std::sqrt((g - 1.0) / (g + 1.0)));
+    // The integral of S(eps) + S(1 - eps) from 1/2 to x.
+    auto heitler = [g](double x) {
+      auto f = [g](double e) {
+        return -2.0 * (g + 1.0) * (g + 1.0) * e + (g * g + 4.0 * g + 1.0) * std::log(e / (1.0 - e)) + 1.0 / e -
+               1.0 / (1.0 - e);
+      };
+      return f(x) - f(0.5);
+    };
+    constexpr int kBins = 20, kSamples = 40000;
+    const double w = (0.5 - emin) / kBins;
+    std::vector<double> counts(kBins, 0.0), expected(kBins);
+    for (int b = 0; b < kBins; ++b) expected[b] = heitler(0.5 + (b + 1) * w) - heitler(0.5 + b * w);
+    for (int n = 0; n < kSamples; ++n) {
+      particle(1, t);
+      annflg(1);
+      const double eps = EMFSTK.etemf[1] / (t + 2.0 * kMe);
+      ASSERT_GE(eps, 0.5 - 1e-12) << t;
+      ASSERT_LE(eps, 1.0 - emin + 1e-12) << t;
+      counts[std::min(kBins - 1, static_cast<int>((eps - 0.5) / w))] += 1.0;
+    }
+    const emftest::ChiSquare c(counts, expected);
+    EXPECT_LT(c.chi2, c.bound) << "T = " << t;
   }
 }
 
