@@ -541,6 +541,15 @@ void score_daughters(const KaskadState& s) {
   r.ibres = r.icres = r.ismres = 0;
 }
 
+// The nucleus about to decay, for the user routines: its identity, region,
+// lattice cell and position.
+void remember_decaying_nucleus(const KaskadState& s, int ia, int iz, int im) {
+  Rdcycm& r = RDCYCM;
+  r.iardcy = ia, r.izrdcy = iz, r.isrdcy = im;
+  r.mrrdcy = s.mreg, r.mlrdcy = LTCLCM.mlattc;
+  r.xprdcy = s.xx, r.yprdcy = s.yy, r.zprdcy = s.zz;
+}
+
 // A radioactive nucleus taken from the stack decays into GENSTK.
 Go radioactive_nucleus(KaskadState& s, int k) {
   Zqxstk& z = ZQXSTK;
@@ -573,6 +582,7 @@ Go radioactive_nucleus(KaskadState& s, int k) {
   s.ihsint = s.ihspnt;
   int ia = 0, iz = 0, im = 0;
   usrdci(s.ij, ia, iz, im);
+  remember_decaying_nucleus(s, ia, iz, im);
   if (RDCYCM.lardcy) {
     double best = -1e30;
     for (int c : {3, 4, 5, 6, 7, -6}) best = std::max(best, CMTIME.tctffp[c] + CMTIME.tdelap[c]);
@@ -696,6 +706,7 @@ void top_entry_flags(KaskadState& s, int k) {
   CRYTRN.lchnnl = z.lchzqx[k];
   CRYTRN.dechnl = z.dchzqx[k];
   RDCYCM.lrddcy = z.lraddc[k];
+  RDCYCM.dlrdcy = z.raddly[k];
   if (z.lraddc[k] && z.raddly[k] < -5e-16 && !RDCYCM.lardcy) stdcyw(static_cast<int>(std::lround(-z.raddly[k])), 1);
   s.iprodc = z.lraddc[k] ? 2 : 1;
   TRACKR.iprodc = s.iprodc;

@@ -1,12 +1,15 @@
 // User routines of a test build of the program, linked over the defaults
 // the way a user links his own: each writes on the main output what its
 // card (or, for the medium hook, its caller) handed it, so the listing
-// shows when it was called and with what.
+// shows when it was called and with what. The interaction hook of the user
+// dump writes what the radioactive-decay records tell it.
 #include <string>
 #include <string_view>
 
 #include "records/array.h"
+#include "records/rdcycm.h"
 #include "records/sourcm.h"
+#include "run/mgdraw.h"
 #include "run/run.h"
 #include "run/user.h"
 #include "runtime/fortfmt.h"
@@ -30,6 +33,22 @@ void usrout(const Array<double, 1, 6>& what, std::string_view sdum) { report("us
 void usrmed(int ij, double, double, double&, int mreg, int newreg, double, double, double, double&, double&,
             double&) {
   if (mreg != newreg) write_fmt(11, "(1X,A,3I6)", {"usrmed:", ij, mreg, newreg});
+}
+
+// The interaction hook of the user dump: at a radioactive decay the nucleus
+// the decay records describe, and at the first interaction of each
+// decay-radiation particle of a new decay delay that delay.
+void usdraw(int icode, int, double, double, double) {
+  static double last_delay = 1e300;
+  const Rdcycm& r = RDCYCM;
+  if (icode == 110) {
+    write_fmt(11, "(1X,A,I4,3I5,2I4,3(1X,1P,E12.5))",
+              {"usdraw:", icode, r.iardcy, r.izrdcy, r.isrdcy, r.mrrdcy, r.mlrdcy, r.xprdcy, r.yprdcy, r.zprdcy});
+    return;
+  }
+  if (!r.lrddcy || r.dlrdcy == last_delay) return;
+  last_delay = r.dlrdcy;
+  write_fmt(11, "(1X,A,1P,E12.5)", {"usdraw: decay radiation of delay", r.dlrdcy});
 }
 
 // A source that runs dry: the beam particle of the BEAM card for the first

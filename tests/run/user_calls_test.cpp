@@ -5,7 +5,9 @@
 // cards, USRICALL before START, USROCALL after the event loop and before
 // the summary of STOP, wherever the cards stand in the file. The medium hook
 // (usrmed) is told of every region an electron or a photon enters, and the
-// region importance biasing splits it there, whichever way it crosses.
+// region importance biasing splits it there, whichever way it crosses. The
+// interaction hook of the user dump (usdraw) is told which nucleus decays
+// and the decay delay of the radiation it follows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -215,6 +217,37 @@ TEST(UserCalls, PhotonsEnteringARegionByAZeroStepAreScoredHookedAndSplit) {
   const auto hooks = std::count(l.begin(), l.end(), std::string(" usrmed:     7     4     3"));
   EXPECT_NEAR(static_cast<double>(hooks), photons, 0.01);
   EXPECT_NEAR(emf_splittings(l, 3), photons, 0.005 * photons);
+}
+
+}  // namespace
+
+namespace {
+
+// A radioactive decay tells the user routines which nucleus decays, where,
+// and every decay-radiation particle carries its decay delay: in the
+// activity mode minus the index of the chain member that emitted it. A
+// 137Cs nucleus at (1, 2, 3) in water decays with its chain: its betas are
+// member 1, the radiation of the 137mBa it feeds member 2, whose photons
+// interact in the water.
+TEST(UserCalls, DecayHookSeesTheNucleusAndTheDelayOfItsRadiation) {
+  const std::string geometry = card("GEOBEGIN", {}, "COMBNAME") + "  0 0 water ball\n" +
+                               "SPH blkbody 0.0 0.0 0.0 10000.0\nSPH ball 0.0 0.0 0.0 50.0\nEND\n" +
+                               "blkhole 5 +blkbody -ball\nwater 5 +ball\nEND\nGEOEND\n" +
+                               card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"WATER", "water"});
+  const std::string deck = card("TITLE") + "Decay hook\n" + card("BEAM", {"-0.001"}, "ISOTOPE") +
+                           card("HI-PROPE", {"55.0", "137.0"}) + card("BEAMPOS", {"1.0", "2.0", "3.0"}) + geometry +
+                           card("EMF") + card("RADDECAY", {"1.0", "", "1.0"}) + card("IRRPROFI", {"86400.", "1.0"}) +
+                           card("DCYTIMES", {"0.0"}) + card("USERDUMP", {"100.0", "39.0", "1.0", "1.0"}, "dump") +
+                           card("START", {"3.0"}) + card("STOP");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck, {}, ZQORA_USRCALLS_BIN);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out;
+  const std::vector<std::string> l = zqtest::lines_of(out);
+  const auto count = [&l](const std::string& line) { return std::count(l.begin(), l.end(), line); };
+  EXPECT_EQ(count(" usdraw: 110  137   55    0   2   0  1.00000E+00  2.00000E+00  3.00000E+00"), 3);
+  EXPECT_GE(count(" usdraw: decay radiation of delay-2.00000E+00"), 1);
+  EXPECT_EQ(count(" usdraw: decay radiation of delay 0.00000E+00"), 0);
 }
 
 }  // namespace
