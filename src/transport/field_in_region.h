@@ -63,7 +63,10 @@ void at_sense_point(Motion& m, double& tx, double& ty, double& tz);
                                                   double zchrge) {
   Cmemfl& f = CMEMFL;
   if (f.lfmgel) derived_values(false);
-  Motion m;
+  Motion m;  // every field set below, before the sub-steps read it
+  m.count = 0;
+  m.total = 0;
+  m.bounded = false;
   m.aux.select();
   TRACKR.ihspnt = -1;
   Mulbou& mb = MULBOU;
