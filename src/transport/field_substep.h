@@ -58,20 +58,23 @@ struct Substep {
   double de;       // energy gained from the electric field
 };
 
-// The state of one call of a mover that the sub-steps share.
+// The state of one call of a mover that the sub-steps share. `Motion m{}`
+// starts from zeros; the in-region step, which runs at every step of a
+// charged particle through a field, sets each field itself before the
+// sub-steps and so declares it without the clearing.
 struct Motion {
-  double p0 = 0.0, dpdx = 0.0, zchrge = 0.0;  // momentum at the start, its loss per cm, charge
-  double pfloor = 0.0;  // the momentum is never taken below this
-  double mass = 0.0;    // of the particle, for the electric field
-  int nreg = 0;
-  double done = 0.0;    // path length done
-  double target = 0.0;  // end of the leg in progress
-  double full = 0.0;    // the whole step
-  bool missctl = false;  // lengths held to the miss distance
-  double miss = 0.0;     // the miss distance
-  int count = 0;         // sub-steps since the last renormalisation
-  long total = 0;        // sub-steps of the call
-  bool bounded = false;  // the sub-step bound was reached: the rest goes straight
+  double p0, dpdx, zchrge;  // momentum at the start, its loss per cm, charge
+  double pfloor;  // the momentum is never taken below this
+  double mass;    // of the particle, for the electric field
+  int nreg;
+  double done;    // path length done
+  double target;  // end of the leg in progress
+  double full;    // the whole step
+  bool missctl;   // lengths held to the miss distance
+  double miss;    // the miss distance
+  int count;      // sub-steps since the last renormalisation
+  long total;     // sub-steps of the call
+  bool bounded;   // the sub-step bound was reached: the rest goes straight
   Auxiliary aux;
 };
 

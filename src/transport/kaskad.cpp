@@ -62,6 +62,7 @@
 #include "transport/kaskad_services.h"
 #include "transport/kaskad_standins.h"
 #include "transport/field.h"
+#include "transport/field_in_region.h"
 #include "transport/kaskad_state.h"
 #include "transport/mulhad.h"
 #include "transport/secondaries.h"
@@ -1060,7 +1061,7 @@ Go region_setup(KaskadState& s) {
 
 // --- steps ---------------------------------------------------------------------
 
-void open_step_record(KaskadState& s) {
+[[gnu::always_inline]] inline void open_step_record(KaskadState& s) {
   Trackr& t = TRACKR;
   t.ntrack = 0;
   t.mtrack = 0;
@@ -1157,9 +1158,9 @@ void kaon_evolution(KaskadState& s) {
 }
 
 // The move of a charged particle over a step in a field: mageas within
-// the safety distance, magnew otherwise, the polarisation carried through
-// TRACKR. Expanded in the straight step, which in a vacuum with a field
-// makes one such move every few centimetres.
+// the safety distance (expanded here), magnew otherwise, the polarisation
+// carried through TRACKR. Expanded in the straight step, which in a vacuum
+// with a field makes one such move every few centimetres.
 [[gnu::always_inline]] inline void field_move(KaskadState& s, double& step, double p0, double dpdx, double charge,
                                               int nfrom) {
   Trackr& t = TRACKR;
@@ -1167,7 +1168,7 @@ void kaon_evolution(KaskadState& s) {
   t.cytrpl = s.tyypol;
   t.cztrpl = s.tzzpol;
   if (CMMDNR.ddnear > step) {
-    mageas(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, s.mreg, p0, dpdx, charge);
+    fieldstep::in_region_move(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, s.mreg, p0, dpdx, charge);
   } else {
     magnew(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, s.mreg, s.idisc, s.newreg, p0, dpdx, charge, nfrom);
   }

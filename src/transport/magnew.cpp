@@ -40,7 +40,7 @@ bool black_hole(int reg) {
 
 // The state of one call.
 struct Search {
-  Motion m;
+  Motion m{};
   double request = 0.0;   // the step asked for
   double dlfldc = 0.0;    // target precision
   double del001 = 0.0;    // finest precision
