@@ -106,6 +106,11 @@ void zeroin() {
     MULHD.parnsr[k] = 1.224744871;  // sqrt(1.5)
     MULHD.heesli[k] = 0.012;
     MULHD.lhfano[k] = true;
+    // Atomic electrons add to the Coulomb scattering of electrons and
+    // positrons, Z(Z + 1) in place of Z^2; for other charged particles
+    // the Fano correction takes their share.
+    MULHD.elmcsf(k, 1) = 0.0;
+    MULHD.elmcsf(k, 2) = 1.0;
     USPLC.mhsnsc[k] = USPLC.mesnsc[k] = -1;
   }
   FLUOXR.flyldk[100] = -1.0;

@@ -32,7 +32,7 @@ Profile lateral_profile(const std::string& option) {
                            // 20 rings of 1 mm to 2 cm around the axis, one depth bin from 20 to 26 cm.
                            card("USRBIN", {"11.0", "ENERGY", "-21.0", "2.0", "0.0", "26.0"}, "lateral") +
                            card("USRBIN", {"0.0", "0.0", "20.0", "20.0", "1.0", "1.0"}, "&") +
-                           card("START", {"200.0"}) + card("STOP");
+                           card("START", {"1000.0"}) + card("STOP");
   zqtest::TempDir dir;
   Profile p;
   p.status = zqtest::run_zqora(dir.path(), deck).status;
@@ -66,6 +66,10 @@ TEST(SingleScatteringRun, BoundaryOptionKeepsTheLateralProfile) {
   // A 200 MeV pencil beam has spread to a few millimetres at this depth.
   EXPECT_GT(plain.mean_radius, 0.3);
   EXPECT_LT(plain.mean_radius, 1.0);
+  // The mean radius of 200 protons moved by 10 to 20 % with the random
+  // sequence alone (0.665 / 0.759 and 0.618 / 0.745 cm without and with the
+  // option on two sequences); with 1000 by about 5 % (0.665 / 0.699, 0.666 /
+  // 0.695), with 4000 by 0.1-1.6 %.
   EXPECT_NEAR(with.mean_radius, plain.mean_radius, 0.15 * plain.mean_radius);
   // Multiple scattering still does the work away from the boundaries; the
   // single scatterings are counted.
