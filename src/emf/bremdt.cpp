@@ -95,6 +95,26 @@ struct EnergyPoint {
   int l = 1;
 };
 
+// The logarithms of the medium's scaled cross sections, each kept with the
+// bits of the value it was taken of: the windows of consecutive energies
+// overlap, and a new medium's values are taken afresh. A kept bit pattern
+// of 0 is empty (the values taken are positive).
+struct KeptLog {
+  std::uint64_t bits = 0;
+  double log = 0.0;
+};
+KeptLog g_chi_logs[NKTLBR * NEBNBR * 2];
+
+double chi_log(int i, int j, int l, double c) {
+  KeptLog& k = g_chi_logs[Rslbrm::cell(i, j, l)];
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(c);
+  if (k.bits != bits) {
+    k.bits = bits;
+    k.log = std::log(c);
+  }
+  return k.log;
+}
+
 void write_window_line(const EnergyPoint& p, int i, int j) {
   wrote_lines = true;
   std::vector<FItem> items{" ** I00,E,L,IK,IEN,LELKE,IE0,IE1,CHIUSU", BRMLOC.i00, LBREMZ.e, p.l, i, j, p.lelke, p.ie0,
@@ -117,7 +137,7 @@ double energy_interpolation(const EnergyPoint& p, int i) {
       continue;
     }
     xs[n] = -b.almrb0 - (j - 1) * b.amrbrt;
-    ys[n] = std::log(c);
+    ys[n] = chi_log(i, j, p.l, c);
     ++n;
     BRMLOC.i00 = n;
     if (gap) write_window_line(p, i, j);
