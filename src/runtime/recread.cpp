@@ -38,17 +38,17 @@ bool DataFileReader::next_or_end() {
   pos_ = 0;
   if (!unit_is_open(unit_)) fail("the file is not open");
   if (unit_at_end(unit_)) {
-    rec_.clear();
+    len_ = 0;
     return false;
   }
-  if (!unit_read_record(unit_, rec_)) fail("premature end of file or damaged record");
+  if (!unit_read_record_into(unit_, rec_, len_)) fail("premature end of file or damaged record");
   return true;
 }
 
 void DataFileReader::back() {
   unit_backspace(unit_);
   --nrec_;
-  rec_.clear();
+  len_ = 0;
   pos_ = 0;
 }
 
@@ -70,13 +70,13 @@ bool DataFileReader::frames_whole() {
 }
 
 void DataFileReader::expect_bytes(std::size_t n) {
-  if (rec_.size() == n) return;
-  fail("the record holds " + std::to_string(rec_.size()) + " bytes where its counts give " + std::to_string(n));
+  if (len_ == n) return;
+  fail("the record holds " + std::to_string(len_) + " bytes where its counts give " + std::to_string(n));
 }
 
 void DataFileReader::need_bytes(std::size_t n) {
-  if (rec_.size() >= n) return;
-  fail("the record holds " + std::to_string(rec_.size()) + " bytes where at least " + std::to_string(n) +
+  if (len_ >= n) return;
+  fail("the record holds " + std::to_string(len_) + " bytes where at least " + std::to_string(n) +
        " are needed");
 }
 
@@ -103,7 +103,7 @@ void DataFileReader::check_finite(double v) const {
 }
 
 const unsigned char* DataFileReader::take(std::size_t n) {
-  if (rec_.size() - pos_ < n) fail("record shorter than its list");
+  if (len_ - pos_ < n) fail("record shorter than its list");
   const unsigned char* p = rec_.data() + pos_;
   pos_ += n;
   return p;
@@ -146,7 +146,7 @@ std::string DataFileReader::chars(std::size_t n) {
 
 // Arrays are one transfer on a little-endian host, item by item elsewhere.
 void DataFileReader::i4s(std::int32_t* p, std::size_t n) {
-  if (rec_.size() - pos_ < 4 * n) fail("record shorter than its list");
+  if (len_ - pos_ < 4 * n) fail("record shorter than its list");
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, take(4 * n), 4 * n);
   } else {
@@ -183,7 +183,7 @@ bool all_within(const T* p, std::size_t n, double limit) {
 }  // namespace
 
 void DataFileReader::r4s(float* p, std::size_t n) {
-  if (rec_.size() - pos_ < 4 * n) fail("record shorter than its list");
+  if (len_ - pos_ < 4 * n) fail("record shorter than its list");
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, take(4 * n), 4 * n);
     // A list that fails the quick check is checked value by value for the
@@ -196,7 +196,7 @@ void DataFileReader::r4s(float* p, std::size_t n) {
 }
 
 void DataFileReader::r8s(double* p, std::size_t n) {
-  if (rec_.size() - pos_ < 8 * n) fail("record shorter than its list");
+  if (len_ - pos_ < 8 * n) fail("record shorter than its list");
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, take(8 * n), 8 * n);
     if (!all_within<double, std::uint64_t>(p, n, limit_))
@@ -207,7 +207,7 @@ void DataFileReader::r8s(double* p, std::size_t n) {
 }
 
 void DataFileReader::l4s(bool* p, std::size_t n) {
-  if (rec_.size() - pos_ < 4 * n) fail("record shorter than its list");
+  if (len_ - pos_ < 4 * n) fail("record shorter than its list");
   for (std::size_t i = 0; i < n; ++i) p[i] = l4();
 }
 
