@@ -60,6 +60,7 @@ class DensityShape {
   double bs_ = 0.0, s_factor_ = 0.0;
   bool p_shell_ = false;
   double bp_ = 0.0, bp2_ = 0.0, ap_ = 0.0, p_factor_ = 0.0, p_const_ = 0.0;
+  bool same_width_ = false;  // p width equal to the s width: one Gaussian serves both
 };
 
 // Symmetrised Fermi helpers: hyperbolics as (e^x +- e^-x)/2, and the same

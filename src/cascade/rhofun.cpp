@@ -131,10 +131,13 @@ namespace {
 [[gnu::noinline]] double shell_density(double r, int j, int d) {
   const Shell s = shell(j, d);
   const double xs = r / s.bs;
-  double rho = s.ns * kPim32 / (s.bs * s.bs * s.bs) * std::exp(-xs * xs);
+  const double gs = std::exp(-xs * xs);
+  double rho = s.ns * kPim32 / (s.bs * s.bs * s.bs) * gs;
   if (s.np > kTiny) {
     const double bp2 = s.bp * s.bp, xp = r / s.bp, t = r * s.ap / bp2;
-    rho += s.np * kP23 / (bp2 * s.bp) * (1.5 * (s.bp + s.ap) * (s.bp - s.ap) / bp2 + t * t) * std::exp(-xp * xp);
+    // Equal widths give the same Gaussian.
+    const double gp = s.bp == s.bs ? gs : std::exp(-xp * xp);
+    rho += s.np * kP23 / (bp2 * s.bp) * (1.5 * (s.bp + s.ap) * (s.bp - s.ap) / bp2 + t * t) * gp;
   }
   return rho;
 }
@@ -169,14 +172,16 @@ DensityShape::DensityShape(int j, int d) : shell_(NCDNVP.lshmdu) {
   bp2_ = s.bp * s.bp;
   p_factor_ = s.np * kP23 / (bp2_ * s.bp);
   p_const_ = 1.5 * (s.bp + s.ap) * (s.bp - s.ap) / bp2_;
+  same_width_ = s.bp == s.bs;
 }
 
 double DensityShape::shell_value(double r) const {
   const double xs = r / bs_;
-  double rho = s_factor_ * std::exp(-xs * xs);
+  const double gs = std::exp(-xs * xs);
+  double rho = s_factor_ * gs;
   if (p_shell_) {
     const double xp = r / bp_, t = r * ap_ / bp2_;
-    rho += p_factor_ * (p_const_ + t * t) * std::exp(-xp * xp);
+    rho += p_factor_ * (p_const_ + t * t) * (same_width_ ? gs : std::exp(-xp * xp));
   }
   return rho;
 }

@@ -4,6 +4,7 @@
 // hadron less below a mass cut; each with its flavour content, threshold
 // and non-relativistic phase-space weight factor.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -107,13 +108,36 @@ struct Products {
   }
 };
 
+// x^1.5 of the mass factors, kept by value: break-ups of the same hadrons
+// in another order or from another parent repeat them.
+class ThreeHalvesPower {
+ public:
+  double operator()(double x) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const std::size_t i = static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15ull) >> (64 - kBits));
+    if (!held_[i] || key_[i] != bits) {
+      held_[i] = true;
+      key_[i] = bits;
+      value_[i] = std::pow(x, 1.5);
+    }
+    return value_[i];
+  }
+
+ private:
+  static constexpr int kBits = 10;
+  bool held_[1 << kBits] = {};
+  std::uint64_t key_[1 << kBits] = {};
+  double value_[1 << kBits] = {};
+};
+ThreeHalvesPower three_halves;
+
 // Threshold, mass factor and weight factor of break-up ic of n hadrons
 // with products p.
 void store_products(int ic, const Products& p, int n, double deg) {
   Cphspc& c = CPHSPC;
   const double prod = p.prod, sum = p.sum, spins = p.spins, weights = p.weights;
   c.afphsp[ic] = sum;
-  c.bfphsp[ic] = std::pow(prod / sum, 1.5);
+  c.bfphsp[ic] = three_halves(prod / sum);
   c.sdphsp[ic] = spins * volume[n] * c.bfphsp[ic] * phase[n] / fgamma[3 * n - 3] * weights * deg;
 }
 

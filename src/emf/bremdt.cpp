@@ -95,6 +95,26 @@ struct EnergyPoint {
   int l = 1;
 };
 
+// The logarithms of the medium's scaled cross sections, each kept with the
+// bits of the value it was taken of: the windows of consecutive energies
+// overlap, and a new medium's values are taken afresh. A kept bit pattern
+// of 0 is empty (the values taken are positive).
+struct KeptLog {
+  std::uint64_t bits = 0;
+  double log = 0.0;
+};
+KeptLog g_chi_logs[NKTLBR * NEBNBR * 2];
+
+double chi_log(int i, int j, int l, double c) {
+  KeptLog& k = g_chi_logs[Rslbrm::cell(i, j, l)];
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(c);
+  if (k.bits != bits) {
+    k.bits = bits;
+    k.log = std::log(c);
+  }
+  return k.log;
+}
+
 void write_window_line(const EnergyPoint& p, int i, int j) {
   wrote_lines = true;
   std::vector<FItem> items{" ** I00,E,L,IK,IEN,LELKE,IE0,IE1,CHIUSU", BRMLOC.i00, LBREMZ.e, p.l, i, j, p.lelke, p.ie0,
@@ -117,7 +137,7 @@ double energy_interpolation(const EnergyPoint& p, int i) {
       continue;
     }
     xs[n] = -b.almrb0 - (j - 1) * b.amrbrt;
-    ys[n] = std::log(c);
+    ys[n] = chi_log(i, j, p.l, c);
     ++n;
     BRMLOC.i00 = n;
     if (gap) write_window_line(p, i, j);
@@ -259,6 +279,24 @@ bool holds_integral(const Prepared& p, std::uint64_t k0, std::uint64_t k1, int n
          p.migd2 == CMPEMF.lmigd2;
 }
 
+// The grid energies of the data file around total energy e that the
+// preparation interpolates from, for the charge in hand.
+EnergyPoint energy_window(double e) {
+  const double ame = EMFSWT.ameemf, t = e - ame;
+  EnergyPoint p;
+  p.l = CMPEMF.lposit ? 2 : 1;
+  p.beta2 = (1.0 - ame / e) * (1.0 + ame / e);
+  p.x = -std::log(t);
+  const double x = (std::log(t) - RSLBRM.almrb0) / RSLBRM.amrbrt;
+  // Below the first grid energy the window stays at the start of the grid.
+  p.ie = std::clamp(static_cast<int>(x), 0, NEBNBR - 2);
+  p.lelke = p.ie + 1;
+  p.w = x - p.ie;
+  p.ie0 = std::max(p.ie - 2, 1);
+  p.ie1 = std::min(p.ie + 6, NEBNBR);
+  return p;
+}
+
 void prepare(double e) {
   g_current = CMPEMF.lposit ? 1 : 0;
   if (restore_prepared(e)) return;
@@ -273,18 +311,7 @@ void prepare(double e) {
   LBREMZ.e = e;
   LBREMZ.sigeps = 1e-10 * w.ameemf / e;
   told_negative = false;
-  const double t = e - w.ameemf;
-  EnergyPoint p;
-  p.l = CMPEMF.lposit ? 2 : 1;
-  p.beta2 = (1.0 - w.ameemf / e) * (1.0 + w.ameemf / e);
-  p.x = -std::log(t);
-  const double x = (std::log(t) - RSLBRM.almrb0) / RSLBRM.amrbrt;
-  // Below the first grid energy the window stays at the start of the grid.
-  p.ie = std::clamp(static_cast<int>(x), 0, NEBNBR - 2);
-  p.lelke = p.ie + 1;
-  p.w = x - p.ie;
-  p.ie0 = std::max(p.ie - 2, 1);
-  p.ie1 = std::min(p.ie + 6, NEBNBR);
+  const EnergyPoint p = energy_window(e);
   for (int i = 1; i <= NKTLBR; ++i) {
     double c = 0.0;
     if (RSLBRM.chiusu(i, p.lelke + 1, p.l) > LBREMZ.sigeps) c = energy_interpolation(p, i);
@@ -448,6 +475,23 @@ double bremdt_integral(double k0, double k1, int n) {
   }
   return v;
 }
+
+bool bremdt_kept(double e) {
+  const Prepared& k = g_prepared[CMPEMF.lposit ? 1 : 0];
+  return k.valid && k.e_bits == std::bit_cast<std::uint64_t>(e) && k.medium == CMPEMF.mdpmf &&
+         k.mass_bits == std::bit_cast<std::uint64_t>(EMFSWT.ameemf);
+}
+
+bool bremdt_charges_agree(double e) {
+  const EnergyPoint p = energy_window(e);
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (int j = p.ie0; j <= p.ie1; ++j)
+    for (int i = 1; i <= NKTLBR; ++i)
+      if (bits(RSLBRM.chiusu(i, j, 1)) != bits(RSLBRM.chiusu(i, j, 2))) return false;
+  return true;
+}
+
+long bremdt_lines() { return g_lines + migdal_warning_lines(); }
 
 double brmsdt(double e, double k) {
   prepare(e);

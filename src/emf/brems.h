@@ -14,6 +14,14 @@ void bremdt_forget();
 // integral over the same limits or records its own for it (on by
 // default): off where the two charges' integrals do not follow each other.
 void bremdt_points(bool on);
+// Whether the spectrum of the charge in hand is prepared for total energy e
+// and kept (its preparation wrote no line).
+bool bremdt_kept(double e);
+// Whether the electron and the positron data that the preparation for
+// total energy e reads are the same values (then so are their spectra).
+bool bremdt_charges_agree(double e);
+// Lines the spectrum functions have written so far.
+long bremdt_lines();
 double brmsdt(double e, double k);
 // d(sigma)/dk (per radiation length per MeV) and k d(sigma)/dk (per
 // radiation length) at photon energy k for the prepared energy, suppression

@@ -6,6 +6,7 @@
 // per centimetre.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "emf/brems.h"
 #include "emf/emfint.h"
@@ -31,6 +32,9 @@ constexpr double kEmptyEta = -10.0;
 // medium moved last.
 bool moved_before = false;
 int previous_medium = 0;
+
+// Lines etacal has written.
+long etacal_lines = 0;
 
 double table_energy(int n) {
   const int m = CMPEMF.mdpmf;
@@ -100,9 +104,35 @@ void block_points(int i0, int j0, int n, double e, double t) {
   }
 }
 
+// Whether each electron block wrote no line, with the suppression switches
+// it was made with: a positron block at an energy where the two charges'
+// data agree (at high energies) takes the electron block's values, which it
+// would compute again one by one.
+struct ElectronBlock {
+  bool kept = false;
+  bool migd1 = false, migd2 = false;
+};
+
+long lines_written() { return bremdt_lines() + etacal_lines; }
+
+// Copies electron block n (bins after i1, points after j1) to the positron
+// block after i0, j0.
+void copy_block(int i1, int j1, int i0, int j0, int n) {
+  Brmrsl& s = BRMRSL;
+  for (int k = 1; k <= n + 1; ++k) s.brrbrm[i0 + k] = s.brrbrm[i1 + k];
+  for (int k = 1; k <= n + 2; ++k) s.sigbrm[j0 + k] = s.sigbrm[j1 + k];
+  for (int k = 1; k <= n + 1; ++k) s.expbrm[i0 + k] = s.expbrm[i1 + k];
+}
+
+bool as_electron_block(const std::vector<ElectronBlock>& electron, int n, double e) {
+  if (n >= static_cast<int>(electron.size())) return false;
+  const ElectronBlock& k = electron[static_cast<std::size_t>(n)];
+  return k.kept && k.migd1 == CMPEMF.lmigd1 && k.migd2 == CMPEMF.lmigd2 && bremdt_charges_agree(e);
+}
+
 // The blocks of particle l, up to the first table energy above the highest
 // energy of the medium.
-void particle_blocks(int l) {
+void particle_blocks(int l, std::vector<ElectronBlock>& electron) {
   const int m = CMPEMF.mdpmf;
   Emfbrm& b = EMFBRM;
   Brmrsl& s = BRMRSL;
@@ -116,8 +146,14 @@ void particle_blocks(int l) {
     const int ib = b.ind0br(l, m), jb = b.jnd0br(l, m);
     const double e = table_energy(n), t = e - EMFSWT.ameemf;
     const int i0 = ib + b.indsum[n], j0 = jb + b.jndsum(n);
-    block_bins(i0, n, e, t);
-    block_points(i0, j0, n, e, t);
+    if (l == 2 && as_electron_block(electron, n, e)) {
+      copy_block(b.ind0br(1, m) + b.indsum[n], b.jnd0br(1, m) + b.jndsum(n), i0, j0, n);
+    } else {
+      const long lines = lines_written();
+      block_bins(i0, n, e, t);
+      block_points(i0, j0, n, e, t);
+      if (l == 1) electron.push_back({bremdt_kept(e) && lines_written() == lines, CMPEMF.lmigd1, CMPEMF.lmigd2});
+    }
     b.ind1br(l, m) = ib + b.indsum[n + 1];
     b.jnd1br(l, m) = jb + b.jndsum(n + 1);
     if (n >= 1) s.ibrmls = std::max(s.ibrmls, n);
@@ -256,6 +292,7 @@ void etacal(double t, int jk, int jkm1, double siga, double sigb, double sigtot,
     if (sigtot <= 1e-16 || sigpar < 1e-30 * sigtot) {
       write_free(11, {" ** ETACAL: SIGTOT,SIGPAR,I9000,IP,IPP1", static_cast<float>(sigtot),
                       static_cast<float>(sigpar), attempt, jk, jkm1});
+      ++etacal_lines;
       eta = kEmptyEta;
       sigpar = 0.0;
       return;
@@ -365,8 +402,9 @@ void brmfin() {
     PointsOff(const PointsOff&) = delete;
     PointsOff& operator=(const PointsOff&) = delete;
   } off;
-  particle_blocks(1);
-  particle_blocks(2);
+  std::vector<ElectronBlock> electron;
+  particle_blocks(1, electron);
+  particle_blocks(2, electron);
 }
 
 namespace {

@@ -1,10 +1,13 @@
 // Reader of sequential unformatted data files.
 #include "runtime/recread.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "runtime/abort.h"
 #include "runtime/units.h"
@@ -35,17 +38,17 @@ bool DataFileReader::next_or_end() {
   pos_ = 0;
   if (!unit_is_open(unit_)) fail("the file is not open");
   if (unit_at_end(unit_)) {
-    rec_.clear();
+    len_ = 0;
     return false;
   }
-  if (!unit_read_record(unit_, rec_)) fail("premature end of file or damaged record");
+  if (!unit_read_record_into(unit_, rec_, len_)) fail("premature end of file or damaged record");
   return true;
 }
 
 void DataFileReader::back() {
   unit_backspace(unit_);
   --nrec_;
-  rec_.clear();
+  len_ = 0;
   pos_ = 0;
 }
 
@@ -67,13 +70,13 @@ bool DataFileReader::frames_whole() {
 }
 
 void DataFileReader::expect_bytes(std::size_t n) {
-  if (rec_.size() == n) return;
-  fail("the record holds " + std::to_string(rec_.size()) + " bytes where its counts give " + std::to_string(n));
+  if (len_ == n) return;
+  fail("the record holds " + std::to_string(len_) + " bytes where its counts give " + std::to_string(n));
 }
 
 void DataFileReader::need_bytes(std::size_t n) {
-  if (rec_.size() >= n) return;
-  fail("the record holds " + std::to_string(rec_.size()) + " bytes where at least " + std::to_string(n) +
+  if (len_ >= n) return;
+  fail("the record holds " + std::to_string(len_) + " bytes where at least " + std::to_string(n) +
        " are needed");
 }
 
@@ -100,7 +103,7 @@ void DataFileReader::check_finite(double v) const {
 }
 
 const unsigned char* DataFileReader::take(std::size_t n) {
-  if (rec_.size() - pos_ < n) fail("record shorter than its list");
+  if (len_ - pos_ < n) fail("record shorter than its list");
   const unsigned char* p = rec_.data() + pos_;
   pos_ += n;
   return p;
@@ -124,10 +127,14 @@ float DataFileReader::r4() {
 
 double DataFileReader::r8() {
   const unsigned char* p = take(8);
-  std::uint64_t u = 0;
-  for (int i = 7; i >= 0; --i) u = u << 8 | p[i];
   double d;
-  std::memcpy(&d, &u, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&d, p, 8);
+  } else {
+    std::uint64_t u = 0;
+    for (int i = 7; i >= 0; --i) u = u << 8 | p[i];
+    std::memcpy(&d, &u, 8);
+  }
   check_finite(d);
   return d;
 }
@@ -139,7 +146,7 @@ std::string DataFileReader::chars(std::size_t n) {
 
 // Arrays are one transfer on a little-endian host, item by item elsewhere.
 void DataFileReader::i4s(std::int32_t* p, std::size_t n) {
-  if (rec_.size() - pos_ < 4 * n) fail("record shorter than its list");
+  if (len_ - pos_ < 4 * n) fail("record shorter than its list");
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, take(4 * n), 4 * n);
   } else {
@@ -147,28 +154,60 @@ void DataFileReader::i4s(std::int32_t* p, std::size_t n) {
   }
 }
 
+namespace {
+
+// Whether every value of the list is finite and, with a limit, within it
+// in magnitude. The magnitudes of floating-point values order as their bit
+// patterns without the sign (a NaN's above the infinity's), so the largest
+// of those patterns, taken over the whole list without an early exit, is
+// compared with that of the largest value allowed.
+template <class T, class U>
+bool all_within(const T* p, std::size_t n, double limit) {
+  static_assert(sizeof(T) == sizeof(U));
+  constexpr U magnitude = ~U{0} >> 1;
+  T top = std::numeric_limits<T>::max();
+  if (limit > 0.0 && limit < static_cast<double>(top)) {
+    top = static_cast<T>(limit);
+    if (static_cast<double>(top) > limit) top = std::nextafter(top, T{0});
+  }
+  const U bound = std::bit_cast<U>(top);
+  U largest = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    U bits;
+    std::memcpy(&bits, p + i, sizeof(U));
+    largest = std::max<U>(largest, bits & magnitude);
+  }
+  return largest <= bound;
+}
+
+}  // namespace
+
 void DataFileReader::r4s(float* p, std::size_t n) {
-  if (rec_.size() - pos_ < 4 * n) fail("record shorter than its list");
+  if (len_ - pos_ < 4 * n) fail("record shorter than its list");
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, take(4 * n), 4 * n);
-    for (std::size_t i = 0; i < n; ++i) check_finite(p[i]);
+    // A list that fails the quick check is checked value by value for the
+    // message of its first bad value.
+    if (!all_within<float, std::uint32_t>(p, n, limit_))
+      for (std::size_t i = 0; i < n; ++i) check_finite(p[i]);
   } else {
     for (std::size_t i = 0; i < n; ++i) p[i] = r4();
   }
 }
 
 void DataFileReader::r8s(double* p, std::size_t n) {
-  if (rec_.size() - pos_ < 8 * n) fail("record shorter than its list");
+  if (len_ - pos_ < 8 * n) fail("record shorter than its list");
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, take(8 * n), 8 * n);
-    for (std::size_t i = 0; i < n; ++i) check_finite(p[i]);
+    if (!all_within<double, std::uint64_t>(p, n, limit_))
+      for (std::size_t i = 0; i < n; ++i) check_finite(p[i]);
   } else {
     for (std::size_t i = 0; i < n; ++i) p[i] = r8();
   }
 }
 
 void DataFileReader::l4s(bool* p, std::size_t n) {
-  if (rec_.size() - pos_ < 4 * n) fail("record shorter than its list");
+  if (len_ - pos_ < 4 * n) fail("record shorter than its list");
   for (std::size_t i = 0; i < n; ++i) p[i] = l4();
 }
 

@@ -32,9 +32,9 @@ class DataFileReader {
   // Number of the record last read (from 1).
   int record() const { return nrec_; }
   // Data bytes of the record last read.
-  std::size_t bytes() const { return rec_.size(); }
+  std::size_t bytes() const { return len_; }
   // Bytes of the current record not read yet.
-  std::size_t remaining() const { return rec_.size() - pos_; }
+  std::size_t remaining() const { return len_ - pos_; }
   // The data of the current record from the next item on, n bytes of it
   // (the run stops when the record holds fewer).
   const unsigned char* raw(std::size_t n);
@@ -93,7 +93,8 @@ class DataFileReader {
 
   int unit_;
   std::string file_;
-  std::vector<unsigned char> rec_;
+  std::vector<unsigned char> rec_;  // the current record at its front
+  std::size_t len_ = 0;             // its length
   std::size_t pos_ = 0;
   int nrec_ = 0;
   double limit_ = 0.0;  // 0: finite is enough

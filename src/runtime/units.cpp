@@ -381,6 +381,13 @@ void unit_write_record(int n, const void* data, std::size_t len) {
 }
 
 bool unit_read_record(int n, std::vector<unsigned char>& rec) {
+  std::size_t len = 0;
+  if (!unit_read_record_into(n, rec, len)) return false;
+  rec.resize(len);
+  return true;
+}
+
+bool unit_read_record_into(int n, std::vector<unsigned char>& buf, std::size_t& len) {
   Unit& u = use(n, FileForm::Unformatted);
   before_read(u, n);
   unsigned char b[4];
@@ -393,10 +400,12 @@ bool unit_read_record(int n, std::vector<unsigned char>& rec) {
     off_t pos = ftello(u.f);
     if (fstat(fileno(u.f), &st) != 0 || pos < 0 || static_cast<off_t>(l) + 4 > st.st_size - pos) return false;
   }
-  rec.resize(l);
-  if (l && std::fread(rec.data(), 1, l, u.f) != l) return false;
+  // The buffer only grows: bytes beyond the record are left as they are.
+  if (buf.size() < l) buf.resize(l);
+  if (l && std::fread(buf.data(), 1, l, u.f) != l) return false;
   unsigned char e[4];
   if (std::fread(e, 1, 4, u.f) != 4 || std::memcmp(b, e, 4) != 0) return false;
+  len = l;
   return true;
 }
 

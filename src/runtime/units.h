@@ -65,6 +65,9 @@ bool unit_read(int n, std::string& line);
 void unit_write_record(int n, const void* data, std::size_t len);
 // Read one unformatted record; false at end of file or on a damaged frame.
 bool unit_read_record(int n, std::vector<unsigned char>& rec);
+// The same into the front of buf, which grows to hold the record and
+// never shrinks; len is the record's length.
+bool unit_read_record_into(int n, std::vector<unsigned char>& buf, std::size_t& len);
 // The frames of every record of the unformatted file on unit n, from its
 // start: the length before each record equal to the one after it, and the
 // file ending with the last frame. 0 when they are whole, else the number

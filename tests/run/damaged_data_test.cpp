@@ -101,6 +101,7 @@ Outcome run_with(const Damaged& d) {
 
 TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
   const double nan8 = std::numeric_limits<double>::quiet_NaN();
+  const float nan4 = std::numeric_limits<float>::quiet_NaN();
   const std::int32_t far_shell = 99;
   const double huge = 1e300;
   const Damaged cases[] = {
@@ -108,6 +109,12 @@ TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
        [] { return flipped(shipped("gxsect.bin"), 20); },
        " *** Error reading the data file gxsect.bin, record 2: the last point of an interpolation range 159 is outside 1 "
        "to 96 ***"},
+      {"photon cross sections: the fourth cross section of a list not a number", "gxsect.bin",
+       [nan4] {
+         const std::string f = shipped("gxsect.bin");
+         return overwritten(f, record_at(f, 2) + 4 + 8 * 3 + 4, &nan4, 4);
+       },
+       " *** Error reading the data file gxsect.bin, record 3: a real item is not a finite number ***"},
       {"bremsstrahlung: the mantissa of the first grid energy", "brems_fin.bin",
        [] { return flipped(shipped("brems_fin.bin"), 20); },
        " *** Error reading the data file brems_fin.bin, record 1: the mantissa of the first energy 254 is outside 1 to 9 ***"},

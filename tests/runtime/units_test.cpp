@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "runtime/abort.h"
+#include "runtime/recread.h"
 #include "support/child.h"
 
 using namespace zqora;
@@ -155,6 +156,45 @@ TEST_F(Units, UnformattedRecordsAreFramedByTheirLength) {
   unit_backspace(30);
   ASSERT_TRUE(unit_read_record(30, rec));
   EXPECT_EQ(rec.size(), 20u);
+}
+
+// The data file reader keeps one buffer for all records: each record is
+// still taken at its own length after a longer one.
+TEST_F(Units, DataReaderTakesEachRecordAtItsOwnLength) {
+  RecordWriter a;
+  a.r8(1.0).r8(2.0).r8(3.0);
+  a.write(34);
+  RecordWriter b;
+  b.i4(5);
+  b.write(34);
+  RecordWriter c;
+  c.write(34);
+  RecordWriter d;
+  d.r4(0.5f).r4(-0.25f);
+  d.write(34);
+  unit_close(34);
+  ASSERT_TRUE(unit_open(34, p("fort.34"), opts(FileStatus::Old, FileForm::Unformatted)));
+  DataFileReader in(34, "fort.34");
+  in.next();
+  double v[3] = {};
+  in.r8s(v, 3);
+  EXPECT_EQ(in.bytes(), 24u);
+  EXPECT_EQ(v[2], 3.0);
+  in.next();
+  EXPECT_EQ(in.bytes(), 4u);
+  EXPECT_EQ(in.remaining(), 4u);
+  EXPECT_EQ(in.i4(), 5);
+  EXPECT_EQ(in.remaining(), 0u);
+  in.next();
+  EXPECT_EQ(in.bytes(), 0u);
+  in.next();
+  float f[2] = {};
+  in.r4s(f, 2);
+  EXPECT_EQ(in.bytes(), 8u);
+  EXPECT_EQ(f[1], -0.25f);
+  EXPECT_FALSE(in.next_or_end());
+  EXPECT_EQ(in.bytes(), 0u);
+  unit_close(34);
 }
 
 TEST_F(Units, DamagedUnformattedFrameIsRefused) {
