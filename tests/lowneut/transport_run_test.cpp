@@ -1,14 +1,16 @@
 // Whole runs of the multigroup neutron transport against values worked out
 // apart from it: the number of collisions that slow a neutron down in free
 // hydrogen, the energy balance of the run summary, the thermal peak of the
-// track-length spectrum in water and the thermal diffusion length of water
-// from a fluence mesh.
+// track-length spectrum in water, the thermal diffusion length of water
+// from a fluence mesh, and the clock of the transport (the thermal-neutron
+// lifetime of water, the slowing-down time in free hydrogen).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,20 @@ double listed(const std::string& out, const std::string& label) {
 double summary_value(const std::string& out, const std::string& tail) {
   for (const std::string& l : lines_of(out))
     if (l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0) return std::stod(l);
+  return NAN;
+}
+
+// The number of neutrons per beam particle in the block of the listing
+// headed by `head`.
+double neutrons_in_block(const std::string& out, const std::string& head) {
+  const std::size_t p = out.find(head);
+  if (p == std::string::npos) return NAN;
+  const std::vector<std::string> ls = lines_of(out.substr(p, 4000));
+  for (std::size_t i = 1; i < ls.size(); ++i) {
+    const std::string l = ls[i].substr(0, ls[i].find_last_not_of(' ') + 1);
+    if (l.size() >= 8 && l.compare(l.size() - 8, 8, " NEUTRON") == 0 && l.find("fission") == std::string::npos)
+      return std::stod(l);
+  }
   return NAN;
 }
 
@@ -246,6 +262,58 @@ TEST(NeutronTransportRun, ThermalDiffusionLengthOfWater) {
   EXPECT_NEAR(1.0 / s0, 0.0197, 0.15 * 0.0197);
 }
 
+// Water absorbs as 1/v (hydrogen 0.3326 b, oxygen 0.19 mb at 2200 m/s), so
+// a thermal neutron is captured at the rate N sigma_0 v_0 whatever its
+// speed: the share still alive at the time cut-off t is exp(-t/tau), with
+// tau = 204.4 us, from the first flight on. The survivors, thermalised by
+// many collisions, have the density-weighted Maxwellian mean energy 1.5 kT
+// of 296 K.
+TEST(NeutronTransportRun, ThermalNeutronsInWaterLiveTheOneOverVLifetime) {
+  const double t = 200e-6;
+  const DeckResult x = run(sphere_deck("-2.53E-11", "300.0", "WATER", water(),
+                                       card("TIME-CUT", {"200000.0", "", "", "8.0"}), "20000.0"));
+  ASSERT_EQ(x.r.status, 0) << x.r.err;
+  const double n = 1.0 * 0.602214076 / (2.0 * 1.00794 + 15.9994);  // molecules per cm barn
+  const double v0 = 29979245800.0 * std::sqrt(2.0 * 2.53e-11 / 0.93956563);
+  const double tau = 1.0 / (n * (2.0 * 0.3326 + 0.00019) * v0);
+  const double alive = neutrons_in_block(x.out, "Number of particles killed for time cut-off per beam particle:");
+  EXPECT_NEAR(tau, 204.4e-6, 0.1e-6);
+  EXPECT_NEAR(alive, std::exp(-t / tau), 0.012) << x.out;  // 3.5 standard deviations
+  const double kt = 8.617385e-14 * 296.0;
+  EXPECT_NEAR(summary_value(x.out, "GeV particles out of time limit") / alive, 1.5 * kt, 0.03 * 1.5 * kt);
+}
+
+// Neutrons of 1 keV in free hydrogen (constant scattering of about 20.5 b,
+// each collision leaving a share of the energy uniform in [0, 1]) until
+// they fall below the 1 eV cut-off: the share still above it at 2 us
+// against the same slowing-down worked out here (mean time 2 lambda/v_c -
+// lambda/v_0, about 1.73 us).
+TEST(NeutronTransportRun, SlowingDownTimeInFreeHydrogen) {
+  const std::string h = card("MATERIAL", {"1.0", "1.0079", "0.0708"}, "LH2") +
+                        card("LOW-MAT", {"LH2", "1.0", "-5.0", "296.0"}, "HYDROGEN");
+  const std::string cuts = card("PART-THR", {"-1.0E-9", "NEUTRON"}) + card("TIME-CUT", {"2000.0", "", "", "8.0"});
+  const DeckResult x = run(sphere_deck("-1.0E-6", "5000.0", "LH2", h, cuts, "20000.0"));
+  ASSERT_EQ(x.r.status, 0) << x.r.err;
+  const double ec = listed(x.out, "corresponding to an energy threshold of:");
+  ASSERT_NEAR(ec, 9.0099e-10, 0.0001e-10);
+  const double lambda = 1.0079 / (0.0708 * 0.602214076 * 20.5), m = 0.93956563, c = 29979245800.0;
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const int histories = 200000;
+  int late = 0;
+  for (int i = 0; i < histories; ++i) {
+    double e = 1e-6, time = 0.0;
+    while (e >= ec) {
+      time += -std::log(1.0 - u(rng)) * lambda / (c * std::sqrt(2.0 * e / m));
+      e *= u(rng);
+    }
+    if (time > 2e-6) ++late;
+  }
+  const double expected = static_cast<double>(late) / histories;
+  EXPECT_NEAR(expected, 0.329, 0.005);
+  EXPECT_NEAR(neutrons_in_block(x.out, "Number of particles killed for time cut-off per beam particle:"), expected, 0.015)
+      << x.out;
+}
 
 // 2 MeV neutrons through 40 cm of concrete in four slabs (2 m wide): the
 // fluence in the last slab from ten fixed seeds, with and without the
