@@ -30,12 +30,14 @@
 #include "records/rdcycm.h"
 #include "records/resnuc.h"
 #include "records/rrcoun.h"
+#include "records/sumcou.h"
 #include "records/thrscm.h"
 #include "records/trackr.h"
 #include "records/usplc.h"
 #include "records/zqgsco.h"
 #include "records/zqxstk.h"
 #include "run/user.h"
+#include "runtime/fortfmt.h"
 #include "runtime/random.h"
 
 namespace zqora {
@@ -180,6 +182,7 @@ Eflow start_particle() {
   m.nrgbef = m.nrgaft = s.iremf[n];
   st.iesgn = s.ichemf[n];
   st.zero_steps = 0;
+  st.steps = 0;
   load_trackr(n);
   if (TRACKR.atrack >= st.tcutof) return Eflow::time_cut;
   st.ircur = e.irold = e.irnew = st.irnew0 = s.iremf[n];
@@ -565,6 +568,20 @@ bool after_event() {
   return s.npemf >= 1 && s.ichemf[s.npemf] != 0;
 }
 
+// A particle that took most_steps steps is abandoned: its energy (kinetic,
+// with both rest masses for a positron) is booked as that of a particle
+// below threshold in the run's energy balance, and the entry is popped.
+void abandon() {
+  Emfstk& s = EMFSTK;
+  const int n = etop();
+  const double ekin = (st.etele - mass()) * EMFSWT.emf2gv;
+  for (int u : {11, 15})
+    write_free(u, {" *** Electr: particle abandoned after too many steps: code, region, energy", TRACKR.jtrack,
+                   s.iremf[n], ekin, " ***"});
+  SUMCOU.edpsco(4, TRACKR.iprodc) += s.wtemf[n] * (st.etele + st.iesgn * mass()) * EMFSWT.emf2gv;
+  --s.npemf;
+}
+
 // One particle from its start until it is gone or has interacted; true
 // when an interaction left a charged particle on top.
 bool follow() {
@@ -576,6 +593,10 @@ bool follow() {
         f = Eflow::step;
         break;
       case Eflow::step:
+        if (++st.steps > st.most_steps) {
+          abandon();
+          return false;
+        }
         if (st.mmat >= 1 && OPPHCM.lcrnkv[st.matzqo] && OPPHST.lstopp >= 1334) {
           kasoph(0);
           EMFTRN.intrck = 0;

@@ -73,6 +73,12 @@ struct Estate {
   // Guards of loops the physics leaves open.
   int zero_steps = 0;  // consecutive zero steps of the particle
   int restarts = 0;    // restarts of the current step
+  long long steps = 0;  // steps of the particle since it started
+  // Steps of one particle after which it is abandoned: far above any real
+  // track (those of a 100 GeV shower in lead take under 200), reached only
+  // by a particle that never ends, such as one on a closed orbit in a
+  // magnetic field in vacuum, which loses nothing and meets nothing.
+  long long most_steps = 100000000;
 };
 
 // The one transport state, reached inline by the three parts (each step

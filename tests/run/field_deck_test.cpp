@@ -1,11 +1,15 @@
 // Whole runs through uniform magnetic fields given on MGNFIELD and switched
 // on region by region with ASSIGNMA WHAT(5): the bundled deck of 1 GeV/c
 // protons bent over 100 cm of vacuum by 1 T before a water slab, whose
-// deposition must be centred where the analytic circle puts it, and a
-// proton ranging out at the boundary of a water region with a field.
+// deposition must be centred where the analytic circle puts it, a proton
+// ranging out at the boundary of a water region with a field, and
+// electrons and positrons on closed orbits in a vacuum field box.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +179,94 @@ TEST(FieldDeck, ElectricFieldAlongTheMotionGivesQEL) {
   const double escaping = balance_value(out, "GeV particles escaping the system");
   EXPECT_NEAR(beam, 0.1, 1e-9);
   EXPECT_NEAR(escaping - beam, 0.1, 1e-7);
+}
+
+// Electrons and positrons started across a 1 T field in a vacuum box of
+// 20 cm: at 5 MeV kinetic energy (p = 5.4873 MeV/c) they turn on a circle of
+// R = p / (0.299792458 B) = 1.830 cm that never leaves the box, and nothing
+// else ends them. The shower transport abandons a particle after a fixed
+// number of steps (1e8; 1000 in the test build run here, whose user routine
+// sets the count), says so on the listing and the error log, books its
+// energy (kinetic, and both rest masses for a positron) as below threshold
+// and goes on with the next primary. At 500 MeV (R = 167 cm) the circle
+// leaves the box and the particle escapes as before.
+TEST(FieldDeck, ClosedOrbitsInVacuumAreAbandoned) {
+  struct Case {
+    const char* particle;
+    const char* energy;  // BEAM WHAT(1), GeV (negative: kinetic)
+    int code;
+    double booked;  // per primary, GeV
+    bool trapped;
+  };
+  const double me = 0.00051099906;
+  const std::vector<Case> cases = {
+      {"ELECTRON", "-0.005", 3, 0.005, true},
+      {"POSITRON", "-0.005", 4, 0.005 + 2.0 * me, true},
+      {"ELECTRON", "-0.5", 3, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.particle) + " " + c.energy);
+    std::string beam(70, ' ');
+    beam.replace(0, 4, "BEAM");
+    const std::string e = c.energy;
+    beam.replace(20 - e.size(), e.size(), e);
+    beam += std::string(c.particle) + "\n";
+    const std::string deck = "TITLE\n"
+                             "Closed orbits in a vacuum field box\n"
+                             "GLOBAL\n" +
+                             beam +
+                             "BEAMPOS         0.0       0.0       0.0\n"
+                             "GEOBEGIN                                                              COMBNAME\n"
+                             "  0 0 box\n"
+                             "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+                             "SPH void 0.0 0.0 0.0 500.0\n"
+                             "RPP field -10.0 10.0 -10.0 10.0 -10.0 10.0\n"
+                             "END\n"
+                             "blkhole 5 +blkbody -void\n"
+                             "vacuum 5 +void -field\n"
+                             "bending 5 +field\n"
+                             "END\n"
+                             "GEOEND\n"
+                             "ASSIGNMA    BLCKHOLE   blkhole\n"
+                             "ASSIGNMA      VACUUM    vacuum\n"
+                             "ASSIGNMA      VACUUM   bending                           1.0\n"
+                             "MGNFIELD         0.0       0.0       0.0       1.0       0.0       0.0\n"
+                             "START           2.0\n"
+                             "STOP\n";
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_child(dir.path(), [&]() -> int {
+      setenv("ZQOPRO", ZQORA_SOURCE_DIR "/data/", 1);
+      // Kept across the exec: a particle that is never abandoned ends the run here.
+      const rlimit cpu{30, 31};
+      setrlimit(RLIMIT_CPU, &cpu);
+      execl(ZQORA_STEPGUARD_BIN, "zqora", static_cast<char*>(nullptr));
+      return 127;
+    }, deck);
+    const std::string out = zqtest::slurp(dir / "fort.11"), err = zqtest::slurp(dir / "fort.15");
+    ASSERT_EQ(r.signal, 0);
+    ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    const std::string said = " *** Electr: particle abandoned after too many steps: code, region, energy";
+    std::size_t n = 0;
+    for (std::size_t at = out.find(said); at != std::string::npos; at = out.find(said, at + 1)) {
+      ++n;
+      std::istringstream rest(out.substr(at + said.size()));
+      int code = 0, region = 0;
+      double ekin = 0.0;
+      rest >> code >> region >> ekin;
+      EXPECT_EQ(code, c.code);
+      EXPECT_EQ(region, 3);
+      EXPECT_NEAR(ekin, 0.005, 1e-12);
+    }
+    EXPECT_EQ(n, c.trapped ? 2u : 0u);
+    EXPECT_EQ(err.find(said) != std::string::npos, c.trapped);
+    // Both primaries ran; the energy balance closes.
+    EXPECT_NE(out.find("Total number of primaries run:              2 for a weight of: 2.000000E+00"),
+              std::string::npos);
+    const double beam_energy = balance_value(out, "GeV available per beam particle divided into");
+    EXPECT_NEAR(balance_value(out, "GeV particles below threshold"), c.booked, 1e-7);  // printed to 5 digits
+    EXPECT_NEAR(balance_value(out, "GeV particles escaping the system"), c.trapped ? 0.0 : beam_energy, 1e-9);
+    EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-9);
+  }
 }
 
 }  // namespace
