@@ -267,6 +267,8 @@ void rdoppr(Array<double, 1, 6>& what, std::string_view sdum8) {
     for (int k = 1; k <= 4; ++k) OPPHCM.opsnpr[k] = what[k];
     OPPHCM.opsnmx = what[5];
   } else if (sdum == "SPEC-BDX") {
+    // The special boundaries (the keyword users write on the card): two
+    // region pairs per card.
     special_pair(what, 1);
     special_pair(what, 4);
   } else if (sdum == "RESET") {
