@@ -219,6 +219,18 @@ void print_values() {
   out("handover_stack", st.npzqxa);
   out("handover_heavy", FHEAVY.npheav);
 
+  // An 800 MeV alpha under a time cut-off of 0.2 ns: its transport ends at
+  // the first step that takes its age to the cut-off, with the energy it
+  // has left then counted under the cut-off.
+  CMTIME.tctffp[-6] = 2e-10;
+  const double cut_mid = time_cut(), dep_mid = deposited();
+  one_fragment(6, 0.8);
+  transport("mid_cut", kWater, 0.0, 0.8);
+  out("mid_cut_killed", time_cut() - cut_mid);
+  out("mid_cut_deposit", deposited() - dep_mid);
+  CMTIME.tctffp[-6] = 1e30;
+  std::fflush(stdout);
+
   // A caller that may not hand fragments over is refused.
   one_fragment(6, 0.1);
   kashea(kWater, 1, 0.0, 0.0, 0.0, 0.0, 10.0, true);
@@ -320,6 +332,19 @@ TEST(Kashea, EndsAtBirthAndInVacuum) {
   EXPECT_GT(value("into_vacuum_hole"), 0.01);
   EXPECT_NEAR(value("into_vacuum_hole") + value("into_vacuum_deposit"), 0.1, 1e-12);
   EXPECT_LT(value("into_vacuum_end_z"), -400.0);
+}
+
+// The alpha starts at 0.8 GeV with the speed 0.5676 c (3.403 cm in
+// 0.2 ns) and may not come to rest: it moves until its age reaches the
+// cut-off and ends at the end of that step, well before its range.
+TEST(Kashea, TimeCutEndsAFragmentInFlight) {
+  const double v0t = 0.56762 * 2.99792458e10 * 2e-10;
+  EXPECT_NEAR(v0t, 3.4034, 0.001);
+  EXPECT_GT(value("mid_cut_end_z"), 0.98 * v0t);
+  EXPECT_LT(value("mid_cut_end_z"), 0.9 * value("alpha_end_z"));
+  EXPECT_GT(value("mid_cut_killed"), 0.5);
+  EXPECT_NEAR(value("mid_cut_killed") + value("mid_cut_deposit"), 0.8, 1e-12);
+  EXPECT_NEAR(value("mid_cut_balance"), 0.0, 1e-12);
 }
 
 TEST(Kashea, DriverHandsAFragmentOver) {
