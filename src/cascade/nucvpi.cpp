@@ -4,6 +4,7 @@
 // builder nucvpi.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cascade/medium.h"
 #include "cascade/potframe.h"
@@ -21,6 +22,18 @@ namespace {
 
 // The frame of the nucleon tables keeps its scratch values between calls.
 TableFrame frame;
+
+// exp(x) of the exponential energy dependence: the table bins of one
+// nucleus and the levels booked again and again ask it at one argument.
+struct KeptExp {
+  double x = std::numeric_limits<double>::quiet_NaN(), e = 0.0;
+};
+KeptExp kept_exp;
+
+double exp_kept(double x) {
+  if (!(kept_exp.x == x)) kept_exp = {x, std::exp(x)};
+  return kept_exp.e;
+}
 
 // Share of the second potential slot in the energy-dependent reduction.
 double reduction_share(int inc, int ipt, double eabfer) {
@@ -65,7 +78,7 @@ double fednuc(int inc, double eabfer, double ekfloc, double vcoloc) {
   if (expo) {
     const double u = vcsfnc(inc, eabfer, ekfloc, vcoloc);
     const double s = veexnc(inc, eabfer, ekfloc, vcoloc) * frddep;
-    return u + (1 - u) * std::exp(-eabfer / s);
+    return u + (1 - u) * exp_kept(-eabfer / s);
   }
   if (!above && p.lexpln(inc, ipt)) {
     // The tangent of the exponential form at the Fermi surface.

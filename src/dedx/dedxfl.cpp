@@ -685,7 +685,13 @@ Shells distant_shells(const SubStep& s) {
   const double didedx = s.lmottc ? d0effc * fcdide * s.log_band(avionr, timax)
                                  : fcdide * d0effc * (plain + s.spin_term(avionr, timax));
   const double number = (s.spin && !s.lmottc) ? s.avenu0 * (plain + s.spin_term(avionr, timax)) / plain : s.avenu0;
-  const double dsdedx = d0effc * fcdide * s.log_band(avionr, s.tdmax) - didedx;
+  // Where the band reaches the close-collision limit, its logarithm is the one the band took.
+  const double ratio = s.tdmax / avionr;
+  const double dsdedx =
+      (!s.lmottc && ratio == s.epsfmx
+           ? d0effc * fcdide * (s.alnepx - b2 * (s.tdmax - avionr) / tmax + s.spin_term(avionr, s.tdmax))
+           : d0effc * fcdide * s.log_band(avionr, s.tdmax)) -
+      didedx;
   double escumr[7] = {0}, dccumr[7] = {0};
   // The Mott set-up of the band for the moments.
   if (s.lmottc) tsdmtc(avionr, timax, tmax, s.beta, s.izabs, true, true);

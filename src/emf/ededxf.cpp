@@ -8,6 +8,7 @@
 // close-collision weight, its integrals and moments differ.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "emf/emfloss.h"
 #include "records/alldlt.h"
@@ -50,6 +51,18 @@ double log_ai(int medium, double ai) {
   LogOfI& m = log_of_i[medium];
   if (!(m.ai == ai)) m = {ai, std::log(ai)};
   return m.log;
+}
+
+// ln(tdmax/avionr) of the explicit road, kept: the ratio comes back from
+// call to call where both ends are fixed by the medium or scale together.
+struct KeptLog {
+  double x = std::numeric_limits<double>::quiet_NaN(), log = 0.0;
+};
+KeptLog close_range_log;
+
+double kept_log(double x) {
+  if (!(close_range_log.x == x)) close_range_log = {x, std::log(x)};
+  return close_range_log.log;
 }
 
 // x^k - y^k without the cancellation of a narrow range: (x - y) times the
@@ -126,7 +139,14 @@ struct Kinematics {
   }
   // F0 or F1 alone, by the same expressions as f01.
   double f0(double a, double b, bool series) const {
-    const double d = b - a, lx = std::log(b / a);
+    double ratio, lx;
+    return f0(a, b, series, ratio, lx);
+  }
+  // F0 with the ratio b/a and the logarithm it took.
+  double f0(double a, double b, bool series, double& ratio, double& lx) const {
+    ratio = b / a;
+    lx = std::log(ratio);
+    const double d = b - a;
     if (positron) {
       const double p2 = power_difference(b, a, 2), p3 = power_difference(b, a, 3);
       return d / (a * b) + cibhbh[2] * lx + cibhbh[3] * d + cibhbh[4] * p2 / 2.0 + cibhbh[5] * p3 / 3.0;
@@ -134,8 +154,10 @@ struct Kinematics {
     const double ly = log_y(a, b, series), dy = d / ((1.0 - a) * (1.0 - b));
     return d / (a * b) + dy - tgm1og * (lx + ly) + gm1ogs * d;
   }
-  double f1(double a, double b, bool series) const {
-    const double d = b - a, lx = std::log(b / a);
+  double f1(double a, double b, bool series) const { return f1(a, b, series, std::log(b / a)); }
+  // F1 with lx = ln(b/a) given.
+  double f1(double a, double b, bool series, double lx) const {
+    const double d = b - a;
     if (positron) {
       const double p2 = power_difference(b, a, 2), p3 = power_difference(b, a, 3);
       return lx + cibhbh[2] * d + cibhbh[3] * p2 / 2.0 + cibhbh[4] * p3 / 3.0 + cibhbh[5] * power_difference(b, a, 4) / 4.0;
@@ -609,7 +631,8 @@ void complete_list(const Call& c) {
 // the distant deposits of the list taking their share first.
 void explicit_road(Call& c, double& eloss, bool& ldextr) {
   const double e = c.k.e;
-  const double dsdedx = c.d0effc * c.k.f1(c.avionr / e, c.tdmax / e, false);
+  const double a = c.avionr / e, b = c.tdmax / e;
+  const double dsdedx = c.d0effc * c.k.f1(a, b, false, kept_log(b / a));
   double dcdedx = c.rededx - dsdedx;
   double daloss = 0.0, reddst = 1.0;
   if (c.list && c.dep.kind >= 1) daloss = distant_deposits(c, dcdedx, reddst);
@@ -642,10 +665,12 @@ void remaining_close_range(Call& c, double& eloss, bool& ldextr) {
   if (c.timax <= ar * kWider) return explicit_road(c, eloss, ldextr);
   const double t = c.timax / ar;
   const double xmin = ar / e;
-  const double avenu0 = c.tstep * c.d0effc * k.f0(xmin, c.timax / e, true) / e;
+  // The logarithms of t and tp are mostly those F0 took of the same ratios.
+  double ratio, lx;
+  const double avenu0 = c.tstep * c.d0effc * k.f0(xmin, c.timax / e, true, ratio, lx) / e;
   double tc = 0.0, avenum = 0.0;  // the cumulant part [avionr, tc], none when tc = 0
   if (avenu0 >= 5.0 / (1.0 - 0.5 / t)) {
-    const double avemnm = std::max(8.0, 10.5 - c.ilvl - std::log(t) + 0.6 * t);
+    const double avemnm = std::max(8.0, 10.5 - c.ilvl - (ratio == t ? lx : std::log(t)) + 0.6 * t);
     if (avenu0 >= avemnm) {
       tc = c.timax, avenum = avenu0;
     } else {
@@ -654,8 +679,9 @@ void remaining_close_range(Call& c, double& eloss, bool& ldextr) {
       const double xreduc = delta2 < 0.0 ? 2.0 / t : (t + std::sqrt(delta2)) * 0.5 / fextra / (t - 1.0);
       if (xreduc < kAlmostAll && t * xreduc > kWider) {
         const double tp = t * xreduc;
-        const double lower = c.tstep * c.d0effc * k.f0(xmin, ar * tp / e, true) / e;
-        if (std::max(8.0, 10.0 - c.ilvl - std::log(tp) + 0.5 * tp) <= lower) tc = ar * tp, avenum = lower;
+        const double lower = c.tstep * c.d0effc * k.f0(xmin, ar * tp / e, true, ratio, lx) / e;
+        if (std::max(8.0, 10.0 - c.ilvl - (ratio == tp ? lx : std::log(tp)) + 0.5 * tp) <= lower)
+          tc = ar * tp, avenum = lower;
       }
     }
   }
