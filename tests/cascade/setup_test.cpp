@@ -604,22 +604,26 @@ TEST(IsotopeList, LocationLinesOfWholeRuns) {
 
 // Runs of slow neutrons: the tables are left unbuilt only where nothing
 // of the run can reach the cascade. Hydrogen's recoil protons reach its
-// deuterium (the proton cross section starts at 0.25 MeV), boron's alphas
-// are not followed, 30 MeV neutrons are above the low-energy neutron
-// transport and a proton beam interacts itself.
+// deuterium only above the break-up threshold (3.34 MeV; the check allows
+// 1 MeV above the beam energy), boron's alphas are not followed, 30 MeV
+// neutrons are above the low-energy neutron transport and a proton beam
+// interacts itself.
 TEST(IsotopeList, SlowNeutronRunsOutOfReachOfTheCascadeLeaveTheTablesUnbuilt) {
   struct Case {
     const char* beam;
     const char* m1;
     const char* m2;
     bool unbuilt;
+    int isotopes;  // at least, when unbuilt: the natural isotopes of m1 and m2
   };
   const Case cases[] = {
-      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "    LEAD", true},
-      {"BEAM          -0.002                                                  NEUTRON", "HYDROGEN", "    IRON", false},
-      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "   BORON", false},
-      {"BEAM          -0.030                                                  NEUTRON", "    IRON", "    LEAD", false},
-      {"BEAM          -0.002                                                  PROTON", "    IRON", "    LEAD", false},
+      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "    LEAD", true, 8},
+      {"BEAM          -0.003                                                  NEUTRON", "    LEAD", "    LEAD", true, 4},
+      {"BEAM          -0.002                                                  NEUTRON", "HYDROGEN", "    IRON", true, 5},
+      {"BEAM          -0.003                                                  NEUTRON", "HYDROGEN", "    LEAD", false, 0},
+      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "   BORON", false, 0},
+      {"BEAM          -0.030                                                  NEUTRON", "    IRON", "    LEAD", false, 0},
+      {"BEAM          -0.002                                                  PROTON", "    IRON", "    LEAD", false, 0},
   };
   const std::regex unbuilt(
       R"(\n\n \*\*\*\* Isotope tabulation data start     at location +(\d+) and end at +(\d+) \(I\*4 addr\.\) \*\*\*\*)"
@@ -637,9 +641,9 @@ TEST(IsotopeList, SlowNeutronRunsOutOfReachOfTheCascadeLeaveTheTablesUnbuilt) {
     const bool found = std::regex_search(l, m, unbuilt);
     EXPECT_EQ(found, c.unbuilt) << c.beam << c.m1 << c.m2;
     if (found) {
-      // Iron's four and lead's four natural isotopes at least; only the
+      // The natural isotopes of both materials at least; only the
       // free-nucleon block of the table area is written.
-      EXPECT_GE(std::stoi(m[3]), 8);
+      EXPECT_GE(std::stoi(m[3]), c.isotopes);
       EXPECT_LT(std::stol(m[2]) - std::stol(m[1]), 20);
     } else {
       EXPECT_GT(span(l), 1000) << c.beam << c.m1 << c.m2;

@@ -1,9 +1,11 @@
 // The material table printed at START with the hadronic cross sections:
 // the whole program on a deck of 10 GeV/c protons, its inelastic and
 // elastic scattering lengths turned back into cross sections and compared
-// with published nuclear cross sections.
+// with published nuclear cross sections; and slow protons, which meet no
+// inelastic channel on deuterium below its break-up.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -87,6 +89,40 @@ TEST(MaterialTable, ProtonCrossSectionsAtTenGeV) {
   for (const Elastic& c : el) {
     const Row row = row_of(out, c.name);
     EXPECT_NEAR(sigma(row, row.el), c.published, 0.2 * c.published) << c.name;
+  }
+}
+
+// Protons of a few MeV on deuterium: its first inelastic channel is the
+// break-up p + d -> p + p + n, open from 3.3387 MeV in the laboratory
+// (binding 2.2246 MeV), so the table must show no inelastic cross section
+// below it, for deuterium and for natural hydrogen (hydrogen-1 has none at
+// these energies: its share is deuterium's), and one above it.
+TEST(MaterialTable, NoInelasticProtonCrossSectionOnDeuteriumBelowItsBreakUp) {
+  const std::string deck = std::regex_replace(kDeck, std::regex("ASSIGNMA      CARBON    target"),
+                                        "MATERIAL         1.0     2.014     0.169                           2.0DEUTERIU\n"
+                                        "ASSIGNMA    DEUTERIU    target");
+  struct Case {
+    const char* beam;  // kinetic energy, GeV
+    bool open;
+  } cases[] = {{"-0.002", false}, {"-0.0033", false}, {"-0.0034", true}, {"-0.005", true}};
+  for (const Case& c : cases) {
+    zqtest::TempDir dir;
+    const std::string e = c.beam;
+    const std::string beam = "BEAM      " + std::string(10 - e.size(), ' ') + e + std::string(50, ' ') + "PROTON";
+    const std::string d = std::regex_replace(deck, std::regex("BEAM .*PROTON"), beam);
+    const auto r = zqtest::run_zqora(dir.path(), d);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    for (const char* name : {"DEUTERIU", "HYDROGEN"}) {
+      const Row row = row_of(out, name);
+      ASSERT_TRUE(row.found) << name;
+      // No value prints as 1e30 g/cm2 over the density.
+      const double mb = sigma(row, row.inl);
+      if (c.open)
+        EXPECT_GT(mb, 1e-6) << name << " at " << c.beam;
+      else
+        EXPECT_LT(mb, 1e-20) << name << " at " << c.beam;
+    }
   }
 }
 

@@ -68,6 +68,13 @@ TEST_F(NucleonNucleus, ProtonThresholds) {
   const double zh = c.zzpxse[26] / std::cbrt(55.85 / ISOTOP.amssst[26]);
   EXPECT_EQ(proton(zh / 10 * (1 - 1e-6), 26, 55.85), 0.0);
   EXPECT_GT(proton(zh / 10 * 1.01, 26, 55.85), 0.0);
+  // Deuterium: nothing below its break-up p + d -> p + p + n (3.3387 MeV in
+  // the laboratory from the particle masses), not the Coulomb barrier.
+  const double mp = PAPROP.am[1], mn = PAPROP.am[8], md = PAPROP.am[-3];
+  const double breakup = ((2 * mp + mn) * (2 * mp + mn) - (mp + md) * (mp + md)) / (2 * md);
+  ASSERT_NEAR(breakup, 0.0033387, 1e-7);
+  for (double t : {0.001, 0.002, breakup * (1 - 1e-6)}) EXPECT_EQ(proton(t, 1, 2), 0.0) << t;
+  EXPECT_GT(proton(breakup * 1.01, 1, 2), 0.0);
   // A neutron has no threshold but the cut at 9.99 MeV.
   EXPECT_EQ(neutron(0.00999, 26, 56), 0.0);
   EXPECT_GT(neutron(0.0101, 26, 56), 0.0);

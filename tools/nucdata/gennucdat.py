@@ -952,6 +952,27 @@ def inelastic_threshold(z, a):
     return 0.001 * e * (round(a) + 1) / round(a)
 
 
+def deuteron_breakup_threshold():
+    """Laboratory kinetic energy (GeV) of a proton at which p + d -> p + p + n
+    opens, from the masses of the transport's tables."""
+    md = light_ion_masses()[-3]
+    return ((2.0 * MP + MN) ** 2 - (MP + md) ** 2) / (2.0 * md)
+
+
+def stored_proton_threshold(z, zfit):
+    """The proton threshold the row of element z stores (units of x), given
+    the threshold zfit its polynomial was fitted with."""
+    if z != 1:
+        return zfit
+    # Protons on hydrogen-1 are hadron-nucleon collisions: the threshold of
+    # hydrogen's row serves deuterium, whose first inelastic channel is its
+    # break-up; the program divides it by (A / 2.0141...)^(1/3), so it is
+    # stored for mass number 2. The polynomial keeps its fit at the Coulomb
+    # barrier, where the inverse cross sections of the pre-equilibrium stage
+    # evaluate it for deuteron and triton residuals.
+    return 10.0 * deuteron_breakup_threshold() * (2.0 / 2.0141017880388152) ** (1.0 / 3.0)
+
+
 def xsepar(amssst, long_lived):
     """Neutron and proton coefficients per element, fitted to the
     systematics between 10 and 200 MeV (neutrons) and between 8 and 140 MeV
@@ -981,7 +1002,7 @@ def xsepar(amssst, long_lived):
         basis = np.vstack([(xs - z0) / xs * xs ** k for k in range(6)]).T
         sol, *_ = np.linalg.lstsq(basis, ys, rcond=None)
         aa = sol[0]
-        coef = [aa] + [sol[k] / aa for k in range(1, 6)] + [z0 * c, 0.008, 2.0]
+        coef = [aa] + [sol[k] / aa for k in range(1, 6)] + [stored_proton_threshold(z, z0 * c), 0.008, 2.0]
         for i, v in enumerate(coef):
             pro[i][z - 1] = float(v)
     return neu, pro
