@@ -1,7 +1,8 @@
 // Whole runs of beams that decay at rest in a vacuum sphere: the energy the
 // neutrinos carry away from muon decays, the muon spectrum of pion decays,
-// the decay table of kaon decays and the hadronic decays of taus; and muons
-// that decay in flight on their way out of the sphere.
+// the decay table of kaon decays and the hadronic decays of taus; and
+// particles that decay in flight on their way out of the sphere: muons in
+// vacuum and slowing down in a gas, pions on a helix in a field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,16 +18,25 @@ namespace {
 
 using cardtest::card;
 
+// A beam of BEAM WHAT(1) `what1` from the centre of a sphere of the given
+// radius (region "vacuum", its ASSIGNMA card `inner`) with the BEAMPOS
+// card `beampos`, inside a black hole, with extra cards.
+std::string sphere_deck(const std::string& beam, const std::string& what1, int primaries, const std::string& radius,
+                        const std::string& beampos, const std::string& inner, const std::string& extra) {
+  return "TITLE\nDecays at rest\nGLOBAL\n" + card("BEAM", {what1}, beam) + beampos +
+         card("GEOBEGIN", {}, "COMBNAME") + "  0 0 vacuum sphere\nSPH blkbody 0.0 0.0 0.0 1.0E8\nSPH void 0.0 0.0 0.0 " +
+         radius + "\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void\nEND\nGEOEND\n" +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + inner + extra + card("START", {std::to_string(primaries) + ".0"}) +
+         card("STOP");
+}
+
 // A beam of 1e-9 GeV (below every threshold: it drifts and decays), or of
 // the given BEAM WHAT(1), at the centre of a vacuum sphere of the given
 // radius, with extra cards.
 std::string vacuum_deck(const std::string& beam, int primaries, const std::string& radius,
                         const std::string& extra = "", const std::string& what1 = "-1.0E-9") {
-  return "TITLE\nDecays at rest\nGLOBAL\n" + card("BEAM", {what1}, beam) + card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
-         card("GEOBEGIN", {}, "COMBNAME") + "  0 0 vacuum sphere\nSPH blkbody 0.0 0.0 0.0 1.0E8\nSPH void 0.0 0.0 0.0 " +
-         radius + "\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void\nEND\nGEOEND\n" +
-         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) + extra +
-         card("START", {std::to_string(primaries) + ".0"}) + card("STOP");
+  return sphere_deck(beam, what1, primaries, radius, card("BEAMPOS", {"0.0", "0.0", "0.0"}),
+                     card("ASSIGNMA", {"VACUUM", "vacuum"}), extra);
 }
 
 // First number of the summary line that ends with `label`.
@@ -105,6 +115,67 @@ TEST(DecayDecks, MuonsDecayInFlightWithTheirMeanLife) {
         << c.beam;
     EXPECT_NEAR(decay_ctau(r, c.beam), ctau, 0.012 * ctau) << c.beam;
   }
+}
+
+// Mass stopping power (GeV cm2/g) of hydrogen gas for muons of kinetic
+// energy t, by the Bethe formula with the exact largest energy transfer
+// (I = 19.2 eV; below the density-effect onset of the gas, x0 = 1.86).
+double hydrogen_muon_stopping(double t) {
+  const double m = 0.1056584, me = 0.51099895e-3, g = (t + m) / m, b2 = 1.0 - 1.0 / (g * g), bg2 = b2 * g * g;
+  const double tmax = 2.0 * me * bg2 / (1.0 + 2.0 * g * me / m + (me / m) * (me / m));
+  return 0.307075e-3 / 1.00794 / b2 * (0.5 * std::log(2.0 * me * bg2 * tmax / (19.2e-9 * 19.2e-9)) - b2);
+}
+
+// 0.2 GeV/c muons from the centre of a sphere of hydrogen gas (8.370e-5
+// g/cm3) of radius 1 km lose 38.7 of their 120.5 MeV on the way out, so the
+// chance to decay inside, 1 - exp(-(m / c tau) int ds / p(s)), is 0.5957
+// with the momentum falling along the path (from the Bethe formula, by
+// fourth-order Runge-Kutta steps of 1 m) against 0.5516 at the starting
+// momentum; within 0.0100 (4 standard deviations of 40,000 muons).
+TEST(DecayDecks, MuonsSlowingDownInGasDecayAtTheirFallingMomentum) {
+  const double m = 0.1056584, ctau = 2.99792458e10 * 2.19698e-6, rho = 8.370e-5, radius = 1.0e5;
+  const auto loss = [&](double t) { return -hydrogen_muon_stopping(t) * rho; };
+  const auto rate = [&](double t) { return m / (ctau * std::sqrt(t * (t + 2.0 * m))); };
+  double t = std::sqrt(0.2 * 0.2 + m * m) - m, x = 0.0;
+  const double h = 100.0;
+  for (double s = 0.0; s < radius - 1e-6; s += h) {
+    const double k1 = loss(t), k2 = loss(t + 0.5 * h * k1), k3 = loss(t + 0.5 * h * k2), k4 = loss(t + h * k3);
+    x += h / 6.0 * (rate(t) + 2.0 * rate(t + 0.5 * h * k1) + 2.0 * rate(t + 0.5 * h * k2) + rate(t + h * k3));
+    t += h / 6.0 * (k1 + 2.0 * k2 + 2.0 * k3 + k4);
+  }
+  EXPECT_NEAR(1.0 - std::exp(-x), 0.5957, 0.0005);
+  const auto r = cardtest::run_deck(sphere_deck("MUON+", "0.2", 40000, "1.0E5", card("BEAMPOS", {"0.0", "0.0", "0.0"}),
+                                                card("ASSIGNMA", {"HYDROGEN", "vacuum"}), ""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NEAR(table_row(r, "Number of particles decayed per beam particle", "MUON+"), 1.0 - std::exp(-x), 0.0100);
+}
+
+// 1 GeV/c pions leave the centre of a 10 m vacuum sphere at 45 degrees to
+// a 1 T field: on their helix of radius p sin(45) / (0.2998 B) = 2.359 m
+// they travel 12.65 m before they leave it (the root of R^2 = (2 r
+// sin(s sin(45) / 2 r))^2 + (s cos(45))^2), so 1 - exp(-s m / (p c tau)) =
+// 0.2025 of them decay inside (0.1638 on a straight line), within 0.0072 (4
+// standard deviations of 50,000 pions); the decay table's mean c tau (path
+// times m / p over the decays) is 780.4 cm within 4 % (4 standard
+// deviations of 10,000 decays).
+TEST(DecayDecks, PionsDecayAlongTheirHelixInAField) {
+  const double m = 0.13956995, ctau = 2.99792458e10 * 2.6033e-8, p = 1.0, radius = 1000.0;
+  const double sn = std::sqrt(0.5), r = 100.0 * p * sn / 0.299792458;
+  const auto excess = [&](double s) {
+    const double chord = 2.0 * r * std::sin(s * sn / (2.0 * r));
+    return chord * chord + s * sn * s * sn - radius * radius;
+  };
+  double lo = radius, hi = 2.0 * radius;
+  for (int k = 0; k < 100; ++k) (excess(0.5 * (lo + hi)) < 0.0 ? lo : hi) = 0.5 * (lo + hi);
+  const double path = 0.5 * (lo + hi), expected = 1.0 - std::exp(-path * m / (p * ctau));
+  EXPECT_NEAR(path, 1265.1, 0.1);
+  const auto run = cardtest::run_deck(sphere_deck("PION+", "1.0", 50000, "1000.0",
+                                                  card("BEAMPOS", {"0.0", "0.0", "0.0", "0.70710678", "0.0"}),
+                                                  card("ASSIGNMA", {"VACUUM", "vacuum", "", "", "1.0"}),
+                                                  card("MGNFIELD", {"", "", "", "0.0", "0.0", "1.0"})));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NEAR(table_row(run, "Number of particles decayed per beam particle", "PION+"), expected, 0.0072);
+  EXPECT_NEAR(decay_ctau(run, "PION+"), ctau, 0.04 * ctau);
 }
 
 // Pions at rest: every muon has 4.119 MeV, so a USRTRACK spectrum of muons
