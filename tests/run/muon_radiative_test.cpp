@@ -17,14 +17,16 @@ namespace {
 
 using zqtest::balance_value;
 
-std::string deck(const char* pairbrem, int primaries) {
-  char start[81];
+std::string deck(const char* pairbrem, int primaries, double gev = 100.0) {
+  char start[81], beam[81];
   std::snprintf(start, sizeof start, "START     %10.1f\n", static_cast<double>(primaries));
+  std::snprintf(beam, sizeof beam, "BEAM      %10.1f%50sMUON+\n", -gev, "");
   return std::string(
              "TITLE\n"
-             "100 GeV muons through 1 m of iron\n"
-             "GLOBAL\n"
-             "BEAM        -100.0                                                    MUON+\n"
+             "Muons through 1 m of iron\n"
+             "GLOBAL\n") +
+         beam +
+         std::string(
              "BEAMPOS         0.0       0.0      -1.0\n"
              "GEOBEGIN                                                              COMBNAME\n"
              "  0 0 Iron slab\n"
@@ -55,9 +57,9 @@ struct Deposit {
   double total() const { return ionisation + showers; }
 };
 
-Deposit run(const char* pairbrem, int primaries) {
+Deposit run(const char* pairbrem, int primaries, double gev = 100.0) {
   zqtest::TempDir dir;
-  const auto r = zqtest::run_zqora(dir.path(), deck(pairbrem, primaries));
+  const auto r = zqtest::run_zqora(dir.path(), deck(pairbrem, primaries, gev));
   Deposit d;
   d.listing = zqtest::slurp(dir / "fort.11");
   EXPECT_EQ(r.status, 0) << d.listing.substr(d.listing.size() > 3000 ? d.listing.size() - 3000 : 0);
@@ -99,6 +101,28 @@ TEST(MuonRadiative, ContinuousAndExplicitPairsInIron) {
   EXPECT_NE(cont.listing.find("***** Average pair production energy loss added         *****"), std::string::npos);
   EXPECT_NE(pairs.listing.find("***** Exp. pair production activated above  5.0000E-04 GeV *****"),
             std::string::npos);
+}
+
+// Without fluctuations, delta rays and photonuclear interactions the loss
+// is deterministic: the continuous pair and bremsstrahlung loss over 1 m of
+// iron is b E X at the mean energy along the path, b from a numerical
+// integration of the published formulas (pair production by Kelner,
+// Kokoulin and Petrukhin; bremsstrahlung with their nuclear form factor and
+// the atomic electrons): 5.371e-6 cm2/g at 100 GeV, 7.044e-6 at 1 TeV.
+TEST(MuonRadiative, ContinuousLossFollowsTheRadiativeCoefficients) {
+  struct Case {
+    double gev, b;
+  } cases[] = {{100.0, 5.371e-6}, {1000.0, 7.044e-6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gev);
+    const std::string off = std::string("MUPHOTON        -1.0                          IRON\n");
+    const Deposit ion = run((std::string(kNone) + off).c_str(), 5, c.gev);
+    const Deposit all = run((std::string(kContinuous) + off).c_str(), 5, c.gev);
+    EXPECT_EQ(all.showers, 0.0);
+    const double mean_energy = c.gev + 0.105658389 - 0.5 * all.ionisation;
+    const double radiative = all.ionisation - ion.ionisation;
+    EXPECT_NEAR(radiative / (787.4 * mean_energy), c.b, 0.015 * c.b) << radiative;
+  }
 }
 
 // Both explicit: the photons' hard spectrum needs many more muons. The
