@@ -316,11 +316,11 @@ TEST(NeutronTransportRun, SlowingDownTimeInFreeHydrogen) {
 }
 
 // 2 MeV neutrons through 40 cm of concrete in four slabs (2 m wide): the
-// fluence in the last slab from ten fixed seeds, with and without the
-// low-energy neutron importances 1, 2, 4, 8 of the slabs. Splitting and
-// roulette leave the weighted mean unchanged. Seed 0: one primary and no
-// RANDOMIZ card.
-std::string slab_deck(int seed, bool biased) {
+// fluence in the last slab from ten fixed seeds, analogue and with the
+// biasing cards given (their region names slab1 to slab4). Splitting,
+// roulette and weighted collisions leave the weighted mean unchanged.
+// Seed 0: one primary and no RANDOMIZ card.
+std::string slab_deck(int seed, const std::string& biasing) {
   std::string d = card("TITLE") + "Neutrons through concrete slabs\n" + card("DEFAULTS", {}, "PRECISIO") +
                   card("BEAM", {"-0.002"}, "NEUTRON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
                   card("GEOBEGIN", {}, "COMBNAME") + "  0 0 slabs\nSPH blkbody 0.0 0.0 0.0 10000.0\nSPH void 0.0 0.0 0.0 1000.0\n";
@@ -336,9 +336,7 @@ std::string slab_deck(int seed, bool biased) {
        card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"CONCRETE", "slab1", "slab4"}) +
        card("USRTRACK", {"-1.0", "NEUTRON", "-21.0", "slab4", "400000.0", "10.0"}, "last") +
        card("USRTRACK", {"0.002", "1.0E-14"}, "&");
-  if (biased)
-    for (int k = 1; k <= 4; ++k)
-      d += card("BIASING", {"3.0", "1.0", std::to_string(1 << (k - 1)) + ".0", "slab" + std::to_string(k)});
+  d += biasing;
   if (seed > 0) d += card("RANDOMIZ", {"1.0", std::to_string(seed) + ".0"});
   return d + card("START", {seed > 0 ? "2000.0" : "1.0"}) + card("STOP");
 }
@@ -357,17 +355,19 @@ double group_fluence(const std::vector<usrdump::Record>& recs) {
   return s;
 }
 
-TEST(NeutronTransportRun, LongRunningImportanceBiasingKeepsTheSlabFluence) {
+// The last slab's fluence, analogue and with the biasing cards, over the
+// ten seeds: means within three standard errors.
+void expect_slab_fluence_kept(const std::string& biasing) {
   double mean[2] = {}, var[2] = {};
   for (int biased = 0; biased <= 1; ++biased) {
     TempDir dir;
     // A first run leaves the seed file the RANDOMIZ card opens.
-    ASSERT_EQ(run_zqora(dir.path(), slab_deck(0, false)).status, 0);
+    ASSERT_EQ(run_zqora(dir.path(), slab_deck(0, "")).status, 0);
     std::vector<double> f;
     for (int seed = 11; seed <= 20; ++seed) {
       // A result file already there is not overwritten.
       std::filesystem::remove(dir / "fort.21");
-      const ChildResult r = run_zqora(dir.path(), slab_deck(seed, biased == 1));
+      const ChildResult r = run_zqora(dir.path(), slab_deck(seed, biased == 1 ? biasing : ""));
       ASSERT_EQ(r.status, 0) << r.err;
       f.push_back(group_fluence(usrdump::read_records((dir / "fort.21").string())));
     }
@@ -375,7 +375,23 @@ TEST(NeutronTransportRun, LongRunningImportanceBiasingKeepsTheSlabFluence) {
     for (double x : f) var[biased] += (x - mean[biased]) * (x - mean[biased]) / (f.size() - 1) / f.size();
   }
   EXPECT_GT(mean[0], 1e-6);
-  EXPECT_NEAR(mean[1], mean[0], 3.0 * std::sqrt(var[0] + var[1]));
+  EXPECT_NEAR(mean[1], mean[0], 3.0 * std::sqrt(var[0] + var[1])) << biasing;
+}
+
+TEST(NeutronTransportRun, LongRunningImportanceBiasingKeepsTheSlabFluence) {
+  std::string cards;
+  for (int k = 1; k <= 4; ++k)
+    cards += card("BIASING", {"3.0", "1.0", std::to_string(1 << (k - 1)) + ".0", "slab" + std::to_string(k)});
+  expect_slab_fluence_kept(cards);
+}
+
+// Non-analogue absorption (survival 0.8 in every group, the weight raised
+// by the true over the forced survival probability) and biased
+// downscattering (factor 1.5 per group below group 100, the weight
+// divided by the factor of the group taken).
+TEST(NeutronTransportRun, LowEnergyNeutronBiasingKeepsTheSlabFluence) {
+  expect_slab_fluence_kept(card("LOW-BIAS", {"0.0", "1.0", "0.8", "slab1", "slab4"}) +
+                           card("LOW-DOWN", {"100.0", "1.5", "", "slab1", "slab4"}));
 }
 
 }  // namespace
