@@ -138,6 +138,12 @@ void setvxl(const double* xstr, const double* ddir, int /*nreg*/, int nbody, int
       return;
     }
     cur.i[a] = q >= 0.0 ? static_cast<int>(q) + 1 : 0;
+    // A point exactly on a face between two layers belongs to the layer the
+    // direction enters: truncation gives the layer of higher index, which a
+    // line running toward lower indices leaves at once. On an edge the one
+    // neighbour across the nearest face cannot hold such a line, and it
+    // would run on in the cage.
+    if (q == std::floor(q) && u[a] * d[a] < 0.0) --cur.i[a];
   }
   locate(cur);
   const Face f = nearest_face(cur, p, u);

@@ -93,6 +93,10 @@ TEST_F(Lookup, CasesOfTheLookUp) {
       {"two layers outside the grid", {-1.5, 0.5, 0.5}, {1, 0, 0}, 0, -1000, -1000, {}},
       {"an unlimited step ahead", {1.5, 1.5, 1.5}, {1, 0, 0}, 0, -1000, -1000, {}, 1e15},
       {"the box being crossed stays", {1.5, 1.5, 1.5}, {1, 0, 0}, 4, 4, 2, {{{1, 2}, position(2, 2, 2)}}},
+      // On the edge of the voxels (2..3, 1..2, 1): the voxel the direction
+      // enters, already held by a box, not the one beyond the x face.
+      {"on an edge, entering the voxel below both faces", {2, 1, 0.5}, {-0.6, -0.6, 0.52915}, 0, 4, 2, {}},
+      {"on an edge, entering the voxel below one face", {2, 1, 0.5}, {0.6, -0.6, 0.52915}, 0, 5, 1, {}},
   };
   for (const Case& c : cases) {
     reset();

@@ -4,7 +4,8 @@
 // 80 % point 5 cm beyond the continuous-slowing-down range of 100 MeV
 // protons in water (7.718 g/cm2, published), hold all the beam energy,
 // leave the vacuum layers empty, and agree with the same column built from
-// ordinary bodies. The listing shows the voxel input; GEOEND DEBUG over the
+// ordinary bodies. Rays that start on a voxel edge cross the voxels of the
+// exact geometry. The listing shows the voxel input; GEOEND DEBUG over the
 // phantom finds nothing; the committed voxel file is what the generator
 // writes; bad voxel cards end the run with status 1.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "input/deck_helpers.h"
 #include "support/balance.h"
 #include "support/child.h"
 #include "support/depth_dose.h"
@@ -24,6 +26,7 @@ namespace {
 
 using zqtest::distal_80;
 using zqtest::dose_integral;
+using cardtest::card;
 using zqtest::with_line;
 
 constexpr double kCsdaRange = 7.718;  // cm, 100 MeV protons in water
@@ -84,6 +87,49 @@ TEST(VoxelDeck, GeometryDebuggingOverThePhantomFindsNoError) {
   ASSERT_EQ(d.status, 0) << tail(d.out);
   EXPECT_NE(d.out.find(" **** Geometry debugging requested and activated ****"), std::string::npos);
   EXPECT_EQ(d.out.find("Geometry error found"), std::string::npos);
+}
+
+// Rays from a point on the edge where four voxels meet, (0, 0, 1.5) in a
+// 10 x 10 x 10 block of 1 cm voxels from (-5, -5, 0): water with an
+// aluminium slab in the layers 4 and 5. Whichever of the four voxels a ray
+// enters, it crosses 1.5 cm of water, the 2 cm slab and water again to the
+// side of the block at |x| = |y| = 5, as through the plain geometry. (Before
+// the voxel the ray enters was looked up on the face it leaves at once:
+// three of the four rays ran the 8.333 cm through the block as vacuum.)
+TEST(VoxelDeck, RaysFromAVoxelEdgeCrossTheVoxelsTheyEnter) {
+  const double w = std::sqrt(1.0 - 2 * 0.36);
+  const double path[3] = {1.5 / w, 2.0 / w, (1.5 + 5.0 / 0.6 * w - 5.0) / w};
+  const char* material[3] = {"WATER   ", "ALUMINUM", "WATER   "};
+  for (const char* ux : {"0.6", "-0.6"})
+    for (const char* uy : {"0.6", "-0.6"}) {
+      SCOPED_TRACE(std::string("direction ") + ux + " " + uy);
+      zqtest::TempDir dir;
+      ASSERT_EQ(zqtest::make_voxel_file({"--grid", "10", "10", "10", "--size", "1", "1", "1", "--organs",
+                                         "slabs:z:1*3,2*2,1*5", "--regions", "0,1", "-o", (dir / "blk.vxl").string()}),
+                0);
+      const std::string deck =
+          "TITLE\nRays from a voxel edge\nGLOBAL\n" + card("BEAM", {"-1.0"}, "RAY") +
+          card("BEAMPOS", {"0.0", "0.0", "1.5", ux, uy}) + card("GEOBEGIN", {}, "COMBNAME") +
+          card("VOXELS", {"-5.0", "-5.0", "0.0"}, "blk") +
+          "  0 0 voxels\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 100.0\nEND\n"
+          "blkhole 5 +blkbody -void\nvacuum 5 +void -VOXEL\nEND\nGEOEND\n" +
+          card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+          card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+          card("ASSIGNMA", {"WATER", "VOXEL001"}) + card("ASSIGNMA", {"ALUMINUM", "VOXEL002"}) +
+          card("EMF", {}, "EMF-OFF") + card("OPEN", {"-10.0"}, "NEW") + "rays.dat\n" + card("START", {"1.0"}) +
+          "STOP\n";
+      const auto r = zqtest::run_zqora(dir.path(), deck);
+      ASSERT_EQ(r.status, 0) << tail(zqtest::slurp(dir / "fort.11"));
+      const auto recs = zqtest::records_of(zqtest::slurp(dir / "rays.dat"));
+      // Start, then per region left its record, the crossing point and the
+      // path lengths, and a fourth record.
+      ASSERT_GE(recs.size(), 3u + 4 * 3);
+      for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("segment " + std::to_string(k));
+        EXPECT_EQ(recs[3 + 4 * k].substr(12, 8), material[k]);
+        EXPECT_NEAR(zqtest::real_word(recs[5 + 4 * k], 0), path[k], 1e-4);
+      }
+    }
 }
 
 TEST(VoxelDeck, CommittedVoxelFileIsTheGeneratorsOutput) {
