@@ -1,10 +1,12 @@
 // The material table printed at START with the hadronic cross sections:
 // the whole program on a deck of 10 GeV/c protons, its inelastic and
 // elastic scattering lengths turned back into cross sections and compared
-// with published nuclear cross sections; and slow protons, which meet no
-// inelastic channel on deuterium below its break-up.
+// with published nuclear cross sections; slow protons, which meet no
+// inelastic channel on deuterium below its break-up; and the nuclear elastic
+// scattering of slow protons on light nuclei and on hydrogen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -124,6 +126,52 @@ TEST(MaterialTable, NoInelasticProtonCrossSectionOnDeuteriumBelowItsBreakUp) {
         EXPECT_LT(mb, 1e-20) << name << " at " << c.beam;
     }
   }
+}
+
+// Nuclear elastic scattering of protons of a few MeV in heavy water. On a
+// nucleus (deuterium, helium, carbon, oxygen) the model has none below
+// 10 MeV, where Coulomb scattering dominates; on hydrogen-1 the proton-proton
+// elastic cross section holds at every energy: below 20 MeV one third of the
+// neutron-proton effective-range value. Above 10 MeV every nucleus scatters,
+// and the compound's elastic length sums its elements by partial density.
+TEST(MaterialTable, ElasticScatteringOfSlowProtonsOnLightNuclei) {
+  const std::string deck = std::regex_replace(
+      kDeck, std::regex("ASSIGNMA      CARBON    target"),
+      "MATERIAL         1.0     2.014     0.169                           2.0DEUTERIU\n"
+      "MATERIAL                           1.107                              HEAVYWAT\n"
+      "COMPOUND         2.0  DEUTERIU       1.0    OXYGEN                    HEAVYWAT\n"
+      "ASSIGNMA    HEAVYWAT    target");
+  const auto run = [&](const std::string& e, std::string& out) {
+    zqtest::TempDir dir;
+    const std::string beam = "BEAM      " + std::string(10 - e.size(), ' ') + e + std::string(50, ' ') + "PROTON";
+    const auto r = zqtest::run_zqora(dir.path(), std::regex_replace(deck, std::regex("BEAM .*PROTON"), beam));
+    out = zqtest::slurp(dir / "fort.11");
+    return r.status;
+  };
+  std::string slow, fast;
+  ASSERT_EQ(run("-0.005", slow), 0);
+  ASSERT_EQ(run("-0.015", fast), 0);
+  // Effective-range neutron-proton elastic cross section (mb) at 5 MeV.
+  const double t = 0.005, b = 130.6 * t * t + 94.15 * t - 1.86, c = 130 * t + 0.4223;
+  const double np = 3000 * M_PI / (1206 * t + b * b) + 1000 * M_PI / (1206 * t + c * c);
+  const Row h = row_of(slow, "HYDROGEN");
+  ASSERT_TRUE(h.found);
+  EXPECT_NEAR(sigma(h, h.el), np / 3, 1e-3 * np / 3);
+  for (const char* name : {"DEUTERIU", "HELIUM", "CARBON", "OXYGEN", "HEAVYWAT"}) {
+    const Row row = row_of(slow, name);
+    ASSERT_TRUE(row.found) << name;
+    EXPECT_LT(sigma(row, row.el), 1e-20) << name << " at 5 MeV";
+  }
+  for (const char* name : {"DEUTERIU", "HELIUM", "CARBON", "OXYGEN"}) {
+    const Row row = row_of(fast, name);
+    EXPECT_GT(sigma(row, row.el), 300.0) << name << " at 15 MeV";
+    EXPECT_LT(sigma(row, row.el), 2000.0) << name << " at 15 MeV";
+  }
+  const Row d = row_of(fast, "DEUTERIU"), o = row_of(fast, "OXYGEN"), w = row_of(fast, "HEAVYWAT");
+  ASSERT_TRUE(w.found);
+  const double wd = 2 * 2.014 / (2 * 2.014 + 15.999);
+  const double sum = w.rho * (wd / (d.rho * d.el) + (1 - wd) / (o.rho * o.el));
+  EXPECT_NEAR(1 / w.el, sum, 3e-3 * sum);
 }
 
 }  // namespace
