@@ -563,8 +563,8 @@ bool after_event() {
   t.mtrack = t.ntrack = 0;
   r.pxres *= EMFSWT.emf2gv, r.pyres *= EMFSWT.emf2gv, r.pzres *= EMFSWT.emf2gv;
   t.dptrck(1, 1) = r.pxres, t.dptrck(2, 1) = r.pyres, t.dptrck(3, 1) = r.pzres;
-  if (ZQGSCO.lumomb) emfsco(6);
-  if (ZQGSCO.lntchr) emfsco(8);
+  if (ZQGSCO.lumomb) emfsco_after_event(6);
+  if (ZQGSCO.lntchr) emfsco_after_event(8);
   return s.npemf >= 1 && s.ichemf[s.npemf] != 0;
 }
 

@@ -45,11 +45,15 @@ struct Event {
 };
 
 // The entry giving position and region: the top one, entry 1 when the
-// stack is empty, and the interacting particle's former entry npstrt after
-// an interaction that left nothing (deposit, momentum and charge codes).
-int scoring_entry(int icode) {
+// stack is empty, and, in the scoring that follows an interaction which left
+// nothing (deposit, momentum and charge codes), the interacting particle's
+// former entry npstrt. Anywhere else npstrt is left from an earlier
+// interaction and its entry may hold a particle long gone: a particle below
+// its cut or at the end of a step is scored where it is, on top.
+int scoring_entry(int icode, bool after_event) {
   const Emfstk& s = EMFSTK;
-  if ((icode == 4 || icode == 6 || icode == 8) && s.npemf < s.npstrt && s.npstrt >= 1) return s.npstrt;
+  if (after_event && (icode == 4 || icode == 6 || icode == 8) && s.npemf < s.npstrt && s.npstrt >= 1)
+    return s.npstrt;
   return s.npemf >= 1 ? s.npemf : 1;
 }
 
@@ -239,9 +243,7 @@ void step_loss() {
   continuous_loss(ev);
 }
 
-}  // namespace
-
-void emfsco(int icode) {
+void score(int icode, bool after_event) {
   Trackr& t = TRACKR;
   const Emfstk& s = EMFSTK;
   const Emfswt& sw = EMFSWT;
@@ -249,7 +251,7 @@ void emfsco(int icode) {
   if (icode == 0) return step_loss();
   Event ev;
   ev.llo = t.ltrack;
-  ev.entry = scoring_entry(icode);
+  ev.entry = scoring_entry(icode, after_event);
   const int top = s.npemf >= 1 ? s.npemf : 1;
   if (icode == 4) {
     ev.ij = 7;
@@ -289,6 +291,12 @@ void emfsco(int icode) {
     default: return;
   }
 }
+
+}  // namespace
+
+void emfsco(int icode) { score(icode, false); }
+
+void emfsco_after_event(int icode) { score(icode, true); }
 
 void emfsco_zero_step_crossing(int from) {
   if (!ZQGSCO.lfluxe) return;

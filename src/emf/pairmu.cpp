@@ -9,6 +9,7 @@
 #include "records/emfstk.h"
 #include "records/emfswt.h"
 #include "records/isotop.h"
+#include "records/resnuc.h"
 #include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/random.h"
@@ -37,6 +38,9 @@ int natural_isotope(int z) {
 
 void pairmu(int mmat, int, bool& lrejec) {
   lrejec = false;
+  // The pair takes no charge from the atom; the photon's scoring after the
+  // event must not count the charge left by an earlier interaction again.
+  RESNUC.ichbln = 0;
   Emfstk& st = EMFSTK;
   const Emfcmp& c = EMFCMP;
   const int np = st.npemf;

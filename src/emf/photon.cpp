@@ -700,15 +700,15 @@ Go after_event(int ireg, double x, double y, double z) {
     s.xemf[ps] = x, s.yemf[ps] = y, s.zemf[ps] = z;
     s.iremf[ps] = ireg;
   }
-  emfsco(4);
+  emfsco_after_event(4);
   e.edep = 0.0;
   t.wcinou = rn.ichbln * t.wscrng;
   if (s.npemf >= ps) emfsco(7);
   t.dptrck(1, 1) = rn.pxres * EMFSWT.emf2gv;
   t.dptrck(2, 1) = rn.pyres * EMFSWT.emf2gv;
   t.dptrck(3, 1) = rn.pzres * EMFSWT.emf2gv;
-  if (ZQGSCO.lumomb) emfsco(6);
-  if (ZQGSCO.lntchr) emfsco(8);
+  if (ZQGSCO.lumomb) emfsco_after_event(6);
+  if (ZQGSCO.lntchr) emfsco_after_event(8);
   if (s.npemf < ps) return Go::ended;
   int ihsint = t.ihspnt;
   premhs(ihsint, LTCLCM.mlattc);

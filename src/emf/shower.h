@@ -39,6 +39,11 @@ void emfgeo();
 void emfsco(int icode);
 void emfusr(int icode);
 
+// The same for the scoring right after an interaction: a deposit, momentum
+// or charge (codes 4, 6, 8) of an interaction that left no product is
+// scored at the interacting particle's former entry npstrt.
+void emfsco_after_event(int icode);
+
 // A zero step that puts the top entry in another region crosses that
 // boundary all the same: the crossing from region `from` is scored with no
 // track; EMFTRN.irold is given back as it was.

@@ -249,15 +249,19 @@ TEST_F(Pair, FullStackStops) {
   EXPECT_NE(out().find("EMF stack too small! Stop in Pair\n"), std::string::npos) << out();
 }
 
-// A material without muon-pair tables: the photon goes on unchanged.
+// A material without muon-pair tables: the photon goes on unchanged. The
+// atom's charge of an earlier event (a Compton electron's +1) is not left
+// for the photon's scoring to count again.
 TEST_F(Pair, MuonPairsWithoutCrossSectionLeaveThePhoton) {
   EMFCMP.memfmt[1] = 3;
   photon(5e4);
+  RESNUC.ichbln = 1;
   bool rej = true;
   pairmu(1, -1, rej);
   EXPECT_FALSE(rej);
   EXPECT_EQ(EMFSTK.npemf, 1);
   EXPECT_EQ(EMFSTK.etemf[1], 5e4);
+  EXPECT_EQ(RESNUC.ichbln, 0);
 }
 
 }  // namespace
