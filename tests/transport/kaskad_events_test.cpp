@@ -212,6 +212,25 @@ TEST(KaskadEnds, RangeOutDepositsAlongItsRange) {
   }
 }
 
+// Without the shower engine a 10 MeV photon entering the water is left on
+// the spot with its momentum: a Z-momentum binning of the water holds
+// 0.01 GeV/c per photon (before, nothing: the scoring found the step record
+// empty and dropped the deposit).
+TEST(KaskadEnds, PhotonOnTheSpotLeavesItsMomentum) {
+  const std::string extra = card("EMF", {}, "EMF-OFF") +
+                            card("USRBIN", {"11.0", "Z-MOMENT", "-21.0", "10.0", "0.0", "30.0"}, "zmom") +
+                            card("USRBIN", {"0.0", "0.0", "0.0", "1.0", "1.0", "1.0"}, "&");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), water_deck(extra, "PHOTON", 10, "-0.01"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto recs = usrdump::read_records((dir / "fort.21").string());
+  ASSERT_FALSE(recs.empty());
+  ASSERT_EQ(recs.back().size(), 4u);
+  usrdump::Fields f(recs.back());
+  const double volume = 3.14159265358979324 * 10.0 * 10.0 * 30.0;  // cm3
+  EXPECT_NEAR(f.r4() * volume, 0.01, 1e-8);
+}
+
 // Charged pions at beta*gamma = 1 in a 10 m vacuum tube: 1 - exp(-1000/780)
 // of them decay, and the decay table's <c x tau> (path times m/p summed
 // over every pion, over the number of decays) estimates c tau = 780.45 cm.
