@@ -513,6 +513,7 @@ void electromagnetic(KaskadState& s) {
   const int code = s.ekin < 0.2 ? 504 : 502;
   geoden(211, s.xx, s.yy, s.zz, s.mreg, dep, code, s.llo, dep, 0);
   SUMCOU.edpsco(2, s.iprodc) += dep;
+  kaskad_momentum_left(s);
   if (MGDDCM.ledraw) endraw(12, s.mreg, dep, s.xx, s.yy, s.zz);
   if (ZQGSCO.lumomb) {
     geomom(231, s.xx, s.yy, s.zz, s.mreg, s.pla * s.txx * s.wee, code, s.llo, s.ekin, 0);

@@ -155,6 +155,18 @@ void score_momentum_vector(const KaskadState& s, double px, double py, double pz
   geomom(233, s.xx, s.yy, s.zz, s.mreg, pz, icall, s.llo, s.ekin, 0);
 }
 
+// The step record's momentum deposit of a local deposit at an event: the
+// residual nucleus's recoil momentum (none without a residual), in place
+// before the user dump reads it.
+void residual_momentum_left() {
+  const Resnuc& r = RESNUC;
+  const bool residual = r.ibres >= 1;
+  Trackr& t = TRACKR;
+  t.dptrck(1, 1) = residual ? r.pxres : 0.0;
+  t.dptrck(2, 1) = residual ? r.pyres : 0.0;
+  t.dptrck(3, 1) = residual ? r.pzres : 0.0;
+}
+
 void residual_momentum(const KaskadState& s, double weight, int icall) {
   const Resnuc& r = RESNUC;
   const double w = r.ibres >= 1 ? weight : 0.0;
@@ -399,6 +411,7 @@ KaskadNext elastic(KaskadState& s) {
       if (ZQGSCO.lniels && RESNUC.ibres >= 1) residual_niel(s);
       TRACKR.jtrack = 208;
       geoden(208, s.xx, s.yy, s.zz, s.mreg, deposit, 51, s.llo, deposit, 0);
+      residual_momentum_left();
       if (MGDDCM.ledraw) endraw(10, s.mreg, deposit, s.xx, s.yy, s.zz);
       residual_momentum(s, weight, 51);
       TRACKR.jtrack = s.ij;
@@ -749,6 +762,7 @@ void star_deposit(KaskadState& s, const Inelastic& in) {
       if (deposit + cms <= 1e-30 && r.ekres > 1e-30) zqabrt("KASKAD", "ENGW =< 0 && EKRES > 0");
       residual_niel(s);
     }
+    residual_momentum_left();
     if (MGDDCM.ledraw) endraw(11, s.mreg, deposit + cms, s.xx, s.yy, s.zz);
     TRACKR.jtrack = 208;
     if (deposit + cms > 1e-30) geoden(208, s.xx, s.yy, s.zz, s.mreg, deposit + cms, 4030, s.llo, deposit + cms, 0);

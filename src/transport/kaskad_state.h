@@ -146,6 +146,10 @@ KaskadNext kaskad_below_threshold(KaskadState& s);
 KaskadNext kaskad_escape(KaskadState& s);
 // The particle's age passed its time cut.
 KaskadNext kaskad_time_kill(KaskadState& s);
+// A particle that ends here hands its whole momentum vector to the medium:
+// the step record's momentum deposit, in place before the user dump and the
+// scoring read it (otherwise they would see that of an earlier step).
+void kaskad_momentum_left(const KaskadState& s);
 
 // Loading pass of the s.npsecn secondaries waiting in GENSTK onto the main
 // stack, with multiplicity biasing, repairs of unusable secondaries, discard

@@ -58,15 +58,11 @@ int high_threshold_neutrons = 0;  // neutrons reported as stopped by a high thre
 
 double age() { return TRACKR.atrack; }
 
-// Momentum deposit of a particle that ends here: its momentum vector,
-// one call per component (codes 231 to 233 of the x, y, z momenta).
+// Momentum deposit of a particle that ends here (already in the step
+// record): one call per component (codes 231 to 233 of the x, y, z momenta).
 void score_momentum(const KaskadState& s, int reg, int icall) {
   if (!ZQGSCO.lumomb) return;
   const double p = s.pla * s.wee;
-  Trackr& t = TRACKR;
-  t.dptrck(1, 1) = s.pla * s.txx;
-  t.dptrck(2, 1) = s.pla * s.tyy;
-  t.dptrck(3, 1) = s.pla * s.tzz;
   geomom(231, s.xx, s.yy, s.zz, reg, p * s.txx, icall, s.llo, s.ekin, 0);
   geomom(232, s.xx, s.yy, s.zz, reg, p * s.tyy, icall, s.llo, s.ekin, 0);
   geomom(233, s.xx, s.yy, s.zz, reg, p * s.tzz, icall, s.llo, s.ekin, 0);
@@ -548,9 +544,17 @@ KaskadNext range_out(KaskadState& s) {
 
 }  // namespace
 
+void kaskad_momentum_left(const KaskadState& s) {
+  Trackr& t = TRACKR;
+  t.dptrck(1, 1) = s.pla * s.txx;
+  t.dptrck(2, 1) = s.pla * s.tyy;
+  t.dptrck(3, 1) = s.pla * s.tzz;
+}
+
 KaskadNext kaskad_escape(KaskadState& s) {
   const double deposit = s.wee * (s.ekin + kaskad_amdisc(s.ij));
   SUMCOU.edpsco(5, s.iprodc) += deposit;
+  kaskad_momentum_left(s);
   geoden(208, s.xx, s.yy, s.zz, s.newreg, deposit, 701, s.llo, deposit, 1);
   if (MGDDCM.ledraw) endraw(14, s.newreg, deposit, s.xx, s.yy, s.zz);
   score_momentum(s, s.newreg, 701);
@@ -562,6 +566,7 @@ KaskadNext kaskad_time_kill(KaskadState& s) {
   const double deposit = (s.ekin + kaskad_amdisc(s.ij)) * s.wee;
   SUMCOU.edpsco(9, s.iprodc) += deposit;
   SUMCOU.wekill(kaskad_code_slot(s.ij), s.iprodc) += s.wee;
+  kaskad_momentum_left(s);
   if (MGDDCM.ledraw) endraw(15, s.mreg, deposit, s.xx, s.yy, s.zz);
   s.lforin = s.lfordc = false;
   return KaskadNext::pop;
@@ -628,6 +633,7 @@ KaskadNext kaskad_below_threshold(KaskadState& s) {
     }
     const double deposit = s.wee * (s.ekin + kaskad_amdisc(s.ij));
     SUMCOU.edpsco(4, s.iprodc) += deposit;
+    kaskad_momentum_left(s);
     geoden(208, s.xx, s.yy, s.zz, s.mreg, deposit, 613, s.llo, deposit, 0);
     if (MGDDCM.ledraw) endraw(12, s.mreg, deposit, s.xx, s.yy, s.zz);
     score_momentum(s, s.mreg, 613);

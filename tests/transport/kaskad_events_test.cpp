@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "../../tools/usrdump/usrdump_core.h"
 #include "../dedx/dpdxtab_setup.h"
 #include "../input/deck_helpers.h"
+#include "input/zqoram.h"
 #include "records/cmmdnr.h"
 #include "records/genstk.h"
 #include "records/mgddcm.h"
@@ -20,11 +22,27 @@
 #include "runtime/abort.h"
 #include "support/balance.h"
 #include "support/capture.h"
+#include "support/child.h"
+#include "support/datadir.h"
 #include "transport/kaskad_state.h"
 
 namespace zqora {
 void reset_kaskad_stop_counts();
 }
+
+namespace {
+// What this program's deposit dump saw: the code and the step record's
+// momentum deposit of the last call; over a run the local deposits at
+// events (10, 11) and the photons, electrons and positrons left on the spot
+// without the shower engine (12), and those of each whose record did not
+// hold the momentum left there.
+struct EndrawSeen {
+  int icode = 0;
+  double dp[3] = {};
+  int events = 0, stale = 0, em = 0, em_stale = 0;
+};
+EndrawSeen endraw_seen;
+}  // namespace
 
 namespace {
 
@@ -192,6 +210,25 @@ TEST(KaskadEnds, RangeOutDepositsAlongItsRange) {
     const double inside = std::clamp(range - iz, 0.0, 1.0);  // length of the track in the slice
     EXPECT_NEAR(f.r4() * slice, 0.0999 / range * inside, iz == 7 ? 1e-3 : 3e-4) << "slice " << iz;
   }
+}
+
+// Without the shower engine a 10 MeV photon entering the water is left on
+// the spot with its momentum: a Z-momentum binning of the water holds
+// 0.01 GeV/c per photon (before, nothing: the scoring found the step record
+// empty and dropped the deposit).
+TEST(KaskadEnds, PhotonOnTheSpotLeavesItsMomentum) {
+  const std::string extra = card("EMF", {}, "EMF-OFF") +
+                            card("USRBIN", {"11.0", "Z-MOMENT", "-21.0", "10.0", "0.0", "30.0"}, "zmom") +
+                            card("USRBIN", {"0.0", "0.0", "0.0", "1.0", "1.0", "1.0"}, "&");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), water_deck(extra, "PHOTON", 10, "-0.01"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto recs = usrdump::read_records((dir / "fort.21").string());
+  ASSERT_FALSE(recs.empty());
+  ASSERT_EQ(recs.back().size(), 4u);
+  usrdump::Fields f(recs.back());
+  const double volume = 3.14159265358979324 * 10.0 * 10.0 * 30.0;  // cm3
+  EXPECT_NEAR(f.r4() * volume, 0.01, 1e-8);
 }
 
 // Charged pions at beta*gamma = 1 in a 10 m vacuum tube: 1 - exp(-1000/780)
@@ -496,6 +533,66 @@ TEST_F(KaskadInProcess, EscapeAndTimeKillBooking) {
   EXPECT_EQ(SUMCOU.wekill(2, 2), 0.5);
 }
 
+// A hadron that escapes (14), is killed by the time cut (15) or is left on
+// the spot by a high threshold (12) hands its whole momentum to the medium:
+// the user's deposit dump finds it in the step record, with or without
+// momentum scoring (before, escape and time kill showed the deposit of the
+// earlier step, 0.7 -0.4 0.2 here, and so did the on-spot end without
+// momentum scoring).
+TEST_F(KaskadInProcess, DepositDumpSeesTheMomentumLeft) {
+  struct Case {
+    int icode;
+    bool lumomb;
+  } cases[] = {{14, false}, {14, true}, {15, false}, {15, true}, {12, false}, {12, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "code " << c.icode << " momentum scoring " << c.lumomb);
+    particle(1, 0.3);
+    s.txx = 0.6, s.tyy = 0.0, s.tzz = 0.8;
+    s.wee = 0.5;
+    s.newreg = 1;
+    MGDDCM.ledraw = true;
+    ZQGSCO.lumomb = c.lumomb;
+    THRSCM.ethrij[1] = 0.5;
+    TRACKR.dptrck(1, 1) = 0.7, TRACKR.dptrck(2, 1) = -0.4, TRACKR.dptrck(3, 1) = 0.2;
+    endraw_seen = EndrawSeen{};
+    if (c.icode == 14) kaskad_escape(s);
+    if (c.icode == 15) kaskad_time_kill(s);
+    if (c.icode == 12) kaskad_below_threshold(s);
+    ASSERT_EQ(endraw_seen.icode, c.icode);
+    const double p = std::sqrt(0.3 * (0.3 + 2.0 * PAPROP.am[1]));
+    EXPECT_NEAR(endraw_seen.dp[0], 0.6 * p, 1e-14);
+    EXPECT_EQ(endraw_seen.dp[1], 0.0);
+    EXPECT_NEAR(endraw_seen.dp[2], 0.8 * p, 1e-14);
+  }
+  THRSCM.ethrij[1] = 0.0;
+}
+
+// 200 MeV protons in water without the shower engine: at every elastic
+// recoil (10) and star deposit (11) the user's deposit dump finds the
+// residual's recoil momentum in the step record, and at every photon left
+// on the spot (12) the photon's momentum (before, the record still held the
+// momentum lost in an earlier step: 107 of 107 events and 28 of 28 photons
+// of 200 protons).
+TEST(KaskadEvents, DepositDumpSeesTheMomentumLeftAtEvents) {
+  zqtest::TempDir dir;
+  const zqtest::ChildResult c = zqtest::run_child(dir.path(), [] {
+    reset_input_state_for_tests();
+    zqtest::use_data_directory();
+    const int st = run_program([] { zqoram(0); });
+    const EndrawSeen& e = endraw_seen;
+    std::printf("events %d stale %d em %d stale %d\n", e.events, e.stale, e.em, e.em_stale);
+    return st;
+  }, water_deck(card("EMF", {}, "EMF-OFF") + card("USERDUMP", {"100.0", "49.0", "3.0"}, "dump"), "PROTON", 200));
+  ASSERT_EQ(c.status, 0) << c.err;
+  int events = -1, stale = -1, em = -1, em_stale = -1;
+  ASSERT_EQ(std::sscanf(c.out.c_str(), "events %d stale %d em %d stale %d", &events, &stale, &em, &em_stale), 4)
+      << c.out;
+  EXPECT_GT(events, 5);
+  EXPECT_EQ(stale, 0) << "of " << events;
+  EXPECT_GT(em, 0);
+  EXPECT_EQ(em_stale, 0) << "of " << em;
+}
+
 // Decay biasing by a largest decay length: longer than the true one the
 // decay is analogue; shorter, the decay carries the ratio as weight.
 TEST_F(KaskadInProcess, DecayBiasingByLargestLength) {
@@ -556,3 +653,34 @@ TEST_F(KaskadInProcess, DecayRouletteAndPolarisation) {
 }
 
 }  // namespace
+
+namespace zqora {
+// The deposit dump of this test program: the code and the step record's
+// momentum deposit at the call, checked at an event's local deposit
+// against the recoil of the event's residual nucleus (none without one)
+// and at a photon, electron or positron left on the spot against its own
+// momentum.
+void endraw(int icode, int, double, double, double, double) {
+  EndrawSeen& e = endraw_seen;
+  e.icode = icode;
+  for (int k = 0; k < 3; ++k) e.dp[k] = TRACKR.dptrck(k + 1, 1);
+  const Trackr& t = TRACKR;
+  const auto differs = [&](const double (&want)[3]) {
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(e.dp[k] - want[k]) > 1e-12 * (1.0 + std::fabs(want[k]))) return true;
+    return false;
+  };
+  if (icode == 12 && (t.jtrack == 3 || t.jtrack == 4 || t.jtrack == 7)) {
+    const double left[3] = {t.ptrack * t.cxtrck, t.ptrack * t.cytrck, t.ptrack * t.cztrck};
+    ++e.em;
+    if (differs(left)) ++e.em_stale;
+    return;
+  }
+  if (icode != 10 && icode != 11) return;
+  const Resnuc& r = RESNUC;
+  const bool residual = r.ibres >= 1;
+  const double recoil[3] = {residual ? r.pxres : 0.0, residual ? r.pyres : 0.0, residual ? r.pzres : 0.0};
+  ++e.events;
+  if (differs(recoil)) ++e.stale;
+}
+}  // namespace zqora
