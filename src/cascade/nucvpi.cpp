@@ -4,7 +4,6 @@
 // builder nucvpi.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "cascade/medium.h"
 #include "cascade/potframe.h"
@@ -15,6 +14,7 @@
 #include "records/nucgeo.h"
 #include "records/nucpot.h"
 #include "records/nucsft.h"
+#include "runtime/numerics/kept_value.h"
 
 namespace zqora {
 
@@ -25,14 +25,10 @@ TableFrame frame;
 
 // exp(x) of the exponential energy dependence: the table bins of one
 // nucleus and the levels booked again and again ask it at one argument.
-struct KeptExp {
-  double x = std::numeric_limits<double>::quiet_NaN(), e = 0.0;
-};
-KeptExp kept_exp;
+KeptValue kept_exp;
 
 double exp_kept(double x) {
-  if (!(kept_exp.x == x)) kept_exp = {x, std::exp(x)};
-  return kept_exp.e;
+  return kept_exp(x, [](double v) { return std::exp(v); });
 }
 
 // Share of the second potential slot in the energy-dependent reduction.

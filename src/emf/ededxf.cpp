@@ -8,7 +8,6 @@
 // close-collision weight, its integrals and moments differ.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "emf/emfloss.h"
 #include "records/alldlt.h"
@@ -18,6 +17,7 @@
 #include "records/emfswt.h"
 #include "records/rtflgs.h"
 #include "runtime/abort.h"
+#include "runtime/numerics/kept_value.h"
 #include "runtime/random.h"
 #include "runtime/variates.h"
 
@@ -55,14 +55,10 @@ double log_ai(int medium, double ai) {
 
 // ln(tdmax/avionr) of the explicit road, kept: the ratio comes back from
 // call to call where both ends are fixed by the medium or scale together.
-struct KeptLog {
-  double x = std::numeric_limits<double>::quiet_NaN(), log = 0.0;
-};
-KeptLog close_range_log;
+KeptValue close_range_log;
 
 double kept_log(double x) {
-  if (!(close_range_log.x == x)) close_range_log = {x, std::log(x)};
-  return close_range_log.log;
+  return close_range_log(x, [](double v) { return std::log(v); });
 }
 
 // x^k - y^k without the cancellation of a narrow range: (x - y) times the
