@@ -415,29 +415,17 @@ bool relocated_at_point(Step& st, const Failure& f, const ZoneTables& tab) {
 }
 
 // A line started at the point found no zone of nnreg ahead: when the point
-// lies on a face or an edge of nnreg and the region its direction enters
-// is another, the particle stands on their common boundary and crosses it
-// there (a zero step, no error). A point exactly on a face belongs to the
-// side its direction enters, as in the point location.
+// lies on a face or an edge of nnreg and the region (or cell) its
+// direction enters is another, the particle stands on their common
+// boundary and crosses it there (a zero step, no error). A point exactly on
+// a face belongs to the side its direction enters, as in the point
+// location.
 bool crossed_on_the_spot(Step& st, const Failure& f, const ZoneTables& tab, int nsurf_in) {
-  if (nsurf_in != 0 || f.dist != 0.0 || PAREM.irnext != -3 || LTCLCM.mlattc != 0 || outside_geometry())
-    return false;
-  if (!zqxlcl(st.nnreg, st.x, st.y, st.z, tab, MULBOU.dsmall)) return false;
-  relocate_at_point(st.x, st.y, st.z, st.nnreg, tab);
-  if (ORGI.nmedg <= 0 || ORGI.nmedg == st.nnreg || COMLAT.irltnw != 0) return false;
-  Ltclcm& C = LTCLCM;
-  st.newreg = ORGI.nmedg;
-  C.newlat = C.mltsen = C.mltsm1 = C.mlatm1 = 0;
-  st.ustep = 0.0;
-  if (PAREM.nasc < 0) {
-    PAREM.nasc = nasave;
-    PAREM.lsurf = f.lsurf;
-  }
-  PAREM.dist = 0.0;
-  CMMDNR.ddnear = 0.0;
-  if (navigation_material(st.newreg) == 1) st.idisc = -1;
+  if (nsurf_in != 0 || f.dist != 0.0 || PAREM.irnext != -3) return false;
+  if (!crossing_at_point(st.nnreg, st.x, st.y, st.z, tab)) return false;
+  take_located_region(st.newreg, st.idisc, st.ustep, nasave, f.lsurf);
   irsave = st.newreg;
-  mlsave = 0;
+  mlsave = COMLAT.irltnw;
   st.nsurf = 0;
   return true;
 }

@@ -93,6 +93,7 @@ void chord_bookkeeping(Chord& c) {
 struct ChordFailure {
   int nasave, lsusav;
   double disave, sumxb, diseps;
+  int code;  // the tracker's failure code on the chord itself
 };
 
 // Retries of a failed chord along the field-step direction (iflag 1), then
@@ -141,10 +142,26 @@ void chord_failure_report(const Chord& c) {
              TRACKR.jtrack, TRACKR.etrack});
 }
 
+// A chord that failed at its very start, from a point on a face or an
+// edge of its region, with a direction that leaves the region there: the
+// particle crosses on the spot into the region its direction enters (a
+// zero step, no error), as a straight step does.
+bool chord_crossed_on_the_spot(Chord& c, const ZoneTables& tab, const ChordFailure& f) {
+  if (f.code != -3 || f.disave != 0.0) return false;
+  line_from(c.x, c.y, c.z, c.u, c.v, c.w);
+  if (!crossing_at_point(c.nnreg, c.x, c.y, c.z, tab)) return false;
+  c.iflag = 0;
+  c.nsurf = 0;
+  take_located_region(c.newreg, c.idisc, c.ustep, f.nasave, f.lsusav);
+  LTCLCM.mlattc = COMLAT.irltnw;
+  return true;
+}
+
 // The hard path of a failed chord: reported and counted, then a relocation
 // at the point (refusing the region it was believed in) or, failing that,
 // a small step ahead (or the particle discarded).
 void recover_chord(Chord& c, const ZoneTables& tab, const ChordFailure& f) {
+  if (chord_crossed_on_the_spot(c, tab, f)) return;
   c.iflag = -1;
   chord_failure_report(c);
   count_tracker_failure(istop_mtr, ierrcn_mtr, "GEOMTR");
@@ -202,7 +219,7 @@ void geomtr(double& x, double& y, double& z, double& u, double& v, double& w, in
     // The chord failed near a boundary.
     const double sumxb = std::fabs(P.xb[1]) + std::fabs(P.xb[2]) + std::fabs(P.xb[3]);
     const ChordFailure f{nasave, P.lsurf, P.dist, sumxb,
-                         std::min(std::max(8e-12 * sumxb, 0.01 * COMEPS.dsmamx), 0.2 * ustep)};
+                         std::min(std::max(8e-12 * sumxb, 0.01 * COMEPS.dsmamx), 0.2 * ustep), P.irnext};
     const bool retried = iflag_in == 0 && ierrcn_mtr <= 5 && P.irnext >= -32 && retry_chord(c, tab, f);
     if (!retried) recover_chord(c, tab, f);
   }

@@ -62,6 +62,10 @@ void relocate_at_point(double x, double y, double z, int nnreg, const ZoneTables
 
 void enter_located_region(int& newreg, int& idisc, double& ustep, int nasave, int lsusav) {
   saved_message();
+  take_located_region(newreg, idisc, ustep, nasave, lsusav);
+}
+
+void take_located_region(int& newreg, int& idisc, double& ustep, int nasave, int lsusav) {
   Ltclcm& C = LTCLCM;
   newreg = ORGI.nmedg;
   C.newlat = C.mltsen = C.mltsm1 = C.mlatm1 = COMLAT.irltnw;
@@ -70,6 +74,14 @@ void enter_located_region(int& newreg, int& idisc, double& ustep, int nasave, in
   PAREM.dist = 0.0;
   CMMDNR.ddnear = 0.0;
   if (navigation_material(newreg) == 1) idisc = -1;
+}
+
+bool crossing_at_point(int nnreg, double x, double y, double z, const ZoneTables& t) {
+  if (outside_geometry()) return false;
+  const int cell = LTCLCM.mlattc;
+  if (!zqxlcl(nnreg, cell, x, y, z, t, MULBOU.dsmall)) return false;
+  relocate_at_point(x, y, z, nnreg, t);
+  return ORGI.nmedg > 0 && COMLAT.irltnw >= 0 && (ORGI.nmedg != nnreg || COMLAT.irltnw != cell);
 }
 
 bool locate_ahead(double x, double y, double z, double u, double v, double w, double step, const ZoneTables& t) {

@@ -84,7 +84,19 @@ void relocate_at_point(double x, double y, double z, int nnreg, const ZoneTables
 
 // The particle takes the region just located at its point: no step, the
 // cell of the location, the surface given back when the location lost it.
+// enter_located_region says so when the messages are on (a particle saved
+// after a failure); take_located_region is silent (a plain crossing).
 void enter_located_region(int& newreg, int& idisc, double& ustep, int nasave, int lsusav);
+void take_located_region(int& newreg, int& idisc, double& ustep, int nasave, int lsusav);
+
+// A line started at (x, y, z) found no zone of region nnreg ahead. When the
+// point lies on a face or an edge of nnreg (seen through the current
+// lattice cell) and the point location, refusing nnreg in that cell, finds
+// another region or cell, the particle stands on their common boundary
+// and its direction enters that one: true, with the location's result in
+// ORGI nmedg and COMLAT irltnw, to be taken with a zero step and no error.
+// PAREM wb must hold the direction.
+bool crossing_at_point(int nnreg, double x, double y, double z, const ZoneTables& t);
 
 // Locate the point a step ahead along (u, v, w) after every other recovery
 // failed; false (the particle is to be discarded, said when the messages

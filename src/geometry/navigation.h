@@ -74,11 +74,12 @@ void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
 void zqxlmg(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
             IntTable iror, IntTable ir1, IntTable ir2, IntTable irlt);
 
-// Does a zone of region reg hold the point (x, y, z), to within t, on a
-// test line along the reverse of PAREM wb or along one of the axes: a point
-// on a face or on an edge of the region, which the line along wb leaves at
-// once. PAREM wb is kept; the line is set at the point.
-bool zqxlcl(int reg, double x, double y, double z, const ZoneTables& tab, double t);
+// Does a zone of region reg, seen through lattice cell `cell` (0: none),
+// hold the point (x, y, z), to within t, on a test line along the reverse
+// of PAREM wb or along one of the axes: a point on a face or on an edge of
+// the region, which the line along wb leaves at once. PAREM wb and ir are
+// kept; the line is set at the point.
+bool zqxlcl(int reg, int cell, double x, double y, double z, const ZoneTables& tab, double t);
 
 // Advance the tracker's line counter: every cached body intersection of
 // earlier lines becomes stale.

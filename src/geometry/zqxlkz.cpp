@@ -300,25 +300,30 @@ void zqxlkz(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
   remember_location(found);
 }
 
-bool zqxlcl(int reg, double x, double y, double z, const ZoneTables& tab, double t) {
-  if (reg < 1 || reg > GOMLOC.irtru) return false;
+bool zqxlcl(int reg, int cell, double x, double y, double z, const ZoneTables& tab, double t) {
+  if (reg < 1 || reg > GOMLOC.irtru || cell < 0) return false;
   last_location.valid = false;
   const double u = PAREM.wb[1], v = PAREM.wb[2], w = PAREM.wb[3];
+  const int ir = PAREM.ir, irltgg = COMLAT.irltgg;
   // The reverse of the direction enters the region through a face it
   // leaves by; a line along an axis lies in the region along an edge of
-  // faces parallel to it.
+  // faces parallel to it. In a lattice cell the lines are seen in the
+  // frame of the cell's prototype, where the region's zones lie.
   const double test[7][3] = {{-u, -v, -w}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   bool holds = false;
   for (int k = 0; k < 7 && !holds; ++k) {
     for (int i = 1; i <= 3; ++i) PAREM.wb[i] = test[k][i - 1];
     advance_line_counter();
     set_line_at(x, y, z, 0.0);
+    if (cell > 0) enter_cell(cell, tab.irlt);
     for (int zz = tab.ir1[reg]; zz <= tab.ir2[reg] && !holds; ++zz)
       holds = zone_test(zz, tab.ma, tab.fpd, tab.locreg, tab.numbod, t);
   }
   PAREM.wb[1] = u;
   PAREM.wb[2] = v;
   PAREM.wb[3] = w;
+  PAREM.ir = ir;
+  COMLAT.irltgg = irltgg;
   advance_line_counter();
   set_line_at(x, y, z, 0.0);
   return holds;

@@ -1466,11 +1466,13 @@ bool track_geometric_step(KaskadState& s, const ChargedStep& c, Go& go) {
 }
 
 // Travel again from the start point over the geometric length the
-// scattering returned.
+// scattering returned, in the lattice cell of the start point (the step
+// that stopped at a boundary left the cell beyond it).
 void travel_again(KaskadState& s, const ChargedStep& c) {
   s.xx = c.start.x;
   s.yy = c.start.y;
   s.zz = c.start.z;
+  LTCLCM.mlattc = c.start.lat;
   s.nsurf = 0;
   CMMDNR.ddnear = c.dnrold;
   open_step_record(s);
