@@ -86,6 +86,7 @@ TEST(LatticeMeshRun, EachCellGetsWhatTheCartesianMeshGivesIt) {
   const Beam beams[] = {
       {"-0.1", "PROTON"},   // charged steps run over cell faces, deposits along them
       {"-0.02", "PHOTON"},  // a photon flies through all three cells in one step
+      {"-0.01", "NEUTRON"},  // group neutrons; their recoils range out below threshold
   };
   for (const Beam& b : beams) {
     SCOPED_TRACE(b.particle);
@@ -97,8 +98,8 @@ TEST(LatticeMeshRun, EachCellGetsWhatTheCartesianMeshGivesIt) {
     ASSERT_EQ(mesh.size(), 2u);
     // The mesh walks the points a step recorded, the cells share the step
     // along the line the geometry tracked: for charged steps the two part
-    // by a few per mille of a deposit.
-    const double tolerance[2] = {0.015, 1e-3};
+    // by a little.
+    const double tolerance[2] = {2e-3, 1e-3};
     for (int q = 0; q < 2; ++q) {
       SCOPED_TRACE(q == 0 ? "energy" : "track length");
       ASSERT_EQ(cells[q].size(), 3u);
