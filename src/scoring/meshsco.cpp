@@ -3,6 +3,7 @@
 // the sharing of a step over the cells of a Cartesian or R-Phi-Z mesh.
 #include "scoring/meshsco.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/transform.h"
@@ -119,6 +120,73 @@ void score_region_mesh(MeshItem& it, MeshCaches& caches) {
   sink.add(USRBN.kbusbn[it.nb] + cell, point_quench(it) * it.rulll);
 }
 
+namespace {
+
+// The user-variable bin of binning nb for u, or -1 when u lies outside the
+// binning's range.
+int user_bin(int nb, double u) {
+  if (!(USRBN.zlow[nb] <= u && u < USRBN.zhigh[nb])) return -1;
+  int inusr = static_cast<int>((u - USRBN.zlow[nb]) / USRBN.dzusbn[nb]);
+  if (inusr >= USRBN.nzbin[nb]) {
+    write_free(15, {" Usrsco: iu, nz, u", inusr, USRBN.nzbin[nb], u});
+    inusr = USRBN.nzbin[nb] - 1;
+  }
+  return inusr;
+}
+
+long user_element(int nb, long inreg, long inlat, int inusr) {
+  return USRBN.kbusbn[nb] + inreg + static_cast<long>(USRBN.nxbin[nb]) * (inlat + USRBN.nybin[nb] * static_cast<long>(inusr));
+}
+
+// The straight length the step's segments add up to.
+double recorded_length() {
+  const Trackr& t = TRACKR;
+  double g = 0.0;
+  for (int i = 1; i <= t.ntrack; ++i) g += t.ttrack[i];
+  return g;
+}
+
+// A step whose list of lattice cells (MULBOU) holds more than one entry:
+// each cell receives the part of the amount that its stretch of the path
+// holds. The list may run past the step's end when the step was shortened
+// after the geometry call, so it is cut at the length the step recorded.
+// False when the list cannot share the step (no length), so that the
+// caller falls back on the cells at its two ends.
+bool score_over_cell_list(MeshItem& it, MeshCaches& caches, long inreg) {
+  const Mulbou& mb = MULBOU;
+  const int nb = it.nb;
+  const double listed = mb.tslttc[mb.nulttc];
+  const double g = recorded_length();
+  const double length = g > 0.0 ? std::min(listed, g) : listed;
+  if (!(length > 0.0)) return false;
+  const double pcontr = -it.econtr;
+  BinSink sink(it, caches);
+  bool ready = false;
+  int inusr = 0;
+  double amount = 0.0;
+  double before = 0.0;
+  for (int i = 0; i <= mb.nulttc && before < length; ++i) {
+    const double end = std::min(mb.tslttc[i], length);
+    const double part = end - before;
+    before = std::max(before, end);
+    if (!(part > 0.0)) continue;
+    const int l = lusrbl(it.ij, pcontr, it.xa, it.ya, it.za, it.mreg, mb.multtc[i], it.icall);
+    const long inlat = set_index(l, USRBN.ylow[nb], USRBN.yhigh[nb], USRBN.dyusbn[nb]);
+    if (inlat < 0) continue;
+    if (!ready) {
+      // The user variable and the filter, once a cell of the step lies in the mesh.
+      ready = true;
+      inusr = user_bin(nb, fusrbv(it.ij, pcontr, it.xa, it.ya, it.za, it.mreg, it.icall));
+      if (inusr < 0 || !passes_filter(it)) return true;
+      amount = point_quench(it) * it.rulll / length;
+    }
+    sink.add(user_element(nb, inreg, inlat, inusr), amount * part);
+  }
+  return true;
+}
+
+}  // namespace
+
 void score_user_mesh(MeshItem& it, MeshCaches& caches, bool along_step) {
   const int nb = it.nb;
   const Trackr& t = TRACKR;
@@ -126,7 +194,11 @@ void score_user_mesh(MeshItem& it, MeshCaches& caches, bool along_step) {
   const int r = musrbr(it.ij, pcontr, it.xa, it.ya, it.za, it.mreg, t.lt1trk, it.icall);
   const long inreg = set_index(r, USRBN.xlow[nb], USRBN.xhigh[nb], USRBN.dxusbn[nb]);
   if (inreg < 0) return;
-  // A step that ends in another lattice cell is seen in both halves.
+  // A step (a track length, or a deposit spread along it) that ran through
+  // several lattice cells is shared among them by the length in each.
+  const bool step = along_step && (it.track || t.mtrack > 0);
+  if (step && MULBOU.nulttc > 0 && score_over_cell_list(it, caches, inreg)) return;
+  // Otherwise a step that ends in another lattice cell is seen in both halves.
   const bool two = along_step && t.mtrack > 0 && t.lt1trk != t.lt2trk && !MULBOU.lbndrx;
   long inlat[2] = {-1000, -1000};
   const int l1 = lusrbl(it.ij, pcontr, it.xa, it.ya, it.za, it.mreg, t.lt1trk, it.icall);
@@ -137,20 +209,14 @@ void score_user_mesh(MeshItem& it, MeshCaches& caches, bool along_step) {
     inlat[1] = set_index(l2, USRBN.ylow[nb], USRBN.yhigh[nb], USRBN.dyusbn[nb]);
     if (inlat[1] < 0 && inlat[0] < 0) return;
   }
-  const double u = fusrbv(it.ij, pcontr, it.xa, it.ya, it.za, it.mreg, it.icall);
-  if (!(USRBN.zlow[nb] <= u && u < USRBN.zhigh[nb])) return;
+  const int inusr = user_bin(nb, fusrbv(it.ij, pcontr, it.xa, it.ya, it.za, it.mreg, it.icall));
+  if (inusr < 0) return;
   if (!passes_filter(it)) return;
-  int inusr = static_cast<int>((u - USRBN.zlow[nb]) / USRBN.dzusbn[nb]);
-  if (inusr >= USRBN.nzbin[nb]) {
-    write_free(15, {" Usrsco: iu, nz, u", inusr, USRBN.nzbin[nb], u});
-    inusr = USRBN.nzbin[nb] - 1;
-  }
   const double share = point_quench(it) * (two ? 0.5 : 1.0) * it.rulll;
   BinSink sink(it, caches);
   for (int l = 0; l < (two ? 2 : 1); ++l) {
     if (inlat[l] < 0) continue;
-    const long element = USRBN.kbusbn[nb] + inreg + static_cast<long>(USRBN.nxbin[nb]) * (inlat[l] + USRBN.nybin[nb] * static_cast<long>(inusr));
-    sink.add(element, share);
+    sink.add(user_element(nb, inreg, inlat[l], inusr), share);
   }
 }
 

@@ -67,8 +67,10 @@ double point_quench(const MeshItem& it);
 void score_region_mesh(MeshItem& it, MeshCaches& caches);
 
 // A user-defined mesh (kinds 8, 18): region, lattice-cell and user-variable
-// axes from the user hooks; a step seen in two lattice cells gives half to
-// each, unless the event is a point of its own (a star: along_step false).
+// axes from the user hooks. A step whose list of lattice cells holds more
+// than one entry is shared among them by the length in each; without that
+// list a step seen in two lattice cells gives half to each. A point of its
+// own (a star: along_step false) lies in the cell of the step's start.
 void score_user_mesh(MeshItem& it, MeshCaches& caches, bool along_step = true);
 
 // The track forms of Cartesian and R-Phi-Z meshes (kinds 10, 11, 13 to 17):

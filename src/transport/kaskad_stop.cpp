@@ -16,6 +16,7 @@
 #include "records/genstk.h"
 #include "records/ltclcm.h"
 #include "records/mgddcm.h"
+#include "records/mulbou.h"
 #include "records/nucflg.h"
 #include "records/opphcm.h"
 #include "records/paprop.h"
@@ -351,6 +352,12 @@ bool range_out_move(KaskadState& s, double& step, double& an) {
   const double ddnear = CMMDNR.ddnear;
   for (int attempt = 0;; ++attempt) {
     kaskad_fill_trackr(s, s.wee);
+    // Each step of the range keeps its own list of the lattice cells it
+    // runs through, starting in the cell of its start point.
+    Mulbou& mb = MULBOU;
+    mb.nulttc = 0;
+    mb.tslttc[0] = 0.0;
+    mb.multtc[0] = LTCLCM.mlattc;
     s.newreg = s.mreg;
     s.idisc = 0;
     if (s.lemagn) {
@@ -367,6 +374,8 @@ bool range_out_move(KaskadState& s, double& step, double& an) {
         geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
         if (s.idisc > 0) return false;
         if (step <= 0.0 && s.rang > 0.0) return false;
+      } else {
+        mb.tslttc[mb.nulttc] += step;  // a move inside the safety distance stays in its cell
       }
       CMMDNR.ddnear = std::max(CMMDNR.ddnear - step, 0.0);
       prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
