@@ -134,4 +134,6 @@ ZQ_WEAK void sodraw() {
 
 ZQ_WEAK void usdraw(int, int, double, double, double) { open_dump(); }
 
+int user_dump_unit() { return lopen ? MGDDCM.iodraw : -1; }
+
 }  // namespace zqora

@@ -128,4 +128,27 @@ TEST(UserDump, UnitOfAnotherOutputRefused) {
   EXPECT_EQ(recs[0].substr(0, 10), "Dump units");
 }
 
+// A binning whose card names the unit of the dump is written on the next
+// unit, with the message of a unit taken, and the dump holds dump records
+// only.
+TEST(UserDump, EstimatorsKeepOutOfTheDumpFile) {
+  using cardtest::card;
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(
+      dir.path(), proton_deck(card("USERDUMP", {"100.0", "21.0"}) +
+                              card("USRBIN", {"10.0", "ENERGY", "-21.0", "10.0", "10.0", "30.0"}, "dose") +
+                              card("USRBIN", {"-10.0", "-10.0", "0.0", "20.0", "20.0", "30.0"}, "&")));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out;
+  EXPECT_NE(out.find("***** I/O unit   21 cannot be opened to write formatted (unformatted) data for binning n.   1 *****"),
+            std::string::npos);
+  const auto bins = zqtest::records_of(zqtest::slurp(dir / "fort.22"));
+  ASSERT_GE(bins.size(), 3u);
+  EXPECT_EQ(bins[0].substr(0, 10), "Dump units");
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "MGDRAW"));
+  ASSERT_GE(recs.size(), 4u);
+  ASSERT_EQ(recs.size() % 2, 0u);
+  for (std::size_t i = 0; i < recs.size(); i += 2) ASSERT_EQ(recs[i].size(), 20u) << "record " << i;
+}
+
 }  // namespace
