@@ -16,11 +16,6 @@ namespace zqora {
 
 namespace {
 
-// Units of the run itself, which a user may only open for reading: the seed
-// files (1, 2), input (5), 9, the main output and the system files (11 to
-// 15) and the geometry scratch unit (16).
-bool reserved_unit(int unit) { return unit == 1 || unit == 2 || unit == 5 || unit == 9 || (unit >= 11 && unit <= 16); }
-
 [[noreturn]] void reserved_refused() {
   unit_write(11, "");
   unit_write(11, " *********************************************************");
@@ -31,6 +26,8 @@ bool reserved_unit(int unit) { return unit == 1 || unit == 2 || unit == 5 || uni
 }
 
 }  // namespace
+
+bool reserved_unit(int unit) { return unit == 1 || unit == 2 || unit == 5 || unit == 9 || (unit >= 11 && unit <= 16); }
 
 void opncrd(CardIo& io) {
   const int u = opt::nint(io.what[1]);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/decaycards.h"
+#include "input/opencard.h"
 #include "input/optcards_util.h"
 #include "records/fstring.h"
 #include "records/mgddcm.h"
@@ -156,7 +157,13 @@ void dmpcrd(CardIo& io) {
     d.lddraw = pick[c][1];
     d.ledraw = pick[c][2];
   }
-  if (w[2] > 0.0) d.iodraw = opt::nint(w[2]);
+  if (w[2] > 0.0) {
+    // The dump is a new file of its own: a unit the run itself writes or
+    // reads would lose either the dump or the run's own file.
+    const int unit = opt::nint(w[2]);
+    if (reserved_unit(unit)) opt::refuse("USERDUMP", "unit " + std::to_string(unit) + " cannot take the dump");
+    d.iodraw = unit;
+  }
   if (io.sdum10.len_trim() > 0) CHMGDD.cfdraw = io.sdum10;
 }
 

@@ -170,12 +170,15 @@ void write_event_head(float w, float e) {
   write_free(E.lout, {"      Contributions to the energy deposition ", "     (GeV not normalized to the weight):"});
 }
 
-// The energy balance gained during the event, with the unaccounted energy.
+// The energy balance gained during the event, with the unaccounted energy:
+// the event's primary energy less what contributions 1-9 of both columns
+// gained, so that prompt radiation counts in a run that also decays its
+// radioactive products, as it does in the run summary's missing energy.
 void write_balance(double e) {
   const Sumcou& s = SUMCOU;
-  const int c = RDCYCM.ldordc ? 2 : 1;
   double h = 0.0;
-  for (int j = 1; j <= 9; ++j) h += s.edpsco(j, c);
+  for (int c = 1; c <= 2; ++c)
+    for (int j = 1; j <= 9; ++j) h += s.edpsco(j, c);
   const double g = h - E.enepre;
   E.enepre = h;
   float v[12];

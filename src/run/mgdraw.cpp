@@ -28,10 +28,18 @@ namespace {
 bool lopen = false;  // the dump file is open
 Dtquen dtquen{};     // quenched deposits of the current step, per coefficient set
 
-// Opened by the first call that writes: a new file, never overwritten.
+// Opened by the first call that writes: a new file, never overwritten. A
+// unit already connected (to the event-by-event output, say) is refused:
+// opening the dump there would close that file and send its later records
+// into the dump.
 void open_dump() {
   if (lopen) return;
   const std::string name(ftext_trim(CHMGDD.cfdraw));
+  if (const auto other = unit_inquire(MGDDCM.iodraw)) {
+    unit_write(11, " *** User dump: unit " + std::to_string(MGDDCM.iodraw) + " is already connected to " +
+                       (other->name.empty() ? std::string("another file") : other->name) + " ***");
+    zqabrt("MGDRAW", "DUMP UNIT ALREADY IN USE");
+  }
   OpenSpec opts;
   opts.status = FileStatus::New;
   opts.form = FileForm::Unformatted;
@@ -125,5 +133,7 @@ ZQ_WEAK void sodraw() {
 }
 
 ZQ_WEAK void usdraw(int, int, double, double, double) { open_dump(); }
+
+int user_dump_unit() { return lopen ? MGDDCM.iodraw : -1; }
 
 }  // namespace zqora

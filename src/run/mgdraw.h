@@ -11,4 +11,8 @@ void endraw(int icode, int mreg, double rull, double xsco, double ysco, double z
 void sodraw();
 void usdraw(int icode, int mreg, double xsco, double ysco, double zsco);
 
+// The unit of the default dump's file while it is open, else -1: the
+// estimators' end-of-run writers keep their records out of it.
+int user_dump_unit();
+
 }  // namespace zqora

@@ -12,6 +12,7 @@
 #include "records/ctitle.h"
 #include "records/fstring.h"
 #include "records/sumcou.h"
+#include "run/mgdraw.h"
 #include "runtime/fortfmt.h"
 #include "scoring/usrtrk.h"
 
@@ -32,7 +33,8 @@ namespace {
 
 // Units the system holds for itself: standard input, the random-generator
 // seed files and the scratch unit. An estimator never writes into them; the
-// search treats them as open in the other form.
+// search treats them as open in the other form, and the file of the user
+// dump likewise (its records would end up among the dump's).
 bool system_unit(int l) { return l == 5 || l == 1 || l == 2 || l == 16; }
 
 void message_cannot_open(const EstimWords& w, int l, int n, bool already_open) {
@@ -56,7 +58,7 @@ std::optional<UnitPass::Found> UnitPass::search(int n, int u) {
     if (std::find(lio_.begin(), lio_.end(), l) != lio_.end()) return Found{l, false};
     std::optional<UnitInfo> info;
     if (l >= 0 && l <= kMaxUnit) info = unit_inquire(l);
-    if (system_unit(l) || (info && info->form != form_)) {
+    if (system_unit(l) || l == user_dump_unit() || (info && info->form != form_)) {
       message_cannot_open(words_, l, n, true);
       ++l;
       continue;

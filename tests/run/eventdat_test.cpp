@@ -30,7 +30,7 @@ using cardtest::card;
 // Reads the unformatted event file and prints "name value" lines: the
 // header, per event its number, weight, energy, the sum of contributions
 // 1-9 and the unaccounted energy, per distribution the summed gains by
-// region, and the number of seeds records.
+// region, and the numbers of seeds records and of decay-radiation records.
 const char* kReader = R"PY(
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
@@ -47,7 +47,7 @@ nregs, nsco = struct.unpack_from('<2i', h, 112)
 print('title', title.replace(' ', '_'))
 print('nregs', nregs)
 print('nsco', nsco)
-i, events, seeds, c1, maxd = 1, 0, 0, 0.0, 0.0
+i, events, seeds, decays, c1 = 1, 0, 0, 0, 0.0
 gains = {}
 while i < len(recs):
     r = recs[i]
@@ -63,6 +63,9 @@ while i < len(recs):
     print('event', num, w, e, sum(v[:9]), v[11])
     c1 += v[0]
     i += 2
+    if i < len(recs) and len(recs[i]) == 44:
+        decays += 1
+        i += 1
     for k in range(nsco):
         d, code = struct.unpack('<2i', recs[i])
         g = struct.unpack('<%df' % nregs, recs[i + 1])
@@ -71,6 +74,7 @@ while i < len(recs):
         i += 2
 print('events', events)
 print('seeds', seeds)
+print('decays', decays)
 print('c1', repr(c1))
 for (d, reg), g in sorted(gains.items()):
     print('gain', d, reg, repr(g))
@@ -176,6 +180,30 @@ TEST(EventData, PerRegionGainsAddUpToTheScoreResults) {
       if (d == 1) deposited += rb.gains.at({d, reg});
     }
   EXPECT_GT(deposited, 3.0);
+}
+
+// With the decay of radioactive products on, the prompt radiation of an
+// event still accounts for its energy: protons that stop in water without
+// nuclear interactions leave no radioactive product, so every event's
+// unaccounted energy is nil, as the run summary's missing energy is, and
+// each event carries an empty record of decay radiation.
+TEST(EventData, PromptRadiationAccountedWhenDecaysAreOn) {
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), proton_deck(card("RADDECAY", {"2.0"}) + card("EVENTDAT", {"-30.0"}, "ev")));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out;
+  const ReadBack rb = read_back(dir, "ev");
+  EXPECT_EQ(rb.scalar.at("decays"), "20");
+  ASSERT_EQ(rb.events.size(), 20u);
+  double unaccounted = 0.0;
+  for (const auto& e : rb.events) {
+    EXPECT_NEAR(e[3], 0.2, 1e-4) << "event " << e[0];
+    EXPECT_LT(std::fabs(e[4]), 1e-4) << "event " << e[0];
+    unaccounted += e[4];
+  }
+  const std::size_t m = out.find(" GeV missing");
+  ASSERT_NE(m, std::string::npos) << out;
+  EXPECT_NEAR(unaccounted, 20.0 * zqtest::balance_value(out, " GeV missing"), 1e-3);
 }
 
 TEST(EventData, FormattedOnTheMainOutput) {

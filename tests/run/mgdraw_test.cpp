@@ -1,4 +1,5 @@
-// The default user dump: record layout of tracks, deposits and sources.
+// The default user dump: record layout of tracks, deposits and sources, and
+// the units it may not take.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "input/deck_helpers.h"
 #include "records/caslim.h"
 #include "records/mgddcm.h"
 #include "records/paprop.h"
@@ -13,6 +15,9 @@
 #include "records/zqxstk.h"
 #include "run/mgdraw.h"
 #include "support/capture.h"
+#include "support/child.h"
+#include "support/records.h"
+#include "support/water_cylinder.h"
 
 namespace {
 
@@ -85,6 +90,65 @@ TEST(UserDump, TrackDepositAndSourceRecords) {
     EXPECT_EQ(at<float>(r[5], 9 * i + 1), static_cast<float>(1.0 + 0.93827231));
   }
   std::filesystem::current_path(old);
+}
+
+// Two 200 MeV protons into a water cylinder with the given cards.
+std::string proton_deck(const std::string& cards) {
+  using cardtest::card;
+  return "TITLE\nDump units\nGLOBAL\n" + card("BEAM", {"-0.2"}, "PROTON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+         zqtest::water_cylinder_cards() + cards + card("START", {"2.0"}) + "STOP\n";
+}
+
+// The seed files, the input and the run's listings cannot take the dump:
+// the card is refused before anything is lost.
+TEST(UserDump, RunUnitsRefusedAtTheCard) {
+  for (const char* unit : {"2.0", "11.0", "15.0"}) {
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), proton_deck(cardtest::card("USERDUMP", {"100.0", unit})));
+    EXPECT_EQ(r.status, 1) << unit;
+    const std::string text = " *** USERDUMP: unit " + std::to_string(std::stoi(unit)) + " cannot take the dump ***";
+    EXPECT_NE(zqtest::slurp(dir / "fort.11").find(text), std::string::npos) << unit;
+  }
+}
+
+// A dump on the unit of the event-by-event output stops the run at its
+// first record, and the event file keeps what it had (its header) instead
+// of being closed and its events sent into the dump.
+TEST(UserDump, UnitOfAnotherOutputRefused) {
+  using cardtest::card;
+  zqtest::TempDir dir;
+  const auto r =
+      zqtest::run_zqora(dir.path(), proton_deck(card("EVENTDAT", {"-18.0"}, "ev") + card("USERDUMP", {"100.0"})));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(zqtest::slurp(dir / "fort.11").find(" *** User dump: unit 18 is already connected to ev ***"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "MGDRAW"));
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "ev"));
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].substr(0, 10), "Dump units");
+}
+
+// A binning whose card names the unit of the dump is written on the next
+// unit, with the message of a unit taken, and the dump holds dump records
+// only.
+TEST(UserDump, EstimatorsKeepOutOfTheDumpFile) {
+  using cardtest::card;
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(
+      dir.path(), proton_deck(card("USERDUMP", {"100.0", "21.0"}) +
+                              card("USRBIN", {"10.0", "ENERGY", "-21.0", "10.0", "10.0", "30.0"}, "dose") +
+                              card("USRBIN", {"-10.0", "-10.0", "0.0", "20.0", "20.0", "30.0"}, "&")));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out;
+  EXPECT_NE(out.find("***** I/O unit   21 cannot be opened to write formatted (unformatted) data for binning n.   1 *****"),
+            std::string::npos);
+  const auto bins = zqtest::records_of(zqtest::slurp(dir / "fort.22"));
+  ASSERT_GE(bins.size(), 3u);
+  EXPECT_EQ(bins[0].substr(0, 10), "Dump units");
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "MGDRAW"));
+  ASSERT_GE(recs.size(), 4u);
+  ASSERT_EQ(recs.size() % 2, 0u);
+  for (std::size_t i = 0; i < recs.size(); i += 2) ASSERT_EQ(recs[i].size(), 20u) << "record " << i;
 }
 
 }  // namespace
