@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "cascade/encoded_entries.h"
@@ -202,6 +203,64 @@ TEST_F(Precll, HeliumOnHydrogenComesBackToTheLaboratory) {
   EXPECT_NEAR(pz, std::sqrt(4.0 * (4.0 + 2.0 * mhe)), 1e-6);
   EXPECT_NEAR(pt, 0.0, 1e-9);
   EXPECT_EQ(RESNUC.ibtar, 1);
+}
+
+// Carbon-12 of 0.4 GeV per nucleon on hydrogen is the collision of a
+// 0.4 GeV proton with carbon at rest, seen from another frame: every event,
+// boosted back, keeps the initial energy, momentum, charge and baryon
+// number, and the heavy remnants (11C, 11B, 10B: the usual one- and
+// two-nucleon removals) come in the same shares as when the proton itself
+// hits carbon.
+TEST_F(Precll, FastCarbonOnHydrogenIsProtonOnCarbonInTheIonFrame) {
+  evaporation_on();
+  heavy_ion(12, 6);
+  const double mc = nuclear_mass(12, 6), mp = PART.am[1];
+  const double tp = 0.4, tc = tp * mc / mp;  // the same Lorentz factor
+  const double pc = std::sqrt(tc * (tc + 2.0 * mc));
+  const int n = 1500;
+  // Shares of events that leave (Z, A) = (6, 11), (5, 11), (5, 10).
+  const auto remnant_shares = [&](bool exchanged) {
+    std::array<int, 3> count{};
+    for (int ev = 0; ev < n; ++ev) {
+      if (exchanged) interact(-2, tc, 1, 1);
+      else interact(1, tp, 12, 6);
+      int q = 0, b = 0;
+      const auto tally = [&](int z, int a) {
+        q += z, b += a;
+        if (a >= 10) {
+          count[0] += z == 6 && a == 11;
+          count[1] += z == 5 && a == 11;
+          count[2] += z == 5 && a == 10;
+        }
+      };
+      for (int i = 1; i <= GENSTK.np; ++i) {
+        const int k = PART.iptokp[GENSTK.kpart[i]];
+        q += PART.ich[k], b += PART.ibar[k];
+      }
+      for (int i = 1; i <= FHEAVY.npheav; ++i) tally(FHEAVY.icheav[FHEAVY.kheavy[i]], FHEAVY.ibheav[FHEAVY.kheavy[i]]);
+      if (RESNUC.ibres > 0) tally(RESNUC.icres, RESNUC.ibres);
+      EXPECT_EQ(q, 7) << ev;
+      EXPECT_EQ(b, 13) << ev;
+      if (exchanged) {
+        EXPECT_EQ(RESNUC.ibres, 0);  // the remnant moves as a fragment
+        double e = 0, pz = 0, pt = 0;
+        lab_totals(e, pz, pt);
+        EXPECT_NEAR(e, mc + tc + mp, 1e-9) << ev;
+        EXPECT_NEAR(pz, pc, 1e-9) << ev;
+        EXPECT_NEAR(pt, 0.0, 1e-9) << ev;
+      }
+    }
+    return count;
+  };
+  const std::array<int, 3> by_ion = remnant_shares(true), by_proton = remnant_shares(false);
+  for (int i = 0; i < 3; ++i) {
+    const double a = by_ion[i] / double(n), b = by_proton[i] / double(n);
+    // Four standard deviations of the difference of two binomial shares.
+    const double sd = std::sqrt((a * (1 - a) + b * (1 - b)) / n);
+    EXPECT_NEAR(a, b, 4 * sd + 1e-3) << "remnant " << i;
+    EXPECT_GT(a, 0.05) << "remnant " << i;
+  }
+  EXPECT_EQ(PART.ibar[ion], 12);  // the slot is the carbon's again
 }
 
 // Without photonuclear cross section (a material without nuclei) the
