@@ -211,9 +211,11 @@ void xsbrdn_shared(const double* e, std::span<double* const> xs, int np, double 
         // is taken just above it: sigma times the relative speed stays finite.
         if (er <= 0.0) er = 1e-12 * e0;
         const double x = std::log(er), speed = std::sqrt(kTwoNeutronMasses * er);
+        // The tables share their energies: x has one place on them.
+        const EqualStepPlace place = leqspc ? ye2int_place(x, dx, x0, np) : EqualStepPlace{};
         for (std::size_t n = 0; n < nt; ++n) {
           const double* ln = lnxs[n].data();
-          const double lsig = leqspc ? ye2int(x, dx, x0, ln, np) : yd2int(x, lne.data(), ln, np);
+          const double lsig = leqspc ? ye2int_at(place, ln) : yd2int(x, lne.data(), ln, np);
           const double s = std::exp(lsig) * speed / pn;
           if (j > 0) sk[n][k] += de * (w[j - 1] * s_prev[n] + w[j] * s) / 2.0;
           s_prev[n] = s;

@@ -143,6 +143,16 @@ void d4intp(double xx, double& tintp, const double* xi, const double* tab, int n
 void u4intp(double xx, double& tintp, const double* xi, const double* tab, int np);
 double yd2int(double x, const double* xtab, const double* ytab, int np);
 double ye2int(double x, double xh, double x0, const double* ytab, int np);
+// ye2int in two steps, for several tables on one abscissa grid: the place of
+// x (the table interval and the weight), then the value of each table there.
+struct EqualStepPlace {
+  int k;     // the interval ends at points k - 1 and k (1-based)
+  double u;  // the weight of point k
+};
+EqualStepPlace ye2int_place(double x, double xh, double x0, int np);
+inline double ye2int_at(const EqualStepPlace& p, const double* ytab) {
+  return ytab[p.k - 2] + p.u * (ytab[p.k - 1] - ytab[p.k - 2]);
+}
 double yinter(double xvalue, const double* xarray, const double* yarray, int idimen);
 double zq2int(int ndim, const double* xintp, const int* nmx, const double* x, const double* f);
 void inpwdt(double ecurr, const double* fmatrx, const double* ematrx, int nxbin, int nebin, const int* intlaw,

@@ -249,13 +249,17 @@ double yd2int(double x, const double* xtab, const double* ytab, int np) {
   return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
 }
 
-double ye2int(double x, double xh, double x0, const double* ytab, int np) {
+EqualStepPlace ye2int_place(double x, double xh, double x0, int np) {
   const double b = (x - x0) / xh;
   const int ib = trunc_index(b);
   int k = ib + 2;
   if (ib < 0) k = 2;
   if (k > np) k = np;
-  return ytab[k - 2] + (b - k + 2) * (ytab[k - 1] - ytab[k - 2]);
+  return {k, b - k + 2};
+}
+
+double ye2int(double x, double xh, double x0, const double* ytab, int np) {
+  return ye2int_at(ye2int_place(x, xh, x0, np), ytab);
 }
 
 double yinter(double xvalue, const double* xarray, const double* yarray, int idimen) {
