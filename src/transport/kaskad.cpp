@@ -1191,6 +1191,7 @@ void end_step_at_time_cut(KaskadState& s, double share) {
   s.newreg = s.mreg;
   s.idisc = 0;
   s.nsurf = 0;
+  MULBOU.lbndrx = false;
   LTCLCM.newlat = cell_at_length(step_record_length());
   t.lt2trk = LTCLCM.newlat;
 }
