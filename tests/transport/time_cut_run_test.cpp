@@ -32,7 +32,7 @@ constexpr double kEmax = 20.0, kEmin = 1e-5;  // the one energy bin of the USRTR
 // part to 30 m of the given material ("second"), vacuum to 40 m ("third").
 std::string deck(const std::string& particle, const std::string& energy, const std::string& cut_ns,
                  const std::string& second, const std::string& primaries, const std::string& first_code = "-6.0",
-                 const std::string& last_code = "64.0") {
+                 const std::string& last_code = "64.0", const std::string& extra = "") {
   std::string d = card("TITLE") + "Time cut-off within a step\n" + card("GLOBAL") + card("BEAM", {energy}, particle) +
                   card("BEAMPOS", {"0.0", "0.0", "0.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
                   "  0 0 Three parts of a tube\n"
@@ -48,7 +48,8 @@ std::string deck(const std::string& particle, const std::string& energy, const s
                   "END\n" +
                   card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
                   card("ASSIGNMA", {"VACUUM", "first"}) + card("ASSIGNMA", {second, "second"}) +
-                  card("ASSIGNMA", {"VACUUM", "third"}) + card("TIME-CUT", {cut_ns, "", "", first_code, last_code});
+                  card("ASSIGNMA", {"VACUUM", "third"}) + extra +
+                  card("TIME-CUT", {cut_ns, "", "", first_code, last_code});
   for (const char* reg : {"first", "second"}) {
     d += card("USRTRACK", {"-1.0", particle, "21.0", reg, "1.0", "1.0"}, std::string("trk") + reg) +
          card("USRTRACK", {"20.0", "1E-5"}, "&");
@@ -203,6 +204,25 @@ TEST(TimeCutRun, DecayingPionsTravelUntilTheirDecayOrTheCutOff) {
   }
   const double alive = std::exp(-x);  // about 0.588
   EXPECT_NEAR(t.killed, alive, 4.0 * std::sqrt(alive * (1.0 - alive) / primaries));
+}
+
+// A 50 MeV proton below its 60 MeV transport threshold ranges out, here
+// in one step over the whole 20 m of air (its residual range is about
+// 21 m). With a 150 ns cut-off it has 43.8 ns left when it enters the air
+// after the 10 m of vacuum: it travels less than v0 t (412 cm at its
+// entrance speed), and not much less, since it loses only about 5 MeV on
+// the way (the speed falls by 5%).
+TEST(TimeCutRun, ARangingOutProtonStopsWhereItsTimeRunsOut) {
+  const double v0 = speed(0.05, 0.93827208);
+  const double left = 150.0 - 1000.0 / v0;
+  const TimeCutRun t = run(deck("PROTON", "-0.05", "150.0", "AIR", "5.0", "-6.0", "64.0",
+                                card("PART-THR", {"-0.06", "PROTON"})));
+  ASSERT_EQ(t.status, 0) << t.err;
+  ASSERT_EQ(t.usrtrack.size(), 2u);
+  EXPECT_NEAR(t.usrtrack[0], 1000.0, 0.1);
+  EXPECT_LT(t.usrtrack[1], v0 * left);
+  EXPECT_GT(t.usrtrack[1], 0.94 * v0 * left);
+  EXPECT_NEAR(sum(t.beam), t.usrtrack[0] + t.usrtrack[1], 1e-3 * sum(t.beam));
 }
 
 }  // namespace
