@@ -144,8 +144,8 @@ TEST(TimeCutRun, TheStepCrossingTheCutOffEndsWhereTheTimeIsReached) {
       {"alpha (heavy fragment)", "4-HELIUM", 1.0, 3.72737937, 20.0, "VACUUM", "5.0", 1e-5, true},
       {"photon (shower)", "PHOTON", 1.0, 0.0, 20.0, "VACUUM", "5.0", 1e-5, true},
       {"electron (shower)", "ELECTRON", 1.0, 0.00051099895, 20.0, "VACUUM", "5.0", 1e-5, true},
-      // The group scheme moves the neutron at the mean speed of its group.
-      {"1 MeV neutron (low-energy groups)", "NEUTRON", 1e-3, 0.93956542, 200.0, "VACUUM", "5.0", 0.05, false},
+      // Below the group limit the neutron goes to the group transport.
+      {"1 MeV neutron (low-energy groups)", "NEUTRON", 1e-3, 0.93956542, 200.0, "VACUUM", "5.0", 1e-3, false},
       // The cut-off falls 5 m into the air: charged steps in matter; the
       // loss there (about 1 MeV) leaves the speed as it was.
       {"10 GeV muon into air", "MUON+", 10.0, 0.1056583755, 50.0, "AIR", "100.0", 1e-3, true},
