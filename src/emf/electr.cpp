@@ -334,6 +334,52 @@ void clear_deposits() {
   ALLDLT.lalldl = false;
 }
 
+// The particle's time runs out within the step: the step ends where the
+// time cut-off is reached, at the given share of its length, in the region
+// it started in; the particle keeps the energy it did not lose there and
+// its direction before the deflection at the end of the step. Nothing is
+// drawn again, so the random sequence of the later particles does not
+// change.
+void shorten_to_time_cut(double share) {
+  Emfstk& s = EMFSTK;
+  Trackr& t = TRACKR;
+  Emftrn& e = EMFTRN;
+  Emfaux& a = EMFAUX;
+  Mulbou& m = MULBOU;
+  const int n = etop();
+  shorten_step_record(share, s.xemf[n], s.yemf[n], s.zemf[n]);
+  t.cmtrck -= (1.0 - share) * a.tustep;
+  a.tustep *= share;
+  a.ustep *= share;
+  t.ctrack = a.tustep;
+  s.agemf[n] = st.tcutof;
+  e.idisc = 0;
+  e.irnew = m.nrgbef = m.nrgaft = st.irnew0 = s.iremf[n];
+  m.lbndrx = false;
+  LTCLCM.newlat = cell_at_length(step_record_length());
+  s.irlatt[n] = LTCLCM.newlat;
+}
+
+// A step in a medium cut short by the time cut-off: the continuous loss
+// (and its non-ionising parts) shrinks with the share of the step lived
+// through; the total energy ee at the end of the step gets the rest back.
+void medium_step_to_time_cut(double age0, double& ee) {
+  Emfstk& s = EMFSTK;
+  Emftrn& e = EMFTRN;
+  const Mulbou& m = MULBOU;
+  const int n = etop();
+  const double share = time_cut_share(age0, s.agemf[n], st.tcutof);
+  shorten_to_time_cut(share);
+  const double unlost = (1.0 - share) * e.edep;
+  e.edep -= unlost;
+  TRACKR.dtrack[1] = e.edep * EMFSWT.emf2gv;
+  if (ZQGSCO.lniels) st.deniel *= share, st.denire *= share, st.derdpa *= share;
+  ee += unlost;
+  s.etemf[n] = st.etele = ee;
+  s.pmemf[n] = std::sqrt(std::max(0.0, (ee - mass()) * (ee + mass())));
+  s.uemf[n] = m.uold, s.vemf[n] = m.vold, s.wemf[n] = m.wold;
+}
+
 // Stage 6: the end of a step in a medium.
 Eflow end_step() {
   Emfstk& s = EMFSTK;
@@ -349,12 +395,14 @@ Eflow end_step() {
   s.irlatt[n] = LTCLCM.newlat;
   e.irold = s.iremf[n];
   const double pold = t.ptrack;
-  const double ee = e.demelf + st.etele - lost;
+  double ee = e.demelf + st.etele - lost;
   s.etemf[n] = st.etele = ee;
   s.pmemf[n] = std::sqrt(std::max(0.0, (ee - mass()) * (ee + mass())));
   const double dl = lost - e.demelf;
+  const double age0 = s.agemf[n];
   s.agemf[n] += dl > 2e-15 * ee ? a.tustep * (t.ptrack * EMFSWT.gv2emf - s.pmemf[n]) / (dl * kClight)
                                 : a.tustep / (t.ptrack * kClight / t.etrack);
+  if (s.agemf[n] > st.tcutof) medium_step_to_time_cut(age0, ee);
   score_step(pold, ee);
   st.mmatld = st.mmat;
   st.srhrld = a.srhemi / a.srhemo;
@@ -430,6 +478,15 @@ Eflow vacuum_end() {
     t.ztrack[1] = t.ztrack[0] + a.ustep * s.wemf[n];
     t.cmtrck += a.ustep;
   }
+  const double age1 = s.agemf[n] + a.ustep / (t.ptrack * kClight / t.etrack);
+  const bool timed_out = age1 > st.tcutof;
+  if (timed_out) {
+    // The vacuum step ends where the time cut-off is reached.
+    const double x = s.xemf[n], y = s.yemf[n], z = s.zemf[n];
+    shorten_to_time_cut(time_cut_share(s.agemf[n], age1, st.tcutof));
+    s.xemf[n] = x, s.yemf[n] = y, s.zemf[n] = z;
+    a.tustep = a.ustep;
+  }
   m.nrgaft = e.irnew;
   m.lbndrx = e.irnew != s.iremf[n];
   trackr_direction(n);
@@ -437,7 +494,8 @@ Eflow vacuum_end() {
   s.xemf[n] = t.xtrack[t.ntrack], s.yemf[n] = t.ytrack[t.ntrack], s.zemf[n] = t.ztrack[t.ntrack];
   s.dnear[n] -= a.ustep;
   s.irlatt[n] = LTCLCM.newlat;
-  s.agemf[n] += a.ustep / (t.ptrack * kClight / t.etrack);
+  if (timed_out) s.agemf[n] = st.tcutof;
+  else s.agemf[n] += a.ustep / (t.ptrack * kClight / t.etrack);
   t.atrack = s.agemf[n];
   e.irold = s.iremf[n];
   const bool changed = e.irnew != e.irold;

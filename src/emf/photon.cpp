@@ -387,18 +387,38 @@ Go zero_step(double t) {
   return p.mmat == p.mmatld ? Go::step : Go::new_medium;
 }
 
-// Step 6.2: the photon moves by t.
-void move(double t) {
+// A step that the photon does not live through ends where its time cut-off
+// is reached, in the region it started in, short of the boundary or the
+// interaction point it was heading for; true when it was cut so.
+bool cut_at_time(double& t) {
+  Emfstk& s = EMFSTK;
+  Emftrn& e = EMFTRN;
+  const int n = top();
+  const double age1 = s.agemf[n] + t / kClight;
+  if (!(age1 > p.tcutof)) return false;
+  t *= time_cut_share(s.agemf[n], age1, p.tcutof);
+  e.irnew = s.iremf[n];
+  e.idisc = 0;
+  LTCLCM.newlat = LTCLCM.mlatm1 = cell_at_length(t);
+  TRACKR.lt2trk = LTCLCM.mlatm1;
+  return true;
+}
+
+// Step 6.2: the photon moves by t; true when its time cut-off ends the
+// step.
+bool move(double t) {
   Emfstk& s = EMFSTK;
   Trackr& k = TRACKR;
   Emftrn& e = EMFTRN;
   const int n = top();
+  const bool timed_out = cut_at_time(t);
   s.xemf[n] += t * s.uemf[n];
   s.yemf[n] += t * s.vemf[n];
   s.zemf[n] += t * s.wemf[n];
   s.dnear[n] -= t;
   s.irlatt[n] = LTCLCM.newlat;
-  s.agemf[n] += t / kClight;
+  if (timed_out) s.agemf[n] = p.tcutof;
+  else s.agemf[n] += t / kClight;
   k.ntrack = 1;
   k.ttrack[1] = k.ctrack = t;
   k.xtrack[1] = s.xemf[n], k.ytrack[1] = s.yemf[n], k.ztrack[1] = s.zemf[n];
@@ -420,6 +440,7 @@ void move(double t) {
   p.mmatld = p.mmat;
   e.irold = s.iremf[n];
   if (ZQGSCO.lfluxe) emfsco(5);
+  return timed_out;
 }
 
 // Step 8: the photon entered another region.
@@ -473,7 +494,10 @@ Go step(double tstep) {
   if (u <= 0.0) return zero_step(u);
   p.zero_steps = 0;
   p.still = 0;
-  move(u);
+  if (move(u)) {
+    end_photon(End::time_cut);
+    return Go::ended;
+  }
   if (e.idisc < 0) {
     end_photon(End::escaped);
     return Go::ended;

@@ -437,6 +437,24 @@ Walk cross_boundary(NeutronFlight& n) {
   return Walk::restart;
 }
 
+// The neutron's time runs out within the step: the step ends where the
+// time cut-off is reached, in the region it started in, short of the
+// boundary or collision point it was heading for.
+void flight_to_time_cut(NeutronFlight& n, double age0) {
+  Trackr& t = TRACKR;
+  const double share = time_cut_share(age0, t.atrack, CMTIME.tcutof);
+  shorten_step_record(share, n.xx, n.yy, n.zz);
+  t.cmtrck -= (1.0 - share) * n.ustep;
+  n.ustep *= share;
+  t.ctrack = n.ustep;
+  t.atrack = CMTIME.tcutof;
+  n.newreg = n.nrgaft = n.mreg;
+  n.idisc = 0;
+  MULBOU.lbndrx = false;
+  LTCLCM.newlat = LTCLCM.mlatm1 = cell_at_length(n.ustep);
+  t.lt2trk = LTCLCM.mlatm1;
+}
+
 // The step loop of a flight.
 Walk walk(NeutronFlight& n) {
   Trackr& t = TRACKR;
@@ -471,7 +489,9 @@ Walk walk(NeutronFlight& n) {
     prtstp(n.xx, n.yy, n.zz, n.txx, n.tyy, n.tzz, n.ustep, true, false);
     n.nrgaft = n.newreg;
     MULBOU.lbndrx = n.newreg != n.mreg;
+    const double age0 = t.atrack;
     t.atrack += n.ustep / n.vspeed;
+    if (t.atrack > CMTIME.tcutof) flight_to_time_cut(n, age0);
     CMMDNR.ddnear -= n.ustep;
     if (ZQGSCO.ltrflx)
       geotrk(8, t.xtrack[0] + n.ustep * n.txx, t.ytrack[0] + n.ustep * n.tyy, t.ztrack[0] + n.ustep * n.tzz, n.mreg,

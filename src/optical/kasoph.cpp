@@ -299,6 +299,22 @@ void score_step(const Photon& g, double step) {
   if (MGDDCM.lddraw) mgdraw(5, g.mreg);
 }
 
+// The photon's time runs out within the step: the step ends where the time
+// limit is reached, in the region it started in, short of the boundary or
+// interaction point it was heading for.
+void flight_to_time_limit(Photon& g, double age0, double& step, int& newreg) {
+  Trackr& t = TRACKR;
+  const double share = time_cut_share(age0, g.age, g.tlimit);
+  shorten_step_record(share, g.x, g.y, g.z);
+  t.cmtrck -= (1.0 - share) * step;
+  step *= share;
+  g.age = g.tlimit;
+  newreg = g.mreg;
+  g.idisc = 0;
+  MULBOU.lbndrx = false;
+  LTCLCM.newlat = cell_at_length(step);
+}
+
 // One flight in the current medium until an interaction, a boundary or an
 // end; newreg is the region entered at a boundary.
 End flight(Photon& g, int& newreg) {
@@ -346,7 +362,9 @@ End flight(Photon& g, int& newreg) {
     g.zero_steps = 0;
     CMMDNR.ddnear -= step;
     MULBOU.lbndrx = newreg != g.mreg;
+    const double age0 = g.age;
     g.age += step / g.prop.vgroup;
+    if (g.age > g.tlimit) flight_to_time_limit(g, age0, step, newreg);
     g.path += step;
     t.atrack = g.age;
     score_step(g, step);

@@ -64,4 +64,22 @@ inline Trackr TRACKR;
 void prtstp(double& x, double& y, double& z, double xd, double yd, double zd, double dist, bool lctrck,
             bool lstbck);
 
+// Share of a step of time of flight age0 to age1 that a particle with the
+// time cut-off tcut lives through: 1 when the step ends before the cut-off,
+// otherwise the part up to the cut-off (the speed taken as constant over the
+// step).
+double time_cut_share(double age0, double age1, double tcut);
+
+// The lattice cell the step's list of cells crossed (MULBOU) gives at path
+// length t along the step.
+int cell_at_length(double t);
+
+// Length of the polyline of the step just recorded.
+double step_record_length();
+
+// Shorten the step just recorded to the given share of its length along
+// the polyline: the track ends there and (x, y, z) is moved to the new end.
+// The lengths of the step (ctrack, cmtrck) are the caller's.
+void shorten_step_record(double share, double& x, double& y, double& z);
+
 }  // namespace zqora

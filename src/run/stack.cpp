@@ -1,5 +1,7 @@
 // Operations on the main particle stack and the event flags; the step
 // record's segment writer.
+#include <algorithm>
+
 #include "records/mulbou.h"
 #include "records/paprop.h"
 #include "records/trackr.h"
@@ -110,6 +112,58 @@ void prtstp(double& x, double& y, double& z, double xd, double yd, double zd, do
   if (lctrck) {
     t.ctrack = t.ntrack == 1 ? dist : t.ctrack + dist;
     t.cmtrck += dist;
+  }
+}
+
+double time_cut_share(double age0, double age1, double tcut) {
+  if (!(age1 > tcut)) return 1.0;
+  if (!(age1 > age0) || !(tcut > age0)) return 0.0;
+  return (tcut - age0) / (age1 - age0);
+}
+
+int cell_at_length(double t) {
+  const Mulbou& mb = MULBOU;
+  for (int i = 0; i <= mb.nulttc; ++i)
+    if (mb.tslttc[i] >= t) return mb.multtc[i];
+  return mb.multtc[mb.nulttc];
+}
+
+double step_record_length() {
+  const Trackr& t = TRACKR;
+  double total = 0.0;
+  for (int k = 1; k <= std::min(t.ntrack, MXTRCK); ++k) total += t.ttrack[k];
+  return total;
+}
+
+void shorten_step_record(double share, double& x, double& y, double& z) {
+  Trackr& t = TRACKR;
+  const int n = std::min(t.ntrack, MXTRCK);
+  if (n < 1) {
+    // No segment recorded: back along the chord from the start point.
+    x = t.xtrack[0] + share * (x - t.xtrack[0]);
+    y = t.ytrack[0] + share * (y - t.ytrack[0]);
+    z = t.ztrack[0] + share * (z - t.ztrack[0]);
+    return;
+  }
+  const double keep = share * step_record_length();
+  double done = 0.0;
+  for (int k = 1; k <= n; ++k) {
+    const double seg = t.ttrack[k];
+    if (k < n && done + seg < keep) {
+      done += seg;
+      continue;
+    }
+    // The step now ends on segment k: its end point moves back along it.
+    const double f = seg > 0.0 ? std::clamp((keep - done) / seg, 0.0, 1.0) : 0.0;
+    t.xtrack[k] = t.xtrack[k - 1] + f * (t.xtrack[k] - t.xtrack[k - 1]);
+    t.ytrack[k] = t.ytrack[k - 1] + f * (t.ytrack[k] - t.ytrack[k - 1]);
+    t.ztrack[k] = t.ztrack[k - 1] + f * (t.ztrack[k] - t.ztrack[k - 1]);
+    t.ttrack[k] = f * seg;
+    t.ntrack = k;
+    x = t.xtrack[k];
+    y = t.ytrack[k];
+    z = t.ztrack[k];
+    return;
   }
 }
 

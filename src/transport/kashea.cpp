@@ -300,15 +300,41 @@ Go zero_step(Fragment& f, const StepStart& b, double step, int& nzero, int& nsur
   return Go::on_spot;
 }
 
-// The energy bookkeeping of the step and its record in TRACKR.
-void book_step(Fragment& f, const StepStart& b, double step) {
+// The fragment's time runs out within the step: the step ends where the
+// time cut-off is reached, in the region it started in, with the share of
+// the continuous loss it lived through; the fragment keeps the rest of its
+// energy and its direction at the start.
+void step_to_time_cut(Fragment& f, const StepStart& b, double age0, double& step) {
   Trackr& t = TRACKR;
+  const double share = time_cut_share(age0, t.atrack, f.tcutof);
+  shorten_step_record(share, f.x, f.y, f.z);
+  t.cmtrck -= (1.0 - share) * step;
+  if (f.lrange) f.rangij += (1.0 - share) * step;
+  step *= share;
+  const double unlost = (1.0 - share) * f.dool;
+  f.dool -= unlost;
+  f.ekin += unlost;
+  f.pla = std::sqrt(f.ekin * (f.ekin + 2.0 * f.mass));
+  f.u = b.u;
+  f.v = b.v;
+  f.w = b.w;
+  t.atrack = f.tcutof;
+  f.newreg = f.mreg;
+  f.idisc = 0;
+  LTCLCM.newlat = cell_at_length(step_record_length());
+}
+
+// The energy bookkeeping of the step and its record in TRACKR.
+void book_step(Fragment& f, const StepStart& b, double& step) {
+  Trackr& t = TRACKR;
+  const double age0 = t.atrack;
   heavy::after_step(f, step, CMMDNR.ddnear);
   const double de = CMEMFL.denelf;
   if (f.lemagn && de != 0.0) {
     f.ekin = std::max(0.0, f.ekin + de);
     f.pla = std::sqrt(f.ekin * (f.ekin + 2.0 * f.mass));
   }
+  if (t.atrack > f.tcutof) step_to_time_cut(f, b, age0, step);
   t.mtrack = 1;
   t.dtrack[1] = f.dool;
   t.ctrack = step;

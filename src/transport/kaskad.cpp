@@ -1179,6 +1179,23 @@ void kaon_evolution(KaskadState& s) {
   s.nsurf = 0;
 }
 
+// The particle's time runs out within the step it has just made: the step
+// ends where the time cut-off is reached, at the given share of its length,
+// in the region (and lattice cell) it was crossing there, short of the
+// boundary or interaction point it was heading for. What the step scores
+// is then the part the particle lives through.
+void end_step_at_time_cut(KaskadState& s, double share) {
+  Trackr& t = TRACKR;
+  shorten_step_record(share, s.xx, s.yy, s.zz);
+  t.atrack = s.tcutof;
+  s.newreg = s.mreg;
+  s.idisc = 0;
+  s.nsurf = 0;
+  MULBOU.lbndrx = false;
+  LTCLCM.newlat = cell_at_length(step_record_length());
+  t.lt2trk = LTCLCM.newlat;
+}
+
 Go straight_step(KaskadState& s) {
   Trackr& t = TRACKR;
   open_step_record(s);
@@ -1209,7 +1226,14 @@ Go straight_step(KaskadState& s) {
   if (s.idisc > 0) return Go::escape;
   if (s.rcm <= 0.0) return repair_step(s, b, s.rcm, " Negative rcm=", "negative rcm!!:");
   t.lt2trk = LTCLCM.newlat;
+  const double age0 = t.atrack;
   t.atrack += s.rcm * ((s.ekin + s.mass) / s.pla) / KASKAD_CLIGHT;
+  if (t.atrack > s.tcutof) {
+    const double share = time_cut_share(age0, t.atrack, s.tcutof);
+    end_step_at_time_cut(s, share);
+    t.cmtrck -= (1.0 - share) * s.rcm;
+    s.rcm *= share;
+  }
   if (s.ekin > THRSCM.ethrij[s.ij] && in_table(s.ijdc)) {
     SUMCOU.deccts(s.ijdc, s.iprodc) += s.rcm * s.mass / s.pla * s.wee;
   }
@@ -1304,6 +1328,7 @@ struct ChargedStep {
   double ekold;               // kinetic energy at the start
   double tvstep;              // true length handed to the energy loss
   double loss;                // energy lost along the step
+  double age0;                // age at the start
   double oldu, oldv, oldw;    // direction before the scattering at the end
 };
 
@@ -1504,14 +1529,6 @@ void restart_in_single_scattering(KaskadState& s, ChargedStep& c) {
   c.given_tustep = true;
 }
 
-// The lattice cell the step's cell list gives at path length t.
-int cell_at_length(double t) {
-  const Mulbou& mb = MULBOU;
-  for (int i = 0; i <= mb.nulttc; ++i)
-    if (mb.tslttc[i] >= t) return mb.multtc[i];
-  return mb.multtc[mb.nulttc];
-}
-
 // Single scatterings carry the particle over the boundary: the step ends
 // short of it by a part of the single-scattering free path, in the region
 // and cell it was in there, and goes on in single scattering.
@@ -1669,6 +1686,7 @@ void advance_over_step(KaskadState& s, ChargedStep& c) {
   s.ekin = std::max(0.0, c.ekold - c.loss);
   if (s.avddsc + s.dedxck + s.dedxsc > 1e-30) s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
   if (s.lemagn) kaskad_field_energy(s);
+  c.age0 = t.atrack;
   if (c.loss > 1e-30) {
     t.atrack += (s.plaold - s.pla) * s.tustep / c.loss / KASKAD_CLIGHT;
   } else if (s.pla > 0.0) {
@@ -1718,6 +1736,33 @@ void after_deflection(KaskadState& s, const ChargedStep& c) {
     s.txxpol = -2.0;
     s.tyypol = s.tzzpol = 0.0;
   }
+}
+
+// A charged step that outlives the time cut-off ends where it is reached,
+// before the scattering at its end: the lengths, the continuous loss (and
+// its non-ionising parts) shrink with the share of the step lived through,
+// and the particle keeps the energy it did not lose and its direction at
+// the start. The draws of the whole step have been made all the same, so
+// the random sequence of the later particles does not change.
+void end_charged_step_at_time_cut(KaskadState& s, ChargedStep& c) {
+  Trackr& t = TRACKR;
+  const double share = time_cut_share(c.age0, t.atrack, s.tcutof);
+  end_step_at_time_cut(s, share);
+  t.cmtrck -= (1.0 - share) * s.tustep;
+  s.tustep *= share;
+  s.ustep *= share;
+  t.ctrack = s.tustep;
+  const double unlost = (1.0 - share) * s.dool;
+  s.dool -= unlost;
+  c.loss -= unlost;
+  s.doolnl *= share;
+  s.doolnr *= share;
+  s.dooldp *= share;
+  s.ekin += unlost;
+  s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
+  s.txx = c.oldu;
+  s.tyy = c.oldv;
+  s.tzz = c.oldw;
 }
 
 // The energy deposit and the scores of the step at its midpoint, with the
@@ -1801,6 +1846,7 @@ Go charged_step(KaskadState& s) {
   const bool scattered = scatter_at_end(s, c);
   if (scattered) after_deflection(s, c);
   if (s.lemagn || scattered) s.nsurf = 0;
+  if (TRACKR.atrack > s.tcutof) end_charged_step_at_time_cut(s, c);
   score_charged_step(s, c);
   return after_charged_step(s);
 }

@@ -262,6 +262,22 @@ KaskadNext at_rest(KaskadState& s) {
   zqabrt("KASKAD", " ??? WHY HERE ??? ");
 }
 
+// The particle's time runs out within a drift step: the step ends where
+// the time cut-off is reached, in the region it started in; dage becomes
+// the time it lived through.
+void drift_to_time_cut(KaskadState& s, double& step, double& dage) {
+  Trackr& t = TRACKR;
+  const double share = dage > 0.0 ? std::clamp((s.tcutof - t.atrack) / dage, 0.0, 1.0) : 0.0;
+  shorten_step_record(share, s.xx, s.yy, s.zz);
+  t.cmtrck -= (1.0 - share) * step;
+  step *= share;
+  t.ctrack = step;
+  dage = s.tcutof - t.atrack;
+  s.newreg = s.mreg;
+  s.idisc = 0;
+  LTCLCM.newlat = cell_at_length(step_record_length());
+}
+
 // Unstable particle below threshold with no material to lose energy in:
 // it drifts along its direction until it leaves the region, decays or is
 // killed by the time cut.
@@ -298,8 +314,10 @@ KaskadNext drift_in_vacuum(KaskadState& s) {
     } else {
       prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
     }
-    const double dage = step * etot / (p0 * KASKAD_CLIGHT);
-    TRACKR.atrack += dage;
+    double dage = step * etot / (p0 * KASKAD_CLIGHT);
+    const bool timed_out = TRACKR.atrack + dage > s.tcutof;
+    if (timed_out) drift_to_time_cut(s, step, dage);
+    TRACKR.atrack = timed_out ? s.tcutof : TRACKR.atrack + dage;
     s.taudcy -= s.mass * dage / etot;
     if (MGDDCM.lddraw) mgdraw(1, s.mreg);
     if (ZQGSCO.ltrflx)
@@ -440,6 +458,47 @@ void pull_back_into_region(KaskadState& s) {
   s.idisc = 0;
 }
 
+// Time of flight over the first len cm of a range-out step that starts
+// with kinetic energy ek0 and momentum p0, the energy falling in
+// proportion to the path over the residual range rang, as the steps
+// themselves take it.
+double range_out_time(double len, double ek0, double p0, double rang, double mass) {
+  const double an = ek0 * std::min(len / rang, 1.0);
+  const double e1 = ek0 - an;
+  const double p1 = std::sqrt(e1 * (e1 + 2.0 * mass));
+  return len * 2.0 * (mass + e1 + an / 2.0) / ((p1 + p0) * KASKAD_CLIGHT);
+}
+
+// The particle's time runs out within a range-out step: the step ends
+// where the time cut-off is reached, in the region it started in. The
+// step can be the whole residual range, over which the particle slows
+// down to rest, so the point is found on the time of flight of the
+// shortened step (by bisection) rather than in proportion to the time.
+// The particle keeps the share of the loss it did not live through
+// (ekmax: the energy it had for the loss at the start of the step).
+void range_step_to_time_cut(KaskadState& s, double& step, double& an, double& dage, double ekmax, double ek0,
+                            double p0) {
+  Trackr& t = TRACKR;
+  const double left = s.tcutof - t.atrack;
+  double lo = 0.0, hi = step;
+  for (int i = 0; i < 60 && s.rang > 0.0 && p0 > 0.0; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (range_out_time(mid, ek0, p0, s.rang, s.mass) > left) hi = mid;
+    else lo = mid;
+  }
+  const double share = step > 0.0 ? std::clamp(0.5 * (lo + hi) / step, 0.0, 1.0) : 0.0;
+  shorten_step_record(share, s.xx, s.yy, s.zz);
+  t.cmtrck -= (1.0 - share) * step;
+  step *= share;
+  an *= share;
+  s.ekin = std::max(ekmax - an, 0.0);
+  s.pla = std::sqrt(s.ekin * (s.ekin + 2.0 * s.mass));
+  dage = left;
+  s.newreg = s.mreg;
+  s.idisc = 0;
+  LTCLCM.newlat = cell_at_length(step_record_length());
+}
+
 // A charged particle below threshold in matter loses the rest of its
 // energy along its range, in steps limited by the region's step size.
 KaskadNext range_out(KaskadState& s) {
@@ -503,11 +562,13 @@ KaskadNext range_out(KaskadState& s) {
       emean = s.mass + ektrk1 / 2.0;
       dage = p0 > 0.0 ? step * 2.0 * emean / (p0 * KASKAD_CLIGHT) : 0.0;
     }
+    const bool timed_out = TRACKR.atrack + dage > s.tcutof;
+    if (timed_out) range_step_to_time_cut(s, step, an, dage, ek0 - optical, ek0, p0);
     // 9. Non-ionising energy loss.
     if (ZQGSCO.lniels) niel_of_step(s, ek0, s.ekin, p0);
 
     // 10. Time and decay clock.
-    TRACKR.atrack += dage;
+    TRACKR.atrack = timed_out ? s.tcutof : TRACKR.atrack + dage;
     if (emean > 0.0) s.taudcy -= dage * s.mass / emean;
     if (s.ij > 7 && s.taudcy < 0.0) s.lfordc = true;
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <utility>
@@ -50,6 +51,7 @@ struct DeckResult {
   int status = -1;
   std::string listing;
   std::string err;
+  std::string unit24;  // the estimator file on unit 24, when the deck writes one
   std::map<std::string, double> v;
 };
 
@@ -72,6 +74,7 @@ DeckResult run(const std::string& deck) {
   out.status = r.status;
   out.listing = zqtest::slurp(dir / "fort.11");
   out.err = r.out + r.err + zqtest::slurp(dir / "fort.15");
+  if (std::filesystem::exists(dir / "fort.24")) out.unit24 = zqtest::slurp(dir / "fort.24");
   std::istringstream in(r.out);
   std::string name;
   double value;
@@ -245,7 +248,10 @@ TEST(OpticalRun, PointDepositsOfShowersScintillate) {
 // started (the muon's flight to the emission point, then the path
 // (301 cm - depth) beta n at 1.38/c, n from 1.3232 at 700 nm to 1.3436 at
 // 400 nm); a photon time cut of 18.1 ns kills all of it, one of 18.8 ns
-// none.
+// none. Light killed by the cut-off stops where its time runs out, at
+// least 2 cm short of the aluminium (0.13 ns at the fastest, whose
+// velocity along the slab is 0.75 c / 1.38): none of it travels in the
+// last 2 cm of the slab.
 std::string dispersive_deck(const char* cut) {
   return std::string(card("TITLE")) + "Arrival time of Cherenkov light after 300 cm of dispersive water\n" +
          card("BEAM", {"10.0", "", "", "", "", ""}, "MUON+") + card("BEAMPOS", {"0.0", "0.0", "-0.5"}) +
@@ -274,7 +280,9 @@ std::string dispersive_deck(const char* cut) {
          card("OPT-PROD", {"4.0E-5", "7.0E-5", "0.0", "WATER"}, "CEREN-WV") +
          card("DELTARAY", {"-1.0", "0.0", "0.0", "HYDROGEN", "WATER2"}) +
          card("PAIRBREM", {"-3.0", "0.0", "0.0", "HYDROGEN", "WATER2"}) + card("TIME-CUT", {cut, "", "", "7.0"}) +
-         card("START", {"20.0"}) + card("STOP");
+         card("USRBIN", {"10.0", "OPTIPHOT", "24.0", "1000.0", "1000.0", "301.0"}, "last2cm") +
+         card("USRBIN", {"-1000.0", "-1000.0", "299.0", "1.0", "1.0", "1.0"}, "&") + card("START", {"20.0"}) +
+         card("STOP");
 }
 
 // The optical table's row ending in `label` (prompt column).
@@ -298,6 +306,17 @@ TEST(OpticalRun, DispersiveWaterDelaysLightByItsGroupIndex) {
     const double kill = optical_row(r.listing, "time-kill"), absorbed = optical_row(r.listing, "absorptions");
     EXPECT_GT(kill + absorbed, 150.0) << c.cut;  // about 214 photons per muon
     EXPECT_EQ(c.killed ? absorbed : kill, 0.0) << c.cut;
+    // Light fluence in the last 2 cm of the slab.
+    const std::size_t data = r.unit24.find("this is a track-length binning");
+    ASSERT_NE(data, std::string::npos) << c.cut;
+    std::istringstream in(r.unit24.substr(r.unit24.find('\n', data) + 1));
+    double fluence = -1.0;
+    in >> fluence;
+    if (c.killed) {
+      EXPECT_EQ(fluence, 0.0) << c.cut;
+    } else {
+      EXPECT_GT(fluence, 0.0) << c.cut;
+    }
   }
 }
 
