@@ -80,6 +80,7 @@ void choose_target(EventvCall& c) {
     const bool allowed = c.ij == 7 || c.ij == kPi0 || c.ij == 30 || c.lmumcp;
     if (!allowed) zqabrt("EVENTV", "NEGATIVE MATERIAL INDEX");
     c.imat = -c.imat;
+    c.lphotn = c.ij == 7 || c.ij == kPi0;
   } else {
     const Zqxmat& m = ZQXMAT;
     r.ichtar = static_cast<int>(std::lround(m.ztar[c.imat]));

@@ -3,7 +3,8 @@
 // --photonuclear mode, as the shower hands a photon over): energy,
 // momentum, charge and baryon number of every event against the photon and
 // the target at rest, in each energy region; the residuals and neutrons of
-// the giant resonance of lead-208; no pion below the pion threshold.
+// the giant resonance of lead-208; no pion below the pion threshold; both
+// charge states of single-pion photoproduction on the proton.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -75,6 +76,21 @@ TEST(PhotonuclearEvents, NoPionBelowThreshold) {
   auto v = photonuclear_run("63,29", "0.13", "1000");
   EXPECT_EQ(v["pions_per_event"], 0.0);
   EXPECT_GT(v["protons_per_event"] + v["neutrons_per_event"], 2.0);
+}
+
+// 300 MeV photons on the proton, at the Delta resonance, make one pion
+// each: gamma p to pi0 p or pi+ n, the first the larger (measured some 55 %;
+// two thirds of the Delta's decays). The photon stands there as a neutral
+// pion of the same invariant mass; the resonance model had lost its pi0 p
+// channel as the elastic scattering of that pion, so every event was pi+ n.
+TEST(PhotonuclearEvents, ProtonDeltaGivesBothChargeStates) {
+  auto v = photonuclear_run("1,1", "0.3", "2000");
+  EXPECT_EQ(v["pions_per_event"], 1.0);
+  EXPECT_EQ(v["protons_per_event"] + v["neutrons_per_event"], 1.0);
+  EXPECT_GT(v["neutrons_per_event"], 0.2);
+  EXPECT_LT(v["neutrons_per_event"], 0.5);
+  EXPECT_LE(v["max_energy_error"], 1e-12);
+  EXPECT_LE(v["max_momentum_error"], 1e-10);
 }
 
 }  // namespace
