@@ -80,6 +80,7 @@ void choose_target(EventvCall& c) {
     const bool allowed = c.ij == 7 || c.ij == kPi0 || c.ij == 30 || c.lmumcp;
     if (!allowed) zqabrt("EVENTV", "NEGATIVE MATERIAL INDEX");
     c.imat = -c.imat;
+    c.lphotn = c.ij == 7 || c.ij == kPi0;
   } else {
     const Zqxmat& m = ZQXMAT;
     r.ichtar = static_cast<int>(std::lround(m.ztar[c.imat]));
@@ -305,6 +306,25 @@ double chain_threshold(const EventvCall& c) {
   return p;
 }
 
+// 8a. A photon, or the vector meson a photon became, replaced by a neutral
+// pion of the same invariant mass on the target through the virtual-photon
+// conversion (etot the projectile's total energy): the event is made in the
+// pion's frame, with the pion's energy there and that frame's total energy
+// to be found, and its products go back with the photon's, so that energy
+// and momentum hold.
+// Keeping the meson's energy with the pion's mass instead would give the
+// event m^2/2E more momentum than the photon brought.
+void pion_in_place_of(EventvCall& c, double etot) {
+  Cmblnc& b = CMBLNC;
+  c.lchtyp = true;
+  c.kproj = kPi0;
+  photon_conversion(c, etot);
+  set_momentum_sums(c);
+  c.elab = c.eke + am(c.kproj);
+  b.ettot = c.elab + RESNUC.amntar;
+  b.eotest = b.ettot;
+}
+
 // 8a. The substitutions below the chain threshold.
 void substitute_below_threshold(EventvCall& c) {
   Cmblnc& b = CMBLNC;
@@ -319,18 +339,10 @@ void substitute_below_threshold(EventvCall& c) {
   else if (code == 36 || code == 38) replace_keeping_energy(c, 1), b.ichtot += 2;
   else if (code == 37 || code == 39) replace_keeping_energy(c, 2), b.ichtot -= 2;
   else if (k == 26) c.kproj = kPi0;
+  else if (k == 30 && PAREVT.lnwv2x) pion_in_place_of(c, c.elab);
   else if (k == 30) replace_keeping_energy(c, kPi0);
-  else if (k == 7) {
-    c.lchtyp = true;
-    c.kproj = kPi0;
-    if (PAREVT.lnwv2x) {
-      photon_conversion(c, c.eke);
-      set_momentum_sums(c);
-    } else {
-      replace_keeping_energy(c, kPi0);
-    }
-    b.ettot = c.eke + am(c.kproj) + RESNUC.amntar;
-  }
+  else if (k == 7 && PAREVT.lnwv2x) pion_in_place_of(c, c.eke);
+  else if (k == 7) replace_keeping_energy(c, kPi0), b.ettot = c.eke + am(c.kproj) + RESNUC.amntar;
 }
 
 enum class Outcome { accepted, resample, done };

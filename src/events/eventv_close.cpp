@@ -55,7 +55,11 @@ Closing close_hydrogen_resonance(EventvCall& c) {
   const Part& p = PART;
   g.tv = 0.0;
   g.np = g.np0;
-  h.ielflg = 1, h.icxflg = h.istflg = h.ianflg = 0;
+  // The elastic channel is the transport's own process of a hadron; for a
+  // neutral pion standing for a photon it is photoproduction (gamma p to
+  // pi0 p, two thirds of the Delta's decays) and stays open.
+  h.ielflg = c.lphotn ? 0 : 1;
+  h.icxflg = h.istflg = h.ianflg = 0;
   PAREVT.lhadri = true;
   hadriv(c.kproj, c.poo, c.elab, c.txi, c.tyi, c.tzi, c.itta);
   h.ielflg = -1, h.icxflg = -1, h.istflg = h.ianflg = 0;

@@ -17,6 +17,9 @@ struct EventvCall {
   double bbtar = 0, zztar = 0, elab = 0;
   int itta = 0;
   bool lptswp = false, lchtyp = false, lxx2vp = false, lmumcp = false;
+  // The projectile stands for the photon of a photonuclear interaction: a
+  // photon, or a neutral pion handed on with the target preset.
+  bool lphotn = false;
   double gswap = 1, eswap[3] = {0, 0, 0};  // the ion's frame after an exchange
 };
 

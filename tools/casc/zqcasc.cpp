@@ -9,9 +9,13 @@
 // its figures on standard output as "name value" lines. Equal arguments
 // give equal lines.
 //
-//   zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S] [--coalesce]
+//   zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S] [--coalesce] [--photonuclear]
 //   zqcasc --preeq --residual A,Z --excitation E --excitons NN,NP,NH [--events N] [--seed S]
 //
+// --photonuclear (with --proj 7) hands the photon to the photonuclear event
+// routine phncev instead, with all four components of the target's
+// photonuclear cross section, as the transport hands a shower photon over;
+// the balance is then checked against the photon and the target at rest.
 // --coalesce switches coalescence on as PHYSICS COALESCE does; the light
 // clusters per event (deuterons, tritons, helium-3, alphas) are counted on
 // GENSTK and FHEAVY either way.
@@ -26,8 +30,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cascade/cascade.h"
 #include "casc/preeq_mode.h"
@@ -41,11 +47,16 @@
 #include "records/clsccm.h"
 #include "records/cmblnc.h"
 #include "records/fheavy.h"
+#include "records/genflg.h"
 #include "records/frbkcm.h"
 #include "records/genstk.h"
 #include "records/ioprcm.h"
+#include "records/parevt.h"
 #include "records/part.h"
 #include "records/resnuc.h"
+#include "records/zqxmat.h"
+#include "transport/kaskad_event_services.h"
+#include "xsection/photonuclear.h"
 #include "runtime/abort.h"
 #include "xsection/xsection.h"
 #include "runtime/random.h"
@@ -57,7 +68,7 @@ namespace {
 using namespace zqora;
 
 constexpr const char* kUsage =
-    "usage: zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S] [--coalesce]\n"
+    "usage: zqcasc --target A,Z --proj KP --ekin E [--events N] [--seed S] [--coalesce] [--photonuclear]\n"
     "       zqcasc --preeq --residual A,Z --excitation E --excitons NN,NP,NH [--events N] [--seed S]";
 constexpr int kMaxResamples = 1000;
 
@@ -66,6 +77,7 @@ struct Options {
   double ekin = 0.0;
   int events = 1000, seed = 1;
   bool coalesce = false;
+  bool photonuclear = false;
 };
 Options opt;
 bool preeq = false;
@@ -147,8 +159,8 @@ bool parse(int argc, char** argv) {
   bool target = false, proj = false, ekin = false;
   for (int i = 1; i < argc; i += 2) {
     const std::string_view key = argv[i];
-    if (key == "--coalesce") {
-      opt.coalesce = true;
+    if (key == "--coalesce" || key == "--photonuclear") {
+      (key == "--coalesce" ? opt.coalesce : opt.photonuclear) = true;
       --i;
       continue;
     }
@@ -174,6 +186,7 @@ bool parse(int argc, char** argv) {
       return false;
     }
   }
+  if (opt.photonuclear && opt.proj != 7) return false;
   return target && proj && ekin;
 }
 
@@ -238,7 +251,10 @@ struct Tally {
   long resamplings = 0, charge = 0, baryon = 0;
   long neutrons = 0, protons = 0, pions = 0, others = 0, fragments = 0;
   long clusters[4] = {};  // deuterons, tritons, helium-3, alphas
+  long photons = 0;
   double energy_error = 0, momentum_error = 0, residual_a = 0, residual_z = 0, excitation = 0;
+  double neutron_ekin = 0, proton_ekin = 0, photon_energy = 0;
+  std::map<std::pair<int, int>, long> residuals;  // (A, Z) of the residual -> events
 };
 
 // Mass of a GENSTK entry of transport code ip and of FHEAVY kind k.
@@ -259,10 +275,11 @@ void score(Tally& t, int ichtot, int ibtot) {
     e += g.tki[i] + entry_mass(ip);
     px += g.plr[i] * g.cxr[i], py += g.plr[i] * g.cyr[i], pz += g.plr[i] * g.czr[i];
     q += PART.ich[kp], a += PART.ibar[kp];
-    if (ip == 8) ++t.neutrons;
-    else if (ip == 1) ++t.protons;
+    if (ip == 8) ++t.neutrons, t.neutron_ekin += g.tki[i];
+    else if (ip == 1) ++t.protons, t.proton_ekin += g.tki[i];
     else if (ip == 13 || ip == 14 || ip == 23) ++t.pions;
     else ++t.others;
+    if (ip == 7) ++t.photons, t.photon_energy += g.tki[i];
     if (ip >= -6 && ip <= -3) ++t.clusters[-3 - ip];
   }
   for (int i = 1; i <= f.npheav; ++i) {
@@ -278,6 +295,7 @@ void score(Tally& t, int ichtot, int ibtot) {
     px += r.pxres, py += r.pyres, pz += r.pzres;
     q += r.icres, a += r.ibres;
     t.residual_a += r.ibres, t.residual_z += r.icres, t.excitation += g.tvcms;
+    ++t.residuals[{r.ibres, r.icres}];
   }
   const double dx = px - b.pxttot, dy = py - b.pyttot, dz = pz - b.pzttot;
   t.energy_error = std::max(t.energy_error, std::fabs(e - b.ettot) / b.ettot);
@@ -313,6 +331,52 @@ void report(const Tally& t) {
   put("max_refusals_per_tracking", static_cast<double>(d.max_call_refusals));
 }
 
+// The material of the photonuclear mode: the target nucleus alone.
+constexpr int kMaterial = 3;
+
+// One photonuclear event of the photon along +z on the target, the target
+// preset with its partial cross sections as the shower's hand-over leaves
+// them; the initial state in CMBLNC for the balance of score().
+void photonuclear_event() {
+  Resnuc& r = RESNUC;
+  r = Resnuc{};
+  r.ibtar = opt.a, r.ichtar = opt.z;
+  xtgnuc(opt.ekin, opt.a, opt.z);
+  GENSTK.np = GENSTK.np0 = 0;
+  FHEAVY.npheav = 0;
+  phncev(7, opt.ekin, opt.ekin, 0.0, 0.0, 1.0, -2.0, 0.0, 0.0, 1.0, 1000000000 + kMaterial);
+  Cmblnc& b = CMBLNC;
+  b.pxttot = b.pyttot = 0.0, b.pzttot = b.pttot = opt.ekin;
+  b.ettot = opt.ekin + r.amntar;
+}
+
+void photonuclear_body(Tally& t) {
+  Zqxmat& m = ZQXMAT;
+  m.ztar[kMaterial] = opt.z, m.mssnum[kMaterial] = opt.a, m.amss[kMaterial] = opt.a;
+  m.rho[kMaterial] = 1.0;
+  GENFLG.levpgn = true, GENFLG.laltgn = false;
+  PAREVT.levfin = false;
+  for (int ev = 0; ev < opt.events; ++ev) {
+    photonuclear_event();
+    score(t, opt.z, opt.a);
+  }
+}
+
+// The figures of the photonuclear mode that follow the others: photons per
+// event, mean kinetic energies of the neutrons and protons, mean photon
+// energy, and the residual nuclei as "residual_A_Z share" lines.
+void report_photonuclear(const Tally& t) {
+  const double n = opt.events;
+  put("photons_per_event", t.photons / n);
+  put("neutron_mean_ekin_GeV", t.neutrons > 0 ? t.neutron_ekin / t.neutrons : 0.0);
+  put("proton_mean_ekin_GeV", t.protons > 0 ? t.proton_ekin / t.protons : 0.0);
+  put("photon_mean_energy_GeV", t.photons > 0 ? t.photon_energy / t.photons : 0.0);
+  for (const auto& [az, count] : t.residuals) {
+    const std::string name = "residual_" + std::to_string(az.first) + "_" + std::to_string(az.second);
+    put(name.c_str(), count / n);
+  }
+}
+
 void body() {
   set_up();
   if (preeq) {
@@ -320,6 +384,12 @@ void body() {
     return;
   }
   Tally t;
+  if (opt.photonuclear) {
+    photonuclear_body(t);
+    report(t);
+    report_photonuclear(t);
+    return;
+  }
   const double p = projectile_momentum();
   for (int ev = 0; ev < opt.events; ++ev) {
     int tries = 0;
