@@ -151,8 +151,20 @@ bool substitute_field_value(std::string& text, int& len) {
   return number;
 }
 
+bool lattice_cell_name(std::string_view name) {
+  const std::string name8 = cut(name, 8);
+  int ireg = 0, ierr = 1;
+  geon2r(name8, ireg, ierr);
+  if (ierr == 0 || name8 == "@LASTREG" || name8 == "@ALLREGS") return false;
+  int icell = 0, itrans = 0;
+  geon2l(name8, icell, itrans, ierr);
+  return ierr == 0;
+}
+
 bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view sdum10,
-                        const Array<double, 1, 6>& what, std::string_view acard, double& value) {
+                        const Array<double, 1, 6>& what, std::string_view acard, double& value,
+                        FString<8>& lattice_cell) {
+  lattice_cell.clear();
   const int code = CDWRCM.kpcont(isw, iwhat);
   if (!GLOBAL.lnminp || code == 0) return false;
 
@@ -223,9 +235,14 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
   const int lname = static_cast<int>(text.size());
   bool found = false;
   double v = 0.0;
+  int kind = kNone;  // the kind that resolved the name
   for (;;) {
     nmwprs(first, text, lname, v, found);
-    if (!found && second != kNone) nmwprs(second, text, lname, v, found);
+    kind = first;
+    if (!found && second != kNone) {
+      nmwprs(second, text, lname, v, found);
+      kind = second;
+    }
     if (found || !all_kinds || second > 6) break;
     first += 2;
     second += 2;
@@ -244,6 +261,7 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
     write_out_err(" *** run stopped ***");
     zqstop_error();
   }
+  if (found && kind == 3 && lattice_cell_name(text)) lattice_cell = cut(text, 8);
   if (isw == kw::DISCARD && v < 0) v = -v + 1000;
   value = v * sign;
   return true;

@@ -24,9 +24,16 @@ bool substitute_field_value(std::string& text, int& len);
 
 // Resolve a field that is no number as a name of the kinds its code allows.
 // Returns false when no name may stand there (the caller reports the field);
-// an unresolvable name is reported here and stops the run.
+// an unresolvable name is reported here and stops the run. lattice_cell
+// receives the name when it was found as a lattice cell (the value is then
+// its cell number, not a region number), blank otherwise.
 bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view sdum10,
-                        const Array<double, 1, 6>& what, std::string_view acard, double& value);
+                        const Array<double, 1, 6>& what, std::string_view acard, double& value,
+                        FString<8>& lattice_cell);
+
+// Whether a bare name is a lattice-cell name that names no region (the
+// region look-up of a field then gives the cell number).
+bool lattice_cell_name(std::string_view name);
 
 // With name-based input, a material name in the SDUM of STERNHEI becomes its number.
 void resolve_sternhei_sdum(FString<10>& sdum10);

@@ -4,6 +4,7 @@
 
 #include "input/cardtext.h"
 #include "input/inputfiles.h"
+#include "input/estregions.h"
 #include "input/names.h"
 #include "input/preproc.h"
 #include "records/cdwrcm.h"
@@ -426,6 +427,7 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
   }
 
   // Values, in order: a later field may depend on an earlier one.
+  Array<FString<8>, 1, 6> lattice_names;  // fields written as lattice-cell names
   for (int j = 1; j <= 6; ++j) {
     std::string text = w.chwhat[j];
     int len = w.lnwhat[j];
@@ -444,10 +446,11 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
     }
     double value = 0.0;
     if (!resolve_field_name(isw, j, text.substr(0, static_cast<std::size_t>(std::max(len, 0))), sdum10.view(),
-                            what, acard, value))
+                            what, acard, value, lattice_names[j]))
       stop_not_number(j, w.chwhat[j].substr(0, static_cast<std::size_t>(std::max(w.lnwhat[j], 0))), acard);
     what[j] = value;
   }
+  check_estimator_regions(isw, what, sdum10, lattice_names, acard);
   if (GLOBAL.lnminp && isw == kw::STERNHEI) resolve_sternhei_sdum(sdum10);
 }
 

@@ -467,6 +467,11 @@ void write_pairs(int unit, int nb, long nh, bool formatted, double w, bool with_
 
 void usrbin(const Array<double, 1, 6>& what, const FString<10>& card2) { read_card(what, card2, false); }
 
+int usrbin_continued(bool eventbin) {
+  if (lfirst || nblast < 1 || USRBN.levtbn[nblast] != eventbin) return 0;
+  return nblast;
+}
+
 void evtbin(const Array<double, 1, 6>& what, const FString<10>& card2) { read_card(what, card2, true); }
 
 void extpar(int iprflg, const Array<double, 1, 6>& what, const FString<10>& card2) {

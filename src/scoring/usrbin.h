@@ -25,6 +25,10 @@ void usevpr();
 // End of run: normalise and write the USRBIN binnings, close every unit used.
 void usbend();
 
+// The binning that a continuation card of the given kind (EVENTBIN or
+// USRBIN) would complete now, 0 when such a card would be ignored.
+int usrbin_continued(bool eventbin);
+
 // Readers for the card dispatch table.
 void usrbin_reader(CardIo& io);
 void evtbin_reader(CardIo& io);

@@ -1,0 +1,129 @@
+#include "input/estregions.h"
+
+#include <cmath>
+#include <string>
+
+#include "geometry/geoinput.h"
+#include "input/optcards_util.h"
+#include "input/parser.h"
+#include "records/cdwrcm.h"
+#include "records/global.h"
+#include "records/usrbn.h"
+#include "records/zqxmat.h"
+#include "run/pending_services.h"
+#include "runtime/abort.h"
+#include "scoring/usrbin.h"
+
+namespace zqora {
+
+namespace {
+
+// What a WHAT of an estimator card stands for.
+enum class Field {
+  other,       // no region
+  region,      // one region in which the estimator scores
+  region_set,  // a bound of a set of regions (USRBIN and EVENTBIN region binnings)
+};
+
+bool continuation(const FString<10>& sdum10) { return sdum10.view().find('&') != std::string_view::npos; }
+
+// Region fields of the USRBIN and EVENTBIN binnings: all six bounds of a
+// region binning, the region bounds (not the lattice-cell bounds nor the
+// user-variable range) of a region x lattice x U binning.
+Field binning_field(int isw, int j, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
+  int type = 0;
+  int first = 4;  // the WHAT of the first region bound on this card
+  if (continuation(sdum10)) {
+    const int nb = usrbin_continued(isw == kw::EVENTBIN);
+    if (nb < 1) return Field::other;
+    type = USRBN.itusbn[nb] % 10;
+    first = 1;
+  } else {
+    int it = opt::nint(std::fabs(what[1]));
+    if (it % 10 == 9) it = 1;
+    if (it >= 20) it = 0;
+    type = it % 10;
+  }
+  if (type == 2 && j >= first && j <= first + 2) return Field::region_set;
+  if (type == 8 && j == first) return Field::region_set;
+  return Field::other;
+}
+
+// DETECT: the regions of a detector (WHAT(1) = 0): WHAT(6) of its first
+// card and WHAT(2) to WHAT(6) of a continuation card.
+Field detect_field(int j, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
+  if (opt::nint(what[1]) != 0) return Field::other;
+  if (continuation(sdum10)) return j >= 2 ? Field::region : Field::other;
+  return j == 6 ? Field::region : Field::other;
+}
+
+Field field_kind(int isw, int j, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
+  const bool cont = continuation(sdum10);
+  switch (isw) {
+    case kw::USRBDX:
+    case kw::USRYIELD:
+      return !cont && (j == 4 || j == 5) ? Field::region : Field::other;
+    case kw::USRTRACK:
+    case kw::USRCOLL:
+      return !cont && j == 4 ? Field::region : Field::other;
+    case kw::RESNUCLE:
+      return j == 5 ? Field::region : Field::other;
+    case kw::DETECT:
+      return detect_field(j, what, sdum10);
+    case kw::USRBIN:
+    case kw::EVENTBIN:
+      return binning_field(isw, j, what, sdum10);
+    default:
+      return Field::other;
+  }
+}
+
+int lattice_cell_of(int region) { return GLOBAL.lflgeo ? iltcll(region) : iltcwr(region); }
+
+std::string cell_name(int cell) {
+  FString<8> name;
+  int irtlat = 0, ierr = 0;
+  geol2n(cell, name, irtlat, ierr);
+  return std::string(ftext_trim(name.view()));
+}
+
+std::string region_name(int region) {
+  FString<8> name;
+  int ierr = 0;
+  geor2n(region, name, ierr);
+  return std::string(ftext_trim(name.view()));
+}
+
+[[noreturn]] void refuse(const std::string& why, std::string_view acard) {
+  write_out_err("");
+  write_out_err(" *** " + why + " in card ***");
+  write_out_err(" " + std::string(ftext_trim(acard)));
+  write_out_err(" *** the particles in a lattice cell are scored in the regions of its prototype ***");
+  write_out_err(" *** run stopped ***");
+  zqstop_error();
+}
+
+void check_field(int j, Field kind, double value, const FString<8>& lattice_name, std::string_view acard) {
+  const int number = std::abs(opt::nint(value));  // a DETECT trigger region is negative
+  const std::string field = "WHAT(" + std::to_string(j) + ")";
+  if (!lattice_name.blank())
+    refuse("Name element " + std::string(lattice_name.trimmed()) + " in " + field + " is a lattice cell, not a region", acard);
+  if (kind != Field::region || number < 1 || number > ZQXMAT.nregs) return;
+  const int cell = lattice_cell_of(number);
+  if (cell < 1) return;
+  refuse("Region " + region_name(number) + " (n. " + std::to_string(number) + ") in " + field +
+             " is the container of lattice cell " + cell_name(cell),
+         acard);
+}
+
+}  // namespace
+
+void check_estimator_regions(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
+                             const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard) {
+  for (int j = 1; j <= 6; ++j) {
+    const Field kind = field_kind(isw, j, what, sdum10);
+    if (kind != Field::other) check_field(j, kind, what[j], lattice_names[j], acard);
+  }
+}
+
+}  // namespace zqora

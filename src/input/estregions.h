@@ -1,0 +1,27 @@
+// The region fields of the estimator cards and lattice cells.
+//
+// A lattice cell is scored in its prototype: the navigation reports a
+// particle inside a cell in the prototype's region, with the cell number
+// beside it. So an estimator field that stands for a region must neither
+// hold the name of a lattice cell (the name gives the cell number, which
+// the estimator would read as some other region) nor name the region a
+// LATTICE card made a cell (no particle is ever reported there). Both are
+// refused when the card is read instead of scoring nothing or something
+// else.
+#pragma once
+
+#include <string_view>
+
+#include "records/array.h"
+#include "records/fstring.h"
+
+namespace zqora {
+
+// Check the region fields of an estimator card (keyword position isw) once
+// its WHATs are read; lattice_names(j) holds the lattice-cell name WHAT(j)
+// was written as (blank for a number or any other name). A refused field
+// is reported with the card and stops the run.
+void check_estimator_regions(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
+                             const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard);
+
+}  // namespace zqora
