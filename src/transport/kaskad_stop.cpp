@@ -399,7 +399,13 @@ bool range_out_move(KaskadState& s, double& step, double& an) {
       prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, true, false);
     }
     an = s.rang > 0.0 ? s.ekin * std::min(step / s.rang, 1.0) : s.ekin;
-    const bool everything = an > std::max(0.999999999999999 * s.ekin, 1e-9);
+    // A crossing step is cut by the field mover to just short of the range
+    // (0.999999999999999 of it), so it can take all but a negligible rest
+    // without passing the test on the share: it still takes everything
+    // when what is left could not carry the particle on, else the particle
+    // would stop beyond the boundary in the region it has left.
+    const bool stops_here = s.ekin - an <= TINY && an > 1e-9;
+    const bool everything = an > std::max(0.999999999999999 * s.ekin, 1e-9) || stops_here;
     if (!s.lemagn || s.newreg == s.mreg || !everything) return true;
     if (step > CMEMFL.del000 && attempt < MAX_RANGE_RETRIES) {
       TRACKR.cmtrck -= step;
