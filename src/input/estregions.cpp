@@ -94,20 +94,27 @@ std::string region_name(int region) {
   return std::string(ftext_trim(name.view()));
 }
 
-[[noreturn]] void refuse(const std::string& why, std::string_view acard) {
+constexpr std::string_view kEstimatorReason = " *** the particles in a lattice cell are scored in the regions of its prototype ***";
+constexpr std::string_view kRegionReason = " *** a lattice-cell name gives a cell number, not a region number ***";
+
+[[noreturn]] void refuse(const std::string& why, std::string_view acard, std::string_view reason = kEstimatorReason) {
   write_out_err("");
   write_out_err(" *** " + why + " in card ***");
   write_out_err(" " + std::string(ftext_trim(acard)));
-  write_out_err(" *** the particles in a lattice cell are scored in the regions of its prototype ***");
+  write_out_err(std::string(reason));
   write_out_err(" *** run stopped ***");
   zqstop_error();
+}
+
+std::string lattice_name_why(int j, const FString<8>& lattice_name) {
+  return "Name element " + std::string(lattice_name.trimmed()) + " in WHAT(" + std::to_string(j) +
+         ") is a lattice cell, not a region";
 }
 
 void check_field(int j, Field kind, double value, const FString<8>& lattice_name, std::string_view acard) {
   const int number = std::abs(opt::nint(value));  // a DETECT trigger region is negative
   const std::string field = "WHAT(" + std::to_string(j) + ")";
-  if (!lattice_name.blank())
-    refuse("Name element " + std::string(lattice_name.trimmed()) + " in " + field + " is a lattice cell, not a region", acard);
+  if (!lattice_name.blank()) refuse(lattice_name_why(j, lattice_name), acard);
   if (kind != Field::region || number < 1 || number > ZQXMAT.nregs) return;
   const int cell = lattice_cell_of(number);
   if (cell < 1) return;
@@ -116,14 +123,46 @@ void check_field(int j, Field kind, double value, const FString<8>& lattice_name
          acard);
 }
 
-}  // namespace
+bool estimator_card(int isw) {
+  switch (isw) {
+    case kw::USRBDX:
+    case kw::USRYIELD:
+    case kw::USRTRACK:
+    case kw::USRCOLL:
+    case kw::RESNUCLE:
+    case kw::DETECT:
+    case kw::USRBIN:
+    case kw::EVENTBIN:
+      return true;
+    default:
+      return false;
+  }
+}
 
-void check_estimator_regions(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
-                             const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard) {
+void check_estimator_fields(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
+                            const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard) {
   for (int j = 1; j <= 6; ++j) {
     const Field kind = field_kind(isw, j, what, sdum10);
     if (kind != Field::other) check_field(j, kind, what[j], lattice_names[j], acard);
   }
+}
+
+// The other cards read a region field as a region number. The fields that
+// take a name of any kind (source and user-routine cards) pass their value
+// on to user code and are left as written.
+void check_other_fields(int isw, const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard) {
+  for (int j = 1; j <= 6; ++j) {
+    if (lattice_names[j].blank() || std::abs(CDWRCM.kpcont(isw, j)) >= 10000) continue;
+    refuse(lattice_name_why(j, lattice_names[j]), acard, kRegionReason);
+  }
+}
+
+}  // namespace
+
+void check_region_fields(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
+                         const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard) {
+  if (estimator_card(isw)) check_estimator_fields(isw, what, sdum10, lattice_names, acard);
+  else check_other_fields(isw, lattice_names, acard);
 }
 
 }  // namespace zqora

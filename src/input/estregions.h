@@ -1,4 +1,4 @@
-// The region fields of the estimator cards and lattice cells.
+// The region fields of the input cards and lattice cells.
 //
 // A lattice cell is scored in its prototype: the navigation reports a
 // particle inside a cell in the prototype's region, with the cell number
@@ -7,7 +7,9 @@
 // the estimator would read as some other region) nor name the region a
 // LATTICE card made a cell (no particle is ever reported there). Both are
 // refused when the card is read instead of scoring nothing or something
-// else.
+// else. The other cards read a region field as a region number too, so a
+// lattice-cell name there (which would give the cell number) is refused as
+// well; their container regions are ordinary regions to them.
 #pragma once
 
 #include <string_view>
@@ -17,11 +19,11 @@
 
 namespace zqora {
 
-// Check the region fields of an estimator card (keyword position isw) once
+// Check the region fields of a card (keyword position isw) once
 // its WHATs are read; lattice_names(j) holds the lattice-cell name WHAT(j)
 // was written as (blank for a number or any other name). A refused field
 // is reported with the card and stops the run.
-void check_estimator_regions(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
-                             const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard);
+void check_region_fields(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
+                         const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard);
 
 }  // namespace zqora

@@ -450,7 +450,7 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
       stop_not_number(j, w.chwhat[j].substr(0, static_cast<std::size_t>(std::max(w.lnwhat[j], 0))), acard);
     what[j] = value;
   }
-  check_estimator_regions(isw, what, sdum10, lattice_names, acard);
+  check_region_fields(isw, what, sdum10, lattice_names, acard);
   if (GLOBAL.lnminp && isw == kw::STERNHEI) resolve_sternhei_sdum(sdum10);
 }
 

@@ -6,7 +6,9 @@
 // number, read as some other region) and the container region "cell" (in
 // which nothing is ever reported) are refused when the card is read, and
 // the run does not start. Named by the prototype region, the estimators
-// score what the cell holds.
+// score what the cell holds. The other cards read a region field as a
+// region number as well: a cell's name there is refused too, while the
+// container region is an ordinary region to them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +126,52 @@ TEST(LatticeRegionFields, ThePrototypeRegionScoresTheCell) {
   const double track = r.data[1][0] * 0.2 * 1.0;  // per GeV per cm3 back to cm
   EXPECT_NEAR(track, kCsdaRange, 0.05 * kCsdaRange);
   EXPECT_NEAR(r.data[2][0], zqtest::deposited_in_matter(r.out), 1e-4);
+}
+
+// Material assignment, biasing, step and cut cards take a region number:
+// the cell's name (cell 1, which they would read as the black-hole region)
+// is refused with its own reason line.
+TEST(LatticeRegionFields, OtherCardsRefuseCellNames) {
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::string message;
+  };
+  const std::string lattice_name = " is a lattice cell, not a region in card ***";
+  const std::vector<Case> cases = {
+      {"ASSIGNMA", "ASSIGNMA       WATER  WaterBox\n", " *** Name element WaterBox in WHAT(2)" + lattice_name},
+      {"ASSIGNMA upper bound", "ASSIGNMA       WATER     water  WaterBox\n",
+       " *** Name element WaterBox in WHAT(3)" + lattice_name},
+      {"BIASING", "BIASING          0.0       1.0       2.0  WaterBox\n",
+       " *** Name element WaterBox in WHAT(4)" + lattice_name},
+      {"STEPSIZE", "STEPSIZE         0.1       1.0  WaterBox\n", " *** Name element WaterBox in WHAT(3)" + lattice_name},
+      {"EMFCUT", "EMFCUT        -0.001     0.001       0.0  WaterBox\n",
+       " *** Name element WaterBox in WHAT(4)" + lattice_name},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome r = run(c.cards);
+    EXPECT_EQ(r.status, 1) << "an error stop";
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_NE(r.out.find(" *** a lattice-cell name gives a cell number, not a region number ***"), std::string::npos);
+    EXPECT_EQ(r.out.find("Total number of primaries run"), std::string::npos) << "the run started";
+  }
+}
+
+// Named by regions, the container region included, the same cards run.
+TEST(LatticeRegionFields, OtherCardsTakeRegionsAndContainers) {
+  const std::vector<std::string> cases = {
+      "ASSIGNMA       WATER      cell\n",
+      "BIASING          0.0       1.0       2.0     water\n",
+      "BIASING          0.0       1.0       2.0      cell\n",
+      "STEPSIZE         0.1       1.0     water\n",
+  };
+  for (const std::string& cards : cases) {
+    SCOPED_TRACE(cards);
+    const Outcome r = run(cards);
+    EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_NE(r.out.find("Total number of primaries run"), std::string::npos);
+  }
 }
 
 }  // namespace
