@@ -23,13 +23,15 @@ enum class Field {
   other,       // no region
   region,      // one region in which the estimator scores
   region_set,  // a bound of a set of regions (USRBIN and EVENTBIN region binnings)
+  lattice_set, // a lattice-cell bound of a region x lattice x U binning
 };
 
 bool continuation(const FString<10>& sdum10) { return sdum10.view().find('&') != std::string_view::npos; }
 
 // Region fields of the USRBIN and EVENTBIN binnings: all six bounds of a
 // region binning, the region bounds (not the lattice-cell bounds nor the
-// user-variable range) of a region x lattice x U binning.
+// user-variable range) of a region x lattice x U binning; its lattice-cell
+// bounds are told apart.
 Field binning_field(int isw, int j, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
   int type = 0;
   int first = 4;  // the WHAT of the first region bound on this card
@@ -46,6 +48,7 @@ Field binning_field(int isw, int j, const Array<double, 1, 6>& what, const FStri
   }
   if (type == 2 && j >= first && j <= first + 2) return Field::region_set;
   if (type == 8 && j == first) return Field::region_set;
+  if (type == 8 && j == first + 1) return Field::lattice_set;
   return Field::other;
 }
 
@@ -96,6 +99,7 @@ std::string region_name(int region) {
 
 constexpr std::string_view kEstimatorReason = " *** the particles in a lattice cell are scored in the regions of its prototype ***";
 constexpr std::string_view kRegionReason = " *** a lattice-cell name gives a cell number, not a region number ***";
+constexpr std::string_view kLatticeReason = " *** a region name gives a region number, not a lattice-cell number ***";
 
 [[noreturn]] void refuse(const std::string& why, std::string_view acard, std::string_view reason = kEstimatorReason) {
   write_out_err("");
@@ -123,6 +127,23 @@ void check_field(int j, Field kind, double value, const FString<8>& lattice_name
          acard);
 }
 
+bool region_name_written(const FString<8>& name) {
+  const std::string name8(name.trimmed());
+  if (name8.empty() || name8 == "@LASTREG" || name8 == "@ALLREGS") return false;
+  int ireg = 0, ierr = 1;
+  geon2r(name8, ireg, ierr);
+  return ierr == 0;
+}
+
+// A lattice-cell bound takes a cell number or a lattice-cell name; a region
+// name there would be read as the cell of the same number.
+void check_lattice_field(int j, const FString<8>& name, const FString<8>& lattice_name, std::string_view acard) {
+  if (!lattice_name.blank() || !region_name_written(name)) return;
+  refuse("Name element " + std::string(name.trimmed()) + " in WHAT(" + std::to_string(j) +
+             ") is a region, not a lattice cell",
+         acard, kLatticeReason);
+}
+
 bool estimator_card(int isw) {
   switch (isw) {
     case kw::USRBDX:
@@ -140,10 +161,12 @@ bool estimator_card(int isw) {
 }
 
 void check_estimator_fields(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
-                            const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard) {
+                            const Array<FString<8>, 1, 6>& names, const Array<FString<8>, 1, 6>& lattice_names,
+                            std::string_view acard) {
   for (int j = 1; j <= 6; ++j) {
     const Field kind = field_kind(isw, j, what, sdum10);
-    if (kind != Field::other) check_field(j, kind, what[j], lattice_names[j], acard);
+    if (kind == Field::lattice_set) check_lattice_field(j, names[j], lattice_names[j], acard);
+    else if (kind != Field::other) check_field(j, kind, what[j], lattice_names[j], acard);
   }
 }
 
@@ -160,8 +183,9 @@ void check_other_fields(int isw, const Array<FString<8>, 1, 6>& lattice_names, s
 }  // namespace
 
 void check_region_fields(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
-                         const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard) {
-  if (estimator_card(isw)) check_estimator_fields(isw, what, sdum10, lattice_names, acard);
+                         const Array<FString<8>, 1, 6>& names, const Array<FString<8>, 1, 6>& lattice_names,
+                         std::string_view acard) {
+  if (estimator_card(isw)) check_estimator_fields(isw, what, sdum10, names, lattice_names, acard);
   else check_other_fields(isw, lattice_names, acard);
 }
 

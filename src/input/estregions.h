@@ -20,10 +20,12 @@
 namespace zqora {
 
 // Check the region fields of a card (keyword position isw) once
-// its WHATs are read; lattice_names(j) holds the lattice-cell name WHAT(j)
-// was written as (blank for a number or any other name). A refused field
+// its WHATs are read; names(j) holds the name WHAT(j) was written as (blank
+// for a number), lattice_names(j) the lattice-cell name it was written as
+// (blank for a number or any other name). A refused field
 // is reported with the card and stops the run.
 void check_region_fields(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
-                         const Array<FString<8>, 1, 6>& lattice_names, std::string_view acard);
+                         const Array<FString<8>, 1, 6>& names, const Array<FString<8>, 1, 6>& lattice_names,
+                         std::string_view acard);
 
 }  // namespace zqora

@@ -427,6 +427,7 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
   }
 
   // Values, in order: a later field may depend on an earlier one.
+  Array<FString<8>, 1, 6> names;          // fields written as names
   Array<FString<8>, 1, 6> lattice_names;  // fields written as lattice-cell names
   for (int j = 1; j <= 6; ++j) {
     std::string text = w.chwhat[j];
@@ -449,8 +450,10 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
                             what, acard, value, lattice_names[j]))
       stop_not_number(j, w.chwhat[j].substr(0, static_cast<std::size_t>(std::max(w.lnwhat[j], 0))), acard);
     what[j] = value;
+    const std::string name = text.substr(0, static_cast<std::size_t>(std::max(len, 0)));
+    names[j] = FString<8>(ftext_trim(name.substr(std::min(name.find_first_not_of(' '), name.size()))));
   }
-  check_region_fields(isw, what, sdum10, lattice_names, acard);
+  check_region_fields(isw, what, sdum10, names, lattice_names, acard);
   if (GLOBAL.lnminp && isw == kw::STERNHEI) resolve_sternhei_sdum(sdum10);
 }
 

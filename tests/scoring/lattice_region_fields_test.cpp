@@ -5,7 +5,10 @@
 // estimator must name "water": the cell's name (which resolves to the cell
 // number, read as some other region) and the container region "cell" (in
 // which nothing is ever reported) are refused when the card is read, and
-// the run does not start. Named by the prototype region, the estimators
+// the run does not start. The lattice-cell bounds of a region x lattice
+// binning take a cell, so a region's name there (which resolves to the
+// region number, read as a cell number) is refused as well. Named by the
+// prototype region, the estimators
 // score what the cell holds. The other cards read a region field as a
 // region number as well: a cell's name there is refused too, while the
 // container region is an ordinary region to them.
@@ -65,6 +68,7 @@ TEST(LatticeRegionFields, CellNamesAndContainerRegionsAreRefused) {
     const char* what;
     std::string cards;
     std::string message;
+    std::string reason = " *** the particles in a lattice cell are scored in the regions of its prototype ***";
   };
   const std::string lattice_name = " is a lattice cell, not a region in card ***";
   const std::string container = " is the container of lattice cell WaterBox in card ***";
@@ -94,14 +98,23 @@ TEST(LatticeRegionFields, CellNamesAndContainerRegionsAreRefused) {
        "USRBIN           2.0    ENERGY     -34.0  WaterBox       0.0       0.0byreg\n"
        "USRBIN         water       0.0       0.0       0.0       0.0       0.0&\n",
        " *** Name element WaterBox in WHAT(4)" + lattice_name},
+      {"USRBIN region x lattice binning from a region name as lattice cell",
+       "USRBIN           8.0    ENERGY     -33.0     water     water       1.0byltc\n"
+       "USRBIN         water  WaterBox       0.0       1.0       1.0       1.0&\n",
+       " *** Name element water in WHAT(5) is a region, not a lattice cell in card ***",
+       " *** a region name gives a region number, not a lattice-cell number ***"},
+      {"EVENTBIN region x lattice binning up to a region name as lattice cell",
+       "EVENTBIN         8.0    ENERGY     -33.0     water  WaterBox       1.0byltc\n"
+       "EVENTBIN       water    vacuum       0.0       1.0       1.0       1.0&\n",
+       " *** Name element vacuum in WHAT(2) is a region, not a lattice cell in card ***",
+       " *** a region name gives a region number, not a lattice-cell number ***"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome r = run(c.cards);
     EXPECT_EQ(r.status, 1) << "an error stop";
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
-    EXPECT_NE(r.out.find(" *** the particles in a lattice cell are scored in the regions of its prototype ***"),
-              std::string::npos);
+    EXPECT_NE(r.out.find(c.reason), std::string::npos);
     EXPECT_EQ(r.out.find("Total number of primaries run"), std::string::npos) << "the run started";
   }
 }
