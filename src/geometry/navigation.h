@@ -77,7 +77,8 @@ void zqxlmg(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
 // Does a zone of region reg, seen through lattice cell `cell` (0: none),
 // hold the point (x, y, z), to within t, on a test line along the reverse
 // of PAREM wb or along one of the axes: a point on a face or on an edge of
-// the region, which the line along wb leaves at once. PAREM wb and ir are
+// the region, which the line along wb leaves at once. For a voxel region
+// the voxel each test line starts in is loaded first. PAREM wb and ir are
 // kept; the line is set at the point.
 bool zqxlcl(int reg, int cell, double x, double y, double z, const ZoneTables& tab, double t);
 

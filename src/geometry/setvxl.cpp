@@ -142,8 +142,11 @@ void setvxl(const double* xstr, const double* ddir, int /*nreg*/, int nbody, int
     // direction enters: truncation gives the layer of higher index, which a
     // line running toward lower indices leaves at once. On an edge the one
     // neighbour across the nearest face cannot hold such a line, and it
-    // would run on in the cage.
-    if (q == std::floor(q) && u[a] * d[a] < 0.0) --cur.i[a];
+    // would run on in the cage. A line along the grid's outer face at the
+    // end of an axis lies on its last layer: on an outer edge the one
+    // neighbour across the nearest face would lie outside the grid too, and
+    // the line would run on in the cage.
+    if (q == std::floor(q) && (u[a] * d[a] < 0.0 || (u[a] == 0.0 && cur.i[a] == n[a] + 1))) --cur.i[a];
   }
   locate(cur);
   const Face f = nearest_face(cur, p, u);

@@ -308,14 +308,23 @@ bool zqxlcl(int reg, int cell, double x, double y, double z, const ZoneTables& t
   // The reverse of the direction enters the region through a face it
   // leaves by; a line along an axis lies in the region along an edge of
   // faces parallel to it. In a lattice cell the lines are seen in the
-  // frame of the cell's prototype, where the region's zones lie.
+  // frame of the cell's prototype, where the region's zones lie. The boxes
+  // of a voxel region are first moved onto the voxel each line starts in,
+  // which is the voxel of the region next to the point when the line
+  // enters it.
   const double test[7][3] = {{-u, -v, -w}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const bool voxel_region = VXLGCM.lvxlgm && reg > VXLGCM.nr0vxl;
   bool holds = false;
   for (int k = 0; k < 7 && !holds; ++k) {
     for (int i = 1; i <= 3; ++i) PAREM.wb[i] = test[k][i - 1];
     advance_line_counter();
     set_line_at(x, y, z, 0.0);
     if (cell > 0) enter_cell(cell, tab.irlt);
+    if (voxel_region) {
+      VoxelLookup voxel;
+      voxel.start(0.0);
+      voxel.load(reg);
+    }
     for (int zz = tab.ir1[reg]; zz <= tab.ir2[reg] && !holds; ++zz)
       holds = zone_test(zz, tab.ma, tab.fpd, tab.locreg, tab.numbod, t);
   }

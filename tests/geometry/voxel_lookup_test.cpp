@@ -97,6 +97,9 @@ TEST_F(Lookup, CasesOfTheLookUp) {
       // enters, already held by a box, not the one beyond the x face.
       {"on an edge, entering the voxel below both faces", {2, 1, 0.5}, {-0.6, -0.6, 0.52915}, 0, 4, 2, {}},
       {"on an edge, entering the voxel below one face", {2, 1, 0.5}, {0.6, -0.6, 0.52915}, 0, 5, 1, {}},
+      // Along the outer edge x = 4, y = 3 of the grid, parallel to both
+      // faces: the corner voxel (4, 3, 1), not the cage.
+      {"along an outer edge of the grid", {4, 3, 0.5}, {0, 0, 1}, 0, 6, 1, {{{3, 1}, position(4, 3, 1)}}},
   };
   for (const Case& c : cases) {
     reset();
