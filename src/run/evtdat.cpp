@@ -26,6 +26,7 @@
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/units.h"
+#include "scoring/detect.h"
 
 namespace zqora {
 
@@ -89,24 +90,30 @@ void reserve_copies() {
   E.gains.assign(static_cast<std::size_t>(nregs), 0.0f);
 }
 
+// The next unit after `from` that nothing holds; when none is left up to
+// unit 99 the run stops, naming the first unit tried.
+int next_free_unit(int from, int first) {
+  int next = from + 1;
+  while (next <= kMaxUnit && (unit_is_open(next) || detect_holds_unit(next))) ++next;
+  if (next <= kMaxUnit) return next;
+  const std::string line =
+      " *** EVENTDAT: no unit from " + std::to_string(first) + " to " + std::to_string(kMaxUnit) + " could be opened ***";
+  unit_write(kMainOutput, line);
+  unit_write(15, line);
+  zqstop_error();
+}
+
 // Opens the unit, sequential and new; a failed open is retried on the next
-// free unit, up to unit 99 (a name that exists can never be opened new).
+// free unit, up to unit 99. Without a file name of the card each unit is
+// tried with its own default file, so the files a previous run left are
+// passed over; a name that exists can never be opened new.
 void open_unit() {
   OpenSpec opts;
   opts.status = FileStatus::New;
   opts.form = unformatted() ? FileForm::Unformatted : FileForm::Formatted;
-  const std::string name = E.filedt.empty() ? "fort." + std::to_string(E.lout) : E.filedt;
   const int first = E.lout;
-  while (!unit_open(E.lout, name, opts)) {
-    int next = E.lout + 1;
-    while (next <= kMaxUnit && unit_is_open(next)) ++next;
-    if (next > kMaxUnit) {
-      const std::string line =
-          " *** EVENTDAT: no unit from " + std::to_string(first) + " to " + std::to_string(kMaxUnit) + " could be opened ***";
-      unit_write(kMainOutput, line);
-      unit_write(15, line);
-      zqstop_error();
-    }
+  while (!unit_open(E.lout, E.filedt.empty() ? "fort." + std::to_string(E.lout) : E.filedt, opts)) {
+    const int next = next_free_unit(E.lout, first);
     write_fmt(kMainOutput,
               "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) event-data  *****',/,"
               "5X,'***** because of an unrecognized error, try with ',' unit ',I4,' *****')",
@@ -122,6 +129,15 @@ void choose_unit() {
     return;
   }
   E.lout = std::abs(E.idtout);
+  // The histograms of the detectors rewrite the file of unit 17 at the end
+  // of the run: the event data go to the next free unit.
+  if (detect_holds_unit(E.lout)) {
+    const int next = next_free_unit(E.lout, E.lout);
+    write_fmt(kMainOutput,
+              "(/,1X,'*** EVENTDAT: unit ',I4,' takes the DETECT results, event data written on unit ',I4,' ***')",
+              {E.lout, next});
+    E.lout = next;
+  }
   E.lopen = !unit_is_open(E.lout);
   if (E.lopen) open_unit();
 }
@@ -278,6 +294,11 @@ void evtsee(int iseed1, int iseed2, double seed1, double seed2) {
 void evtfin() {
   if (E.lopen) unit_close(E.lout);
   E.lopen = false;
+}
+
+int event_data_unit() {
+  if (!CASLIM.levtdt || E.lout < 1 || E.lout == kMainOutput || !unit_is_open(E.lout)) return -1;
+  return E.lout;
 }
 
 void evtdat_reset() { E = EventOutput{}; }

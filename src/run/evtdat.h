@@ -20,6 +20,10 @@ void evtprn();
 void evtsee(int iseed1, int iseed2, double seed1, double seed2);
 // End of the event loop: closes the unit when the module opened it.
 void evtfin();
+// The unit the event data are written on while it stays connected, else
+// -1; never the main output, which every output of the run may share. The
+// estimators keep their records out of it.
+int event_data_unit();
 // Test-only: forget the saved state.
 void evtdat_reset();
 

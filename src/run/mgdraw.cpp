@@ -17,6 +17,7 @@
 #include "run/run.h"
 #include "runtime/abort.h"
 #include "runtime/units.h"
+#include "scoring/detect.h"
 #include "scoring/responses.h"
 
 #define ZQ_WEAK __attribute__((weak))
@@ -38,6 +39,12 @@ void open_dump() {
   if (const auto other = unit_inquire(MGDDCM.iodraw)) {
     unit_write(11, " *** User dump: unit " + std::to_string(MGDDCM.iodraw) + " is already connected to " +
                        (other->name.empty() ? std::string("another file") : other->name) + " ***");
+    zqabrt("MGDRAW", "DUMP UNIT ALREADY IN USE");
+  }
+  // The histograms of the detectors are written on unit 17 at the end of
+  // the run: they would end up among the dump's records.
+  if (detect_holds_unit(MGDDCM.iodraw)) {
+    unit_write(11, " *** User dump: unit " + std::to_string(MGDDCM.iodraw) + " takes the DETECT results ***");
     zqabrt("MGDRAW", "DUMP UNIT ALREADY IN USE");
   }
   OpenSpec opts;

@@ -305,6 +305,8 @@ void detini(const Array<double, 1, 6>& what, const FString<10>& card2) {
 
 void detect_reader(CardIo& io) { detini(io.what, io.sdum10); }
 
+bool detect_holds_unit(int unit) { return unit == kUnit && DETCT.ldtctr; }
+
 void detect_reset(int units, int billions) {
   nclast = units, mclast = billions;
   ndlast = nrdlst = 0;

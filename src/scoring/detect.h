@@ -23,6 +23,11 @@ void detect(int mreg, double edep, int ij);
 // Close the pending events and write the histograms on unit 17.
 void detend();
 
+// True for the fixed unit of the histograms (17) when some detector is
+// defined: its file is rewritten at the end of the run, so no other output
+// of the run may write there.
+bool detect_holds_unit(int unit);
+
 // Reader for the card dispatch table.
 void detect_reader(CardIo& io);
 

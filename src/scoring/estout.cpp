@@ -12,8 +12,12 @@
 #include "records/ctitle.h"
 #include "records/fstring.h"
 #include "records/sumcou.h"
+#include "run/evtdat.h"
 #include "run/mgdraw.h"
+#include "run/run.h"
 #include "runtime/fortfmt.h"
+#include "scoring/detect.h"
+#include "scoring/usrbin.h"
 #include "scoring/usrtrk.h"
 
 namespace zqora {
@@ -33,9 +37,18 @@ namespace {
 
 // Units the system holds for itself: standard input, the random-generator
 // seed files and the scratch unit. An estimator never writes into them; the
-// search treats them as open in the other form, and the file of the user
-// dump likewise (its records would end up among the dump's).
+// search treats them as open in the other form, and the files of the run's
+// other outputs likewise: the user dump, the event data and the RAY
+// records (the estimator's records would end up among theirs), the
+// per-event binnings while they are open (an end-of-run binning would
+// follow their events) and, when detectors are defined, unit 17, whose
+// file the histograms rewrite at the end.
 bool system_unit(int l) { return l == 5 || l == 1 || l == 2 || l == 16; }
+
+bool held_by_other_output(int l) {
+  return l == user_dump_unit() || l == event_data_unit() || l == ray_unit() || eventbin_holds_unit(l) ||
+         detect_holds_unit(l);
+}
 
 void message_cannot_open(const EstimWords& w, int l, int n, bool already_open) {
   std::string f = "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',A,I3,' *****',/,5X,";
@@ -58,7 +71,7 @@ std::optional<UnitPass::Found> UnitPass::search(int n, int u) {
     if (std::find(lio_.begin(), lio_.end(), l) != lio_.end()) return Found{l, false};
     std::optional<UnitInfo> info;
     if (l >= 0 && l <= kMaxUnit) info = unit_inquire(l);
-    if (system_unit(l) || l == user_dump_unit() || (info && info->form != form_)) {
+    if (system_unit(l) || held_by_other_output(l) || (info && info->form != form_)) {
       message_cannot_open(words_, l, n, true);
       ++l;
       continue;

@@ -37,6 +37,11 @@ bool lfirst = true;   // the records still need their first initialisation
 int nblast = 0;       // binning a continuation card completes (0 none)
 bool levten = false;  // the card being read is an EVENTBIN
 Array<int, 1, MXUSBN> loutpt{};  // unit of each EVENTBIN binning (0: none)
+// The EVENTBIN binning's unit was opened or taken over at the start of the
+// run, so its file is the binnings' own: the end of the run closes it. A
+// unit written without being taken over (the main output, the error log)
+// stays open.
+Array<bool, 1, MXUSBN> lowned{};
 double weipr0 = 0.0;             // weipri when the previous event was written
 
 int nint(double x) {
@@ -540,6 +545,7 @@ void usrbin_reset() {
   nblast = 0;
   levten = false;
   loutpt = {};
+  lowned = {};
   weipr0 = 0.0;
   ubrmsm_reset();
 }
@@ -708,6 +714,7 @@ void usevst() {
           write_unf_title(unit);
       }
       loutpt[nb] = unit;
+      lowned[nb] = std::find(pass.units().begin(), pass.units().end(), unit) != pass.units().end();
       if (formatted)
         result_description(unit, nb, false);
       else
@@ -715,6 +722,13 @@ void usevst() {
     }
   }
   weipr0 = 0.0;
+}
+
+bool eventbin_holds_unit(int unit) {
+  if (!USRBN.lusevt || !unit_is_open(unit)) return false;
+  for (int nb = 1; nb <= USRBN.nusrbn; ++nb)
+    if (USRBN.levtbn[nb] && lowned[nb] && loutpt[nb] == unit) return true;
+  return false;
 }
 
 void usevpr() {
@@ -815,10 +829,11 @@ void usbend() {
     }
     pass.close_all();
   }
-  // Every EVENTBIN unit once; the main output never.
+  // Every EVENTBIN unit opened or taken over, once; the main output and
+  // the error log never.
   std::vector<int> closed{11};
   for (int nb = 1; nb <= USRBN.nusrbn; ++nb) {
-    if (!USRBN.levtbn[nb] || loutpt[nb] == 0) continue;
+    if (!USRBN.levtbn[nb] || loutpt[nb] == 0 || !lowned[nb]) continue;
     if (std::find(closed.begin(), closed.end(), loutpt[nb]) != closed.end()) continue;
     closed.push_back(loutpt[nb]);
     unit_close(loutpt[nb]);

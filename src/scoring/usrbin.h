@@ -24,6 +24,10 @@ void usevst();
 void usevpr();
 // End of run: normalise and write the USRBIN binnings, close every unit used.
 void usbend();
+// True while an EVENTBIN binning's own file is open on the unit (a unit the
+// binnings opened or took over at the start of the run): the end-of-run
+// writers keep their records out of it.
+bool eventbin_holds_unit(int unit);
 
 // The binning that a continuation card of the given kind (EVENTBIN or
 // USRBIN) would complete now, 0 when such a card would be ignored.

@@ -373,6 +373,8 @@ void trace(Ray& r) {
 
 }  // namespace
 
+int ray_unit() { return unit_checked && unit_is_open(kRayUnit) ? kRayUnit : -1; }
+
 void kasray() {
   MULBOU.lagain = MULBOU.llda = MULBOU.lsense = false;
   Trackr& t = TRACKR;
