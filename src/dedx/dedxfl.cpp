@@ -652,7 +652,8 @@ Shells distant_shells(const SubStep& s) {
   k.j0 = ZQXCMP.jc0zqo[s.mm];
   k.nk = s.nkedge >= 1 ? std::min(std::max(ZQXCMP.jchzqo[s.mm] - 1, 0), 6) : 0;
   k.quantum = k.nk > 0 ? ZQXCMP.ehozqo[k.j0 + k.nk + 1] : s.ai;
-  k.ln2 = std::log(2.0 * kMe * s.b2 * s.g2);
+  // Read only by the K shells' rates: a material without K shells skips it.
+  k.ln2 = k.nk > 0 ? std::log(2.0 * kMe * s.b2 * s.g2) : 0.0;
   return k;
 }
 
