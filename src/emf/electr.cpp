@@ -125,7 +125,8 @@ void load_trackr(int n) {
   RDCYCM.lrddcy = s.lrdemf[n];
   RDCYCM.dlrdcy = s.rdlyem[n];
   if (st.ihsint >= 1) geohsm(st.ihsint, -1, 0, 0);
-  st.tcutof = CMTIME.tctffp[t.jtrack] + CMTIME.tstart + CMTIME.tdelap[t.jtrack];
+  // CMTIME holds it too, for the optical photons of the particle's steps.
+  st.tcutof = CMTIME.tcutof = CMTIME.tctffp[t.jtrack] + CMTIME.tstart + CMTIME.tdelap[t.jtrack];
 }
 
 // The user medium hook from region from to region to; false when it removed

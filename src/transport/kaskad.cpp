@@ -829,7 +829,9 @@ bool class_at_pop(KaskadState& s, int& k, int ij) {
 void track_from_entry(KaskadState& s, int k, int ij) {
   Zqxstk& z = ZQXSTK;
   Trackr& t = TRACKR;
-  s.tcutof = CMTIME.tctffp[ij] + CMTIME.tstart + CMTIME.tdelap[ij];
+  // CMTIME holds it too: the optical photons of the particle's steps end
+  // where its time runs out.
+  s.tcutof = CMTIME.tcutof = CMTIME.tctffp[ij] + CMTIME.tstart + CMTIME.tdelap[ij];
   s.pla = z.pmozqx[k];
   s.xx = z.xzqx[k];
   s.yy = z.yzqx[k];
