@@ -125,7 +125,8 @@ void load_trackr(int n) {
   RDCYCM.lrddcy = s.lrdemf[n];
   RDCYCM.dlrdcy = s.rdlyem[n];
   if (st.ihsint >= 1) geohsm(st.ihsint, -1, 0, 0);
-  st.tcutof = CMTIME.tctffp[t.jtrack] + CMTIME.tstart + CMTIME.tdelap[t.jtrack];
+  // CMTIME holds it too, for the optical photons of the particle's steps.
+  st.tcutof = CMTIME.tcutof = CMTIME.tctffp[t.jtrack] + CMTIME.tstart + CMTIME.tdelap[t.jtrack];
 }
 
 // The user medium hook from region from to region to; false when it removed
@@ -368,7 +369,8 @@ void medium_step_to_time_cut(double age0, double& ee) {
   Emftrn& e = EMFTRN;
   const Mulbou& m = MULBOU;
   const int n = etop();
-  const double share = time_cut_share(age0, s.agemf[n], st.tcutof);
+  const double p0 = TRACKR.ptrack * EMFSWT.gv2emf;
+  const double share = slowing_time_cut_share(age0, s.agemf[n], st.tcutof, p0, s.pmemf[n], mass());
   shorten_to_time_cut(share);
   const double unlost = (1.0 - share) * e.edep;
   e.edep -= unlost;

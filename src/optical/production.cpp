@@ -3,7 +3,8 @@
 // generator scntlp. Both walk along the step in TRACKR as a Poisson process
 // in path length (energy, momentum and age followed point by point), push
 // their photons on the optical-photon stack and have the transport empty
-// it when it is about to overflow.
+// it when it is about to overflow. The walk ends where the particle's age
+// reaches its time cut-off: the particle does not shine beyond it.
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +17,7 @@
 #include "records/opphcm.h"
 #include "records/paprop.h"
 #include "records/sumcou.h"
+#include "records/thrscm.h"
 #include "records/trackr.h"
 #include "records/zqxmat.h"
 #include "run/user.h"
@@ -80,6 +82,7 @@ struct Walk {
   int ntrkcr = 1, ntrkld = 0;
   double trnrsd = 0.0, dedxcr = 0.0, trused = 0.0, trintr = 0.0;
   double etrkcr = 0.0, ptrkcr = 0.0, etintr = 0.0, ptintr = 0.0, atrkcr = 0.0;
+  double tlimit = 1e30;  // the particle's time cut-off
   int latccr = 0, irltcr = 0;
   double u = 0.0, v = 0.0, w = 1.0, tuvwcr = 0.0;  // chord of segment ntrkld
   bool along_z = true;
@@ -102,6 +105,7 @@ struct Walk {
   void start() {
     const Trackr& t = TRACKR;
     atrkcr = t.atrack;
+    tlimit = CMTIME.tcutof;
     trused = trintr = 0.0;
     latccr = MULBOU.multtc[0];
     irltcr = 0;
@@ -144,6 +148,10 @@ struct Walk {
     etintr = etrkcr;
     trintr = 0.0;
   }
+
+  // The particle's time ran out before the point reached: the step the
+  // transport keeps ends there, and so does the light.
+  bool out_of_time() const { return atrkcr > tlimit; }
 
   // The emission point on segment ntrkcr, with the segment's chord cached.
   void emission_point() {
@@ -306,6 +314,7 @@ struct Cherenkov {
       if (!k.next_segment()) return false;
     }
     k.advance_within(d);
+    if (k.out_of_time()) return false;
     double q;
     if (!rescale(q)) return false;
     const double xi = zqrndm();
@@ -449,6 +458,7 @@ struct Scintillation {
     if (k.trused + d >= ctrack) return false;
     k.trused += d;
     k.advance_within(d);
+    if (k.out_of_time()) return false;
     const int line = choose_line();
     const Opphcm& o = OPPHCM;
     const double e = o.escint(line, m);

@@ -70,6 +70,13 @@ void prtstp(double& x, double& y, double& z, double xd, double yd, double zd, do
 // step).
 double time_cut_share(double age0, double age1, double tcut);
 
+// The same for a step over which a particle of the given mass loses energy
+// at a constant rate, from momentum p0 to p1: its momentum falls linearly
+// in time and its energy linearly in length, so the share of the length is
+// found from the momentum at the cut-off (the time of flight the transport
+// gives such a step).
+double slowing_time_cut_share(double age0, double age1, double tcut, double p0, double p1, double mass);
+
 // The lattice cell the step's list of cells crossed (MULBOU) gives at path
 // length t along the step.
 int cell_at_length(double t);

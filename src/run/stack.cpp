@@ -1,6 +1,7 @@
 // Operations on the main particle stack and the event flags; the step
 // record's segment writer.
 #include <algorithm>
+#include <cmath>
 
 #include "records/mulbou.h"
 #include "records/paprop.h"
@@ -119,6 +120,16 @@ double time_cut_share(double age0, double age1, double tcut) {
   if (!(age1 > tcut)) return 1.0;
   if (!(age1 > age0) || !(tcut > age0)) return 0.0;
   return (tcut - age0) / (age1 - age0);
+}
+
+double slowing_time_cut_share(double age0, double age1, double tcut, double p0, double p1, double mass) {
+  const double f = time_cut_share(age0, age1, tcut);
+  if (!(f > 0.0 && f < 1.0) || !(p0 + p1 > 0.0)) return f;
+  // E0 - E = (p0 - p)(p0 + p) / (E0 + E), written so that nothing cancels.
+  const double p = p0 - f * (p0 - p1);
+  const double m2 = mass * mass;
+  const double e0 = std::sqrt(p0 * p0 + m2), e1 = std::sqrt(p1 * p1 + m2), e = std::sqrt(p * p + m2);
+  return std::clamp(f * (p0 + p) * (e0 + e1) / ((p0 + p1) * (e0 + e)), 0.0, 1.0);
 }
 
 int cell_at_length(double t) {

@@ -829,7 +829,9 @@ bool class_at_pop(KaskadState& s, int& k, int ij) {
 void track_from_entry(KaskadState& s, int k, int ij) {
   Zqxstk& z = ZQXSTK;
   Trackr& t = TRACKR;
-  s.tcutof = CMTIME.tctffp[ij] + CMTIME.tstart + CMTIME.tdelap[ij];
+  // CMTIME holds it too: the optical photons of the particle's steps end
+  // where its time runs out.
+  s.tcutof = CMTIME.tcutof = CMTIME.tctffp[ij] + CMTIME.tstart + CMTIME.tdelap[ij];
   s.pla = z.pmozqx[k];
   s.xx = z.xzqx[k];
   s.yy = z.yzqx[k];
@@ -1738,7 +1740,8 @@ void after_deflection(KaskadState& s, const ChargedStep& c) {
   }
 }
 
-// A charged step that outlives the time cut-off ends where it is reached,
+// A charged step that outlives the time cut-off ends where it is reached
+// (on the step's own time of flight, over which the particle slows down),
 // before the scattering at its end: the lengths, the continuous loss (and
 // its non-ionising parts) shrink with the share of the step lived through,
 // and the particle keeps the energy it did not lose and its direction at
@@ -1746,7 +1749,7 @@ void after_deflection(KaskadState& s, const ChargedStep& c) {
 // the random sequence of the later particles does not change.
 void end_charged_step_at_time_cut(KaskadState& s, ChargedStep& c) {
   Trackr& t = TRACKR;
-  const double share = time_cut_share(c.age0, t.atrack, s.tcutof);
+  const double share = slowing_time_cut_share(c.age0, t.atrack, s.tcutof, s.plaold, s.pla, s.mass);
   end_step_at_time_cut(s, share);
   t.cmtrck -= (1.0 - share) * s.tustep;
   s.tustep *= share;

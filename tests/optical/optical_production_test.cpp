@@ -6,6 +6,7 @@
 #include "optical_fixture.h"
 #include "records/cmmdnr.h"
 #include "records/paprop.h"
+#include "records/thrscm.h"
 #include "runtime/abort.h"
 
 namespace {
@@ -24,8 +25,9 @@ class OpticalProduction : public optest::OpticalTest {
     PAPROP.ichrge[10] = 1;
   }
   // A straight step of a muon of momentum p along z from the origin, in
-  // nseg equal segments with the deposits dep.
+  // nseg equal segments with the deposits dep; the muon has no time cut-off.
   static void muon_step(double p, double length, int nseg, const double* dep = nullptr) {
+    CMTIME.tcutof = 1e30;
     Trackr& t = TRACKR;
     t.jtrack = 10;
     t.ptrack = p;
@@ -93,6 +95,46 @@ TEST_F(OpticalProduction, CherenkovYieldAngleAndPolarisation) {
   EXPECT_NEAR(emean / total, 0.5 * (OP_HC / 4e-5 + OP_HC / 7e-5), 0.02 * OP_HC / 4e-5);
   EXPECT_NEAR(std::acos(1.0 / bn) * 180.0 / 3.14159265358979, 41.24, 0.01);
   EXPECT_EQ(SUMCOU.numoph, static_cast<int>(total));
+}
+
+// A muon whose time cut-off falls 1.5 cm into its 4 cm step shines only
+// that far, with the yield of the whole step (213.5 photons per cm);
+// what scintillation it makes is limited alike.
+TEST_F(OpticalProduction, NoLightBeyondTheParticlesTimeCutOff) {
+  auto p = whats(1.33, 0, 0, 3);
+  rdoppr(p, "");
+  auto c = whats(4e-5, 7e-5, 0, 3);
+  rdcrtr(c, "CEREN-WV");
+  const double beta = 10.0 / std::sqrt(100.0 + kMuMass * kMuMass);
+  const double dep[2] = {4e-3, 4e-3};
+  double photons = 0.0, zmax = 0.0;
+  const int steps = 20;
+  for (int i = 0; i < steps; ++i) {
+    muon_step(10.0, 4.0, 2, dep);
+    TRACKR.atrack = 1e-9;
+    CMTIME.tcutof = 1e-9 + 1.5 / (beta * 29.9792458e9);
+    OPPHST.lstopp = 0;
+    double dedxck = 0.0;
+    crnkvp(2, 2, 0.0, false, dedxck);
+    photons += OPPHST.lstopp;
+    for (int k = 1; k <= OPPHST.lstopp; ++k) zmax = std::max(zmax, OPPHST.zoptph[k]);
+  }
+  EXPECT_LE(zmax, 1.5 + 1e-9);
+  EXPECT_GT(zmax, 1.45);
+  EXPECT_NEAR(photons / steps, 213.5 * 1.5, 3.0 * std::sqrt(213.5 * 1.5 / steps));
+  auto sc = whats(3e-9, 5e-4, 0, 3);
+  rdcrtr(sc, "SCINTILL");
+  muon_step(10.0, 4.0, 2, dep);
+  TRACKR.atrack = 1e-9;
+  CMTIME.tcutof = 1e-9 + 1.5 / (beta * 29.9792458e9);
+  OPPHST.lstopp = 0;
+  double dedxsc = 0.0, avddsc = 0.0;
+  scntlp(2, 2, 0.0, false, dedxsc, avddsc);
+  zmax = 0.0;
+  for (int k = 1; k <= OPPHST.lstopp; ++k) zmax = std::max(zmax, OPPHST.zoptph[k]);
+  EXPECT_LE(zmax, 1.5 + 1e-9);
+  // 0.05 % of the 3 MeV deposited up to the cut-off, 3 eV photons: 500.
+  EXPECT_NEAR(OPPHST.lstopp, 500.0, 5.0 * std::sqrt(500.0));
 }
 
 // The photons of a step start with the safety the caller hands over (the

@@ -198,6 +198,40 @@ TEST(OpticalRun, StoppingParticlesScintillateOverTheirWholeRange) {
   }
 }
 
+// 10 GeV/c muons with a time cut-off of 0.2 ns, from 1 cm before the water:
+// each one stops 4.9955 cm into the water (v t_cut - 1 cm, v = 0.999944 c),
+// within a step that would have gone on, and shines only that far. Its
+// Cherenkov light is 213.5 photons per cm of that path; its scintillation
+// light 3 % of what it deposits there. The photons themselves have no time
+// cut-off. Before, the light of the whole step was made, as if the muon
+// had gone on: 1710 Cherenkov photons per muon instead of 1066, and 4.8 %
+// of the deposit as scintillation light.
+TEST(OpticalRun, LightEndsWhereTheParticlesTimeRunsOut) {
+  const double path = 29.9792458 * (10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755)) * 0.2 - 1.0;
+  EXPECT_NEAR(path, 4.9955, 1e-4);
+  const char* cut = "TIME-CUT         0.2                          10.0\nSTART            5.0";
+  {
+    SCOPED_TRACE("Cherenkov light");
+    const DeckResult r = run(example_deck({{"^START .*$", cut}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double bn = 10.0 / std::sqrt(100.0 + 0.1056583755 * 0.1056583755) * 1.33;
+    const double per_cm = 369810071977.6781 * (1.0 - 1.0 / (bn * bn)) *
+                          (1.2398424401186473e-13 / 4e-5 - 1.2398424401186473e-13 / 7e-5);
+    const double n = number_after(r.listing, "Total number of optical photons generated:") / 5.0;
+    EXPECT_NEAR(n, per_cm * path, 0.02 * per_cm * path);
+  }
+  {
+    SCOPED_TRACE("scintillation light");
+    const DeckResult r = run(scintillating_slab("BEAM            10.0                                                  MUON+",
+                                                "10.0", cut));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double light = number_after(r.listing, "Total number of optical photons generated:") * 3e-8 / 5.0;
+    const double dedx = balance(r.listing, "hadron and muon dE/dx") + balance(r.listing, "electro-magnetic showers");
+    ASSERT_GT(dedx, 0.0);
+    EXPECT_NEAR(light / dedx, 0.03, 0.03 * 0.03);
+  }
+}
+
 // Electrons and photons of a few MeV in 20 cm of scintillating water
 // without optical properties: the light is 3 % of the deposit also where
 // the shower leaves energy at a point (a particle below its cut-off, the

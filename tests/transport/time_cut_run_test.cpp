@@ -225,5 +225,63 @@ TEST(TimeCutRun, ARangingOutProtonStopsWhereItsTimeRunsOut) {
   EXPECT_NEAR(sum(t.beam), t.usrtrack[0] + t.usrtrack[1], 1e-3 * sum(t.beam));
 }
 
+// Path of a 50 MeV proton in water after the time t (ns), from its
+// stopping power (Bethe's formula with I = 75 eV and Z/A = 0.55508, no
+// density effect at these speeds): the flight time integrated down the
+// energy in steps of 1 keV.
+double proton_path_in_water(double t) {
+  const double me = 0.51099895, m = 938.27208, k = 0.307075 * 0.55508, ipot = 75e-6;  // MeV
+  double ek = 50.0, path = 0.0, time = 0.0;
+  const double de = 0.001;
+  while (ek > 1.0) {
+    const double mid = ek - de / 2.0, g = 1.0 + mid / m, b2 = 1.0 - 1.0 / (g * g), bg2 = b2 * g * g;
+    const double tmax = 2.0 * me * bg2 / (1.0 + 2.0 * g * me / m + (me / m) * (me / m));
+    const double dedx = k / b2 * (0.5 * std::log(2.0 * me * bg2 * tmax / (ipot * ipot)) - b2);
+    const double ds = de / dedx, dt = ds / (kClight * std::sqrt(b2));
+    if (time + dt >= t) return path + ds * (t - time) / dt;
+    path += ds;
+    time += dt;
+    ek -= de;
+  }
+  return path;
+}
+
+// 50 MeV protons in water (no nuclear interactions) with a time cut-off
+// that falls within their first step, over which they lose close to a
+// fifth of their energy: they go as far as the stopping power takes them
+// in that time, 0.0936 cm in 0.01 ns, 0.457 cm in 0.05 ns. Before, the
+// cut point was placed as if the speed were constant over the step, the
+// mean speed of the whole step: 4.6 % and 2.4 % short.
+TEST(TimeCutRun, ASlowingProtonGoesAsFarAsItsTimeOfFlightTakesIt) {
+  for (const char* cut : {"0.01", "0.05"}) {
+    SCOPED_TRACE(cut);
+    const std::string d =
+        card("TITLE") + "Protons slowing down in water with a time cut-off\n" + card("GLOBAL") +
+        card("BEAM", {"-0.05"}, "PROTON") + card("BEAMPOS", {"0.0", "0.0", "0.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+        "  0 0 water\n"
+        "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+        "RCC target 0.0 0.0 -5.0 0.0 0.0 20.0 50.0\n"
+        "END\n"
+        "blkhole 5 +blkbody -target\n"
+        "target 5 +target\n"
+        "END\n" +
+        card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+        card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+        card("ASSIGNMA", {"WATER", "target"}) + card("THRESHOL", {"0.0", "0.0", "1.0E+5", "1.0E+5"}) +
+        card("TIME-CUT", {cut, "", "", "1.0", "1.0"}) +
+        card("USRTRACK", {"-1.0", "PROTON", "21.0", "target", "1.0", "1.0"}, "trk") +
+        card("USRTRACK", {"0.06", "0.001"}, "&") + card("START", {"200.0"}) + card("STOP");
+    TempDir dir;
+    const ChildResult r = run_zqora(dir.path(), d);
+    ASSERT_EQ(r.status, 0) << r.err << slurp(dir / "fort.15");
+    const auto b = blocks_after(slurp(dir / "fort.21"), "Data follow", 1);
+    ASSERT_EQ(b.size(), 1u);
+    ASSERT_EQ(b[0].size(), 1u);
+    const double path = b[0][0] * (0.06 - 0.001), expected = proton_path_in_water(std::stod(cut));
+    EXPECT_NEAR(expected, std::stod(cut) == 0.01 ? 0.0936 : 0.457, 1e-3);
+    EXPECT_NEAR(path, expected, 0.005 * expected);
+  }
+}
+
 }  // namespace
 }  // namespace zqtest
