@@ -184,8 +184,10 @@ void read_grid(VoxelFile& f, int lougeo) {
   write_fmt(lougeo, axis, {"Z", v.z0vxlg, v.nzvxlg, v.dzvxlg});
   if (v.nxvxlg < 1 || v.nyvxlg < 1 || v.nzvxlg < 1) f.refuse("VOXEL COUNT BELOW 1");
   if (no < 0 || v.mxrvxl < 0) f.refuse("NEGATIVE REGION OR ORGAN COUNT");
+  // A NaN is tested before any ordered comparison, which would raise the
+  // invalid-operation trap on it.
   for (double d : {v.dxvxlg, v.dyvxlg, v.dzvxlg})
-    if (!(std::fabs(d) > 0.0) || !std::isfinite(d)) f.refuse("VOXEL SIZE OF 0 OR NOT A NUMBER");
+    if (!std::isfinite(d) || d == 0.0) f.refuse("VOXEL SIZE OF 0 OR NOT A NUMBER");
   v.nrvxlg = no + 1;
 }
 

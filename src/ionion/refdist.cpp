@@ -205,6 +205,24 @@ void angdis(int ip) {
     if (!(f[j] >= (j > 1 ? f[j - 1] : 0.0) && f[j] <= 1.0)) unreadable(file.view());
 }
 
+namespace {
+
+// The emission samples E^p0 exp(-p2 E) (E in MeV) by rejection under its
+// peak at p0/p2, below a bound found between 1 and 1000 times the peak. A
+// damaged exponent above 100 overflows x^p0 there, and a peak value beyond
+// 1E300 overflows the peak itself. A slope above 1000 per MeV (a spectrum
+// narrower than a keV) leaves the rejection over at least 0.5 MeV accepting
+// next to nothing, so that the run never ends; one below 0.001 per MeV (a
+// temperature above a GeV) puts the energies where the momenta overflow.
+void spectrum_within_reach(std::string_view p0_file, std::string_view p2_file) {
+  const double p0 = ANENSA.p0p0p0, p2 = ANENSA.p2p2p2;
+  if (p0 > 100.0) unreadable(p0_file);
+  if (p2 < 1e-3 || p2 > 1e3) unreadable(p2_file);
+  if (p0 > 0.0 && p0 * (std::log(p0 / p2) - 1.0) > 690.0) unreadable(p2_file);
+}
+
+}  // namespace
+
 void ddspec(double angle) {
   ShortText p0, p2;
   p0 << "DDS/" << system_name() << "_" << AESCH2.partty.view() << "_P0.dat";
@@ -223,6 +241,7 @@ void ddspec(double angle) {
   ANENSA.p2p2p2 = v[jskip];
   // The spectrum's slope divides its exponent: it must be positive.
   if (!(ANENSA.p2p2p2 > 0.0)) unreadable(p2.view());
+  spectrum_within_reach(p0.view(), p2.view());
 }
 
 }  // namespace zqora

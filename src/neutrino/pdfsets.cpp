@@ -114,6 +114,8 @@ Grid<6, kNq> parton_grid;
 Grid<3, kNqF2> f2_grid;
 int f2_subset = 0;  // sub-set of the F2 grids loaded, 0 before the first read
 
+constexpr double kRealMax = 3.4028234663852886e38;  // the largest 4-byte real
+
 [[noreturn]] void grid_not_read(const char* routine) {
   unit_close(kUnit);
   zqabrt(routine, "GRID FILE NOT READ");
@@ -136,7 +138,9 @@ void read_grid(const char* routine, const char* file, const Shape (&shapes)[Ncol
       line.resize(std::max<std::size_t>(line.size(), 10 * Ncol), ' ');
       for (int k = 0; k < Ncol; ++k) {
         const auto v = read_real_field(std::string_view(line).substr(10 * k, 10), 3);
-        if (!v) grid_not_read(routine);
+        // The grids hold 4-byte reals: a value beyond their range is damage,
+        // and divided by the small shape factors near x = 1 it would overflow.
+        if (!v || !(std::fabs(*v) <= kRealMax)) grid_not_read(routine);
         g.table[k][i + j * kNx] = *v / shape(shapes[k], x);
       }
     }

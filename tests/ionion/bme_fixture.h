@@ -59,11 +59,13 @@ class BmeTest : public ::testing::Test {
   }
 };
 
-// The test driver in a child process working in `dir`.
+// The test driver in a child process working in `dir`; an alarm of
+// `alarm_seconds` (kept across the exec) ends a run that never ends.
 inline ChildResult run_zqbme(const std::filesystem::path& dir, std::vector<std::string> args,
-                             std::initializer_list<std::string> env = {}) {
+                             std::initializer_list<std::string> env = {}, unsigned alarm_seconds = 0) {
   std::vector<std::string> envs(env);
   return run_child(dir, [&]() -> int {
+    if (alarm_seconds > 0) alarm(alarm_seconds);
     unsetenv("ZQOPRO");
     for (const auto& e : envs) {
       const auto eq = e.find('=');

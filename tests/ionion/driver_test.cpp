@@ -142,7 +142,10 @@ TEST(Zqbme, MissingReferenceFilesStopTheFirstComposite) {
 // Damaged reference files of the OO system, in an installation folder of
 // links to the data files: a value that is not a number, a cumulative
 // probability above 1 or a spectrum slope of 0 is refused naming the file,
-// where the slope of 0 divided by zero and trapped.
+// where the slope of 0 divided by zero and trapped. So are a spectrum
+// exponent of 1E38 (its power overflowed and trapped), a slope of 1E300
+// (the rejection never accepted an energy and the run never ended) and a
+// slope of 1E-300 (a peak at 1E300 MeV, every emission refused in silence).
 TEST(Zqbme, DamagedReferenceFilesStopNamingTheFile) {
   struct Case {
     const char* what;
@@ -155,6 +158,9 @@ TEST(Zqbme, DamagedReferenceFilesStopNamingTheFile) {
       {"a cumulative probability above 1", "F_", "1.5", " error in reading Fad/F_"},
       {"a spectrum exponent that is infinite", "_P0", "inf", " error in reading DDS/OO_"},
       {"a spectrum slope of 0", "_P2", "0.0", " error in reading DDS/OO_"},
+      {"a spectrum exponent of 1E38", "_P0", "1.0E+38", " error in reading DDS/OO_"},
+      {"a spectrum slope of 1E300", "_P2", "1.0E+300", " error in reading DDS/OO_"},
+      {"a spectrum slope of 1E-300", "_P2", "1.0E-300", " error in reading DDS/OO_"},
   };
   const fs::path src = fs::path(ZQORA_SOURCE_DIR) / "data";
   for (const Case& c : cases) {
@@ -181,7 +187,7 @@ TEST(Zqbme, DamagedReferenceFilesStopNamingTheFile) {
       }
     }
     const ChildResult r = run_zqbme(dir.path(), plus(pair_args("16,8", "16,8", "50"), {"--composite", "20"}),
-                                    {"ZQOPRO=" + data.path().string() + "/"});
+                                    {"ZQOPRO=" + data.path().string() + "/"}, 120);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out.substr(0, 2000);

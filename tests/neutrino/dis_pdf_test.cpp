@@ -3,6 +3,7 @@
 // the F2 grids, the statistical-model charm at its input scale, the
 // functional forms and evolution variable of the analytic sets, a grid
 // file that cannot be read, and the generator of the grid files.
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,34 @@ TEST_F(DisTest, AGridFileThatCannotBeReadEndsTheRun) {
   std::remove("grv98lof.grid");
   NUNCOM.isetun = 4;
   expect_abort([] { pgrv98(0.1); }, "PGRV98", "NO OR INVALID PARTON SET CHOICE");
+}
+
+TEST_F(DisTest, AGridValueBeyondTheRangeOfARealEndsTheRunWithTheTrapsOn) {
+  // The shipped grid with one value of the x = 0.95 row (the 67th x node,
+  // 27 Q2 nodes each) made 1E+300: divided by its shape factor
+  // (0.05^7 sqrt(0.95)) it overflowed, which the run's traps end on a
+  // signal; it is refused as the file's other damage is.
+  std::ifstream in(std::string(kDataDir) + "grv98lo.grid");
+  std::string text, line;
+  for (int n = 0; std::getline(in, line); ++n) {
+    if (n == 1 + 66 * 27) line.replace(20, 10, "1.000E+300");
+    text += line + "\n";
+  }
+  {
+    std::ofstream f("grv98lo.grid");
+    f << text;
+  }
+  NUNCOM.isetun = 1;
+  NIKNCM.q2nikn = 10.0;
+  {
+    const int old = fegetexcept();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    expect_abort([] { pgrv98(0.1); }, "PGRV98", "GRID FILE NOT READ");
+    fedisableexcept(FE_ALL_EXCEPT);
+    feenableexcept(old);
+  }
+  std::remove("grv98lo.grid");
 }
 
 TEST_F(DisTest, StatisticalCharmVanishesAtTheInputScale) {

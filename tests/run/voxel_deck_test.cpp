@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -186,6 +188,27 @@ TEST(VoxelDeck, BadVoxelCardsEndTheRunWithStatusOne) {
     EXPECT_EQ(r.status, 1) << c.why;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.why << "\n" << tail(r.out);
   }
+}
+
+// A voxel size that is not a number (record 3 of a damaged copy) is refused
+// naming the file; the test of the size compared the NaN first, which
+// raised the invalid-operation trap and ended the run on a signal.
+TEST(VoxelDeck, AVoxelSizeThatIsNotANumberIsRefusedNamingTheFile) {
+  std::string vxl = example("phantom.vxl");
+  // Records 1 (the title) and 2 (five counts) before it, each framed by
+  // two 4-byte lengths; DY is the second double of record 3.
+  const std::size_t dy = (8 + 80) + (8 + 20) + 4 + 8;
+  ASSERT_EQ(vxl.substr(dy, 8), std::string("\0\0\0\0\0\0\xf0\x3f", 8));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::memcpy(vxl.data() + dy, &nan, 8);
+  zqtest::TempDir dir;
+  zqtest::spit(dir / "phantom.vxl", vxl);
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), example("voxel_phantom.inp"));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(out.find(" *** Voxel file phantom.vxl: VOXEL SIZE OF 0 OR NOT A NUMBER ***"), std::string::npos)
+      << tail(out);
 }
 
 }  // namespace
