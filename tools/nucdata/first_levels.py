@@ -9,9 +9,11 @@ de-excitation of the nucleus without its lowest line.
 level). Energies carry the digits the tables give reliably; the level
 decays by one gamma to the ground state. Natural odd-A nuclides not listed
 here (97Mo, 113Cd, 135Ba, 145Nd, 157Gd, 163Dy, 167Er, 179Hf, 185Re, 187Os,
-189Os, 191Ir, 231Pa) and the odd-odd 138La, 176Lu and 180Ta keep no level
-scheme: their lowest levels are not known well enough here, or the lowest
-one is an isomer that decays mostly by beta emission.
+189Os, 191Ir, 231Pa, 235U) and the odd-odd 138La, 176Lu and 180Ta keep no
+level scheme: their lowest levels are not known well enough here, or the
+lowest one is an isomer that decays mostly by beta emission, or (235U, at
+76.8 eV) lies below the 1 keV of excitation that the gamma de-excitation
+drops instead of emitting.
 
 Read by gennucdat.py (two-level blocks of the data file, and the ground
 states' spins) and geneexlv.py (the first level of the formula path).
@@ -77,7 +79,6 @@ FIRST_LEVELS = {
     (193, 77): (0.07304, 3, 1, 1, 1),
     (195, 78): (0.09888, 1, -1, 3, -1),
     (201, 80): (0.001565, 3, -1, 1, -1),
-    (235, 92): (0.0000768, 7, -1, 1, 1),
 }
 
 
