@@ -399,6 +399,32 @@ TEST(Zqevap, GammaStageConservesTheExcitation) {
   }
 }
 
+// Odd nuclei at 3 MeV end their gamma cascade on the published first
+// excited level: its line (within 1 keV) comes in a good share of the
+// events. Without a first level the cascade ran down a rotational band
+// instead (63Cu: no 0.670 MeV line, a false one at 0.55 MeV in 28 % of the
+// events). 56Fe, whose levels come from the built-in table, is the control.
+TEST(Zqevap, GammaCascadeOfOddNucleiEndsOnTheirFirstLevel) {
+  static const std::vector<std::string> kNames = {"events",     "gamma_multiplicity", "events_without_photon",
+                                                  "gamma_energy_MeV", "recoil_MeV", "max_energy_error",
+                                                  "line_photons_per_event"};
+  struct Case {
+    const char *a, *z, *line;
+    double least;  // photons in the line per event
+  } cases[] = {{"63", "29", "0.6696", 0.5}, {"65", "29", "0.7706", 0.5}, {"31", "15", "1.2661", 0.5},
+               {"45", "21", "0.0124", 0.2}, {"56", "26", "0.8468", 0.5}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.a);
+    TempDir dir;
+    const ChildResult r = zqevap(
+        dir, {"--stage", "gamma", "--A", k.a, "--Z", k.z, "--U", "3", "--line", k.line, "--events", "2000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Tallies t = named_lines(r.out, kNames);
+    EXPECT_GE(t.at("line_photons_per_event"), k.least);
+    EXPECT_NEAR(t.at("gamma_energy_MeV") + t.at("recoil_MeV"), 3.0, 1e-6);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -112,11 +112,11 @@ TEST(NuclearFile, ARunPrintsTheReaderLinesOnce) {
       "",
       // After the density factors of the 1000 region slots (words 1 to 4000).
       " Starting location in blank common of LVL data:    4269",
-      " Last location in blank common of LVL data:        4826",
+      " Last location in blank common of LVL data:        5416",
       "",
-      " Starting location in blank common of  CE   data:    4827",
+      " Starting location in blank common of  CE   data:    5417",
       // Two conversion lines of two words each for 131I, 99mTc and 137mBa.
-      " Last location in blank common of  CE   data:        4838",
+      " Last location in blank common of  CE   data:        5428",
   };
   std::size_t at = 0;
   while (at < lines.size() && lines[at] != expected[0]) ++at;
@@ -291,7 +291,7 @@ TEST(NuclearFile, MissingFileAndSmallWorkArea) {
   EXPECT_EQ(small.status, 1);
   EXPECT_TRUE(has(small, " ******* Stopped in ncdtrd: insufficient space for LVL allocation in blank common *******"))
       << small.out;
-  EXPECT_TRUE(has(small, " *******       100 I*4  memory position  available when       558 needed *******"));
+  EXPECT_TRUE(has(small, " *******       100 I*4  memory position  available when      1148 needed *******"));
 }
 
 }  // namespace

@@ -74,6 +74,28 @@ TEST_F(NuclearData, ReactionThresholds) {
   EXPECT_GT(treated, 2000);
 }
 
+// Protons on natural odd nuclei first excite the published first excited
+// level (MeV), with the recoil: E1 (1 + m_p / M) to 0.2 %. The level comes
+// from the level block (63Cu, 65Cu, 31P, 45Sc), from a row of the built-in
+// lowest-level table whose first level is the block's (109Ag), or from a
+// measured row (27Al, 23Na, 56Fe); without a first level the channel was
+// open from 0 MeV.
+TEST_F(NuclearData, InelasticThresholdsOfOddNucleiAtTheirFirstLevel) {
+  struct Case {
+    int a, z;
+    double e1;
+  } cases[] = {{63, 29, 0.670}, {65, 29, 0.771}, {31, 15, 1.266}, {45, 21, 0.0124}, {109, 47, 0.0880},
+               {27, 13, 0.844}, {23, 11, 0.440}, {56, 26, 0.847}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    EXPECT_EQ(channel(2, c.a, c.z), 0);
+    EXPECT_NEAR(threshold_mev(2, c.a, c.z), c.e1 * (1 + 1.0 / c.a), 2e-3 * c.e1);
+    double e1 = 0, e2 = 0, con = 0;
+    eexlvl(c.a, c.z, e1, e2, con);
+    EXPECT_NEAR(e1 * 1000, c.e1, 1e-3 * c.e1);
+  }
+}
+
 // The value written after a summary label.
 double summary_value(const std::string& out, const std::string& label) {
   const auto at = out.find(label);

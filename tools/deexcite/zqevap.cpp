@@ -10,13 +10,14 @@
 //   zqevap --stage barrier --A A --Z Z --U U [--seed S]
 //   zqevap --stage density --A A --Z Z --U U
 //   zqevap --stage chain --A A --Z Z --U U [--J2 2J] [--events N] [--seed S]
-//   zqevap --stage gamma --A A --Z Z --U U [--events N] [--seed S]
+//   zqevap --stage gamma --A A --Z Z --U U [--line E] [--events N] [--seed S]
 //   zqevap --stage full --A A --Z Z --U U [--events N] [--seed S]
 //   zqevap --stage coalesce --A A --Z Z --U U --protons P --neutrons N [--T T]
 //          [--radius R] [--final 0|1] [--events N] [--seed S]
 //   zqevap --print-tables
 //
-// Built with the test suites only; not installed.
+// With --line E (MeV) the gamma stage also counts the photons within 1 keV
+// of E, per event. Built with the test suites only; not installed.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -58,7 +59,7 @@ using namespace zqora;
 
 constexpr const char* kUsage =
     "usage: zqevap --stage breakup|barrier|density|chain|gamma|full|coalesce --A A --Z Z --U U [--J2 2J] [--protons P --neutrons N "
-    "[--T T] [--radius R] [--final 0|1]] [--events N] [--seed S] | zqevap --print-tables";
+    "[--T T] [--radius R] [--final 0|1]] [--line E] [--events N] [--seed S] | zqevap --print-tables";
 
 struct Options {
   bool tables = false, barrier = false, density = false, chain = false, gamma = false, full = false, coalesce = false;
@@ -66,6 +67,7 @@ struct Options {
   double u = 0.0;
   int protons = -1, neutrons = -1, final = 1;
   double temperature = 10.0, radius = -1.0;
+  double line_mev = -1.0;  // gamma stage: photon line counted, MeV (none when negative)
 };
 Options opt;
 
@@ -111,6 +113,7 @@ bool parse(int argc, char** argv) {
     else if (key == "--T") ok = parse_real(val, opt.temperature) && opt.temperature > 0.0;
     else if (key == "--radius") ok = parse_real(val, opt.radius) && opt.radius > 0.0;
     else if (key == "--final") ok = parse_int(val, opt.final) && (opt.final == 0 || opt.final == 1);
+    else if (key == "--line") ok = parse_real(val, opt.line_mev) && opt.line_mev > 0.0;
     else ok = false;
     if (!ok) return false;
   }
@@ -440,7 +443,7 @@ void nucleus_at_rest(double m0) {
 }
 
 struct GammaTally {
-  long events = 0, photons = 0, empty = 0;
+  long events = 0, photons = 0, empty = 0, in_line = 0;
   double energy = 0.0, recoil = 0.0, error = 0.0;
 };
 
@@ -452,7 +455,10 @@ void gamma_event(GammaTally& t, double m0) {
   evdeex(1.0);
   const Genstk& g = GENSTK;
   double e = 0.0;
-  for (int i = 1; i <= g.np; ++i) e += g.tki[i];
+  for (int i = 1; i <= g.np; ++i) {
+    e += g.tki[i];
+    t.in_line += std::fabs(g.tki[i] * 1000.0 - opt.line_mev) < 1e-3;
+  }
   const Resnuc& r = RESNUC;
   const double m = FRBKCM.lncmss ? r.amnres : r.ammres;
   t.photons += g.np;
@@ -475,6 +481,7 @@ void gamma_stage() {
   line("gamma_energy_MeV", t.energy / n);
   line("recoil_MeV", t.recoil / n);
   line("max_energy_error", t.error);
+  if (opt.line_mev > 0.0) line("line_photons_per_event", t.in_line / n);
 }
 
 // --- The whole de-excitation -------------------------------------------------

@@ -11,11 +11,14 @@ for the nuclides in KNOWN (continuum onset: the first level of an even-even
 nuclide, the second of an odd-A one, 0 for an odd-odd one); for every other
 nuclide the values of the formula path of the program with pairing option 6
 (0.012/sqrt(A) and 0.024/sqrt(A) bounds, pairing energy from A^(1/3)), for
-which an odd nuclide has no tabulated first level. The output is
+which an odd nuclide's first level is the one of its level block in the
+nuclear data file (first_levels.py), 0 when it has none. The output is
 deterministic; the comment of each row says which source it has.
 """
 import math
 import sys
+
+from first_levels import FIRST_LEVELS
 
 COVERAGE = (
     "6:2,3; 7:3,4; 8:3-5; 9:3-5; 10:4-6; 11:4-6; 12:5-7; 13:5-7; 14:5-8; 15:6-8; 16:7,8; 17:7-9; 18:8-10; "
@@ -109,7 +112,9 @@ def coverage():
 
 
 def formula(a, z):
-    """The formula path with pairing option 6, no tabulated levels (MeV)."""
+    """The formula path with pairing option 6 (MeV): an odd nuclide's first
+    level is the first excited level of its level block (first_levels.py),
+    0 when it has none."""
     n = a - z
     c = math.cbrt
     zodd, nodd = z % 2 == 1, n % 2 == 1
@@ -127,9 +132,10 @@ def formula(a, z):
     s = math.sqrt(a)
     if not zodd and not nodd:
         return 12.0 / s, max(24.0 / s, p), p
+    e1 = FIRST_LEVELS[(a, z)][0] if (a, z) in FIRST_LEVELS else 0.0
     if zodd != nodd:
-        return 0.0, max(12.0 / s, p), p
-    return 0.0, 0.0, p
+        return e1, max(12.0 / s, e1, p), p
+    return e1, e1, p
 
 
 def known(a, z):

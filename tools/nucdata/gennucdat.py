@@ -27,6 +27,8 @@ import numpy as np
 import periodictable as pt
 from periodictable import activation
 
+from first_levels import FIRST_LEVELS, level_list
+
 NA, NS = 330, 34            # mass numbers and charge slots of the nuclide tables
 NISO, NLONG, NISM = 304, 46, 593
 AMU = 0.93149432            # atomic mass unit, GeV
@@ -503,6 +505,12 @@ LEVELS = {
     (209, 83): [(0.0, 9, -1), (0.8966, 7, -1), (2.43, 1, 1)],
     (228, 92): [(0.0, 0, 1), (0.059, 4, 1), (0.19, 8, 1)],
 }
+
+# The natural odd-A nuclides that no row above lists keep their ground state
+# and first excited level (first_levels.py): without a level scheme their
+# first level would count as 0 MeV.
+assert not set(FIRST_LEVELS) & set(LEVELS)
+LEVELS.update({key: level_list(*key) for key in sorted(FIRST_LEVELS)})
 
 # Isomers: (A, Z, excitation MeV, half-life s, 2J, parity, [(code, branching)]).
 ISOMERS = [
