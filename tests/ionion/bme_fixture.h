@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -59,13 +60,18 @@ class BmeTest : public ::testing::Test {
   }
 };
 
-// The test driver in a child process working in `dir`; an alarm of
-// `alarm_seconds` (kept across the exec) ends a run that never ends.
+// The test driver in a child process working in `dir`; a limit of
+// `cpu_seconds` of processor time (kept across the exec) ends a run that
+// never ends with SIGXCPU. An alarm would not: the run's heartbeat takes
+// the alarm over.
 inline ChildResult run_zqbme(const std::filesystem::path& dir, std::vector<std::string> args,
-                             std::initializer_list<std::string> env = {}, unsigned alarm_seconds = 0) {
+                             std::initializer_list<std::string> env = {}, unsigned cpu_seconds = 0) {
   std::vector<std::string> envs(env);
   return run_child(dir, [&]() -> int {
-    if (alarm_seconds > 0) alarm(alarm_seconds);
+    if (cpu_seconds > 0) {
+      const rlimit cpu{cpu_seconds, cpu_seconds + 5};
+      setrlimit(RLIMIT_CPU, &cpu);
+    }
     unsetenv("ZQOPRO");
     for (const auto& e : envs) {
       const auto eq = e.find('=');
