@@ -298,18 +298,11 @@ struct ProtonSearch {
 
 bool same_bits(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); }
 
-bool same_profile(int j) {
-  const Ncdnvp& n = NCDNVP;
-  return same_bits(n.rhapsf(1, j), n.rhapsf(2, j)) && same_bits(n.rhcpsf(1, j), n.rhcpsf(2, j)) &&
-         same_bits(n.rh0psf(1, j), n.rh0psf(2, j)) && same_bits(n.rreqsf(1, j), n.rreqsf(2, j)) &&
-         (!n.lshmdu || (same_bits(n.sshlnc[1], n.sshlnc[2]) && same_bits(n.pshlnc[1], n.pshlnc[2])));
-}
-
 double nucleon_radius(int k, int j, ProtonSearch& protons, double proton_radius) {
   Ncdnvp& n = NCDNVP;
   n.jrhodn = j;
   if (k == 2 && protons.shareable && same_bits(CMWS.aihws, protons.target) && same_bits(CMWS.r00, protons.r00) &&
-      same_profile(j))
+      kinds_share_profile(j))
     return proton_radius;
   const double req = n.rreqsf(k, j);
   int calls = 0;
@@ -490,6 +483,13 @@ void wstoap(int niso, const int* iaiso, const int* iziso, const int* iiiso, bool
     location_line(lout, first, start, end);
     unit_close(lout);
   }
+}
+
+bool kinds_share_profile(int d) {
+  const Ncdnvp& n = NCDNVP;
+  return same_bits(n.rhapsf(1, d), n.rhapsf(2, d)) && same_bits(n.rhcpsf(1, d), n.rhcpsf(2, d)) &&
+         same_bits(n.rh0psf(1, d), n.rh0psf(2, d)) && same_bits(n.rreqsf(1, d), n.rreqsf(2, d)) &&
+         (!n.lshmdu || (same_bits(n.sshlnc[1], n.sshlnc[2]) && same_bits(n.pshlnc[1], n.pshlnc[2])));
 }
 
 }  // namespace zqora
