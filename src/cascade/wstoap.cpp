@@ -2,7 +2,9 @@
 // in a scratch table set, the density profiles, radii, binding energies
 // and Coulomb potential (this file), the potential slots (wstoap_wells.cpp)
 // and the radial bins, levels and stored block (wstoap_bins.cpp).
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "cascade/density.h"
@@ -80,9 +82,11 @@ void restore_options(int ipt, bool both) {
   INCPOT.kflgnp = s.kflgnp;
 }
 
+constexpr int kRootCalls = 10000;  // the call limit of the root searches
+
 double root(NumFunc f, double lo, double hi, double eps) {
   double x = 0.0, change = 0.0;
-  dzerof_repeatable(lo, hi, x, change, eps, 10000, f);
+  dzerof_repeatable(lo, hi, x, change, eps, kRootCalls, f);
   return x;
 }
 
@@ -281,6 +285,36 @@ double fraction_radius(int k, double f) {
   return a * acosh((ch + 1.0) / f - ch);
 }
 
+// The radius of kind k outside which the density of definition j holds the
+// target CMWS aihws (finrnc). The search of the neutrons is the protons'
+// when everything finrnc reads is the same for both: one profile (as at
+// N = Z in the shell model), one target and one upper bound; the protons'
+// search must also have ended by convergence, so that sharing it skips no
+// message.
+struct ProtonSearch {
+  bool shareable = false;
+  double target = 0.0, r00 = 0.0;
+};
+
+bool same_bits(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); }
+
+double nucleon_radius(int k, int j, ProtonSearch& protons, double proton_radius) {
+  Ncdnvp& n = NCDNVP;
+  n.jrhodn = j;
+  if (k == 2 && protons.shareable && same_bits(CMWS.aihws, protons.target) && same_bits(CMWS.r00, protons.r00) &&
+      kinds_share_profile(j))
+    return proton_radius;
+  const double req = n.rreqsf(k, j);
+  int calls = 0;
+  const auto counted = [&calls](double r) {
+    ++calls;
+    return finrnc(r);
+  };
+  const double r = root(counted, 0.01 * req, std::fmin(req / 0.02, 34.538776394910684), 1e-7);
+  if (k == 1) protons = {calls < kRootCalls, CMWS.aihws, CMWS.r00};
+  return r;
+}
+
 void radii(WstIsotope& w, int i1rdfl) {
   const int ipt = w.ipt;
   Nucgeo& g = NUCGEO;
@@ -288,6 +322,7 @@ void radii(WstIsotope& w, int i1rdfl) {
   if (i1rdfl != 0 && i1rdfl != 1) zqabrt("WSTOAP", "STOP:WSTOAP-UNIMPLEMENTED-I1RDFL-OPTION");
   g.radiu0[ipt] = 1e30;
   double r2 = 0.0;
+  ProtonSearch point_search, mass_search;
   for (int k = 1; k <= 2; ++k) {
     const double nk = k == 1 ? w.iz : w.in;
     const double f = i1rdfl == 0 ? std::fmin(std::fmax(1.0 / nk, w.vpsfa2), std::fmax(2.0 * w.vpsfa2, 0.01))
@@ -295,12 +330,8 @@ void radii(WstIsotope& w, int i1rdfl) {
     CMWS.r00 = CMWS.aparws * kRange;
     n.jnrhvp = k;
     CMWS.onehaf() = f * nk;
-    for (const int j : {5, 1}) {
-      n.jrhodn = j;
-      const double req = n.rreqsf(k, j);
-      const double r = root(finrnc, 0.01 * req, std::fmin(req / 0.02, 34.538776394910684), 1e-7);
-      (j == 5 ? w.rpoint : w.rmass)[k] = r;
-    }
+    w.rpoint[k] = nucleon_radius(k, 5, point_search, w.rpoint[1]);
+    w.rmass[k] = nucleon_radius(k, 1, mass_search, w.rmass[1]);
     n.jrhodn = 1;
     const double fractions[4] = {NUCSFT.vpsfa0, w.vpsfa2, w.vpsfv2, NUCSFT.vpsfa1};
     for (int i = 0; i < 4; ++i) {
@@ -452,6 +483,13 @@ void wstoap(int niso, const int* iaiso, const int* iziso, const int* iiiso, bool
     location_line(lout, first, start, end);
     unit_close(lout);
   }
+}
+
+bool kinds_share_profile(int d) {
+  const Ncdnvp& n = NCDNVP;
+  return same_bits(n.rhapsf(1, d), n.rhapsf(2, d)) && same_bits(n.rhcpsf(1, d), n.rhcpsf(2, d)) &&
+         same_bits(n.rh0psf(1, d), n.rh0psf(2, d)) && same_bits(n.rreqsf(1, d), n.rreqsf(2, d)) &&
+         (!n.lshmdu || (same_bits(n.sshlnc[1], n.sshlnc[2]) && same_bits(n.pshlnc[1], n.pshlnc[2])));
 }
 
 }  // namespace zqora

@@ -198,19 +198,29 @@ void further_densities(WstIsotope& w, int is) {
   int defs[6];
   const int nd = definitions_in_use(defs);
   for (int i = 1; i < nd; ++i) {
-    n.jrhodn = defs[i];
+    const int d = defs[i];
+    n.jrhodn = d;
     for (int k = 1; k <= 2; ++k) {
+      if (k == 2 && kinds_share_profile(d)) {
+        tb.rhosfj(is, d, 2) = tb.rhosfj(is, d, 1);
+        continue;
+      }
       n.jnrhvp = k;
       const WeightedDensity rho;
-      tb.rhosfj(is, defs[i], k) = volnor * integral(rho, ra, rb);
+      tb.rhosfj(is, d, k) = volnor * integral(rho, ra, rb);
     }
   }
   n.jrhodn = 1;
-  double lap = 0.0, lapsq = 0.0;
+  // The neutrons' Laplacian terms are the protons' under one profile.
+  const bool shared = kinds_share_profile(1);
+  double lap = 0.0, lapsq = 0.0, lap1 = 0.0, lapsq1 = 0.0;
   for (int k = 1; k <= 2; ++k) {
     n.jnrhvp = k;
-    lap += mean(fllppn, ra, rb);
-    lapsq += mean(fllspn, ra, rb);
+    const double l = k == 2 && shared ? lap1 : mean(fllppn, ra, rb);
+    const double lsq = k == 2 && shared ? lapsq1 : mean(fllspn, ra, rb);
+    lap += l;
+    lapsq += lsq;
+    lap1 = l, lapsq1 = lsq;
   }
   n.jnrhvp = 1;
   tb.rlpsft(is, 1) = lap;

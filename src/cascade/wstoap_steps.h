@@ -39,6 +39,10 @@ void wst_wells(WstIsotope& w);
 void wst_bins(WstIsotope& w);
 void wst_levels(WstIsotope& w);
 void wst_store(WstIsotope& w);
+// Whether protons and neutrons have one density profile under definition
+// d (the members every density function reads, bit for bit): their
+// integrals are then one.
+bool kinds_share_profile(int d);
 // The plain stop of an option the set-up does not have.
 [[noreturn]] void wst_not_implemented(int lout);
 

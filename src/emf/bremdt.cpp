@@ -18,6 +18,7 @@
 #include "records/rslbrm.h"
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
+#include "runtime/numerics/gauss_adaptive.h"
 
 namespace zqora {
 
@@ -465,7 +466,9 @@ double bremdt_integral(double k0, double k1, int n) {
   double v = 0.0;
   {
     const PointsOfIntegral points(point_key(b0, b1, n));
-    v = zqgaus(bremft, k0, k1, 1e-6, 2, n);
+    // The spectrum called directly, not through a function pointer.
+    const auto spectrum_over_k = [](double k) { return bremft(k); };
+    v = zqgaus_of(spectrum_over_k, k0, k1, 1e-6, 2, n);
   }
   if (own.valid && lines == g_lines) {
     own.integrated = true;

@@ -6,7 +6,10 @@
 // request the last intervals use exponential fits through three
 // consecutive points, computed once per table and kept until the caller
 // clears the switches of EXPEXP.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "runtime/fortfmt.h"
 #include "runtime/numerics.h"
@@ -53,6 +56,8 @@ ExpFit compute_fit(const double* xi, const double* tab, int k) {
   return f;
 }
 
+constexpr int kFitCalls = 20000;  // the call limit of the exponent's zero finder
+
 // The sign used by the bracketing: +1 for 0 or more, -1 otherwise.
 double sign_value(double v) { return v >= 0.0 ? 1.0 : -1.0; }
 
@@ -69,6 +74,25 @@ double fexpon(double xlamb) {
 
 double fexpo0(double xlamb) { return fexpon(xlamb); }
 
+namespace {
+
+// The exponent of the last fits, kept with the bits of their five inputs:
+// the spectra of the two charges, and those asked again after the tables of
+// an energy are forgotten, fit the same three points again. A search that
+// wrote a message is not kept, so that a repeat writes it again.
+struct KeptFit {
+  std::uint64_t key[5] = {};
+  double lambda = 0.0;
+  bool valid = false;
+};
+constexpr int kKeptFits = 8;
+KeptFit g_fits[kKeptFits];
+int g_next_fit = 0;
+
+double search_exponent(double xx2, double xx3, bool& wrote);
+
+}  // namespace
+
 double fzero(double xx2, double xx3, double f1, double f2, double f3) {
   // Equal first values have no fit of this form.
   if (f2 == f1) return 0.0;
@@ -76,6 +100,41 @@ double fzero(double xx2, double xx3, double f1, double f2, double f3) {
   CEXPON.x3 = xx3;
   CEXPON.ff = (f3 - f1) / (f2 - f1);
   CEXPON.omff = 1.0 - CEXPON.ff;
+  const std::uint64_t key[5] = {std::bit_cast<std::uint64_t>(xx2), std::bit_cast<std::uint64_t>(xx3),
+                                std::bit_cast<std::uint64_t>(f1), std::bit_cast<std::uint64_t>(f2),
+                                std::bit_cast<std::uint64_t>(f3)};
+  for (const KeptFit& k : g_fits)
+    if (k.valid && std::equal(key, key + 5, k.key)) return k.lambda;
+  bool wrote = false;
+  const double lambda = search_exponent(xx2, xx3, wrote);
+  if (!wrote) {
+    KeptFit& k = g_fits[g_next_fit];
+    g_next_fit = (g_next_fit + 1) % kKeptFits;
+    std::copy(key, key + 5, k.key);
+    k.lambda = lambda;
+    k.valid = true;
+  }
+  return lambda;
+}
+
+namespace {
+
+// The zero of fexpon away from the trivial one at 0, with CEXPON set; wrote
+// tells whether a message was written (a zero finder out of calls, or no
+// zero at all).
+double search_exponent(double xx2, double xx3, bool& wrote) {
+  int calls = 0;
+  const auto counted = [&calls](double x) {
+    ++calls;
+    return fexpon(x);
+  };
+  const auto zero_between = [&](double lo, double hi) {
+    double x0 = 0.0, resid = 0.0;
+    calls = 0;
+    dzerop(lo, hi, x0, resid, 1.0e-10, kFitCalls, counted);
+    wrote = calls >= kFitCalls;
+    return x0;
+  };
   // Step away from the trivial zero at 0 on both sides.
   const double xscale = std::fmax(std::fabs(xx2), std::fabs(xx3));
   auto leave_zero = [xscale](double start) {
@@ -95,15 +154,8 @@ double fzero(double xx2, double xx3, double f1, double f2, double f3) {
   for (;;) {
     a = -fwin;
     b = fwin;
-    double x0 = 0.0, resid = 0.0;
-    if (sign_value(fexpon(a)) != sq) {
-      dzerop(a, q, x0, resid, 1.0e-10, 20000, fexpon);
-      return x0;
-    }
-    if (sign_value(fexpon(b)) != sp) {
-      dzerop(p, b, x0, resid, 1.0e-10, 20000, fexpon);
-      return x0;
-    }
+    if (sign_value(fexpon(a)) != sq) return zero_between(a, q);
+    if (sign_value(fexpon(b)) != sp) return zero_between(p, b);
     if (5.0 * std::fabs(xlmin) > fwin) {
       fwin += 10.0;
     } else if (25.0 * std::fabs(xlmin) > fwin) {
@@ -116,8 +168,11 @@ double fzero(double xx2, double xx3, double f1, double f2, double f3) {
   }
   for (int unit : {11, 15})
     write_free(unit, {" FZERO: IMPOSSIBLE TO FIND A ROOT", fexpon(a), fexpon(q), fexpon(p), fexpon(b)});
+  wrote = true;
   return 0.0;
 }
+
+}  // namespace
 
 namespace {
 
