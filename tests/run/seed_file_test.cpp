@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -31,15 +32,23 @@ std::string example_deck(const std::string& primaries) {
 }
 
 // A deck of the source tree with its START card replaced by one of
-// `primaries` primaries that writes the seeds after every primary.
-std::string deck_with_seeds_per_primary(const char* file, int primaries) {
+// `primaries` primaries, `reserve` seconds reserved for the end of the run,
+// the seeds after every primary when `every` is set, and a CPU-time limit
+// of `cpu` seconds (none when 0).
+std::string deck_with_start(const char* file, int primaries, double reserve, bool every, double cpu) {
   std::string deck = zqtest::slurp(fs::path(ZQORA_SOURCE_DIR) / file);
   const std::size_t at = deck.find("\nSTART");
   const std::size_t end = deck.find('\n', at + 1);
   char start[81];
-  std::snprintf(start, sizeof start, "START     %10.1f%10.1f%10.1f%10.1f%10.1f", double(primaries), 0.0, 0.0, 0.0, 1.0);
+  std::snprintf(start, sizeof start, "START     %10.1f%10.1f%10.1f%10.1f%10.1f%10.1f", double(primaries), 0.0, reserve,
+                0.0, every ? 1.0 : 0.0, cpu);
   deck.replace(at + 1, end - at - 1, start);
   return deck;
+}
+
+// The same with the seeds after every primary and no limit of time.
+std::string deck_with_seeds_per_primary(const char* file, int primaries) {
+  return deck_with_start(file, primaries, 0.0, true, 0.0);
 }
 
 struct RunFiles {
@@ -117,6 +126,46 @@ TEST(SeedFile, BraggPeakContinuedFromTheSeedFileIsOneRunOfBothLengths) {
 // No estimator; about 1,600 stars of 10 GeV protons in each half.
 TEST(SeedFile, ProtonsOnIronContinuedFromTheSeedFileAreOneRunOfBothLengths) {
   expect_continued_run_is_one_run("bench/proton_iron.inp", 200, 200);
+}
+
+// A run ended early, from outside by the stop file or by its CPU-time
+// limit, leaves the seed file of its last completed primary (its progress
+// lines are not every primary): continued from it for 30 more primaries,
+// it goes on with the history after that one, the same histories as one
+// run of both lengths.
+TEST(SeedFile, RunEndedEarlyContinuesWithItsNextHistory) {
+  struct Case {
+    const char* why;
+    const char* stop_file;  // present from the start, or none
+    double cpu;             // CPU-time limit, seconds
+  } cases[] = {{"stop file", "rzqora.stop", 0.0}, {"time limit", nullptr, 0.8}};
+  const char* file = "examples/example.inp";
+  constexpr int more = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    zqtest::TempDir first, second, whole;
+    if (c.stop_file) zqtest::spit(first / c.stop_file, "stop\n");
+    ASSERT_EQ(zqtest::run_zqora(first.path(), deck_with_start(file, 100000, 0.1, false, c.cpu)).status, 0);
+    // The primaries done: the count of the last progress line, the one
+    // before the last seeds line.
+    const std::vector<std::string> out = zqtest::lines_of(zqtest::slurp(first / "fort.11"));
+    int done = 0;
+    for (std::size_t i = 1; i < out.size(); ++i)
+      if (out[i].rfind(" NEXT SEEDS:", 0) == 0) done = std::atoi(out[i - 1].c_str());
+    ASSERT_GT(done, 0);
+    ASSERT_LT(done, 100000);
+    EXPECT_NE(zqtest::slurp(first / "fort.11").find(" Feeder ended due to timeout."), std::string::npos);
+
+    fs::copy_file(first / "fort.2", second / "fort.1");
+    ASSERT_EQ(zqtest::run_zqora(second.path(), "RANDOMIZ         1.0\n" + deck_with_seeds_per_primary(file, more)).status, 0);
+    ASSERT_EQ(zqtest::run_zqora(whole.path(), deck_with_seeds_per_primary(file, done + more)).status, 0);
+    const RunFiles b = files_of(second), w = files_of(whole);
+    ASSERT_EQ(b.next_seeds.size(), std::size_t(more + 1));
+    ASSERT_EQ(w.next_seeds.size(), std::size_t(done + more + 1));
+    for (int k = 0; k <= more; ++k)
+      ASSERT_EQ(b.next_seeds[k], w.next_seeds[done + k]) << "the histories part after primary " << done + k;
+    EXPECT_EQ(b.seeds, w.seeds);
+  }
 }
 
 // A whole seed file: 27 lines of 5, 4, 24 times 8 and 2 hexadecimal words
