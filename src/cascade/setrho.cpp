@@ -2,7 +2,10 @@
 // like, point, folded with the projectile size, pion potential), stored as
 // shape parameters in NCDNVP.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "cascade/density.h"
 #include "records/cmpisg.h"
@@ -297,13 +300,51 @@ void sm_check(const Input& in, int i, int k) {
   check_msr(in, i, k, sm_msr(n.rhapsf(i, k), n.rhcpsf(i, k), n.rh0psf(i, k), n.pshlnc[i], in.n[i]));
 }
 
+// Everything the search of an edge radius of kind i reads: the shell
+// profile of the density definition in use, the bounds (the sharp radius
+// of definition k), the central density and the fraction.
+struct EdgeKey {
+  std::uint64_t v[10] = {};
+  bool operator==(const EdgeKey&) const = default;
+};
+
+EdgeKey edge_key(int i, int k, double frac) {
+  const Ncdnvp& n = NCDNVP;
+  const int d = n.jrhodn;
+  const auto b = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  return {{b(n.rhapsf(i, d)), b(n.rhcpsf(i, d)), b(n.rh0psf(i, d)), b(n.sshlnc[i]), b(n.pshlnc[i]), b(n.rreqsf(i, k)),
+           b(n.rhcesf(i, k)), b(frac), static_cast<std::uint64_t>(d), static_cast<std::uint64_t>(k)}};
+}
+
+// The protons' edge searches by definition: the neutrons' search with the
+// same key is the same search (N = Z), and is taken from the protons' when
+// theirs ended by convergence, so that no message is skipped.
+struct EdgeSearch {
+  bool shareable = false;
+  EdgeKey key;
+  double radius = 0.0;
+};
+using EdgeSearches = std::array<EdgeSearch, 7>;
+
 // Edge radius of the current definition k at fraction frac of rho(0).
-void sm_edge(int i, int k, double frac) {
+void sm_edge(int i, int k, double frac, EdgeSearches& protons) {
   Ncdnvp& n = NCDNVP;
   setrsm(frac * n.rhcesf(i, k));
-  const double r = n.rreqsf(i, k);
-  n.rhrdsf(i, k) = root(0.01 * r, std::min(10.0 * r, kGammaMax), 1e-8, finrsm);
   n.rhfrsf(i, k) = frac;
+  const EdgeKey key = edge_key(i, k, frac);
+  EdgeSearch& p = protons[static_cast<std::size_t>(k)];
+  if (i == 2 && p.shareable && p.key == key) {
+    n.rhrdsf(i, k) = p.radius;
+    return;
+  }
+  const double r = n.rreqsf(i, k);
+  int calls = 0;
+  const auto counted = [&calls](double x) {
+    ++calls;
+    return finrsm(x);
+  };
+  n.rhrdsf(i, k) = root(0.01 * r, std::min(10.0 * r, kGammaMax), 1e-8, counted);
+  if (i == 1) p = {calls < 10000, key, n.rhrdsf(i, k)};
 }
 
 void sm_print(const Input& in, int i, int k, const char* title, bool with_fold) {
@@ -317,7 +358,7 @@ void sm_print(const Input& in, int i, int k, const char* title, bool with_fold) 
             sp(n.rreqsf(i, k))});
 }
 
-void sm_charge_and_point(const Input& in, int i) {
+void sm_charge_and_point(const Input& in, int i, EdgeSearches& edges) {
   Ncdnvp& n = NCDNVP;
   n.jnrhvp = i;
   n.jrhofl = 1;
@@ -328,14 +369,14 @@ void sm_charge_and_point(const Input& in, int i) {
   blank(in);
   line(in, {i == 1 ? "  Protons: " : "  Neutrons: "});
   n.jrhodn = 1;
-  sm_edge(i, 1, in.vpsfa2);
+  sm_edge(i, 1, in.vpsfa2, edges);
   sm_print(in, i, 1, "    Shell model parameters for (charge) distr.:", false);
   n.jrhodn = 5;
-  sm_edge(i, 5, in.vpsfa2);
+  sm_edge(i, 5, in.vpsfa2, edges);
   sm_print(in, i, 5, "    Shell model parameters for (point) distr.:", false);
 }
 
-void sm_folds(const Input& in, int i) {
+void sm_folds(const Input& in, int i, EdgeSearches& edges) {
   Ncdnvp& n = NCDNVP;
   n.jnrhvp = i;
   if (!in.any_fold()) return;
@@ -351,7 +392,7 @@ void sm_folds(const Input& in, int i) {
       sm_check(in, i, k);
       n.jrhodn = k;
       sm_print(in, i, k, "    Shell model parameters for rms_proj:", true);
-      sm_edge(i, k, in.vpsfa2);
+      sm_edge(i, k, in.vpsfa2, edges);
     }
   if (!in.lrhfl3) return;
   const double rc = n.rhcesf(i, 5);
@@ -363,7 +404,7 @@ void sm_folds(const Input& in, int i) {
   sm_check(in, i, 6);
   n.jrhodn = 6;
   sm_print(in, i, 6, "    Shell model parameters for pion pot. dens.:", false);
-  sm_edge(i, 6, in.vpsfpi);
+  sm_edge(i, 6, in.vpsfpi, edges);
   print_rms_lines(in, i, rmspio);
 }
 
@@ -375,10 +416,11 @@ void shell_branch(const Input& in) {
   shlmdl(in.n[2], in.n[1], in.lpnrho, in.lout);
   blank(in);
   line(in, {" *** Point distribution with shell model ***"});
+  EdgeSearches edges;
   for (int i = 1; i <= 2; ++i)
-    if (in.n[i] > 0) sm_charge_and_point(in, i);
+    if (in.n[i] > 0) sm_charge_and_point(in, i, edges);
   for (int i = 1; i <= 2; ++i)
-    if (in.n[i] > 0) sm_folds(in, i);
+    if (in.n[i] > 0) sm_folds(in, i, edges);
 }
 
 }  // namespace

@@ -271,14 +271,36 @@ void adopted_binding(WstIsotope& w) {
 }
 
 // --- Phase 4 ---
+bool same_bits(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); }
+
+// The protons' search of the radius at one fraction of the central density
+// (shell model): the neutrons' search is the same search when both kinds
+// have one profile, one central density and the fraction is the same, and
+// is shared when the protons' search ended by convergence (no message to
+// skip).
+struct FractionSearch {
+  bool shareable = false;
+  double fraction = 0.0, centre = 0.0, radius = 0.0;
+};
+
 // The radius of kind k where the density of definition 1 falls to the
 // fraction f of its central value.
-double fraction_radius(int k, double f) {
+double fraction_radius(int k, double f, FractionSearch& protons) {
   Ncdnvp& n = NCDNVP;
   if (n.lshmdu) {
     if (std::fabs(setrsm(f * n.rhcesf(k, 1)) - kPi) > 1e-10) zqabrt("WSTOAP", "SETRSM");
+    if (k == 2 && protons.shareable && same_bits(f, protons.fraction) && same_bits(n.rhcesf(2, 1), protons.centre) &&
+        kinds_share_profile(1))
+      return protons.radius;
     const double req = n.rreqsf(k, 1);
-    return root(finrsm, 0.01 * req, std::fmin(10.0 * req, 34.538776394910684), 1e-8);
+    int calls = 0;
+    const auto counted = [&calls](double r) {
+      ++calls;
+      return finrsm(r);
+    };
+    const double r = root(counted, 0.01 * req, std::fmin(10.0 * req, 34.538776394910684), 1e-8);
+    if (k == 1) protons = {calls < kRootCalls, f, n.rhcesf(1, 1), r};
+    return r;
   }
   const double c = n.rhcpsf(k, 1), a = n.rhapsf(k, 1);
   const double ch = std::cosh(c / a);
@@ -295,8 +317,6 @@ struct ProtonSearch {
   bool shareable = false;
   double target = 0.0, r00 = 0.0;
 };
-
-bool same_bits(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); }
 
 double nucleon_radius(int k, int j, ProtonSearch& protons, double proton_radius) {
   Ncdnvp& n = NCDNVP;
@@ -323,6 +343,7 @@ void radii(WstIsotope& w, int i1rdfl) {
   g.radiu0[ipt] = 1e30;
   double r2 = 0.0;
   ProtonSearch point_search, mass_search;
+  FractionSearch fraction_searches[4];
   for (int k = 1; k <= 2; ++k) {
     const double nk = k == 1 ? w.iz : w.in;
     const double f = i1rdfl == 0 ? std::fmin(std::fmax(1.0 / nk, w.vpsfa2), std::fmax(2.0 * w.vpsfa2, 0.01))
@@ -335,7 +356,7 @@ void radii(WstIsotope& w, int i1rdfl) {
     n.jrhodn = 1;
     const double fractions[4] = {NUCSFT.vpsfa0, w.vpsfa2, w.vpsfv2, NUCSFT.vpsfa1};
     for (int i = 0; i < 4; ++i) {
-      const double r = fraction_radius(k, fractions[i]);
+      const double r = fraction_radius(k, fractions[i], fraction_searches[i]);
       if (i == 0) g.radiu0[ipt] = std::fmin(g.radiu0[ipt], r);
       if (i == 1) g.rdttnc(k, ipt) = r;
       if (i == 2) w.rv[k] = r;

@@ -13,7 +13,9 @@
 // of threshold, which lets the break-up event stop its scan at the first
 // closed channel.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "deexcite/evaporation.h"
@@ -239,21 +241,47 @@ class TableBuilder {
   }
 
   // W^(n-1) (Pi m / Sum m)^(3/2) (2 pi)^(3(n-1)/2) / Gamma(3(n-1)/2).
-  double phase_space(int a, int n, double prod, double sum) const {
+  // The powers of the volume and of 2 pi depend on the mass number, the
+  // number of fragments and the radius only: each is taken once.
+  double phase_space(int a, int n, double prod, double sum) {
+    const int k = 3 * (n - 1);
+    return volume_power(a, n) * std::pow(prod / sum, 1.5) * two_pi_power(k) / gamma_half_[k];
+  }
+
+  double volume_power(int a, int n) {
+    if (a < 1 || a > MXFBAC || n < 1 || n > kMaxFragments) return volume_power_of(a, n);
+    PowerMemo& m = volume_powers_[a][n];
+    const std::uint64_t r0 = std::bit_cast<std::uint64_t>(f_.r0frbk);
+    if (!m.set || m.r0_bits != r0) m = {volume_power_of(a, n), r0, true};
+    return m.value;
+  }
+
+  double volume_power_of(int a, int n) const {
     const double volume = 4.0 * std::numbers::pi / 3.0 * f_.r0frbk * f_.r0frbk * f_.r0frbk * a;
     const double w = volume / kPhaseCell;
-    const int k = 3 * (n - 1);
-    return std::pow(w, n - 1) * std::pow(prod / sum, 1.5) * std::pow(2.0 * std::numbers::pi, 0.5 * k) /
-           gamma_half_[k];
+    return std::pow(w, n - 1);
+  }
+
+  double two_pi_power(int k) {
+    if (k < 0 || k >= kHalfPowers) return std::pow(2.0 * std::numbers::pi, 0.5 * k);
+    if (!two_pi_set_[k]) {
+      two_pi_powers_[k] = std::pow(2.0 * std::numbers::pi, 0.5 * k);
+      two_pi_set_[k] = true;
+    }
+    return two_pi_powers_[k];
   }
 
   double coulomb_radius(double x) const { return f_.r0cfbk * (1.0 + f_.c1cfbk * x) / (1.0 + f_.c2cfbk * x); }
 
   // (3/5) e^2 / r_c(Z - 1) (1 + V/V0)^(-1/3) of the compound.
-  double volume_factor(int z) const {
-    const double r3 = f_.r0frbk * f_.r0frbk * f_.r0frbk;
-    const double ratio = r3 / (1.18 * 1.18 * 1.18);
-    return kVolumeE2 / coulomb_radius(z - 1) / std::cbrt(1.0 + ratio);
+  double volume_factor(int z) {
+    const std::uint64_t r0 = std::bit_cast<std::uint64_t>(f_.r0frbk);
+    if (!volume_root_.set || volume_root_.r0_bits != r0) {
+      const double r3 = f_.r0frbk * f_.r0frbk * f_.r0frbk;
+      const double ratio = r3 / (1.18 * 1.18 * 1.18);
+      volume_root_ = {std::cbrt(1.0 + ratio), r0, true};
+    }
+    return kVolumeE2 / coulomb_radius(z - 1) / volume_root_.value;
   }
 
   // Z^2/A^(1/3) of the compound less that of its fragments.
@@ -411,7 +439,7 @@ class TableBuilder {
   }
 
   // Step 5.8: the Coulomb energy of the break-up configuration.
-  double coulomb(int a, int z, const Fragments& fr) const {
+  double coulomb(int a, int z, const Fragments& fr) {
     int charged = 0;
     for (int j = 0; j < fr.n; ++j) charged += f_.ifrbkz[fr.level[j]] > 0;
     if (charged < 2) return 0.0;
@@ -579,6 +607,17 @@ class TableBuilder {
   int ncand_ = 0;
   double a13_[MXFBAC + 1] = {};
   double gamma_half_[24] = {};
+  // A value of the radius r0frbk kept with the radius's bits.
+  struct PowerMemo {
+    double value = 0.0;
+    std::uint64_t r0_bits = 0;
+    bool set = false;
+  };
+  static constexpr int kHalfPowers = 24;
+  PowerMemo volume_powers_[MXFBAC + 1][kMaxFragments + 1] = {};
+  PowerMemo volume_root_;  // (1 + V/V0)^(1/3)
+  double two_pi_powers_[kHalfPowers] = {};
+  bool two_pi_set_[kHalfPowers] = {};
 };
 
 }  // namespace

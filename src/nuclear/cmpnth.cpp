@@ -4,6 +4,8 @@
 // (0 level excitation, 1 n, 2 p, 3 d, 4 t, 5 3He, 6 alpha emission).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "nuclear/nuclear.h"
 #include "nuclear/structure.h"
@@ -21,6 +23,28 @@ double nuclear_mass(int a, int z) {
   int izz0 = 0;
   return a * kU + exmsaz(a, z, true, izz0) * 0.001;
 }
+
+// The nuclear masses of the nuclides and residuals, each taken once: the
+// channels of neighbouring nuclides share their residuals. Charges out of
+// the kept range are taken every time.
+class Masses {
+ public:
+  double operator()(int a, int z) {
+    if (a < 0 || a > MXNUCA || z < kLowestZ || z > kHighestZ) return nuclear_mass(a, z);
+    const std::size_t i = static_cast<std::size_t>(a) * kCharges + static_cast<std::size_t>(z - kLowestZ);
+    if (!known_[i]) {
+      mass_[i] = nuclear_mass(a, z);
+      known_[i] = true;
+    }
+    return mass_[i];
+  }
+
+ private:
+  static constexpr int kLowestZ = -2, kHighestZ = 110, kCharges = kHighestZ - kLowestZ + 1;
+  static constexpr std::size_t kSize = static_cast<std::size_t>(MXNUCA + 1) * kCharges;
+  std::vector<double> mass_ = std::vector<double>(kSize, 0.0);
+  std::vector<char> known_ = std::vector<char>(kSize, 0);
+};
 
 // The emitted particles: charge, mass number, mass.
 struct Ejectile {
@@ -91,14 +115,14 @@ void untreated(int a, int s) {
   }
 }
 
-void nuclide(int a, int s, const Ejectile (&ej)[6]) {
+void nuclide(int a, int s, const Ejectile (&ej)[6], Masses& mass) {
   Isotop& t = ISOTOP;
   const int z = t.inwaps[a] + s - 1;
   if ((std::fabs(t.waps(a, s)) < 5e-16 && !(a == 12 && z == 6)) || a < 2 || z > 100) {
     untreated(a, s);
     return;
   }
-  const double mt = nuclear_mass(a, z);
+  const double mt = mass(a, z);
   const double min[3] = {mt, mt + kMn, mt + kMp};
   auto threshold = [&](int k, double mout) { return (min[k] + mout) * ((mout - min[k]) * 0.5 / mt); };
   const double e1 = first_excited(a, z, s);
@@ -112,7 +136,7 @@ void nuclide(int a, int s, const Ejectile (&ej)[6]) {
     if (a < c.amin || s < c.izmin || (c.below_z100 && z > 99)) continue;
     const int ar = a - c.da, zr = z - c.dz;
     const Ejectile& e = ej[c.eject];
-    double thr = threshold(c.k, nuclear_mass(ar, zr) + e.m);
+    double thr = threshold(c.k, mass(ar, zr) + e.m);
     if (e.z > 0) thr = std::max(thr, lowered(c, cbrdst(e.z, e.a, zr, ar, true)));
     if (thr < t.thrnci(c.k, a, s)) {
       t.thrnci(c.k, a, s) = thr;
@@ -130,8 +154,9 @@ void cmpnth() {
                           {1, 3, nuclear_mass(3, 1)},
                           {2, 3, nuclear_mass(3, 2)},
                           {2, 4, nuclear_mass(4, 2)}};
+  Masses mass;
   for (int a = 1; a <= MXNUCA; ++a)
-    for (int s = 1; s <= MXNUCZ; ++s) nuclide(a, s, ej);
+    for (int s = 1; s <= MXNUCZ; ++s) nuclide(a, s, ej, mass);
 }
 
 }  // namespace zqora

@@ -1,9 +1,11 @@
 // Coulomb-barrier factors of charged-particle emission: the penetration
 // factor k and the inverse cross-section correction c by residual charge,
 // linear between the decades Z = 10..70, and the barrier they give.
+#include <array>
 #include <cmath>
 
 #include "nuclear/structure.h"
+#include "records/isotop.h"
 
 namespace zqora {
 
@@ -27,6 +29,19 @@ double dostrovsky(int factor, int i, double z) {
 // Radius term (fm over r0) of a proton or light ion beside the nucleus.
 constexpr double kLightRadius = 0.7361963190184049;  // 1.2 / 1.63
 
+// A^(1/3) of the mass numbers of the nuclide tables, taken once: the
+// thresholds of every nuclide ask for the barriers of their residuals tens
+// of thousands of times at start-up.
+double cube_root_of_mass(int a) {
+  static const auto roots = [] {
+    std::array<double, MXNUCA + 1> r{};
+    for (int i = 0; i <= MXNUCA; ++i) r[static_cast<std::size_t>(i)] = std::cbrt(static_cast<double>(i));
+    return r;
+  }();
+  if (a >= 0 && a <= MXNUCA) return roots[static_cast<std::size_t>(a)];
+  return std::cbrt(static_cast<double>(a));
+}
+
 }  // namespace
 
 double bpdost(int i, double z) { return dostrovsky(0, i, z); }
@@ -48,7 +63,7 @@ double cbrdst(int izp, int iap, int izt, int iat, bool lpnbar) {
       rho = std::cbrt(static_cast<double>(iap));
     }
   }
-  return 0.0008834142166358293 * k * izp * izt / (std::cbrt(static_cast<double>(iat)) + rho);
+  return 0.0008834142166358293 * k * izp * izt / (cube_root_of_mass(iat) + rho);
 }
 
 }  // namespace zqora
