@@ -14,10 +14,14 @@ mode=${2:-}
 [ $# -ge 2 ] && shift 2 || shift $#
 [ $# -eq 0 ] && set -- "$here/water_phantom.inp" "$here/neutron_shield.inp"
 export ZQOPRO="${ZQOPRO:-$here/../data/}"
+# The decks' absolute paths, taken before the loop changes folder.
+for deck in "$@"; do
+  shift
+  set -- "$@" "$(cd "$(dirname "$deck")" && pwd)/$(basename "$deck")"
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for deck in "$@"; do
-  deck=$(cd "$(dirname "$deck")" && pwd)/$(basename "$deck")
   name=$(basename "$deck" .inp)
   rm -rf "$work/run" && mkdir "$work/run" && cd "$work/run"
   sed 's/^START .*/START           1.0/' "$deck" > one.inp
