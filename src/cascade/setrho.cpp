@@ -51,10 +51,16 @@ void line(const Input& in, std::initializer_list<FItem> items) {
   if (in.lout > 0) write_free(in.lout, items);
 }
 
-double root(double lo, double hi, double eps, NumFunc f) {
+// The root, and whether its search ended without running out of calls.
+double root(double lo, double hi, double eps, NumFunc f, bool& converged) {
   double x = 0.0, resid = 0.0;
-  dzerof_repeatable(lo, hi, x, resid, eps, 10000, f);
+  converged = dzerof_repeatable(lo, hi, x, resid, eps, 10000, f);
   return x;
+}
+
+double root(double lo, double hi, double eps, NumFunc f) {
+  bool converged = false;
+  return root(lo, hi, eps, f, converged);
 }
 
 void check_msr(const Input& in, int i, int k, double rrmsts) {
@@ -338,13 +344,9 @@ void sm_edge(int i, int k, double frac, EdgeSearches& protons) {
     return;
   }
   const double r = n.rreqsf(i, k);
-  int calls = 0;
-  const auto counted = [&calls](double x) {
-    ++calls;
-    return finrsm(x);
-  };
-  n.rhrdsf(i, k) = root(0.01 * r, std::min(10.0 * r, kGammaMax), 1e-8, counted);
-  if (i == 1) p = {calls < 10000, key, n.rhrdsf(i, k)};
+  bool converged = false;
+  n.rhrdsf(i, k) = root(0.01 * r, std::min(10.0 * r, kGammaMax), 1e-8, finrsm, converged);
+  if (i == 1) p = {converged, key, n.rhrdsf(i, k)};
 }
 
 void sm_print(const Input& in, int i, int k, const char* title, bool with_fold) {

@@ -84,10 +84,16 @@ void restore_options(int ipt, bool both) {
 
 constexpr int kRootCalls = 10000;  // the call limit of the root searches
 
-double root(NumFunc f, double lo, double hi, double eps) {
+// The root, and whether its search ended without running out of calls.
+double root(NumFunc f, double lo, double hi, double eps, bool& converged) {
   double x = 0.0, change = 0.0;
-  dzerof_repeatable(lo, hi, x, change, eps, kRootCalls, f);
+  converged = dzerof_repeatable(lo, hi, x, change, eps, kRootCalls, f);
   return x;
+}
+
+double root(NumFunc f, double lo, double hi, double eps) {
+  bool converged = false;
+  return root(f, lo, hi, eps, converged);
 }
 
 double integral(NumFunc f, double lo, double hi) { return 1e-5 * zqgaus(f, lo, hi, 1e-10, 2, 0); }
@@ -293,13 +299,9 @@ double fraction_radius(int k, double f, FractionSearch& protons) {
         kinds_share_profile(1))
       return protons.radius;
     const double req = n.rreqsf(k, 1);
-    int calls = 0;
-    const auto counted = [&calls](double r) {
-      ++calls;
-      return finrsm(r);
-    };
-    const double r = root(counted, 0.01 * req, std::fmin(10.0 * req, 34.538776394910684), 1e-8);
-    if (k == 1) protons = {calls < kRootCalls, f, n.rhcesf(1, 1), r};
+    bool converged = false;
+    const double r = root(finrsm, 0.01 * req, std::fmin(10.0 * req, 34.538776394910684), 1e-8, converged);
+    if (k == 1) protons = {converged, f, n.rhcesf(1, 1), r};
     return r;
   }
   const double c = n.rhcpsf(k, 1), a = n.rhapsf(k, 1);
@@ -325,13 +327,9 @@ double nucleon_radius(int k, int j, ProtonSearch& protons, double proton_radius)
       kinds_share_profile(j))
     return proton_radius;
   const double req = n.rreqsf(k, j);
-  int calls = 0;
-  const auto counted = [&calls](double r) {
-    ++calls;
-    return finrnc(r);
-  };
-  const double r = root(counted, 0.01 * req, std::fmin(req / 0.02, 34.538776394910684), 1e-7);
-  if (k == 1) protons = {calls < kRootCalls, CMWS.aihws, CMWS.r00};
+  bool converged = false;
+  const double r = root(finrnc, 0.01 * req, std::fmin(req / 0.02, 34.538776394910684), 1e-7, converged);
+  if (k == 1) protons = {converged, CMWS.aihws, CMWS.r00};
   return r;
 }
 

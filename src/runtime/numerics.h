@@ -120,16 +120,17 @@ void zqgsqd(int ngssqd, double* xgssqd, double* wgssqd, double xa, double xb);
 double zqagrr(double x, int n, double a, double* plag);
 
 // --- Zero finders and polynomial roots --------------------------------------
-void dzerof(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func);
+// Each returns false when the search ran out of calls, after writing so.
+bool dzerof(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func);
 // dzerof for a residual whose second call at one argument gives the value
 // of the first and leaves the records as the first left them: the search's
 // last call is at the root it returns, so the closing call there, which
 // would repeat it, is left out (after too many calls the new point is still
 // evaluated).
-void dzerof_repeatable(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
+bool dzerof_repeatable(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
                        NumFunc func);
-void dzero2(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func);
-void dzerop(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func);
+bool dzero2(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func);
+bool dzerop(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func);
 void parabo(double& aa, double& bb, double& cc, double x1, double x2, double x3, double y1, double y2,
             double y3);
 constexpr double xnot = -1.0e30;  // filler of radcub's slots that hold no root

@@ -22,7 +22,7 @@ namespace {
 
 
 
-using Finder = void (*)(double, double, double&, double&, double, int, NumFunc);
+using Finder = bool (*)(double, double, double&, double&, double, int, NumFunc);
 struct Named {
   Finder f;
   const char* name;
@@ -122,7 +122,7 @@ TEST(ZeroFinders, SameSignAtBothEnds) {
 TEST(ZeroFinders, TestOnTheFunctionValue) {
   Counted c{[](double x) { return std::exp(x) - 2.0; }};
   double x0, resid;
-  dzerof(0.0, 2.0, x0, resid, -1.0e-6, 10000, c);
+  EXPECT_TRUE(dzerof(0.0, 2.0, x0, resid, -1.0e-6, 10000, c));  // within its calls
   EXPECT_LT(std::fabs(std::exp(x0) - 2.0), 1.0e-6);
   EXPECT_GT(std::fabs(std::exp(x0) - 2.0), 1.0e-12);  // stopped on |f|, not on x
 }
@@ -133,7 +133,7 @@ TEST(ZeroFinders, CallBudgetGivesTheMessageAndTheNextEstimate) {
   for (int i = 0; i < 3; ++i) {
     Capture cap;
     double x0, resid;
-    finders[i].f(0.0, 3.0, x0, resid, 1.0e-14, 3, [](double x) { return std::exp(x) - 2.0; });
+    EXPECT_FALSE(finders[i].f(0.0, 3.0, x0, resid, 1.0e-14, 3, [](double x) { return std::exp(x) - 2.0; }));
     EXPECT_EQ(cap.out(), lines[i]);
     EXPECT_EQ(cap.err(), lines[i]);
     EXPECT_GT(x0, 0.0);

@@ -123,16 +123,9 @@ namespace {
 // tells whether a message was written (a zero finder out of calls, or no
 // zero at all).
 double search_exponent(double xx2, double xx3, bool& wrote) {
-  int calls = 0;
-  const auto counted = [&calls](double x) {
-    ++calls;
-    return fexpon(x);
-  };
   const auto zero_between = [&](double lo, double hi) {
     double x0 = 0.0, resid = 0.0;
-    calls = 0;
-    dzerop(lo, hi, x0, resid, 1.0e-10, kFitCalls, counted);
-    wrote = calls >= kFitCalls;
+    wrote = !dzerop(lo, hi, x0, resid, 1.0e-10, kFitCalls, fexpon);
     return x0;
   };
   // Step away from the trivial zero at 0 on both sides.

@@ -52,7 +52,8 @@ struct Bracket {
   }
 };
 
-void find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& resid, double epseps,
+// Returns false when the search ran out of calls (and wrote so).
+bool find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& resid, double epseps,
                int mxcall, NumFunc func) {
   const int limit = mxcall < 0 ? -mxcall : mxcall;
   double t = 0.0, p = 0.0;
@@ -80,14 +81,14 @@ void find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& 
   if (br.fa == 0.0) {
     t = p = br.a;
     finish(true);
-    return;
+    return true;
   }
   br.fb = func(br.b);
   ncall = 2;
   if (br.fb == 0.0) {
     t = p = br.b;
     finish(true);
-    return;
+    return true;
   }
   if (same_sign(br.fa, br.fb)) {
     if (mxcall > 0) zqabrt(fd.name, "FUNCXA and FUNCXB have the same sign");
@@ -120,13 +121,13 @@ void find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& 
       ++ncall;
       if (converged(t, p, ft)) {
         finish(true);
-        return;
+        return true;
       }
       br.update(t, ft);
       p = t;
       if (ncall >= limit) {
         too_many_calls(br);
-        return;
+        return false;
       }
     }
   }
@@ -156,12 +157,12 @@ void find_zero(const Finder& fd, double xstrt, double xend, double& x0, double& 
                            std::fabs(br.b - br.a) >= epseps * (std::fabs(t) + 1.0);
       if (converged(t, p, ft) && !stalled) {
         finish(true);
-        return;
+        return true;
       }
       br.update(t, ft);
       if (ncall >= limit) {
         too_many_calls(br);
-        return;
+        return false;
       }
       if (slow) break;  // slow progress: bisect again
     }
@@ -173,21 +174,21 @@ double real_cbrt(double v) { return v >= 0.0 ? std::cbrt(v) : -std::cbrt(-v); }
 
 }  // namespace
 
-void dzerof(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func) {
-  find_zero(finder_f, xstrt, xend, x0, resid, epseps, mxcall, func);
+bool dzerof(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func) {
+  return find_zero(finder_f, xstrt, xend, x0, resid, epseps, mxcall, func);
 }
 
-void dzerof_repeatable(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
+bool dzerof_repeatable(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
                        NumFunc func) {
-  find_zero(finder_r, xstrt, xend, x0, resid, epseps, mxcall, func);
+  return find_zero(finder_r, xstrt, xend, x0, resid, epseps, mxcall, func);
 }
 
-void dzero2(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func) {
-  find_zero(finder_2, xstrt, xend, x0, resid, epseps, mxcall, func);
+bool dzero2(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func) {
+  return find_zero(finder_2, xstrt, xend, x0, resid, epseps, mxcall, func);
 }
 
-void dzerop(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func) {
-  find_zero(finder_p, xstrt, xend, x0, resid, epseps, mxcall, func);
+bool dzerop(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall, NumFunc func) {
+  return find_zero(finder_p, xstrt, xend, x0, resid, epseps, mxcall, func);
 }
 
 void parabo(double& aa, double& bb, double& cc, double x1, double x2, double x3, double y1, double y2,
