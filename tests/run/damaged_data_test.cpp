@@ -250,8 +250,10 @@ TEST(DamagedDataFiles, TextFilesOfTheLibraryToo) {
 // Values no physical table holds, in files whose layout is whole: a damage
 // weight below 0 or a million times that of a 1 MeV neutron, neutron
 // energies that do not descend (the same in the three isotope blocks, so
-// that they agree), a negative fission-product yield. Each once scored
-// negative or absurd damage, or shifted the fragment shares, with status 0.
+// that they agree), a negative fission-product yield, a neutrino cross
+// section below 0 or beyond 1E10. Each once scored negative or absurd
+// results, shifted the fragment shares or dropped a cross section to 0,
+// with status 0.
 TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheLine) {
   const auto replaced = [](const char* file, const std::string& from, const std::string& to, bool every = false) {
     std::string f = shipped(file);
@@ -280,6 +282,12 @@ TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheLine) {
       {"a negative fission-product yield", "e6r1nds3.fyi",
        [&] { return replaced("e6r1nds3.fyi", "1.10000E-04", "-1.1000E-04"); },
        "e6r1nds3.fyi, line 499: a fission-product yield is negative ***", yields, true},
+      {"a negative neutrino cross section", "nunstab.data",
+       [&] { return replaced("nunstab.data", " 1.818919E-06 ", " -1.818919E-06 "); },
+       " *** Neutrino xsec file energy point    7: a cross section -1.81892E-06 is negative or beyond 1E+10 ***"},
+      {"a neutrino cross section of 1.8E+294", "nunstab.data",
+       [&] { return replaced("nunstab.data", " 1.818919E-06 ", " 1.818919E+294 "); },
+       " *** Neutrino xsec file energy point    7: a cross section  1.81892+294 is negative or beyond 1E+10 ***"},
   };
   for (const Damaged& d : cases) {
     SCOPED_TRACE(d.what);
