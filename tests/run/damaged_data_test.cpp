@@ -251,9 +251,9 @@ TEST(DamagedDataFiles, TextFilesOfTheLibraryToo) {
 // weight below 0 or a million times that of a 1 MeV neutron, neutron
 // energies that do not descend (the same in the three isotope blocks, so
 // that they agree), a negative fission-product yield, a neutrino cross
-// section below 0 or beyond 1E10. Each once scored negative or absurd
-// results, shifted the fragment shares or dropped a cross section to 0,
-// with status 0.
+// section below 0 or beyond 1E10, a fluorescence yield above 1. Each once
+// scored negative or absurd results, shifted the fragment shares, dropped a
+// cross section to 0 or made every vacancy fluoresce, with status 0.
 TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheLine) {
   const auto replaced = [](const char* file, const std::string& from, const std::string& to, bool every = false) {
     std::string f = shipped(file);
@@ -288,6 +288,13 @@ TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheLine) {
       {"a neutrino cross section of 1.8E+294", "nunstab.data",
        [&] { return replaced("nunstab.data", " 1.818919E-06 ", " 1.818919E+294 "); },
        " *** Neutrino xsec file energy point    7: a cross section  1.81892+294 is negative or beyond 1E+10 ***"},
+      {"oxygen's K fluorescence yield 3 (it is 0.0069)", "fluodt.dat",
+       [] {
+         const std::string f = shipped("fluodt.dat");
+         const double three = 3.0;
+         return overwritten(f, record_at(f, 9) + 4 + 8 * 7, &three, 8);
+       },
+       " *** Error reading the data file fluodt.dat, record 10: the probability 3 lies outside 0 to 1 ***"},
   };
   for (const Damaged& d : cases) {
     SCOPED_TRACE(d.what);
