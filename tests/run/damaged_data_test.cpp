@@ -251,10 +251,12 @@ TEST(DamagedDataFiles, TextFilesOfTheLibraryToo) {
 // weight below 0 or a million times that of a 1 MeV neutron, neutron
 // energies that do not descend (the same in the three isotope blocks, so
 // that they agree), a negative fission-product yield, a neutrino cross
-// section below 0 or beyond 1E10, a fluorescence yield above 1. Each once
-// scored negative or absurd results, shifted the fragment shares, dropped a
-// cross section to 0 or made every vacancy fluoresce, with status 0.
-TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheLine) {
+// section below 0 or beyond 1E10, a fluorescence yield above 1, a negative
+// pion cross section. Each was taken with status 0: negative or absurd
+// results, shifted fragment shares, a cross section dropped to 0, every
+// vacancy fluorescing. The run now stops naming the file and its line or
+// record.
+TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheRecord) {
   const auto replaced = [](const char* file, const std::string& from, const std::string& to, bool every = false) {
     std::string f = shipped(file);
     for (std::size_t at = f.find(from); at != std::string::npos; at = f.find(from, at + to.size())) {
@@ -295,6 +297,13 @@ TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheLine) {
          return overwritten(f, record_at(f, 9) + 4 + 8 * 7, &three, 8);
        },
        " *** Error reading the data file fluodt.dat, record 10: the probability 3 lies outside 0 to 1 ***"},
+      {"a pion inelastic cross section of -5 mb", "sigmapi.bin",
+       [] {
+         const std::string f = shipped("sigmapi.bin");
+         const double minus5 = -5.0;
+         return overwritten(f, record_at(f, 5) + 4 + 8 * 40, &minus5, 8);
+       },
+       " *** Error reading the data file sigmapi.bin, record 6: a cross section -5 is outside 0 to 1e+06 ***"},
   };
   for (const Damaged& d : cases) {
     SCOPED_TRACE(d.what);
