@@ -210,7 +210,9 @@ TEST(Ray, OtherOutputsOnUnitTenKeepOffTheRecords) {
     const std::string other = zqtest::slurp(dir / c.other_file);
     EXPECT_FALSE(other.empty());
     EXPECT_EQ(other.find(rays.substr(0, 40)), std::string::npos);  // no ray record among its own
-    if (c.status == 0) EXPECT_EQ(zqtest::slurp(dir / "fort.10"), rays);
+    if (c.status == 0) {
+      EXPECT_EQ(zqtest::slurp(dir / "fort.10"), rays);
+    }
   }
 }
 
