@@ -2,6 +2,7 @@
 // fluorescence yields, X-ray line branching and the shell bookkeeping,
 // checked against the built-in subshell occupancies.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,14 +62,30 @@ bool indices_within(const DataFileReader& in, const int* p, std::size_t n, int l
   return true;
 }
 
+// A table of fluorescence yields or cumulative line shares, the record
+// just read: each value is a probability, within 0 to 1 (a yield above 1
+// made every vacancy fluoresce, a negative one none).
+bool probabilities(const DataFileReader& in, const double* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] >= 0.0 && p[i] <= 1.0) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "the probability %.6g lies outside 0 to 1", p[i]);
+    in.report(text);
+    zqstop("FLUOIN", 1);
+  }
+  return true;
+}
+
 // The records in file order; false at the first that cannot be read whole.
 // The index tables point into the shell and edge tables.
 bool read_all(DataFileReader& in) {
   Fluoxr& f = FLUOXR;
   return read_f64(in, f.zphoto, 920) && read_f64(in, f.azphot, 455) && read_f64(in, f.bzphot, 455) &&
          read_f64(in, f.ziedge, 1612) && read_f64(in, f.ziedft, 1612) && read_f64(in, f.eiedge, 455) &&
-         read_f64(in, f.hallcr, 100) && read_f64(in, f.brrlxl, 1200) && read_f64(in, f.brrkxl, 800) &&
-         read_f64(in, f.flyldk, 100) && read_f64(in, f.flyldl, 300) && read_i32(in, f.ktoxtr, 8) &&
+         read_f64(in, f.hallcr, 100) && read_f64(in, f.brrlxl, 1200) && probabilities(in, f.brrlxl.data(), 1200) &&
+         read_f64(in, f.brrkxl, 800) && probabilities(in, f.brrkxl.data(), 800) && read_f64(in, f.flyldk, 100) &&
+         probabilities(in, f.flyldk.data(), 100) && read_f64(in, f.flyldl, 300) &&
+         probabilities(in, f.flyldl.data(), 300) && read_i32(in, f.ktoxtr, 8) &&
          indices_within(in, f.ktoxtr.data(), 8, 0, 29) && read_i32(in, f.ltoxtr, 12) &&
          indices_within(in, f.ltoxtr.data(), 12, 0, 29) && read_i32(in, f.nflndx, 303) &&
          indices_within(in, f.nflndx.data(), 303, 0, 1612, 3) && read_i32(in, f.nflnft, 101) &&

@@ -59,10 +59,12 @@ void opncrd(CardIo& io) {
     unit_write(11, "          File to be opened: " + name.str());
   }
 
-  // Options of the opening: the SDUM as a word (none for "READONLY"), and
-  // "UNFORMATTED" for a negative unit.
+  // Options of the opening: the SDUM as a word, and "UNFORMATTED" for a
+  // negative unit. A "READONLY" file is opened for reading only, so that no
+  // output asked on its unit can write into it; a reserved unit is opened
+  // with no word, as the system may write there itself (the seed files).
   std::string options;
-  if (!readonly) options = std::string(sdum.trimmed()) + " ";
+  if (!readonly || !reserved_unit(unit)) options = std::string(sdum.trimmed()) + " ";
   if (u < 0) options += "UNFORMATTED ";
 
   if (registered) {

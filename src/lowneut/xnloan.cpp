@@ -237,7 +237,11 @@ void load_nucleus(int izap, int& n) {
           zqabrt("XNLOAN", "STOP Increase MXFISB");
         it = ent.end() - 1;
       }
-      it->y[static_cast<std::size_t>(k)] += BLNKCM.xnrval(w + 3);
+      // The yields become cumulative columns the sampling searches: a
+      // negative one would take the share of the products before it.
+      const double yield = BLNKCM.xnrval(w + 3);
+      if (!(yield >= 0.0)) damaged("a fission-product yield is negative");
+      it->y[static_cast<std::size_t>(k)] += yield;
     }
   }
   std::stable_sort(ent.begin(), ent.end(), [](const Entry& p, const Entry& q) { return p.key / 10 < q.key / 10; });

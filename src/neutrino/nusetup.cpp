@@ -167,6 +167,21 @@ void inert_tables() {
   });
 }
 
+// The values of point ie are cross sections: none is negative (it would
+// count as none), none beyond 1E10 (1E-28 cm2/GeV, ten orders above any
+// neutrino cross section; a damaged exponent).
+void values_physical(int ie, const PointValues& p) {
+  for (const auto& channel : p.v)
+    for (const auto& target : channel)
+      for (double v : target) {
+        if (v >= 0.0 && v <= 1e10) continue;
+        write_fmt(11, "(' *** Neutrino xsec file energy point',I5,': a cross section',1P,G13.5,"
+                      "' is negative or beyond 1E+10 ***')",
+                  {ie, v});
+        not_readable();
+      }
+}
+
 // Point ie completed: its values, as logarithms, into the tables.
 void store_point(int ie, const PointValues& p, const Column (&layout)[8]) {
   for (int ch = 0; ch < 3; ++ch) {
@@ -373,6 +388,7 @@ void nucsrd(bool lskck, int& iierr) {
   for (; ie <= MXNUXS; ++ie) {
     PointValues p;
     if (!(n.lnuxok ? point_2(p) : point_1(p))) break;
+    values_physical(ie, p);
     store_point(ie, p, n.lnuxok ? kLayout2 : kLayout1);
   }
   // A table cut short at an allowed place is used as far as it goes, but

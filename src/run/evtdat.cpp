@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,12 +131,20 @@ void choose_unit() {
   }
   E.lout = std::abs(E.idtout);
   // The histograms of the detectors rewrite the file of unit 17 at the end
-  // of the run: the event data go to the next free unit.
-  if (detect_holds_unit(E.lout)) {
+  // of the run, the rays of a RAY beam write their records on unit 10, and
+  // a file already open in the other form (the geometry listing for
+  // unformatted data) cannot carry them: the event data go to the next free
+  // unit.
+  const std::optional<UnitInfo> open = unit_inquire(E.lout);
+  const FileForm form = unformatted() ? FileForm::Unformatted : FileForm::Formatted;
+  const char* other = detect_holds_unit(E.lout)                        ? "DETECT results"
+                      : E.lout == kRayRecordUnit && BEAMCM.ijbeam == 0 ? "RAY records"
+                      : open && open->form != form                     ? "file of the other form"
+                                                                       : nullptr;
+  if (other != nullptr) {
     const int next = next_free_unit(E.lout, E.lout);
-    write_fmt(kMainOutput,
-              "(/,1X,'*** EVENTDAT: unit ',I4,' takes the DETECT results, event data written on unit ',I4,' ***')",
-              {E.lout, next});
+    write_fmt(kMainOutput, "(/,1X,'*** EVENTDAT: unit ',I4,' takes the ',A,', event data written on unit ',I4,' ***')",
+              {E.lout, other, next});
     E.lout = next;
   }
   E.lopen = !unit_is_open(E.lout);

@@ -79,6 +79,8 @@ void reset_score_accumulators();
 void kaskad(int& ierr);
 // The RAY pseudo-particles on top of the stack, one after the other.
 void kasray();
+// The unit the RAY records go on.
+inline constexpr int kRayRecordUnit = 10;
 // The unit of the RAY records once rays have written there, while it stays
 // connected, else -1: the estimators keep their records out of it.
 int ray_unit();

@@ -140,6 +140,7 @@ OpenSpec open_options(std::string_view chstts) {
   else
     opts.status = FileStatus::Old;
   opts.form = has_word(chstts, "UNFORMATTED", "unformatted") ? FileForm::Unformatted : FileForm::Formatted;
+  opts.readonly = has_word(chstts, "READONLY", "readonly");
   if (has_word(chstts, "DIRECT", "direct"))
     opts.access = FileAccess::Direct;
   else if (has_word(chstts, "APPEND", "append"))

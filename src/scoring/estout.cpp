@@ -42,7 +42,9 @@ namespace {
 // records (the estimator's records would end up among theirs), the
 // per-event binnings while they are open (an end-of-run binning would
 // follow their events) and, when detectors are defined, unit 17, whose
-// file the histograms rewrite at the end.
+// file the histograms rewrite at the end. A unit open for reading only
+// (an OPEN card's "READONLY" file) is passed over as well: writing there
+// would overwrite the user's input.
 bool system_unit(int l) { return l == 5 || l == 1 || l == 2 || l == 16; }
 
 bool held_by_other_output(int l) {
@@ -71,7 +73,7 @@ std::optional<UnitPass::Found> UnitPass::search(int n, int u) {
     if (std::find(lio_.begin(), lio_.end(), l) != lio_.end()) return Found{l, false};
     std::optional<UnitInfo> info;
     if (l >= 0 && l <= kMaxUnit) info = unit_inquire(l);
-    if (system_unit(l) || held_by_other_output(l) || (info && info->form != form_)) {
+    if (system_unit(l) || held_by_other_output(l) || (info && (info->form != form_ || info->readonly))) {
       message_cannot_open(words_, l, n, true);
       ++l;
       continue;

@@ -24,6 +24,10 @@ constexpr int kNeutronPoints = 1376;
 constexpr double kOneMevDamage = 95000.0;  // damage of 1 MeV neutrons in the file's unit
 constexpr double kT = 2.524893805e-11;     // 293 K in GeV
 constexpr double kLnHuge = 69.07755278982137;  // ln 1e30
+// No particle displaces a million times what a 1 MeV neutron displaces in
+// silicon (low-energy protons, the most damaging, reach a few hundred): a
+// weight beyond this is a damaged file, not a physical value.
+constexpr double kMaxWeight = 1e6;
 
 // One damage file open on a unit of its own.
 class DamageFile {
@@ -56,6 +60,16 @@ class DamageFile {
   void positive(double x) {
     if (!(x > 0.0)) damaged("NON-POSITIVE VALUE IN ");
   }
+  // A damage weight, in 1 MeV neutron equivalents, lies within 0 to
+  // kMaxWeight: a negative one would score negative damage.
+  void weight(double x) {
+    if (!(x >= 0.0 && x <= kMaxWeight)) damaged("WEIGHT OUTSIDE 0 TO 1E+06 IN ");
+  }
+  // The energies of a block descend: the look-up reads them reversed as
+  // an ascending grid.
+  void below(double e, double previous) {
+    if (!(e < previous)) damaged("ENERGIES NOT DESCENDING IN ");
+  }
 
  private:
   std::string name_;
@@ -87,8 +101,10 @@ void read_neutron_file() {
       f.values(v, 2);
       f.positive(v[0]);
       f.positive(v[1]);
+      f.weight(v[1] / kOneMevDamage);
       const int k = kNeutronPoints + 1 - i;
       if (j == 0) {
+        if (i > 1) f.below(v[0], t.ensidm[k + 1]);
         t.ensidm[k] = v[0];
         t.snsdmh[k] = v[1] * kFraction[0];
       } else {
@@ -154,6 +170,7 @@ void read_weights(const char* name, int header, bool pairs, Array<double, 1, 100
     double v[2] = {0.0, 0.0};
     f.values(v, pairs ? 2 : 1);
     tab[i] = pairs ? v[1] : v[0];
+    f.weight(tab[i]);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "records/trackr.h"
 #include "records/zqxmat.h"
 #include "records/zqxstk.h"
+#include "run/evtdat.h"
 #include "run/mgdraw.h"
 #include "run/run.h"
 #include "runtime/abort.h"
@@ -36,7 +37,7 @@ namespace zqora {
 
 namespace {
 
-constexpr int kRayUnit = 10;
+constexpr int kRayUnit = kRayRecordUnit;
 constexpr double kUnlimited = 1000001378000000.1;  // an unlimited step (cm)
 constexpr double kClight = 2.99792458e10;         // cm/s
 constexpr int kBlackHoleMessages = 11;            // black-hole starts reported per run
@@ -101,6 +102,18 @@ float r4(double v) { return static_cast<float>(v); }
 void check_ray_unit() {
   if (unit_checked) return;
   unit_checked = true;
+  // The user dump or the event data on unit 10 would get the records
+  // among theirs.
+  const char* other = kRayUnit == user_dump_unit()    ? "the user dump"
+                      : kRayUnit == event_data_unit() ? "the event data"
+                                                      : nullptr;
+  if (other != nullptr) {
+    const std::string line =
+        std::string(" *** KASRAY: unit 10 takes ") + other + ", the RAY records need a unit 10 of their own ***";
+    unit_write(11, line);
+    unit_write(15, line);
+    zqstop_error();
+  }
   const std::optional<UnitInfo> info = unit_inquire(kRayUnit);
   if (!info || info->form == FileForm::Unformatted) return;
   const std::string line = " *** KASRAY: unit 10 must be opened unformatted (OPEN with a negative unit) ***";

@@ -5,6 +5,7 @@
 // elastic cross section.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,19 @@ void check_indices(const FileRecords& f, const T& a, int lo, int hi, const char*
                                                 std::to_string(lo) + " to " + std::to_string(hi));
 }
 
+// Every value of a table of the record just read within lo .. hi: cross
+// sections are not negative, branching shares lie within 0 to 1.
+template <class T>
+void check_within(const FileRecords& f, const T& a, double lo, double hi, const char* what) {
+  const double* p = a.data();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (p[i] >= lo && p[i] <= hi) continue;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.6g is outside %g to %g", what, p[i], lo, hi);
+    f.reader().fail(text);
+  }
+}
+
 // One record: its items are read by `items` from the front of the record.
 template <class F>
 void record(FileRecords& f, F&& items) {
@@ -111,11 +125,19 @@ void read_pion_tables(FileRecords& f) {
   });
   record(f, [&](DataFileReader& r) { reals(r, c.ppithr), reals(r, c.apithr); });
   record(f, [&](DataFileReader& r) { reals(r, c.sgpicu); });
+  check_within(f, c.sgpicu, 0.0, 1e6, "a cross section");
   record(f, [&](DataFileReader& r) { reals(r, c.sgpidf); });
+  check_within(f, c.sgpidf, 0.0, 1e6, "a cross section");
   record(f, [&](DataFileReader& r) { reals(r, c.sgpiin); });
+  check_within(f, c.sgpiin, 0.0, 1e6, "a cross section");
   record(f, [&](DataFileReader& r) { reals(r, c.sgpiis); });
+  check_within(f, c.sgpiis, 0.0, 1e6, "a cross section");
   record(f, [&](DataFileReader& r) { reals(r, c.sgrtrs); });
   record(f, [&](DataFileReader& r) { reals(r, c.brrein), reals(r, c.brreou), reals(r, c.brdeou), reals(r, c.brd3ou); });
+  check_within(f, c.brrein, 0.0, 1.0, "a branching share");
+  check_within(f, c.brreou, 0.0, 1.0, "a branching share");
+  check_within(f, c.brdeou, 0.0, 1.0, "a branching share");
+  check_within(f, c.brd3ou, 0.0, 1.0, "a branching share");
   record(f, [&](DataFileReader& r) { reals(r, c.bpislo), reals(r, c.cpislo), reals(r, c.spislo); });
   record(f, [&](DataFileReader& r) {
     ints(r, c.kpiire), ints(r, c.kpiore), ints(r, c.ipirea), ints(r, c.ipiine), ints(r, c.jstokp), ints(r, c.kptojs);

@@ -247,6 +247,73 @@ TEST(DamagedDataFiles, TextFilesOfTheLibraryToo) {
   EXPECT_NE(s.listing.find(damage.line), std::string::npos) << s.listing;
 }
 
+// Values no physical table holds, in files whose layout is whole: a damage
+// weight below 0 or a million times that of a 1 MeV neutron, neutron
+// energies that do not descend (the same in the three isotope blocks, so
+// that they agree), a negative fission-product yield, a neutrino cross
+// section below 0 or beyond 1E10, a fluorescence yield above 1, a negative
+// pion cross section. Each was taken with status 0: negative or absurd
+// results, shifted fragment shares, a cross section dropped to 0, every
+// vacancy fluorescing. The run now stops naming the file and its line or
+// record.
+TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheRecord) {
+  const auto replaced = [](const char* file, const std::string& from, const std::string& to, bool every = false) {
+    std::string f = shipped(file);
+    for (std::size_t at = f.find(from); at != std::string::npos; at = f.find(from, at + to.size())) {
+      f.replace(at, from.size(), to);
+      if (!every) break;
+    }
+    return f;
+  };
+  const std::string damage_bins =
+      "USRBIN          10.0  SI1MEVNE     -21.0      10.0      10.0      30.0si\n"
+      "USRBIN         -10.0     -10.0       0.0      10.0      10.0      30.0&";
+  const char* yields = "LOW-NEUT\nRESNUCLE         3.0     -25.0       0.0       0.0    target       1.0res";
+  const Damaged cases[] = {
+      {"a negative proton damage", "sidap.dat", [&] { return replaced("sidap.dat", "   2.596593E+01", "  -2.596593E+01"); },
+       " *** Error reading the data file sidap.dat, line 5: WEIGHT OUTSIDE 0 TO 1E+06 IN sidap.dat ***", damage_bins.c_str()},
+      {"an electron damage of 1.8E+298", "sidae.dat", [&] { return replaced("sidae.dat", "1.800000E-02", "1.800000E+298"); },
+       " *** Error reading the data file sidae.dat, line 5: WEIGHT OUTSIDE 0 TO 1E+06 IN sidae.dat ***", damage_bins.c_str()},
+      {"a negative pion damage", "sidapi.dat", [&] { return replaced("sidapi.dat", "   2.600000E+00", "  -2.600000E+00"); },
+       " *** Error reading the data file sidapi.dat, line 2: WEIGHT OUTSIDE 0 TO 1E+06 IN sidapi.dat ***", damage_bins.c_str()},
+      {"a neutron damage of 7E+14 keV mb", "sidan.dat", [&] { return replaced("sidan.dat", "7.155507E+04", "7.155507E+14"); },
+       " *** Error reading the data file sidan.dat, line 10: WEIGHT OUTSIDE 0 TO 1E+06 IN sidan.dat ***", damage_bins.c_str()},
+      {"neutron energies that rise in every block", "sidan.dat",
+       [&] { return replaced("sidan.dat", "2.789554E+03", "2.989554E+03", true); },
+       " *** Error reading the data file sidan.dat, line 10: ENERGIES NOT DESCENDING IN sidan.dat ***", damage_bins.c_str()},
+      {"a negative fission-product yield", "e6r1nds3.fyi",
+       [&] { return replaced("e6r1nds3.fyi", "1.10000E-04", "-1.1000E-04"); },
+       "e6r1nds3.fyi, line 499: a fission-product yield is negative ***", yields, true},
+      {"a negative neutrino cross section", "nunstab.data",
+       [&] { return replaced("nunstab.data", " 1.818919E-06 ", " -1.818919E-06 "); },
+       " *** Neutrino xsec file energy point    7: a cross section -1.81892E-06 is negative or beyond 1E+10 ***"},
+      {"a neutrino cross section of 1.8E+294", "nunstab.data",
+       [&] { return replaced("nunstab.data", " 1.818919E-06 ", " 1.818919E+294 "); },
+       " *** Neutrino xsec file energy point    7: a cross section  1.81892+294 is negative or beyond 1E+10 ***"},
+      {"oxygen's K fluorescence yield 3 (it is 0.0069)", "fluodt.dat",
+       [] {
+         const std::string f = shipped("fluodt.dat");
+         const double three = 3.0;
+         return overwritten(f, record_at(f, 9) + 4 + 8 * 7, &three, 8);
+       },
+       " *** Error reading the data file fluodt.dat, record 10: the probability 3 lies outside 0 to 1 ***"},
+      {"a pion inelastic cross section of -5 mb", "sigmapi.bin",
+       [] {
+         const std::string f = shipped("sigmapi.bin");
+         const double minus5 = -5.0;
+         return overwritten(f, record_at(f, 5) + 4 + 8 * 40, &minus5, 8);
+       },
+       " *** Error reading the data file sigmapi.bin, record 6: a cross section -5 is outside 0 to 1e+06 ***"},
+  };
+  for (const Damaged& d : cases) {
+    SCOPED_TRACE(d.what);
+    const Outcome o = run_with(d);
+    EXPECT_EQ(o.signal, 0);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.listing.find(d.line), std::string::npos) << o.listing.substr(o.listing.size() > 3000 ? o.listing.size() - 3000 : 0);
+  }
+}
+
 // Files that are not regular files where the run reads or writes its own:
 // a named pipe nobody writes reads as an empty file (the reader names it),
 // /dev/null likewise; a pipe in place of the heartbeat file leaves the run

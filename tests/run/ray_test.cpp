@@ -176,6 +176,46 @@ TEST(Ray, UnitTenDefaultAndFormattedRefusal) {
   }
 }
 
+// Another output asked on unit 10 keeps its own file: the event data of a
+// RAY beam move to the next free unit, formatted or not (they were written
+// among the ray records, or the formatted unit stopped the run); a user
+// dump on unit 10 stops the run at the first ray (the ray records went
+// into the dump).
+TEST(Ray, OtherOutputsOnUnitTenKeepOffTheRecords) {
+  struct Case {
+    const char* what;
+    std::string cards;
+    int status;
+    std::string line;
+    const char* other_file;  // the other output's file, without ray records
+  };
+  const Case cases[] = {
+      {"unformatted event data", card("EVENTDAT", {"-10.0"}), 0,
+       " *** EVENTDAT: unit   10 takes the RAY records, event data written on unit   12 ***", "fort.12"},
+      {"formatted event data", card("EVENTDAT", {"10.0"}), 0,
+       " *** EVENTDAT: unit   10 takes the RAY records, event data written on unit   12 ***", "fort.12"},
+      {"a user dump", card("USERDUMP", {"100.0", "10.0", "0.0"}, "dump"), 1,
+       " *** KASRAY: unit 10 takes the user dump, the RAY records need a unit 10 of their own ***", "dump"},
+  };
+  zqtest::TempDir plain;
+  ASSERT_EQ(zqtest::run_zqora(plain.path(), slab_deck(emf_off() + card("START", {"1.0"})) + "STOP\n").status, 0);
+  const std::string rays = zqtest::slurp(plain / "fort.10");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), slab_deck(emf_off() + c.cards + card("START", {"1.0"})) + "STOP\n");
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    EXPECT_EQ(r.status, c.status) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_NE(out.find(c.line), std::string::npos);
+    const std::string other = zqtest::slurp(dir / c.other_file);
+    EXPECT_FALSE(other.empty());
+    EXPECT_EQ(other.find(rays.substr(0, 40)), std::string::npos);  // no ray record among its own
+    if (c.status == 0) {
+      EXPECT_EQ(zqtest::slurp(dir / "fort.10"), rays);
+    }
+  }
+}
+
 // A ray at 90 degrees to the beam axis has pseudorapidity 0; a ray that
 // starts in the black hole writes nothing and, for the first 11 of the
 // run, says so.

@@ -4,9 +4,9 @@
 // keep the other outputs off that unit; the event data and the per-event
 // binnings keep the end-of-run estimators (and each other) out of their
 // files; the end of the run closes only the files the binnings opened, so
-// the error log they write into is kept; and the event data pass over the
-// files a previous run left. The results read back agree with the run
-// summary.
+// the error log they write into is kept; the event data pass over the
+// files a previous run left and a unit open in the other form; a file
+// opened for reading only is never written. The results read back agree with the run summary.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -240,3 +240,38 @@ TEST(SharedUnits, RayRecordsKeepTheirFile) {
 }
 
 }  // namespace
+
+// A file an OPEN card opens "READONLY" is the user's input: a formatted
+// binning asked on its unit moves to the next unit and the file is left as
+// it was (the binning was written over it).
+TEST(SharedUnits, ReadOnlyFileOfAnOpenCardIsNeverWritten) {
+  zqtest::TempDir dir;
+  const std::string mine = "my source table\n1.0 2.0\n";
+  zqtest::spit(dir / "table.dat", mine);
+  const auto r = zqtest::run_zqora(
+      dir.path(), proton_deck(card("OPEN", {"30.0"}, "READONLY") + "table.dat\n" + energy_cell("USRBIN", "30.0", "dep")));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_EQ(zqtest::slurp(dir / "table.dat"), mine);
+  EXPECT_NE(out.find(passed_over(30, 1)), std::string::npos);
+  EXPECT_NE(zqtest::slurp(dir / "fort.31").find("Cartesian binning n.   1  \"dep       \""), std::string::npos);
+}
+
+// Unformatted event data asked on the unit of the geometry listing, open
+// formatted, go to the next free unit; the listing stays text (the binary
+// records were appended to it).
+TEST(SharedUnits, UnformattedEventDataKeepOffTheGeometryListing) {
+  std::string deck = proton_deck(card("EVENTDAT", {"-30.0"}));
+  const std::string geobegin = card("GEOBEGIN", {}, "COMBNAME");
+  deck.replace(deck.find(geobegin), geobegin.size(), card("GEOBEGIN", {"", "", "", "30.0"}, "COMBNAME") + "geo.out\n");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_NE(out.find(" *** EVENTDAT: unit   30 takes the file of the other form, event data written on unit   31 ***"),
+            std::string::npos);
+  const std::string listing = zqtest::slurp(dir / "geo.out");
+  EXPECT_NE(listing.find("Volumes (cm**3)"), std::string::npos);
+  EXPECT_EQ(listing.find('\0'), std::string::npos);  // text only
+  expect_event_data_only(zqtest::records_of(zqtest::slurp(dir / "fort.31")));
+}
