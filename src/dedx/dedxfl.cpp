@@ -697,7 +697,14 @@ Shells distant_shells(const SubStep& s) {
   // The Mott set-up of the band for the moments.
   if (s.lmottc) tsdmtc(avionr, timax, tmax, s.beta, s.izabs, true, true);
   band_moments(s.ilvl, number, b2, s.epsfmx, s.alnepx, epsmax, escumr, s.izabs, lbeta2, s.lmottc, false);
-  double rem = s.rededx - didedx - dsdedx;
+  // The distant collisions carry what the band and the close collisions
+  // leave of the mean loss. The plain 1/T^2 moments give the band a mean
+  // above its stopping power didedx (whose velocity term they leave out),
+  // so there the rest is taken from the band's own mean: the sampled loss
+  // then keeps the mean of the tables (250 MeV protons in lead lost 0.2 %
+  // too much, and stopped 0.2 % short).
+  const double band_rate = (!lbeta2 && !s.lmottc) ? escumr[1] * avionr / tstep : didedx;
+  double rem = s.rededx - band_rate - dsdedx;
   const int nj = std::min(s.ilvl + 2, 6);
   // mean * (energy/avionr)^j added to cumulant j; the three cumulants of
   // the lowest level written out (the same products in the same order).

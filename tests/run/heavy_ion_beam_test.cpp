@@ -83,13 +83,18 @@ TEST(HeavyIonBeam, CarbonIonsStopInWater) {
   std::vector<float> e(40);
   std::memcpy(e.data(), recs[2].data(), recs[2].size());
   double total = 0.0;
-  int last = -1;
+  float peak = 0.0f;
   for (int i = 0; i < 40; ++i) {
     total += e[i] * 20.0 * 20.0 * 0.1;  // GeV/cm3 times the slice volume
-    // The ions' own deposit; what the light particles of the ion-ion
-    // events carry further leaves less than 1e-4 GeV/cm3.
-    if (e[i] > 1e-4f) last = i;
+    peak = std::max(peak, e[i]);
   }
+  // The ions' own deposit, down to a tenth of the Bragg peak (4e-3 GeV/cm3);
+  // what the light particles of the ion-ion events carry further stays near
+  // 1e-4 GeV/cm3, some 3 % of the peak, up and down with the histories of a
+  // few fragments.
+  int last = -1;
+  for (int i = 0; i < 40; ++i)
+    if (e[i] > 0.1f * peak) last = i;
   // The light particles of the ion-ion events and of the evaporation leave
   // some of their energy outside the binned 4 cm.
   EXPECT_LE(total, zqtest::deposited_in_matter(out) + 1e-4);

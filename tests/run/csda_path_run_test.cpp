@@ -1,0 +1,119 @@
+// Whole runs of protons and alphas stopping in aluminium and lead with
+// nuclear interactions, delta rays and loss fluctuations switched off: the
+// track length of the beam particle in the target (a USRTRACK spectrum
+// integrated over energy, times the volume) is then its continuous-slowing-
+// down path. The path gained between a low and a high beam energy is
+// checked against the integral of 1/S(E) of the Bethe formula with the
+// density effect, done independently of the program (midpoint rule in ln E,
+// 20,000 points, K = 0.307075 MeV cm2/mol, the mean excitation energy and
+// the Sternheimer parameters the listing prints: aluminium I = 166 eV,
+// 2.699 g/cm3; lead I = 823 eV, 11.35 g/cm3). Above 10 MeV per nucleon the
+// shell, Barkas and Bloch terms the program adds change these differences
+// by 0.1 % at most; a mean excitation energy off by 10 % would move them by
+// more than 1 %.
+//
+// With the loss fluctuations on, each step's sampled loss must keep the
+// mean of the tables: 250 MeV protons through 1 mm of lead deposit the same
+// energy with and without fluctuations (the statistical error of 200,000
+// protons is 0.02 %).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "../../tools/usrdump/usrdump_core.h"
+#include "input/deck_helpers.h"
+#include "support/balance.h"
+#include "support/child.h"
+
+namespace zqtest {
+namespace {
+
+using cardtest::card;
+
+constexpr double kLength = 100.0, kRadius = 50.0;
+constexpr int kBins = 400;
+
+std::string fmt(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.6g", v);
+  std::string s = b;
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s;
+}
+
+// A cylinder of `material` (radius 50 cm, `length` long) along z from 0,
+// hit by a pencil beam of `particle` of kinetic energy `ekin` (GeV), with no
+// nuclear interactions and no delta rays; `cards` go before START.
+std::string cylinder_deck(const std::string& particle, const std::string& material, double ekin, double length,
+                          const std::string& cards, int primaries) {
+  const std::string geo = "  0 0 cylinder\nSPH blkbody 0.0 0.0 0.0 10000.0\nSPH void 0.0 0.0 0.0 1000.0\n"
+                          "RCC target 0.0 0.0 0.0 0.0 0.0 " + fmt(length) + " " + fmt(kRadius) +
+                          "\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\ntarget 5 +target\nEND\n";
+  return card("TITLE") + "cylinder\n" + card("GLOBAL") + card("BEAM", {fmt(-ekin)}, particle) +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + geo + card("GEOEND") +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {material, "target"}) + card("THRESHOL", {"0.0", "0.0", "1.0E+5", "1.0E+5"}) +
+         card("DELTARAY", {"-1.0", "0.0", "0.0", material, material}) + cards +
+         card("START", {fmt(primaries)}) + card("STOP");
+}
+
+// Deterministic path (cm) of `particle` of kinetic energy `ekin` (GeV)
+// stopping in a cylinder of `material`.
+double csda_path(const std::string& particle, const std::string& material, double ekin) {
+  const double volume = std::numbers::pi * kRadius * kRadius * kLength;
+  const std::string cards = card("IONFLUCT", {"-1.0", "-1.0", "0.0", material, material}) +
+                            card("USRTRACK", {"1.0", particle, "-22.0", "target", fmt(volume), fmt(kBins)}, "path") +
+                            card("USRTRACK", {fmt(1.01 * ekin), "0.0"}, "&");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), cylinder_deck(particle, material, ekin, kLength, cards, 4));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const auto recs = usrdump::read_records((dir / "fort.22").string());
+  EXPECT_GE(recs.size(), 3u);
+  if (recs.size() < 3) return 0.0;
+  double sum = 0.0;
+  for (float v : usrdump::reals(recs[2])) sum += v;
+  return sum * (1.01 * ekin / kBins) * volume;
+}
+
+TEST(CsdaPathRun, GainBetweenTwoEnergiesFollowsTheBetheIntegral) {
+  struct Case {
+    const char* particle;
+    const char* material;
+    double low, high;  // GeV
+    double bethe;      // cm, path from low to high
+  };
+  const std::vector<Case> cases = {
+      {"PROTON", "ALUMINUM", 0.01, 0.1, 3.6355},   {"PROTON", "ALUMINUM", 0.01, 0.25, 17.917},
+      {"PROTON", "LEAD", 0.01, 0.1, 1.3947},       {"PROTON", "LEAD", 0.01, 0.25, 6.6407},
+      {"4-HELIUM", "ALUMINUM", 0.04, 0.4, 3.6544}, {"4-HELIUM", "LEAD", 0.04, 1.0, 6.6694},
+  };
+  for (const Case& c : cases) {
+    const double gain = csda_path(c.particle, c.material, c.high) - csda_path(c.particle, c.material, c.low);
+    EXPECT_NEAR(gain / c.bethe, 1.0, 0.004) << c.particle << " in " << c.material << " from " << c.low << " to "
+                                            << c.high << " GeV: " << gain << " cm";
+  }
+}
+
+// Ionisation energy deposited per primary (GeV) by 250 MeV protons in 1 mm
+// of lead, with the loss fluctuations on or off.
+double lead_deposit(bool fluctuations, int primaries) {
+  const std::string cards = fluctuations ? "" : card("IONFLUCT", {"-1.0", "-1.0", "0.0", "LEAD", "LEAD"});
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), cylinder_deck("PROTON", "LEAD", 0.25, 0.1, cards, primaries));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  return balance_value(slurp(dir / "fort.11"), "GeV hadron and muon dE/dx");
+}
+
+TEST(CsdaPathRun, SampledLossKeepsTheMeanOfTheTables) {
+  const double mean = lead_deposit(false, 2000);
+  const double sampled = lead_deposit(true, 200000);
+  ASSERT_GT(mean, 0.002);
+  // 2.2910 MeV per proton; the fluctuations used to give 2.2950 (+0.17 %).
+  EXPECT_NEAR(sampled / mean, 1.0, 8e-4) << sampled << " GeV against " << mean << " GeV";
+}
+
+}  // namespace
+}  // namespace zqtest
