@@ -38,6 +38,16 @@ constexpr double kTiny = 5e-16;
 constexpr int kMaxCandidates = 6000;  // candidates of one compound
 constexpr int kListPlaces = 16384;    // places of the list index, a power of 2 above twice that
 constexpr int kMaxFragments = 8;      // fragments of one channel
+
+// x rounded to the nearest integer, halves away from zero, as lround rounds
+// it: below 2^52 in size the truncation and the fraction it leaves are
+// exact, and larger values are lround's own.
+long nearest_long(double x) {
+  if (!(std::fabs(x) < 0x1p52)) return std::lround(x);
+  const long i = static_cast<long>(x);
+  const double f = x - static_cast<double>(i);
+  return f >= 0.5 ? i + 1 : f <= -0.5 ? i - 1 : i;
+}
 constexpr int kMaxTotals = 10;        // coupled 2J values of one channel
 constexpr int kMaxTotal = 20;         // largest coupled 2J
 constexpr int kBase = 73;             // base of the packed multiplicities
@@ -412,7 +422,7 @@ class TableBuilder {
       if ((c.tmax - c.tmin) / 2 + 1 > kMaxTotals) fail("STOP:FRBKIN-JPW>JPWFBX");
       for (int t = c.tmin; t <= c.tmax; t += 2)
         if (c.ways[t] < 1 || c.ways[t] > kBase - 1) fail("STOP:FRBKIN-JJHELP(JJ,JJNEW)=0.OR.>IBFRBK-1");
-      if (states(c) != std::lround(spin_factor)) fail(" STOP:FRBKIN-JSPCHK-FCSPIN");
+      if (states(c) != nearest_long(spin_factor)) fail(" STOP:FRBKIN-JSPCHK-FCSPIN");
     }
   }
 
@@ -505,7 +515,7 @@ class TableBuilder {
     couple(fr, a, z, cp);
     int w7 = 0, w8 = 0;
     pack(cp, w7, w8);
-    if (unpacked_states(cp.tmin, cp.tmax, w7, w8) != std::lround(spin)) fail(" STOP:FRBKIN-JSPCHK-FCSPIN-2");
+    if (unpacked_states(cp.tmin, cp.tmax, w7, w8) != nearest_long(spin)) fail(" STOP:FRBKIN-JSPCHK-FCSPIN-2");
     store_words(k, n, z, c.first, c.rest, c.n, 1000 * cp.tmax + cp.tmin, w7, w8, parity);
     f_.sdmfbk[k] = spin / g * phase_space(a, c.n, prod, sum);
     f_.coufbk[k] = coulomb(a, z, fr);

@@ -75,7 +75,9 @@ std::size_t values_on(std::string_view s, bool& slash) {
 // filled. False at the end of the file before the first line; an end met
 // after it, or a value that cannot be read, ends the run.
 bool read_record(std::span<const FTarget> targets) {
-  std::string text, line;
+  // The buffers of the lines, kept from record to record.
+  thread_local std::string text, line;
+  text.clear();
   std::size_t have = 0;
   bool slash = false;
   bool first = true;

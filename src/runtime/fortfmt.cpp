@@ -8,6 +8,7 @@
 // binary value), which is what the reference Fortran runtime does too.
 #include "runtime/fortfmt.h"
 
+#include <array>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -905,55 +906,102 @@ bool squeeze(std::string_view field, char* buf, std::size_t cap, std::size_t& n)
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The parts of a real number as written: its sign, mantissa (digits and an
+// optional point, from `digits` for `mantissa_len` characters), its decimal
+// exponent with the implied decimals taken off, and the mantissa's value as
+// an integer with the power of ten that scales it, while that integer has
+// at most 19 significant digits.
+struct WrittenReal {
+  bool neg = false;
+  const char* digits = nullptr;
+  std::size_t mantissa_len = 0;
+  long exponent = 0;
+  std::uint64_t whole = 0;  // the significant digits as an integer
+  int significant = 0;      // their number, leading zeros not counted
+  long scale = 0;           // value = whole x 10^scale (while significant <= 19)
+};
+
 // A real number in the notation of formatted input, without blanks: sign,
 // digits with an optional point, an optional exponent (E, D or Q in either
-// case, or just a sign). Without a point, `d` decimals are implied.
-std::optional<double> parse_real(const char* s, std::size_t n, int d) {
+// case, or just a sign). Without a point, `d` decimals are implied. False
+// when the text is not such a number.
+bool scan_real(const char* s, std::size_t n, int d, WrittenReal& r) {
   std::size_t p = 0;
-  bool neg = false;
-  if (p < n && (s[p] == '+' || s[p] == '-')) neg = s[p++] == '-';
-  // The mantissa as written, then a decimal exponent, for strtod to round.
-  thread_local std::string m;
-  m.clear();
-  m.push_back(neg ? '-' : '+');
+  if (p < n && (s[p] == '+' || s[p] == '-')) r.neg = s[p++] == '-';
+  r.digits = s + p;
   bool any = false, has_point = false;
+  long after_point = 0;
   for (; p < n; ++p) {
-    char c = s[p];
+    const char c = s[p];
     if (is_digit(c)) {
       any = true;
-      m.push_back(c);
+      if (has_point) ++after_point;
+      if (r.significant > 0 || c != '0') {
+        if (++r.significant <= 19) r.whole = r.whole * 10 + static_cast<std::uint64_t>(c - '0');
+      }
     } else if (c == '.' && !has_point) {
       has_point = true;
-      m.push_back(c);
     } else {
       break;
     }
   }
-  if (!any) return std::nullopt;
+  if (!any) return false;
+  r.mantissa_len = static_cast<std::size_t>(s + p - r.digits);
   long e = 0;
   if (p < n) {
-    char c = s[p];
+    const char c = s[p];
     if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
       ++p;
     } else if (c != '+' && c != '-') {
-      return std::nullopt;
+      return false;
     }
     bool eneg = false;
     if (p < n && (s[p] == '+' || s[p] == '-')) eneg = s[p++] == '-';
-    if (p >= n) return std::nullopt;
+    if (p >= n) return false;
     for (; p < n; ++p) {
-      if (!is_digit(s[p])) return std::nullopt;
+      if (!is_digit(s[p])) return false;
       if (e < 100000) e = e * 10 + (s[p] - '0');
     }
     if (eneg) e = -e;
   }
   if (!has_point) e -= d;
+  r.exponent = e;
+  r.scale = e - after_point;
+  return true;
+}
+
+// The value of a number whose significant digits form an integer below 2^53
+// and whose power of ten is at most 22 in size: both are exact doubles, and
+// one multiplication or division rounds their exact product or quotient
+// correctly, which is the double strtod gives for the same text.
+bool exact_value(const WrittenReal& r, double& v) {
+  constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 53;
+  static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (r.significant > 19 || r.whole > kExactInteger || r.scale < -22 || r.scale > 22) return false;
+  const double w = static_cast<double>(r.whole);
+  const double signed_whole = r.neg ? -w : w;
+  v = r.scale >= 0 ? signed_whole * kPowers[r.scale] : signed_whole / kPowers[-r.scale];
+  return true;
+}
+
+std::optional<double> parse_real(const char* s, std::size_t n, int d) {
+  WrittenReal r;
+  if (!scan_real(s, n, d, r)) return std::nullopt;
+  double v = 0.0;
+  if (exact_value(r, v)) return v;
+  // Otherwise the mantissa as written, then the decimal exponent, for
+  // strtod to round.
+  thread_local std::string m;
+  m.clear();
+  m.push_back(r.neg ? '-' : '+');
+  m.append(r.digits, r.mantissa_len);
   m.push_back('e');
-  m.append(std::to_string(e));
+  m.append(std::to_string(r.exponent));
   fenv_t env;
   feholdexcept(&env);  // an out-of-range value must not trip the traps
   char* endp = nullptr;
-  double v = std::strtod(m.c_str(), &endp);
+  v = std::strtod(m.c_str(), &endp);
   std::fesetenv(&env);
   if (endp == nullptr || *endp != '\0' || !std::isfinite(v)) return std::nullopt;
   return v;
@@ -977,7 +1025,13 @@ std::optional<std::int64_t> parse_int(const char* s, std::size_t n) {
 
 // --- Free-form input -------------------------------------------------------------
 
-bool is_sep(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r' || c == '/'; }
+// The separators of list-directed values, by character code.
+constexpr auto kSeparators = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {' ', ',', '\t', '\n', '\r', '/'}) t[c] = true;
+  return t;
+}();
+bool is_sep(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Scanner of list-directed values: each call yields the next value (or a
@@ -1045,7 +1099,9 @@ class FreeScanner {
       if (p_ < t_.size() && !is_sep(t_[p_])) return Error;
       return Value;
     }
-    while (p_ < t_.size() && !is_sep(t_[p_])) text.push_back(t_[p_++]);
+    const std::size_t start = p_;
+    while (p_ < t_.size() && !is_sep(t_[p_])) ++p_;
+    text.assign(t_.data() + start, p_ - start);
     return Value;
   }
 

@@ -8,6 +8,7 @@
 // Everything is double precision; nothing here allocates.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -180,6 +181,10 @@ class FinterCache {
   void interpolate(double xx, double& tintp, const double* xi, const double* tab, int np, int& np0);
 
  private:
+  static constexpr int kBuckets = 512;  // buckets of [0, 1) for the interval search
+  // The first interval worth trying for xx (the table in hand).
+  int first_candidate(double xx);
+  void find_starts();
   const double* xi_ = nullptr;
   const double* tab_ = nullptr;
   int np_ = 0;
@@ -189,6 +194,10 @@ class FinterCache {
   bool cubic_set_[2] = {};
   double fit_[2][4] = {};
   bool fit_set_[2] = {};
+  std::uint8_t start_[kBuckets] = {};
+  bool start_set_ = false;
+  double start_x_[kMaxPoints] = {};  // the points the starts were found from
+  int start_np_ = 0;
 };
 double fzero(double xx2, double xx3, double f1, double f2, double f3);
 double fexpon(double xlamb);

@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -397,6 +398,67 @@ TEST(FortfmtInput, FreeForm) {
   EXPECT_EQ(x, 3600.0);
   EXPECT_TRUE(read_free("1.5+3", {x}));
   EXPECT_EQ(x, 1500.0);
+}
+
+// The bits strtod gives for a number's text.
+std::uint64_t strtod_bits(const std::string& text) {
+  double v = std::strtod(text.c_str(), nullptr);
+  std::uint64_t b = 0;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+std::uint64_t bits_of(double v) {
+  std::uint64_t b = 0;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+TEST(FortfmtInput, RealsReadToTheDoublesOfStrtod) {
+  TrapsOn traps;
+  // Around the limits of exact integers (2^53) and exact powers of ten
+  // (10^22), with many digits, leading and trailing zeros, signed zeros,
+  // and the ends of the range.
+  for (const char* text :
+       {"9007199254740992", "9007199254740993", "9007199254740991e22", "9007199254740993e-22", "1e22", "1e23",
+        "1e-22", "1e-23", "1234567890123456789", "12345678901234567890", "123456789012345678901",
+        "0.000000000000000000001", "00000000000000000000000000012.5", "12.50000000000000000000000000", "0.1",
+        "0.30000000000000004", "-0", "-0.0e5", "+0.", "-1.5e-7", "123.456e-20", "4.9e-324", "2.2250738585072014e-308",
+        "1.7976931348623157e308", "8.9884656743115795e307", "1.096478E-01", "-2.5e+00", "3.0000001e-38"}) {
+    double x = 12345.0;
+    ASSERT_TRUE(read_free(text, {x})) << text;
+    EXPECT_EQ(bits_of(x), strtod_bits(text)) << text;
+  }
+  // Implied decimals: the digits scaled by the field's power of ten.
+  for (const char* digits : {"25", "-9007199254740993", "123456789", "7"}) {
+    auto v = read_real_field(digits, 5);
+    ASSERT_TRUE(v.has_value()) << digits;
+    EXPECT_EQ(bits_of(*v), strtod_bits(std::string(digits) + "e-5")) << digits;
+  }
+}
+
+// Every number of the shipped neutrino cross-section tables reads to the
+// double strtod makes of its text.
+TEST(FortfmtInput, ShippedNeutrinoTablesReadToTheDoublesOfStrtod) {
+  TrapsOn traps;
+  std::ifstream in(std::string(ZQORA_SOURCE_DIR) + "/data/nunstab.data");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  long numbers = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '*') continue;
+    std::istringstream words(line);
+    std::string w;
+    while (words >> w) {
+      char* end = nullptr;
+      std::strtod(w.c_str(), &end);
+      if (end == w.c_str() || *end != '\0') continue;  // not a number (the title lines)
+      double x = 0.0;
+      ASSERT_TRUE(read_free(w, {x})) << w;
+      ASSERT_EQ(bits_of(x), strtod_bits(w)) << w;
+      ++numbers;
+    }
+  }
+  EXPECT_GT(numbers, 10000);
 }
 
 }  // namespace

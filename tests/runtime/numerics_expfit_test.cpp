@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/numerics.h"
 #include "records/expexp.h"
@@ -151,6 +152,45 @@ TEST_F(ExpFit, CacheGivesTheValuesAndSwitchesOfFinter) {
           EXPECT_EQ(o2, o1);
           EXPECT_EQ(kept_switches.lexnp, direct_switches.lexnp);
           EXPECT_EQ(kept_switches.lxnpm1, direct_switches.lxnpm1);
+        }
+      }
+    }
+  }
+}
+
+// The cache's shortened search of the interval finds finter's: on grids
+// inside [0, 1] (dense at one end, with nodes on the edges of its search
+// buckets), on a grid from below 0, and on a grid whose points change in
+// the same array before forget(); at nodes, at bucket edges, between them,
+// outside, and at a NaN.
+TEST_F(ExpFit, CacheFindsTheIntervalsOfFinterOnEveryGrid) {
+  double x[17], y[17];
+  FinterCache cache;
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const auto grid = [&](int kind) {
+    for (int i = 0; i < 17; ++i) {
+      const double u = i / 16.0;
+      x[i] = kind == 0 ? u * u * u : kind == 1 ? 1.0 - (1.0 - u) * (1.0 - u) : kind == 2 ? 2.0 * u - 0.5 : u / 8.0;
+      y[i] = 2.0 + std::sin(3.0 * x[i]) + x[i] * x[i];
+    }
+    x[5] = 5.0 / 128.0;  // a node on a bucket edge
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    grid(kind);
+    cache.forget();
+    for (int n = 2; n <= 17; ++n) {
+      std::vector<double> probes{NAN, -1.0, -0.001, 0.0, 1.0, 1.5, 1e300, -1e300};
+      for (int b = 0; b <= 128; ++b) probes.push_back(b / 128.0);
+      for (int i = 0; i < n; ++i) probes.insert(probes.end(), {x[i], std::nextafter(x[i], 2.0), std::nextafter(x[i], -2.0)});
+      for (int np0 : {-1, 2}) {
+        for (double xx : probes) {
+          double direct = NAN, kept = NAN;
+          int o1 = np0, o2 = np0;
+          EXPEXP = Expexp{};
+          finter(xx, direct, x, y, n, o1);
+          EXPEXP = Expexp{};
+          cache.interpolate(xx, kept, x, y, n, o2);
+          EXPECT_EQ(bits(kept), bits(direct)) << kind << " " << n << " " << np0 << " " << xx;
         }
       }
     }

@@ -61,14 +61,16 @@ constexpr int kFitCalls = 20000;  // the call limit of the exponent's zero finde
 // The sign used by the bracketing: +1 for 0 or more, -1 otherwise.
 double sign_value(double v) { return v >= 0.0 ? 1.0 : -1.0; }
 
+// min(x, 700) as fmin takes it, a NaN giving 700, without the call.
+double below_700(double x) { return x < 700.0 ? x : 700.0; }
 
 }  // namespace
 
 double fexpon(double xlamb) {
   // Exponents are held below the overflow threshold; the sign of the
   // function is what the bracketing needs far from the zero.
-  const double e3 = std::exp(std::fmin(xlamb * CEXPON.x3, 700.0));
-  const double e2 = std::exp(std::fmin(xlamb * CEXPON.x2, 700.0));
+  const double e3 = std::exp(below_700(xlamb * CEXPON.x3));
+  const double e2 = std::exp(below_700(xlamb * CEXPON.x2));
   return e3 - CEXPON.ff * e2 - CEXPON.omff;
 }
 
@@ -201,8 +203,9 @@ EndCubic end_cubic_of(const double* xi, const double* tab, int i0, int i1, int i
   return {alpha, s - 3.0 * alpha * h * h};
 }
 
-// Every coefficient computed where it is needed.
+// Every coefficient computed where it is needed, and every interval tried.
 struct DirectCoefficients {
+  int first_candidate(double) const { return 1; }
   Parabola parabola(const double* xi, const double* tab, int i, int, double x0) {
     return parabola_of(xi, tab, i, x0);
   }
@@ -227,7 +230,7 @@ void interpolate_with(Coefficients& co, double xx, double& tintp, const double* 
     return;
   }
   int m = 0;
-  for (int j = 1; j <= np - 1; ++j) {
+  for (int j = co.first_candidate(xx); j <= np - 1; ++j) {
     if (xx <= x(j + 1)) {
       m = j;
       break;
@@ -313,7 +316,33 @@ void finter(double xx, double& tintp, const double* xi, const double* tab, int n
   interpolate_with(direct, xx, tintp, xi, tab, np, np0);
 }
 
+// The search of the interval of xx may start past the points below the
+// lower edge of its bucket in [0, 1): they lie below xx too. The edges are
+// multiples of a power of two, so that the bucket of xx and its edge are
+// exact. A value below 0 (or a NaN) is searched from the first interval.
+int FinterCache::first_candidate(double xx) {
+  if (!(xx >= 0.0)) return 1;
+  if (!start_set_) find_starts();
+  return start_[xx < 1.0 ? static_cast<int>(xx * kBuckets) : kBuckets - 1];
+}
+
+// The start of each bucket's search, from points 2 to np of the table in
+// hand; kept while those points stay (a table whose values alone change).
+void FinterCache::find_starts() {
+  start_set_ = true;
+  if (start_np_ == np_ && std::equal(xi_ + 1, xi_ + np_, start_x_ + 1)) return;
+  start_np_ = np_;
+  std::copy(xi_, xi_ + np_, start_x_);
+  int j = 1;
+  for (int b = 0; b < kBuckets; ++b) {
+    const double edge = static_cast<double>(b) / kBuckets;
+    while (j <= np_ - 1 && xi_[j] < edge) ++j;  // xi_[j] is point j + 1
+    start_[b] = static_cast<std::uint8_t>(j);
+  }
+}
+
 void FinterCache::forget() {
+  start_set_ = false;
   for (auto& row : parabola_set_)
     for (bool& b : row) b = false;
   cubic_set_[0] = cubic_set_[1] = false;
@@ -332,6 +361,7 @@ void FinterCache::interpolate(double xx, double& tintp, const double* xi, const 
   // Each coefficient set computed at its first use, then taken as kept.
   struct Keeping {
     FinterCache& f;
+    int first_candidate(double x) { return f.first_candidate(x); }
     Parabola parabola(const double* x, const double* y, int i, int origin, double x0) {
       double* k = f.parabola_[i - 1][origin];
       if (!f.parabola_set_[i - 1][origin]) {
