@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,16 @@ inline std::string card(const std::string& kw, std::vector<std::string> whats = 
   }
   c += sdum;
   return c + "\n";
+}
+
+// A number for a card field or a geometry line: six significant digits,
+// with a decimal point so that it reads as a real.
+inline std::string number(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.6g", v);
+  std::string s = b;
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s;
 }
 
 // The smallest geometry a run can start with: a black-hole sphere around a

@@ -32,17 +32,10 @@ namespace zqtest {
 namespace {
 
 using cardtest::card;
+using cardtest::number;
 
 constexpr double kLength = 100.0, kRadius = 50.0;
 constexpr int kBins = 400;
-
-std::string fmt(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
-  std::string s = b;
-  if (s.find_first_of(".e") == std::string::npos) s += ".0";
-  return s;
-}
 
 // A cylinder of `material` (radius 50 cm, `length` long) along z from 0,
 // hit by a pencil beam of `particle` of kinetic energy `ekin` (GeV), with no
@@ -50,14 +43,14 @@ std::string fmt(double v) {
 std::string cylinder_deck(const std::string& particle, const std::string& material, double ekin, double length,
                           const std::string& cards, int primaries) {
   const std::string geo = "  0 0 cylinder\nSPH blkbody 0.0 0.0 0.0 10000.0\nSPH void 0.0 0.0 0.0 1000.0\n"
-                          "RCC target 0.0 0.0 0.0 0.0 0.0 " + fmt(length) + " " + fmt(kRadius) +
+                          "RCC target 0.0 0.0 0.0 0.0 0.0 " + number(length) + " " + number(kRadius) +
                           "\nEND\nblkhole 5 +blkbody -void\nvacuum 5 +void -target\ntarget 5 +target\nEND\n";
-  return card("TITLE") + "cylinder\n" + card("GLOBAL") + card("BEAM", {fmt(-ekin)}, particle) +
+  return card("TITLE") + "cylinder\n" + card("GLOBAL") + card("BEAM", {number(-ekin)}, particle) +
          card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + geo + card("GEOEND") +
          card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
          card("ASSIGNMA", {material, "target"}) + card("THRESHOL", {"0.0", "0.0", "1.0E+5", "1.0E+5"}) +
          card("DELTARAY", {"-1.0", "0.0", "0.0", material, material}) + cards +
-         card("START", {fmt(primaries)}) + card("STOP");
+         card("START", {number(primaries)}) + card("STOP");
 }
 
 // Deterministic path (cm) of `particle` of kinetic energy `ekin` (GeV)
@@ -65,8 +58,8 @@ std::string cylinder_deck(const std::string& particle, const std::string& materi
 double csda_path(const std::string& particle, const std::string& material, double ekin) {
   const double volume = std::numbers::pi * kRadius * kRadius * kLength;
   const std::string cards = card("IONFLUCT", {"-1.0", "-1.0", "0.0", material, material}) +
-                            card("USRTRACK", {"1.0", particle, "-22.0", "target", fmt(volume), fmt(kBins)}, "path") +
-                            card("USRTRACK", {fmt(1.01 * ekin), "0.0"}, "&");
+                            card("USRTRACK", {"1.0", particle, "-22.0", "target", number(volume), number(kBins)}, "path") +
+                            card("USRTRACK", {number(1.01 * ekin), "0.0"}, "&");
   TempDir dir;
   const ChildResult r = run_zqora(dir.path(), cylinder_deck(particle, material, ekin, kLength, cards, 4));
   EXPECT_EQ(r.status, 0) << r.out << r.err;

@@ -99,6 +99,16 @@ Outcome run_with(const Damaged& d) {
   return {r.status, r.signal, zqtest::slurp(work / "fort.11")};
 }
 
+// Runs the deck on the damaged copy: the run stops with status 1 (not on a
+// signal) and its listing holds the case's line.
+Outcome expect_stopped(const Damaged& d) {
+  const Outcome o = run_with(d);
+  EXPECT_EQ(o.signal, 0);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.listing.find(d.line), std::string::npos) << o.listing.substr(o.listing.size() > 3000 ? o.listing.size() - 3000 : 0);
+  return o;
+}
+
 TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
   const double nan8 = std::numeric_limits<double>::quiet_NaN();
   const float nan4 = std::numeric_limits<float>::quiet_NaN();
@@ -216,10 +226,7 @@ TEST(DamagedDataFiles, EachReaderNamesTheFileAndTheRecordAndStops) {
   };
   for (const Damaged& d : cases) {
     SCOPED_TRACE(d.what);
-    const Outcome o = run_with(d);
-    EXPECT_EQ(o.signal, 0);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.listing.find(d.line), std::string::npos) << o.listing.substr(o.listing.size() > 3000 ? o.listing.size() - 3000 : 0);
+    const Outcome o = expect_stopped(d);
     EXPECT_EQ(o.listing.find("NUMBER OF BEAM"), std::string::npos);  // no primary ran
   }
 }
@@ -307,10 +314,7 @@ TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheRecord) {
   };
   for (const Damaged& d : cases) {
     SCOPED_TRACE(d.what);
-    const Outcome o = run_with(d);
-    EXPECT_EQ(o.signal, 0);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.listing.find(d.line), std::string::npos) << o.listing.substr(o.listing.size() > 3000 ? o.listing.size() - 3000 : 0);
+    expect_stopped(d);
   }
 }
 

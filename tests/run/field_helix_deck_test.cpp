@@ -21,6 +21,7 @@
 namespace {
 
 using cardtest::card;
+using cardtest::number;
 using Vec = std::array<double, 3>;
 
 constexpr double kCurvature = 0.00299792458;  // 1/cm per (charge x tesla / (GeV/c))
@@ -122,14 +123,6 @@ std::vector<Vec> primary_path(const std::vector<Segment>& segs, std::vector<floa
   return path;
 }
 
-std::string num(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
-  std::string s = b;
-  if (s.find_first_of(".e") == std::string::npos) s += ".0";
-  return s;
-}
-
 // A vacuum box |x|, |y|, |z| < 100 cm with the field, in vacuum without it.
 std::string box_deck(const std::string& beam, const Vec& field, const std::string& extra = "") {
   return card("TITLE") + "Helix in a vacuum field box\n" + card("GLOBAL") + beam +
@@ -145,7 +138,7 @@ std::string box_deck(const std::string& beam, const Vec& field, const std::strin
          "END\n" +
          card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
          card("ASSIGNMA", {"VACUUM", "bending", "", "", "1.0"}) +
-         card("MGNFIELD", {"", "", "", num(field[0]), num(field[1]), num(field[2])}) + extra +
+         card("MGNFIELD", {"", "", "", number(field[0]), number(field[1]), number(field[2])}) + extra +
          card("USERDUMP", {"100.0", "", "0.0"}, "dump") + card("START", {"1.0"}) + card("STOP");
 }
 
@@ -157,7 +150,7 @@ struct HelixCase {
 };
 
 std::string beam_cards(const char* particle, double p, const Vec& dir, const std::string& ion = "") {
-  return card("BEAM", {num(p)}, particle) + ion + card("BEAMPOS", {"0.0", "0.0", "0.0", num(dir[0]), num(dir[1])});
+  return card("BEAM", {number(p)}, particle) + ion + card("BEAMPOS", {"0.0", "0.0", "0.0", number(dir[0]), number(dir[1])});
 }
 
 // Radii from 83 to 667 cm: the particles leave through different faces of

@@ -25,14 +25,7 @@ namespace zqtest {
 namespace {
 
 using cardtest::card;
-
-std::string fmt(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
-  std::string s = b;
-  if (s.find_first_of(".e") == std::string::npos) s += ".0";
-  return s;
-}
+using cardtest::number;
 
 // A name made of a prefix and a number ("s3").
 std::string named(const char* prefix, int i) {
@@ -47,13 +40,13 @@ std::string slab_deck(const std::string& beam, const std::string& particle, cons
                       int pieces, double depth, const std::string& estimators, int primaries) {
   std::string geo = "  0 0 slabs\nSPH blkbody 0.0 0.0 0.0 10000.0\nSPH void 0.0 0.0 0.0 5000.0\n";
   geo += "RPP env -1000.0 1000.0 -1000.0 1000.0 0.0 ";
-  geo += fmt(depth);
+  geo += number(depth);
   geo += "\nRPP det -1000.0 1000.0 -1000.0 1000.0 ";
-  geo += fmt(depth - 1.0);
+  geo += number(depth - 1.0);
   geo += " ";
-  geo += fmt(depth);
+  geo += number(depth);
   geo += "\n";
-  for (int i = 1; i <= pieces; ++i) geo += "XYP " + named("p", i) + " " + fmt(thick * i / pieces) + "\n";
+  for (int i = 1; i <= pieces; ++i) geo += "XYP " + named("p", i) + " " + number(thick * i / pieces) + "\n";
   geo += "END\nblkhole 5 +blkbody -void\nvacuum 5 +void -env\n";
   for (int i = 0; i < pieces; ++i)
     geo += named("s", i) + " 5 +env +" + named("p", i + 1) + (i ? " -" + named("p", i) : "") + "\n";
@@ -64,7 +57,7 @@ std::string slab_deck(const std::string& beam, const std::string& particle, cons
          card("ASSIGNMA", {"VACUUM", "gap"}) + card("ASSIGNMA", {"VACUUM", "Rdet"}) +
          card("ASSIGNMA", {material, "s0", named("s", pieces - 1)}) +
          card("THRESHOL", {"", "", "100.0", "100.0"}) + estimators +
-         card("START", {fmt(primaries)}) + card("STOP");
+         card("START", {number(primaries)}) + card("STOP");
 }
 
 TEST(ThinSlabRun, MuonLossInSiliconPeaksAtTheLandauVavilovValue) {
@@ -110,8 +103,8 @@ double fraction_within(const std::string& deck) {
 
 TEST(ThinSlabRun, ProtonAngleAfterIronFollowsHighlandWhateverTheRegionSplit) {
   const double radius = 14.1;  // Highland width times 1,000 cm
-  const std::string bins = card("USRBIN", {"10.0", "PROTON", "-21.0", fmt(3 * radius), "1000.0", "1000.0"}, "xfluence") +
-                           card("USRBIN", {fmt(-3 * radius), "-1000.0", "999.0", "200.0", "1.0", "1.0"}, "&");
+  const std::string bins = card("USRBIN", {"10.0", "PROTON", "-21.0", number(3 * radius), "1000.0", "1000.0"}, "xfluence") +
+                           card("USRBIN", {number(-3 * radius), "-1000.0", "999.0", "200.0", "1.0", "1.0"}, "&");
   const double one = fraction_within(slab_deck("1.0", "PROTON", "IRON", 1.0, 1, 1000.0, bins, 10000));
   const double ten = fraction_within(slab_deck("1.0", "PROTON", "IRON", 1.0, 10, 1000.0, bins, 10000));
   // 66 of 200 bins cover |x| < 0.99 radius: a Gaussian of the Highland
