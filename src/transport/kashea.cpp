@@ -174,13 +174,28 @@ void as_residual_nucleus(const Fragment& f) {
   r.ibres = r.icres = 0;
 }
 
+// The step record reduced to the point where the fragment ends: the nucleus
+// it leaves, its charge and what it deposits on the spot are there, and a
+// binning that spreads its scores along the steps would otherwise share
+// them over the fragment's last step.
+void end_point_record(const Fragment& f) {
+  Trackr& t = TRACKR;
+  if (t.ntrack > 0) t.lt1trk = t.lt2trk;
+  t.ntrack = t.mtrack = 0;
+  t.xtrack[0] = f.x;
+  t.ytrack[0] = f.y;
+  t.ztrack[0] = f.z;
+}
+
 void end_stopped(const Fragment& f) {
+  end_point_record(f);
   TRACKR.wcinou = f.wee * FHEAVY.icheav[f.k];
   as_residual_nucleus(f);
   if (ZQGSCO.lntchr) geochr(f.code, f.x, f.y, f.z, f.mreg, TRACKR.wcinou, 11000, f.llo, 0.0, 0);
 }
 
 void end_on_spot(Fragment& f) {
+  end_point_record(f);
   const double e = f.ekin * f.wee;
   SUMCOU.edpsco(3, phase()) += e;
   if (e > 0.0) geoden(208, f.x, f.y, f.z, f.mreg, e, 10131, f.llo, e, 0);

@@ -158,6 +158,16 @@ void score_stopped_nucleus(const KaskadState& s) {
   r = kept;
 }
 
+// The step record reduced to the point where the particle came to rest.
+void stop_point_record(const KaskadState& s) {
+  Trackr& t = TRACKR;
+  if (t.ntrack > 0) t.lt1trk = t.lt2trk = cell_at_length(step_record_length());
+  t.ntrack = t.mtrack = 0;
+  t.xtrack[0] = s.xx;
+  t.ytrack[0] = s.yy;
+  t.ztrack[0] = s.zz;
+}
+
 // Kinetic energy of an interaction at rest and an isotropic direction.
 void set_at_rest_interaction(KaskadState& s) {
   s.ekin = REST_EKIN;
@@ -253,6 +263,10 @@ KaskadNext at_rest(KaskadState& s) {
   const double left = s.ekin + kaskad_amdisc(s.ij);
   if (left < TINY || s.mmat <= 2) {
     if (MGDDCM.ledraw) endraw(12, s.mreg, left * s.wee, s.xx, s.yy, s.zz);
+    // The nucleus and the charge it leaves are at the stopping point: the
+    // step record keeps no track, else a binning that spreads its scores
+    // along the steps would share them over the last range-out step.
+    stop_point_record(s);
     if (ZQGSCO.lrnstp && (s.ij == 1 || s.ij < -1)) score_stopped_nucleus(s);
     score_charge(s, s.mreg, 12);
     // At rest in vacuum the particle cannot move on either: a new set-up

@@ -16,11 +16,15 @@
 // mean of the tables: 250 MeV protons through 1 mm of lead deposit the same
 // energy with and without fluctuations (the statistical error of 200,000
 // protons is 0.02 %).
+//
+// Where the protons stop: the charge binnings against the path, and the
+// spread of the stopping depth against Bohr's straggling.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../tools/usrdump/usrdump_core.h"
@@ -106,6 +110,63 @@ TEST(CsdaPathRun, SampledLossKeepsTheMeanOfTheTables) {
   ASSERT_GT(mean, 0.002);
   // 2.2910 MeV per proton; the fluctuations used to give 2.2950 (+0.17 %).
   EXPECT_NEAR(sampled / mean, 1.0, 8e-4) << sampled << " GeV against " << mean << " GeV";
+}
+
+// Where 100 MeV protons stop in water, with multiple scattering off for the
+// beam (MCSTHRES) so that the stopping depth is the path: the NET-CHRG
+// binnings put each proton's charge at its end point, in a binning that
+// spreads its scores along the steps (kind 10) as in one that scores at
+// points (kind 0). The stopped charge used to be shared over the last
+// range-out step, which put the mean stopping depth 0.060 cm short of the
+// path (half the range of the 10 MeV threshold) and widened the spread
+// from 0.0847 to 0.0908 cm. The spread of the path is Bohr's
+// straggling, 4 pi r_e^2 (m_e c^2)^2 N_e (1 - beta^2/2) / (1 - beta^2) per
+// cm over S^3, integrated independently of the program from 1 to 100 MeV
+// with the Bethe stopping power of the listing's water (I = 75 eV,
+// Z/A = 0.55508, its Sternheimer parameters): 0.0860 cm. The program's
+// fluctuations give 1.5 % less; 4,000 protons give the spread to 1.1 %.
+TEST(CsdaPathRun, ProtonsStopAtTheEndOfTheirPathWithBohrsStraggling) {
+  constexpr double z0 = 7.0, z1 = 8.4, bohr = 0.0860;
+  constexpr int nz = 280, primaries = 4000;
+  const double volume = std::numbers::pi * kRadius * kRadius * kLength;
+  std::string cards = card("MCSTHRES", {"-1.0E+5", "-1.0E+5"}) +
+                      card("USRTRACK", {"1.0", "PROTON", "-22.0", "target", number(volume), "100.0"}, "path") +
+                      card("USRTRACK", {"0.101", "0.0"}, "&");
+  // Kind 10 on unit 23, kind 0 on unit 24.
+  for (const auto& [kind, unit] : {std::pair{"10.0", "-23.0"}, std::pair{"0.0", "-24.0"}})
+    cards += card("USRBIN", {kind, "NET-CHRG", unit, "50.0", "50.0", number(z1)}, "stop") +
+             card("USRBIN", {"-50.0", "-50.0", number(z0), "1.0", "1.0", number(nz)}, "&");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), cylinder_deck("PROTON", "WATER", 0.1, kLength, cards, primaries));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  const auto trk = usrdump::read_records((dir / "fort.22").string());
+  ASSERT_GE(trk.size(), 3u);
+  double path = 0.0;
+  for (float v : usrdump::reals(trk[2])) path += v * (0.101 / 100.0) * volume;
+
+  const double dz = (z1 - z0) / nz, cell = 100.0 * 100.0 * dz;
+  std::vector<std::vector<float>> stops;
+  for (const char* unit : {"fort.23", "fort.24"}) {
+    const auto recs = usrdump::read_records((dir / unit).string());
+    ASSERT_EQ(recs.size(), 3u) << unit;
+    stops.push_back(usrdump::reals(recs[2]));
+    ASSERT_EQ(stops.back().size(), static_cast<std::size_t>(nz)) << unit;
+  }
+  double n = 0.0, s1 = 0.0, s2 = 0.0, apart = 0.0;
+  for (int i = 0; i < nz; ++i) {
+    apart += std::fabs(stops[0][i] - stops[1][i]) * cell;
+    const double q = stops[0][i] * cell, z = z0 + (i + 0.5) * dz;
+    n += q;
+    s1 += q * z;
+    s2 += q * z * z;
+  }
+  EXPECT_LT(apart, 1e-5) << "charge per proton in other depth bins with the scores spread along the steps";
+  ASSERT_NEAR(n, 1.0, 1e-3);
+  const double mean = s1 / n, sigma = std::sqrt(s2 / n - mean * mean - dz * dz / 12.0);
+  EXPECT_NEAR(mean, path, 0.003) << "stopping depth against the path";
+  EXPECT_NEAR(sigma / bohr, 1.0, 0.05) << sigma << " cm";
+  RecordProperty("range_straggling_cm", std::to_string(sigma));
 }
 
 }  // namespace

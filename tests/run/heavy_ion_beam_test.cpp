@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/deck_helpers.h"
@@ -138,6 +139,38 @@ TEST(HeavyIonBeam, FastCarbonIonsMakeStarsOnlyOnHydrogen) {
   const double sd = std::sqrt(expected * (1.0 - expected) / 2000.0);
   EXPECT_NEAR(stars, expected, 3.5 * sd + 0.05 * expected) << out.substr(table, 600);
   RecordProperty("carbon_stars_per_ion", std::to_string(stars));
+}
+
+// Carbon ions of 0.4 GeV per nucleon stopping in the water, with their
+// fragments: a NET-CHRG binning that spreads its scores along the steps
+// (kind 10) holds the same charges as one that scores at points (kind 0),
+// since every charge is left where its particle stops. The stopped ions'
+// charges used to be shared over their last range-out step, and the
+// heavy fragments' over their last step: 3.09 charges per ion lay in other
+// depth bins, 0.022 of them the fragments'.
+TEST(HeavyIonBeam, StoppedIonsAndFragmentsLeaveTheirChargeWhereTheyStop) {
+  std::string deck = water_deck(card("BEAM", {"-0.4"}, "HEAVYION") + card("HI-PROPE", {"6.0", "12.0"}));
+  for (const auto& [kind, unit] : {std::pair{"10.", "-21."}, std::pair{"0.", "-22."}})
+    deck.insert(deck.find("START"), card("USRBIN", {kind, "NET-CHRG", unit, "10.", "10.", "30."}, "charge") +
+                                        card("USRBIN", {"-10.", "-10.", "0.", "1.", "1.", "3000."}, "&"));
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
+  std::vector<std::vector<float>> q;
+  for (const char* unit : {"fort.21", "fort.22"}) {
+    const auto recs = usrdump::read_records((dir / unit).string());
+    ASSERT_EQ(recs.size(), 3u) << unit;
+    q.push_back(usrdump::reals(recs[2]));
+    ASSERT_EQ(q.back().size(), 3000u) << unit;
+  }
+  const double cell = 20.0 * 20.0 * 0.01;
+  double stopped = 0.0, apart = 0.0;
+  for (std::size_t i = 0; i < 3000; ++i) {
+    apart += std::fabs(q[0][i] - q[1][i]) * cell;
+    stopped += q[1][i] * cell;
+  }
+  EXPECT_LT(apart, 1e-4) << "charge per ion in other depth bins with the scores spread along the steps";
+  EXPECT_GT(stopped, 4.0);
 }
 
 // A beam momentum below what the source takes as positive, with no spread,
