@@ -301,6 +301,11 @@ Test ChordTest::run() {
       return Test::leave;
     }
     zero_chord_report(nreg, newreg);
+    // A sub-step already below the finest precision that still meets a
+    // boundary at zero distance starts on it: the crossing is located as
+    // any other. Halving on would only leave chords within the safety
+    // distance, which far from the origin move a point by nothing.
+    if (newreg != nreg && s.len < q.del001) return other_region();
     halve(q, s, x, y, z, tx, ty, tz);
     return Test::retry;
   }

@@ -1,7 +1,8 @@
 // The field step with boundary search (magnew) in small geometries: the
 // early returns (zero step, black hole, outward normal), a crossing located
-// within the precision, the precision of a negative STEPSIZE minimum, and a
-// helix that grazes a region it does not enter.
+// within the precision, the precision of a negative STEPSIZE minimum, a
+// helix that grazes a region it does not enter, and zero-length chords at
+// the surface of a sphere of planetary size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,15 @@ using namespace fieldtest;
 
 constexpr double kPlane = 50.0;  // the inner region ends at z = 50
 
+// The three regions of a fixture laid out, and the field records at their
+// load values.
+void lay_out(zqtest::Geometry& g) {
+  g.place(1e-4, 100, true);
+  ZQXMAT.nregs = 3;
+  georst();
+  reset_field_records();
+}
+
 // Region 1 black hole, region 2 the box z < 50, region 3 the box beyond
 // it; a 1 T field along x in regions 2 and 3.
 struct FieldSearch : FieldTest {
@@ -26,10 +36,7 @@ struct FieldSearch : FieldTest {
     g.region("BLKHOLE", {{-outer}}, 1);
     g.region("INNER", {{inner}});
     g.region("BEYOND", {{outer, -inner}});
-    g.place(1e-4, 100, true);
-    ZQXMAT.nregs = 3;
-    georst();
-    reset_field_records();
+    lay_out(g);
     magnetic(1.0, {1.0, 0.0, 0.0}, 2);
     magnetic(1.0, {1.0, 0.0, 0.0}, 3);
   }
@@ -175,10 +182,7 @@ struct GrazingHelix : FieldTest {
     g.region("BLKHOLE", {{-outer}}, 1);
     g.region("AROUND", {{outer, -core}});
     g.region("CORE", {{core}});
-    g.place(1e-4, 100, true);
-    ZQXMAT.nregs = 3;
-    georst();
-    reset_field_records();
+    lay_out(g);
     magnetic(1.0, {0.0, 0.0, 1.0}, 2);
     magnetic(1.0, {0.0, 0.0, 1.0}, 3);
   }
@@ -196,6 +200,44 @@ TEST_F(GrazingHelix, StaysInItsRegion) {
   for (int i = 1; i <= TRACKR.ntrack; ++i) {
     EXPECT_NEAR(std::hypot(TRACKR.xtrack[i], TRACKR.ytrack[i] + R), R, 1e-8) << i;
   }
+}
+
+// A proton some 5e-7 cm above a sphere of planetary size (6.378e8 cm), in
+// a field of 31 microtesla, heading in at 61 degrees from the vertical, a
+// track already begun. At that size the geometry gives a crossing at zero
+// distance for any chord it tracks, and a safety distance of some 6e-7 cm
+// that lets only the chords within it through; such chords move a point
+// this far from the origin by a few units of its last digit at most. The
+// step must end (it went on for ever): once the sub-step has been halved
+// below the finest precision, the crossing is located there and the sphere
+// entered.
+struct PlanetSurface : FieldTest {
+  zqtest::Geometry g;
+  void SetUp() override {
+    FieldTest::SetUp();
+    const int outer = g.body("SPH", {0.0, 0.0, 0.0, 1.0e10});
+    const int sky = g.body("SPH", {0.0, 0.0, 0.0, 6.5e8});
+    const int earth = g.body("SPH", {0.0, 0.0, 0.0, 6.37814e8});
+    g.region("BLKHOLE", {{outer, -sky}}, 1);
+    g.region("SPACE", {{sky, -earth}});
+    g.region("GROUND", {{earth}});
+    lay_out(g);
+    magnetic(3.1188235137270562e-05, {0.12421570582186892, 0.28978790313555786, 0.94899601138438494}, 2);
+  }
+};
+
+TEST_F(PlanetSurface, ZeroChordsAtTheSurfaceEndTheStep) {
+  const V start{-37595702.781948984, -636662019.83286119, -7398258.6243953584};
+  const double request = 886.378;
+  Result r{start, {-0.23817914964534317, 0.48825698430455522, 0.83956882383283049}, request, 0, -7};
+  TRACKR.ntrack = 1;
+  magnew(r.x.x, r.x.y, r.x.z, r.u.x, r.u.y, r.u.z, r.step, 2, r.idisc, r.newreg, 26.251515241873609, 0.0, 1.0, 3);
+  EXPECT_EQ(r.newreg, 3);
+  EXPECT_EQ(r.idisc, 0);
+  EXPECT_LT(dist(r.x, start), CMEMFL.del000);
+  EXPECT_LE(r.step, CMEMFL.del000);
+  // One report for each halving of the sub-step down to the precision.
+  EXPECT_LE(count(cap.out(), "Magnew,Ustep=0"), std::ceil(std::log2(request / CMEMFL.del000)) + 1);
 }
 
 }  // namespace
