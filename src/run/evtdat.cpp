@@ -133,12 +133,14 @@ void choose_unit() {
   // The histograms of the detectors rewrite the file of unit 17 at the end
   // of the run, the rays of a RAY beam write their records on unit 10, and
   // a file already open in the other form (the geometry listing for
-  // unformatted data) cannot carry them: the event data go to the next free
-  // unit.
+  // unformatted data) or for reading only (a file of the user's, such as
+  // one an OPEN card opened "READONLY") cannot carry them: the event data go
+  // to the next free unit.
   const std::optional<UnitInfo> open = unit_inquire(E.lout);
   const FileForm form = unformatted() ? FileForm::Unformatted : FileForm::Formatted;
   const char* other = detect_holds_unit(E.lout)                        ? "DETECT results"
                       : E.lout == kRayRecordUnit && BEAMCM.ijbeam == 0 ? "RAY records"
+                      : open && open->readonly                         ? "file open for reading only"
                       : open && open->form != form                     ? "file of the other form"
                                                                        : nullptr;
   if (other != nullptr) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -242,19 +243,36 @@ TEST(SharedUnits, RayRecordsKeepTheirFile) {
 }  // namespace
 
 // A file an OPEN card opens "READONLY" is the user's input: a formatted
-// binning asked on its unit moves to the next unit and the file is left as
-// it was (the binning was written over it).
+// binning or the event data asked on its unit move to the next unit and
+// the file is left as it was (the binning was written over it; the event
+// data stopped the run at their first write).
 TEST(SharedUnits, ReadOnlyFileOfAnOpenCardIsNeverWritten) {
-  zqtest::TempDir dir;
-  const std::string mine = "my source table\n1.0 2.0\n";
-  zqtest::spit(dir / "table.dat", mine);
-  const auto r = zqtest::run_zqora(
-      dir.path(), proton_deck(card("OPEN", {"30.0"}, "READONLY") + "table.dat\n" + energy_cell("USRBIN", "30.0", "dep")));
-  const std::string out = zqtest::slurp(dir / "fort.11");
-  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-  EXPECT_EQ(zqtest::slurp(dir / "table.dat"), mine);
-  EXPECT_NE(out.find(passed_over(30, 1)), std::string::npos);
-  EXPECT_NE(zqtest::slurp(dir / "fort.31").find("Cartesian binning n.   1  \"dep       \""), std::string::npos);
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::string moved;  // the listing's line for the unit passed over
+    std::function<void(const std::string&)> check_unit_31;
+  };
+  const std::vector<Case> cases = {
+      {"formatted binning", card("OPEN", {"30.0"}, "READONLY") + "table.dat\n" + energy_cell("USRBIN", "30.0", "dep"),
+       passed_over(30, 1),
+       [](const std::string& f) { EXPECT_NE(f.find("Cartesian binning n.   1  \"dep       \""), std::string::npos); }},
+      {"unformatted event data", card("OPEN", {"-30.0"}, "READONLY") + "table.dat\n" + card("EVENTDAT", {"-30.0"}),
+       " *** EVENTDAT: unit   30 takes the file open for reading only, event data written on unit   31 ***",
+       [](const std::string& f) { expect_event_data_only(zqtest::records_of(f)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zqtest::TempDir dir;
+    const std::string mine = "my source table\n1.0 2.0\n";
+    zqtest::spit(dir / "table.dat", mine);
+    const auto r = zqtest::run_zqora(dir.path(), proton_deck(c.cards));
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    EXPECT_EQ(zqtest::slurp(dir / "table.dat"), mine);
+    ASSERT_EQ(r.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_NE(out.find(c.moved), std::string::npos);
+    c.check_unit_31(zqtest::slurp(dir / "fort.31"));
+  }
 }
 
 // Unformatted event data asked on the unit of the geometry listing, open
