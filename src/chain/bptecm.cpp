@@ -110,6 +110,24 @@ double tail_eps(double r, const GridPos& g, double rd) {
   return fid0in(r, lo.eps, hi.eps, lo.r, hi.r);
 }
 
+// The record just read holds rows of `row` values of eps, one row per
+// node, in order of their probability: none below 0, none below the one
+// before (the look-ups interpolate between them and invert them).
+void check_eps_rows(const DataFileReader& f, const double* p, std::size_t n, std::size_t row) {
+  bool ascending = true;
+  for (std::size_t start = 0; start < n; start += row) {
+    ascending = ascending && p[start] >= 0.0;
+    for (std::size_t k = start + 1; k < start + row; ++k) ascending = ascending && p[k] >= p[k - 1];
+  }
+  if (!ascending) f.fail("the values of eps of a node of the slope rescaling do not ascend from 0 with their probability");
+}
+
+// The record just read holds probabilities.
+void check_probabilities(const DataFileReader& f, const double* p, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k)
+    if (!(p[k] >= 0.0 && p[k] <= 1.0)) f.fail("a probability of the slope rescaling lies outside 0 to 1");
+}
+
 }  // namespace
 
 void bptdrd() {
@@ -141,12 +159,15 @@ void bptdrd() {
     f.r8s(p, n);
   };
   table(t.epsper.data(), t.epsper.size());
+  check_eps_rows(f, t.epsper.data(), t.epsper.size(), NXPRCN + 1);
   table(t.epsdcd.data(), t.epsdcd.size());
+  check_eps_rows(f, t.epsdcd.data(), t.epsdcd.size(), NXDCDS + 1);
   table(t.epsomn.data(), t.epsomn.size());
-  table(t.prcoof.data(), t.prcoof.size());
-  table(t.prcotn.data(), t.prcotn.size());
-  table(t.prchlf.data(), t.prchlf.size());
-  table(t.prchpi.data(), t.prchpi.size());
+  check_eps_rows(f, t.epsomn.data(), t.epsomn.size(), 1);
+  for (Bptecm::Map* m : {&t.prcoof, &t.prcotn, &t.prchlf, &t.prchpi}) {
+    table(m->data(), m->size());
+    check_probabilities(f, m->data(), m->size());
+  }
 }
 
 double epsbpt(double rndbpt, double alphal, double betabe) {

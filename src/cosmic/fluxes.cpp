@@ -87,6 +87,29 @@ void check_positive(std::initializer_list<double> values, const char* file, int 
   }
 }
 
+// Physical bounds of the values the files hold, far beyond any real
+// spectrum (the shipped files hold at most 0.51 for E*I of the all-nucleon
+// spectrum, 2.2 for the galactic ions, 4.9E+05 for the solar events, and
+// an n/p ratio of 0.11, where no nucleus holds three neutrons a proton).
+// A damaged exponent within the table range above made the flux integrals
+// overflow and the run end on a signal.
+struct Bound {
+  double limit;
+  const char* what;  // the value and its limit as the message says them
+};
+constexpr Bound kGalacticFlux{1e4, "a flux %.6g is beyond 1E+04"};
+constexpr Bound kSolarFlux{1e10, "a flux %.6g is beyond 1E+10"};
+constexpr Bound kNeutronProton{10.0, "an n/p ratio %.6g is beyond 10"};
+
+void check_bound(std::initializer_list<double> values, const Bound& b, const char* file, int k) {
+  for (double v : values) {
+    if (v <= b.limit) continue;
+    char why[96];
+    std::snprintf(why, sizeof why, b.what, v);
+    damaged_record(file, k, why);
+  }
+}
+
 // A solar flux extended from the previous value `prev` by a factor whose
 // log10 is `log10_factor` (a zero flux of the file, or the points beyond
 // it) stays within 1E-100 to 1E100 as well; tested in logarithms, so that
@@ -149,6 +172,7 @@ void read_solar_file(SolarTables& t, const char* file, bool y2003) {
     check_positive({e, i > 1 ? e - eprev : 1.0}, file, i);
     // A flux of 0 has its extension below; a negative one is damage.
     for (double x : v) check_positive({x == 0.0 ? 1.0 : x}, file, i);
+    check_bound({v[0], v[1], v[2]}, kSolarFlux, file, i);
     for (int k = 0; k < 3; ++k) {
       v[k] *= 1000.0;
       if (v[k] > 0.0) continue;
@@ -197,6 +221,7 @@ void read_element_file(int z) {
     double e = 0.0, f = 0.0;
     if (!record({e, f}, file.c_str())) premature_end(file.c_str());
     check_positive({f}, file.c_str(), i);
+    check_bound({f}, kGalacticFlux, file.c_str(), i);
     c.flpins(i, z) = 0.1 * f;
   }
   unit_close(kUnit);
@@ -254,10 +279,16 @@ void load_all_nucleon_spectrum(int selector) {
   oauxfi("allnucok.dat", kUnit, "OLD FORMATTED", ierr);
   if (ierr != 0) zqstop_error(" STOP:GCRSPE-OPEN-FAILURE");
   skip(3);
+  double eprev = 0.0;
   for (int k = 1; k <= MXAFLX; ++k) {
     double e, f[3], r[3];
     if (!record({e, f[0], f[1], f[2], r[0], r[1], r[2]}, "allnucok.dat")) premature_end("allnucok.dat");
     check_positive({e, f[0], f[1], f[2], r[0], r[1], r[2]}, "allnucok.dat", k);
+    // The table is interpolated in the energy: it must ascend.
+    if (!(e > eprev)) damaged_record("allnucok.dat", k, "the energy does not ascend");
+    eprev = e;
+    check_bound({f[0], f[1], f[2]}, kGalacticFlux, "allnucok.dat", k);
+    check_bound({r[0], r[1], r[2]}, kNeutronProton, "allnucok.dat", k);
     const int j = 80 - k;
     const double e175 = std::pow(e, 1.75);
     c.xflux[j] = 1.0 / e175 / 1.75;

@@ -110,6 +110,9 @@ void bersel() {
   if (ierr > 0) zqabrt("BERSEL", "BREMSS FILE NOT FOUND");
   DataFileReader in(kUnit, file_name());
   if (!in.frames_whole()) read_error();
+  // The scaled cross sections lie below some 100 mb for every element and
+  // energy; a value beyond this limit is a damaged exponent.
+  in.limit_reals(1e4);
   read_header(in);
   int count = 0;
   for (int block = 1; block <= 100; ++block) {

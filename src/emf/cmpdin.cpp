@@ -224,6 +224,9 @@ void clear_profiles() {
 void cmpdpi(double* costft, double* funccs, double* ganegi, int /*ncsfit*/, int /*ninfit*/, int /*nnegin*/,
             double pmax, int nshelc, int /*ishell*/, int /*iz*/) {
   double* c = costft;
+  // The weights of the three components of a profile, a mixture of
+  // densities: none of them negative.
+  if (c[0] < 0.0 || c[3] < 0.0 || c[6] < 0.0) zqabrt("CMPDPI", "INVALID SHELL/Z COEFFS");
   const double sum = c[0] + c[3] + c[6];
   if (sum > 5e-16) {
     if (std::fabs(sum - 1.0) > 1e-5) zqabrt("CMPDPI", "CSTNOR != 1");

@@ -88,12 +88,14 @@ int constant_range_end(const DataFileReader& in, const Group& g) {
 }
 
 // A table the grid can be built on: x ascending, F positive (it is taken
-// in logarithms), at least one grid step between x0 and point npff - 5.
-void check_table(const DataFileReader& in, const Group& g, int i0) {
+// in logarithms) and at most Z (its value at x = 0, the number of
+// electrons), at least one grid step between x0 and point npff - 5.
+void check_table(const DataFileReader& in, const Group& g, int i0, int iz) {
   const int n = static_cast<int>(g.x.size());
   if (n < 6 || i0 > n - 5) in.abort("RDATFF", "INVALID FORM FACTOR");
+  const double top = iz * (1.0 + 1e-6);
   for (int i = 0; i < n; ++i) {
-    if (!(g.f[i] > 0.0)) in.abort("RDATFF", "INVALID FORM FACTOR");
+    if (!(g.f[i] > 0.0 && g.f[i] <= top)) in.abort("RDATFF", "INVALID FORM FACTOR");
     if (i > 0 && !(g.x[i] > g.x[i - 1])) in.abort("RDATFF", "INVALID FORM FACTOR");
   }
   if (g.x[n - 6] < kStep * g.x[i0 - 1]) in.abort("RDATFF", "INVALID FORM FACTOR");
@@ -150,7 +152,7 @@ void read_element(DataFileReader& in, int iz, bool with_grid) {
   Group g = read_group(in, true);
   for (double& x : g.x) x = wrea8(static_cast<float>(x));
   const int i0 = constant_range_end(in, g);
-  check_table(in, g, i0);
+  check_table(in, g, i0, iz);
   tabulate(iz, g, i0, with_grid);
   (void)read_group(in, false);
   (void)read_group(in, false);

@@ -254,6 +254,9 @@ void rdgmxs() {
   if (ierr != 0) zqabrt("RDGMXS", "NO G-XSECT FILE");
   DataFileReader in(kUnit, "gxsect.bin");
   in.check_frames();
+  // Energies reach 1E11 eV and photoelectric cross sections some 1E13 barn
+  // below 10 eV; a value beyond this limit is a damaged exponent.
+  in.limit_reals(1e16);
   Points p;
   for (int iz = 1; iz <= 100; ++iz) {
     in.next();

@@ -208,17 +208,20 @@ void angdis(int ip) {
 namespace {
 
 // The emission samples E^p0 exp(-p2 E) (E in MeV) by rejection under its
-// peak at p0/p2, below a bound found between 1 and 1000 times the peak. A
-// damaged exponent above 100 overflows x^p0 there, and a peak value beyond
-// 1E300 overflows the peak itself. A slope above 1000 per MeV (a spectrum
-// narrower than a keV) leaves the rejection over at least 0.5 MeV accepting
-// next to nothing, so that the run never ends; one below 0.001 per MeV (a
-// temperature above a GeV) puts the energies where the momenta overflow.
+// peak at p0/p2, below a bound found between 1 and 1000 times the peak. The
+// shipped exponents are all 1; one above 10 is damage: with the slopes
+// allowed below, E^p0 overflows up to that bound once p0 passes about 40
+// (at 99 the run ended on a signal), while at 10 it stays below 1E+70. A
+// slope above 10 per MeV (a temperature below 0.1 MeV, where the coldest
+// of the shipped files is 3.1 MeV) leaves the rejection over at least
+// 0.5 MeV accepting next to nothing, so that the run all but never ends
+// (at 300 per MeV twenty interactions took minutes, not seconds); one
+// below 0.001 per MeV (a temperature above a GeV) puts the energies where
+// the momenta overflow.
 void spectrum_within_reach(std::string_view p0_file, std::string_view p2_file) {
   const double p0 = ANENSA.p0p0p0, p2 = ANENSA.p2p2p2;
-  if (p0 > 100.0) unreadable(p0_file);
-  if (p2 < 1e-3 || p2 > 1e3) unreadable(p2_file);
-  if (p0 > 0.0 && p0 * (std::log(p0 / p2) - 1.0) > 690.0) unreadable(p2_file);
+  if (p0 > 10.0) unreadable(p0_file);
+  if (p2 < 1e-3 || p2 > 10.0) unreadable(p2_file);
 }
 
 }  // namespace

@@ -36,19 +36,25 @@ const char* const kCache = "xnloan.dat";
 bool loaded = false;
 
 // The yield file being read and the number of its last line read, for
-// the message of a damaged file.
+// the message of a damaged file; the line of the head of the last LIST
+// record read, whose values follow it six to a line.
 std::string current_file;
 long current_line = 0;
+long list_head_line = 0;
 
 std::string fmt1(std::string_view f, std::initializer_list<FItem> items) { return format_fmt(f, items).front(); }
 
 // Damage of the yield file: the line naming the file and the line, then
 // the abort of the loader.
-[[noreturn]] void damaged(std::string_view why) {
-  unit_write(11, " *** Error reading the data file " + current_file + ", line " + std::to_string(current_line) + ": " +
+[[noreturn]] void damaged_at(long line, std::string_view why) {
+  unit_write(11, " *** Error reading the data file " + current_file + ", line " + std::to_string(line) + ": " +
                      std::string(why) + " ***");
   zqabrt("XNLOAN", why);
 }
+[[noreturn]] void damaged(std::string_view why) { damaged_at(current_line, why); }
+
+// The line holding value v (from 0) of the last LIST record read.
+long list_value_line(std::int64_t v) { return list_head_line + 1 + static_cast<long>(v / 6); }
 
 std::string line_of(int unit) {
   std::string s;
@@ -216,18 +222,21 @@ void load_nucleus(int izap, int& n) {
   const int ne = XCTAB1.l1;
   if (ne < 1) return;
   std::vector<float> e(static_cast<std::size_t>(ne));
+  std::vector<long> head(static_cast<std::size_t>(ne));  // the line giving each energy
   std::vector<Entry> ent;
   for (int k = 0; k < ne; ++k) {
     xnlist();
     e[static_cast<std::size_t>(k)] = XCTAB1.c1;
+    head[static_cast<std::size_t>(k)] = list_head_line;
     // The energies are divided by their differences below.
     if (k > 0 && !(e[static_cast<std::size_t>(k)] > e[static_cast<std::size_t>(k - 1)]))
-      damaged("the incident energies of a nucleus do not ascend");
+      damaged_at(list_head_line, "the incident energies of a nucleus do not ascend");
     const int nfp = XCTAB1.n1 / 4;
     for (int q = 0; q < nfp; ++q) {
       const std::int64_t w = ADDRCM.kblnkl + 4 * q;
       const double za = BLNKCM.xnrval(w + 1), state = BLNKCM.xnrval(w + 2);
-      if (!(std::fabs(za) < 1.0e7 && std::fabs(state) < 1.0e3)) damaged("a product ZA or state is not a nucleus");
+      if (!(std::fabs(za) < 1.0e7)) damaged_at(list_value_line(4 * q), "a product ZA or state is not a nucleus");
+      if (!(std::fabs(state) < 1.0e3)) damaged_at(list_value_line(4 * q + 1), "a product ZA or state is not a nucleus");
       int key = static_cast<int>(std::lround(10.0 * za + state));
       if (key <= kTernaryKey) key *= 200;
       auto it = std::find_if(ent.begin(), ent.end(), [key](const Entry& en) { return en.key == key; });
@@ -240,7 +249,7 @@ void load_nucleus(int izap, int& n) {
       // The yields become cumulative columns the sampling searches: a
       // negative one would take the share of the products before it.
       const double yield = BLNKCM.xnrval(w + 3);
-      if (!(yield >= 0.0)) damaged("a fission-product yield is negative");
+      if (!(yield >= 0.0)) damaged_at(list_value_line(4 * q + 2), "a fission-product yield is negative");
       it->y[static_cast<std::size_t>(k)] += yield;
     }
   }
@@ -259,7 +268,8 @@ void load_nucleus(int izap, int& n) {
   for (int k = 0; k < ne; ++k) {
     float run = 0.0f;
     for (int m = 0; m < t; ++m) ent[static_cast<std::size_t>(m)].y[static_cast<std::size_t>(k)] = run += ent[static_cast<std::size_t>(m)].y[static_cast<std::size_t>(k)];
-    if (!(run > 0.0f && std::isfinite(run))) damaged("the fragment yields of an incident energy do not sum to a positive number");
+    if (!(run > 0.0f && std::isfinite(run)))
+      damaged_at(head[static_cast<std::size_t>(k)], "the fragment yields of an incident energy do not sum to a positive number");
     const float norm = 2.0f / run;
     for (int m = 0; m < t; ++m) ent[static_cast<std::size_t>(m)].y[static_cast<std::size_t>(k)] *= norm;
     for (int m = t; m < nd; ++m)
@@ -335,6 +345,7 @@ void xnnews(float& c1, float& c2, int& l1, int& l2, int& n1, int& n2, int& math,
 void xnlist() {
   Xctab1& h = XCTAB1;
   read_head(line_of(1), h);
+  list_head_line = current_line;
   const int nall = h.n1;
   const std::int64_t room = kLimit - ADDRCM.kblnkl;
   if (nall > room) {

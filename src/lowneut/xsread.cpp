@@ -81,6 +81,12 @@ void load_words(XsReader& r, std::int64_t first, std::int64_t n) {
   }
 }
 
+// A record of reals loaded as load_words does, every one of them finite.
+void load_reals(XsReader& r, std::int64_t first, std::int64_t n) {
+  load_words(r, first, n);
+  check_finite_words(r, first, n);
+}
+
 void skip_records(XsReader& r, int n) {
   for (int i = 0; i < n; ++i) next_record(r);
 }
@@ -378,12 +384,14 @@ void load_medium(XsReader& r, int m) {
   set_pointers(m, r);
   const int n = ++r.nmread;
   const std::int64_t ngrpn = LOWNPT.ngrpn;
-  load_words(r, r.joflst, r.h.istrsz);
+  load_reals(r, r.joflst, r.h.istrsz);
+  check_table_values(r);
   r.joflst += r.h.istrsz;
-  load_words(r, l.ikrbgn + ngrpn * (n - 1), ngrpn);
-  load_words(r, l.ipxbgn + ngrpn * l.npxsec * (n - 1), ngrpn * l.npxsec);
+  load_reals(r, l.ikrbgn + ngrpn * (n - 1), ngrpn);
+  load_reals(r, l.ipxbgn + ngrpn * l.npxsec * (n - 1), ngrpn * l.npxsec);
+  check_partial_probabilities(r, l.ipxbgn + ngrpn * l.npxsec * (n - 1));
   residual_nuclei(r, m);
-  if (l.lexkrp) load_words(r, l.ikpbgn + ngrpn * l.npkerm * (n - 1), ngrpn * l.npkerm);
+  if (l.lexkrp) load_reals(r, l.ikpbgn + ngrpn * l.npkerm * (n - 1), ngrpn * l.npkerm);
   fission_neutrons(r, m);
   l.id1med[m] = r.id1;
   l.id2med[m] = r.id2;

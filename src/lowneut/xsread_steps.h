@@ -66,6 +66,13 @@ void relocate(XsReader& r);
 // After the data block is loaded: the downscatter counts and offsets of
 // every group, and the rows they describe, lie in the cross-section table.
 void check_downscatter_rows(const XsReader& r);
+// Words first+1 .. first+n of the work area, just loaded, are finite reals.
+void check_finite_words(const XsReader& r, std::int64_t first, std::int64_t n);
+// The values of the medium's cross-section table, just loaded at the
+// relocated pointers of its header, within what they can physically be.
+void check_table_values(const XsReader& r);
+// The partial probabilities of the medium from word first+1, just loaded.
+void check_partial_probabilities(const XsReader& r, std::int64_t first);
 // Bound state of hydrogen (0 free, 1 and 2 two bound forms) for its
 // point-wise data, from the medium's second and third identifiers.
 int hydrogen_bound_state(int id2, int id3);

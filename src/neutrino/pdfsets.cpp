@@ -5,6 +5,7 @@
 // form of F2 (fdlp94). Densities are the proton's x f(x, Q2).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "neutrino/dis_internal.h"
@@ -114,18 +115,38 @@ Grid<6, kNq> parton_grid;
 Grid<3, kNqF2> f2_grid;
 int f2_subset = 0;  // sub-set of the F2 grids loaded, 0 before the first read
 
-constexpr double kRealMax = 3.4028234663852886e38;  // the largest 4-byte real
+// No density or structure function of a grid is beyond this in magnitude:
+// the shipped grids hold at most 120 (the gluon at the smallest x), and
+// the steepest gluons of real sets stay far below it at the smallest x and
+// the highest Q2 of the nodes. A damaged exponent beyond it made the Q2
+// sampling abort or never end.
+constexpr double kGridMax = 1e8;
 
 [[noreturn]] void grid_not_read(const char* routine) {
   unit_close(kUnit);
   zqabrt(routine, "GRID FILE NOT READ");
 }
 
+// A value `what` no grid holds at line `line` of the file: the line naming
+// them, then the abort of the routine.
+[[noreturn]] void grid_value_refused(const char* routine, const char* file, int line, const char* what, double v) {
+  const char* why = std::fabs(v) <= kGridMax ? "is negative in a leading-order set" : "is beyond 1E+08 in magnitude";
+  char text[160];
+  std::snprintf(text, sizeof text, " *** Error reading the data file %s, line %d: %s %.6g %s ***", file, line, what, v,
+                why);
+  unit_write(11, text);
+  grid_not_read(routine);
+}
+
 // Reads one grid file: the header line, then 67 x nq records of ncol
 // fields of ten columns (x outer, Q2 inner), each value divided by its
-// shape factor at the node; the node x = 1 holds zeros.
+// shape factor at the node; the node x = 1 holds zeros. The densities and
+// structure functions of a leading-order set are never negative (but the
+// column `signed_col`, a difference of two densities); at next-to-leading
+// order they may be.
 template <int Ncol, int Nq>
-void read_grid(const char* routine, const char* file, const Shape (&shapes)[Ncol], Grid<Ncol, Nq>& g) {
+void read_grid(const char* routine, const char* file, const Shape (&shapes)[Ncol], Grid<Ncol, Nq>& g,
+               bool leading_order, int signed_col, const char* what) {
   int ierr = 0;
   oauxfi(file, kUnit, "OLD FORMATTED", ierr);
   if (ierr != 0) zqabrt(routine, "GRID FILE NOT READ");
@@ -138,9 +159,9 @@ void read_grid(const char* routine, const char* file, const Shape (&shapes)[Ncol
       line.resize(std::max<std::size_t>(line.size(), 10 * Ncol), ' ');
       for (int k = 0; k < Ncol; ++k) {
         const auto v = read_real_field(std::string_view(line).substr(10 * k, 10), 3);
-        // The grids hold 4-byte reals: a value beyond their range is damage,
-        // and divided by the small shape factors near x = 1 it would overflow.
-        if (!v || !(std::fabs(*v) <= kRealMax)) grid_not_read(routine);
+        if (!v) grid_not_read(routine);
+        if (!(std::fabs(*v) <= kGridMax) || (*v < 0.0 && leading_order && k != signed_col))
+          grid_value_refused(routine, file, 2 + i * Nq + j, what, *v);
         g.table[k][i + j * kNx] = *v / shape(shapes[k], x);
       }
     }
@@ -221,7 +242,7 @@ void pgrv98(double x) {
   if (INTINIP.iiinip == 0) {
     static const char* const files[3] = {"grv98lo.grid", "grv98nlm.grid", "grv98nld.grid"};
     if (nu.isetun < 1 || nu.isetun > 3) zqabrt("PGRV98", "NO OR INVALID PARTON SET CHOICE");
-    read_grid("PGRV98", files[nu.isetun - 1], kPartonShapes, parton_grid);
+    read_grid("PGRV98", files[nu.isetun - 1], kPartonShapes, parton_grid, nu.isetun == 1, 2, "a parton density");
     INTINIP.iiinip = 1;
   }
   const double lx = std::log(x), lq = std::log(NIKNCM.q2nikn);
@@ -243,7 +264,7 @@ void gr98f2(double x, double& q2mild) {
   if (f2_subset == 0 || nu.isetun != f2_subset) {
     static const char* const files[2] = {"grv98lof.grid", "grv98nlf.grid"};
     if (nu.isetun < 1 || nu.isetun > 2) zqabrt("GR98F2", "NO OR INVALID STR.FCT. SET CHOICE");
-    read_grid("GR98F2", files[nu.isetun - 1], kF2Shapes, f2_grid);
+    read_grid("GR98F2", files[nu.isetun - 1], kF2Shapes, f2_grid, nu.isetun == 1, -1, "a structure function");
     f2_subset = nu.isetun;
   }
   if (std::fabs(q2mild) < 1e-30) q2mild = NIKNCM.q2nikn;

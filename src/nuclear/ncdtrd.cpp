@@ -355,6 +355,26 @@ void read_gdr_and_gx(DataFileReader& r) {
   read_kind_data(r, ad.kgxbgn, s);
 }
 
+// Half-lives of a record just read: none negative (1E30 s stands for a
+// stable state).
+template <class A>
+void check_half_lives(const DataFileReader& r, const A& a) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!(a.data()[i] >= 0.0)) r.check_value(a.data()[i], 0.0, 1e30, "a half-life");
+}
+
+// Branching ratios of the three decay modes of each state, just read: each
+// within 0 to 1, together at most 1.
+template <class A>
+void check_branchings(const DataFileReader& r, const A& a) {
+  const double* v = a.data();
+  for (std::size_t i = 0; i + 2 < a.size(); i += 3) {
+    for (std::size_t m = 0; m < 3; ++m)
+      if (!(v[i + m] >= 0.0 && v[i + m] <= 1.0)) r.check_value(v[i + m], 0.0, 1.0, "a branching ratio");
+    if (v[i] + v[i + 1] + v[i + 2] > 1.0 + 1e-6) r.fail("the branching ratios of a state add up to more than 1");
+  }
+}
+
 void read_decay_data(DataFileReader& r) {
   Isotop& t = ISOTOP;
   ints(r, t.jspnuc);
@@ -366,10 +386,14 @@ void read_decay_data(DataFileReader& r) {
   ints(r, t.jptism);
   reals(r, CMSHPR.aprime);
   reals(r, t.t12nuc);
+  check_half_lives(r, t.t12nuc);
   reals(r, t.brdecy);
+  check_branchings(r, t.brdecy);
   ints(r, t.idcnuc);
   reals(r, t.t12ism);
+  check_half_lives(r, t.t12ism);
   reals(r, t.brdism);
+  check_branchings(r, t.brdism);
   ints(r, t.idcism);
   ints(r, t.idcydz);
   ints(r, t.idcyda);

@@ -56,12 +56,26 @@ class PwxFile {
   // damaged: the line naming the file and the record, and the run stops
   // (a cross section that is not a number trapped in the transport).
   void reals_finite() const {
-    for (std::int64_t k = 0; k < words(); ++k) {
-      if (std::isfinite(r4(static_cast<int>(k)))) continue;
-      unit_write(11, " *** Error reading the data file " + name_ + ", record " + std::to_string(nrec_) +
-                         ": a real item is not a finite number ***");
-      zqstop_error();
+    for (std::int64_t k = 0; k < words(); ++k)
+      if (!std::isfinite(r4(static_cast<int>(k)))) refuse("a real item is not a finite number");
+  }
+  // A record of (energy, cross section) pairs: energies positive and not
+  // descending (the look-up searches them), cross sections not negative.
+  void pairs_valid() const {
+    for (int k = 0; k + 1 < words(); k += 2) {
+      if (!(r4(k) > 0.0f) || (k > 0 && r4(k) < r4(k - 2))) refuse("the energies are not positive and ascending");
+      if (r4(k + 1) < 0.0f) refuse("a cross section is negative");
     }
+  }
+  // The energy range of a block: from above 0 up to above its lower end.
+  void range_valid() const {
+    if (!(r4(0) > 0.0f && r4(1) > r4(0))) refuse("the energy range of the block is not positive and ascending");
+  }
+  // The line naming the file and the record, and the run stops.
+  [[noreturn]] void refuse(const std::string& why) const {
+    unit_write(11, " *** Error reading the data file " + name_ + ", record " + std::to_string(nrec_) + ": " + why +
+                       " ***");
+    zqstop_error();
   }
   // Copy the whole record into the work area from word `first` on.
   void store(std::int64_t first) const {
@@ -161,6 +175,7 @@ std::int64_t load_reactions(PwxFile& f, Load& l, int r) {
     f.need();
     if (np < 0 || cum < np || f.words() != 2 * np) zqabrt("PWXSRD", "2:KCURR.NE.KLAST");
     f.reals_finite();
+    f.pairs_valid();
     fill(f, l, pairs + 2 * (cum - np) + 1, "2:KCURR.NE.KLAST");
   }
   check(l, "2:KCURR.NE.KLAST");
@@ -234,6 +249,7 @@ void load_block(PwxFile& f, int n, int r) {
   f.need();
   if (!f.has(2)) zqabrt("PWXSRD", "PREMATURE END OF POINTWISE FILE");
   f.reals_finite();
+  f.range_valid();
   p.emnpwx[n] = wrea8(f.r4(0));
   p.emxpwx[n] = wrea8(f.r4(1));
   const std::int64_t points = load_reactions(f, l, r);

@@ -161,18 +161,56 @@ bool kbar_waves(int kproj, int ktarg, double pla, double ekin, KbarWaves& a) {
 constexpr int kFirstUnit = 21;
 constexpr const char* kFiles[5] = {"kbnkbn0.dat", "kbnpis0.dat", "kbnkbn1.dat", "kbnpis1.dat", "kbnpil1.dat"};
 
-// One free-format record of n values, which may run over several lines.
-bool read_values(int unit, double* out, int n) {
+// The lines read so far from each text file, and the first line of the
+// record last read, for the messages.
+struct TextLines {
+  int read[5] = {}, first[5] = {};
+};
+
+enum class Record { Read, End, Bad };
+
+// One free-format record of n values of file f, which may run over
+// several lines: End when the file ends before it, Bad when it ends
+// inside it or a value is not a number.
+Record read_values(TextLines& at, int f, double* out, int n) {
   std::string text, line;
+  at.first[f] = at.read[f] + 1;
   for (int lines = 0; lines < n; ++lines) {
-    if (!unit_read(unit, line)) return false;
+    if (!unit_read(kFirstUnit + f, line)) return lines == 0 ? Record::End : Record::Bad;
+    ++at.read[f];
     text += ' ';
     text += line;
     std::vector<FTarget> targets;
     for (int i = 0; i < n; ++i) targets.emplace_back(out[i]);
-    if (read_free(text, targets)) return true;
+    if (read_free(text, targets)) return Record::Read;
   }
-  return false;
+  return Record::Bad;
+}
+
+[[noreturn]] void refuse_line(const TextLines& at, int f, const std::string& why) {
+  unit_write(11, " *** Error reading the data file " + std::string(kFiles[f]) + ", line " +
+                     std::to_string(at.first[f]) + ": " + why + " ***");
+  zqstop_error();
+}
+
+// Row ie (from 1) of file f: the energy of the first file's row, which
+// rises by the same step from row to row (the interpolation takes the
+// step of the first two), and amplitudes of partial waves, which
+// unitarity keeps within -1 to 1.
+void check_row(const TextLines& at, int f, int ie, const double* v) {
+  const Cmkbsg& t = CMKBSG;
+  const double e = 0.001 * v[0];
+  if (f > 0 && !(std::abs(e - t.ekbtab[ie]) <= 1e-9 * t.ekbtab[ie]))
+    refuse_line(at, f, "the energy differs from that of the same row of " + std::string(kFiles[0]));
+  if (f == 0 && !(e > (ie > 1 ? t.ekbtab[ie - 1] : 0.0)))
+    refuse_line(at, f, "the energies do not increase");
+  if (f == 0 && ie > 2) {
+    const double step = t.ekbtab[2] - t.ekbtab[1];
+    if (!(std::abs(e - t.ekbtab[ie - 1] - step) <= 1e-6 * step))
+      refuse_line(at, f, "the energies are not evenly spaced");
+  }
+  for (int i = 1; i < 21; ++i)
+    if (!(std::abs(v[i]) <= 1.0)) refuse_line(at, f, "an amplitude is not a number within -1 to 1");
 }
 
 // Stores the amplitudes of one record of file f (0..4) in row ie.
@@ -194,19 +232,27 @@ void read_fallback() {
   Cmkbsg& t = CMKBSG;
   unit_write(11, " *** Kaonbar phase shifts not found in sigmapi.bin ***");
   bool ok = true;
+  TextLines at;
   for (int f = 0; f < 5; ++f) {
     int ierr = 0;
     oauxfi(kFiles[f], kFirstUnit + f, "OLD", ierr);
     if (ierr != 0) ok = false;
     std::string line;
     for (int h = 0; ok && h < 4; ++h) ok = unit_read(kFirstUnit + f, line);
+    at.read[f] = 4;
   }
   int n = 0;
   while (ok && n < MXKBEN) {
     double v[21];
     for (int f = 0; ok && f < 5; ++f) {
-      ok = read_values(kFirstUnit + f, v, 21);
+      const Record got = read_values(at, f, v, 21);
+      // The table ends where the first file ends; every other file has
+      // the same rows.
+      if (got == Record::Bad || (got == Record::End && f > 0))
+        refuse_line(at, f, "premature end of the file or a value that is not a number");
+      ok = got == Record::Read;
       if (!ok) break;
+      check_row(at, f, n + 1, v);
       if (f == 0) {
         t.ekbtab[n + 1] = 0.001 * v[0];
         t.re0kba(n + 1, 11, 1) = 0.0;
@@ -216,6 +262,7 @@ void read_fallback() {
     }
     if (ok) ++n;
   }
+  if (n == 1) refuse_line(at, 0, "one row is no table to interpolate");
   t.nekbtb = n;
   for (int f = 0; f < 5; ++f) unit_close(kFirstUnit + f);
 }

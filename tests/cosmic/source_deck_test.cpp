@@ -219,48 +219,67 @@ TEST(CosmicSourceDeck, SolarEventFileStartingWithAZeroFluxIsRefused) {
             std::string::npos);
 }
 
-// A damaged exponent in a spectrum file is refused where it is read: a
+// Iron of a solar event (its SDUM) as real ions, 10 MeV/n to 1 GeV/n.
+std::string solar(const char* sdum) {
+  return card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, sdum) +
+         card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+}
+
+// A damaged value in a spectrum file is refused where it is read: a
 // subnormal value fell to a logarithm of zero, a huge one overflowed the
-// flux integral.
+// flux integral, and so did fluxes of 1E+50, which the tables' range
+// holds but no spectrum does (the run ended on a signal); an n/p ratio of
+// 1E+50 changed the primaries (a mean energy of 191 GeV for 199.6) and a
+// descending energy of the all-nucleon table (204 GeV read as 20.4) gave a
+// flux 17 % low, both ending with status 0.
 TEST(CosmicSourceDeck, SpectrumValuesBeyondTheTableRangeAreRefused) {
   const std::string ions = card("SPECSOUR", {"1.0", "100.0", "1.0", "100.0", "2.0", "0.0"}, "GCR-IONF") +
                            card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "1.0", "0.0"}, "&");
-  const std::string solar = card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, "SPE-2003") +
-                            card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
+  const std::string nucleons = card("SPECSOUR", {"1.0", "100.0", "100.0", "1000.0", "2.7", "0.0"}, "GCR-ALLF");
+  // The record of the all-nucleon table at 204 GeV: E, E*I, n/p.
+  const char* at204 = " 2.04030034e+02 2.12057771e-04 2.12473009e-04 2.10922122e-04 0.1100";
   struct Case {
     const char *file, *from, *to;
     std::string source;
-    const char* record;
+    const char* said;  // after the file's name
   } cases[] = {
-      {"010000000.spc", "2.30041698e-03", "1E-320", ions, "data record 1"},
-      {"sep28oct2003.spc", "1.19355527e+00", "1E300", solar, "data record 48"},
-      {"allnucok.dat", "3.66533506e+04", "1E-320",
-       card("SPECSOUR", {"1.0", "100.0", "100.0", "1000.0", "2.7", "0.0"}, "GCR-ALLF"), "data record 65"},
+      {"010000000.spc", "2.30041698e-03", "1E-320", ions, "data record 1: a value is outside 1E-100 to 1E100"},
+      {"sep28oct2003.spc", "1.19355527e+00", "1E300", solar("SPE-2003"),
+       "data record 48: a value is outside 1E-100 to 1E100"},
+      {"allnucok.dat", "3.66533506e+04", "1E-320", nucleons, "data record 65: a value is outside 1E-100 to 1E100"},
+      {"010000000.spc", "4.16858418e-02", "4.16858418e+50", ions, "data record 35: a flux 4.16858e+50 is beyond 1E+04"},
+      {"sep20jan2005.spc", "2.15612285e-02", "2.15612285e+50", solar("SPE-2005"),
+       "data record 55: a flux 2.15612e+50 is beyond 1E+10"},
+      {"allnucok.dat", at204, " 2.04030034e+02 2.12057771e+50 2.12473009e-04 2.10922122e-04 0.1100", nucleons,
+       "data record 43: a flux 2.12058e+50 is beyond 1E+04"},
+      {"allnucok.dat", at204, " 2.04030034e+02 2.12057771e-04 2.12473009e-04 2.10922122e-04 1.0E+50", nucleons,
+       "data record 43: an n/p ratio 1e+50 is beyond 10"},
+      {"allnucok.dat", at204, " 2.04030034e+01 2.12057771e-04 2.12473009e-04 2.10922122e-04 0.1100", nucleons,
+       "data record 43: the energy does not ascend"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
     TempDir dir;
     damaged_copy(dir, c.file, c.from, c.to);
     const ChildResult r = run_zqora(dir.path(), sphere_deck(c.source));
+    EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1) << c.file << r.err;
-    EXPECT_NE(slurp(dir / "fort.11").find(std::string(" *** Error reading the data file ") + c.file + ", " + c.record +
-                                          ": a value is outside 1E-100 to 1E100 ***"),
+    EXPECT_NE(slurp(dir / "fort.11").find(std::string(" *** Error reading the data file ") + c.file + ", " + c.said +
+                                          " ***"),
               std::string::npos)
         << c.file;
   }
 }
 
 // A solar flux extended from the last records, by the 2003 forms or by the
-// last ratio of the 2005 file, is held to the same range: a huge last flux
-// or a damaged last energy overflowed the extension.
+// last ratio of the 2005 file, is held to the same range: a last flux of
+// 1E+10 (the most the file may hold) after one of 0.12, or a damaged last
+// energy, overflowed the extension.
 TEST(CosmicSourceDeck, SolarFluxesExtendedBeyondTheTableRangeAreRefused) {
-  auto solar = [](const char* sdum) {
-    return card("SPECSOUR", {"2626.0", "100.0", "0.01", "1.0", "0.0", "0.0"}, sdum) +
-           card("SPECSOUR", {"0.0", "0.0", "0.0", "0.0", "0.0", "1.0"}, "&");
-  };
   struct Case {
     const char *file, *from, *to, *sdum;
   } cases[] = {
-      {"sep20jan2005.spc", " 1.000000e+03 1.02530118e-01", " 1.000000e+03 1.0E+40", "SPE-2005"},
+      {"sep20jan2005.spc", " 1.000000e+03 1.02530118e-01", " 1.000000e+03 1.0E+10", "SPE-2005"},
       {"sep28oct2003.spc", " 1.000000e+03 1.23180138e-14", " 1.0E+90 0.0", "SPE-2003"},
   };
   for (const Case& c : cases) {

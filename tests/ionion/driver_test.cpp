@@ -143,9 +143,10 @@ TEST(Zqbme, MissingReferenceFilesStopTheFirstComposite) {
 // links to the data files: a value that is not a number, a cumulative
 // probability above 1 or a spectrum slope of 0 is refused naming the file,
 // where the slope of 0 divided by zero and trapped. So are a spectrum
-// exponent of 1E38 (its power overflowed and trapped), a slope of 1E300
-// (the rejection never accepted an energy and the run never ended) and a
-// slope of 1E-300 (a peak at 1E300 MeV, every emission refused in silence).
+// exponent of 1E38 or of 99 (its power overflowed and trapped up to the
+// sampling bound), a slope of 1E300 or of 300 per MeV (the rejection next
+// to never accepted an energy and the run did not end) and a slope of
+// 1E-300 (a peak at 1E300 MeV, every emission refused in silence).
 TEST(Zqbme, DamagedReferenceFilesStopNamingTheFile) {
   struct Case {
     const char* what;
@@ -159,7 +160,9 @@ TEST(Zqbme, DamagedReferenceFilesStopNamingTheFile) {
       {"a spectrum exponent that is infinite", "_P0", "inf", " error in reading DDS/OO_"},
       {"a spectrum slope of 0", "_P2", "0.0", " error in reading DDS/OO_"},
       {"a spectrum exponent of 1E38", "_P0", "1.0E+38", " error in reading DDS/OO_"},
+      {"a spectrum exponent of 99", "_P0", "99.0", " error in reading DDS/OO_"},
       {"a spectrum slope of 1E300", "_P2", "1.0E+300", " error in reading DDS/OO_"},
+      {"a spectrum slope of 300 per MeV", "_P2", "300.0", " error in reading DDS/OO_"},
       {"a spectrum slope of 1E-300", "_P2", "1.0E-300", " error in reading DDS/OO_"},
   };
   const fs::path src = fs::path(ZQORA_SOURCE_DIR) / "data";

@@ -102,10 +102,11 @@ TEST_F(DisTest, F2GridsReadBackAndTakeQ2FromTheCollision) {
 }
 
 TEST_F(DisTest, PartonGridExtrapolatesBelowItsFirstQ2NodeFromTheFirstCell) {
-  // A grid in the working directory (found first) whose values are the
-  // Q2-node number, fields touching without blanks.
+  // A grid in the working directory (found first) whose values are minus
+  // the Q2-node number, fields touching without blanks: a next-to-leading
+  // set, whose densities may be negative.
   {
-    std::ofstream f("grv98lo.grid");
+    std::ofstream f("grv98nlm.grid");
     f << std::string(80, '-') << "\n";
     for (int i = 1; i <= 67; ++i) {
       for (int j = 1; j <= 27; ++j) {
@@ -116,11 +117,11 @@ TEST_F(DisTest, PartonGridExtrapolatesBelowItsFirstQ2NodeFromTheFirstCell) {
       }
     }
   }
-  NUNCOM.isetun = 1;
+  NUNCOM.isetun = 2;
   NIKNCM.q2nikn = 0.799;
   const double x = 0.1;  // a node: the x weight is exact
   pgrv98(x);
-  std::remove("grv98lo.grid");
+  std::remove("grv98nlm.grid");
   const double want = -(1.0 + std::log(0.799 / 0.8) / std::log(1.0 / 0.8));
   EXPECT_NEAR(NUNCOM.glunun, want, 1e-12);
   NIKNCM.q2nikn = 6.4;  // node 7

@@ -65,6 +65,58 @@ std::string overwritten(std::string f, std::size_t at, const void* bytes, std::s
 
 std::string cut(const std::string& f, std::size_t n) { return f.substr(0, n); }
 
+// The shipped file with 4-byte word `word` (from 0) of record `record`
+// (from 0) replaced by the real v.
+std::string real_word(const char* name, int record, int word, float v) {
+  const std::string f = shipped(name);
+  return overwritten(f, record_at(f, record) + 4 + 4 * static_cast<std::size_t>(word), &v, 4);
+}
+
+std::string neutron_word(int record, int word, float v) { return real_word("neuxsc.bin", record, word, v); }
+
+// nuclear.bin with the 101st 8-byte real of the record `back` records
+// before its last replaced by v.
+std::string decay_real(int back, double v) {
+  const std::string f = shipped("nuclear.bin");
+  const int records = record_holding(f, f.size() - 1);
+  return overwritten(f, record_at(f, records - back) + 4 + 8 * 100, &v, 8);
+}
+
+// elasct.bin with the 51st 8-byte real of record k (from 0) replaced by v.
+std::string elastic_real(int k, double v) {
+  const std::string f = shipped("elasct.bin");
+  return overwritten(f, record_at(f, k) + 4 + 8 * 50, &v, 8);
+}
+
+// The pion data file with an empty antikaon section (record 13 its row
+// count, the rows after records 14 and 15): the run reads the amplitudes
+// from their text files.
+std::string pion_file_without_antikaons() {
+  const std::string f = shipped("sigmapi.bin");
+  std::int32_t rows = 0;
+  std::memcpy(&rows, f.data() + record_at(f, 12) + 4, 4);
+  std::string out = f.substr(0, record_at(f, 15)) + f.substr(record_at(f, 15 + rows));
+  const std::int32_t none = 0;
+  std::memcpy(out.data() + record_at(f, 12) + 4, &none, 4);
+  return out;
+}
+
+// The leading-order parton grid with field k (from 0, ten columns each) of
+// every line after the header replaced by `to`.
+std::string grid_column(int k, const std::string& to) {
+  const std::string f = shipped("grv98lo.grid");
+  std::string out;
+  std::size_t at = 0;
+  for (bool header = true; at < f.size(); header = false) {
+    const std::size_t end = f.find('\n', at);
+    std::string line = f.substr(at, end - at);
+    if (!header && line.size() >= 10u * (k + 1)) line.replace(10u * k, 10, to);
+    out += line + "\n";
+    at = end == std::string::npos ? f.size() : end + 1;
+  }
+  return out;
+}
+
 struct Damaged {
   const char* what;
   const char* file;
@@ -72,6 +124,8 @@ struct Damaged {
   std::string line;          // the reader's message on the listing
   const char* card = "";     // a card that makes the run read the file
   bool installation = false;  // read from the installation folder only
+  const char* other = nullptr;                // a second file the case changes
+  std::function<std::string()> other_content = {};
 };
 
 // The example deck with the damaged file, its status and listing.
@@ -92,6 +146,7 @@ Outcome run_with(const Damaged& d) {
   } else {
     zqtest::spit(work / d.file, d.content());
   }
+  if (d.other != nullptr) zqtest::spit(work / d.other, d.other_content());
   const std::string deck = zqtest::example_deck_with(d.card);
   const zqtest::ChildResult r = d.installation
                                     ? zqtest::run_zqora(work.path(), deck, {"ZQOPRO=" + inst.path().string() + "/"})
@@ -257,7 +312,8 @@ TEST(DamagedDataFiles, TextFilesOfTheLibraryToo) {
 // Values no physical table holds, in files whose layout is whole: a damage
 // weight below 0 or a million times that of a 1 MeV neutron, neutron
 // energies that do not descend (the same in the three isotope blocks, so
-// that they agree), a negative fission-product yield, a neutrino cross
+// that they agree), a negative fission-product yield or incident energies
+// of a fissioning nucleus that do not ascend, a neutrino cross
 // section below 0 or beyond 1E10, a fluorescence yield above 1, a negative
 // pion cross section. Each was taken with status 0: negative or absurd
 // results, shifted fragment shares, a cross section dropped to 0, every
@@ -276,6 +332,19 @@ TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheRecord) {
       "USRBIN          10.0  SI1MEVNE     -21.0      10.0      10.0      30.0si\n"
       "USRBIN         -10.0     -10.0       0.0      10.0      10.0      30.0&";
   const char* yields = "LOW-NEUT\nRESNUCLE         3.0     -25.0       0.0       0.0    target       1.0res";
+  // Argon-40 in the vacuum region, with its point-wise data; a beam of
+  // antikaons.
+  const char* argon =
+      "MATERIAL        18.0   39.9624    0.0017                              ARGON-40\n"
+      "ASSIGNMA    ARGON-40    vacuum\n"
+      "LOW-NEUT                                                           1.0";
+  const char* kaon = "BEAM          -1.0                                                    KAON-";
+  // 50 GeV muon neutrinos, forced to interact in the water.
+  const char* neutrinos =
+      "BEAM         -50.0                                                    NEUTRIM\n"
+      "BEAMPOS         0.0       0.0       1.0\n"
+      "DISCARD        -27.0";
+  const float nan4 = std::numeric_limits<float>::quiet_NaN();
   const Damaged cases[] = {
       {"a negative proton damage", "sidap.dat", [&] { return replaced("sidap.dat", "   2.596593E+01", "  -2.596593E+01"); },
        " *** Error reading the data file sidap.dat, line 5: WEIGHT OUTSIDE 0 TO 1E+06 IN sidap.dat ***", damage_bins.c_str()},
@@ -290,7 +359,10 @@ TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheRecord) {
        " *** Error reading the data file sidan.dat, line 10: ENERGIES NOT DESCENDING IN sidan.dat ***", damage_bins.c_str()},
       {"a negative fission-product yield", "e6r1nds3.fyi",
        [&] { return replaced("e6r1nds3.fyi", "1.10000E-04", "-1.1000E-04"); },
-       "e6r1nds3.fyi, line 499: a fission-product yield is negative ***", yields, true},
+       "e6r1nds3.fyi, line 8: a fission-product yield is negative ***", yields, true},
+      {"a second incident energy of U-235 below the first", "e6r1nds3.fyi",
+       [&] { return replaced("e6r1nds3.fyi", " 5.0000E+05 0.0000E+00          2", " 1.0000E-02 0.0000E+00          2"); },
+       "e6r1nds3.fyi, line 500: the incident energies of a nucleus do not ascend ***", yields, true},
       {"a negative neutrino cross section", "nunstab.data",
        [&] { return replaced("nunstab.data", " 1.818919E-06 ", " -1.818919E-06 "); },
        " *** Neutrino xsec file energy point    7: a cross section -1.81892E-06 is negative or beyond 1E+10 ***"},
@@ -311,6 +383,127 @@ TEST(DamagedDataFiles, ImpossibleValuesStopTheRunNamingTheRecord) {
          return overwritten(f, record_at(f, 5) + 4 + 8 * 40, &minus5, 8);
        },
        " *** Error reading the data file sigmapi.bin, record 6: a cross section -5 is outside 0 to 1e+06 ***"},
+      // Oxygen's cross-section table, record 55 of the neutron library: the
+      // total cross sections of the 260 groups from word 0, the
+      // non-absorption multiplicities from word 780, the transfer rows from
+      // word 1560 (that of group 100 from its entry 3465, its first
+      // non-zero entry the 31st, 0.150), the discrete cosines from word
+      // 38500 (three per transfer entry) after their cumulative
+      // probabilities from word 10795. Record 57 holds the six partial
+      // probabilities of each group.
+      {"oxygen's total cross section of group 100 -1 barn", "neuxsc.bin",
+       [] { return neutron_word(54, 99, -1.0f); },
+       " *** Error reading the data file neuxsc.bin, record 55: the total cross section of group 100 of OXYGEN is -1, "
+       "outside 0 to 1E+10 barn ***"},
+      {"oxygen's total cross section of group 100 not a number", "neuxsc.bin",
+       [nan4] { return neutron_word(54, 99, nan4); },
+       " *** Error reading the data file neuxsc.bin, record 55: a real item is not a finite number ***"},
+      {"oxygen's non-absorption of group 100 -0.5", "neuxsc.bin", [] { return neutron_word(54, 780 + 99, -0.5f); },
+       " *** Error reading the data file neuxsc.bin, record 55: the non-absorption multiplicity of group 100 of OXYGEN "
+       "is -0.5, outside 0 to 1000 ***"},
+      {"a transfer probability of 5", "neuxsc.bin", [] { return neutron_word(54, 1560 + 3465 + 31, 5.0f); },
+       " *** Error reading the data file neuxsc.bin, record 55: the transfer probability of group 100 of OXYGEN is 5, "
+       "outside 0 to 1 ***"},
+      {"a transfer row adding up to 1.35", "neuxsc.bin", [] { return neutron_word(54, 1560 + 3465 + 30, 0.5f); },
+       " *** Error reading the data file neuxsc.bin, record 55: the transfer probabilities of group 100 of OXYGEN add "
+       "up to 1.3499, not 1 ***"},
+      {"a discrete scattering cosine of 3", "neuxsc.bin", [] { return neutron_word(54, 38500 + 3 * (3465 + 30), 3.0f); },
+       " *** Error reading the data file neuxsc.bin, record 55: the discrete cosine of group 100 of OXYGEN is 3, outside "
+       "-1 to 1 ***"},
+      {"cumulative angle probabilities descending (1/3, 0.2, 1)", "neuxsc.bin",
+       [] { return neutron_word(54, 10795 + 3 * (3465 + 30) + 1, 0.2f); },
+       " *** Error reading the data file neuxsc.bin, record 55: the cumulative angle probabilities of group 100 of "
+       "OXYGEN do not ascend to 1 ***"},
+      {"cumulative angle probabilities ending at 0.9", "neuxsc.bin",
+       [] { return neutron_word(54, 10795 + 3 * (3465 + 30) + 2, 0.9f); },
+       " *** Error reading the data file neuxsc.bin, record 55: the cumulative angle probabilities of group 100 of "
+       "OXYGEN do not ascend to 1 ***"},
+      {"a partial probability of -1", "neuxsc.bin", [] { return neutron_word(56, 6 * 99, -1.0f); },
+       " *** Error reading the data file neuxsc.bin, record 57: the partial probability of group 100 of OXYGEN is -1, "
+       "outside 0 to 1 ***"},
+      // Argon-40's point-wise file: record 2 the energy range of the set,
+      // record 4 the (energy, cross section) pairs of its first reaction.
+      {"argon-40's first point-wise cross section -33.6 barn", "180400-293.pwx",
+       [] { return real_word("180400-293.pwx", 3, 1, -33.6f); },
+       " *** Error reading the data file 180400-293.pwx, record 4: a cross section is negative ***", argon},
+      {"argon-40's second point-wise energy below its first", "180400-293.pwx",
+       [] { return real_word("180400-293.pwx", 3, 2, 0.5e-14f); },
+       " *** Error reading the data file 180400-293.pwx, record 4: the energies are not positive and ascending ***",
+       argon},
+      {"argon-40's point-wise set from -1 GeV", "180400-293.pwx",
+       [] { return real_word("180400-293.pwx", 1, 0, -1.0f); },
+       " *** Error reading the data file 180400-293.pwx, record 2: the energy range of the block is not positive and "
+       "ascending ***",
+       argon},
+      // The antikaon amplitudes from their text files, the pion data file
+      // without them: "nan" in the second row of the first file (it ended
+      // the table after one row, whose step the interpolation then took
+      // as -1.46 GeV), a wave's amplitude of 227 (unitarity keeps it
+      // within 1), a row of the second file at another energy.
+      {"an antikaon amplitude that is not a number", "kbnkbn0.dat",
+       [&] { return replaced("kbnkbn0.dat", "-2.2507866775e-01", "              nan"); },
+       " *** Error reading the data file kbnkbn0.dat, line 6: premature end of the file or a value that is not a number "
+       "***",
+       kaon, false, "sigmapi.bin", pion_file_without_antikaons},
+      {"an antikaon amplitude of 227", "kbnkbn0.dat",
+       [&] { return replaced("kbnkbn0.dat", " 2.2752120591e-01", " 2.2752120591e+02"); },
+       " *** Error reading the data file kbnkbn0.dat, line 113: an amplitude is not a number within -1 to 1 ***", kaon,
+       false, "sigmapi.bin", pion_file_without_antikaons},
+      {"antikaon amplitudes of another energy", "kbnpis0.dat",
+       [&] { return replaced("kbnpis0.dat", "  1465.000", "  1466.000"); },
+       " *** Error reading the data file kbnpis0.dat, line 6: the energy differs from that of the same row of "
+       "kbnkbn0.dat ***",
+       kaon, false, "sigmapi.bin", pion_file_without_antikaons},
+      {"hydrogen's coherent form factor 1E+30 (it is at most 1)", "cohff.bin",
+       [] {
+         const std::string f = shipped("cohff.bin");
+         const double huge30 = 1e30;
+         return overwritten(f, record_at(f, 2) + 4 + 12 * 50 + 4, &huge30, 8);
+       },
+       " *** Error reading the data file cohff.bin, record 3: INVALID FORM FACTOR ***"},
+      {"hydrogen's scaled bremsstrahlung cross section 1E+30 mb", "brems_fin.bin",
+       [] { return real_word("brems_fin.bin", 3, 100, 1e30f); },
+       " *** Error reading the data file brems_fin.bin, record 4: a real item 1e+30 is beyond 1.0e+04 in magnitude ***"},
+      {"hydrogen's coherent cross section 1E+30 barn at 100 eV", "gxsect.bin",
+       [] { return real_word("gxsect.bin", 2, 3, 1e30f); },
+       " *** Error reading the data file gxsect.bin, record 3: a real item 1e+30 is beyond 1.0e+16 in magnitude ***"},
+      {"hydrogen's Compton profile with a component of weight -0.29", "cmpdop.dat",
+       [&] {
+         return replaced("cmpdop.dat", "2.904649610404e-01 5.697393016414e-01 4.052104279343e-01 6.546999319545e-01",
+                         "-2.904649610404e-1 5.697393016414e-01 4.052104279343e-01 1.235629893995e+00");
+       },
+       " Abort called from CMPDPI reason INVALID SHELL/Z COEFFS", "EMFRAY           4.0    target    target"},
+      // The decay data at the end of nuclear.bin: the half-lives of the
+      // ground states nine records before its last, their branching
+      // ratios eight before.
+      {"a half-life of -5 s", "nuclear.bin", [] { return decay_real(9, -5.0); },
+       " *** Error reading the data file nuclear.bin, record 258: a half-life -5 is outside the range the file may hold "
+       "***"},
+      {"a branching ratio of 1.5", "nuclear.bin", [] { return decay_real(8, 1.5); },
+       " *** Error reading the data file nuclear.bin, record 259: a branching ratio 1.5 is outside the range the file "
+       "may hold ***"},
+      // The leading-order parton grid, the densities of the set the
+      // neutrino interactions take: x u_v of -0.1 at every node (the run
+      // ended with status 0 and other results) and of 1E+10 (the sampling
+      // of Q2 gave up: "REJFRA > 1").
+      {"a negative valence density of the leading-order set", "grv98lo.grid", [] { return grid_column(0, "-1.000E-01"); },
+       " *** Error reading the data file grv98lo.grid, line 2: a parton density -0.1 is negative in a leading-order set "
+       "***",
+       neutrinos},
+      {"a valence density of 1E+10", "grv98lo.grid", [] { return grid_column(0, " 1.000E+10"); },
+       " *** Error reading the data file grv98lo.grid, line 2: a parton density 1e+10 is beyond 1E+08 in magnitude ***",
+       neutrinos},
+      // The slope rescaling block of elasct.bin, its records counted from
+      // the block's first: eps at the percentiles (file record 14) and the
+      // probability at eps = 1 (file record 20).
+      {"an eps of the slope rescaling above the next percentile's", "elasct.bin",
+       [] { return elastic_real(13, 5.0); },
+       " *** Error reading the data file elasct.bin, record 5: the values of eps of a node of the slope rescaling do not "
+       "ascend from 0 with their probability ***"},
+      {"a probability of the slope rescaling of 1.5", "elasct.bin",
+       [] { return elastic_real(19, 1.5); },
+       " *** Error reading the data file elasct.bin, record 11: a probability of the slope rescaling lies outside 0 to 1 "
+       "***"},
   };
   for (const Damaged& d : cases) {
     SCOPED_TRACE(d.what);
