@@ -90,7 +90,7 @@ double share(const NnPair& s, const Iteration& it, bool target, double efab) {
   return vexfnn(target, s.nitedv, efab, s.efabpi, s.efabti, it.vexfrm, it.vexmns);
 }
 
-// C: the set-up of the iteration.
+// The set-up of the iteration.
 void set_up(NnPair& s, Iteration& it) {
   if (INCPOT.lsacou) it.vprcur = s.vprncl + s.vcprjo, it.vtrcur = s.vtrncl + s.vctrgo;
   else it.vprcur = s.vprwll, it.vtrcur = s.vtrwll;
@@ -132,7 +132,7 @@ void set_up(NnPair& s, Iteration& it) {
 
 double mismatch(double x, double y) { return 2 * (x - y) / (std::abs(x) + std::abs(y) + 0.005); }
 
-// D.15: the mode-8 root search on the momentum factor.
+// The mode-8 root search on the momentum factor.
 void root_search(Iteration& it) {
   const double x = it.pfactx, d = it.eabdff;
   if (it.iitedv == 1) {
@@ -156,7 +156,7 @@ void root_search(Iteration& it) {
                                     : std::sqrt(it.pfacta * it.pfactb);
 }
 
-// D.11: effective masses and the new pair energy; false on a rejection.
+// Effective masses and the new pair energy; false on a rejection.
 bool masses(NnPair& s, Iteration& it, double p1, double p2) {
   const double m1 = s.m1, m2 = s.m2;
   auto reset_energies = [&] {
@@ -214,7 +214,7 @@ bool masses(NnPair& s, Iteration& it, double p1, double p2) {
   }
 }
 
-// D.12: the effective masses brought below the new invariant mass.
+// The effective masses brought below the new invariant mass.
 void repair_masses(Iteration& it) {
   const double limit = it.umonw - 0.002;
   if (it.amprin + it.amtrgt < limit) return;
@@ -232,7 +232,7 @@ void repair_masses(Iteration& it) {
   it.amprin *= f, it.amtrgt *= f;
 }
 
-// D.14: the new centre-of-mass state; false on a rejection.
+// The new centre-of-mass state; false on a rejection.
 bool new_frame(NnPair& s, Iteration& it) {
   const int k = s.kitedv;
   if (k == 4) {
@@ -274,7 +274,7 @@ bool new_frame(NnPair& s, Iteration& it) {
   return true;
 }
 
-// D.2-D.6: the two nucleons on their mass shells and the mismatch of their
+// The two nucleons on their mass shells and the mismatch of their
 // potentials with the end-point ones.
 void pass_energies(NnPair& s, Iteration& it, V3& p1, V3& p2) {
   p1 = s.phelpp * s.eta + s.pcms;
@@ -303,7 +303,7 @@ void pass_energies(NnPair& s, Iteration& it, V3& p1, V3& p2) {
   it.eabdff = a + b;
 }
 
-// D.12-D.16 of one pass after the masses: new frame and energies; false
+// One pass after the masses: new frame and energies; false
 // on a rejection.
 bool advance(NnPair& s, Iteration& it) {
   it.umonw = std::sqrt(std::max(it.eresnw * it.eresnw - s.ptres * s.ptres, 0.0));

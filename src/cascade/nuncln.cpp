@@ -59,7 +59,7 @@ const BlockPolicy kPolicy = [] {
   return p;
 }();
 
-// R: the refusal, reported as a Pauli-blocked trial of a generated event
+// The refusal, reported as a Pauli-blocked trial of a generated event
 // (and under special sampling as a request to sample again).
 void refuse(CollisionArgs& a) {
   state.lpauli = true;

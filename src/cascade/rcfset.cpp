@@ -39,7 +39,7 @@ Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x
 double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
 
-// A.2: the normal of the plane of the particle in slot ikpmx: its angular
+// The normal of the plane of the particle in slot ikpmx: its angular
 // momentum direction, or a random plane through its position when it has
 // none.
 Vec slot_normal(int ikpmx) {
@@ -68,7 +68,7 @@ Vec slot_normal(int ikpmx) {
   return {n.x / nn, n.y / nn, n.z / nn};
 }
 
-// Step B: the rotation whose columns are e_theta, e_phi and the normal n.
+// The rotation whose columns are e_theta, e_phi and the normal n.
 // Along the z axis the phi = 0 limit: diag(nz, 1, nz), a proper rotation
 // for either sign of nz.
 void set_rotation(const Vec& n) {
@@ -97,7 +97,7 @@ double momentum_in_well(double vpredg, double m) {
   return std::sqrt(std::max(momentum_sq(b.epat00 - vpredg, m), 0.0));
 }
 
-// C.5, a positive hadron: the impact parameter that still clears the
+// A positive hadron: the impact parameter that still clears the
 // Coulomb barrier at its radius.
 double barrier_impact(int kprin, double m) {
   const Lbrctr& b = LBRCTR;
@@ -113,7 +113,7 @@ double barrier_impact(int kprin, double m) {
   return 0.0;
 }
 
-// Step C: the projectile far away, its Coulomb strength, focusing factor
+// The projectile far away, its Coulomb strength, focusing factor
 // and largest impact parameter.
 void projectile_far_away(double& bfcmax) {
   Lbrctr& b = LBRCTR;

@@ -88,7 +88,7 @@ double shell_volume(int ir) {
 double mass() { return PART.am[r.kproj]; }
 bool lrheff() { return r.nrhfl1 < 10; }
 
-// --- A, B, C: classification and tables ---------------------------------------
+// --- Classification and tables ---------------------------------------
 
 void direction_of_incoming_neutrino() {
   const Ndnicm& d = NDNICM;
@@ -195,7 +195,7 @@ void radial_weights() {
   for (int ir = 1; ir <= mrs(); ++ir) r.rhsqtt[ir] += r.rhsqtt[ir - 1], r.rhotot[ir] += r.rhotot[ir - 1];
 }
 
-// --- D: one start ----------------------------------------------------------------
+// --- One start ----------------------------------------------------------------
 
 void first_nucleon(int kind) {
   r.itfrmi = kind;

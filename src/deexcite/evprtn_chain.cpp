@@ -78,7 +78,7 @@ class Chain {
  private:
   enum class Pass { Continue, End, NoChannel, Return };
 
-  // --- A: per-call set-up -------------------------------------------------
+  // --- Per-call set-up -------------------------------------------------
 
   void set_up() {
     Higfis& h = HIGFIS;
@@ -116,7 +116,7 @@ class Chain {
 
   static bool breakup_region(int a, int z) { return a <= 17 && a - z <= 22 && z <= 20; }
 
-  // A.4 and A.5: the nucleus on its nearest tabulated level; true when it
+  // The nucleus on its nearest tabulated level; true when it
   // stays there for the gamma de-excitation.
   bool initial_level() {
     if (!EVAFLG.leexlv) return false;
@@ -127,7 +127,7 @@ class Chain {
     return level_ends_chain(n_.ia, n_.iz, n_.istlev, false);
   }
 
-  // --- B: initial spin and parity ---------------------------------------------
+  // --- Initial spin and parity ---------------------------------------------
 
   void projectile_spin(int& jj) {
     int jp = 0, pp = 0, bar = 0, ch = 0;
@@ -182,7 +182,7 @@ class Chain {
     if (n_.istlev >= 1) level_spin(n_.istlev);
   }
 
-  // B.4: the spin and parity of the level the nucleus sits on.
+  // The spin and parity of the level the nucleus sits on.
   void level_spin(int l) {
     n_.jjscur = n_.jjsmin = n_.jjsmax = RSNCLV.jsrnlv(1, l);
     n_.iprcur = RSNCLV.iprnlv[l];
@@ -199,7 +199,7 @@ class Chain {
     n_.an = an;
   }
 
-  // --- C: the loop --------------------------------------------------------------
+  // --- The loop --------------------------------------------------------------
 
   void loop() {
     for (int pass = 0;; ++pass) {
@@ -219,7 +219,7 @@ class Chain {
     }
   }
 
-  // C.2: Fermi break-up.
+  // Fermi break-up.
   Pass breakup() {
     int ia = n_.ia, iz = n_.iz, ist = 0, ism = 0;
     double am = n_.amresd, u = n_.u, ek = n_.ekstar, px = n_.px, py = n_.py, pz = n_.pz;
@@ -250,7 +250,7 @@ class Chain {
     return Pass::End;
   }
 
-  // --- D: the few-nucleon rules ------------------------------------------------
+  // --- The few-nucleon rules ------------------------------------------------
 
   Pass few_nucleons() {
     const Evaprd& e = EVAPRD;
@@ -268,7 +268,7 @@ class Chain {
     return other_light();
   }
 
-  // D.1: two identical nucleons.
+  // Two identical nucleons.
   Pass nucleon_pair(int j) {
     const double m2 = 2.0 * EVAPRD.amevpr[j];
     if (n_.umo < m2) {
@@ -287,7 +287,7 @@ class Chain {
     motion();
   }
 
-  // D.2 for t, 3He and alpha: the channels weighted by their energies.
+  // Triton, 3He and alpha: the channels weighted by their energies.
   Pass light_ion(int k) {
     const Evaprd& e = EVAPRD;
     const double u = n_.u, bd = e.bnmass[3], bt = e.bnmass[4], bh = e.bnmass[5], ba = e.bnmass[6];
@@ -335,7 +335,7 @@ class Chain {
     return two_body(j, mstar, 0);
   }
 
-  // D.3: any other light nucleus.
+  // Any other light nucleus.
   Pass other_light() {
     const Evaprd& e = EVAPRD;
     double q[7] = {}, total = 0.0, exrest[7] = {};
@@ -428,7 +428,7 @@ class Chain {
     return Pass::Return;
   }
 
-  // E: two-body emission of row j leaving the mass mstar (excited); the
+  // Two-body emission of row j leaving the mass mstar (excited); the
   // residual is itself row rest when rest > 0.
   Pass two_body(int j, double mstar, int rest) {
     const Evaprd& e = EVAPRD;
@@ -453,7 +453,7 @@ class Chain {
     return Pass::Continue;
   }
 
-  // E.3 and E.4: the emission in the lists, a heavy fragment also in HIGFIS.
+  // The emission in the lists, a heavy fragment also in HIGFIS.
   bool record(int j, double t, double px, double py, double pz) {
     Evaprd& e = EVAPRD;
     const int k = j <= 6 ? j : 7;
@@ -498,7 +498,7 @@ class Chain {
     return true;
   }
 
-  // E.5: the residual becomes the decaying nucleus.
+  // The residual becomes the decaying nucleus.
   void new_nucleus(int j, double mstar, double elab, double px, double py, double pz) {
     const Evaprd& e = EVAPRD;
     const EvapNucleus old = n_;
@@ -518,14 +518,14 @@ class Chain {
     motion();
   }
 
-  // --- G: the end of the chain ------------------------------------------------------
+  // --- The end of the chain ------------------------------------------------------
 
-  // G.1: 8Be without a channel falls into two alpha particles.
+  // 8Be without a channel falls into two alpha particles.
   void no_channel() {
     if (n_.ia == 8 && n_.iz == 4) two_body(6, EVAPRD.amevpr[6], 6);
   }
 
-  // G.3: with fragments collected, the residual joins them.
+  // With fragments collected, the residual joins them.
   void end_of_chain() {
     if (HIGFIS.lfrgmn && n_.ia > 0) store_residual();
   }

@@ -83,7 +83,7 @@ struct State {
 
 State& state();
 
-// The stages of one event after the candidates (Part by Part).
+// The stages of one event after the candidates, in their order.
 void prepare_fractions(State& s);           // fraction limits, kinematics, ixpxt
 Next sample_chains(State& s, int& nhad);    // one attempt and the chain states
 Next chain_pair_pt(State& s, int& nhad);     // transverse momentum of the chain pair

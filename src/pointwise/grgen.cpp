@@ -172,7 +172,7 @@ struct Multiplicity {
 };
 Multiplicity mt;
 
-// Step B.4: the photons of the multiplicity mode into mt.igmgen.
+// The photons of the multiplicity mode into mt.igmgen.
 int multiplicity_photons(double& amggam, double eexp) {
   int n = 0, from = mt.nmin;
   for (;;) {
