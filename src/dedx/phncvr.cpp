@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dedx/dedxtab.h"
@@ -241,7 +242,9 @@ struct PointTable {
   std::uint64_t mass = 0, energy = 0, momentum = 0;
   bool nucleus = false, logarithmic = false;
   std::vector<PointParts> parts;
-  std::vector<std::uint64_t> keys = std::vector<std::uint64_t>(4096);
+  // A key is read only where its slot holds an index, so the keys start
+  // unset.
+  std::unique_ptr<std::uint64_t[]> keys = std::make_unique_for_overwrite<std::uint64_t[]>(4096);
   std::vector<int> index = std::vector<int>(4096, -1);
 
   std::size_t home(std::uint64_t key) const {
@@ -266,7 +269,7 @@ struct PointTable {
     return parts.emplace_back();
   }
   void grow() {
-    std::vector<std::uint64_t> old_keys(keys.size() * 2);
+    std::unique_ptr<std::uint64_t[]> old_keys = std::make_unique_for_overwrite<std::uint64_t[]>(index.size() * 2);
     std::vector<int> old_index(index.size() * 2, -1);
     old_keys.swap(keys);
     old_index.swap(index);

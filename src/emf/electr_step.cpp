@@ -208,8 +208,9 @@ void mid_energy() {
   s.eusplc = s.etele - s.edep0 / 2.0;
 }
 
-// mulemf operation 1 for the step tustep at eusplc.
-void prepare_scattering() {
+// mulemf operation 1 for the step tustep at eusplc; forced inline, as the
+// step calls it every time.
+[[gnu::always_inline]] inline void prepare_scattering() {
   Estate& s = estate();
   Emfaux& a = EMFAUX;
   Emftrn& e = EMFTRN;

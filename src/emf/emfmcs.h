@@ -4,6 +4,8 @@
 // positron single scattering with its nuclear form factor.
 #pragma once
 
+#include "runtime/variates.h"  // sample_azimuth, the azimuth of a deflection
+
 namespace zqora {
 
 // Polar angle sampled from the Moliere distribution with parameter buc and
@@ -35,7 +37,5 @@ double formfe(int mediu, double e, double beta2, double anu);
 // sign for a backward direction, as every scattering routine does.
 void turn_direction(double costh, double sinth, double cosph, double sinph, double& uu,
                     double& vv, double& ww);
-// Azimuth drawn uniformly by rejection from the unit disc.
-void sample_azimuth(double& cosph, double& sinph);
 
 }  // namespace zqora

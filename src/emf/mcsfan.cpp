@@ -116,15 +116,4 @@ void turn_direction(double costh, double sinth, double cosph, double sinph, doub
   ww = uz * costh - s * a;
 }
 
-void sample_azimuth(double& cosph, double& sinph) {
-  double r1, r2, rr;
-  do {
-    r1 = 2.0 * zqrndm() - 1.0;
-    r2 = 2.0 * zqrndm() - 1.0;
-    rr = r1 * r1 + r2 * r2;
-  } while (rr > 1.0 || rr <= 0.0);
-  cosph = (r1 * r1 - r2 * r2) / rr;
-  sinph = 2.0 * r1 * r2 / rr;
-}
-
 }  // namespace zqora

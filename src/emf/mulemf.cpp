@@ -101,8 +101,9 @@ void correction_setup(double beta2) {
   }
 }
 
-// The deflection angle theta, ANU = sin(theta/2) and sinthe.
-void sample_angle(double e, double beta2) {
+// The deflection angle theta, ANU = sin(theta/2) and sinthe. Forced inline:
+// every electron step samples one, and a call spills the step's state.
+[[gnu::always_inline]] inline void sample_angle(double e, double beta2) {
   Mcshlp& h = MCSHLP;
   Emfrgn& r = EMFRGN;
   s.lfmrej = s.lfmrej && !s.lsamp;
@@ -162,8 +163,8 @@ void sample_angle(double e, double beta2) {
 }
 
 // A new azimuth from the unit disc, or the stored one, with the frame of
-// the start direction.
-void azimuth() {
+// the start direction. Forced inline, as sample_angle: once per step.
+[[gnu::always_inline]] inline void azimuth() {
   Mcshlp& h = MCSHLP;
   if (s.lsamph) {
     double c, sn;
@@ -247,8 +248,11 @@ void chord(double t, double& uu, double& vv, double& ww, double& pstep, double& 
   sstep = s.pstorg = s.sstorg = pstep;
 }
 
-void prepare(double e, double beta2, double& uu, double& vv, double& ww, double t, double& pstep, double& sstep,
-             double rhof, bool& lmscat, bool& llda, bool lstnew) {
+// Operation 1: the step's preparation. Forced inline into mulemf_prepare,
+// which every electron step calls, so that its arguments pass only once.
+[[gnu::always_inline]] inline void prepare(double e, double beta2, double& uu, double& vv, double& ww, double t,
+                                           double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda,
+                                           bool lstnew) {
   Mcshlp& h = MCSHLP;
   const Usplc& u = USPLC;
   h.uold = uu, h.vold = vv, h.wold = ww;

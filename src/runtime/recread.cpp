@@ -158,26 +158,38 @@ namespace {
 
 // Whether every value of the list is finite and, with a limit, within it
 // in magnitude. The magnitudes of floating-point values order as their bit
-// patterns without the sign (a NaN's above the infinity's), so the largest
-// of those patterns, taken over the whole list without an early exit, is
-// compared with that of the largest value allowed.
-template <class T, class U>
+// patterns without the sign (a NaN's above the infinity's), so those
+// patterns are compared with that of the largest value allowed, as
+// integers (a comparison of a NaN as a number would trap), over the whole
+// list without an early exit. Float patterns without the sign fit a
+// signed 32-bit integer, so that several of them are compared at once.
+template <class T>
 bool all_within(const T* p, std::size_t n, double limit) {
-  static_assert(sizeof(T) == sizeof(U));
-  constexpr U magnitude = ~U{0} >> 1;
   T top = std::numeric_limits<T>::max();
   if (limit > 0.0 && limit < static_cast<double>(top)) {
     top = static_cast<T>(limit);
     if (static_cast<double>(top) > limit) top = std::nextafter(top, T{0});
   }
-  const U bound = std::bit_cast<U>(top);
-  U largest = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    U bits;
-    std::memcpy(&bits, p + i, sizeof(U));
-    largest = std::max<U>(largest, bits & magnitude);
+  if constexpr (sizeof(T) == 4) {
+    const std::int32_t bound = std::bit_cast<std::int32_t>(top);
+    std::int32_t outside = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int32_t bits;
+      std::memcpy(&bits, p + i, sizeof bits);
+      outside |= static_cast<std::int32_t>((bits & 0x7fffffff) > bound);
+    }
+    return outside == 0;
+  } else {
+    constexpr std::uint64_t magnitude = ~std::uint64_t{0} >> 1;
+    const std::uint64_t bound = std::bit_cast<std::uint64_t>(top);
+    std::uint64_t largest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint64_t bits;
+      std::memcpy(&bits, p + i, sizeof bits);
+      largest = std::max(largest, bits & magnitude);
+    }
+    return largest <= bound;
   }
-  return largest <= bound;
 }
 
 }  // namespace
@@ -188,7 +200,7 @@ void DataFileReader::r4s(float* p, std::size_t n) {
     std::memcpy(p, take(4 * n), 4 * n);
     // A list that fails the quick check is checked value by value for the
     // message of its first bad value.
-    if (!all_within<float, std::uint32_t>(p, n, limit_))
+    if (!all_within(p, n, limit_))
       for (std::size_t i = 0; i < n; ++i) check_finite(p[i]);
   } else {
     for (std::size_t i = 0; i < n; ++i) p[i] = r4();
@@ -199,7 +211,7 @@ void DataFileReader::r8s(double* p, std::size_t n) {
   if (len_ - pos_ < 8 * n) fail("record shorter than its list");
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, take(8 * n), 8 * n);
-    if (!all_within<double, std::uint64_t>(p, n, limit_))
+    if (!all_within(p, n, limit_))
       for (std::size_t i = 0; i < n; ++i) check_finite(p[i]);
   } else {
     for (std::size_t i = 0; i < n; ++i) p[i] = r8();

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/units.h"
+
 namespace zqora {
 
 class DataFileReader {
@@ -93,7 +95,7 @@ class DataFileReader {
 
   int unit_;
   std::string file_;
-  std::vector<unsigned char> rec_;  // the current record at its front
+  RecordBuffer rec_;  // the current record at its front
   std::size_t len_ = 0;             // its length
   std::size_t pos_ = 0;
   int nrec_ = 0;

@@ -380,14 +380,10 @@ void unit_write_record(int n, const void* data, std::size_t len) {
   put(u, n, b, 4);
 }
 
-bool unit_read_record(int n, std::vector<unsigned char>& rec) {
-  std::size_t len = 0;
-  if (!unit_read_record_into(n, rec, len)) return false;
-  rec.resize(len);
-  return true;
-}
+namespace {
 
-bool unit_read_record_into(int n, std::vector<unsigned char>& buf, std::size_t& len) {
+template <class Buffer>
+bool read_record_into(int n, Buffer& buf, std::size_t& len) {
   Unit& u = use(n, FileForm::Unformatted);
   before_read(u, n);
   unsigned char b[4];
@@ -408,6 +404,17 @@ bool unit_read_record_into(int n, std::vector<unsigned char>& buf, std::size_t& 
   len = l;
   return true;
 }
+
+}  // namespace
+
+bool unit_read_record(int n, std::vector<unsigned char>& rec) {
+  std::size_t len = 0;
+  if (!read_record_into(n, rec, len)) return false;
+  rec.resize(len);
+  return true;
+}
+
+bool unit_read_record_into(int n, RecordBuffer& buf, std::size_t& len) { return read_record_into(n, buf, len); }
 
 long unit_damaged_frame(int n) {
   Unit& u = use(n, FileForm::Unformatted);

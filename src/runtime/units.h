@@ -12,9 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zqora {
@@ -65,9 +67,26 @@ bool unit_read(int n, std::string& line);
 void unit_write_record(int n, const void* data, std::size_t len);
 // Read one unformatted record; false at end of file or on a damaged frame.
 bool unit_read_record(int n, std::vector<unsigned char>& rec);
+// Storage that leaves the bytes it grows by unset (the record read into
+// them writes them), for buffers of whole records.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+  UnsetAllocator() = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using RecordBuffer = std::vector<unsigned char, UnsetAllocator<unsigned char>>;
 // The same into the front of buf, which grows to hold the record and
 // never shrinks; len is the record's length.
-bool unit_read_record_into(int n, std::vector<unsigned char>& buf, std::size_t& len);
+bool unit_read_record_into(int n, RecordBuffer& buf, std::size_t& len);
 // The frames of every record of the unformatted file on unit n, from its
 // start: the length before each record equal to the one after it, and the
 // file ending with the last frame. 0 when they are whole, else the number

@@ -25,32 +25,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kSqrt2 = std::numbers::sqrt2;
 
-// -ln of the product of (1 - r) over n uniforms (n <= 10): a gamma variate of
-// order n. Each factor is at least 2^-53, so the product never reaches 0.
-double minus_log_product(int n) {
-  double r[10];
-  zqrnlp(r, n);
-  double p = 1.0;
-  for (int i = 0; i < n; ++i) p *= 1.0 - r[i];
-  return 0.0 - std::log(p);  // +0 rather than -0 when every uniform was 0
-}
-
-// A gamma variate of order n + 1/2 (n <= 0 acts as 0).
-double half_integer_gamma(int n, const char* routine) {
-  if (n > 10) zqabrt(routine, "INVALID N");
-  // A point uniform in the quarter disc gives a gamma variate of order 1/2;
-  // S = 0 (both uniforms 0) is rejected like S > 1.
-  double r[2];
-  double s;
-  do {
-    zqrnlp(r, 2);
-    s = r[0] * r[0] + r[1] * r[1];
-  } while (s > 1.0 || s == 0.0);
-  double tau = -r[0] * r[0] * std::log(s) / s;
-  if (n > 0) tau += minus_log_product(n);
-  return tau;
-}
-
 // Poisson variate by direct inversion of the cumulative sum.
 int poisson_inversion(double a) {
   // For a < 0 the inversion returns 0 whatever the uniform; e^0 gives the
@@ -93,17 +67,15 @@ void zqnrin(double /*seed1*/, double /*seed2*/) {}
 
 double zqrngd(int n) {
   if (n < 1 || n > 10) zqabrt("ZQRNGN", "INVALID N");
-  return std::sqrt(minus_log_product(n));
+  return std::sqrt(variates_detail::minus_log_product(n));
 }
 
 double zqrnxn(int n) {
   if (n < 0 || n > 9) zqabrt("ZQRNXN", "INVALID N");
-  return minus_log_product(n + 1);
+  return variates_detail::minus_log_product(n + 1);
 }
 
-double zqrnge(int n) { return std::sqrt(half_integer_gamma(n, "ZQRNGE")); }
-
-double zqrnxe(int n) { return half_integer_gamma(n, "ZQRNXE"); }
+double zqrnxe(int n) { return variates_detail::half_integer_gamma(n, "ZQRNXE"); }
 
 // --- Student t ------------------------------------------------------------------------
 
@@ -228,9 +200,11 @@ double xsitox(double xsixsi, const Array<double, 1, 6>& elleix, int ilvl) {
 
 // --- Azimuth and directions ---------------------------------------------------------------------
 
-void sfecfe(double& sfe, double& cfe) {
-  // A point uniform in the unit disc; twice its polar angle is uniform on
-  // [0, 2 pi). q = 0 (both uniforms exactly 1/2) is rejected like q > 1.
+namespace {
+// A point uniform in the unit disc; twice its polar angle is uniform on
+// [0, 2 pi). q = 0 (both uniforms exactly 1/2) is rejected like q > 1.
+// Inline in raco, which the cascade calls for every struck nucleon.
+[[gnu::always_inline]] inline void azimuth_pair(double& sfe, double& cfe) {
   double r[2];
   double a;
   double b;
@@ -244,13 +218,16 @@ void sfecfe(double& sfe, double& cfe) {
   sfe = 2.0 * a * b / q;
   cfe = (a * a - b * b) / q;
 }
+}  // namespace
+
+void sfecfe(double& sfe, double& cfe) { azimuth_pair(sfe, cfe); }
 
 void cosi(double& sfe, double& cfe) { sfecfe(sfe, cfe); }
 
 void raco(double& txx, double& tyy, double& tzz) {
   double sfe;
   double cfe;
-  sfecfe(sfe, cfe);
+  azimuth_pair(sfe, cfe);
   const double cost = 2.0 * zqrndm() - 1.0;
   const double sint = std::sqrt((1.0 - cost) * (1.0 + cost));
   txx = sint * cfe;

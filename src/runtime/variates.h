@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "records/array.h"
+#include "runtime/abort.h"
 #include "runtime/random.h"
 
 namespace zqora {
@@ -31,12 +32,42 @@ void zqnrut(double& seed1, double& seed2);
 void zqnrin(double seed1, double seed2);
 
 // --- Gamma variates (unit scale) ----------------------------------------------
+namespace variates_detail {
+// -ln of the product of (1 - r) over n uniforms (n <= 10): a gamma variate of
+// order n. Each factor is at least 2^-53, so the product never reaches 0.
+inline double minus_log_product(int n) {
+  double r[10];
+  zqrnlp(r, n);
+  double p = 1.0;
+  for (int i = 0; i < n; ++i) p *= 1.0 - r[i];
+  return 0.0 - std::log(p);  // +0 rather than -0 when every uniform was 0
+}
+
+// A gamma variate of order n + 1/2 (n <= 0 acts as 0), inline: the
+// position unfolding draws one for many collision candidates, and a
+// constant n unrolls the product.
+inline double half_integer_gamma(int n, const char* routine) {
+  if (n > 10) zqabrt(routine, "INVALID N");
+  // A point uniform in the quarter disc gives a gamma variate of order 1/2;
+  // S = 0 (both uniforms 0) is rejected like S > 1.
+  double r[2];
+  double s;
+  do {
+    zqrnlp(r, 2);
+    s = r[0] * r[0] + r[1] * r[1];
+  } while (s > 1.0 || s == 0.0);
+  double tau = -r[0] * r[0] * std::log(s) / s;
+  if (n > 0) tau += minus_log_product(n);
+  return tau;
+}
+}  // namespace variates_detail
+
 // Square root of a gamma variate of order n, 1 <= n <= 10 (n uniforms).
 double zqrngd(int n);
 // Gamma variate of order n + 1, 0 <= n <= 9 (n + 1 uniforms).
 double zqrnxn(int n);
 // Square root of a gamma variate of order n + 1/2, n <= 10 (n <= 0 acts as 0).
-double zqrnge(int n);
+inline double zqrnge(int n) { return std::sqrt(variates_detail::half_integer_gamma(n, "ZQRNGE")); }
 // Gamma variate of order n + 1/2, n <= 10 (n <= 0 acts as 0).
 double zqrnxe(int n);
 
@@ -78,6 +109,19 @@ void udplth(double& costhe, double& sinthe);
 // Point uniform on the unit sphere, and an inward direction distributed by
 // the cosine law about the inward normal (an isotropic flux entering it).
 void sflood(double& xxx, double& yyy, double& zzz, double& uxxx, double& vyyy, double& wzzz);
+// Cosine and sine of an azimuth drawn uniformly by rejection from the unit
+// disc (two uniforms a try); inline, every scattered charged step and every
+// collision of the cascade draws one.
+inline void sample_azimuth(double& cosph, double& sinph) {
+  double r1, r2, rr;
+  do {
+    r1 = 2.0 * zqrndm() - 1.0;
+    r2 = 2.0 * zqrndm() - 1.0;
+    rr = r1 * r1 + r2 * r2;
+  } while (rr > 1.0 || rr <= 0.0);
+  cosph = (r1 * r1 - r2 * r2) / rr;
+  sinph = 2.0 * r1 * r2 / rr;
+}
 
 // --- Positions in shells centred on the origin ---------------------------------------
 // Uniform point between an inner and an outer box (full widths along x, y,

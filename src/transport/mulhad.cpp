@@ -72,7 +72,9 @@ double fano_taumax(double e, double m, double beta2) {
 }
 
 // Effective screening constant at energy e and beta2, with the Fano factor.
-double effective_blcc(const char* label, double e, double beta2, int medium, int ipartj) {
+// Inline: every scattered step forms it at its start.
+[[gnu::always_inline]] inline double effective_blcc(const char* label, double e, double beta2, int medium,
+                                                    int ipartj) {
   const Mulhd& mh = MULHD;
   const double m = st.amprtc;
   const double s = mh.lmlrgh ? 1.0 : std::sqrt(std::max(0.0, 1.0 - m / e));
@@ -93,8 +95,9 @@ double effective_blcc(const char* label, double e, double beta2, int medium, int
 }
 
 // Moliere sampling of the polar angle with the Mott, form-factor and
-// single-scattering-tail rejections.
-void sample_angle(double e, double beta2, int medium, int ipartj) {
+// single-scattering-tail rejections. Inline: the start of every scattered
+// charged step samples one.
+[[gnu::always_inline]] inline void sample_angle(double e, double beta2, int medium, int ipartj) {
   const Mulhd& mh = MULHD;
   Mcshlp& m = MCSHLP;
   const int k = std::abs(PAPROP.jspinp[ipartj] % 2);
@@ -173,8 +176,9 @@ void sample_angle(double e, double beta2, int medium, int ipartj) {
   }
 }
 
-// Start frame and (when asked) a new azimuth of the deflection.
-void azimuth_and_frame() {
+// Start frame and (when asked) a new azimuth of the deflection; inline in
+// the start of every scattered step.
+[[gnu::always_inline]] inline void azimuth_and_frame() {
   Mcshlp& m = MCSHLP;
   m.sint02 = m.uold * m.uold + m.vold * m.vold;
   m.lsmpan = m.sint02 < 2.5e-31;

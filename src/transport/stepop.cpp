@@ -65,8 +65,10 @@ double log_upper_bound(double y) {
 }
 
 // min(cap, theory_tmax(...)): the logarithm is left out when a bound of
-// it already puts the theory's limit clearly above cap.
-double capped_theory_tmax(double cap, double beta2, double e, double x, double efb, double f, double tmin) {
+// it already puts the theory's limit clearly above cap. Inline in the step
+// optimisation, which asks for it at every charged step.
+[[gnu::always_inline]] inline double capped_theory_tmax(double cap, double beta2, double e, double x, double efb,
+                                                        double f, double tmin) {
   const double y = e * e * beta2 * efb / (x * x);
   if (y > 2.0 && y < 1e300) {
     const double lower = beta2 * beta2 * e * e / (x * x * log_upper_bound(y)) / f;
