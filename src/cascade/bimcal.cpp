@@ -173,8 +173,9 @@ Line interpolate(int jlo) {
 
 // Whether the interpolated potential between the mid-points of bins jlo
 // and jlo + 1 turns back a path of squared angular momentum G; gfac scales
-// G in the reference-point test (types 2 to 4 of the barrier tests).
-bool interpolated_barrier(const Line& ln, int jlo, double m, double g, double gfac) {
+// G in the reference-point test (types 2 to 4 of the barrier tests). Inline:
+// the barrier scan asks it bin by bin.
+[[gnu::always_inline]] inline bool interpolated_barrier(const Line& ln, int jlo, double m, double g, double gfac) {
   const Lbrctr& b = LBRCTR;
   const double rdvvpo = POTART.rdvvpo;
   const double ev_tot = b.egiven + b.vgiven;

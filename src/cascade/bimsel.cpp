@@ -87,7 +87,7 @@ struct Entry {
   double sigmp0 = 0, sigmn0 = 0, sigdc0 = 0, sigms0 = 0, rhobim = -1e30;
   double sbmfp = 0, dcurbn = 0, sbbin = 0, sdbin = 0, sbcom = 0, pathfr = 0, rhrusf = 1;
   double betgvn = 1, etagvn = 1, sacom = 0, sabcm = 0, dcurac = 0, dcurab = 0, dcuhlp = 0;
-  int setup_raises = 0;   // barrier raises of the set-up (G.8) in this call
+  int setup_raises = 0;   // barrier raises of the set-up in this call
   bool headon_raised = false;
   // The candidate collision.
   int itfrmi = 1, isfrtt = 0, isfrtc = 0, isfcl0 = 1, iswave = 0, itfrm2 = 1, itfrm3 = 1;
@@ -128,7 +128,7 @@ void cross_sections(int kp, double eke, double pp, bool lfermi, const double* rp
   }
   sigfer(kp, eke, pp, lfermi, rp, rn, b1, b2, lrheff, lbchck);
 }
-void sections_here(double eke, double pp, bool lfermi, int b1, int b2, bool lbchck) {
+[[gnu::always_inline]] inline void sections_here(double eke, double pp, bool lfermi, int b1, int b2, bool lbchck) {
   cross_sections(PART.kptoip[e.kproj], eke, pp, lfermi, eff_p(), eff_n(), b1, b2, e.lrheff, lbchck);
 }
 void sections_free(double eke, double pp, bool lrheff) {
@@ -151,7 +151,7 @@ double central_average(double sp, double sn) {
   return rp + rn > 0.0 ? (sp * rp + sn * rn) / (rp + rn) : 0.0;
 }
 
-// --- A, B, C: start of a call and the current nuclei -------------------------
+// --- Start of a call and the current nuclei -------------------------
 
 bool lepton_or_photon(int k) {
   const int ip = PART.kptoip[k];
@@ -283,7 +283,7 @@ void make_nuclei_current() {
   NUCSFT.vcoumx[ipt()] = NUCSFT.vcousv[ipt()];
 }
 
-// --- H: projectiles that start inside ----------------------------------------
+// --- Projectiles that start inside ----------------------------------------
 
 void start_flag() {
   Nucflg& f = NUCFLG;
@@ -305,7 +305,7 @@ Go start_inside() {
   return Go::done;
 }
 
-// --- D: a free nucleon -------------------------------------------------------
+// --- A free nucleon -------------------------------------------------------
 
 void free_nucleon_collision(bool lbchck, bool& lblwbr) {
   const int ip = ipt();
@@ -376,7 +376,7 @@ Go single_nucleon(bool lbchck, bool& lblwbr) {
   return Go::done;
 }
 
-// --- E, F: Glauber length, projectile size, free cross sections ---------------
+// --- Glauber length, projectile size, free cross sections ---------------
 
 void length_and_size() {
   Chnglb& c = CHNGLB;
@@ -425,7 +425,7 @@ void free_unfolding_sections() {
   }
 }
 
-// --- G: potential set-up ------------------------------------------------------
+// --- Potential set-up ------------------------------------------------------
 
 void impact_direction() {
   double r1 = 0, r2 = 0, s = 2;
@@ -491,7 +491,7 @@ Go potential_setup(bool& lblwbr) {
   return Go::trial;
 }
 
-// --- I: impact-parameter trials -------------------------------------------------
+// --- Impact-parameter trials -------------------------------------------------
 
 bool barrier_tested() { return e.kproj == 1 || e.kproj == 8 || PNTFLG.lpions || PNTFLG.lkbars; }
 
@@ -636,9 +636,11 @@ Go trial(bool& lblwbr) {
   return Go::bin_step;
 }
 
-// --- S, T: the walk along the path ----------------------------------------------
+// --- The walk along the path ----------------------------------------------
+// The small pieces of the walk are inline: they run for every chord and
+// every collision candidate.
 
-void phases_grow(double len) {
+[[gnu::always_inline]] inline void phases_grow(double len) {
   if (!fast()) return;
   TMPNUC.pafrft = e.pathfr;
   const int b = NUCGE3.isfcol;
@@ -647,7 +649,7 @@ void phases_grow(double len) {
 }
 
 // Path len run; true when the fast-cascade time limit ends the call.
-bool time_passes(double len) {
+[[gnu::always_inline]] inline bool time_passes(double len) {
   e.gllncr -= len;
   CHNGLB.lglnow = CHNGLB.lglcur && e.gllncr > 0;
   Nucge3& g3 = NUCGE3;
@@ -661,7 +663,7 @@ bool time_passes(double len) {
 }
 
 // The formation part of a path piece of length len and depth depth.
-void formation_part(double len, double depth) {
+[[gnu::always_inline]] inline void formation_part(double len, double depth) {
   if (e.pathfr > kTiny && len > 0.0) {
     e.dcurac = std::min(len, e.pathfr);
     e.dcurab = std::min(std::max(e.pathfr - PARNUC.frpmby, 0.0), len);
@@ -702,7 +704,7 @@ Go bin_step() {
   e.dcuhlp = e.dcurbn;
   formation_part(e.dcurbn, e.sbcom);
   if (e.sbmfp < e.sbcom) return Go::collide;
-  // T: the whole bin is crossed.
+  // The whole bin is crossed.
   const bool out = !NUCSFX.lingng;
   if (out && INCPOT.mesfbn < NUCSFT.isfint) return Go::trial;
   if (out && NUCSFT.isfint == NUCSFT.ibsfmn + 1 && e.sbmfp >= e.rhrusf * g.sbtot) return Go::trial;
@@ -713,7 +715,7 @@ Go bin_step() {
   return Go::bin_step;
 }
 
-// --- C: the collision ------------------------------------------------------------
+// --- The collision ------------------------------------------------------------
 
 void partner_kind(int kind) {
   const int ip = ipt();
@@ -780,7 +782,7 @@ void place_first_partner() {
   }
 }
 
-// H: the holes of the fast cascade; false when the collision is refused.
+// The holes of the fast cascade; false when the collision is refused.
 bool fast_cascade_holes() {
   const int ip = ipt();
   const Nucgii& h = NUCGII;
@@ -816,8 +818,8 @@ bool fast_cascade_holes() {
   return true;
 }
 
-// C.9: the densities and Fermi quantities of slot 1 and of the point.
-void local_quantities(int bin_point, int bin_slot) {
+// The densities and Fermi quantities of slot 1 and of the point.
+[[gnu::always_inline]] inline void local_quantities(int bin_point, int bin_slot) {
   const int ip = ipt();
   Nucgeo& n = NUCGEO;
   partner_local_quantities(1, e.itfrmi);
@@ -849,7 +851,7 @@ void pair_totals(int ntargt) {
   r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
 }
 
-// C.11 in normal mode: the projectile's momentum, the partner's Fermi
+// In normal mode: the projectile's momentum, the partner's Fermi
 // momentum and the pair; false when no level can take the partner.
 bool pair_kinematics() {
   const int ip = ipt();
@@ -870,7 +872,7 @@ bool pair_kinematics() {
   return true;
 }
 
-// --- 20.104 in code: absorption on two or three nucleons ---------------------------
+// --- Absorption on two or three nucleons ---------------------------
 
 // Nucleon j of kind `kind` placed and given a level; false when refused.
 bool absorption_partner(int j, int kind) {
@@ -995,7 +997,7 @@ Go locate_only() {
   return accepted();
 }
 
-// C.1-C.5: the point in the bin, the partner kind and the correlation test;
+// The point in the bin, the partner kind and the correlation test;
 // false when the collision is refused there.
 bool candidate() {
   const double dcuuse = e.dcurbn * e.sbmfp / (e.rhrusf * e.sbbin);
@@ -1079,7 +1081,7 @@ Go collide() {
   return e.lbchck ? locate_only() : channel();
 }
 
-// --- R: a refused collision ------------------------------------------------------------
+// --- A refused collision ------------------------------------------------------------
 
 void pauli_refusal() {
   PAREVT.lmlccr = false;

@@ -624,15 +624,7 @@ ZQORA_FAMILY_COLLISION(rsnnuc, kResonance)
 
 namespace incoll {
 
-void draw_azimuth(double& cosphi, double& sinphi) {
-  double u, v, s;
-  do {
-    u = 2 * zqrndm() - 1;
-    v = 2 * zqrndm() - 1;
-    s = u * u + v * v;
-  } while (s > 1 || s <= 0);
-  cosphi = (u * u - v * v) / s, sinphi = 2 * u * v / s;
-}
+void draw_azimuth(double& cosphi, double& sinphi) { sample_azimuth(cosphi, sinphi); }
 
 bool refit_pair(int n1, int n2, double m1, double m2, V3& eta_out, double& etaeta_out) {
   const Parnuc& p = PARNUC;

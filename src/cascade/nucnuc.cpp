@@ -92,7 +92,7 @@ void rebuild_pair(NnPair& s, const V3& pproj) {
   s.ptres = std::sqrt(r.ptres2);
 }
 
-// B.4: the projectile's potential made energy dependent, its momentum
+// The projectile's potential made energy dependent, its momentum
 // matched by a kick.
 void energy_dependent_entry(Attempt& a) {
   NnPair& s = a.s;
@@ -116,7 +116,7 @@ void energy_dependent_entry(Attempt& a) {
   s.eres = RESNUC.eres;
 }
 
-// H, I.5: the projectile values before the energy-dependent entry back.
+// The projectile values before the energy-dependent entry back.
 void restore_projectile(const Attempt& a) {
   if (!a.ledpot) return;
   Nucge2& g = NUCGE2;
@@ -133,7 +133,7 @@ void restore_projectile(const Attempt& a) {
 }
 
 
-// B: the potentials of both nucleons at their start points.
+// The potentials of both nucleons at their start points.
 void start_potentials(Attempt& a) {
   NnPair& s = a.s;
   Nucge2& g = NUCGE2;
@@ -169,7 +169,7 @@ void start_potentials(Attempt& a) {
   g.potinc = ip.lsacou ? s.vtrncl + s.vprncl : s.vtrwll + s.vprwll;
 }
 
-// C.2: the level threshold and window for a hole of kind `hole` (1, 2).
+// The level threshold and window for a hole of kind `hole` (1, 2).
 struct Level {
   double t = 0;
   bool window = false;
@@ -199,7 +199,7 @@ Level level_threshold(int hole) {
   return l;
 }
 
-// C: the Pauli thresholds of the two outgoing nucleons.
+// The Pauli thresholds of the two outgoing nucleons.
 void pauli_thresholds(Attempt& a) {
   const NnPair& s = a.s;
   const int ipt = CURRPT.iptcur;
@@ -226,7 +226,7 @@ bool folding_flags() {
   return INCPOT.lrhfl1[ipt] || INCPOT.lrhfl2[ipt];
 }
 
-// D: the pair's centre of mass and the sampled angle.
+// The pair's centre of mass and the sampled angle.
 void frame_and_angle(Attempt& a) {
   NnPair& s = a.s;
   const Nucge2& g = NUCGE2;
@@ -258,7 +258,7 @@ double blended_exchange(const Attempt& a) {
   return prcxnp(a.s.kproj, a.s.omcost, a.ekesam, a.plasam) * w + (1 - w) / 2;
 }
 
-// E.1: the exchange probability with the exchange switch on.
+// The exchange probability with the exchange switch on.
 double exchange_probability(const Attempt& a) {
   if (a.s.same) return 0.5;
   switch (INCPOT.ifpshf % 100) {
@@ -269,7 +269,7 @@ double exchange_probability(const Attempt& a) {
   }
 }
 
-// E.2: the energy-moving factor and inversion without the exchange switch.
+// The energy-moving factor and inversion without the exchange switch.
 void energy_moving(Attempt& a) {
   const NnPair& s = a.s;
   const double d = 1.0 / (1.0 + a.dvtdet);
@@ -293,7 +293,7 @@ void energy_moving(Attempt& a) {
   }
 }
 
-// E.3-E.4: end bins, Fermi energies and potentials with or without the
+// End bins, Fermi energies and potentials with or without the
 // exchange of roles.
 void end_points(Attempt& a) {
   NnPair& s = a.s;
@@ -331,7 +331,7 @@ void end_points(Attempt& a) {
   }
 }
 
-// E: the exchange of roles and the folding of the angle.
+// The exchange of roles and the folding of the angle.
 void exchange_of_roles(Attempt& a) {
   NnPair& s = a.s;
   const Incpot& ip = INCPOT;
@@ -355,7 +355,7 @@ void exchange_of_roles(Attempt& a) {
   s.costhe = -s.costhe;
 }
 
-// F: the minimum momentum transfer and the formation factors; false when
+// The minimum momentum transfer and the formation factors; false when
 // the excitation the nucleus must take cannot be reached.
 bool formation_factors(Attempt& a) {
   const NnPair& s = a.s;
@@ -379,18 +379,11 @@ bool formation_factors(Attempt& a) {
   return true;
 }
 
-// G.1-G.3: the scattered direction and the two nucleons' energies; false
+// The scattered direction and the two nucleons' energies; false
 // when the list is full.
 bool outgoing_cms(Attempt& a) {
   NnPair& s = a.s;
-  double r1, r2, rho;
-  do {
-    r1 = 2 * zqrndm() - 1;
-    r2 = 2 * zqrndm() - 1;
-    rho = r1 * r1 + r2 * r2;
-  } while (rho > 1 || rho <= 0);
-  s.cosphi = (r1 * r1 - r2 * r2) / rho;
-  s.sinphi = 2 * r1 * r2 / rho;
+  sample_azimuth(s.cosphi, s.sinphi);
   const double p = norm(s.pcms);
   s.dir = incoll::rotate_about(s.pcms, s.sinthe, s.costhe, s.cosphi, s.sinphi);
   s.pcms = p * s.dir;
@@ -405,7 +398,7 @@ bool outgoing_cms(Attempt& a) {
   return true;
 }
 
-// G.4: part of one nucleon's energy above the Fermi level moved to the other.
+// Part of one nucleon's energy above the Fermi level moved to the other.
 void move_energy(Attempt& a) {
   if (!a.lrmnow) return;
   NnPair& s = a.s;
@@ -418,7 +411,7 @@ void move_energy(Attempt& a) {
   other += deorig - deaftr;
 }
 
-// H: the Pauli test.
+// The Pauli test.
 bool blocked(const Attempt& a) {
   const NnPair& s = a.s;
   const Thresholds& t = a.th;
@@ -426,7 +419,7 @@ bool blocked(const Attempt& a) {
          s.efabtr <= t.defrnu || (t.ifrgpt && t.frgpta <= s.efabtr && s.efabtr <= t.frgptb);
 }
 
-// I.2: the position of slot k: the partner's or the collision point.
+// The position of slot k: the partner's or the collision point.
 void place(int k, bool at_partner) {
   Parnuc& p = PARNUC;
   const int ipt = CURRPT.iptcur;
@@ -445,7 +438,7 @@ void place(int k, bool at_partner) {
   p.rhnucl(k, 1) = NUCGE3.rhoipt, p.rhnucl(k, 2) = NUCGE3.rhoint;
 }
 
-// I.1/I.3: one outgoing nucleon at its end-point potential; false when its
+// One outgoing nucleon at its end-point potential; false when its
 // energy ends at or below its mass.
 bool outgoing_nucleon(int k, int code, int kind, double m, double efab, double ekf, int bin, double bind,
                       double vcoul, V3 mom, double& phelp) {
@@ -476,7 +469,7 @@ void set_momentum(int k, V3 v) {
   p.pnucl[k] = norm(v);
 }
 
-// I.4, last form: the energies and the pair momentum held, the two-body
+// Last form: the energies and the pair momentum held, the two-body
 // decay redone; false when no kinematic solution exists.
 bool redo_two_body(const Attempt& a) {
   const NnPair& s = a.s;
@@ -510,7 +503,7 @@ bool redo_two_body(const Attempt& a) {
   return true;
 }
 
-// I.6: the formation factors from the actual four-momentum transfer.
+// The formation factors from the actual four-momentum transfer.
 void refine_factors(Attempt& a) {
   if (INCPOT.jflgft(4, 1) == 0) return;
   const Nucge2& g = NUCGE2;
@@ -530,7 +523,7 @@ void refine_factors(Attempt& a) {
   if (qt > a.qsqcur) a.taucms[a.i2tau] *= a.qsqcur / qt;
 }
 
-// I: the final state of the two nucleons; false on a rejection.
+// The final state of the two nucleons; false on a rejection.
 bool final_state(Attempt& a) {
   NnPair& s = a.s;
   const Nucge3& g3 = NUCGE3;
@@ -561,7 +554,7 @@ bool final_state(Attempt& a) {
   return true;
 }
 
-// J: the struck nucleon's hole and collision record; false when a record
+// The struck nucleon's hole and collision record; false when a record
 // is full.
 bool book_hole(Attempt& a, bool lbimpc, int ikpmx, int& icycl, int& nhole) {
   const int v = CURRPT.iptcur;
@@ -589,7 +582,7 @@ bool book_hole(Attempt& a, bool lbimpc, int ikpmx, int& icycl, int& nhole) {
   return true;
 }
 
-// K: the history fields of the two new slots, the leading one first.
+// The history fields of the two new slots, the leading one first.
 void new_slots(Attempt& a, int krflin) {
   const int v = CURRPT.iptcur;
   const Nucgeo& n = NUCGEO;

@@ -51,7 +51,10 @@ double veexnc(int inc, double eabfer, double, double) {
 }
 double vemxnc(int inc, double eabfer, double ekfloc, double vcoloc) { return veexnc(inc, eabfer, ekfloc, vcoloc); }
 
-double vecdrd(int inc, double eabfer, double ekfloc, double vcoloc) {
+namespace {
+// The body of vecdrd, inline in fednuc: every bin of a table and every
+// smeared level energy asks it.
+[[gnu::always_inline]] inline double density_dependence(int inc, double eabfer, double ekfloc, double vcoloc) {
   const int ipt = CURRPT.iptcur;
   const bool above = eabfer > 0;
   const int n = above ? INCPOT.keptrd[inc] : INCPOT.ieptrd[inc];
@@ -64,10 +67,17 @@ double vecdrd(int inc, double eabfer, double ekfloc, double vcoloc) {
   const bool ratio_v0_over_d = n == 1 || (n == 3 && above) || (n == 4 && !above);
   return ratio_v0_over_d ? v0 / d : d / v0;
 }
+}  // namespace
 
-double fednuc(int inc, double eabfer, double ekfloc, double vcoloc) {
+double vecdrd(int inc, double eabfer, double ekfloc, double vcoloc) {
+  return density_dependence(inc, eabfer, ekfloc, vcoloc);
+}
+
+namespace {
+// The body of fednuc, inline in the table builder and the point potential.
+[[gnu::always_inline]] inline double energy_dependence(int inc, double eabfer, double ekfloc, double vcoloc) {
   const int ipt = CURRPT.iptcur;
-  const double frddep = vecdrd(inc, eabfer, ekfloc, vcoloc);
+  const double frddep = density_dependence(inc, eabfer, ekfloc, vcoloc);
   const Incpot& p = INCPOT;
   const bool above = eabfer > 0;
   const bool expo = above ? p.lexpkf(inc, ipt) || p.lexpln(inc, ipt) : p.lexpif(inc, ipt);
@@ -89,6 +99,11 @@ double fednuc(int inc, double eabfer, double ekfloc, double vcoloc) {
   const double bh = NUCSFT.bnvpsf(inc, ipt) + (inc == 1 ? vcoloc : 0.0);
   const double x = std::min(eabfer - bh, 0.5 / h);
   return std::max(0.0, q(x) / q(-bh));
+}
+}  // namespace
+
+double fednuc(int inc, double eabfer, double ekfloc, double vcoloc) {
+  return energy_dependence(inc, eabfer, ekfloc, vcoloc);
 }
 
 namespace {
@@ -116,13 +131,13 @@ PointPotential point_potential(int inc, double eabfer, double ekfloc, double vco
   const double rtmact = 1 - rtmhlp + rtmhlp * rtmloc;
   const double ekfedg = -vpedge - bn - ve;
   if (ekfloc >= ekfedg) {
-    const double fk = fednuc(inc, eabfer, std::max(ekfloc, 0.0), vcoloc);
+    const double fk = energy_dependence(inc, eabfer, std::max(ekfloc, 0.0), vcoloc);
     return {vc - rtmact * fk * depth, true};
   }
   // Beyond the edge the edge value, binding shift included, is scaled by
   // the depth; a zero edge potential leaves the Coulomb term alone.
   if (vpedge == 0) return {vc, false};
-  const double fk = fednuc(inc, eabfer, std::max(ekfedg, 0.0), ve);
+  const double fk = energy_dependence(inc, eabfer, std::max(ekfedg, 0.0), ve);
   const double ratio = -(rtmact * depth / vpedge);
   return {ratio * (vpedge * fk + bs) + vc, false};
 }
@@ -166,7 +181,7 @@ void nucvpi(int mrsfbn, int mvsfbn, int mcsfbn, int nsfrht, const double* vcosft
   for (int i = 1; i <= mrsfbn; ++i) {
     const double vcoloc = charge * frame.vcosft(i);
     const double ekfloc = -vpos(i) - bn - vcoloc;
-    const double fk = fednuc(inc, eabfer, std::max(ekfloc, 0.0), vcoloc);
+    const double fk = energy_dependence(inc, eabfer, std::max(ekfloc, 0.0), vcoloc);
     p.vptbpr[i] = rtmact(i) * fk * vpos(i) + p.bnddff + vcoloc;
     frame.bin(i);
   }
@@ -174,7 +189,7 @@ void nucvpi(int mrsfbn, int mvsfbn, int mcsfbn, int nsfrht, const double* vcosft
   const double vpedge = p.vpedge(inc, ipt);
   p.vprnuc = vpedge;
   const double vcoedg = charge * NUCSFT.v0ccou[ipt];
-  const double fe = fednuc(inc, eabfer, std::max(-vpedge - bn - vcoedg, 0.0), vcoedg);
+  const double fe = energy_dependence(inc, eabfer, std::max(-vpedge - bn - vcoedg, 0.0), vcoedg);
   frame.start_potential_region();
   const bool folding = frame.folding();
   for (int i = mrsfbn + 1; i <= mvsfbn; ++i) {

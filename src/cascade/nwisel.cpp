@@ -344,7 +344,8 @@ void take_stepping_sections() {
 }
 
 // sigfer, or the fixed elastic cross section of a test.
-void cross_sections(double eke, double pp, bool lfermi, int isfcls, int isftrs, bool lbchck) {
+[[gnu::always_inline]] inline void cross_sections(double eke, double pp, bool lfermi, int isfcls, int isftrs,
+                                                  bool lbchck) {
   if (g_fixed_sigma >= 0.0) {
     Nucge3& g3 = NUCGE3;
     g3.sigmpr = {}, g3.sigmnu = {}, g3.sigmdc = 0.0;
@@ -927,9 +928,11 @@ Go stepping_start(bool& ltrppd) {
 }
 
 // --- E. The stepping loop ---------------------------------------------------------
+// The small pieces of the loop are inline: they run for every chord and
+// every collision candidate.
 
 // Formation zone of a path piece of length len (step 42.3 and step 55).
-void formation_zone(double len, double& extra) {
+[[gnu::always_inline]] inline void formation_zone(double len, double& extra) {
   const double patftt = std::max(t.etagvn * PARNUC.taufpa[t.ikpmx], t.pathfr);
   if (patftt > kTiny) {
     t.dcurac = std::min(len, patftt);
@@ -943,14 +946,14 @@ void formation_zone(double len, double& extra) {
   }
 }
 
-void phases_grow(double len) {
+[[gnu::always_inline]] inline void phases_grow(double len) {
   const int b = NUCGE3.isfcol;
   PARNUC.crrpap[t.ikpmx] += fpfrnc(b, 1) * len / kHbarc;
   PARNUC.crrpan[t.ikpmx] += fpfrnc(b, 2) * len / kHbarc;
 }
 
 // Time along len; true when the fast-cascade limit stops the call.
-bool time_passes(double len) {
+[[gnu::always_inline]] inline bool time_passes(double len) {
   t.gllncr -= len;
   t.dltage += len / std::max(t.betgvn, 1e-300);
   CHNGLB.lglnow = CHNGLB.lglcur && t.gllncr > 0.0;
@@ -1177,7 +1180,19 @@ Go leave_far() {
   return Go::done;
 }
 
-// --- 20.107: acceptance and partner choice ------------------------------------------
+// --- Acceptance and partner choice ------------------------------------------
+
+// The body of partner_local_quantities, inline at the collision candidate.
+[[gnu::always_inline]] inline void local_quantities_of(int j, int kind) {
+  const int ip = CURRPT.iptcur;
+  Nucgeo& g = NUCGEO;
+  const int b = g.isftaj(j, ip);
+  g.rhoncj(j, 1, ip) = rhotpr(b);
+  g.rhoncj(j, 2, ip) = rhotne(b);
+  g.rhoimj(j, ip) = g.rhoncj(j, 1, ip) + g.rhoncj(j, 2, ip);
+  g.pfrimj(j, ip) = fpfrnc(b, kind);
+  g.ekfimj(j, ip) = fekfnc(b, kind);
+}
 
 void partner_tables(int kind) {
   const Ncsfta& n = NCSFTA;
@@ -1371,7 +1386,7 @@ bool pauli_test() {
   return fblckd <= t.rndrej;
 }
 
-// --- 20.108: channels, further partners and capture -------------------------------
+// --- Channels, further partners and capture -------------------------------
 
 void set_pion_capture_table() {
   const int k = t.itfrmi;
@@ -1404,7 +1419,7 @@ bool further_partner(int j, int kind) {
       place_partner(j, kind, g.ximpcj(1, ip), g.yimpcj(1, ip), g.zimpcj(1, ip), g.rimpcj(1, ip), g.isftaj(1, ip),
                     std::max(excl, 1e-12));
     }
-    partner_local_quantities(j, kind);
+    local_quantities_of(j, kind);
     pn = pfnclv(kind, false);
     g.pnfrmj(j, ip) = pn;
     if (pn < -300.0) break;
@@ -1528,8 +1543,9 @@ bool choose_partner_kind(bool& ltrppd) {
   return true;
 }
 
-// Part F and 20.107-20.108 for the candidate in the current (rest of the)
-// segment. Returns Go::done when accepted or trapped, Go::refused otherwise.
+// The collision test, the acceptance, the partner choice and the channels
+// for the candidate in the current (rest of the) segment. Returns Go::done
+// when accepted or trapped, Go::refused otherwise.
 Go collide(bool& ltrppd, double seglen) {
   Parnuc& s = PARNUC;
   const int k = t.ikpmx;
@@ -1574,7 +1590,7 @@ Go collide(bool& ltrppd, double seglen) {
     }
   }
   const double m = mass();
-  if (!NUCFLG.lrsdcy) partner_local_quantities(1, t.itfrmi);
+  if (!NUCFLG.lrsdcy) local_quantities_of(1, t.itfrmi);
   well_at_collision();
   Resnuc& r = RESNUC;
   if (NUCFLG.lrsdcy) {
@@ -1635,7 +1651,7 @@ Go collide(bool& ltrppd, double seglen) {
   return Go::done;
 }
 
-// Part D: the capture point and the cross sections at rest.
+// The capture point and the cross sections at rest.
 Go capture_setup(bool& ltrppd) {
   const int ip = ipt();
   Nucgeo& g = NUCGEO;
@@ -1827,16 +1843,8 @@ void swap_partner_slots(int a, int b) {
   std::swap(NUCPOT.efabun(a, ip), NUCPOT.efabun(b, ip));
 }
 
-void partner_local_quantities(int j, int kind) {
-  const int ip = CURRPT.iptcur;
-  Nucgeo& g = NUCGEO;
-  const int b = g.isftaj(j, ip);
-  g.rhoncj(j, 1, ip) = rhotpr(b);
-  g.rhoncj(j, 2, ip) = rhotne(b);
-  g.rhoimj(j, ip) = g.rhoncj(j, 1, ip) + g.rhoncj(j, 2, ip);
-  g.pfrimj(j, ip) = fpfrnc(b, kind);
-  g.ekfimj(j, ip) = fekfnc(b, kind);
-}
+
+void partner_local_quantities(int j, int kind) { local_quantities_of(j, kind); }
 
 double radial_mean_fermi_momentum(double r1, double r2, int kind, int bin) {
   const double lo = std::min(r1, r2), hi = std::max(r1, r2);

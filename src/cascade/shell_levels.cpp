@@ -3,7 +3,9 @@
 // choice of a struck nucleon's level and momentum, and the booking of the
 // holes of an accepted collision.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "cascade/medium.h"
@@ -66,7 +68,10 @@ int earlier_in(int k, int lo, int hi, int ipt) {
   return n;
 }
 
-double earlier_weight(int k, int lo, int hi, int ipt) {
+// The weight taken by earlier nucleons in lo..hi. This and the other small
+// pieces of the level choice marked inline run for every collision
+// candidate.
+[[gnu::always_inline]] inline double earlier_weight(int k, int lo, int hi, int ipt) {
   const Nuclev& l = NUCLEV;
   double u = 0;
   for (int m = 1; m <= l.nprnuc[ipt]; ++m) {
@@ -251,9 +256,43 @@ double check_level(int i, int j, int ipt, double& pairing) {
 }
 
 // The kinetic energy of a nucleon of kind i at level energy e in bin isf.
-double level_kinetic(int i, int isf, double e, double ekfchc) {
+[[gnu::always_inline]] inline double level_kinetic(int i, int isf, double e, double ekfchc) {
   const double vcoloc = i == 1 ? vcoutb(isf) : 0.0;
   return ekfrnc(i, -e, ekfchc, vcoloc, rtmdtb(isf, i)) - e;
+}
+
+// The kinetic energies of the unsmeared levels, kept per table set and
+// kind: a struck nucleon's level energy, bin and local Fermi energy recur
+// from candidate to candidate, and the potential parameters ekfrnc reads
+// change only where nclvst builds the levels of a newly loaded nucleus,
+// which clears them. An entry answers only for the very arguments it was
+// computed with, so the same double comes out.
+struct KineticEntry {
+  int j = 0, isf = -1;
+  std::uint64_t e = 0, ekfchc = 0, vcoloc = 0, rtmloc = 0;
+  double value = 0;
+};
+constexpr int kKineticSlots = 256;
+KineticEntry g_kinetic[2][2][kKineticSlots];
+
+void clear_level_kinetics(int ipt) {
+  if (ipt < 1 || ipt > 2) return;
+  for (auto& kind : g_kinetic[ipt - 1])
+    for (KineticEntry& x : kind) x.isf = -1;
+}
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+double level_kinetic_kept(int i, int j, int ipt, int isf, double ekfchc) {
+  const double e = NUCLEV.ennclv(j, i, ipt);
+  if (ipt < 1 || ipt > 2 || i < 1 || i > 2) return level_kinetic(i, isf, e, ekfchc);
+  const double vcoloc = i == 1 ? vcoutb(isf) : 0.0, rtmloc = rtmdtb(isf, i);
+  KineticEntry& x = g_kinetic[ipt - 1][i - 1][static_cast<unsigned>(j * 61 + isf) % kKineticSlots];
+  const std::uint64_t be = bits(e), bf = bits(ekfchc), bc = bits(vcoloc), br = bits(rtmloc);
+  if (x.isf == isf && x.j == j && x.e == be && x.ekfchc == bf && x.vcoloc == bc && x.rtmloc == br) return x.value;
+  x.j = j, x.isf = isf, x.e = be, x.ekfchc = bf, x.vcoloc = bc, x.rtmloc = br;
+  x.value = ekfrnc(i, -e, ekfchc, vcoloc, rtmloc) - e;
+  return x.value;
 }
 
 // Step 8: the level energy e smeared by a normal of width at most
@@ -284,7 +323,7 @@ double book_momentum(int i, int j, int n, int ipt, int isf, double ekfchc) {
   const Nuclev& l = NUCLEV;
   double e = l.ennclv(j, i, ipt);
   NUCPOT.efabun(n, ipt) = -e;
-  g.ekferj(n, ipt) = level_kinetic(i, isf, e, ekfchc);
+  g.ekferj(n, ipt) = level_kinetic_kept(i, j, ipt, isf, ekfchc);
   if (l.irtdgn == 1 && g.ekferj(n, ipt) > 1e-30 && j < l.navnuc(i, ipt)) {
     const double smeared = smeared_energy(i, ipt, e, g.ekferj(n, ipt));
     if (smeared != e) {
@@ -345,7 +384,7 @@ void keep_for_holes(int i, int j, int n, int ipt) {
 
 // The shell term of kind k: the relative gap to the next oscillator level
 // in units of the level spacing; 0 beyond the oscillator tables.
-double shell_term(int k, int ipt) {
+[[gnu::always_inline]] inline double shell_term(int k, int ipt) {
   const Nuclev& l = NUCLEV;
   const int n = l.ntanuc(k, ipt);
   const int size = k == 1 ? MXPRLV : MXNELV;
@@ -407,6 +446,7 @@ void nclvst(int na, int nz) {
   l.cumrad(0, 1, ipt) = l.cumrad(0, 2, ipt) = 0;
   build_kind(1, ipt, 0);
   build_kind(2, ipt, l.navnuc(1, ipt));
+  clear_level_kinetics(ipt);
   if (NUCPOT.frmano(1, ipt) > kTiny || NUCPOT.frmano(2, ipt) > kTiny) NUCPOT.franmx = 1;
 }
 

@@ -280,6 +280,33 @@ TEST_F(ShellLevels, SmearedLevelEnergyAndMomentumSpread) {
   EXPECT_GT(highest, 1.8 * e);
 }
 
+// A level's kinetic energy in a bin is kept between two loads of a nucleus:
+// the same level and bin give the same bits again, and a nucleus loaded
+// into the set with another binding energy gives its own energies.
+TEST_F(ShellLevels, LevelKineticEnergyFollowsTheLoadedNucleus) {
+  nucleus(16, 8);
+  NUCLEV.lclvsl[2] = false;
+  const double e = NUCLEV.ennclv(1, 1, 2);
+  const auto fresh = [e] { return std::max(0.0, ekfrnc(1, -e, 0.03, vcoutb(1), rtmdtb(1, 1)) - e); };
+  const auto level_one = [] {
+    zqrndm_script(std::vector<double>{0.0});
+    EXPECT_GE(next(1, 1, true), 0);
+    EXPECT_EQ(NUCLEV.jprnuc(1, 2), 1);
+    return NUCGEO.ekferj(1, 2);
+  };
+  const double first = level_one();
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(first, fresh());
+  EXPECT_EQ(level_one(), first);
+  NUCSFT.bnvpsf(1, 2) -= 0.002;  // what the restore of another nucleus leaves
+  nclvst(16, 8);
+  nclvin();
+  const double second = level_one();
+  EXPECT_EQ(second, fresh());
+  EXPECT_NE(second, first);
+  zqrndm_script(std::vector<double>{});
+}
+
 // The second nucleon of an absorption at rest is accepted with probability
 // 0.05/|p - p1| here (p1 = 0.01 GeV/c, the first one's momentum): a refused
 // choice takes its pairing term back and the choice is made again.
