@@ -371,22 +371,36 @@ Deposit slab_deposit(const std::string& bias, int runs, bool roulette) {
   return s;
 }
 
-TEST(ElectronRun, LongRunningBiasingKeepsTheDepositedEnergy) {
+// One test per biasing, each against the same analogue runs (the same
+// seeds give the same deposits), so that ctest runs the three side by side.
+struct BiasCase {
+  const char* name;
+  const char* what;
+  std::string card;
+  bool roulette;
+};
+
+void PrintTo(const BiasCase& c, std::ostream* os) { *os << c.what; }
+
+class BiasedDeposit : public ::testing::TestWithParam<BiasCase> {};
+
+TEST_P(BiasedDeposit, LongRunningBiasingKeepsTheDepositedEnergy) {
+  const BiasCase& c = GetParam();
   const Deposit plain = slab_deposit("", 6, false);
-  const struct {
-    const char* what;
-    std::string card;
-    bool roulette;
-  } cases[] = {
-      {"leading particle", card("EMF-BIAS", {"1022.0", "0.1", "0.1", "target", "target"}, "LPBEMF"), false},
-      {"bremsstrahlung enhancement", card("EMF-BIAS", {"0.25", "0.0", "1.0", "LEAD", "LEAD"}, "LAMBBREM"), false},
-      {"interaction length with roulette", card("EMF-BIAS", {"0.5", "0.0", "1.0", "LEAD", "LEAD"}, "LBRREMF"), true},
-  };
-  for (const auto& c : cases) {
-    const Deposit b = slab_deposit(c.card, 6, c.roulette);
-    const double sigma = std::sqrt(plain.error * plain.error + b.error * b.error);
-    EXPECT_LT(std::fabs(b.mean - plain.mean), 3.5 * sigma) << c.what << ": " << b.mean << " vs " << plain.mean;
-  }
+  const Deposit b = slab_deposit(c.card, 6, c.roulette);
+  const double sigma = std::sqrt(plain.error * plain.error + b.error * b.error);
+  EXPECT_LT(std::fabs(b.mean - plain.mean), 3.5 * sigma) << c.what << ": " << b.mean << " vs " << plain.mean;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ElectronRun, BiasedDeposit,
+    ::testing::Values(
+        BiasCase{"LeadingParticle", "leading particle",
+                 card("EMF-BIAS", {"1022.0", "0.1", "0.1", "target", "target"}, "LPBEMF"), false},
+        BiasCase{"BremsstrahlungEnhancement", "bremsstrahlung enhancement",
+                 card("EMF-BIAS", {"0.25", "0.0", "1.0", "LEAD", "LEAD"}, "LAMBBREM"), false},
+        BiasCase{"InteractionLengthWithRoulette", "interaction length with roulette",
+                 card("EMF-BIAS", {"0.5", "0.0", "1.0", "LEAD", "LEAD"}, "LBRREMF"), true}),
+    [](const ::testing::TestParamInfo<BiasCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -280,16 +280,20 @@ TEST(EveryCard, EveryKeywordOfTheTableHasABaseCard) {
   }
 }
 
-TEST(EveryCard, LongRunningEachWhatAtTheEdgesOfTheDoubleRange) {
+// One test for each WHAT position, so that ctest runs the six sets of decks
+// side by side.
+class EveryCardWhat : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryCardWhat, LongRunningEachWhatAtTheEdgesOfTheDoubleRange) {
   static const char* const kValues[] = {"1E308", "-1E308", "1E-320", "2147483648"};
+  const int i = GetParam();
   std::vector<std::pair<std::string, std::string>> decks;
   for (const BaseCard& b : base_cards())
-    for (int i = 0; i < 6; ++i)
-      for (const char* v : kValues) {
-        std::array<std::string, 6> w = b.whats;
-        w[static_cast<std::size_t>(i)] = v;
-        decks.emplace_back(b.keyword + " " + b.sdum + " WHAT(" + std::to_string(i + 1) + ") = " + v, deck(b, w));
-      }
+    for (const char* v : kValues) {
+      std::array<std::string, 6> w = b.whats;
+      w[static_cast<std::size_t>(i)] = v;
+      decks.emplace_back(b.keyword + " " + b.sdum + " WHAT(" + std::to_string(i + 1) + ") = " + v, deck(b, w));
+    }
   const unsigned parallel = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u);
   int bad = 0;
   for (const Outcome& o : run_all(decks, parallel, 300)) {
@@ -301,5 +305,8 @@ TEST(EveryCard, LongRunningEachWhatAtTheEdgesOfTheDoubleRange) {
   }
   EXPECT_EQ(bad, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCard, EveryCardWhat, ::testing::Range(0, 6),
+                         [](const ::testing::TestParamInfo<int>& info) { return "WHAT" + std::to_string(info.param + 1); });
 
 }  // namespace
