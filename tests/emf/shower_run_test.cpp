@@ -1,15 +1,18 @@
 // Photon transport through the whole program: narrow-beam transmission of
 // the example decks against the tabulated mass attenuation coefficients,
-// the energy balance of a photon beam on a lead block, and the deposits of
-// a photon beam reaching a mesh binning.
+// the energy balance of a photon beam on a lead block, the deposits of a
+// photon beam reaching a mesh binning, and the dose in water under
+// electron equilibrium against the energy-absorption coefficients.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "emf/shower.h"
 #include "input/deck_helpers.h"
@@ -25,6 +28,7 @@
 #include "support/balance.h"
 #include "support/child.h"
 #include "support/datadir.h"
+#include "support/records.h"
 
 // Interactions listed for the user dump (the edge cases below switch the
 // dump on): the count of each code.
@@ -145,6 +149,98 @@ TEST(PhotonRun, DepositsReachAMeshBinning) {
   const double mesh = last_value(zqtest::slurp(dir / "fort.21")) * 500.0;
   ASSERT_GT(em, 0.0);
   EXPECT_NEAR(mesh / em, 1.0, 1e-3);
+}
+
+// Mass energy-absorption coefficient of liquid water (cm2/g) at photon
+// energies from 10 keV to 1.25 MeV (the standard tables).
+constexpr struct {
+  double mev, muen;
+} kWaterMuen[] = {{0.01, 4.944},    {0.015, 1.374},   {0.02, 0.5503},   {0.03, 0.1557},   {0.04, 0.06947},
+                  {0.05, 0.04223},  {0.06, 0.03190},  {0.08, 0.02597},  {0.1, 0.02546},   {0.15, 0.02764},
+                  {0.2, 0.02967},   {0.3, 0.03192},   {0.4, 0.03279},   {0.5, 0.03299},   {0.6, 0.03284},
+                  {0.8, 0.03206},   {1.0, 0.03103},   {1.25, 0.02965}};
+
+// Log-log interpolation in the table (energy in MeV).
+double water_muen(double mev) {
+  std::size_t i = 1;
+  while (i + 1 < std::size(kWaterMuen) && kWaterMuen[i].mev < mev) ++i;
+  const auto& a = kWaterMuen[i - 1];
+  const auto& b = kWaterMuen[i];
+  return a.muen * std::exp(std::log(b.muen / a.muen) * std::log(mev / a.mev) / std::log(b.mev / a.mev));
+}
+
+// The energy deposited in a region, from the per-region table of the listing.
+double region_energy(const std::string& out, const std::string& name) {
+  std::smatch m;
+  const std::string d = R"(([-0-9.]+D[-+][0-9]+))";
+  if (!std::regex_search(out, m, std::regex(" +[0-9]+ " + name + " +" + d + " +" + d + " +" + d + " +" + d)))
+    return -1.0;
+  std::string v = m[4].str();
+  v[v.find('D')] = 'E';
+  return std::stod(v);
+}
+
+// 1.25 MeV photons start at the centre of a water sphere of 100 cm radius.
+// Inside r = 10 cm the electrons they set in motion are in equilibrium with
+// them, so the energy deposited there is the integral of the photon fluence
+// spectrum times E times mu_en(E). The fluence is scored in 100 logarithmic
+// bins from 10 keV (photons below carry 0.02 % of that energy) and in one
+// narrow bin at the beam energy, whose track length is that of the
+// uncollided photons, (1 - exp(-mu R)) / mu = 7.411 cm with mu = 0.06323
+// cm2/g. The electrons run outwards with the photons and carry about 1 % of
+// the energy across the surface (the dose trails the kerma by their mean
+// forward reach, some 0.1 cm).
+TEST(PhotonRun, DoseUnderElectronEquilibriumFollowsTheEnergyAbsorptionCoefficient) {
+  const std::string deck =
+      card("TITLE") + "1.25 MeV photons in a water sphere\n" + card("BEAM", {"-0.00125"}, "PHOTON") +
+      card("BEAMPOS", {"0.0", "0.0", "0.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 Water spheres\n"
+      "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+      "SPH big 0.0 0.0 0.0 100.0\n"
+      "SPH small 0.0 0.0 0.0 10.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -big\n"
+      "outer 5 +big -small\n"
+      "core 5 +small\n"
+      "END\n"
+      "GEOEND\n" +
+      card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+      card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"WATER", "outer"}) +
+      card("ASSIGNMA", {"WATER", "core"}) + card("EMF") +
+      card("EMFCUT", {"-0.00005", "0.00001", "1.0", "WATER", "WATER"}, "PROD-CUT") +
+      card("EMFCUT", {"-0.00005", "0.00001", "0.0", "outer", "core"}) +
+      card("USRTRACK", {"-1.0", "PHOTON", "-21.0", "core", "1.0", "100.0"}, "spectrum") +
+      card("USRTRACK", {"0.0012499", "0.00001"}, "&") +
+      card("USRTRACK", {"1.0", "PHOTON", "-22.0", "core", "1.0", "1.0"}, "primary") +
+      card("USRTRACK", {"0.0012501", "0.0012499"}, "&") + card("START", {"20000.0"}) + card("STOP");
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto spectrum = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
+  const auto primary = zqtest::records_of(zqtest::slurp(dir / "fort.22"));
+  ASSERT_EQ(spectrum.size(), 3u);
+  ASSERT_EQ(primary.size(), 3u);
+  const std::vector<float> v = zqtest::reals_of(spectrum[2]);
+  ASSERT_EQ(v.size(), 100u);
+  // Track length per GeV over a volume of 1 cm3: times the bin width, cm.
+  const double uncollided = zqtest::reals_of(primary[2]).at(0) * 2e-7;
+  EXPECT_NEAR(uncollided / 7.411, 1.0, 0.02);
+  double expected = uncollided * 1.25 * water_muen(1.25);  // MeV
+  const double ratio = std::pow(1.2499e-3 / 1e-5, 0.01);
+  for (int k = 0; k < 100; ++k) {
+    const double lo = 1e-5 * std::pow(ratio, k), width = lo * (ratio - 1.0);
+    // Eight points across the bin, the fluence taken flat in it.
+    double e_muen = 0.0;
+    for (int j = 0; j < 8; ++j) {
+      const double mev = (lo + width * (j + 0.5) / 8.0) * 1e3;
+      e_muen += mev * water_muen(mev) / 8.0;
+    }
+    expected += v[k] * width * e_muen;
+  }
+  const double deposited = region_energy(zqtest::slurp(dir / "fort.11"), "core") * 1e3;  // MeV
+  ASSERT_GT(deposited, 0.0);
+  // 20,000 photons: 0.7 % statistics (the spread over seeds).
+  EXPECT_NEAR(deposited / expected, 0.99, 0.03) << "deposited " << deposited << " MeV, expected " << expected;
 }
 
 

@@ -1,14 +1,17 @@
 // Whole runs on the fissile and xenon media of the group library: thermal
 // neutrons in a uranium-235 sphere leave fission fragments that a RESNUCLE
-// estimator records with the two humps of the mass distribution, and
-// thermal neutrons captured by xenon-134 emit the xenon-135 cascade, which
-// releases the capture Q value.
+// estimator records with the two humps of the mass distribution, and emit
+// the library's nu-bar of fission neutrons with the Watt spectrum's mean
+// energy; thermal neutrons captured by xenon-134 emit the xenon-135
+// cascade, which releases the capture Q value.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "../../tools/usrdump/usrdump_core.h"
 #include "input/deck_helpers.h"
@@ -82,6 +85,57 @@ TEST(FissionRun, ThermalFissionOfUranium235LeavesTheTwoHumpsOfFragments) {
   EXPECT_LT(valley, 0.05 * (light + heavy));
   // Captures leave uranium-236.
   EXPECT_GT(a.count(236), 0u);
+}
+
+// Thermal neutrons absorbed at the centre of a uranium-235 bead of 3 mm,
+// in the analogue mode: the fission neutrons, counted by the run summary,
+// per fission (half the fragments of the RESNUCLE estimator) are the
+// library's nu-bar, 2.43 at thermal energy and 0.13 more per MeV for the
+// 4 % of fissions by fast neutrons on their way out (2.441); the fast
+// neutrons leaving the bead, which hardly slow down in it, have the mean
+// energy of the Watt spectrum exp(-E/a) sinh(sqrt(b E)) of thermal
+// fission, a = 0.988 MeV and b = 2.249 /MeV: 3a/2 + a^2 b/4 = 2.031 MeV
+// (2.032 with the middle of each group for its energies).
+TEST(FissionRun, ThermalFissionOfUranium235HasItsNuBarAndWattSpectrum) {
+  TempDir dir;
+  const std::string cards =
+      card("GLOBAL", {"", "-1.0"}) + card("RESNUCLE", {"2.0", "-25.0", "", "", "sreg"}, "nuclei") +
+      card("USRBDX", {"-1.0", "NEUTRON", "-22.0", "sreg", "blkhole", "1.0"}, "leaving") +
+      card("USRBDX", {"0.002", "1.0E-14"}, "&");
+  const ChildResult r =
+      run_zqora(dir.path(), sphere_deck("Uranium-235 bead", "U-235", {"92.0", "235.04", "19.1"}, "0.3", cards, "30000.0"));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = slurp(dir / "fort.11");
+  const auto s = out.find("fission  NEUTRON", out.find(" Number of secondaries created by low energy neutron"));
+  ASSERT_NE(s, std::string::npos);
+  const double neutrons = std::stod(out.substr(out.rfind('\n', s) + 1, 13));
+  double fragments = 0;
+  for (auto [m, w] : mass_distribution((dir / "fort.25").string()))
+    if (m >= 60 && m <= 175) fragments += w;
+  ASSERT_GT(fragments, 1.5);
+  // The multiplicity is Poisson (spread 1.56 per fission, 0.012 on the
+  // mean of 27,000 fissions).
+  EXPECT_NEAR(neutrons / (0.5 * fragments), 2.441, 0.04);
+
+  const auto recs = usrdump::read_records((dir / "fort.22").string());
+  ASSERT_GE(recs.size(), 4u);
+  std::int32_t ng = 0;
+  std::memcpy(&ng, recs[2].data(), 4);
+  ASSERT_EQ(ng, 260);
+  std::vector<float> edges(ng + 1);
+  std::memcpy(edges.data(), recs[2].data() + 4, 4 * edges.size());
+  const std::vector<float> v = usrdump::reals(recs[3]);
+  ASSERT_EQ(v.size(), static_cast<std::size_t>(ng));
+  double fast = 0, energy = 0;
+  for (int g = 0; g < ng && edges[g + 1] > 1e-5; ++g) {
+    const double n = v[g] * (edges[g] - edges[g + 1]) * 2.0 * 3.14159265358979324;
+    fast += n;
+    energy += n * 0.5 * (edges[g] + edges[g + 1]);
+  }
+  // Nearly every fission neutron leaves.
+  EXPECT_NEAR(fast / neutrons, 1.0, 0.05);
+  // Spread of the mean about 0.007 MeV.
+  EXPECT_NEAR(energy / fast, 2.032e-3, 0.025e-3);
 }
 
 TEST(XenonRun, CapturesOnXenon134ReleaseTheQValueThroughTheCascade) {

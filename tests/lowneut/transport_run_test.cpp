@@ -1,11 +1,13 @@
 // Whole runs of the multigroup neutron transport against values worked out
 // apart from it: the number of collisions that slow a neutron down in free
-// hydrogen, the energy balance of the run summary, the thermal peak of the
-// track-length spectrum in water, the thermal diffusion length of water
-// from a fluence mesh, and the clock of the transport (the thermal-neutron
-// lifetime of water, the slowing-down time in free hydrogen).
+// hydrogen, the energy balance of the run summary, the 1/E fluence of the
+// slowing down and the thermal peak of the track-length spectrum in water,
+// the thermal diffusion length of water from a fluence mesh, and the clock
+// of the transport (the thermal-neutron lifetime of water, the slowing-down
+// time in free hydrogen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -208,30 +210,85 @@ std::vector<float> record_of(const std::vector<usrdump::Record>& recs, std::size
   return {};
 }
 
+// The group spectrum of a USRTRACK file with one estimator: record B
+// holds the number of groups, then their edges from the top; record C the
+// bins above the groups (none here), then the groups. Empty when the file
+// does not hold them.
+struct GroupSpectrum {
+  std::vector<float> edges, values;
+};
+
+GroupSpectrum group_spectrum(const std::vector<usrdump::Record>& recs) {
+  GroupSpectrum s;
+  if (recs.size() < 4 || recs[2].size() < 4) return s;
+  std::int32_t ng = 0;
+  std::memcpy(&ng, recs[2].data(), 4);
+  if (ng < 1 || recs[2].size() < 4 * (static_cast<std::size_t>(ng) + 2)) return s;
+  s.edges.resize(static_cast<std::size_t>(ng) + 1);
+  std::memcpy(s.edges.data(), recs[2].data() + 4, 4 * s.edges.size());
+  s.values = usrdump::reals(recs[3]);
+  if (s.values.size() != static_cast<std::size_t>(ng)) s.values.clear();
+  return s;
+}
+
+// The neutron track-length spectrum of the target of a water sphere (the
+// source energy, radius and primaries as sphere_deck takes them), per unit
+// of the volume given.
+GroupSpectrum water_spectrum(const char* energy, const char* radius, const char* volume, const char* primaries) {
+  const std::string track = card("USRTRACK", {"-1.0", "NEUTRON", "-21.0", "target", volume, "10.0"}, "spectrum") +
+                            card("USRTRACK", {"0.002", "1.0E-14"}, "&");
+  const DeckResult x = run(sphere_deck(energy, radius, "WATER", water(), track, primaries), "fort.21");
+  EXPECT_EQ(x.r.status, 0) << x.r.err;
+  return group_spectrum(x.recs);
+}
+
 // The slowed-down neutrons come to equilibrium with the water at 296 K:
 // the track-length spectrum dPhi/dE of a Maxwellian flux peaks at E = kT.
 TEST(NeutronTransportRun, WaterSpectrumPeaksInTheGroupOfKT) {
-  const std::string track = card("USRTRACK", {"-1.0", "NEUTRON", "-21.0", "target", "4188790.2", "10.0"}, "spectrum") +
-                            card("USRTRACK", {"0.002", "1.0E-14"}, "&");
-  const DeckResult x = run(sphere_deck("-0.002", "100.0", "WATER", water(), track, "200.0"), "fort.21");
-  ASSERT_EQ(x.r.status, 0) << x.r.err;
-  ASSERT_GE(x.recs.size(), 4u);
-  // Record B: the number of groups, then their edges; record C: the bins
-  // above the groups (none here), then the groups.
-  const usrdump::Record& b = x.recs[2];
-  std::int32_t ng = 0;
-  std::memcpy(&ng, b.data(), 4);
-  ASSERT_EQ(ng, 260);
-  std::vector<float> edges(ng + 1);
-  std::memcpy(edges.data(), b.data() + 4, 4 * edges.size());
-  const std::vector<float> v = usrdump::reals(x.recs[3]);
-  ASSERT_EQ(v.size(), static_cast<std::size_t>(ng));
-  int best = 0;
-  for (int g = 1; g < ng; ++g)
-    if (v[g] > v[best]) best = g;
-  const double centre = std::sqrt(static_cast<double>(edges[best]) * edges[best + 1]);
+  const GroupSpectrum s = water_spectrum("-0.002", "100.0", "4188790.2", "200.0");
+  ASSERT_EQ(s.values.size(), 260u);
+  const auto best = std::max_element(s.values.begin(), s.values.end()) - s.values.begin();
+  const double centre = std::sqrt(static_cast<double>(s.edges[best]) * s.edges[best + 1]);
   EXPECT_GT(centre, 0.015e-9);
   EXPECT_LT(centre, 0.05e-9);
+}
+
+// Below the source energy and above the thermal groups an infinite
+// moderator slows every neutron through each interval of lethargy once:
+// the fluence integrated over the volume is 1/(E xi Sigma_s), flat in
+// E dPhi/dE. Water between 3 eV and 1 keV (free-atom hydrogen 82.02 b x
+// (A/(A+1))^2 = 20.49 b with xi = 1, oxygen 3.749 b with xi = 0.1199,
+// 0.033428 molecules per cm barn): 1/(xi Sigma_s) = 0.7218 cm, less the
+// 0.2 % of absorptions on the way down. The track-length spectrum of a
+// sphere large enough to hold every neutron, with unit volume, is that
+// integral.
+TEST(NeutronTransportRun, SlowingDownFluenceInWaterFollowsOneOverE) {
+  const GroupSpectrum s = water_spectrum("-0.001", "150.0", "1.0", "10000.0");
+  ASSERT_EQ(s.values.size(), 260u);
+  const int ng = 260;
+  const std::vector<float>& edges = s.edges;
+  const std::vector<float>& v = s.values;
+  // E dPhi/dE averaged over lethargy, per decade and over the whole band.
+  auto lethargy_mean = [&](double lo, double hi) {
+    double track = 0, du = 0;
+    for (int g = 0; g < ng; ++g) {
+      const double top = edges[g], bottom = edges[g + 1];
+      if (bottom < lo * 0.999 || top > hi * 1.001) continue;
+      track += v[g] * (top - bottom);
+      du += std::log(top / bottom);
+    }
+    return du > 0 ? track / du : NAN;
+  };
+  const double n = 1.0 * 0.602214076 / (2.0 * 1.00794 + 15.9994);
+  const double a = 15.9994 / 1.00866491597, alpha = std::pow((a - 1.0) / (a + 1.0), 2);
+  const double xi_o = 1.0 + alpha * std::log(alpha) / (1.0 - alpha);
+  const double sigma_h = 82.02 * std::pow(1.00794 / (1.00794 + 1.00866491597), 2);
+  const double sigma_o = 4.232 * std::pow(a / (a + 1.0), 2);
+  const double expected = 0.998 / (n * (2.0 * sigma_h + xi_o * sigma_o));
+  EXPECT_NEAR(expected, 0.7204, 0.0005);
+  // One spread of the band is about 0.5 %; of one decade about 0.8 %.
+  EXPECT_NEAR(lethargy_mean(3.06e-9, 1.0e-6), expected, 0.025 * expected);
+  for (const double lo : {1e-8, 1e-7}) EXPECT_NEAR(lethargy_mean(lo, 10.0 * lo), expected, 0.04 * expected) << lo;
 }
 
 // A point source of thermal neutrons in water: in diffusion theory the
