@@ -2,11 +2,14 @@
 // neutrinos carry away from muon decays, the muon spectrum of pion decays,
 // the decay table of kaon decays and the hadronic decays of taus; and
 // particles that decay in flight on their way out of the sphere: muons in
-// vacuum and slowing down in a gas, pions on a helix in a field.
+// vacuum and slowing down in a gas, pions on a helix in a field; and the
+// energy spectra of the charged decay products at rest and in flight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,140 @@ TEST(DecayDecks, PionDecayGivesMonoenergeticMuons) {
     } else {
       EXPECT_EQ(v[i], 0.0f) << "bin " << i;
     }
+  }
+}
+
+// Particles per primary in each energy bin of the first USRBDX estimator
+// of a formatted file (one angular bin of 2 pi sr, unit area): the current
+// per GeV, sr and cm2 times the bin width and 2 pi.
+std::vector<double> crossing_counts(const std::string& file, double de) {
+  std::vector<double> v;
+  const auto at = file.find("Data follow");
+  if (at == std::string::npos) return v;
+  std::istringstream in(file.substr(file.find('\n', at) + 1));
+  double x;
+  while (in >> x) v.push_back(x * de * 2.0 * 3.14159265358979323846);
+  return v;
+}
+
+// Simpson's rule with n (even) intervals.
+double simpson(const std::function<double(double)>& f, double a, double b, int n) {
+  const double h = (b - a) / n;
+  double s = f(a) + f(b);
+  for (int i = 1; i < n; ++i) s += (i % 2 ? 4.0 : 2.0) * f(a + i * h);
+  return s * h / 3.0;
+}
+
+// Masses of the particle table (GeV).
+constexpr double kMmu = 0.1056584, kMe = 0.51099906e-3, kMpi = 0.13956995;
+
+// Kinetic-energy density of the charged lepton of an unpolarised muon decay
+// at rest, V-A with massless neutrinos and the lepton's own mass: the
+// neutrino pair integrated out leaves p [q^2 (P.p) + 2 (P.q)(p.q)], q = P - p.
+double michel_density(double t) {
+  const double e = t + kMe, emax = (kMmu * kMmu + kMe * kMe) / (2.0 * kMmu);
+  if (e >= emax) return 0.0;
+  const double p = std::sqrt(t * (t + 2.0 * kMe));
+  return p * ((kMmu * kMmu + kMe * kMe - 2.0 * kMmu * e) * kMmu * e +
+              2.0 * (kMmu * kMmu - kMmu * e) * (kMmu * e - kMe * kMe));
+}
+
+// Share of each of `bins` bins of width de from 0 when a product of mass m
+// has the rest-frame kinetic-energy density `rest` up to tmax and its parent
+// moves with gamma g: an isotropic emission spreads each rest energy E
+// evenly over g E -+ g beta p in the laboratory (g = 1: at rest).
+std::vector<double> lab_shares(const std::function<double(double)>& rest, double tmax, double m, double g, int bins,
+                               double de) {
+  std::vector<double> share(bins, 0.0);
+  const double bg = std::sqrt(g * g - 1.0);
+  const int n = 4000;
+  double total = 0.0;
+  for (int k = 0; k < n; ++k) {
+    const double t0 = tmax * k / n, t1 = tmax * (k + 1) / n, w = simpson(rest, t0, t1, 8);
+    total += w;
+    const double t = 0.5 * (t0 + t1), e = t + m, p = std::sqrt(t * (t + 2.0 * m));
+    const double lo = bg > 0.0 ? g * e - bg * p - m : t0, hi = bg > 0.0 ? g * e + bg * p - m : t1;
+    for (int i = std::max(0, static_cast<int>(lo / de)); i < bins && i * de < hi; ++i)
+      share[i] += w * std::max(0.0, std::min(hi, (i + 1) * de) - std::max(lo, i * de)) / (hi - lo);
+  }
+  for (double& s : share) s /= total;
+  return share;
+}
+
+// Share of each of `bins` bins of width de from 0 when a product of mass m
+// and rest-frame energy e leaves a parent moving with gamma g: isotropic
+// emission spreads it evenly between g e -+ g beta p in the laboratory.
+std::vector<double> two_body_shares(double e, double m, double g, int bins, double de) {
+  const double p = std::sqrt(e * e - m * m), bg = std::sqrt(g * g - 1.0);
+  const double lo = g * e - bg * p - m, hi = g * e + bg * p - m;
+  std::vector<double> share(bins, 0.0);
+  for (int i = 0; i < bins; ++i) share[i] = std::max(0.0, std::min(hi, (i + 1) * de) - std::max(lo, i * de)) / (hi - lo);
+  return share;
+}
+
+// Energy spectra of decay products crossing out of the vacuum sphere, bin
+// by bin against the spectra worked out above: the positrons of muons at
+// rest (Michel, endpoint 52.32 MeV kinetic, mean 36.47 MeV) and of muons of
+// 0.3 GeV/c (the Michel spectrum carried along with the muon, up to 308.5
+// MeV), and the muons of pions of 1 GeV/c (flat between the two-body
+// limits, 475.1 and 902.0 MeV). The chi-square over the bins of at least 5
+// expected entries stays within 4 standard deviations of its degrees of
+// freedom, and no entry lies beyond the kinematic limit. Plain three-body
+// phase space, or a product left in its parent's rest frame, fails by far.
+TEST(DecayDecks, SpectraOfTheChargedProductsAtRestAndInFlight) {
+  const double emichel = (kMmu * kMmu + kMe * kMe) / (2.0 * kMmu), tmichel = emichel - kMe;
+  EXPECT_NEAR(tmichel, 0.052319, 1e-6);
+  EXPECT_NEAR(1000.0 * simpson([](double t) { return t * michel_density(t); }, 0.0, tmichel, 20000) /
+                  simpson(michel_density, 0.0, tmichel, 20000),
+              36.473, 0.001);
+  const double gmu = std::hypot(0.3, kMmu) / kMmu, gpi = std::hypot(1.0, kMpi) / kMpi;
+  const double emu = (kMpi * kMpi + kMmu * kMmu) / (2.0 * kMpi);  // muon energy in the pion's frame
+  const auto lab_limit = [](double e, double m, double g) {
+    return g * e + std::sqrt(g * g - 1.0) * std::sqrt(e * e - m * m) - m;
+  };
+  struct Case {
+    const char *beam, *what1, *radius, *product;
+    const char* emax;  // upper edge of the estimator (GeV), `bins` bins from 0
+    int bins;
+    double limit;  // kinematic limit in the laboratory (GeV)
+    std::vector<double> share;
+  };
+  const Case cases[] = {
+      {"MUON+", "-1.0E-9", "1000.0", "POSITRON", "0.055", 110, tmichel,
+       lab_shares(michel_density, tmichel, kMe, 1.0, 110, 0.055 / 110)},
+      {"MUON+", "0.3", "1.0E7", "POSITRON", "0.32", 160, lab_limit(emichel, kMe, gmu),
+       lab_shares(michel_density, tmichel, kMe, gmu, 160, 0.32 / 160)},
+      {"PION+", "1.0", "1000.0", "MUON+", "1.0", 100, lab_limit(emu, kMmu, gpi),
+       two_body_shares(emu, kMmu, gpi, 100, 0.01)},
+  };
+  EXPECT_NEAR(cases[1].limit, 0.30852, 1e-5);
+  EXPECT_NEAR(cases[2].limit, 0.90197, 1e-5);
+  const int primaries = 100000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.beam) + " " + c.what1);
+    const std::string est = card("USRBDX", {"1.0", c.product, "21.0", "vacuum", "blkhole", "1.0"}, "spectrum") +
+                            card("USRBDX", {c.emax, "0.0", std::to_string(c.bins) + ".0", "0.0", "0.0", "1.0"}, "&");
+    zqtest::TempDir dir;
+    const auto run = zqtest::run_zqora(dir.path(), vacuum_deck(c.beam, primaries, c.radius, card("EMF") + est, c.what1));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const double de = std::stod(c.emax) / c.bins;
+    const std::vector<double> got = crossing_counts(zqtest::slurp(dir / "fort.21"), de);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(c.bins));
+    double n = 0.0;
+    for (double x : got) n += x * primaries;
+    double chi2 = 0.0;
+    int dof = -1;
+    for (int i = 0; i < c.bins; ++i) {
+      if (i * de >= c.limit) {
+        EXPECT_EQ(got[i], 0.0) << "bin " << i << " beyond " << c.limit;
+      }
+      const double expected = c.share[i] * n, seen = got[i] * primaries;
+      if (expected < 5.0) continue;
+      chi2 += (seen - expected) * (seen - expected) / expected;
+      ++dof;
+    }
+    ASSERT_GT(dof, 30);
+    EXPECT_LT(chi2, dof + 4.0 * std::sqrt(2.0 * dof)) << dof << " degrees of freedom";
   }
 }
 

@@ -1,8 +1,9 @@
 // Whole runs of radioactive isotope beams: the energy the decay radiation
 // carries per decay against the emission tables and allowed beta spectra
 // worked out independently, the annihilation of decay positrons in matter,
-// and the radiation of a chain's daughters scored at cooling times against
-// the two-member Bateman solution.
+// the radiation of a chain's daughters scored at cooling times against
+// the two-member Bateman solution, and the times of analogue decays
+// against the half-life.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,6 +148,57 @@ TEST(DecayRadiationDeck, EnergyPerDecayOfTheEmitters) {
     const double carried = decay_column(o, "GeV particles escaping the system") +
                            decay_column(o, "GeV particles discarded");
     EXPECT_NEAR(carried * 1000.0, c.total_mev, 0.005 * c.total_mev);
+  }
+}
+
+// Particles per primary in each bin of one estimator of `bins` bins up to
+// emax GeV (as in `crossed`).
+std::vector<double> crossed_bins(const std::string& file, double emax, int bins) {
+  std::vector<double> n;
+  const auto at = file.find("Data follow");
+  if (at == std::string::npos) return n;
+  std::istringstream in(file.substr(file.find('\n', at) + 1));
+  double v;
+  for (int i = 0; i < bins && in >> v; ++i) n.push_back(v * emax / bins * 2.0 * std::numbers::pi);
+  return n;
+}
+
+// Analogue 60Co decays: each nucleus decays at an age drawn from its
+// half-life (166257792 s in the data file), and its radiation carries that
+// age. With a time cut-off of f half-lives on electrons, positrons,
+// neutrinos and photons only the radiation of the decays before it leaves
+// the sphere: the share 1 - 2^-f of the betas (one per decay) and of the
+// 1.1732 and 1.3325 MeV lines (0.9985 and 0.999826 per decay, which the run
+// without a cut-off gives in full). Within 4 standard deviations of 100,000
+// decays. Times drawn from the mean life in place of the half-life would
+// give 0.632 in place of 0.5 at one half-life.
+TEST(DecayRadiationDeck, AnalogueDecayTimesFollowTheHalfLife) {
+  struct Case {
+    const char* cut;  // TIME-CUT WHAT(1) (ns), blank: none
+    double f;         // in half-lives
+  };
+  const Case cases[] = {{"", 0.0}, {"1.66258E16", 0.1}, {"1.66258E17", 1.0}};
+  const double primaries = 100000.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f);
+    std::string extra = crossing("ELECTRON", "21.0", "0.0016", "1.0", "-1.0", "beta") +
+                        crossing("PHOTON", "22.0", "0.0015", "150.0", "-1.0", "lines");
+    if (*c.cut) extra += card("TIME-CUT", {c.cut, "", "", "3.0", "7.0"});
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), isotope_deck("27.0", "60.0", "0.0", "2.0", "100000.", extra));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double share = *c.cut ? -std::expm1(-c.f * std::log(2.0)) : 1.0;
+    const std::vector<double> beta = crossed_bins(zqtest::slurp(dir / "fort.21"), 0.0016, 1);
+    const std::vector<double> lines = crossed_bins(zqtest::slurp(dir / "fort.22"), 0.0015, 150);
+    ASSERT_EQ(beta.size(), 1u);
+    ASSERT_EQ(lines.size(), 150u);
+    const struct {
+      double seen, per_decay;
+    } got[] = {{beta[0], 1.0}, {lines[117], 0.9985}, {lines[133], 0.999826}};
+    for (const auto& g : got) {
+      const double p = share * g.per_decay;
+      EXPECT_NEAR(g.seen, p, 4.0 * std::sqrt(p * (1.0 - p) / primaries) + 1e-5) << g.per_decay;
+    }
   }
 }
 
