@@ -248,6 +248,25 @@ TEST(FieldDeck, ElectricFieldWorkOnShowerParticlesAndHadrons) {
   }
 }
 
+// Protons of 5 and 55 MeV against 1 MV/cm: the field stops them within a
+// step (5 cm in, and 55 cm in, a step of the whole gap). A step that ends
+// with no kinetic energy left ends the track; it used to divide by the
+// momentum it no longer has.
+TEST(FieldDeck, ProtonBroughtToRestByTheField) {
+  for (const double ekin : {0.005, 0.055}) {
+    SCOPED_TRACE(ekin);
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), electric_gap_deck("PROTON", ekin, 0.0, -0.001));
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    ASSERT_EQ(r.signal, 0);
+    ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    EXPECT_NEAR(balance_value(out, "GeV available per beam particle divided into"), ekin, 1e-9);
+    const double missing = balance_value(out, "GeV missing");
+    EXPECT_GE(missing, -1e-9);
+    EXPECT_LE(missing, ekin + 1e-9);
+  }
+}
+
 // Electrons and positrons started across a 1 T field in a vacuum box of
 // 20 cm: at 5 MeV kinetic energy (p = 5.4873 MeV/c) they turn on a circle of
 // R = p / (0.299792458 B) = 1.830 cm that never leaves the box, and nothing
