@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -253,6 +254,13 @@ TEST(FieldDeck, ElectricFieldWorkOnShowerParticlesAndHadrons) {
     const auto r = zqtest::run_zqora(dir.path(), electric_gap_deck(c.particle, c.ekin, c.ex, c.ez, c.material));
     const std::string out = zqtest::slurp(dir / "fort.11");
     ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    // A region with a field, electric only, takes steps of 10 cm at most
+    // (times sin(89.01 degrees)), as STEPSIZE asks for in the gas.
+    const auto lines = zqtest::lines_of(out);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+                return l.rfind("     3  gap ", 0) == 0 && l.find("0.00000E+00     9.99852E+00") != std::string::npos;
+              }),
+              lines.end());
     const double beam = balance_value(out, "GeV available per beam particle divided into");
     EXPECT_NEAR(beam, c.available, 1e-4);
     // Printed to five significant figures.
