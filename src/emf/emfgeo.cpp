@@ -77,7 +77,9 @@ void field_step(int n, int nreg, int nfrom) {
   }
   e.intrck = 0;
   e.irnew = newreg;
-  e.demelf = CMEMFL.denelf;
+  // The movers give the electric field's energy in GeV; the shower counts
+  // its energies in its own units.
+  e.demelf = CMEMFL.denelf * EMFSWT.gv2emf;
 }
 
 void straight_step(int n, int nreg, int nfrom) {

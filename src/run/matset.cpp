@@ -288,7 +288,8 @@ void fuflin() {
     double& stepmn = BLNKCM.gmstor(STEPSZ.ismbgn + r);
     double& stepmx = BLNKCM.gmstor(STEPSZ.isxbgn + r);
     const double amn = std::fabs(stepmn);
-    if (CMEMFL.lmgfon(r, 1) || CMEMFL.lmgfon(r, 2)) {
+    // A region with a field, magnetic or electric: 10 cm unless asked otherwise.
+    if (CMEMFL.lmgfon(r, 1) || CMEMFL.lmgfon(r, 2) || CMEMFL.lelfon(r, 1) || CMEMFL.lelfon(r, 2)) {
       if (stepmx <= 0.0) stepmx = std::max(2.0 * amn, 10.0);
       else if (stepmx < amn) stepmx = 1.5 * amn;
       stepmx *= kStepCosine;

@@ -82,12 +82,17 @@ void at_sense_point(Motion& m, double& tx, double& ty, double& tz);
   if (mb.lsense) mb.nssens = -1;
   m.target = sense_leg ? mb.tsense : step;
   miss_control(m, nreg);
+  double sense_denelf = 0.0;  // the electric field's energy up to the sense point
   for (;;) {
     walk_leg(m, x, y, z, tx, ty, tz, "MAGEAS", kInRegionCaller, buffer_warnings(0));
     if (!sense_leg) break;
     sense_leg = false;
     at_sense_point(m, tx, ty, tz);
+    sense_denelf = f.denelf;
   }
+  // The caller ends its step at a sense point passed: the energy is that
+  // of the path up to there.
+  if (mb.lsense && mb.nssens >= 0) f.denelf = sense_denelf;
   step = m.full;
   renormalise_cosines(tx, ty, tz, kInRegionCaller, "TXYZ_FIN");
   if (m.aux.any()) m.aux.renormalise(kInRegionCaller);

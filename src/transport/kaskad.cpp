@@ -1229,7 +1229,9 @@ Go straight_step(KaskadState& s) {
   if (s.rcm <= 0.0) return repair_step(s, b, s.rcm, " Negative rcm=", "negative rcm!!:");
   t.lt2trk = LTCLCM.newlat;
   const double age0 = t.atrack;
-  t.atrack += s.rcm * ((s.ekin + s.mass) / s.pla) / KASKAD_CLIGHT;
+  // An electric field against the motion may have taken all the kinetic
+  // energy: the particle has stopped, and the next step sees it at rest.
+  if (s.pla > 0.0) t.atrack += s.rcm * ((s.ekin + s.mass) / s.pla) / KASKAD_CLIGHT;
   if (t.atrack > s.tcutof) {
     const double share = time_cut_share(age0, t.atrack, s.tcutof);
     end_step_at_time_cut(s, share);

@@ -47,6 +47,7 @@ struct Search {
   double delnow = 0.0;    // current precision
   bool sense_leg = false;  // the first leg ends at the sense point
   int sense_ihspnt = -1, sense_idisc = 0;  // saved there
+  double sense_denelf = 0.0;  // the electric field's energy up to there
   int nsurf = 0;          // surface of the last chord
   int nfrom = 0;
   // The lattice state before a chord is tracked.
@@ -399,6 +400,7 @@ void sense_point_reached(Search& q, double& tx, double& ty, double& tz, int idis
   LTCLCM.mltsm1 = LTCLCM.mlatm1;
   q.sense_ihspnt = TRACKR.ihspnt;
   q.sense_idisc = idisc;
+  q.sense_denelf = CMEMFL.denelf;
   mgcsnr(tx, ty, tz, kCaller, "TXYZ_STD");
   mb.usense = tx;
   mb.vsense = ty;
@@ -421,6 +423,7 @@ void after_located(Search& q, double tx, double ty, double tz, int idisc) {
     mb.ddsens = mb.tsense * fieldstep::kLegEnd;
     q.sense_ihspnt = -1;
     q.sense_idisc = idisc;
+    q.sense_denelf = CMEMFL.denelf;
     mb.usense = tx;
     mb.vsense = ty;
     mb.wsense = tz;
@@ -532,8 +535,11 @@ void magnew(double& x, double& y, double& z, double& tx, double& ty, double& tz,
   TRACKR.cytrck = ty;
   TRACKR.cztrck = tz;
   if (mb.lsense && mb.nssens >= 0) {
+    // The caller ends its step at the sense point: the energy the electric
+    // field gave is that of the path up to there.
     TRACKR.ihspnt = q.sense_ihspnt;
     idisc = q.sense_idisc;
+    f.denelf = q.sense_denelf;
   } else {
     TRACKR.ihspnt = -1;
   }

@@ -2,17 +2,21 @@
 // on region by region with ASSIGNMA WHAT(5): the bundled deck of 1 GeV/c
 // protons bent over 100 cm of vacuum by 1 T before a water slab, whose
 // deposition must be centred where the analytic circle puts it, a proton
-// ranging out at the boundary of a water region with a field, and
-// electrons and positrons on closed orbits in a vacuum field box.
+// ranging out at the boundary of a water region with a field, the work of
+// a uniform electric field on protons, antiprotons, electrons and
+// positrons, and electrons and positrons on closed orbits in a vacuum
+// field box.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "input/deck_helpers.h"
 #include "support/balance.h"
 #include "support/child.h"
 #include "support/depth_dose.h"
@@ -21,6 +25,32 @@
 namespace {
 
 using zqtest::balance_value;
+
+// A gap 0 < z < 100 cm, 10 m wide, of vacuum or of the given material in
+// steps of at most 10 cm, with a uniform electric field (ex, 0, ez) GV/cm;
+// the beam of kinetic energy ekin starts at z = -1 cm along +z; ten
+// primaries.
+std::string electric_gap_deck(const char* particle, double ekin, double ex, double ez,
+                              const std::string& material = "VACUUM") {
+  using cardtest::card;
+  using cardtest::number;
+  const std::string steps = material == "VACUUM" ? "" : card("STEPSIZE", {"", "10.0", "gap"});
+  return card("TITLE") + "Work of a uniform electric field\n" + card("GLOBAL") +
+         card("BEAM", {number(-ekin)}, particle) + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+         card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 gap\n"
+         "SPH blkbody 0.0 0.0 0.0 100000.0\n"
+         "SPH void 0.0 0.0 0.0 50000.0\n"
+         "RPP gap -500.0 500.0 -500.0 500.0 0.0 100.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -gap\n"
+         "gap 5 +gap\n"
+         "END\n" +
+         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {material, "gap", "", "", "2.0"}) + steps +
+         card("ELCFIELD", {"", "", "", number(ex), "0.0", number(ez)}) + card("START", {"10.0"}) + card("STOP");
+}
 
 // The circle of a 1 GeV/c proton in 1 T: R = p / (0.299792458 B) m; after
 // L = 100 cm along z it is at y = R - sqrt(R^2 - L^2) with the slope
@@ -179,6 +209,82 @@ TEST(FieldDeck, ElectricFieldAlongTheMotionGivesQEL) {
   const double escaping = balance_value(out, "GeV particles escaping the system");
   EXPECT_NEAR(beam, 0.1, 1e-9);
   EXPECT_NEAR(escaping - beam, 0.1, 1e-7);
+}
+
+// The work of a uniform electric field (ELCFIELD, ASSIGNMA WHAT(5) = 2)
+// over 100 cm of vacuum or of hydrogen gas, on shower particles and on a
+// negative hadron. The energy balance does not book what the field gives,
+// so "GeV missing" is minus the work (in the gas the 0.04 MeV of
+// ionisation is deposited and booked). Along the field it is q E L:
+// 0.1 GeV for an electron or a positron pushed by 1 MV/cm, -0.02 GeV for an
+// electron held back by 0.2 MV/cm, -0.05 GeV for an antiproton held back
+// by 0.5 MV/cm. Across the field (along x) the
+// particle keeps p_z = p0 and gains p_x = q E t: at z = L it has gained
+// W0 (cosh(q E L / p0) - 1), 0.0040120 GeV for a 50 MeV electron in
+// 0.2 MV/cm. The shower works in MeV, the field movers in GeV: the
+// electron's gain must not come out a thousand times too small. In the gas
+// the shower ends each step at the point its multiple scattering chose,
+// short of the path the field mover looked ahead along: the work is that
+// of the path kept, not up to three times more.
+TEST(FieldDeck, ElectricFieldWorkOnShowerParticlesAndHadrons) {
+  struct Case {
+    const char* particle;
+    double ekin;       // GeV
+    double available;  // the beam's energy in the balance: kinetic, and both rest masses of an antiparticle
+    double ex, ez;     // field, GV/cm
+    double work;       // GeV
+    const char* material;
+  };
+  const double me = 0.00051099906, mp = 0.93827231;
+  const double w0 = 0.05 + me, p0 = std::sqrt(0.05 * (0.05 + 2.0 * me));
+  const double across = w0 * (std::cosh(0.0002 * 100.0 / p0) - 1.0);
+  ASSERT_NEAR(across, 0.0040120, 1e-7);
+  const std::vector<Case> cases = {
+      {"ELECTRON", 0.05, 0.05, 0.0, -0.001, 0.1, "VACUUM"},
+      {"POSITRON", 0.05, 0.05 + 2.0 * me, 0.0, 0.001, 0.1, "VACUUM"},
+      {"ELECTRON", 0.05, 0.05, 0.0002, 0.0, across, "VACUUM"},
+      {"APROTON", 0.1, 0.1 + 2.0 * mp, 0.0, 0.0005, -0.05, "VACUUM"},
+      {"POSITRON", 0.05, 0.05 + 2.0 * me, 0.0, 0.001, 0.1, "HYDROGEN"},
+      {"ELECTRON", 0.05, 0.05, 0.0, 0.0002, -0.02, "HYDROGEN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.particle) + " in " + c.material + ", E = (" + cardtest::number(c.ex) + ", 0, " +
+                 cardtest::number(c.ez) + ")");
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), electric_gap_deck(c.particle, c.ekin, c.ex, c.ez, c.material));
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    // A region with a field, electric only, takes steps of 10 cm at most
+    // (times sin(89.01 degrees)), as STEPSIZE asks for in the gas.
+    const auto lines = zqtest::lines_of(out);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+                return l.rfind("     3  gap ", 0) == 0 && l.find("0.00000E+00     9.99852E+00") != std::string::npos;
+              }),
+              lines.end());
+    const double beam = balance_value(out, "GeV available per beam particle divided into");
+    EXPECT_NEAR(beam, c.available, 1e-4);
+    // Printed to five significant figures.
+    EXPECT_NEAR(balance_value(out, "GeV missing"), -c.work, 5e-5);
+  }
+}
+
+// Protons of 5 and 55 MeV against 1 MV/cm: the field stops them within a
+// step (5 cm in, and 55 cm in, a step of the whole gap). A step that ends
+// with no kinetic energy left ends the track; it used to divide by the
+// momentum it no longer has.
+TEST(FieldDeck, ProtonBroughtToRestByTheField) {
+  for (const double ekin : {0.005, 0.055}) {
+    SCOPED_TRACE(ekin);
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), electric_gap_deck("PROTON", ekin, 0.0, -0.001));
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    ASSERT_EQ(r.signal, 0);
+    ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    EXPECT_NEAR(balance_value(out, "GeV available per beam particle divided into"), ekin, 1e-9);
+    const double missing = balance_value(out, "GeV missing");
+    EXPECT_GE(missing, -1e-9);
+    EXPECT_LE(missing, ekin + 1e-9);
+  }
 }
 
 // Electrons and positrons started across a 1 T field in a vacuum box of
