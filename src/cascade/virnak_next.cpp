@@ -162,7 +162,7 @@ struct Best {
   bool lpropi = false;
 };
 
-// One pass over the list (steps 1-3); ikpmx the best slot or 0.
+// One pass over the list; ikpmx the best slot or 0.
 void search_pass(VirnakState& s, Best& best) {
   Nucge3& g = NUCGE3;
   Parnuc& p = PARNUC;
