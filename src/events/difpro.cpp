@@ -102,7 +102,7 @@ void one_class(int i, int j, int kx, int ka, int ijx, double umo, double g) {
   d.sdfnrs(i, j) = (l + 1.0 - d.exdmdf(i, j)) * d.sg0hdf(i, j);
 }
 
-// The mass model 0: steps 1 to 7.
+// The mass model 0: the diffractive probability from the elastic data.
 double simple_probability(int kproj, int ktarg, double pproj, double umo) {
   Difsct& d = DIFSCT;
   const Part& p = PART;

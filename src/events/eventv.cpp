@@ -443,7 +443,7 @@ Outcome ion_projectile(EventvCall& c) {
   return CMBLNC.lresmp ? Outcome::resample : Outcome::accepted;
 }
 
-// One attempt (steps 7 to 9).
+// One attempt: the outside generator, an ion, the cascade or the chain models.
 Outcome attempt(EventvCall& c) {
   if (c.lxx2vp && CMBLNC.lresmp) {
     sm12xx();

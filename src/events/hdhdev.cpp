@@ -323,7 +323,8 @@ bool minimum_mass(State& s, Next& next) {
   return false;
 }
 
-// The resampling loop of one call: steps 9 to 15 with the three restart points.
+// The resampling loop of one call, from the choice of the chain ends to the
+// hadronisation, with the three restart points.
 void run(State& s, int& nhad) {
   Next next = Next::ends;
   for (;;) {

@@ -239,7 +239,7 @@ void fallback(int& nhad, int kp) {
 
 // 7. The hadron and valence entries (and the sea entry below its
 // threshold): the fallback, or the event kind by its probability. False
-// when a generator asked for a resample (step 9 is then skipped).
+// when a generator asked for a resample (the turn to the caller's axis is then skipped).
 bool hadron_event(int& nhad, double umo, double crndst, bool from_sea) {
   const int kp = transport_index(st.kproj);
   if (kp < 1 || kp > 64) zqabrt("HHFLEV", "PROJECTILE WITHOUT TRANSPORT INDEX");

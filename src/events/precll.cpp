@@ -473,7 +473,7 @@ Attempt cascade(PrecllCall& c) {
   return Attempt::next_step;
 }
 
-// Steps 7 to 11: one attempt.
+// One attempt.
 Attempt attempt(PrecllCall& c) {
   reset_attempt(c);
   restore_photon(c);
@@ -563,7 +563,7 @@ void pass_through(PrecllCall& c) {
   PAREVT.lnoevt = true;
 }
 
-// Steps 2 to 14; false when the whole interaction starts again with a new
+// The whole interaction after the entry; false when it starts again with a new
 // outside event.
 bool interaction(PrecllCall& c) {
   const Entry entry = special_entry(c);

@@ -364,7 +364,7 @@ bool leading_energy(Event& e) {
 }
 
 // The pair's squared invariant mass and the recoil for the leading
-// particle (elpp, plpp) of mass squared m2 (step 8).
+// particle (elpp, plpp) of mass squared m2 (the antibaryon cases).
 double antibaryon_pair(Event& e, double m2, double& ezero) {
   Cmblnc& b = CMBLNC;
   Nucfrh& h = NUCFRH;
@@ -406,7 +406,7 @@ bool pseudo_mass(Event& e, double ezero) {
 }
 
 // 8. Antibaryons: a leading collision as they are, at rest, or with a
-// pseudo-mass. Next::retry applies step 6.3 again with a new elim.
+// pseudo-mass. Next::retry caps the leading energy again at a new elim.
 Next antibaryon(Event& e) {
   e.plpp = std::sqrt(std::max(e.elpp * e.elpp - e.ammit * e.ammit, 0.0));
   double ezero;
@@ -444,7 +444,8 @@ Next antibaryon(Event& e) {
   return Next::collided;
 }
 
-// 6.3-6.4 and steps 7-8 of one central attempt.
+// The cap of the leading energy at elim, then the leading energy or the
+// antibaryon cases, of one central attempt.
 Next attempt_body(Event& e) {
   Cmblnc& b = CMBLNC;
   for (;;) {
@@ -726,7 +727,8 @@ Next leading_collision(Event& e) {
   }
 }
 
-// Steps 2-11: false when the event ends before the grey stage.
+// The event from the absorption test to the products kept; false when it
+// ends before the grey stage.
 bool run_event(Event& e) {
   Resnuc& r = RESNUC;
   if (e.inxpi <= 0) {
