@@ -1568,7 +1568,7 @@ Go collide(bool& ltrppd, double seglen) {
   Nucgeo& g = NUCGEO;
   bool capture_pion = t.lpicpt && pion();
   if (!t.lpicpt) {
-    // 1. Own formation zone and correlation.
+    // Own formation zone and correlation.
     // The correlation factor is formed only when the number drawn is not
     // already below its floor (fpauco draws no numbers).
     double freje = 1.0;
