@@ -54,7 +54,7 @@ const BlockPolicy kPolicy = [] {
   return p;
 }();
 
-// 1-5: entry, the incoming state, the hit list and the saved copy.
+// Entry, the incoming state, the hit list and the saved copy.
 void entry(CollisionArgs& a) {
   step01_entry(kPolicy, s, a);
   step02_nucleon_accounting(kPolicy, s);
@@ -70,7 +70,7 @@ void entry(CollisionArgs& a) {
   step12_save(s);
 }
 
-// 9: a product the resonance model may not leave in an annihilation.
+// A product the resonance model may not leave in an annihilation.
 void forbidden_products() {
   if (!PAREVT.lhadri) return;
   for (int i = s.nhadrn; i >= 1; --i) {
@@ -82,7 +82,7 @@ void forbidden_products() {
   }
 }
 
-// 6-9: one annihilation event, its production point, the decay length of
+// One annihilation event, its production point, the decay length of
 // all its products, the products in PARNUC. False: no event could be made.
 bool event(CollisionArgs& a) {
   s.nhadrn = 0;
@@ -100,7 +100,7 @@ bool event(CollisionArgs& a) {
   return true;
 }
 
-// 14: the collision record of an annihilation.
+// The collision record of an annihilation.
 RecordEntry annihilation_record() {
   const int kprin = NUCGE3.kprin, knucim = NUCGEO.knucij(1, 2);
   RecordEntry r;

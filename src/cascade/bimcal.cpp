@@ -39,7 +39,7 @@ struct Turning {
   double upot = 0;
 };
 
-// Step 1: the bin in which the inward path turns, or the step that
+// The bin in which the inward path turns, or the step that
 // reflects it.
 Turning find_turning_bin(const double* radsft, double m) {
   const Lbrctr& b = LBRCTR;
@@ -83,7 +83,7 @@ Radial radial_near_step(double l, double rnext, double po2, double pt2, double p
   return {pra, (pa * pra / std::sqrt(pt2) + pr) * 0.5};
 }
 
-// Step 3: a grazing reflection at the step R(n - 1) into the closed bin
+// A grazing reflection at the step R(n - 1) into the closed bin
 // n - 1 is let in with the angular momentum the smooth potential gives.
 double correct_grazing_reflection(const double* radsft, double m, double result) {
   const Lbrctr& b = LBRCTR;
@@ -117,7 +117,7 @@ double correct_grazing_reflection(const double* radsft, double m, double result)
   return std::clamp(std::sqrt(a.anbimn[1] * a.anbimn[1] / i.p2), radsft[n - 2], rs);
 }
 
-// Step 4: a path turning just inside the step at R(n) gets the angular
+// A path turning just inside the step at R(n) gets the angular
 // momentum in bin n that the smooth potential gives.
 double correct_grazing_turn(const double* radsft, double m, double result) {
   const Lbrctr& b = LBRCTR;
@@ -193,7 +193,7 @@ Line interpolate(int jlo) {
   return rt * rt * momentum_sq(et, m) <= g * (1.0 + 1e-15);
 }
 
-// O4: a correction entry for entering bin j; the squared angular momentum
+// A correction entry for entering bin j; the squared angular momentum
 // to use from there on.
 double add_correction_entry(const double* radsft, const Line& ln, int j, double pj2, double m) {
   const Lbrctr& b = LBRCTR;
@@ -211,7 +211,7 @@ double add_correction_entry(const double* radsft, const Line& ln, int j, double 
   return aa;
 }
 
-// O5: whether the smooth potential, interpolated below bin j, turns the
+// Whether the smooth potential, interpolated below bin j, turns the
 // path back before it although the steps let it in.
 bool smooth_closes_before(int j, double m) {
   const double g = POTART.angasq;
@@ -223,7 +223,7 @@ bool smooth_closes_before(int j, double m) {
   return interpolated_barrier(ln, j - 2, m, g, 1.0 - 1e-15);
 }
 
-// O6: turned back at the inner radius of bin j.
+// Turned back at the inner radius of bin j.
 double turned_back(const double* radsft, int j) {
   NUCSFT.ibsfmx = j - 1;
   return radsft[j - 1];

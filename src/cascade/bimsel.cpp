@@ -950,7 +950,7 @@ bool absorption() {
   return true;
 }
 
-// --- J, K, L ------------------------------------------------------------------------
+// --- The accepted collision, its channel and the collision candidate ----------------
 
 Go accepted() {
   NUCGE2.opacty = 1.0 / e.wtrial;

@@ -176,7 +176,7 @@ struct Block {
   double umo = 0;
 };
 
-// U4: the block's cosines replaced by momentum components and its kinetic
+// The block's cosines replaced by momentum components and its kinetic
 // by total energies, its four-momenta taken out of the accounts.
 void open_block(Block& k, int ikpmx) {
   Genstk& g = GENSTK;
@@ -199,7 +199,7 @@ void open_block(Block& k, int ikpmx) {
   k.p2emit = k.emit.x * k.emit.x + k.emit.y * k.emit.y + k.emit.z * k.emit.z;
 }
 
-// Undo of U4.
+// The undo of open_block.
 void restore_block(const Block& k) {
   Genstk& g = GENSTK;
   for (int i = k.npa; i <= g.np; ++i) {
@@ -210,7 +210,7 @@ void restore_block(const Block& k) {
   }
 }
 
-// U3: with neither residual nor list particle the last entry plays the
+// With neither residual nor list particle the last entry plays the
 // residual.
 void set_aside(Block& k, double& amnrsd) {
   Genstk& g = GENSTK;
@@ -225,7 +225,7 @@ void set_aside(Block& k, double& amnrsd) {
   --g.np;
 }
 
-// U8: the level of a residual of at most four nucleons.
+// The level of a residual of at most four nucleons.
 double light_levels(const Block& k, double eexmax) {
   const Resnuc& r = RESNUC;
   Nucge3& g3 = NUCGE3;
@@ -260,7 +260,7 @@ struct Levels {
   double wgsvs1 = 0.5, w1vs2n = 0.5, wfrvso = 0.5;
 };
 
-// U9: the levels of a heavier residual; the target with one hole takes
+// The levels of a heavier residual; the target with one hole takes
 // them from the single-hole level service.
 double heavy_levels(const Block& k, Levels& w) {
   const Resnuc& r = RESNUC;
@@ -283,7 +283,7 @@ double heavy_levels(const Block& k, Levels& w) {
   return g3.eexany;
 }
 
-// U10: the residual's excitation, or -1 for the continuum estimate. A
+// The residual's excitation, or -1 for the continuum estimate. A
 // level is taken only where the system can carry it.
 double choose_excitation(double d, double eexrnc, const Levels& w, const Block& k, double amnrsd) {
   const double eexdel = NUCGE3.eexdel, eexmin = NUCGE2.eexmin;
@@ -330,7 +330,7 @@ void amsq_dump(double amsq, int ikpmx) {
   if (ikpmx > 0) write_free(15, {"   ikpmx,kprin", ikpmx, NUCGE3.kprin});
 }
 
-// The residual after U7/U11: mass, energy and momentum.
+// The residual after the continuum estimate or the chosen excitation: mass, energy and momentum.
 struct Rest {
   double amnrnc = 0, etrnc = 0;
   Four p;  // momentum in x, y, z
@@ -344,7 +344,7 @@ void set_rest(Rest& rr, const Four& pemit) {
   rr.etrnc = std::sqrt(rr.amnrnc * rr.amnrnc + rr.p2);
 }
 
-// U12-U13: the centre-of-mass rescaling and the way back.
+// The centre-of-mass rescaling and the way back.
 void rescale(const Block& k, int ikpmx, const Four& pemit, const Rest& rr) {
   const Resnuc& r0 = RESNUC;
   const double eresa = pemit.e + rr.etrnc;
@@ -404,7 +404,7 @@ void empty_residual() {
   GENSTK.tvcms = GENSTK.tvrecl = 0.0;
 }
 
-// U14: the residual that is no nucleus becomes an entry; a nucleon of the
+// The residual that is no nucleus becomes an entry; a nucleon of the
 // closure with list particle ikpmx (0 none) a coalescence candidate too.
 void residual_as_entry(const Block& k, double amnrnc, int ikpmx) {
   Resnuc& r = RESNUC;
@@ -473,7 +473,7 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
     }
     return;
   }
-  // U7: the continuum estimate.
+  // The continuum estimate.
   Rest rr;
   double eexrnc = k.lsprsd || r.ibres == 1 ? 0.0 : std::max(0.0, r.eres - k.emit.e - amnrsd);
   Four pemit = k.emit;
@@ -491,7 +491,7 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
   Levels w;
   const double d = r.ibres <= 4 ? light_levels(k, eexmax) : heavy_levels(k, w);
   const double eexnew = choose_excitation(d, eexrnc, w, k, amnrsd);
-  // U11: the residual put at the chosen excitation.
+  // The residual put at the chosen excitation.
   if (eexnew >= -kTiny) {
     rr.amnrnc = eexnew + amnrsd;
     const double enenew = r.eres - rr.amnrnc;

@@ -145,7 +145,7 @@ struct AgeFold {
   double result() const { return nftflg >= 20 ? (n > 0 ? value / n : 0.0) : value; }
 };
 
-// Step 4: the formation time of the current collision.
+// The formation time of the current collision.
 double formation_time(const Collision& k, const Array<double, 1, 5>& taucms) {
   const Nucge3& g3 = NUCGE3;
   const Nucge2& g2 = NUCGE2;
@@ -168,7 +168,7 @@ double formation_time(const Collision& k, const Array<double, 1, 5>& taucms) {
   return -std::log(1.0 - zqrndm()) * dtau;
 }
 
-// Step 7: true when the comparison with the pending collision undoes it.
+// True when the comparison with the pending collision undoes it.
 bool undone_by_comparison(const Collision& k) {
   const bool lgl = CHNGLB.lglnow;
   const int kf = k.o.kftflg;
@@ -185,7 +185,7 @@ bool undone_by_comparison(const Collision& k) {
   return false;
 }
 
-// Step 8: true when the age test undoes the collision; agdiff otherwise.
+// True when the age test undoes the collision; agdiff otherwise.
 bool undone_by_age(const Collision& k, double& agdiff) {
   const int ipt = CURRPT.iptcur;
   const Nucgii& h = NUCGII;
@@ -209,7 +209,7 @@ bool undone_by_age(const Collision& k, double& agdiff) {
   return false;
 }
 
-// Step 9.3: the scalars and lists kept with the deferred collision.
+// The scalars and lists kept with the deferred collision.
 void save_scalars(int icycl, int nhole) {
   const int ipt = CURRPT.iptcur;
   Tmpnuc& t = TMPNUC;
@@ -273,7 +273,7 @@ void restore_product(int lp, int kp, int ipt) {
   p.kionpr[kp] = t.kiontm[lp], p.krsnce[kp] = t.krsntm[lp];
 }
 
-// Step 9.5-9.6: the products reduced by agdiff where asked, their ages
+// The products reduced by agdiff where asked, their ages
 // folded into agscnd, copied into TMPNUC.
 void store_products(const Collision& k, double agdiff) {
   const int ipt = CURRPT.iptcur;
@@ -297,7 +297,7 @@ void store_products(const Collision& k, double agdiff) {
   t.npntm = lp;
 }
 
-// Step 9.7: the projectile's formation age of the deferred collision.
+// The projectile's formation age of the deferred collision.
 void projectile_age(const Collision& k, const Array<double, 1, 5>& taucms, double agdiff) {
   const int ipt = CURRPT.iptcur;
   const Parnuc& p = PARNUC;
@@ -330,7 +330,7 @@ void projectile_age(const Collision& k, const Array<double, 1, 5>& taucms, doubl
   t.agtrgt = agproj;
 }
 
-// Step 9.8: correlation and free-path allowances.
+// Correlation and free-path allowances.
 void allowances(const Collision& k, double harftc, double crrftc) {
   Tmpnuc& t = TMPNUC;
   const Parnuc& p = PARNUC;
@@ -343,7 +343,7 @@ void allowances(const Collision& k, double harftc, double crrftc) {
   if (j == 1 || j == 3) t.crrftp = p.crrpap[n] - crrftc, t.crrftn = p.crrpan[n] - crrftc;
 }
 
-// Step 9.9: densities at the struck nucleons of the current record.
+// Densities at the struck nucleons of the current record.
 void record_densities() {
   const int ipt = CURRPT.iptcur;
   const Nucgii& h = NUCGII;
@@ -361,7 +361,7 @@ void record_densities() {
   t.rhexft = std::cbrt(std::max(r, t.rhmnft));
 }
 
-// Step 9: the current collision becomes the pending deferred one.
+// The current collision becomes the pending deferred one.
 void store_deferred(const Collision& k, int icycl, int nhole, bool pending, double agdiff, double harftc,
                     double crrftc, const Array<double, 1, 5>& taucms) {
   const int ipt = CURRPT.iptcur;

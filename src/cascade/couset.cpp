@@ -21,7 +21,7 @@ namespace {
 // is given this one (the relocation floor of the transport).
 constexpr double kMomentumFloor = 1e-5;  // GeV/c
 
-// Steps 2 and 3: energy and momentum in the bin's potential.
+// Energy and momentum in the bin's potential.
 void energy_in_bin(int ikpmx, double m) {
   Lbrctr& b = LBRCTR;
   b.egiven = m + NUCGE2.ekecon - b.vgiven + (PARNUC.bstnuc[ikpmx] - NUCGE3.bndpot) * NUCGE2.wllred;
@@ -35,7 +35,7 @@ void energy_in_bin(int ikpmx, double m) {
   b.angmom = pslot > 0.0 ? b.pgiven * b.angmom / pslot : 0.0;
 }
 
-// Step 4: the direction of the position in the plane.
+// The direction of the position in the plane.
 void position_in_plane(int ikpmx) {
   Lbrctr& b = LBRCTR;
   const Parnuc& s = PARNUC;
@@ -54,7 +54,7 @@ void position_in_plane(int ikpmx) {
   b.cosgvn = c, b.singvn = sn;
 }
 
-// Step 5: the direction of the momentum in the plane.
+// The direction of the momentum in the plane.
 void direction_in_plane() {
   Lbrctr& b = LBRCTR;
   const Nucge2& g = NUCGE2;

@@ -23,7 +23,7 @@ using incoll::V3;
 // The rotation decision kept from one call to the next.
 double prorot = 0, rndrot = 0;
 
-// Step 2: the kick direction.
+// The kick direction.
 V3 kick_direction(int iopt, V3 u, V3 c0, V3 t, V3 s) {
   const double costpr = dot(u, s);
   const double sg = dot(u, c0) >= 0 || iopt < 0 ? 1.0 : -1.0;
@@ -42,7 +42,7 @@ V3 kick_direction(int iopt, V3 u, V3 c0, V3 t, V3 s) {
   return unit((1 - costpr) * c0 + costpr * h);
 }
 
-// Step 3.3: the cosine the angle between u and c must reach.
+// The cosine the angle between u and c must reach.
 double target_cosine(int kopt, double costh1, double us, double cstsav) {
   const double a = std::abs(costh1);
   switch (std::abs(kopt)) {
@@ -54,7 +54,7 @@ double target_cosine(int kopt, double costh1, double us, double cstsav) {
   }
 }
 
-// Step 3.4: true when the momentum turns rather than the kick direction.
+// True when the momentum turns rather than the kick direction.
 bool momentum_turns(int kopt, double pbefor, double pafter, double csth1b, double snth1b, double costh1,
                     double sinth1) {
   const int k = std::abs(kopt);

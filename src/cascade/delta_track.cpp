@@ -36,7 +36,7 @@ struct Track {
   double rimp = 0;
 };
 
-// The chord to the next edge (steps 1-2): its length, and the next bin.
+// The chord to the next edge: its length, and the next bin.
 double chord(Track& t, int& next) {
   const double eh = t.pprdel / t.delpoo * t.rcur;
   const double rin = radtba(t.isf), rout = radtbb(t.isf);
@@ -65,7 +65,7 @@ double chord(Track& t, int& next) {
   return std::sqrt(d) - eh;
 }
 
-// Step 5: the one-time re-evaluation of the start potential; p_r^2 of the
+// The one-time re-evaluation of the start potential; p_r^2 of the
 // new bin when it gives a positive one (L is then scaled to the mid-radius).
 void reevaluate_start(Track& t, double pnew2, double& pr2) {
   const DeltaStart& s = *t.s;
@@ -88,7 +88,7 @@ void reevaluate_start(Track& t, double pnew2, double& pr2) {
   t.isfori = -1000;
 }
 
-// Steps 4-7 at a new bin; false when the Delta has left the nucleus.
+// The Delta at a new bin; false when it has left the nucleus.
 bool cross_edge(Track& t) {
   const DeltaStart& s = *t.s;
   if (t.isf > NCSFTA.mvsfbn[CURRPT.iptcur]) return false;

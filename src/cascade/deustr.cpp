@@ -66,7 +66,7 @@ struct Wells {
   double potinc = 0, vprwll = 0, vtrwll = 0, vprncl = 0, vtrncl = 0;
 };
 
-// Steps 4-5: the two nucleons a truncated-Gaussian distance apart around
+// The two nucleons a truncated-Gaussian distance apart around
 // the collision point, with their bins and densities.
 int separate() {
   Nucge2& g = NUCGE2;
@@ -93,7 +93,7 @@ int separate() {
   return bp;
 }
 
-// Step 7: the wells of both nucleons at the collision point.
+// The wells of both nucleons at the collision point.
 Wells wells_at_collision(double b) {
   const int bin = NUCGE3.isfcol;
   const double efab = 0.5 * (NUCGE2.ekecon - b);

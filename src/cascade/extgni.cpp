@@ -128,7 +128,7 @@ void remove_imbalance(const Sums& s, Buffer& b, int from, int to) {
   }
 }
 
-// Steps 1-3: the batch into the buffer and the table, one entry per slot.
+// The batch into the buffer and the table, one entry per slot.
 void take_over(Buffer& b, int* mult, int mxevtp, int& icoll) {
   Precmm& r = PRECMM;
   if (r.nevvik < 0 || r.nevvik > MXVIKV || r.nevvik > mxevtp) zqabrt("EXTGNI", "BATCH OF MORE THAN TEN EVENTS");

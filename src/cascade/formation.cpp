@@ -42,7 +42,7 @@ double density_scale(double rhonow, double rhocmp) {
   return last_root;
 }
 
-// rnccrr step 2: base length by code, the density scale s where it applies.
+// rnccrr: base length by code, the density scale s where it applies.
 double base_length(int mflgnc, double rhonow, double rhocmp) {
   const auto s = [&] { return density_scale(rhonow, rhocmp); };
   switch (mflgnc) {
@@ -61,7 +61,7 @@ double base_length(int mflgnc, double rhonow, double rhocmp) {
   }
 }
 
-// rnccrr step 3: the hard-core widening.
+// rnccrr: the hard-core widening.
 double hard_core(int mmflgn, double r, double harcsg) {
   switch (mmflgn) {
     case 0: return r;

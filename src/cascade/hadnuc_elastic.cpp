@@ -148,7 +148,7 @@ void read_partner(Partner& t) {
   t.r = std::abs(n.rimpcj(1, v));
 }
 
-// Steps 3-4: accounting and the channel; false on a rejection.
+// Accounting and the channel; false on a rejection.
 bool channel(const Family& f, Work& a) {
   if (f.accounting) {
     int np = 0, nn = 0;
@@ -186,7 +186,7 @@ bool channel(const Family& f, Work& a) {
   return true;
 }
 
-// Step 8: the floor of the Pauli test.
+// The floor of the Pauli test.
 void pauli_floor(const Family& f, Work& a) {
   const int v = CURRPT.iptcur;
   const Nucgeo& n = NUCGEO;
@@ -211,7 +211,7 @@ void pauli_floor(const Family& f, Work& a) {
   a.defrnu = std::max(0.0, -a.bnddec) + n.defnuc(a.iofrmi, v);
 }
 
-// Steps 9-11: the boost, the equivalent beam and the polar angle.
+// The boost, the equivalent beam and the polar angle.
 void angle(const Family& f, Work& a) {
   const Resnuc& r = RESNUC;
   const double elb = NUCGE2.ekewll + a.m0;
@@ -253,7 +253,7 @@ void angle(const Family& f, Work& a) {
   tsampl(t, a.costhe, a.pcms, p1, a.ecmspr, e1, a.kout, a.knuc, a.kin, a.t.code, a.m1, a.m2, false);
 }
 
-// Step 12: the transfer bound and the formation factors; false when no
+// The transfer bound and the formation factors; false when no
 // transfer reaches the excitation.
 bool formation(Work& a) {
   const double eex = NUCGE3.eexany;
@@ -270,7 +270,7 @@ bool formation(Work& a) {
   return true;
 }
 
-// Steps 13-14: the scattered direction and the outgoing centre-of-mass state.
+// The scattered direction and the outgoing centre-of-mass state.
 void direction(Work& a) {
   a.sinthe = std::sqrt(std::max((1 - a.costhe) * (1 + a.costhe), 0.0));
   double cf = 1, sf = 0;
@@ -308,7 +308,7 @@ void set_momentum(int k, V3 v) {
 }
 V3 momentum_of(int k) { return {PARNUC.pxnucl[k], PARNUC.pynucl[k], PARNUC.pznucl[k]}; }
 
-// Steps 15-18: the outgoing particle in its slot with its potential;
+// The outgoing particle in its slot with its potential;
 // false on a rejection.
 bool outgoing_particle(const Family& f, Work& a, int krflin) {
   Parnuc& p = PARNUC;
@@ -361,7 +361,7 @@ bool outgoing_particle(const Family& f, Work& a, int krflin) {
   return true;
 }
 
-// Steps 19 and 21, the common end: the second product's momentum from the
+// The common end of placing the second product: its momentum from the
 // boost, its momentum factor, its start at the partner and its densities.
 void place_second(Work& a) {
   Parnuc& p = PARNUC;
@@ -376,7 +376,7 @@ void place_second(Work& a) {
   p.rhnucl(n2, 1) = a.t.rhop, p.rhnucl(n2, 2) = a.t.rhon;
 }
 
-// Steps 19 and 21: the nucleon in its slot; false on a rejection.
+// The nucleon in its slot; false on a rejection.
 bool outgoing_nucleon(Work& a, int krflin) {
   Parnuc& p = PARNUC;
   Nucge2& g = NUCGE2;
@@ -403,7 +403,7 @@ void scale(int k, double s) {
   p.pxnucl[k] *= s, p.pynucl[k] *= s, p.pznucl[k] *= s, p.pnucl[k] *= s;
 }
 
-// Step 22: the momenta fitted to the new energies; false on a rejection.
+// The momenta fitted to the new energies; false on a rejection.
 bool momentum_fit(const Family& f, Work& a) {
   if (INCPOT.*f.inv) {
     scale(a.n1, a.phelpp);
@@ -413,20 +413,20 @@ bool momentum_fit(const Family& f, Work& a) {
   return incoll::refit_pair(a.n1, a.n2, a.m1, a.m2, a.eta, a.etaeta);
 }
 
-// Step 24: the formation factors from the actual four-momentum transfers.
+// The formation factors from the actual four-momentum transfers.
 void refine_factors(Work& a) {
   if (INCPOT.jflgft(4, 1) == 0) return;
   incoll::reduce_by_transfer(a.n1, a.n2, a.pproj, a.m0 + NUCGE2.ekewll, a.t.p, a.mt + a.t.ekfer, a.qsqcur,
                              a.taucms);
 }
 
-// Step 25: the hole and the collision record; false when a record is full.
+// The hole and the collision record; false when a record is full.
 bool book_hole(Work& a, bool lbimpc, int ikpmx, int& icycl, int& nhole) {
   return incoll::book_struck_hole(a.kin, a.t.code, a.t.bin, a.t.x, a.t.ekfim, a.m1 + a.m2 - a.mt - a.m0, lbimpc,
                                   ikpmx, icycl, nhole);
 }
 
-// Step 26: the history fields and formation paths of the two products.
+// The history fields and formation paths of the two products.
 void new_slots(Work& a) {
   const int v = CURRPT.iptcur;
   Parnuc& p = PARNUC;
@@ -448,7 +448,7 @@ void new_slots(Work& a) {
   }
 }
 
-// Steps 5-7: the wells and the lab energies; false on a rejection.
+// The wells and the lab energies; false on a rejection.
 bool wells(const Family& f, Work& a, bool lbimpc) {
   Nucge2& g = NUCGE2;
   const int v = CURRPT.iptcur;
@@ -464,7 +464,7 @@ bool wells(const Family& f, Work& a, bool lbimpc) {
   return !(f.accounting && a.emnabc >= g.ekewll - g.vprwll);
 }
 
-// Steps 1-2: the entry of the collision skeleton (the channel flag checked
+// The entry of the collision skeleton (the channel flag checked
 // when the family's flag is given), the pair's mass and the partner.
 void begin(const Family& f, Work& a, bool& flag, bool& ltrnxt) {
   a = Work{};
@@ -480,7 +480,7 @@ void begin(const Family& f, Work& a, bool& flag, bool& ltrnxt) {
   a.pproj = {g.pxproj, g.pyproj, g.pzproj};
 }
 
-// Step 20: the list back as at entry (with the saved slot where the family
+// The list back as at entry (with the saved slot where the family
 // keeps one), ltrnxt true.
 void end_rejected(const Family& f, const Work& a, bool& ltrnxt) {
   if (f.snapshot) {
@@ -491,7 +491,7 @@ void end_rejected(const Family& f, const Work& a, bool& ltrnxt) {
   }
 }
 
-// Steps 1-27 of one family.
+// The whole collision of one family.
 void collide(const Family& f, int& ikpmx, int& krflin, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
              int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
   Work& a = w;
@@ -516,7 +516,7 @@ void collide(const Family& f, int& ikpmx, int& krflin, double& erecmn, bool& lbi
   collision_accept(a.frame, icycl, nhole, nprot, nneut, npro0, nneu0, lbimpc, ltrnxt, DeferFactors{}, a.taucms);
 }
 
-// Step 4 of the strangeness exchange: the channel drawn from the partner's
+// The channel of the strangeness exchange: drawn from the partner's
 // four cross sections and its outgoing codes from the channel map.
 void strangeness_channel(Work& a) {
   const bool proton = a.t.code == 1;
@@ -538,7 +538,7 @@ void strangeness_channel(Work& a) {
   a.knuc = m.kbnout(2, ch, kbar, nk);
 }
 
-// Step 14 of the strangeness exchange: the formation factors from the
+// The formation factors of the strangeness exchange from the
 // transfer of the sampled angle, at 0 and at 180 degrees. A timelike
 // transfer (an exothermic channel) is taken by its size, floored.
 void strangeness_factors(Work& a, double pin, double ein) {
@@ -549,7 +549,7 @@ void strangeness_factors(Work& a, double pin, double ein) {
   a.taucms[3] = a.cosfac, a.taucms[4] = over(q0), a.taucms[5] = over(q0 + 4 * pin * a.pcms);
 }
 
-// Steps 19 and 21 of the strangeness exchange: the hyperon in its slot with
+// The hyperon of the strangeness exchange in its slot with
 // its potential; false on a rejection (too slow for the Coulomb barrier,
 // or on a single nucleon at or below its mass).
 bool outgoing_hyperon(Work& a, int krflin) {
@@ -573,7 +573,7 @@ bool outgoing_hyperon(Work& a, int krflin) {
   return true;
 }
 
-// Steps 1-27 of the antikaon strangeness exchange.
+// The whole antikaon strangeness exchange.
 void exchange_strangeness(int& ikpmx, int& krflin, double& erecmn, bool& lbimpc, int& icycl, int& nhole,
                           int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
   const Family& f = kStrangeness;

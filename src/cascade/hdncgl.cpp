@@ -58,7 +58,7 @@ const BlockPolicy kPolicy = [] {
   return p;
 }();
 
-// 1-5: entry, the check of the hit counts, the first-collision memory over
+// Entry, the check of the hit counts, the first-collision memory over
 // the projectile and all hits, the potential options without the
 // energy-dependent potential.
 void entry(CollisionArgs& a) {
@@ -120,7 +120,7 @@ void incoming() {
   for (int it = 1; it <= h.n; ++it) h.vtrwl0[it] = h.vtrwll[it], h.vtrnc0[it] = h.vtrncl[it];
 }
 
-// 10: one event for the whole hit list, the channel vetoes from the first
+// One event for the whole hit list, the channel vetoes from the first
 // hit. False: the generator gave the event up.
 bool event() {
   s.nhadrn = 0;
@@ -135,7 +135,7 @@ bool event() {
   return hncnev(one, one2, one3, ntrght, lchxch, lstxch, lannih, lannly, s.nhadrn);
 }
 
-// 11-12: flags, the production point of the first hit, the resonance lengths
+// Flags, the production point of the first hit, the resonance lengths
 // once the list is down to one hit.
 void production() {
   const int nhttrg = CHNGLB.nhttrg;
@@ -170,7 +170,7 @@ void use_hit_frame(int it) {
   s.czprtr = s.hitcz[it] = h.czprtr[it];
 }
 
-// 13: every product into PARNUC, attributed to its hit, counted; a light
+// Every product into PARNUC, attributed to its hit, counted; a light
 // fragment asks for a new event on a nucleus.
 void products(CollisionArgs& a) {
   const Nucpar& np = NUCPAR;
@@ -205,7 +205,7 @@ void products(CollisionArgs& a) {
   }
 }
 
-// 14: a Coulomb difference that no charged product can carry is shared
+// A Coulomb difference that no charged product can carry is shared
 // equally among the projectile and the hits (the charged case is the
 // shared balance).
 void coulomb_balance() {
@@ -217,14 +217,14 @@ void coulomb_balance() {
   s.couinc = s.couout;
 }
 
-// 15: the saved state back for another event of the same pass.
+// The saved state back for another event of the same pass.
 void restore() {
   s.resamplings = 0;
   for (int it = 1; it <= h.n; ++it) h.vtrwll[it] = h.vtrwl0[it], h.vtrncl[it] = h.vtrnc0[it];
   iccu0 = iccusv, ibbu0 = ibbusv;
 }
 
-// 18: the binding-energy bookkeeping with the binding of the projectile
+// The binding-energy bookkeeping with the binding of the projectile
 // and of every hit that went in (the shared step counts the first hit
 // only: its potinc is given the difference first).
 void binding() {
@@ -255,7 +255,7 @@ void charm_rescale() {
   }
 }
 
-// 19: placement, potential and Pauli test of every product at its hit's
+// Placement, potential and Pauli test of every product at its hit's
 // production point; false at the first refusal (ipauli its hit).
 bool place() {
   const bool two = s.jreso2 != 0;
@@ -282,7 +282,7 @@ bool place() {
   return true;
 }
 
-// 20: a refused product of a sea collision drops its hit (true: start the
+// A refused product of a sea collision drops its hit (true: start the
 // collision again); of the valence collision, or with no such hit left,
 // the collision is refused.
 bool drop_hit(CollisionArgs& a) {
@@ -329,7 +329,7 @@ Pass pass(CollisionArgs& a) {
   return step26_refusal(kPolicy, s, a) ? Pass::Refused : Pass::Done;
 }
 
-// 22: the cross section of the last collision is that of the first hit's
+// The cross section of the last collision is that of the first hit's
 // kind for every product.
 void first_hit_cross_section() {
   const bool proton = NUCGEO.knucij(1, CURRPT.iptcur) == 1;
@@ -337,7 +337,7 @@ void first_hit_cross_section() {
   for (int kp = s.frame.npncld + 1; kp <= p.npnuc; ++kp) p.slcnuc[kp] = proton ? NUCGE2.sigmap : NUCGE2.sigman;
 }
 
-// 21: the record with every struck nucleon.
+// The record with every struck nucleon.
 RecordEntry glauber_record_entry() {
   const int ipt = CURRPT.iptcur, n = NUCGEO.ntargt[ipt], kprin = NUCGE3.kprin;
   double amtncl = 0.0;

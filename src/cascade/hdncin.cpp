@@ -28,7 +28,7 @@ BlockPolicy hdncin_policy() {
 const BlockPolicy kPolicy = hdncin_policy();
 BlockState state;
 
-// Step 9: the channel vetoes of the struck nucleon and one event; false
+// The channel vetoes of the struck nucleon and one event; false
 // when the generator gave the event up.
 bool event(BlockState& s) {
   step13_before_counts(s);
@@ -44,7 +44,7 @@ bool event(BlockState& s) {
   return ok;
 }
 
-// Steps 9 to 15: events until one passes the energy test; false when the
+// Events until one passes the energy test; false when the
 // collision was refused.
 bool accepted_event(BlockState& s, CollisionArgs& a) {
   const BlockPolicy& p = kPolicy;

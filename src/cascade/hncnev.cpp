@@ -89,7 +89,7 @@ void clear_resonances(bool widths) {
   f.lsyman = false;
 }
 
-// 4. The resonance model in the target's rest frame, with the channel
+// The resonance model in the target's rest frame, with the channel
 // switches of this collision and the local densities; the caller's
 // switches are put back afterwards.
 void resonance_model(int kproj, int ktarg, const double (&pp)[4], const Boost& b, bool lchexc, bool lstexc,
@@ -122,7 +122,7 @@ void resonance_model(int kproj, int ktarg, const double (&pp)[4], const Boost& b
   h.rhresp = s_rp, h.rhresn = s_rn;
 }
 
-// 5. Only the projectile came back: the target nucleon joins it at rest.
+// Only the projectile came back: the target nucleon joins it at rest.
 void complete_one_particle(int kproj, int ktarg) {
   Finlsp& fl = FINLSP;
   if (fl.ir != 1 || fl.itr[1] != kproj) return;
@@ -139,7 +139,7 @@ void complete_one_particle(int kproj, int ktarg) {
   h.lsyman = false;
 }
 
-// 6. FINLSP into HADPAR in the frame of the nucleus, with the resonance
+// FINLSP into HADPAR in the frame of the nucleus, with the resonance
 // four-momenta; the product counts must add up.
 void resonance_products(const Boost& b, int kproj, int ktarg, double pproj) {
   const Finlsp& fl = FINLSP;
@@ -167,7 +167,7 @@ void resonance_products(const Boost& b, int kproj, int ktarg, double pproj) {
   for (int r = 1; r <= 2; ++r) boost_back(b, h.eresoj[r], h.pxresj[r], h.pyresj[r], h.pzresj[r]);
 }
 
-// 3-8. One projectile on one target nucleon.
+// One projectile on one target nucleon.
 Outcome single(int& nhadrn, int nhadr0, bool lchexc, bool lstexc, bool lannih, bool lannly, bool& lchdsv) {
   Chnglb& c = CHNGLB;
   c.nhtcll = 1;
@@ -227,7 +227,7 @@ void valence_flavours(int kproj, int& q1, int& q2, int& q3) {
   q1 = mq(1, ip), q2 = mq(2, ip), q3 = 0;
 }
 
-// 10. The valence collision on the first target nucleon.
+// The valence collision on the first target nucleon.
 void valence(int& nhad, int iprj, int ll, int kproj, int ktarg, const double (&p4targ)[4]) {
   Chnglb& c = CHNGLB;
   const double xq = c.xqkprj[iprj], xd = c.xdqprj[iprj], xv = xq + xd;
@@ -253,7 +253,7 @@ void valence(int& nhad, int iprj, int ll, int kproj, int ktarg, const double (&p
   kpdffl();
 }
 
-// 11. A sea collision on target nucleon isea + 1.
+// A sea collision on target nucleon isea + 1.
 void sea(int& nhad, int iprj, int isea, int ll, int ktarg, const double (&p4targ)[4]) {
   Chnglb& c = CHNGLB;
   const double xs = c.xseprj(isea, iprj), xa = c.xasprj(isea, iprj);
@@ -267,7 +267,7 @@ void sea(int& nhad, int iprj, int isea, int ll, int ktarg, const double (&p4targ
          umomn, crndst, true, false, p4targ);
 }
 
-// 9-13. One projectile on several target nucleons.
+// One projectile on several target nucleons.
 Outcome several(int& nhadrn, int nhad00, bool& lchdsv) {
   Chnglb& c = CHNGLB;
   const int iprj = 1, kproj = c.ihtprj[1];

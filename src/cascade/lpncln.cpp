@@ -43,7 +43,7 @@ const BlockPolicy kPolicy = [] {
   return p;
 }();
 
-// 2-3: the lepton and the struck nucleon, the event in its rest frame;
+// The lepton and the struck nucleon, the event in its rest frame;
 // false when the generator gives no final state.
 bool generate_event() {
   const StruckFrame& f = event.nucleon;
@@ -54,7 +54,7 @@ bool generate_event() {
   return NDNICM.ncdcsc >= 1 && !llprej;
 }
 
-// 1-7: the event and its preparation; false when refused.
+// The event and its preparation; false when refused.
 bool prepare_event() {
   LeptonEvent& e = event;
   e = LeptonEvent{};

@@ -46,7 +46,7 @@ struct Capture {
   RecordEntry record;
 };
 
-// Steps 1 and 4: the nucleus' mass change and the atomic binding taken
+// The nucleus' mass change and the atomic binding taken
 // from the system; the muon's kinetic energy in the well after it.
 void binding(Capture& c) {
   Resnuc& r = RESNUC;
@@ -60,7 +60,7 @@ void binding(Capture& c) {
   NUCGE2.ekewll = NUCGE2.ekecon + NUCGE2.vprwll - c.eatm1s;
 }
 
-// Step 7: the muon's momentum to its new kinetic energy, the system's
+// The muon's momentum to its new kinetic energy, the system's
 // momentum changed by the same amount.
 void rescale_muon() {
   Nucge2& g = NUCGE2;
@@ -77,7 +77,7 @@ void rescale_muon() {
   r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
 }
 
-// Step 10: capture on a proton and a second nucleon; false when refused.
+// Capture on a proton and a second nucleon; false when refused.
 bool capture_on_pair(Capture& c, int krflin, bool lbimpc, bool in_flight) {
   Nucge2& g = NUCGE2;
   Nucgeo& n = NUCGEO;
@@ -181,7 +181,7 @@ bool capture_on_pair(Capture& c, int krflin, bool lbimpc, bool in_flight) {
   return true;
 }
 
-// Step 14: the photon of the atomic transition, from the surface outwards.
+// The photon of the atomic transition, from the surface outwards.
 void atomic_photon(const Capture& c, double age, int krflin, double crrpap, double crrpan) {
   Parnuc& p = PARNUC;
   const int ipt = CURRPT.iptcur;

@@ -70,7 +70,7 @@ void save_placeholder() {
   for (int j = 1; j <= 3; ++j) saved.mquark[j - 1] = QQUARK.mquark(j, kPlaceholder);
 }
 
-// Step 4: product digit d appended, its numbers added to the placeholder's.
+// Product digit d appended, its numbers added to the placeholder's.
 void add_product(int d, Sums& sums) {
   Ndnicm& n = NDNICM;
   const int kp = d <= 30 ? PART.iptokp[d] : d;
@@ -84,7 +84,7 @@ void add_product(int d, Sums& sums) {
   for (int j = 1; j <= 3; ++j) sums.add(QQUARK.mquark(j, t));
 }
 
-// Steps 6-7: the target isotope, weighted by the nucleons of the decaying kind.
+// The target isotope, weighted by the nucleons of the decaying kind.
 void choose_isotope(int& imat) {
   const int mmat = std::abs(imat);
   const bool proton = NDNICM.ndnitr == kProton;

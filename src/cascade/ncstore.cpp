@@ -150,7 +150,7 @@ void write_levels(const IsotopeBlock& b, const IsotopeTables& t, const SfStarts&
     }
 }
 
-// rtwstp step 3: the header words 3-39 into the members of table set ipt.
+// rtwstp: the header words 3-39 into the members of table set ipt.
 void load_header(int ipt, int k0) {
   Blnkcm& w = BLNKCM;
   Ncsfta& s = NCSFTA;
@@ -181,7 +181,7 @@ void load_header(int ipt, int k0) {
   l.lunprl(2, ipt) = w.lbstor(k0 + kHdLunprl + 1) != 0;
 }
 
-// Steps 4 and 5: the scalar words, then the central values.
+// The scalar words, then the central values.
 void load_scalars(int ipt) {
   const auto m = sf_scalar_members(ipt);
   const long isfaut = NCSFTA.isfaut[ipt];
@@ -197,7 +197,7 @@ void load_scalars(int ipt) {
   g.ekfcen(2, ipt) = -(vpottb(1, 2) + f.bnvpsf(2, ipt));
 }
 
-// Step 6. A nucleus of five density bins or fewer takes its skin values
+// The radii of the bins. A nucleus of five density bins or fewer takes its skin values
 // from bin 1.
 void load_radii(int ipt, int iz) {
   Nucgeo& g = NUCGEO;
@@ -221,7 +221,7 @@ void load_radii(int ipt, int iz) {
   g.itncmx[ipt] = g.pfrcen(1, ipt) > g.pfrcen(2, ipt) ? 1 : 2;
 }
 
-// Step 8: the density sub-tables of the pointers by the density options.
+// The density sub-tables of the pointers by the density options.
 void choose_densities(int ipt) {
   Ncsfta& s = NCSFTA;
   const Incpot& p = INCPOT;
@@ -233,7 +233,7 @@ void choose_densities(int ipt) {
   s.isfrnc[ipt] = s.isfrnt[ipt] + (d.sub_pc - 1) * nv;
 }
 
-// Step 9: isospin factors of the pion density.
+// Isospin factors of the pion density.
 void pion_factors(int ipt) {
   const double a = CURRPT.abcur, z = CURRPT.zzcur;
   const double fp = z / a, fn = (a - z) / a;
@@ -246,7 +246,7 @@ void pion_factors(int ipt) {
   r(5, ipt) = std::sqrt(0.5 * an * (2.0 / 3 * ap + 1.0 / 3 * an) + 0.5 * ap * (1.0 / 3 * ap + 2.0 / 3 * an));
 }
 
-// Step 10: s- and p-shell occupations of a shell-model nucleus; without
+// s- and p-shell occupations of a shell-model nucleus; without
 // the shell model they keep the values of the previous load.
 void shell_occupations(int ipt, int ia, int iz) {
   Ncdnvp& d = NCDNVP;

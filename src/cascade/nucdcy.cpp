@@ -72,7 +72,7 @@ const BlockPolicy kPolicy = [] {
   return p;
 }();
 
-// 1-2: entry, the channel flag (a program stop when it is missing), the
+// Entry, the channel flag (a program stop when it is missing), the
 // family and the first-collision memory.
 void entry(CollisionArgs& a) {
   step01_entry(kPolicy, s, a);
@@ -87,7 +87,7 @@ void entry(CollisionArgs& a) {
   step06_floors(kPolicy, s, a);
 }
 
-// 3-4: the incoming potentials, the mass of the decaying system and the
+// The incoming potentials, the mass of the decaying system and the
 // flavour count of the decaying particle and the nucleon involved.
 void incoming() {
   step08_incoming_potentials(kPolicy, s);
@@ -96,7 +96,7 @@ void incoming() {
            valence_strangeness(PART.kptoip[NUCGEO.knucij(1, CURRPT.iptcur)]);
 }
 
-// 12: the products at the decay point with their potentials and the Pauli
+// The products at the decay point with their potentials and the Pauli
 // test; false at the first refusal.
 bool place(CollisionArgs& a) {
   const Nucge2& g = NUCGE2;
@@ -124,7 +124,7 @@ bool place(CollisionArgs& a) {
   return true;
 }
 
-// 14: the collision record with the mass left to the nucleus.
+// The collision record with the mass left to the nucleus.
 void record(CollisionArgs& a) {
   const int ipt = CURRPT.iptcur, knuc = NUCGEO.knucij(1, ipt);
   Resnuc& r = RESNUC;

@@ -68,7 +68,7 @@ void refuse(CollisionArgs& a) {
   SPCSMP.lspcrs = CMBLNC.lnupau && SPCSMP.lspcsm;
 }
 
-// 3a: a file event, given on a nucleon at rest along z.
+// A file event, given on a nucleon at rest along z.
 FileRotation file_event_start(double& umo) {
   const StruckFrame& f = event.nucleon;
   umo = std::sqrt(f.m * (f.m + 2 * NDNICM.etndni[0]));
@@ -78,7 +78,7 @@ FileRotation file_event_start(double& umo) {
   return file_rotation(g.cximpc, g.cyimpc, g.czimpc);
 }
 
-// 3b: the generated event, neutrino and final state in the struck
+// The generated event, neutrino and final state in the struck
 // nucleon's rest frame. An event the generator asks to make again is made
 // again (a bounded number of times).
 void generate_event() {
@@ -96,7 +96,7 @@ void generate_event() {
   NDNICM.ncdcsc = 0;
 }
 
-// 9: the file event's neutrino energy that keeps its invariant mass on the
+// The file event's neutrino energy that keeps its invariant mass on the
 // moving nucleon, and the interaction's records rewritten for it.
 void file_event_energy(double umo) {
   const Ndnicm& d = NDNICM;
@@ -128,7 +128,7 @@ void file_event_energy(double umo) {
   r.eres = mnu + f.m + f.tf + g.ekewll;
 }
 
-// 12: a file event turned from its z frame onto the neutrino's direction
+// A file event turned from its z frame onto the neutrino's direction
 // in the struck nucleon's rest frame, and the lepton's helicity.
 void file_event_frame() {
   const StruckFrame& f = event.nucleon;
@@ -154,7 +154,7 @@ void file_event_frame() {
   file_lepton_helicity(event);
 }
 
-// 1-9: the event and its preparation; false when refused.
+// The event and its preparation; false when refused.
 bool prepare_event(bool lntape, double& umo) {
   LeptonEvent& e = event;
   e = LeptonEvent{};

@@ -47,7 +47,7 @@ struct State {
 };
 State st;
 
-// Step 1: ijij = 10000 ijpapr + nuclid; a selector 9999 below a multiple
+// ijij = 10000 ijpapr + nuclid; a selector 9999 below a multiple
 // of 10000 asks for events from outside.
 void decode(int ijij) {
   const int rest = ijij % 10000;
@@ -63,7 +63,7 @@ void decode(int ijij) {
   st.ij = PART.iptokp[st.ijpapr];
 }
 
-// Step 2.1: the file, or the outside generator when there is none.
+// The file, or the outside generator when there is none.
 void find_source() {
   st.source_ready = true;
   if (nutape_open()) return;
@@ -74,7 +74,7 @@ void find_source() {
   unit_write(11, "");
 }
 
-// Step 2.2: events are drawn until one can be stored.
+// Events are drawn until one can be stored.
 void store_outside_event() {
   if (!st.source_ready) find_source();
   NuTape& t = nutape();
@@ -103,7 +103,7 @@ void store_outside_event() {
   }
 }
 
-// Step 3.1: digit 1 neutral current, 2 charged current, 3 both.
+// Digit 1 neutral current, 2 charged current, 3 both.
 void set_switches(int nuclid) {
   Nuinfo& n = NUINFO;
   auto digit = [&](int place, bool& cc, bool& nc) {
@@ -117,7 +117,7 @@ void set_switches(int nuclid) {
   digit(1000, n.lchacc, n.lchanc);
 }
 
-// Step 3.6: the special cross sections raise a nucleon's values.
+// The special cross sections raise a nucleon's values.
 void special_sampling() {
   Nuinfo& n = NUINFO;
   for (int i = 1; i <= 2; ++i) {
@@ -136,7 +136,7 @@ void special_sampling() {
   }
 }
 
-// Step 3: the built-in generator's switches and cross sections.
+// The built-in generator's switches and cross sections.
 void set_cross_sections(double eke) {
   Nuinfo& n = NUINFO;
   set_switches(NDNICM.nuclid);
@@ -152,7 +152,7 @@ void set_cross_sections(double eke) {
   if (SPCSMP.lspcsm) special_sampling();
 }
 
-// Step 6: the isotope table of material mmat with its cumulative weights.
+// The isotope table of material mmat with its cumulative weights.
 void build_table() {
   Table& t = st.table;
   t.isocou = 0;
@@ -172,7 +172,7 @@ void build_table() {
   NUINFO.stnusc = s > 0.0 ? t.sgnusc[t.isocou] / s : 0.0;
 }
 
-// Steps 7-8: the target isotope.
+// The target isotope.
 void choose_target() {
   const Table& t = st.table;
   const double x = zqrndm() * t.sgnusc[t.isocou];

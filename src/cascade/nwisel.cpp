@@ -172,7 +172,7 @@ void scale_position(double r_old, double r) {
   s.rstnuc[k] = r;
 }
 
-// --- A. Preparation --------------------------------------------------------
+// --- Preparation -----------------------------------------------------------
 
 void decode_options() {
   const int f = std::abs(NUCFLG.iftflg % 100);
@@ -228,7 +228,7 @@ void clear_call_state(int ikn, bool& ltrppd, double ethres) {
   t.jptype = PART.iptype[ip];
 }
 
-// Step 11: a particle below its mass shell can only be absorbed, exchange
+// A particle below its mass shell can only be absorbed, exchange
 // strangeness or annihilate.
 void below_shell_multipliers() {
   t.felcxi = t.fstexc = t.fannhl = 1.0;
@@ -272,7 +272,7 @@ void velocities_and_smearing() {
   t.debrl0 = t.debrls;
 }
 
-// Step 14: free reference cross sections and the family's potential tables.
+// Free reference cross sections and the family's potential tables.
 void reference_cross_sections() {
   t.sgunfl = {};
   Array<double, 1, 2> sgsvpi{};
@@ -295,7 +295,7 @@ void reference_cross_sections() {
   setvpi(t.kproj, vbarmx, sgsvpi, lblwbr, lbrblw, t.jptype, false);
 }
 
-// Step 15: a neutral lepton or photon far out leaves at once.
+// A neutral lepton or photon far out leaves at once.
 bool neutral_lepton_leaves() {
   const Parnuc& s = PARNUC;
   const int k = t.ikpmx;
@@ -334,7 +334,7 @@ void hole_densities_and_relaxation() {
   t.lrelax = false;
 }
 
-// Step 32.4-6 or the check-mode form of step 18: the stepping cross sections.
+// The stepping cross sections taken from NUCGE2 and NUCGE3 (also in check mode).
 void take_stepping_sections() {
   Nucge3& g3 = NUCGE3;
   t.sigmp0 = NUCGE2.sigmap, t.sigmn0 = NUCGE2.sigman, t.sigdc0 = g3.sigmdc;
@@ -365,7 +365,7 @@ void check_mode_sections() {
   t.rhobim = NUCGEO.rhocen[ipt()];
 }
 
-// --- R1, R2: energy check and relocation ------------------------------------
+// --- Energy check and relocation --------------------------------------------
 
 int bins_allowed(int last) {
   int n = 0;
@@ -413,7 +413,7 @@ void energy_check() {
   else t.llmdbr = t.ekat00 <= 0.0 || e <= m || tk <= 0.0;
 }
 
-// R2.3, fewer than two allowed bins: put just outside, moving outwards.
+// Relocation with fewer than two allowed bins: put just outside, moving outwards.
 void place_outside() {
   const double m = mass(), big_r = radtbb(mcs());
   t.dltage += 2.0 * t.trelax;
@@ -437,7 +437,7 @@ void place_outside() {
   clscn_track_exit(k, false, t.radout);
 }
 
-// R2.4: a trial point around the particle.
+// A trial point of the relocation around the particle.
 void relocation_trial(double (&pt)[3]) {
   const Parnuc& s = PARNUC;
   const int k = t.ikpmx;
@@ -474,7 +474,7 @@ void relocation_trial(double (&pt)[3]) {
   pt[2] = s.zstnuc[k] + delong * cz + detran * ez + radext * uz;
 }
 
-// R2.5: the bin of radius r' searched from isfint; 0 when none.
+// The bin of radius r' searched from isfint; 0 when none.
 int bin_from(int start, double r_now, double r) {
   if (r_now < r) {
     for (int i = std::max(start, 1); i <= mcs(); ++i)
@@ -494,7 +494,7 @@ void double_lengths(long pass, long from) {
   }
 }
 
-// R2: relocation by de Broglie smearing. Returns true when the call ends
+// Relocation by de Broglie smearing. Returns true when the call ends
 // (trapped or placed outside).
 bool relocate(bool& ltrppd) {
   t.ic2100 = t.lg2100 ? t.ic2100 : 0;
@@ -542,18 +542,18 @@ bool relocate(bool& ltrppd) {
   return true;
 }
 
-// Step 20 after R1: the bin's potential for the path.
+// After the energy check: the bin's potential for the path.
 void settle_bin() {
   NUCSFT.isfint = PARNUC.isfnuc[t.ikpmx];
   NUCSFX.vpcrsf = vpt(std::min(NUCSFT.isfint, kTrackBins));
   NUCPOT.bnddff = binding_shift();
 }
 
-// --- D. Capture at rest (set-up of the absorption point) --------------------
+// --- Capture at rest (set-up of the absorption point) -----------------------
 
 Go capture_setup(bool& ltrppd);
 
-// --- C. The path ------------------------------------------------------------
+// --- The path ---------------------------------------------------------------
 
 void turning_radius_calls(bool straight) {
   const double* r = radii();
@@ -627,7 +627,7 @@ void region_after_path() {
 
 bool can_be_absorbed() { return t.nactot >= 1 && !t.lprblm; }
 
-// R4.2: the trapping test of a ghost path. A proton or neutron whose energy
+// The trapping test of a ghost path. A proton or neutron whose energy
 // (averaged with its corrected value when no nucleon is active) lies below
 // a threshold drawn between its Coulomb escape threshold and 0.05 GeV is
 // trapped; the number is drawn for every particle.
@@ -638,7 +638,7 @@ bool ghost_traps_nucleon() {
   return is_nucleon_code(NUCGE3.kprin) && ekcmpr <= ekrcmp;
 }
 
-// Steps 25-30 (the turning radii and where the path goes).
+// The turning radii and where the path goes.
 Go path_radii(bool& ltrppd) {
   for (int pass = 0; pass < 100; ++pass) {
     const double m = mass();
@@ -694,7 +694,7 @@ Go path_radii(bool& ltrppd) {
     }
     t.lescfr = false;
     if (can_be_absorbed() || t.ekat00 <= 0.0 || t.ltrprc || t.lpicpt || is_nucleon_code(NUCGE3.kprin)) {
-      // R4: ghost path over the bound orbit that misses the nucleons.
+      // A ghost path over the bound orbit that misses the nucleons.
       t.lghost = true;
       const double big_r = radtbb(mcs());
       t.pathfr = (1.0 + zqrndm()) * std::numbers::pi * (g.bimptr + g.bimpct);
@@ -714,7 +714,7 @@ Go path_radii(bool& ltrppd) {
   return trap_at_bound(ltrppd);
 }
 
-// R3: the forbidden-region walk. Returns the next step.
+// The forbidden-region walk. Returns the next step.
 Go forbidden_walk(bool& ltrppd, double e) {
   ++t.ighost;
   const int ighext = PNTFLG.llepph || PNTFLG.lkaons || PNTFLG.lhyper ? 100 : 40;
@@ -793,11 +793,11 @@ Go forbidden_walk(bool& ltrppd, double e) {
   return trap_at_bound(ltrppd);
 }
 
-// Steps 21-24: attempt count, the bin check, direction and plane.
+// Attempt count, the bin check, direction and plane.
 Go path_start(bool& ltrppd) {
   ++t.ic2000;
   if (t.ic2000 >= 21 && !t.ltnnou && (pion() || antikaon() || antinucleon())) {
-    // R5: given up as a moving particle.
+    // Given up as a moving particle.
     if (pion() && t.nactot < 2) {
       stop_interacting();
     } else {
@@ -858,7 +858,7 @@ Go path_start(bool& ltrppd) {
   return Go::radii;
 }
 
-// --- D. Stepping cross sections ------------------------------------------------
+// --- Stepping cross sections ---------------------------------------------------
 
 void stepping_sections() {
   const int ip = ipt();
@@ -902,7 +902,8 @@ void stepping_sections() {
   take_stepping_sections();
 }
 
-// Steps 31-33.
+// The start of the stepping: leaving from far out, the cross sections at the
+// impact-parameter density, and the first number of mean free paths.
 Go stepping_start(bool& ltrppd) {
   if (NUCGE2.bimpct >= t.radout && !moving_in()) return Go::leave_far;
   if (t.lescfr || t.lg4700) return Go::loop;
@@ -927,11 +928,12 @@ Go stepping_start(bool& ltrppd) {
   return Go::loop;
 }
 
-// --- E. The stepping loop ---------------------------------------------------------
+// --- The stepping loop ------------------------------------------------------------
 // The small pieces of the loop are inline: they run for every chord and
 // every collision candidate.
 
-// Formation zone of a path piece of length len (step 42.3 and step 55).
+// Formation zone of a path piece of length len (in the stepping loop and in
+// the continuation after a refusal).
 [[gnu::always_inline]] inline void formation_zone(double len, double& extra) {
   const double patftt = std::max(t.etagvn * PARNUC.taufpa[t.ikpmx], t.pathfr);
   if (patftt > kTiny) {
@@ -989,7 +991,7 @@ void next_segment() {
   }
 }
 
-// R6: the long-walk rule; true when the call ends trapped.
+// The long-walk rule; true when the call ends trapped.
 bool long_walk(bool& ltrppd) {
   const double big_r = radtbb(mcs());
   t.lghost = t.llmdbr = true;
@@ -1080,7 +1082,7 @@ Go loop_pass(bool& ltrppd) {
   return Go::loop;
 }
 
-// R7: the smearing walk at the end of a ghost path.
+// The smearing walk at the end of a ghost path.
 Go ghost_end(bool& ltrppd) {
   fscomp(t.ikpmx, true);
   Parnuc& s = PARNUC;
@@ -1149,7 +1151,7 @@ Go ghost_end(bool& ltrppd) {
   return trap_at_bound(ltrppd);
 }
 
-// --- H. Leaving -----------------------------------------------------------------
+// --- Leaving --------------------------------------------------------------------
 
 Go leave_from_loop() {
   ++diag.leaves;
@@ -1201,7 +1203,7 @@ void partner_tables(int kind) {
   t.isfrtc = kind == 1 ? n.isfrpc[ip] : n.isfrnc[ip];
 }
 
-// Steps 4-7 for partner j of kind `kind`: placement folded around the
+// Partner j of kind `kind`: placement folded around the
 // collision point.
 void place_partner(int j, int kind, double excl_x, double excl_y, double excl_z, double excl_r, int excl_bin,
                    double exclrd) {
@@ -1249,7 +1251,7 @@ void place_partner(int j, int kind, double excl_x, double excl_y, double excl_z,
 }
 
 
-// Steps 8-12: veto by the holes of earlier collisions. Returns false on a
+// Veto by the holes of earlier collisions. Returns false on a
 // refusal.
 bool hole_veto() {
   if (t.felcrr <= kTiny) return true;
@@ -1302,7 +1304,7 @@ bool hole_veto() {
   return true;
 }
 
-// Step 14-15 (also for a decay): the collision bin's densities and the
+// The collision bin's densities (also for a decay) and the
 // particle against the well.
 void well_at_collision() {
   const int b = NUCGE3.isfcol, ip = ipt();
@@ -1325,7 +1327,7 @@ void well_at_collision() {
 
 double partner_mass(int j) { return PART.am[NUCGEO.knucij(j, ipt())]; }
 
-// Step 22: the channel multipliers on the pair's cross sections.
+// The channel multipliers on the pair's cross sections.
 void pair_multipliers() {
   Nucge2& g = NUCGE2;
   Nucge3& g3 = NUCGE3;
@@ -1338,7 +1340,7 @@ void pair_multipliers() {
   g3.sigmne() *= f, g3.sigmni() *= f, g3.sigmnc() *= f, g3.sigmns() *= fs, g3.sigmnh() *= fa;
 }
 
-// Steps 26-27: the Pauli test; false on a refusal.
+// The Pauli test; false on a refusal.
 bool pauli_test() {
   const int ip = ipt(), b = NUCGE3.isfcol;
   const Nucgeo& g = NUCGEO;
@@ -1435,7 +1437,7 @@ bool further_partner(int j, int kind) {
 }
 
 
-// Steps 2-11; false when refused.
+// Absorption or not, and the partners of an absorption; false when refused.
 bool absorption_or_not() {
   const int ip = ipt();
   Nucgeo& g = NUCGEO;
@@ -1510,7 +1512,7 @@ void save_for_undo() {
   m.crrftp = PARNUC.crrpap[t.ikpmx], m.crrftn = PARNUC.crrpan[t.ikpmx];
 }
 
-// Step 50: the partner kind; false when the call ends (trapped).
+// The partner kind; false when the call ends (trapped).
 bool choose_partner_kind(bool& ltrppd) {
   const int b = NUCGE3.isfcol, ip = ipt();
   const double rp = b >= 1 && b <= mrs() ? NUCPOT.rhoeff(b, 1) : 0.0;
@@ -1566,7 +1568,7 @@ Go collide(bool& ltrppd, double seglen) {
   Nucgeo& g = NUCGEO;
   bool capture_pion = t.lpicpt && pion();
   if (!t.lpicpt) {
-    // 1. Own formation zone and correlation.
+    // Own formation zone and correlation.
     // The correlation factor is formed only when the number drawn is not
     // already below its floor (fpauco draws no numbers).
     double freje = 1.0;
@@ -1727,7 +1729,7 @@ Go capture_setup(bool& ltrppd) {
   return Go::collide;
 }
 
-// --- G. Continuation after a refusal ---------------------------------------------
+// --- Continuation after a refusal ------------------------------------------------
 
 Go continuation(bool& ltrppd) {
   NUCGE3.isfcol = t.isfsav;

@@ -60,7 +60,7 @@ Point absorption_radius(double brprot, double powpro, double brneut, double pown
   return p;
 }
 
-// 9. Densities and Fermi quantities at the point.
+// Densities and Fermi quantities at the point.
 void local_quantities(int bin) {
   const int ipt = CURRPT.iptcur;
   Nucgeo& g = NUCGEO;
@@ -81,7 +81,7 @@ void local_quantities(int bin) {
   g.ekfimj(1, ipt) = fekfnc(bin, 1);
 }
 
-// 11. Angular momentum of the absorbed photon about the centre.
+// Angular momentum of the absorbed photon about the centre.
 void photon_angular_momentum(double x, double y, double z, double px, double py, double pz) {
   const double lx = y * pz - z * py, ly = z * px - x * pz, lz = x * py - y * px;
   const double l = std::sqrt(lx * lx + ly * ly + lz * lz);
@@ -111,7 +111,7 @@ void phanmo(double brprot, double powpro, double brneut, double powneu) {
   raco(g3.ubimpc, g3.vbimpc, g3.wbimpc);
   const Point p = absorption_radius(brprot, powpro, brneut, powneu);
   g3.isfcol = NUCSFT.isfint = p.bin;
-  // 7. The point and the impact parameter about the photon axis.
+  // The point and the impact parameter about the photon axis.
   g2.rimptr = p.r;
   g2.ximptr = p.r * g3.ubimpc, g2.yimptr = p.r * g3.vbimpc, g2.zimptr = p.r * g3.wbimpc;
   const double cx = g2.cximpc, cy = g2.cyimpc, cz = g2.czimpc;
@@ -121,12 +121,12 @@ void phanmo(double brprot, double powpro, double brneut, double powneu) {
   g2.bimptr = g2.bimpct = b;
   const double bn = std::max(b, 1e-30);
   g3.ubimpc = g2.xbimpc / bn, g3.vbimpc = g2.ybimpc / bn, g3.wbimpc = g2.zbimpc / bn;
-  // 8. The target entry at the point.
+  // The target entry at the point.
   g.isftaj(1, ipt) = p.bin;
   g.rimpcj(1, ipt) = p.r;
   g.ximpcj(1, ipt) = g2.ximptr, g.yimpcj(1, ipt) = g2.yimptr, g.zimpcj(1, ipt) = g2.zimptr;
   local_quantities(p.bin);
-  // 10. The photon feels no potential.
+  // The photon feels no potential.
   g2.vprwll = 0.0;
   g2.ekewll = g2.pprwll = g2.ekecon;
   g2.pxproj = g2.ekecon * cx, g2.pyproj = g2.ekecon * cy, g2.pzproj = g2.ekecon * cz;

@@ -37,7 +37,7 @@ struct Trio {
   RecordEntry record;
 };
 
-// Steps 2-5: averages, roles, depths, wells and the pion's potential.
+// Averages, roles, depths, wells and the pion's potential.
 void roles(Trio& t, bool lbimpc) {
   Nucge2& g = NUCGE2;
   const Nucgeo& n = NUCGEO;
@@ -67,7 +67,7 @@ void roles(Trio& t, bool lbimpc) {
   }
 }
 
-// Step 10: nucleon i of the accepted configuration placed with its
+// Nucleon i of the accepted configuration placed with its
 // potential at energy efabt above the Fermi level.
 void place(const Trio& t, int i, int k, V3 p, double efabt) {
   Parnuc& pn = PARNUC;
@@ -87,7 +87,7 @@ void place(const Trio& t, int i, int k, V3 p, double efabt) {
   absorb::scale_momentum(k, std::sqrt(std::max((e - t.m[i]) * (e + t.m[i]), 0.0)) / pn.pnucl[k]);
 }
 
-// Steps 6-11; false when refused.
+// The three-nucleon absorption with its draws and Pauli tests; false when refused.
 bool absorb_three(Trio& t, int krflin) {
   Resnuc& r = RESNUC;
   Parnuc& p = PARNUC;

@@ -49,7 +49,7 @@ struct Work {
   RecordEntry record;  // of an accepted absorption
 };
 
-// Step 21: the direction of the first nucleon in the pair frame.
+// The direction of the first nucleon in the pair frame.
 V3 pair_direction(const Work& w, int knucou) {
   const Nucge2& g = NUCGE2;
   if (w.at_rest && g.ekecon < 0.001) return absorb::isotropic();
@@ -77,7 +77,7 @@ V3 pair_direction(const Work& w, int knucou) {
   return incoll::rotate_about(axis, st, ct, cf, sf);
 }
 
-// Steps 14-18: roles, depths, wells and the pion's potential.
+// Roles, depths, wells and the pion's potential.
 void pair_roles(Work& w) {
   Nucge2& g = NUCGE2;
   const Nucgeo& n = NUCGEO;
@@ -102,7 +102,7 @@ void pair_roles(Work& w) {
   }
 }
 
-// Step 24: both nucleons placed with their potentials; the energies above
+// Both nucleons placed with their potentials; the energies above
 // the Fermi level efabt1, efabt2 as the Pauli test found them.
 void place_pair(const Work& w, int k1, int k2, double efabt1, double efabt2, double m1, double m2) {
   Parnuc& p = PARNUC;
@@ -123,7 +123,7 @@ void place_pair(const Work& w, int k1, int k2, double efabt1, double efabt2, dou
   p.ennuc[k1] = m1 + efabt1 - v1 - p.bstnuc[k1];
 }
 
-// Steps 19-25: the pair absorption with its draws; false when refused.
+// The pair absorption with its draws; false when refused.
 bool pair(Work& w) {
   pair_roles(w);
   Resnuc& r = RESNUC;
@@ -182,7 +182,7 @@ bool pair(Work& w) {
   return true;
 }
 
-// Steps 5-13: pi- p -> n gamma at rest; false when refused.
+// pi- p -> n gamma at rest; false when refused.
 bool radiative(Work& w) {
   absorb::ProtonCapture k;
   k.light = 7;

@@ -100,7 +100,7 @@ V3 position_of_partner() {
   return {n.ximpcj(1, v), n.yimpcj(1, v), n.zimpcj(1, v)};
 }
 
-// Step 2: the channel flag and the reaction.
+// The channel flag and the reaction.
 void reaction(Work& a) {
   Nucflg& fl = NUCFLG;
   if (fl.lelstc) {
@@ -118,7 +118,7 @@ void reaction(Work& a) {
   a.kpopio = c.kpiore(1, a.ireact), a.kponuc = c.kpiore(2, a.ireact);
 }
 
-// Step 3: the potentials at the collision point; false below the
+// The potentials at the collision point; false below the
 // threshold of a charge exchange.
 bool wells(Work& a, bool lbimpc) {
   const Nucgeo& n = NUCGEO;
@@ -157,7 +157,7 @@ bool wells(Work& a, bool lbimpc) {
   return true;
 }
 
-// Step 4.3: the threshold the outgoing nucleon's energy must pass.
+// The threshold the outgoing nucleon's energy must pass.
 void pauli_floor(Work& a) {
   Nucgeo& n = NUCGEO;
   const int v = CURRPT.iptcur;
@@ -173,7 +173,7 @@ void pauli_floor(Work& a) {
   }
 }
 
-// Step 5: the pair's centre-of-mass frame.
+// The pair's centre-of-mass frame.
 void pair_frame(Work& a) {
   const Resnuc& r = RESNUC;
   a.eta = (1.0 / a.umo) * V3{r.pxres, r.pyres, r.pzres};
@@ -186,7 +186,7 @@ void pair_frame(Work& a) {
   a.ecmsnu = a.gamcm * a.elbnuc - dot(a.eta, a.pferm);
 }
 
-// Step 6: the interaction point and its bin.
+// The interaction point and its bin.
 void interaction_point(Work& a) {
   const Nucge2& g = NUCGE2;
   a.ximp = 0.5 * (V3{g.ximptr, g.yimptr, g.zimptr} + a.xpart);
@@ -213,7 +213,7 @@ void delta_energy(Work& a, double vpi) {
   a.edelta = a.vdlwll + RESNUC.eres - a.vtrwll - vpi;
 }
 
-// Step 7: the probability of going through a Delta, by mode.
+// The probability of going through a Delta, by mode.
 void delta_probability(Work& a) {
   Cmpisg& c = CMPISG;
   const Nucge2& g = NUCGE2;
@@ -255,7 +255,7 @@ void delta_probability(Work& a) {
   c.prrsdl = zqrndm();
 }
 
-// Step 8: the scattering angle, the formation factors and the outgoing
+// The scattering angle, the formation factors and the outgoing
 // direction in the pair's frame; false when no transfer reaches eexany.
 bool scattering_angle(Work& a) {
   double omcsth = 0;
@@ -299,7 +299,7 @@ void restore_pair(Work& a, const Saved& s) {
   a.pcms = s.pcms, a.ecmspr = s.ecmspr, a.ecmsnu = s.ecmsnu;
 }
 
-// Step 9.3: the Delta decision of this attempt and its mean life as a length.
+// The Delta decision of this attempt and its mean life as a length.
 void delta_life(Work& a) {
   Cmpisg& c = CMPISG;
   const bool delta = a.mode == Mode::medium_mass ? c.ldlres : c.prrsdl < a.prores;
@@ -328,7 +328,7 @@ double walk_fermi(const Work& a, double r, int& bin) {
   return sum / n;
 }
 
-// Step 9.5: the Delta followed to its decay point; false when it left.
+// The Delta followed to its decay point; false when it left.
 bool follow_delta(Work& a) {
   Resnuc& r = RESNUC;
   DeltaStart s;
@@ -347,7 +347,7 @@ bool follow_delta(Work& a) {
   return true;
 }
 
-// Step 9.4: the decay point and the mean Fermi momentum on the way there;
+// The decay point and the mean Fermi momentum on the way there;
 // false when this attempt's Delta decays outside the nucleus.
 bool decay_point(Work& a) {
   const Resnuc& r = RESNUC;
@@ -397,7 +397,7 @@ int start_bin(V3& x, const char* code) {
   zqabrt("PIONUC", code);
 }
 
-// Step 9.6: where the pion and the nucleon start.
+// Where the pion and the nucleon start.
 void start_points(Work& a) {
   const int v = CURRPT.iptcur;
   a.xpi = a.xnu = a.xdec;
@@ -410,7 +410,7 @@ void start_points(Work& a) {
   a.isftrg = start_bin(a.xnu, "2800");
 }
 
-// Step 9.11: the system momentum fitted to a changed system energy and the
+// The system momentum fitted to a changed system energy and the
 // outgoing centre-of-mass state; false when the energy is below the mass.
 bool rescale_pair(Work& a) {
   Resnuc& r = RESNUC;
@@ -444,7 +444,7 @@ bool rescale_pair(Work& a) {
   return true;
 }
 
-// Steps 9.7-9.11: the energies at the start points; false when this
+// The energies at the start points; false when this
 // attempt cannot make the pair there.
 bool start_energies(Work& a, int attempt) {
   const Nucgeo& n = NUCGEO;
@@ -474,7 +474,7 @@ bool start_energies(Work& a, int attempt) {
   return rescale_pair(a);
 }
 
-// Step 9: the attempt loop; false when 30 attempts found no decay point.
+// The attempt loop; false when 30 attempts found no decay point.
 bool attempts(Work& a) {
   const Saved saved = save_pair(a);
   const double mpi = a.mpi, mn = a.mn;
@@ -492,7 +492,7 @@ bool attempts(Work& a) {
   }
 }
 
-// Step 10: the products in the laboratory from the pair's frame; false on
+// The products in the laboratory from the pair's frame; false on
 // a rejection (an energy at or below its mass, Pauli blocking).
 bool products(Work& a, int krflin) {
   Parnuc& p = PARNUC;
@@ -562,7 +562,7 @@ void scale(int k, double s) {
   p.pxnucl[k] *= s, p.pynucl[k] *= s, p.pznucl[k] *= s, p.pnucl[k] *= s;
 }
 
-// Step 11: each momentum fitted to its energy in the medium, or the pair
+// Each momentum fitted to its energy in the medium, or the pair
 // re-decayed at fixed energies; false on a rejection.
 bool momentum_closure(Work& a) {
   if (INCPOT.linvpi) {
@@ -573,7 +573,7 @@ bool momentum_closure(Work& a) {
   return incoll::refit_pair(a.n1, a.n2, a.mpo, a.mno, a.eta, a.etaeta);
 }
 
-// Step 12.4: the history fields and formation paths of the two products.
+// The history fields and formation paths of the two products.
 void new_slots(Work& a) {
   Parnuc& p = PARNUC;
   const Nucpot& np = NUCPOT;
@@ -611,7 +611,7 @@ void new_slots(Work& a) {
   }
 }
 
-// Steps 1-12 of one pion collision.
+// The whole of one pion collision.
 void collide(int& ikpmx, int& krflin, double& erecmn, bool& lbimpc, int& icycl, int& nhole, int& nprot,
              int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
   Work& a = w;

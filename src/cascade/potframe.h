@@ -2,12 +2,12 @@
 // medium. A builder computes the potential of its particle in each bin by
 // its own formula and hands the rest to the frame, in this order:
 //   bind       the bin counts and table slices of the call
-//   setup      F1: kinematic constants, folding cross section, reference
+//   setup      kinematic constants, folding cross section, reference
 //              binding, barrier reset
-//   bin        F3, F4 for one bin of the density or potential region
-//   start_potential_region, matter_edge (F5), update_barrier
-//   folded_edge or unfolded_edge (F6), coulomb_region (F7)
-//   normalise (F8), finish (F9)
+//   bin        one bin of the density or potential region
+//   start_potential_region, matter_edge, update_barrier
+//   folded_edge or unfolded_edge, coulomb_region
+//   normalise, finish
 // A frame object keeps its scratch values between calls (a builder keeps
 // one for itself).
 #pragma once
@@ -33,13 +33,14 @@ class TableFrame {
   void bind(int mrsfbn, int mvsfbn, int mcsfbn, int nsfrht, const double* vcosft, const double* rhosft,
             const double* radsft, const Array<double, 1, 2>& sgrhfl);
 
-  // F1, with the builder's reference binding (GeV).
+  // The kinematic constants, folding cross section and barrier reset, with
+  // the builder's reference binding (GeV).
   void setup(double refbind);
-  // F3 and F4 for bin i, after the builder set vptbpr(i); shift is added
+  // Bin i, after the builder set vptbpr(i); shift is added
   // to the local kinetic energy (the builders that bind against the
   // non-nucleon reference pass bnddff).
   void bin(int i, double shift = 0.0);
-  // F5: mesfbn = mvsfbn before the potential region; after each bin of it,
+  // mesfbn = mvsfbn before the potential region; after each bin of it,
   // the matter edge and, in a bin without matter, the barrier maximum.
   void start_potential_region();
   void matter_edge(int i);
@@ -47,14 +48,15 @@ class TableFrame {
   void update_barrier(int i);
   // Folding by wavelength (lrhfl2) or by cross section is on.
   bool folding() const;
-  // F6: the edge values with folding (charge times the Coulomb part taken
+  // The edge values with folding (charge times the Coulomb part taken
   // off the edge potential) or without it (the builder's edge potential).
   void folded_edge(double charge);
   void unfolded_edge(double vprnuc);
-  // F7: charge times the Coulomb table beyond the potential bins.
+  // Charge times the Coulomb table beyond the potential bins.
   void coulomb_region(double charge);
-  // F8 and F9. The density renormalisation of F8 is made for a nucleus
-  // with baryon number plus charge above 0 only, or always.
+  // The normalisation and the end of the table. The density renormalisation
+  // is made for a nucleus with baryon number plus charge above 0 only, or
+  // always.
   void normalise(bool always = false);
   void finish();
 

@@ -175,7 +175,7 @@ Vec plane_unit_to_laboratory(double x, double y, std::string_view msg) {
   return v;
 }
 
-// couini step 2: a neutral projectile along its straight line.
+// couini: a neutral projectile along its straight line.
 void straight_entry() {
   Lbrctr& b = LBRCTR;
   Nucge2& g2 = NUCGE2;
@@ -201,7 +201,7 @@ void straight_entry() {
 
 double clamped_asin(double v) { return std::asin(std::clamp(v, -1.0, 1.0)); }
 
-// couini step 3: a charged projectile along its Coulomb orbit, to the
+// couini: a charged projectile along its Coulomb orbit, to the
 // entry radius or to its closest approach when it turns before it.
 void coulomb_entry() {
   Lbrctr& b = LBRCTR;

@@ -76,7 +76,7 @@ void write_back(int i, int k) {
   for (int j = 1; j <= 3; ++j) QQUARK.mquark(j, k) = r.mqprsv(j, i);
 }
 
-// Step 5 of the lending: mass, width, mean life and the generator-table
+// The lent slot's mass, width, mean life and the generator-table
 // properties of kpori under code k.
 void write_resonance(int k, int kpori, double amtmp, double gatmp) {
   Paprop& pa = PAPROP;
@@ -107,7 +107,7 @@ void write_resonance(int k, int kpori, double amtmp, double gatmp) {
   pt.k1[k] = pt.k1[kpori], pt.k2[k] = pt.k2[kpori];
 }
 
-// Step 6 from the built-in list: quantum numbers, threshold, diffraction
+// The lent slot's kind from the built-in list: quantum numbers, threshold, diffraction
 // words of the pion (mesons) or the proton (baryons) and the quarks.
 void write_listed_kind(int k, int kpori, int iqtmp) {
   const int ibar = PART.iibar[kpori];
@@ -141,7 +141,7 @@ void write_listed_kind(int k, int kpori, int iqtmp) {
   for (int j = 1; j <= 3; ++j) QQUARK.mquark(j, k) = q[j - 1];
 }
 
-// Step 6 from the transport code of kpori, when it has one.
+// The lent slot's kind from the transport code of kpori, when it has one.
 void write_transport_kind(int k, int kt) {
   Paprop& pa = PAPROP;
   pa.jspinp[k] = pa.jspinp[kt], pa.iparty[k] = pa.iparty[kt], pa.lhadro[k] = pa.lhadro[kt];

@@ -19,8 +19,8 @@ constexpr double kRange = 69.07755278982137;
 // Diffuseness of the shape with radius c and mean-square radius msr.
 double diffuseness(double c, double msr) { return std::sqrt((5.0 * msr - 3.0 * c * c) / 7.0) / kPi; }
 
-// Point shape of definition k from gamma at unit central density (step 1
-// of the gamma finders); returns a.
+// Point shape of definition k from gamma at unit central density (the
+// gamma finders' first estimate); returns a.
 double shape_from_gamma(int i, int k, double gamma) {
   Ncdnvp& n = NCDNVP;
   double ch, sh;

@@ -206,7 +206,7 @@ void second_nucleon(int kind) {
   NUCGEO.knucij(2, ipt()) = kind == 1 ? 1 : 8;
 }
 
-// D3: number of target nucleons and channel.
+// Number of target nucleons and channel.
 void targets_and_channel() {
   const int ip = ipt();
   Nucgeo& g = NUCGEO;
@@ -244,7 +244,7 @@ void targets_and_channel() {
   }
 }
 
-// D4: the bin and radius of the point.
+// The bin and radius of the point.
 void interaction_point() {
   const int ip = ipt();
   Nucge3& g3 = NUCGE3;
@@ -272,7 +272,7 @@ void interaction_point() {
   NUCGEO.rimpcj(1, ip) = std::cbrt(a * a * a + u * (b * b * b - a * a * a));
 }
 
-// D5: the kinds of the target nucleons at the point.
+// The kinds of the target nucleons at the point.
 void nucleon_kinds() {
   const int ip = ipt();
   const int b = NUCGE3.isfcol;
@@ -311,7 +311,7 @@ void nucleon_kinds() {
   NUCGII.iprtyp = -(1000 * PART.kptoip[r.kproj] + NUCGEO.knucij(1, ip));
 }
 
-// D6: the point's vector and the impact parameter of the start.
+// The point's vector and the impact parameter of the start.
 void point_vector() {
   const int ip = ipt();
   Nucge2& g = NUCGE2;
@@ -340,7 +340,7 @@ int table_of(int kind, bool folded_table) {
   return kind == 1 ? t.isfrpt[ip] : t.isfrnt[ip];
 }
 
-// D7, D9: nucleon j at the point, or folded around it.
+// Nucleon j at the point, or folded around it.
 void place_nucleon(int j, int kind) {
   const int ip = ipt();
   Nucgeo& n = NUCGEO;
@@ -359,7 +359,7 @@ void place_nucleon(int j, int kind) {
   n.isftaj(j, ip) = std::clamp(bin, 1, NCSFTA.mrsfbn[ip]);
 }
 
-// D8: the local quantities of nucleon 1 and of the point.
+// The local quantities of nucleon 1 and of the point.
 void local_quantities() {
   const int ip = ipt();
   Nucgeo& n = NUCGEO;
@@ -382,7 +382,7 @@ void local_quantities() {
                                         : std::max(-bin_potential("RSTSEL", b), -0.999999999999999 * g.ekecon);
 }
 
-// D10: the particle inside the well.
+// The particle inside the well.
 void particle_in_well() {
   Nucge2& g = NUCGE2;
   if (r.family == Family::decay) {
@@ -398,7 +398,7 @@ void particle_in_well() {
   g.pxproj = g.pprwll * g.cximpc, g.pyproj = g.pprwll * g.cyimpc, g.pzproj = g.pprwll * g.czimpc;
 }
 
-// D11: the Fermi motion of the target nucleons; false when a level is
+// The Fermi motion of the target nucleons; false when a level is
 // missing.
 bool fermi_motion() {
   const int ip = ipt();
@@ -449,7 +449,7 @@ Accept neutrino_acceptance(double umo, double mn) {
   return Accept::refused;
 }
 
-// D12: the acceptance of a start on one nucleon.
+// The acceptance of a start on one nucleon.
 Accept single_acceptance() {
   const int ip = ipt();
   const Resnuc& s = RESNUC;
@@ -480,7 +480,7 @@ Accept single_acceptance() {
   return Accept::redraw;
 }
 
-// D13: the orbital angular momentum.
+// The orbital angular momentum.
 void angular_momentum() {
   Lbrctr& b = LBRCTR;
   if (r.family != Family::neutrino) {
@@ -499,8 +499,8 @@ void angular_momentum() {
   b.angmom = g.bimpct * g.pprwll;
 }
 
-// D2-D13; a missing level restarts from D2, a refused start on a kaon or
-// antinucleon nucleon from D4.
+// The start of the particle; a missing level restarts from the choice of the
+// target nucleons, a refused start on a kaon or antinucleon nucleon from the point.
 void choose_start() {
   bool from_d2 = true;
   for (int n = 0; n < kRestarts; ++n) {

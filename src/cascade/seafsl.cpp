@@ -50,7 +50,7 @@ void set_cluster(int icl, double e, double px, double py, double pz) {
   st.umosq = sq(st.esyst) - sq(st.pxsyst) - sq(st.pysyst) - sq(st.pzsyst);
 }
 
-// Step 4, valence cluster: the projectile less its sea share plus target
+// Valence cluster: the projectile less its sea share plus target
 // nucleon icl, and the threshold, which the full collision's mass caps.
 void valence_kinematics(int iprj, int icl) {
   const Chnglb& c = CHNGLB;
@@ -65,7 +65,7 @@ void valence_kinematics(int iprj, int icl) {
   st.urmin2 = std::max(h, sq(amtarg + amproj + PART.am[13] + 0.01) / 0.9);
 }
 
-// Step 4, sea cluster: pair isea plus target nucleon icl.
+// Sea cluster: pair isea plus target nucleon icl.
 void sea_kinematics(int iprj, int icl) {
   const Chnglb& c = CHNGLB;
   const double x = c.xseprj(st.isea, iprj) + c.xasprj(st.isea, iprj);
@@ -75,7 +75,7 @@ void sea_kinematics(int iprj, int icl) {
   set_cluster(icl, st.emsea, x * px, x * py, x * pz);
 }
 
-// Step 5: the pair's flavour; false when the cluster is given up at once.
+// The pair's flavour; false when the cluster is given up at once.
 bool choose_flavour(int iprj, int jssmnm, int mssmnm, bool& ldscrd) {
   const Inpdat& d = INPDAT;
   if (mssmnm == 0) {
@@ -112,7 +112,7 @@ bool choose_flavour(int iprj, int jssmnm, int mssmnm, bool& ldscrd) {
   return true;
 }
 
-// Step 6: the threshold of a sea cluster of the current flavour.
+// The threshold of a sea cluster of the current flavour.
 void sea_threshold(int iprj, int icl) {
   const Part& p = PART;
   constexpr int kRepresentative[] = {0, 23, 26, 29, 122};
@@ -136,7 +136,7 @@ void sea_threshold(int iprj, int icl) {
   st.urmin2 = std::max(s2 + w, s2 / 0.85);
 }
 
-// Step 8: the cluster given up.
+// The cluster given up.
 void give_up(bool& ldscrd, bool& lfrsea) {
   ldscrd = true;
   if (st.iseafl < 3) {
@@ -146,7 +146,7 @@ void give_up(bool& ldscrd, bool& lfrsea) {
   }
 }
 
-// Step 9: the cluster stored.
+// The cluster stored.
 void store(int iprj, int icl, const GlauberPath& crndst, bool& lfrsea) {
   st.iseasv = 0, lfrsea = false;
   const int ll = icl + MXGLCL * (iprj - 1);

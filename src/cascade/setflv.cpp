@@ -93,7 +93,7 @@ void sf_fold(const Flv& s, int i) {
                       sp(n.vreqsf(i, s.j))});
 }
 
-// Step 5: the two strengths from the central depths vp, vn.
+// The two strengths from the central depths vp, vn.
 void strengths(const Flv& s, double vp, double vn) {
   Ncdnvp& n = NCDNVP;
   const int j = s.j;
@@ -124,12 +124,12 @@ void strengths(const Flv& s, double vp, double vn) {
   n.vbarnn[j] = ((vp + vn) - cexsum * n.vpexsf[j]) / sumrgh;
 }
 
-// Step 6 for kind i: volume integral, mean-square radius, equivalent
+// The moments of kind i: volume integral, mean-square radius, equivalent
 // radius and the fitted shape of the potential.
 struct Moments {
   double vol = 0, msr = 0, c = 0, a = 0;
 };
-// The fitted shape only serves the report. When the strengths of step 5
+// The fitted shape only serves the report. When the two strengths
 // nearly cancel (proton and neutron densities almost alike with unequal
 // depths), the potential is no well: its mean-square radius is not positive
 // or no symmetrised Fermi shape has it. The fit is then skipped with a

@@ -77,7 +77,7 @@ void append(int a, int z, int slot) {
   ++l.iwstop;
 }
 
-// Step 3.5: a single-isotope material.
+// A single-isotope material.
 void single_isotope(int imat, int a, int z) {
   const int listed = slot_in_list(a, z);
   if (listed != 0) {
@@ -92,7 +92,7 @@ void single_isotope(int imat, int a, int z) {
   append(a, z, slot);
 }
 
-// Step 3.6: the natural isotopes of element z.
+// The natural isotopes of element z.
 void natural_element(int imat, int z, bool mark_protons) {
   ZQXMAT.msindx[imat] = 0;
   const Isotop& s = ISOTOP;
@@ -114,7 +114,7 @@ bool projectile_material(int imat) {
 
 }  // namespace
 
-// Step 3.2: a region has the material, or a compound that some region has
+// A region has the material, or a compound that some region has
 // lists it, or it is a projectile material.
 bool material_in_use(int imat) {
   const Zqxmat& m = ZQXMAT;

@@ -149,7 +149,7 @@ double droplet_start(const Input& in, double b) {
   return blcrhn;
 }
 
-// Charge-like and point density of kind i (steps 4.1 to 4.8).
+// Charge-like and point density of kind i.
 void charge_and_point(const Input& in, int i, bool droplet, double blcrho) {
   Ncdnvp& n = NCDNVP;
   line(in, {droplet ? (i == 1 ? "  Protons: " : "  Neutrons: ") : "  Protons/Neutrons: "});

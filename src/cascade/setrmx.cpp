@@ -79,7 +79,7 @@ class Zones {
     zqabrt("SETRMX", reason);
   }
 
-  // Step 8: the level to try at bin ir.
+  // The level to try at bin ir.
   void choose(int ir) {
     nmnir_ = ncurr_;
     for (int il = 1; il <= ncurr_; ++il)
@@ -102,7 +102,7 @@ class Zones {
     rhocur_ = density(a_.weilev, rlvnew_[ncurr_]);
   }
 
-  // Steps 7 to 13 for bin ir.
+  // The levels of bin ir shrunk until the bin holds its share of nucleons.
   void adjust(int ir) {
     double delcur = 0.0;
     for (int jr = ir; jr <= mxsfbn_; ++jr) delcur += roldnz_[jr] - hownuc(jr);
@@ -138,7 +138,7 @@ class Zones {
     }
   }
 
-  // Steps 14 to 19.
+  // The final spheres, the count and the report.
   void final_step() {
     for (int il = ncurr_; il >= 1; --il) add_sphere(rfrcnz_, rlvnew_[il], density(a_.weilev, rlvnew_[il]), 1.0);
     const bool print = a_.lout > 0;

@@ -136,7 +136,7 @@ int first_beyond(int lo, int hi, double r, int i, int ipt) {
   return hi;
 }
 
-// Step 4: the first level of the window of a nucleon at inner radius r.
+// The first level of the window of a nucleon at inner radius r.
 // A sub-shell that starts past the top level ends the search at the top.
 int window_start(double r, int i, int ipt, int jmax) {
   const Nuclev& l = NUCLEV;
@@ -159,7 +159,7 @@ int window_start(double r, int i, int ipt, int jmax) {
   return jmin;
 }
 
-// Step 5: the nucleons the window still offers to this collision.
+// The nucleons the window still offers to this collision.
 double availability(int i, int ipt, int jmin, int jmax) {
   double prochk = jmax - jmin + 1;
   if (single_top(jmax, i, ipt)) prochk -= 0.5;
@@ -167,7 +167,7 @@ double availability(int i, int ipt, int jmin, int jmax) {
   return prochk;
 }
 
-// Step 6, weighted choice: bisection on the level weights less those the
+// Weighted choice: bisection on the level weights less those the
 // earlier nucleons of the collision took.
 int weighted_level(int i, int ipt, int jmin, int jmax) {
   const Nuclev& l = NUCLEV;
@@ -191,7 +191,7 @@ int weighted_level(int i, int ipt, int jmin, int jmax) {
   return lo;
 }
 
-// Step 6, uniform choice; 0 when the redraws run out.
+// Uniform choice; 0 when the redraws run out.
 int uniform_level(int i, int ipt, int jmin, int jmax) {
   const double h = single_top(jmax, i, ipt) ? 0.5 : 0.0;
   for (int tries = 0; tries < kMaxRedraws; ++tries) {
@@ -212,7 +212,7 @@ bool saved_list_counts() {
   return field != 1 && (!CHNGLB.lglcur || field == 0);
 }
 
-// Step 6, checks of the chosen level j and its pairing term (in *pairing);
+// Checks of the chosen level j and its pairing term (in *pairing);
 // 0 when the nucleon can be taken, else the result of pfnclv.
 double check_level(int i, int j, int ipt, double& pairing) {
   const Nuclev& l = NUCLEV;
@@ -295,7 +295,7 @@ double level_kinetic_kept(int i, int j, int ipt, int isf, double ekfchc) {
   return x.value;
 }
 
-// Step 8: the level energy e smeared by a normal of width at most
+// The level energy e smeared by a normal of width at most
 // srtdgn spauni, kept inside the kinetic energy t and, for e above zero,
 // above zero.
 double smeared_energy(int i, int ipt, double e, double t) {
@@ -316,7 +316,7 @@ double smeared_energy(int i, int ipt, double e, double t) {
   return e;
 }
 
-// Steps 7 to 9: book the nucleon as entry n of the collision with level
+// Book the nucleon as entry n of the collision with level
 // j and return its momentum.
 double book_momentum(int i, int j, int n, int ipt, int isf, double ekfchc) {
   Nucgeo& g = NUCGEO;
@@ -356,7 +356,7 @@ double book_momentum(int i, int j, int n, int ipt, int isf, double ekfchc) {
   return p;
 }
 
-// Step 10: the second nucleon of an absorption at rest is accepted with a
+// The second nucleon of an absorption at rest is accepted with a
 // probability that favours momenta close to the first one's.
 bool absorption_accepts(int n, int ipt, double p) {
   if (n != 2 || !NUCFLG.labrst) return true;
@@ -366,7 +366,7 @@ bool absorption_accepts(int n, int ipt, double p) {
   return zqrndm() * prelat < prelmn;
 }
 
-// Step 11: what fxnclv needs of entry n.
+// What fxnclv needs of entry n.
 void keep_for_holes(int i, int j, int n, int ipt) {
   Nuclev& l = NUCLEV;
   Tmplev& t = TMPLEV;
@@ -394,7 +394,7 @@ void keep_for_holes(int i, int j, int n, int ipt) {
   return (en1 - en) / en * NUCPOT.spauni(k, ipt);
 }
 
-// Step 12: the excitation of both kinds.
+// The excitation of both kinds.
 void excitation(int i, int ipt, bool linnew) {
   W.defshe[i] = shell_term(i, ipt);
   if (linnew) W.defshe[3 - i] = shell_term(3 - i, ipt);
@@ -408,7 +408,7 @@ void single_nucleon(int ipt) {
   NUCGEO.defnuc(1, ipt) = NUCGEO.defnuc(2, ipt) = 0;
 }
 
-// fxnclv step 2 for entry n: the level loses a nucleon.
+// fxnclv for entry n: the level loses a nucleon.
 void empty_level(int n, int i, int j, int ipt) {
   Nuclev& l = NUCLEV;
   int& marker = l.jusnuc(j, i, ipt);

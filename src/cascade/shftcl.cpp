@@ -24,7 +24,7 @@ using glauber::digit;
 
 int cluster(int icl, int iprj) { return icl + MXGLCL * (iprj - 1); }
 
-// Step 2: the probability p of the hand-back to the valence partons and
+// The probability p of the hand-back to the valence partons and
 // the number r compared with it.
 void hand_back_odds(int n, double& p, double& r) {
   if (n <= 1) {
@@ -104,7 +104,7 @@ void to_other_pair(int icl, int iprj, int isea, int n, double p, double r, bool 
     c.iqsprj(j, iprj) = iqsswp;
 }
 
-// Step 4, per-nucleon tables of the nucleus: slot jcl takes slot jcl + 1.
+// Per-nucleon tables of the nucleus: slot jcl takes slot jcl + 1.
 void shift_nucleon(int jcl, int ipt) {
   Nucgeo& g = NUCGEO;
   const int n = jcl + 1;
@@ -120,7 +120,7 @@ void shift_nucleon(int jcl, int ipt) {
   TMPLEV.nmshll(jcl, ipt) = TMPLEV.nmshll(n, ipt), TMPLEV.radscb(jcl, ipt) = TMPLEV.radscb(n, ipt);
 }
 
-// Step 4, the configuration's lists: sea pair jcl - 1, target entry jcl
+// The configuration's lists: sea pair jcl - 1, target entry jcl
 // and its cluster take the next ones.
 void shift_configuration(int jcl, int iprj) {
   Chnglb& c = CHNGLB;

@@ -60,7 +60,7 @@ void reflect_in_place(Outputs& out) {
   recompute_direction(b);
 }
 
-// Steps 1 and 1': a point on the boundary its motion heads for crosses it
+// A point on the boundary its motion heads for crosses it
 // (refracted, or with a correction entry's angular momentum) or is
 // reflected there. False when the call ends with the reflection.
 bool cross_start_boundary(const double* radsft, bool lstrtr, double m, Outputs& out) {
@@ -108,7 +108,7 @@ bool cross_start_boundary(const double* radsft, bool lstrtr, double m, Outputs& 
     return false;
   }
   f.isfint = kn;
-  // Step 3: the momentum of the bin entered.
+  // The momentum of the bin entered.
   b.pprgvn = inward ? -std::sqrt(prnwsq) : std::sqrt(prnwsq);
   b.pgiven = std::sqrt(p2);
   b.vgiven = vn;
@@ -123,7 +123,7 @@ struct ChordEnd {
   double rnew = 0, dcurbn = 0, cosnew = 1, sinnew = 0;
 };
 
-// Steps 4 and 4': the chord to the next sphere it meets.
+// The chord to the next sphere it meets.
 ChordEnd chord_to_sphere(const double* radsft) {
   const Lbrctr& b = LBRCTR;
   const Nucsft& f = NUCSFT;
@@ -151,7 +151,7 @@ ChordEnd chord_to_sphere(const double* radsft) {
   return e;
 }
 
-// Steps 5 and 5': the direction of the end point's position.
+// The direction of the end point's position.
 void end_direction(ChordEnd& e, bool outward_call) {
   const Lbrctr& b = LBRCTR;
   const double x = b.rgiven * b.cosgvn + e.dcurbn * b.cspgvn;
@@ -169,7 +169,7 @@ void end_direction(ChordEnd& e, bool outward_call) {
   repair_norm({&e.cosnew, &e.sinnew}, t, 1e-12, outward_call ? " Sbcomp3, TXYZ:" : " Sbcomp1, TXYZ:");
 }
 
-// Step 6: the tangential momentum at the end point, with the innermost
+// The tangential momentum at the end point, with the innermost
 // bin's angular momenta where they apply.
 double end_tangential(const ChordEnd& e, bool outward_call) {
   Lbrctr& b = LBRCTR;
@@ -197,7 +197,7 @@ void warn_negative_radial(double prnwsq, double ptn, int isfnew, double rnew) {
                last.isfold, b.rgiven, rnew});
 }
 
-// Steps 7 and 8: the momentum past the end point, refracted into the next
+// The momentum past the end point, refracted into the next
 // bin, through a correction entry, or reflected back into the same bin.
 double cross_end(const ChordEnd& e, double ptn, bool lstrtr, bool outward_call, double m, int mcsfbn) {
   Lbrctr& b = LBRCTR;
@@ -259,7 +259,7 @@ double cross_end(const ChordEnd& e, double ptn, bool lstrtr, bool outward_call, 
   return ptn;
 }
 
-// Step 9: the given point moved to the chord's end.
+// The given point moved to the chord's end.
 void hand_over(const ChordEnd& e, double ptn) {
   Lbrctr& b = LBRCTR;
   last.cosold = b.cosgvn, last.sinold = b.singvn, last.cspold = b.cspgvn, last.snpold = b.snpgvn;
@@ -272,7 +272,7 @@ void hand_over(const ChordEnd& e, double ptn) {
   repair_norm({&b.cspgvn, &b.snpgvn}, t, 1e-12, " Sbcomp2, TXYZ:");
 }
 
-// Steps 10 and 11: the chord's opacity and the values along it.
+// The chord's opacity and the values along it.
 void chord_opacity(Outputs& out, int mrsfbn, double sigmp0, double sigmn0, double sigdc0) {
   const int kb = last.isfold;
   NUCGE3.isfcol = kb;

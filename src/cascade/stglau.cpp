@@ -57,7 +57,7 @@ using glauber::call;
 constexpr double kHbarc = 0.197327053;
 constexpr double kMp = 0.93827231, kMn = 0.93956563;
 
-// Step 1: the option digits.
+// The option digits.
 void decode_options() {
   glauber::Call& c = call;
   const Incpot& p = INCPOT;
@@ -72,7 +72,7 @@ void decode_options() {
   c.mssmnm = glauber::digit(w, 4), c.nssmnm = glauber::digit(w, 5);
 }
 
-// Step 2: the share of the inelastic cross section on nucleon code ktarg
+// The share of the inelastic cross section on nucleon code ktarg
 // that is not diffractive.
 double non_diffractive(int kproj, int ktarg, double mn, double ekesig, double pprsig) {
   const double m = PART.am[kproj];
@@ -85,7 +85,7 @@ double non_diffractive(int kproj, int ktarg, double mn, double ekesig, double pp
   return 1.0 - p;
 }
 
-// Step 3: the start state and the new stored group of hit nucleons.
+// The start state and the new stored group of hit nucleons.
 void start(int isfstr) {
   glauber::Call& c = call;
   const int ipt = CURRPT.iptcur;
@@ -124,7 +124,7 @@ void advance(double d) {
   c.r = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
 }
 
-// Step 4.2: the path d to the end of bin i (or what a collision in it left
+// The path d to the end of bin i (or what a collision in it left
 // over) and its opacity.
 void bin_path(int i, double& d, double& tau) {
   glauber::Call& c = call;
@@ -152,7 +152,7 @@ void bin_path(int i, double& d, double& tau) {
   tau = d * (c.sgcrpr * NUCPOT.rhoeff(i, 1) + c.sgcrnu * NUCPOT.rhoeff(i, 2));
 }
 
-// Step 4: the straight-line stepping; steps 5 to 7 at each collision point.
+// The straight-line stepping, with the placement of a nucleon at each collision point.
 void step_path(int kproj, double& gllncr, double bslohp, double bslohn, const Array<double, 1, 2>& sgunfl) {
   glauber::Call& c = call;
   const int ipt = CURRPT.iptcur;

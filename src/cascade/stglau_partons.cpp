@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kMp = 0.93827231, kMp2 = 0.880354927712736;
 
-// Step 9: the reference energy and momentum of the x fractions.
+// The reference energy and momentum of the x fractions.
 void reference_kinematics(int kproj) {
   Call& c = call;
   const Nucge2& n = NUCGE2;
@@ -47,7 +47,7 @@ void reference_kinematics(int kproj) {
   g.pxprjx[1] = f * n.pxproj, g.pxprjy[1] = f * n.pyproj, g.pxprjz[1] = f * n.pzproj;
 }
 
-// Step 10: the x cuts and the least valence x.
+// The x cuts and the least valence x.
 void x_cuts(int kproj) {
   Call& c = call;
   const Chnglb& g = CHNGLB;
@@ -83,7 +83,7 @@ void x_cuts(int kproj) {
   }
 }
 
-// Step 11: the exponents of the valence x distribution.
+// The exponents of the valence x distribution.
 void exponents(int kproj) {
   Call& c = call;
   const Chncmm& h = CHNCMM;
@@ -102,7 +102,7 @@ void exponents(int kproj) {
   }
 }
 
-// Step 12: the cuts and first flavours of the sea pairs.
+// The cuts and first flavours of the sea pairs.
 void sea_cuts(int kproj) {
   Call& c = call;
   Chnglb& g = CHNGLB;
@@ -127,7 +127,7 @@ void sea_cuts(int kproj) {
   c.xminim = std::min(c.xminim, xm);
 }
 
-// Step 13, after the sampler dropped ndiff of the old pairs: the pairs
+// For the x fractions, after the sampler dropped ndiff of the old pairs: the pairs
 // kept moved down with their flavours and cuts, a dropped heavy flavour
 // possibly carried over to a kept light pair.
 void compact_pairs(int nold, int ndiff) {
@@ -169,7 +169,7 @@ void compact_pairs(int nold, int ndiff) {
   g.iqsprj(s + 1, 1) = s + 1 + ndiff <= MXSEAP ? g.iqsprj(s + 1 + ndiff, 1) : 0;
 }
 
-// Step 13: the x fractions.
+// The x fractions.
 void x_fractions() {
   Call& c = call;
   Chnglb& g = CHNGLB;
@@ -188,7 +188,7 @@ void x_fractions() {
   compact_pairs(nold, ndiff);
 }
 
-// Step 15: sea pairs too soft for a collision of their own merged.
+// Sea pairs too soft for a collision of their own merged.
 void merge_soft_pairs() {
   Call& c = call;
   Chnglb& g = CHNGLB;
@@ -214,7 +214,7 @@ void merge_soft_pairs() {
   }
 }
 
-// Step 16: the hit nucleon that counts as the first collision.
+// The hit nucleon that counts as the first collision.
 void leading_nucleon() {
   GlauberWork& w = call.work;
   const int n = NUCGEO.ntargt[CURRPT.iptcur];
@@ -228,7 +228,7 @@ void leading_nucleon() {
   if (t >= 1) htncsw(1, t, w.xprjin, w.yprjin, w.zprjin, w.rprjin, w.crndst, w.iprjin, true);
 }
 
-// Step 18: the hit projectile and target lists.
+// The hit projectile and target lists.
 void fill_lists(int kproj) {
   Chnglb& g = CHNGLB;
   const int ipt = CURRPT.iptcur;
@@ -263,7 +263,7 @@ void join_residual(int icl) {
   r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
 }
 
-// Step 19: the clusters from the highest down, the valence cluster last.
+// The clusters from the highest down, the valence cluster last.
 void build_clusters() {
   Call& c = call;
   Chnglb& g = CHNGLB;

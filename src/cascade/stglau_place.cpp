@@ -62,7 +62,7 @@ void density_weighted(int k, int kind, int isf, double x, double y, double z, do
   unfold(k, isf, x, y, z, r, lambda, table, mode);
 }
 
-// Step 5: one placement of nucleon k.
+// One placement of nucleon k.
 void place(int k, int kind, double b, const Array<double, 1, 2>& sgunfl) {
   Call& c = call;
   const int ipt = CURRPT.iptcur;
@@ -89,7 +89,7 @@ void place(int k, int kind, double b, const Array<double, 1, 2>& sgunfl) {
   c.itusel = 1000000;
 }
 
-// The radial walk of step 6 from the bin of a stored nucleon (radius rj)
+// The radial walk of the correlation weight from the bin of a stored nucleon (radius rj)
 // to that of nucleon k: the mean Fermi momentum of kind along it, and the
 // correlation length harcrr rescaled with the density when asked.
 struct Walk {
@@ -137,7 +137,7 @@ double rescaled_length(const Walk& w, double harcrr, double dist, double rhoj, d
 bool skip_pauli(int grp) { return grp == 0 && call.jftflg == 2; }
 bool skip_core(int grp) { return grp == 0 && call.jftflg == 3; }
 
-// The cluster test of step 6 on stored group grp of n >= 2 nucleons.
+// The cluster test of the correlation weight on stored group grp of n >= 2 nucleons.
 bool inside_cluster(int grp, int n, int k) {
   const int ipt = CURRPT.iptcur;
   const Nucgii& gi = NUCGII;
@@ -157,7 +157,7 @@ bool inside_cluster(int grp, int n, int k) {
   return d * d * d <= volume;
 }
 
-// Step 6: the correlation and Pauli weight of nucleon k (kind kind).
+// The correlation and Pauli weight of nucleon k (kind kind).
 double weight(int kproj, int k, int kind) {
   Call& c = call;
   const int ipt = CURRPT.iptcur;

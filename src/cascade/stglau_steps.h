@@ -36,12 +36,12 @@ int digit(int word, int n);
 // -ln(1 - xi): a fresh number of mean free paths.
 double fresh_path();
 
-// Steps 5 to 7: nucleon code kcode (slope b) placed near the current
+// Nucleon code kcode (slope b) placed near the current
 // collision point until it is accepted or the point is given up.
 void collision_point(int kproj, int kcode, double b, const Array<double, 1, 2>& sgunfl);
-// Step 8: the nucleon thickness ahead of every collision.
+// The nucleon thickness ahead of every collision.
 void thickness_ahead();
-// Steps 9 to 19.
+// The projectile's partons, the hit lists and the clusters.
 void build_partons(int kproj);
 
 }  // namespace zqora::glauber

@@ -99,7 +99,7 @@ bool take_entry(int c, double px, double py, double pz, int ijpapr, Walk& w) {
   return true;
 }
 
-// Steps 1-2: the entries of event jcoll; false rejects the event.
+// The entries of event jcoll; false rejects the event.
 bool read_entries(int* kbuf, float* pxbuf, float* pybuf, float* pzbuf, const int* mult, int nbuff, int nbufp,
                   int& jrec, int jcoll, int jrffst, int ijpapr, Walk& w) {
   Ndnicm& d = NDNICM;
@@ -142,7 +142,7 @@ void clear_sum(double m) {
   d.etndni[0] = -m;
 }
 
-// Steps 4-6: the neutrino momentum and the share-out of the imbalance.
+// The neutrino momentum and the share-out of the imbalance.
 void share_imbalance(const Walk& w, double enefix) {
   Ndnicm& d = NDNICM;
   Vec nu;
@@ -183,7 +183,7 @@ struct Boost {
   }
 };
 
-// Steps 7-11: the rescaling to the initial state's invariant mass; false
+// The rescaling to the initial state's invariant mass; false
 // when the products cannot reach it.
 bool close_event(double m, double enefix) {
   Ndnicm& d = NDNICM;
@@ -229,7 +229,7 @@ int last_tau() {
   return ktauou;
 }
 
-// Step 13: the decay product exchanged with the last one for the rescaling, 0 for none.
+// The decay product exchanged with the last one for the rescaling, 0 for none.
 int decay_exchange() {
   const Ndnicm& d = NDNICM;
   const int n = d.nnitdc;
@@ -240,7 +240,7 @@ int decay_exchange() {
   return 3;
 }
 
-// Steps 12-17: the tau decay products in the tau rest frame, z along the
+// The tau decay products in the tau rest frame, z along the
 // tau, scaled to the tau mass; false when they cannot reach it.
 bool prepare_tau_decay(const Walk& w) {
   Ndnicm& d = NDNICM;

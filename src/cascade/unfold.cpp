@@ -200,7 +200,7 @@ double ratio_floor(const Kernel& k, int j, double x) {
   return k.scale[j] * (x * x) * (1 - t * (1 - t * (0.5 - t / 6)));
 }
 
-// Step 7: a distance in bin j from the fraction t, accepted against the
+// A distance in bin j from the fraction t, accepted against the
 // bin's bound with the rejected number recycled. A number below the lower
 // bound of the ratio accepts without the ratio itself.
 template <class S>
@@ -231,7 +231,7 @@ void warn_kept() {
   unit_write(15, " *** UNFLDG: no reachable point, collision point kept");
 }
 
-// Steps 5 to 9: the accepted candidate; false when the candidates run out.
+// The accepted candidate; false when the candidates run out.
 template <class S>
 bool sample(const Kernel& k, const Table& t, const Weights& s, double rcol, double l, Candidate& out) {
   const double r2max = t.r_out * t.r_out;
@@ -278,7 +278,7 @@ bool sample(const Kernel& k, const Table& t, const Weights& s, double rcol, doub
   return false;
 }
 
-// Steps 10 to 12: the new point at distance s from the collision point in
+// The new point at distance s from the collision point in
 // the direction of cosine c to its outward radial direction.
 [[gnu::always_inline]] inline void place(const Candidate& a, double xcol, double ycol, double zcol, double rcol,
                                          double& xnew, double& ynew, double& znew) {

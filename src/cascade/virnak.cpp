@@ -49,7 +49,7 @@ double am(int kp) { return PART.am[kp]; }
 double mp() { return NUCDAT.amnucl[1]; }
 double mn() { return NUCDAT.amnucl[2]; }
 
-// 1. The direction, renormalised to second order.
+// The direction, renormalised to second order.
 void normalise_direction(VirnakState& s, double cxx, double cyy, double czz) {
   const double t = norm_deviation(cxx, cyy, czz);
   if (std::abs(t) > 1e-11) write_free(15, {" *** Virnak:", " TXYZ:", t + 1.0, " ***"});
@@ -57,7 +57,7 @@ void normalise_direction(VirnakState& s, double cxx, double cyy, double czz) {
   s.txx = cxx * f, s.tyy = cyy * f, s.tzz = czz * f;
 }
 
-// 2. The event counter; the packed option words before the first cascade.
+// The event counter; the packed option words before the first cascade.
 void count_event(VirnakState& s) {
   Nucge3& g = NUCGE3;
   if (g.ievpre < 1) dflgft();
@@ -145,7 +145,7 @@ void isospin_and_barrier(VirnakState& s) {
   g.rdclmb = bar != 0.0 ? z * q * kCoulomb / bar : 1e30;
 }
 
-// 10. The ion projectile and its prefragment.
+// The ion projectile and its prefragment.
 void ion_projectile(VirnakState& s) {
   Ioprcm& o = IOPRCM;
   if (NUCFLG.lpnprj()) {
@@ -175,7 +175,7 @@ void ion_projectile(VirnakState& s) {
   o.pxpres = s.pproj * s.txx, o.pypres = s.pproj * s.tyy, o.pzpres = s.pproj * s.tzz;
 }
 
-// 11. The residual's start values.
+// The residual's start values.
 void residual_start(VirnakState& s) {
   Cmblnc& b = CMBLNC;
   b.axprct = b.ayprct = b.azprct = 0.0;
@@ -191,7 +191,7 @@ void residual_start(VirnakState& s) {
   CURRPT.iptcur = 2;
 }
 
-// 12. The residual of a single-nucleon target.
+// The residual of a single-nucleon target.
 void single_nucleon_residual(VirnakState& s) {
   Resnuc& r = RESNUC;
   Cmblnc& b = CMBLNC;
@@ -279,7 +279,7 @@ void exciton_cutoff(VirnakState& s) {
   s.anexin = p.ibori < 0 ? 2.0 : p.ibori + 2.0;
 }
 
-// 12. The residual of a nucleus target and the reaction thresholds.
+// The residual of a nucleus target and the reaction thresholds.
 void nucleus_residual(VirnakState& s) {
   Resnuc& r = RESNUC;
   const int a = static_cast<int>(std::lround(s.bbres)), z = static_cast<int>(std::lround(s.zzres));
@@ -309,7 +309,7 @@ void nucleus_residual(VirnakState& s) {
   exciton_cutoff(s);
 }
 
-// 13. List and geometry start values.
+// List and geometry start values.
 void list_start(VirnakState& s) {
   Nucgeo& g = NUCGEO;
   g.amcrea[1] = g.amcrea[2] = 0.0;
@@ -325,7 +325,7 @@ void list_start(VirnakState& s) {
   g.acoll[2] = RESNUC.anow, g.zcoll[2] = RESNUC.znow;
 }
 
-// 14. The lowest threshold of the system.
+// The lowest threshold of the system.
 double lowest_threshold(const VirnakState& s) {
   const Cmblnc& b = CMBLNC;
   double u = b.uthinl;
@@ -360,7 +360,7 @@ void photon_mode(VirnakState& s) {
 
 namespace {
 
-// 16. Whether the interaction starts with an explicit cascade.
+// Whether the interaction starts with an explicit cascade.
 void start_kind(VirnakState& s) {
   const int k = s.kproj;
   if (k < -1) {
@@ -389,7 +389,7 @@ bool explicit_start(VirnakState& s) {
   return s.lexplc && (s.eke > PART.ibar[s.kproj] * (0.03 + NUCGE3.ethrnd) || NUCFLG.lpntrg());
 }
 
-// 35. The exit step, with the switches the event may have changed put back
+// The exit step, with the switches the event may have changed put back
 // and an event given back for resampling counted once.
 void leave(VirnakState& s) {
   PAREVT.lgdhpr = s.lgdhsv;

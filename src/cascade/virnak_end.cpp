@@ -63,7 +63,7 @@ void residual_identity(VirnakState& s) {
   residual_masses(r.ibres, r.icres, r.amnres, r.ammres);
 }
 
-// 3. Counters of the emitted particles.
+// Counters of the emitted particles.
 void emitted_counters() {
   const Genstk& g = GENSTK;
   const Resnuc& r = RESNUC;
@@ -74,7 +74,7 @@ void emitted_counters() {
   if (CLSCCM.lclscn && CLSCCM.l121cl) CLSCCM.npclsc = g.np;
 }
 
-// 4. The particles moved out without a closure, closed now; false when the
+// The particles moved out without a closure, closed now; false when the
 // event is given back.
 bool close_pending(VirnakState& s) {
   Nucge3& g3 = NUCGE3;
@@ -100,7 +100,7 @@ bool close_pending(VirnakState& s) {
   return true;
 }
 
-// 8. The exciton averages, and the cycle closed or one more pair opened.
+// The exciton averages, and the cycle closed or one more pair opened.
 void exciton_averages(VirnakState& s) {
   const int ipt = CURRPT.iptcur;
   const Nucgii& n = NUCGII;
@@ -187,7 +187,7 @@ bool residual_for_preequilibrium(VirnakState& s) {
   return true;
 }
 
-// 14. A residual of one nucleon written out as that nucleon; false when
+// A residual of one nucleon written out as that nucleon; false when
 // its mass is no nucleon's.
 bool single_nucleon(VirnakState& s) {
   Resnuc& r = RESNUC;
@@ -252,7 +252,7 @@ void residual_line(const char* what, double v) {
   write_free(15, {what, " the residual nucleus!!", r.icres, r.ibres, static_cast<float>(v)});
 }
 
-// 16. A residual of two or more nucleons: excitation and recoil; false when
+// A residual of two or more nucleons: excitation and recoil; false when
 // the event is given back.
 bool heavy_residual(VirnakState& s) {
   Resnuc& r = RESNUC;
@@ -318,7 +318,7 @@ bool heavy_residual(VirnakState& s) {
   return true;
 }
 
-// 18. De-excitation of the residual; false when the event is given back.
+// De-excitation of the residual; false when the event is given back.
 bool deexcite_residual(VirnakState& s) {
   Resnuc& r = RESNUC;
   Genstk& g = GENSTK;
@@ -357,7 +357,7 @@ bool deexcite_residual(VirnakState& s) {
   return true;
 }
 
-// 18. The balance of the whole event: the energy line is a warning, a
+// The balance of the whole event: the energy line is a warning, a
 // charge or baryon mismatch gives the event back.
 void final_balance(VirnakState& s) {
   const Genstk& g = GENSTK;
@@ -391,7 +391,7 @@ void final_balance(VirnakState& s) {
   }
 }
 
-// 18. The reference energy with atomic masses.
+// The reference energy with atomic masses.
 void reference_energy(VirnakState& s) {
   const Cmblnc& b = CMBLNC;
   const Resnuc& r = RESNUC;
@@ -404,7 +404,7 @@ void reference_energy(VirnakState& s) {
   else s.eotest += PART.ich[s.kproj] * kElectron;
 }
 
-// 13. The light fragments on GENSTK de-excited; false when given back.
+// The light fragments on GENSTK de-excited; false when given back.
 bool light_fragments(VirnakState& s) {
   const Genstk& g = GENSTK;
   for (int kp = g.np0 + 1; kp <= s.npcscd && kp <= g.np; ++kp) {

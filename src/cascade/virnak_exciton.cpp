@@ -35,7 +35,7 @@ namespace zqora {
 
 namespace {
 
-// 33. The entrance of an absorbed projectile; false when it stays below
+// The entrance of an absorbed projectile; false when it stays below
 // the Coulomb barrier and fuses.
 bool absorbed_entrance(VirnakState& s) {
   NUCGII.nexpem[CURRPT.iptcur] = 0;
@@ -88,7 +88,7 @@ bool target_tables_current() {
   return c.ibcur == RESNUC.ibtar && c.ichcur == RESNUC.ichtar && NCSFTA.mrsfbn[c.iptcur] >= 1;
 }
 
-// 34. The photon absorbed on a proton-neutron pair.
+// The photon absorbed on a proton-neutron pair.
 void photon_configuration(VirnakState& s) {
   Nucgeo& g = NUCGEO;
   const int ipt = CURRPT.iptcur;

@@ -40,7 +40,7 @@ namespace {
 
 enum class Next { collide, performed, done, fusion, surface, trapped };
 
-// 19. Reset of the cascade.
+// Reset of the cascade.
 void reset_cascade(VirnakState& s) {
   s.icycl = 0;
   NUCGE3.npumfn = 0;
@@ -64,7 +64,7 @@ void reset_cascade(VirnakState& s) {
   s.erecld = s.bnprev = 0.0;
 }
 
-// 21. The neutrino trial modes; false when the event is left.
+// The neutrino trial modes; false when the event is left.
 bool neutrino_modes(VirnakState& s) {
   Nucflg& f = NUCFLG;
   Ndnicm& d = NDNICM;
@@ -90,7 +90,7 @@ bool neutrino_modes(VirnakState& s) {
   return true;
 }
 
-// 22. Below the barrier, and the projectile's own nucleons.
+// Below the barrier, and the projectile's own nucleons.
 Next below_barrier(VirnakState& s) {
   const int k = NUCGE3.kprin;
   if (k == 1 || k == 8 || k < -1) {
@@ -110,7 +110,7 @@ Next below_barrier(VirnakState& s) {
   return Next::collide;
 }
 
-// 24. The medium at the entrance.
+// The medium at the entrance.
 void entrance_medium(VirnakState& s) {
   const int ipt = CURRPT.iptcur;
   s.wllpro = NUCGE2.wllred;
@@ -152,7 +152,7 @@ void top_of_collision(VirnakState& s) {
   cmanmo();
 }
 
-// 27. The neutrino collision with its opacity bookkeeping; false when the
+// The neutrino collision with its opacity bookkeeping; false when the
 // event is paused.
 bool neutrino_collision(VirnakState& s) {
   const bool lntape = NDNICM.nuclid == -1;
@@ -177,7 +177,7 @@ bool neutrino_collision(VirnakState& s) {
 }
 
 
-// 29. A refused collision: the particle moves on along its path.
+// A refused collision: the particle moves on along its path.
 Next refused_collision(VirnakState& s) {
   s.lbchck = s.ltrhlp = false;
   Parnuc& p = PARNUC;
@@ -216,7 +216,7 @@ Next refused_collision(VirnakState& s) {
   return Next::collide;
 }
 
-// 30. A performed collision.
+// A performed collision.
 void performed_collision(VirnakState& s) {
   Nucflg& f = NUCFLG;
   f.lftcur = f.lftcmp;
@@ -228,7 +228,7 @@ void performed_collision(VirnakState& s) {
   upanmo();
 }
 
-// 31. The intermediate coalescence pass once enough particles have been
+// The intermediate coalescence pass once enough particles have been
 // emitted; false when it gives the event back.
 bool coalescence_pass(VirnakState& s) {
   Clsccm& c = CLSCCM;

@@ -162,7 +162,7 @@ struct Best {
   bool lpropi = false;
 };
 
-// One pass over the list (steps 1-3); ikpmx the best slot or 0.
+// One pass over the list; ikpmx the best slot or 0.
 void search_pass(VirnakState& s, Best& best) {
   Nucge3& g = NUCGE3;
   Parnuc& p = PARNUC;
@@ -226,7 +226,7 @@ void search_pass(VirnakState& s, Best& best) {
   }
 }
 
-// 5. The core of the residual.
+// The core of the residual.
 void residual_core(VirnakState& s) {
   Parnuc& p = PARNUC;
   const Resnuc& r = RESNUC;
@@ -238,7 +238,7 @@ void residual_core(VirnakState& s) {
   NUCGEO.rhored[ipt] = s.bbtar > 0.0 ? p.ibnucl / s.bbtar : 0.0;
 }
 
-// 10. A copy of the chosen particle for a restore after trapping.
+// A copy of the chosen particle for a restore after trapping.
 void backup(VirnakState& s, int family) {
   if (!(s.nactot <= 5 || family > 4 || family == 2)) {
     s.npsave = -1;
@@ -334,7 +334,7 @@ double emitted_mass() {
   return m;
 }
 
-// 14. The slow-particle lift of a kaon, hyperon or problem particle.
+// The slow-particle lift of a kaon, hyperon or problem particle.
 void lift(VirnakState& s, int family, double m, double q) {
   Parnuc& p = PARNUC;
   const int k = s.ikpmx, ipt = CURRPT.iptcur;
@@ -364,7 +364,7 @@ void lift(VirnakState& s, int family, double m, double q) {
   if (!s.lprblm) s.ltnnou = true;
 }
 
-// 14. A hadron inside the Fermi-sea bookkeeping; false when the Q-value
+// A hadron inside the Fermi-sea bookkeeping; false when the Q-value
 // table is full and the event is given back.
 bool hadron_inside(VirnakState& s, int kp, int family, double m) {
   Parnuc& p = PARNUC;
@@ -399,7 +399,7 @@ bool hadron_inside(VirnakState& s, int kp, int family, double m) {
   return true;
 }
 
-// 15. A hadron outside the bookkeeping.
+// A hadron outside the bookkeeping.
 void hadron_outside(VirnakState& s, int kp, double m) {
   Parnuc& p = PARNUC;
   const int k = s.ikpmx, ipt = CURRPT.iptcur;
@@ -416,7 +416,7 @@ void hadron_outside(VirnakState& s, int kp, double m) {
   p.ekfnuc[k] = -s.vwell0;
 }
 
-// 17. A lepton or photon.
+// A lepton or photon.
 void lepton(VirnakState& s, int kp) {
   Parnuc& p = PARNUC;
   const int k = s.ikpmx, ipt = CURRPT.iptcur;
@@ -437,7 +437,7 @@ void lepton(VirnakState& s, int kp) {
   p.ekfnuc[k] = 0.0;
 }
 
-// 19. Emission at once.
+// Emission at once.
 Step emit_now(VirnakState& s) {
   Nucge3& g = NUCGE3;
   Parnuc& p = PARNUC;
@@ -552,7 +552,7 @@ Step track(VirnakState& s, int family, double m, int depth) {
   return surface_outcome(s);
 }
 
-// 24. The particle the tracking found trapped.
+// The particle the tracking found trapped.
 Step trapped_after(VirnakState& s, int family, double m, int depth) {
   Nucge3& g3 = NUCGE3;
   const int k = s.ikpmx, kp = s.kpnuc;
@@ -634,7 +634,7 @@ Step take_chosen(VirnakState& s, const Best& best, bool& last) {
   return Step::collide;
 }
 
-// 11. The recoil unit.
+// The recoil unit.
 void recoil_unit(VirnakState& s) {
   const Resnuc& r = RESNUC;
   s.erecld = std::max(s.erecld, s.erecmn);

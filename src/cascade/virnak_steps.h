@@ -10,20 +10,20 @@ namespace zqora {
 // Nuclear mass of (A, Z) as the cascade forms it (GeV), 0 for A < 1.
 double cascade_nuclear_mass(int a, int z);
 
-// Step 16 for a photon: the absorption mode drawn from the weights of
+// For a photon: the absorption mode drawn from the weights of
 // PHNCCM into jphflg (aborts "VIRNAK_PHOTON_DELTA" for the Delta region).
 void photon_mode(VirnakState& s);
 
-// The explicit cascade: reset and entrance (steps 19-24), then on a
+// The explicit cascade: reset and entrance, then on a
 // single-nucleon target the collision loop until ponfin has written the
 // final state; on a nucleus the cascade until no particle is left.
 void explicit_cascade(VirnakState& s);
 
-// Section E: the start without explicit cascade, the projectile absorbed
+// The start without explicit cascade, the projectile absorbed
 // into an initial exciton configuration handed to the exciton stage.
 void exciton_start(VirnakState& s);
 
-// Step 23: the whole system fused into one compound nucleus in RESNUC,
+// The whole system fused into one compound nucleus in RESNUC,
 // handed to the final stage.
 void complete_fusion(VirnakState& s);
 
@@ -31,12 +31,12 @@ void complete_fusion(VirnakState& s);
 // and to CMBLNC, with the partial wave of NUCPWI.
 void entrance_angular_momentum();
 
-// Step 27: the collision routine for the family of the current particle
+// The collision routine for the family of the current particle
 // and its channel flag (aborts "VIRNAK" when none applies); false when a
 // neutrino event was paused and the event is left.
 bool dispatch_collision(VirnakState& s);
 
-// Step 31, after a performed collision: the channel flags cleared; on a
+// After a performed collision: the channel flags cleared; on a
 // single-nucleon target ponfin writes the final state; else the
 // intermediate coalescence pass (with coalescence on) and the per-particle
 // counters reset. True when the next particle is to be chosen, false when

@@ -74,7 +74,7 @@ bool may_leave(VirnakState& s) {
   return false;
 }
 
-// 11. Reflection at the surface with a cosine-law direction about the
+// Reflection at the surface with a cosine-law direction about the
 // inward normal.
 Step reflect(VirnakState& s) {
   Parnuc& p = PARNUC;
@@ -107,7 +107,7 @@ Step reflect(VirnakState& s) {
   return Step::ended;
 }
 
-// 8. Leaving: the residual without the particle, the energy given by the
+// Leaving: the residual without the particle, the energy given by the
 // transport closed against it, the particle written out.
 Step leave(VirnakState& s) {
   Nucge3& g3 = NUCGE3;
@@ -136,7 +136,7 @@ Step leave(VirnakState& s) {
   return Step::ended;
 }
 
-// 13. A nucleon inside below its limit becomes a particle exciton.
+// A nucleon inside below its limit becomes a particle exciton.
 Step capture(VirnakState& s, bool refused) {
   Parnuc& p = PARNUC;
   const int k = s.ikpmx, ipt = CURRPT.iptcur;
@@ -168,7 +168,7 @@ Step capture(VirnakState& s, bool refused) {
   return Step::ended;
 }
 
-// 14. A collision at the new point.
+// A collision at the new point.
 Step collide_here(VirnakState& s) {
   Parnuc& p = PARNUC;
   Nucge2& g = NUCGE2;
@@ -215,7 +215,7 @@ void emit_slot(VirnakState& s, int k) {
   g.agesec[i] = 0.0;
   fixpol(i, p.kpori);
   g.wei[i] = s.wee;
-  // 10. The residual's angular momentum and the accounts.
+  // The residual's angular momentum and the accounts.
   Resnuc& r = RESNUC;
   r.anxres -= p.ystnuc[k] * p.pznucl[k] - p.zstnuc[k] * p.pynucl[k];
   r.anyres -= p.zstnuc[k] * p.pxnucl[k] - p.xstnuc[k] * p.pznucl[k];

@@ -91,7 +91,7 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
   if (rho < kTiny) return vcoloc;
   const PionDensities s = pion_densities(jsp, q, rhplcl, rhnlcl);
 
-  // A5-A7: kinematics, local Fermi gas, Pauli factor.
+  // Kinematics, local Fermi gas, Pauli factor.
   const double bm = (PAPROP.am[1] + PAPROP.am[8]) / 2.0, md = PART.am[53];
   const double t = std::fmax(ekefre, 0.0), tmev = 1000.0 * t;
   const double omega = m + t, p2lab = (omega - m) * (omega + m);
@@ -112,7 +112,7 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
     paulfa = (mu * mu * mu + mu + 2.0) / 4.0;
   }
 
-  // A8-A9: Delta charge and potential, in-medium invariant mass.
+  // Delta charge and potential, in-medium invariant mass.
   const double chfact = 1.5 * ((q + 1) * s.brhhlp + q * s.brhhln) / rho;
   const double vdelt0 = 0.04 * std::exp(-q0 / 0.2) + chfact * geo.vcoucn[ipt];
   // The central density divides; a table set without one uses rhoref.
@@ -123,7 +123,7 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
   const double w = std::sqrt(std::fmax(end0 * end0 - p2lab - pfermq - shftex, 0.0));
   const double placm = cm_momentum(w, bm, m);
 
-  // A10-A12: Fermi broadening, free width, reduced widths.
+  // Fermi broadening, free width, reduced widths.
   const double wq = w * placm / bm;
   double ga2fer = 1.6 / (md * md) * wq * wq * pfer * pfer * paulfa * paulfa;
   if (ga2fer > 0.0 && placm < qf) ga2fer *= std::pow(placm / qf, 6);
@@ -144,13 +144,13 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
   const double gam1pf = std::sqrt(paulfa * g0 * paulfa * g0 + gf);
   const double gam = std::sqrt(paulfa * g0w * paulfa * g0w + ga2fer);
 
-  // A13: medium widths.
+  // Medium widths.
   const double ekeabs = std::sqrt(wq * wq + m * m) - m;
   const PionMediumWidths mw = pion_medium_widths(k, ekeabs / m, s.rhspwv / (rhoref * rhoref));
   const double gamass = k * k * k * mw.gam1ss;
   const double gamt = std::sqrt((gamass + gam) * (gamass + gam) + ga2fer);
 
-  // A14-A15: p-wave and s-wave coefficients.
+  // P-wave and s-wave coefficients.
   const double g = w * w - mdp * mdp;
   const double den = g * g + gamt * gamt * mdp * mdp;
   const double c0e = -(gam1 * kParc0 * g * mdp / den) / p1, c1e = 0.1 * c0e;
@@ -163,7 +163,7 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
   const double b0ei = paulfa * std::fmin(cfiti(tmev, kParb0i, placm, paulfa) * p1, 0.08 * p1);
   const double b1ei = 0.0, bb0ei = 0.17 * p2;
 
-  // A16-A17: p-wave strength with the correlation correction.
+  // P-wave strength with the correlation correction.
   const double ratio = s.rhspwv / s.rhopwv;
   const Complex alpha0(kFourPi * s.rhopwv * (c0e - q * c1e * s.deltrh + cc0e * ratio),
                        kFourPi * s.rhopwv * (c0ei - q * c1ei * s.deltrh + cc0ei * ratio));
@@ -173,7 +173,7 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
   const Complex y = 2.0 * c / (b + std::sqrt(b * b - 4.0 * a * c));
   const Complex alpha = 3.0 * y / (1.0 + 0.7 * 3.0 * y);
 
-  // A18-A21: s-wave and gradient terms, local momentum, optical term.
+  // S-wave and gradient terms, local momentum, optical term.
   const double hc2 = kHbarc * kHbarc;
   const Complex beta(kFourPi * rho * hc2 * (b0e - q * b1e * s.deltrh + bb0e * rho),
                      kFourPi * rho * hc2 * (b0ei - q * b1ei * s.deltrh + bb0ei * rho));

@@ -189,7 +189,7 @@ void density_bin(WstIsotope& w, int is) {
   fermi_momenta(w, is);
 }
 
-// Step 7: the further density definitions and the Laplacian integrals.
+// The further density definitions and the Laplacian integrals.
 void further_densities(WstIsotope& w, int is) {
   IsotopeTables& tb = *w.t;
   Ncdnvp& n = NCDNVP;

@@ -29,7 +29,7 @@ const BreakupRanges& lmchin_ranges();
 // The groups of two and three hadrons by name ("numbcm", "nummcm", ...), for tests.
 BreakupRange lmchin_group(const char* name);
 
-// Step 5 of lmchin: every break-up, the working ranges, the group ranges.
+// The break-up enumeration of lmchin: every break-up, the working ranges, the group ranges.
 void enumerate_breakups(BreakupRanges& r);
 
 // Hadron codes (slot + 10000 x mass point) of break-up ic into codes[0..n-1],

@@ -151,7 +151,7 @@ void relativistic_weights(double sqrts) {
   o.l2bdpr = true;
 }
 
-// Step 5: one open break-up, by weight.
+// One open break-up, by weight.
 void choose(const Chain& c, Config& cf) {
   Open& o = open_list;
   const double x = zqrndm() * o.tpbrup;
@@ -188,7 +188,7 @@ void hadrons_of(const Chain& c, Config& cf) {
   }
 }
 
-// Step 7: the leading baryon keeps the chain diquark, or the diquark is
+// The leading baryon keeps the chain diquark, or the diquark is
 // split with probability 1/sqrt(N - 1). False: choose again.
 bool leading_hadron(const Chain& c, Config& cf) {
   const Cphspc& cp = CPHSPC;
@@ -208,7 +208,7 @@ bool leading_hadron(const Chain& c, Config& cf) {
   return true;
 }
 
-// Step 8: the masses, resonances within their mass-point bins; true when
+// The masses, resonances within their mass-point bins; true when
 // the mass sum is accepted.
 bool masses(const Chain& c, Config& cf) {
   const Cphspc& cp = CPHSPC;
@@ -242,7 +242,7 @@ bool masses(const Chain& c, Config& cf) {
   return zqrndm() < acc;
 }
 
-// Step 9: N-body momenta; true when the transverse momenta are accepted.
+// N-body momenta; true when the transverse momenta are accepted.
 bool momenta(const Chain& c, Config& cf) {
   explod(cf.n, cf.am, c.sqrts, cf.et, cf.px, cf.py, cf.pz);
   double acc = 1.0;
@@ -256,7 +256,7 @@ bool momenta(const Chain& c, Config& cf) {
 bool carries_first(int j, int q) { return CPHSPC.iqphsp(1, 1, j) == q || CPHSPC.iqphsp(1, 2, j) == q; }
 bool carries_second(int j, int q) { return CPHSPC.iqphsp(2, 1, j) == q || CPHSPC.iqphsp(2, 2, j) == q; }
 
-// Step 10 of a baryon chain: the chain quark among the mesons, the
+// The orientation of a baryon chain: the chain quark among the mesons, the
 // reflection and the tilt of the leading baryon. False: choose again.
 bool orient_baryon(const Chain& c, Config& cf) {
   if (!cf.lppcrn) {
@@ -329,7 +329,7 @@ MesonRule group_m(int fp, int fm, int bp, int bm, double& u, double e, int n) {
   return {true, 1, 0};
 }
 
-// Step 10 of a meson chain: reflection by the leading hadrons. False: choose again.
+// The orientation of a meson chain: reflection by the leading hadrons. False: choose again.
 bool orient_meson(const Chain& c, Config& cf) {
   const int fp = extreme(cf, c.iq1, false, 1), fm = extreme(cf, c.iq1, false, -1);
   const int bp = extreme(cf, c.iq2, true, 1), bm = extreme(cf, c.iq2, true, -1);
@@ -345,7 +345,8 @@ bool orient_meson(const Chain& c, Config& cf) {
   return true;
 }
 
-// Steps 5-10 until a configuration is accepted; false after the attempt limit.
+// Break-up, masses, momenta and orientation until a configuration is accepted;
+// false after the attempt limit.
 bool generate(const Chain& c, Config& cf) {
   const bool several = open_list.nbrkup > 1;
   long attempts = 0;

@@ -69,7 +69,7 @@ void running_averages(const CosmicSource& s) {
     for (int unit : {6, 11}) write_free(unit, {p[0], p[1]});
 }
 
-// Step 4: element by its probability, isotope by its abundance; xi is
+// Element by its probability, isotope by its abundance; xi is
 // rescaled for the energy.
 void choose_isotope(const CosmicSource& s, Primary& q, double& xi) {
   Csmcry& c = CSMCRY;
@@ -114,7 +114,7 @@ void out_of_range(const char* what, double e, double limit, double et) {
   for (int unit : {77, 6}) write_free(unit, {what, e, limit, et});
 }
 
-// Step 5: energy and the weight q of the sampling law.
+// Energy and the weight q of the sampling law.
 double sample_energy(const CosmicSource& s, Primary& q, double xi) {
   const int mode = CSMCRY.iflxfl;
   if (mode == 10) {
@@ -262,7 +262,7 @@ void sphere_point(CosmicSource& s, const Primary& q, Placement& pl) {
   pl.rejected = cut;
 }
 
-// Step 10 without the sphere: the beam point.
+// The start point without the emission sphere: the beam point.
 void beam_like_point(const Primary& q, Placement& pl) {
   const Beamcm& b = BEAMCM;
   Zqxstk& z = ZQXSTK;
@@ -304,7 +304,7 @@ int spare_code(int ij, int old) {
   return old;
 }
 
-// Step 11: the entry's direction, position, energy sum and region.
+// The entry's direction, position, energy sum and region.
 void finish_entry(const CosmicSource& s, const Primary& q, const Placement& pl) {
   Zqxstk& z = ZQXSTK;
   const Beamcm& b = BEAMCM;
@@ -333,7 +333,7 @@ void finish_entry(const CosmicSource& s, const Primary& q, const Placement& pl) 
   z.nrgzqx[n] = idisc != 0 ? 0 : nreg;
 }
 
-// Step 13: the primary is accepted.
+// The primary is accepted.
 void accept(CosmicSource& s, const Primary& q) {
   Zqxstk& z = ZQXSTK;
   Csmcry& c = CSMCRY;

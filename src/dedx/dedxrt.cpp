@@ -66,10 +66,10 @@ namespace {
   const Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
   dedxnl = dedxnr = dedxdp = 0.0;
-  // 1. Alternate material for the corrections; the tables are mmat's.
+  // Alternate material for the corrections; the tables are mmat's.
   const int a = d.maltmt[mmat] >= 1 ? d.maltmt[mmat] : mmat;
   if (d.t0dpdx[a] != d.t0dpdx[mmat]) zqabrt("DEDX", "T0(MIAT)!=T0(MMAT)");
-  // 2. Reference particle and slot.
+  // Reference particle and slot.
   double mass, mref, pref, q = 1.0, zref = 0.0;
   int z, slot, ref, sref = 0;
   bool scaled = false;
@@ -114,7 +114,7 @@ namespace {
     write_free(15, {" *****  dE/dx called for a neutral particle, n.", ij});
     return 0.0;
   }
-  // 3. Interpolation in ln p (linear extrapolation outside the grid).
+  // Interpolation in ln p (linear extrapolation outside the grid).
   double sigma;
   if (pref < 5e-16) {
     write_free(11, {" **** dE/dx: P < 0, IJ, P, MMAT", ij, p, mmat});
@@ -127,7 +127,7 @@ namespace {
   const int i = tp.i;
   const double f = tp.f, fl = tp.fl;
   double v = tp.v;
-  // 4. Nuclear and non-ionising parts.
+  // Nuclear and non-ionising parts.
   const double e = std::sqrt(mass * mass + p * p);
   const double beta = p / e;
   double t;
@@ -159,7 +159,7 @@ namespace {
       n = denudx(mass / kAmu, z, a, t, 2);
     }
   }
-  // 5. Corrections of a scaled ion (a particle at rest keeps the table value).
+  // Corrections of a scaled ion (a particle at rest keeps the table value).
   if (scaled && beta > 0.0) {
     const double kr = zref * zref * (e / p) * d.d0dpdx[mmat] * ZQXMAT.rho[a] / (beta * beta);
     double b1 = 0, b1r = 0, b2 = 0, b2r = 0;
@@ -191,7 +191,7 @@ namespace {
     }
     if (apply) v -= kr * dcorr;
   }
-  // 6. Result.
+  // Result.
   double r = v * q;
   if (d.lncddx && beta > 0.0) r += n / beta;
   return r;

@@ -73,7 +73,7 @@ double kinetic(double p, double m) {
   zqstop_error();
 }
 
-// 8a: the material's share of the work area, cleared.
+// The material's share of the work area, cleared.
 void allocate_medium(int m, int reg, double pthrmn) {
   Dpdxcm& d = DPDXCM;
   // A count of 1 cannot make a grid (the ratio is a root of order n - 1):
@@ -116,7 +116,7 @@ void allocate_medium(int m, int reg, double pthrmn) {
   if (!BRPRHV.lhbrem[m] || BRPRHV.t0brem[m] <= kTiny) BRPRHV.t0brem[m] = 1e30;
 }
 
-// 8b: grid of every tabulated slot.
+// Grid of every tabulated slot.
 void set_grids(int m) {
   Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
@@ -150,7 +150,7 @@ void set_grids(int m) {
 
 int code_for_radiative(int c) { return c < 0 ? std::abs(c) + 1000 : c; }
 
-// 8c: radiative losses of an element.
+// Radiative losses of an element.
 void element_radiative(int m) {
   Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
@@ -172,7 +172,7 @@ void element_radiative(int m) {
   }
 }
 
-// 8d: the plasma energy of a compound over the electron mass, from the
+// The plasma energy of a compound over the electron mass, from the
 // electron densities of its components, when no other step has set it.
 void compound_plasma_energy(int m) {
   if (BRPRHV.vcr0br[m] > kTiny) return;
@@ -185,7 +185,7 @@ void compound_plasma_energy(int m) {
   BRPRHV.vcr0br[m] = std::sqrt(DPDXCM.rhorfl[m] * sum);
 }
 
-// 8d: the dielectric suppression of element e's bremsstrahlung loss
+// The dielectric suppression of element e's bremsstrahlung loss
 // replaced by that of the compound: h of the compound against the element's
 // own, at the threshold fraction vt, for slot s of code c at kinetic energy t.
 struct Suppression {
@@ -206,7 +206,7 @@ Suppression compound_suppression(int m, int c, double t) {
   return sp;
 }
 
-// 8d: radiative losses of a compound from its elements.
+// Radiative losses of a compound from its elements.
 void compound_radiative(int m) {
   Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
@@ -246,7 +246,7 @@ void compound_radiative(int m) {
   }
 }
 
-// 7: a compound with radiative losses and its elements share one
+// A compound with radiative losses and its elements share one
 // threshold, one point count and one largest ratio.
 void unify_compounds() {
   Dpdxcm& d = DPDXCM;
@@ -295,7 +295,7 @@ void unify_compounds() {
   }
 }
 
-// 6: mean excitation energy of an element from the density table.
+// Mean excitation energy of an element from the density table.
 void element_excitation(int m) {
   Dpdxcm& d = DPDXCM;
   const int mp = d.maltmt[m] >= 1 ? d.maltmt[m] : m;
@@ -316,7 +316,7 @@ struct PointLoss {
   double eta, restricted, unrestricted, nuclear, damage, shell;
 };
 
-// 8e at one grid point: electronic loss by the formula (material a's
+// At one grid point: electronic loss by the formula (material a's
 // constants), radiative part, nuclear part and side tables.
 double point_value(int s, int m, int a, int i, PointLoss& pl) {
   Dpdxcm& d = DPDXCM;
@@ -439,7 +439,7 @@ void print_summary(int m, bool pair_input, bool brem_input) {
   }
 }
 
-// 8e/8f: electronic stopping power of medium m (constants of its
+// Electronic stopping power of medium m (constants of its
 // alternate material when it has one), then the close of the medium.
 void compute_medium(int m) {
   Dpdxcm& d = DPDXCM;
@@ -588,7 +588,7 @@ void dpdx() {
   Dpdxcm& d = DPDXCM;
   const Paprop& pp = PAPROP;
   const Thrscm& th = THRSCM;
-  // 1. Slot to particle code.
+  // Slot to particle code.
   if (!jpa_built) {
     for (int s = 1; s <= MXPDPX; ++s) {
       bool found = false;
@@ -601,10 +601,10 @@ void dpdx() {
     }
     jpa_built = true;
   }
-  // 2. Switches.
+  // Switches.
   d.letfun = true;
   double pthrmn = 1e30;
-  // 3. Ion slots.
+  // Ion slots.
   if (th.lhvtrn) {
     mpdpdh = 0;
     lpdpdh = npdpdh = 6 - th.khvtrn;
@@ -624,7 +624,7 @@ void dpdx() {
     d.iazmdp = 0;
     mpdpdh = PAREVT.lheavy ? 0 : 4;
   }
-  // 4. Momentum range.
+  // Momentum range.
   for (int c = npdpdh - 6; c <= 64; ++c) {
     if (d.ijdpdx[c] == 0 || c == -2) continue;
     const double v = th.pthrij[c] / std::max(pp.ibarch[c], 1);
@@ -646,7 +646,7 @@ void dpdx() {
   sw(d.lz2l2b, "Bloch  Z^4 corrections");
   sw(d.lhmott, "Mott Z - e corrections");
   sw(d.lncddx, "Nuclear stopping power");
-  // 5. Start of the area: odd first word, kblnkl even.
+  // Start of the area: odd first word, kblnkl even.
   const std::int32_t w = ADDRCM.kblnkl;
   if (w % 2 == 0) {
     ADDRCM.kblnkl = w + 2;
@@ -655,16 +655,16 @@ void dpdx() {
     ADDRCM.kblnkl = w + 3;
     ADDRCM.kdpbgn = w + 4;
   }
-  // 6. Per-material preparation.
+  // Per-material preparation.
   for (int m = 1; m <= ZQXMAT.nmat; ++m) {
     if (BRPRHV.t0pair[m] <= -kTiny) BRPRHV.t0pair[m] = 1e30;
     BRPRHV.t0pair[m] = std::max(BRPRHV.t0pair[m], 0.0);
     if (BRPRHV.t0brem[m] < kTiny) BRPRHV.t0brem[m] = 1e30;
     element_excitation(m);
   }
-  // 7. Compounds and their elements share grids and thresholds.
+  // Compounds and their elements share grids and thresholds.
   unify_compounds();
-  // 8. Passes over the regions.
+  // Passes over the regions.
   for (int pass = 1; pass <= 3; ++pass) {
     for (int r = 1; r <= ZQXMAT.nregs; ++r) {
       for (int k = 1; k <= 2; ++k) {
@@ -685,7 +685,7 @@ void dpdx() {
       }
     }
   }
-  // 9. End.
+  // End.
   ADDRCM.kdplst = ADDRCM.kblnkl;
   area_line("***** dp/dx tabulations in blank common start at", ADDRCM.kdpbgn, ADDRCM.kdplst);
   if (ENLSSF.nkdgfl > 0) hosufl();

@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kScale = 1e10;
 
-// 2. to 4. of the cross section: the Q^2 range at v and the zeta and w
+// The Q^2 range of the cross section at v and the zeta and w
 // ranges; false when the range is empty for a free nucleon.
 bool q2_range(double v) {
   Cmphnu& c = CMPHNU;
@@ -56,7 +56,7 @@ bool q2_range(double v) {
   return true;
 }
 
-// 6. Shadowing of the soft component.
+// Shadowing of the soft component.
 double shadowing(double sigma) {
   const Cmphnu& c = CMPHNU;
   const double x = 0.00282 * c.a13phn * sigma / c.amtphn;
@@ -67,7 +67,7 @@ double shadowing(double sigma) {
   return g;
 }
 
-// 7. The v-dependent auxiliaries of the zeta integrals.
+// The v-dependent auxiliaries of the zeta integrals.
 void auxiliaries(double v) {
   Cmphnu& c = CMPHNU;
   const double zmn = c.zphnmn, zmx = c.zphnmx, e1 = c.epsph1;

@@ -36,7 +36,7 @@ void make_run_tables(RunTables& t) {
   t.made = true;
 }
 
-// Step 1: nothing new since the last call, or a residual that cannot
+// Nothing new since the last call, or a residual that cannot
 // give up clusters.
 bool passes_entry_gate() {
   const Resnuc& r = RESNUC;
@@ -147,7 +147,7 @@ Vec4 boost(const Vec4& p, const Vec4& f, double mf, int sign) {
   return {gam * p.e + ep, p.x + ex * w, p.y + ey * w, p.z + ez * w};
 }
 
-// Steps 3 and 4.
+// Totals, candidate survey and option digits.
 void survey() {
   if (!the_work.tab.made) make_run_tables(the_work.tab);
   Call& c = the_work.c;

@@ -39,7 +39,7 @@ void close_up(int k) {
   --c.npclsc;
 }
 
-// F1.
+// The removed candidates closed up.
 void compact_candidates() {
   Clsccm& c = CLSCCM;
   for (int k = 1; k <= c.npclsc; ++k)
@@ -56,7 +56,7 @@ struct Sums {
   }
 };
 
-// F2 and F3: every secondary of the interaction, the candidates' links
+// Every secondary of the interaction, the candidates' links
 // translated to the rewritten GENSTK.
 Sums sum_secondaries() {
   Clsccm& c = CLSCCM;

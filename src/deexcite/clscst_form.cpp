@@ -54,7 +54,7 @@ Vec4 along(const Vec4& q, double e, double m) {
   return {e, a * ux, a * uy, a * uz};
 }
 
-// Step 8 discard rule.
+// An entry that would take every other secondary of an empty residual is discarded.
 bool discarded(const Tentative& t, int i) {
   const Resnuc& r = RESNUC;
   if (r.ibres != 0) return false;
@@ -63,7 +63,7 @@ bool discarded(const Tentative& t, int i) {
   return t.nprmvd[i] == others - 1 && t.ibcoal[i] == r.ibtar && t.iccoal[i] == r.ichtar;
 }
 
-// Step 8.1: the cluster's candidate entry.
+// The cluster's candidate entry.
 void candidate_entry(const Tentative& t, int i, int kpold) {
   Clsccm& c = CLSCCM;
   c.iclscn[kpold] = 0;
@@ -78,7 +78,7 @@ void candidate_entry(const Tentative& t, int i, int kpold) {
   c.zclscn[kpold] += dt * c.pzclsc[kpold] / c.eclscn[kpold];
 }
 
-// Step 8.2 and 8.4: the constituents' four-momentum; those not on GENSTK
+// The constituents' four-momentum; those not on GENSTK
 // come out of the residual, those on it out of the balance.
 Vec4 constituents(const Tentative& t, int i) {
   const Clsccm& c = CLSCCM;
@@ -108,7 +108,7 @@ Vec4 constituents(const Tentative& t, int i) {
   return on_stack + from_residual;
 }
 
-// C1: the residual's new excitation, with the cluster of mass m taking the
+// The residual's new excitation, with the cluster of mass m taking the
 // constituents' frame momentum; pr is the residual's four-momentum and
 // u the invariant mass of the pair.
 double new_excitation(const Vec4& pc, const Vec4& pr, double m) {
@@ -136,7 +136,7 @@ double new_excitation(const Vec4& pc, const Vec4& pr, double m) {
   return c.final ? snap_to_levels(exc, eexrmx, r.ibres, r.icres) : exc;
 }
 
-// C1 and C2: the two-body recoil against the residual; the cluster's
+// The two-body recoil against the residual; the cluster's
 // four-momentum pc becomes its share, the residual the group's first member.
 void residual_partner(Vec4& pc, double m) {
   Resnuc& r = RESNUC;
@@ -174,7 +174,7 @@ double stack_age(int kp) {
   return k > 0 && k <= c.npclsc ? c.aclscn[k] : c.aclstk[kp];
 }
 
-// C3: the secondaries emitted after the cluster's earliest constituent
+// The secondaries emitted after the cluster's earliest constituent
 // (or, failing them, one older one) join the recoil group.
 void later_emissions(const Tentative& t, int i) {
   const Genstk& g = GENSTK;
@@ -205,7 +205,7 @@ void later_emissions(const Tentative& t, int i) {
   }
 }
 
-// C4: the cluster of mass m and its recoil group share their total; the
+// The cluster of mass m and its recoil group share their total; the
 // group recoils as a whole. Returns the cluster's final four-momentum.
 Vec4 close_with_group(const Vec4& pc, double m) {
   if (group.n == 0) return pc;
@@ -228,7 +228,7 @@ Vec4 close_with_group(const Vec4& pc, double m) {
   return cl;
 }
 
-// C5: the group's new four-momenta written back, the cluster into the balance.
+// The group's new four-momenta written back, the cluster into the balance.
 void write_back(const Vec4& cl, int kind) {
   Genstk& g = GENSTK;
   Resnuc& r = RESNUC;
@@ -250,7 +250,7 @@ void write_back(const Vec4& cl, int kind) {
   book(kind, cl, +1, false);
 }
 
-// Step 8 for one selected entry.
+// The cluster of one selected entry formed.
 void form(Tentative& t, int i) {
   Work& w = work();
   const int kind = t.kpcoal[i];

@@ -37,7 +37,8 @@ struct Member {
   double es = 0, ts = 0;
 };
 
-// Step 7a.
+// Whether entry i may become a cluster: a light kind with enough members,
+// bound within the allowed binding.
 bool eligible(Tentative& t, int i) {
   const int kind = t.kpcoal[i];
   if (kind < -6 || kind > -3 || t.kpmxrm[i] < CLSCCM.nsclsc) return false;
@@ -49,7 +50,7 @@ bool eligible(Tentative& t, int i) {
   return m + t.ebrmvd[i] <= amfree + CLSCCM.bnclmx[kind] * work().tab.enbndn[kind];
 }
 
-// Step 7b: the Coulomb push a deuteron constituent on GENSTK got on its way
+// The Coulomb push a deuteron constituent on GENSTK got on its way
 // out of the nucleus, for the figure of merit only.
 void coulomb_correction(Member& c, int kpp) {
   const double r = std::sqrt(dot(c.x, c.x));
@@ -89,7 +90,7 @@ void coulomb_correction(Member& c, int kpp) {
   c.x = c.x + (beta * tau) * u;
 }
 
-// Steps 7b-7g: exp(f) of entry i, 0 when f < -15; the frame of the entry
+// The figure of merit exp(f) of entry i, 0 when f < -15; the frame of the entry
 // (eta, gamma) and the barycentre X_c are left in eta, gam and xc.
 double merit(Tentative& t, int i, V3& eta, double& gam, V3& xc) {
   const Clsccm& s = CLSCCM;
@@ -187,7 +188,7 @@ bool draw(Tentative& t, int i) {
 
 namespace {
 
-// Step 7i.
+// The cluster of entry i back to the laboratory at the mass of its kind.
 void to_laboratory(Tentative& t, int i, V3 eta, double gam, V3 xc) {
   const double ts = t.abaric[i];
   const double ex = dot(eta, xc);

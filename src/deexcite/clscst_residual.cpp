@@ -54,7 +54,7 @@ bool stays_residual(const Call& c) {
   return a >= 7;
 }
 
-// R1.
+// The gate: whether the call has secondaries and a residual to form clusters with.
 bool gate(const Call& c) {
   const Resnuc& r = RESNUC;
   const int t = c.nprot + c.nneut + c.nfrag;
@@ -65,7 +65,7 @@ bool gate(const Call& c) {
   return c.nprot > 0 || c.nfrag > 0 || (r.icres > 0 && !c.lnrrsd);
 }
 
-// R2.
+// The residual's quantum numbers from the balance, checked.
 void check_quantum_numbers(const Call& c) {
   residual_from_balance();
   const Resnuc& r = RESNUC;
@@ -74,7 +74,7 @@ void check_quantum_numbers(const Call& c) {
     zqabrt("CLSCST", "STOP:CLSCST-IBCHCK-ICCHCK");
 }
 
-// R3.
+// A residual with nothing left.
 void zero_residual(const Call& c) {
   Resnuc& r = RESNUC;
   const double s = std::fabs(r.pxres) + std::fabs(r.pyres) + std::fabs(r.pzres) + std::fabs(r.eres);
@@ -113,7 +113,7 @@ void release(Call& c, int code, const Vec4& p, double radius, bool spread, doubl
   if (register_candidate(n) > 0) ++c.nnew;
 }
 
-// R4 and R7: a residual that is one particle of the given code.
+// A residual that is one particle of the given code.
 Next release_whole(Call& c, int code) {
   const Vec4 p = residual_p4();
   const double w = signed_mass(p);
@@ -136,7 +136,7 @@ Next release_whole(Call& c, int code) {
   return Next::gate;
 }
 
-// R5: a residual of N0 protons.
+// A residual of N0 protons.
 Next release_protons(Call& c) {
   Resnuc& r = RESNUC;
   const int n0 = r.ibres;
@@ -176,7 +176,7 @@ Next release_protons(Call& c) {
   return Next::gate;
 }
 
-// R6: a residual of two to four nucleons of both kinds, bound or not.
+// A residual of two to four nucleons of both kinds, bound or not.
 Next light_residual(Call& c) {
   const Resnuc& r = RESNUC;
   const int a = r.ibres, z = r.icres;
@@ -192,7 +192,7 @@ Next light_residual(Call& c) {
   return release_whole(c, code);
 }
 
-// R8.
+// The residual's excitation from its four-momentum.
 void excitation(Call& c) {
   Resnuc& r = RESNUC;
   r.ptres = std::sqrt(r.ptres2);

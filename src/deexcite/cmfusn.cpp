@@ -17,7 +17,7 @@ namespace zqora {
 
 namespace {
 
-// 1 and 2: the compound nucleus with the totals of the initial state;
+// The compound nucleus with the totals of the initial state;
 // returns its invariant mass.
 double compound(int c, double pooo, double ekee, double txi, double tyi, double tzi) {
   Cmblnc& b = CMBLNC;

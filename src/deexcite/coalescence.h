@@ -117,27 +117,27 @@ void resample();
 Vec4 boost(const Vec4& p, const Vec4& f, double mf, int sign);
 
 // --- Step groups ------------------------------------------------------------
-// Steps 3 and 4: totals, candidate survey with the relative ages, option
+// Totals, candidate survey with the relative ages, option
 // digits (and the run tables at the first call).
 void survey();
-// Step 5, R1-R8: false when the gate fails (or the call resamples: lresmp).
+// The residual and the gate: false when the gate fails (or the call resamples: lresmp).
 bool residual_and_gate();
-// Step 6.
+// The tentative clusters of the candidates.
 void enumerate();
-// Step 7.
+// The figure of merit of every tentative cluster and the draw among them.
 void select();
-// Step 7h for entry i of figure of merit coafom(i): its own draw, then the
+// The draw for entry i of figure of merit coafom(i): its own draw, then the
 // challenges of the earlier live entries that share a candidate with it;
 // false when i is dropped (an earlier entry that loses is dropped here).
 bool draw(Tentative& t, int i);
 // The excitation exc of a recoiling residual (a, z) at a final call, matched
 // to its first two levels; eexrmx is the largest excitation the closure allows.
 double snap_to_levels(double exc, double eexrmx, int a, int z);
-// Step 8 with C1-C6 and fncrst; returns the number of clusters formed.
+// The clusters formed, with their recoil and fncrst; returns the number formed.
 int form_clusters();
-// Step 9, F1-F6: false when the call resamples.
+// The final checks of the secondaries and the balance: false when the call resamples.
 bool final_checks();
-// Step 10, F7.
+// The fragment handed back to the residual.
 void fragment_back_to_residual();
 
 }  // namespace zqora::coal

@@ -81,7 +81,7 @@ void to_gev(Driver& d) {
   GENSTK.tvrecl = RESNUC.ekres;
 }
 
-// 2. The target level that the break-up may not leave behind as the second
+// The target level that the break-up may not leave behind as the second
 // of two fragments: only for a light target and before the event put
 // anything on GENSTK.
 void breakup_target_level() {
@@ -94,7 +94,7 @@ void breakup_target_level() {
   if (f.ifbfrb > 0 && f.ifbkst[f.ifbfrb] != 0) f.ifbfrb = 0;
 }
 
-// 3 to 7: mass convention, the energy to conserve, MeV units, the heavy
+// Mass convention, the energy to conserve, MeV units, the heavy
 // kinds in use and the products of the event so far.
 void start(Driver& d) {
   const Resnuc& r = RESNUC;
@@ -129,7 +129,7 @@ bool evaporate(Driver& d, int jfiss) {
   return !CMBLNC.lresmp;
 }
 
-// 8. The compound data and the evaporation of the residual.
+// The compound data and the evaporation of the residual.
 bool first_evaporation(Driver& d) {
   if (!PAREVT.levprt) return true;
   const Resnuc& r = RESNUC;
@@ -142,7 +142,7 @@ bool first_evaporation(Driver& d) {
   return evaporate(d, 0);
 }
 
-// 10.2: the residual becomes fragment j of HIGFIS (MeV).
+// The residual becomes fragment j of HIGFIS (MeV).
 void fragment_as_residual(Driver& d, int j) {
   Resnuc& r = RESNUC;
   const Higfis& h = HIGFIS;
@@ -158,7 +158,7 @@ void fragment_as_residual(Driver& d, int j) {
   for (int i = 1; i <= std::min(h.ihyfis[j], 4); ++i) r.khyres[i] = h.khyfis(i, j), r.bhyres[i] = h.bhyfis(i, j);
 }
 
-// 10.3: a fragment that is excited, 8Be or on a level that is not
+// A fragment that is excited, 8Be or on a level that is not
 // particle-stable.
 bool unstable_fragment() {
   const Resnuc& r = RESNUC;
@@ -166,7 +166,7 @@ bool unstable_fragment() {
   return r.istres > 0 && r.istres <= MXFBLV && FRBKCM.ifbkst[r.istres] != 0;
 }
 
-// 10.6: slot j records the final nucleus the fragment became.
+// Slot j records the final nucleus the fragment became.
 void record_final_nucleus(Driver& d, int j) {
   const Resnuc& r = RESNUC;
   Higfis& h = HIGFIS;
@@ -193,7 +193,7 @@ void stage_counts(int j) {
   h.hevfis[j] = EVAPRD.hevsum;
 }
 
-// 10. Every fragment of HIGFIS is followed (the list may grow); false when
+// Every fragment of HIGFIS is followed (the list may grow); false when
 // the event is to be generated again.
 bool follow_fragments(Driver& d) {
   Higfis& h = HIGFIS;
@@ -222,7 +222,7 @@ bool follow_fragments(Driver& d) {
   return true;
 }
 
-// 11. The emission counters of RESNUC.
+// The emission counters of RESNUC.
 void count_emissions() {
   Resnuc& r = RESNUC;
   const auto& n = EVAPRD.nprtev;
@@ -232,7 +232,7 @@ void count_emissions() {
   r.ievaph = n[3] + n[4] + n[5] + n[6];
 }
 
-// 12. Photons, neutrons and protons to GENSTK, in that order.
+// Photons, neutrons and protons to GENSTK, in that order.
 void light_products(Driver& d) {
   static constexpr int kCode[3] = {7, 8, 1};
   Genstk& g = GENSTK;
@@ -265,7 +265,7 @@ int next_fragment_entry() {
   return ++FHEAVY.npheav;
 }
 
-// 13. Deuterons, tritons, helium-3 and alphas to FHEAVY when heavy
+// Deuterons, tritons, helium-3 and alphas to FHEAVY when heavy
 // fragments are transported; otherwise only their energy is counted.
 void heavy_ejectiles(Driver& d) {
   const Evaprd& e = EVAPRD;
@@ -290,7 +290,7 @@ void heavy_ejectiles(Driver& d) {
   }
 }
 
-// 14.3: the residual set from the final nucleus of slot j (GeV).
+// The residual set from the final nucleus of slot j (GeV).
 void slot_as_residual(Driver& d, int j) {
   Resnuc& r = RESNUC;
   Genstk& g = GENSTK;
@@ -318,7 +318,7 @@ void slot_as_residual(Driver& d, int j) {
   r.eres = r.ekres + g.tvcms + d.amresd;
 }
 
-// 14.5: the final nucleus of slot j becomes a fragment of a new kind.
+// The final nucleus of slot j becomes a fragment of a new kind.
 void store_fragment(Driver& d, int j) {
   const Resnuc& r = RESNUC;
   Fheavy& f = FHEAVY;
@@ -353,7 +353,7 @@ void no_residual() {
   r.angres = r.anxres = r.anyres = r.anzres = 0.0;
 }
 
-// 14. After fission or break-up: each final fragment de-excited by photons
+// After fission or break-up: each final fragment de-excited by photons
 // and stored; no residual is left.
 void fragments_out(Driver& d, double wee) {
   Genstk& g = GENSTK;
@@ -393,7 +393,7 @@ void report_energy(const Driver& d) {
   }
 }
 
-// 15. Without fragments: the final residual, the energy test, then its
+// Without fragments: the final residual, the energy test, then its
 // photons.
 void residual_out(Driver& d, double wee) {
   Resnuc& r = RESNUC;
@@ -418,7 +418,7 @@ void residual_out(Driver& d, double wee) {
   if (PAREVT.ldeexg) evdeex(wee);
 }
 
-// 16. With atomic masses the residual's momentum follows from its nuclear
+// With atomic masses the residual's momentum follows from its nuclear
 // mass; the direction is kept.
 void final_momentum() {
   Resnuc& r = RESNUC;

@@ -377,7 +377,7 @@ class Chain {
     return two_body(k, mrest + ex, 0);
   }
 
-  // --- The evaporation step, E and F ----------------------------------------------
+  // --- The evaporation step: the widths, the emission chosen and made ------------
 
   Pass evaporation_step() {
     if (evaporation_widths(n_, fission_closed_) < 1e-30) return Pass::NoChannel;

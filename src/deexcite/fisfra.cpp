@@ -109,7 +109,7 @@ struct Split {
   double m1 = 0, m2 = 0, x1 = 0, x2 = 0;
 };
 
-// Step 8: the kinetic energy and the excitations; false when every sample failed.
+// The kinetic energy and the excitations; false when every sample failed.
 bool share_energy(double eav, double tbar, double sig, int a, Split& s) {
   for (int k = 0; k < kSamples; ++k) {
     double t = tbar + sig * gauss();

@@ -42,7 +42,7 @@ struct Constituents {
   int ib = 0, ic = 0, nexrmv = 0, nbnrmv = 0, last_on_stack = 0, last_j = -1;
 };
 
-// Step 3 for the constituent on GENSTK at kp (candidate k, position j).
+// The constituent on GENSTK at kp (candidate k, position j) leaves the counters.
 void on_stack(Constituents& s, int j, int k, int kp) {
   const Genstk& g = GENSTK;
   Resnuc& r = RESNUC;
@@ -69,7 +69,7 @@ void on_stack(Constituents& s, int j, int k, int kp) {
   s.ib += PART.ibar[code], s.ic += PART.ich[code];
 }
 
-// Step 9: entry kp leaves GENSTK; every later entry moves down one place.
+// Entry kp leaves GENSTK; every later entry moves down one place.
 void delete_entry(int kp, Map& kpldnw, Map& kpnwld, int& kppnew) {
   Genstk& g = GENSTK;
   Clsccm& c = CLSCCM;
@@ -88,7 +88,7 @@ void delete_entry(int kp, Map& kpldnw, Map& kpnwld, int& kppnew) {
   --g.np;
 }
 
-// Step 11 for one column: the entries of the constituents' ranks leave it.
+// One column of the emission-cycle table: the entries of the constituents' ranks leave it.
 void remove_cycles(int* rank, int nprmvd, int col, int n) {
   Cmcycl& y = CMCYCL;
   n = std::min(n, 450);

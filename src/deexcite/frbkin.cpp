@@ -120,7 +120,7 @@ class TableBuilder {
   }
 
  private:
-  // Step 1: conventions, indices and the tables of cube roots and of Gamma
+  // Conventions, indices and the tables of cube roots and of Gamma
   // at half-integers (the factorials of identical fragments are formed as
   // their runs are counted).
   void start(bool lnchlp) {
@@ -143,7 +143,7 @@ class TableBuilder {
     return exmsaz(a, z, f_.lncmss, izz0);
   }
 
-  // Step 2: one level of the list normalised, indexed and given its mass.
+  // One level of the list normalised, indexed and given its mass.
   void level(int i) {
     const int n = f_.ifrbkn[i], z = f_.ifrbkz[i], a = n + z;
     const int jj_read = f_.ifbksp[i], par_read = f_.ifbkpr[i];
@@ -172,7 +172,7 @@ class TableBuilder {
       fail("STOP:FRBKIN-INVALID-EXCESS-MASS");
   }
 
-  // Step 3: the eleven channels of A <= 3.
+  // The eleven channels of A <= 3.
   void fixed_channels() {
     struct Fixed {
       int n, z, w3, w4, nf, smin, smax, m1, m2;
@@ -319,7 +319,7 @@ class TableBuilder {
     return n1 == 2 && z1 == 2 && j == f_.ipsind(2, 2, 1);
   }
 
-  // Step 4.5: an earlier candidate of the same count with the same summed
+  // An earlier candidate of the same count with the same summed
   // excess (the same fragments in another order) drops the new one.
   bool repeats_excess(int nf, double ex) {
     double* s = scratch.sorted[nf];
@@ -339,7 +339,7 @@ class TableBuilder {
     scratch.cand[ncand_++] = {first, rest, nf, ex};
   }
 
-  // Step 4: the candidates of compound (n, z).
+  // The candidates of compound (n, z).
   void enumerate(int n, int z) {
     const int a = n + z;
     ncand_ = 0;
@@ -365,7 +365,7 @@ class TableBuilder {
     }
   }
 
-  // Step 5.2: an earlier evaluated candidate with the same fragments (the
+  // An earlier evaluated candidate with the same fragments (the
   // first such, found through the list index; a new list enters it).
   static unsigned list_hash(const Fragments& fr) {
     unsigned h = 2166136261u ^ static_cast<unsigned>(fr.n);
@@ -388,7 +388,7 @@ class TableBuilder {
     }
   }
 
-  // Step 5.6: coupling of the fragment spins; the multiplicities of the
+  // Coupling of the fragment spins; the multiplicities of the
   // totals tmin, tmin + 2, ..., tmax.
   struct Coupling {
     int ways[kMaxTotal + 1] = {};
@@ -448,7 +448,7 @@ class TableBuilder {
     return s;
   }
 
-  // Step 5.8: the Coulomb energy of the break-up configuration.
+  // The Coulomb energy of the break-up configuration.
   double coulomb(int a, int z, const Fragments& fr) {
     int charged = 0;
     for (int j = 0; j < fr.n; ++j) charged += f_.ifrbkz[fr.level[j]] > 0;
@@ -468,7 +468,7 @@ class TableBuilder {
     return e;
   }
 
-  // Step 5: evaluation and storage of candidate b.
+  // Evaluation and storage of candidate b.
   void evaluate(int n, int z, int b) {
     const Candidate& c = scratch.cand[b];
     const int a = n + z;
@@ -494,7 +494,7 @@ class TableBuilder {
     const int k = ++f_.iposfb;
     if (f_.ifbind(n, z, 1) <= 0) f_.ifbind(n, z, 1) = k;
     f_.ifbind(n, z, 2) = k;
-    // Step 5.5: the factors over the sorted fragments.
+    // The factors over the sorted fragments.
     double spin = 1.0, g = 1.0, prod = 1.0, sum = 0.0, ex = 0.0;
     int parity = 1, run = 1, nchk = 0, zchk = 0;
     for (int j = 0; j < fr.n; ++j) {
@@ -522,7 +522,7 @@ class TableBuilder {
     f_.exfrbk[k] = c.excess;
   }
 
-  // Step 6: the compound's channels in increasing threshold.
+  // The compound's channels in increasing threshold.
   void order(int first, int last) {
     const int m = last - first + 1;
     if (m < 2) return;
@@ -582,7 +582,7 @@ class TableBuilder {
     write_free(11, items);
   }
 
-  // Step 7: the excitation energies back from the level mass excesses.
+  // The excitation energies back from the level mass excesses.
   void final_level(int i) {
     const int n = f_.ifrbkn[i], z = f_.ifrbkz[i];
     double e = f_.eexfbk[i] - excess(n + z, z);

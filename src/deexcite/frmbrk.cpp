@@ -139,7 +139,7 @@ class BreakUp {
     px_[k] = py_[k] = pz_[k] = 0.0;
   }
 
-  // Step B: a bag of identical nucleons falls apart.
+  // A bag of identical nucleons falls apart.
   void bag() {
     if (a_res_ > 8) {
       for (int u : {11, 15}) write_free(u, {" *** Frmbrk: a bag of ", a_res_, " identical nucleons, cannot be managed ***"});
@@ -201,7 +201,7 @@ class BreakUp {
 
   bool in_tables() const { return n_res_ <= MXFBNZ && z_res_ <= MXFBZZ; }
 
-  // Step C: the channel range of the compound.
+  // The channel range of the compound.
   bool channel_range() {
     if (!in_tables()) {
       if (istres_ <= 0 || f_.ifbkst[istres_] < -900) {
@@ -223,7 +223,7 @@ class BreakUp {
 
   int random_parity() { return 2.0 * zqrndm() - 1.0 >= 0.0 ? 1 : -1; }
 
-  // Step D: spin and parity of the compound.
+  // Spin and parity of the compound.
   void spin_and_parity() {
     const int lo = in_tables() ? f_.ipsind(n_res_, z_res_, 1) : 0;
     const int hi = in_tables() ? f_.ipsind(n_res_, z_res_, 2) : -1;
@@ -291,7 +291,7 @@ class BreakUp {
     return std::min(q, 1.0) * std::exp((x - 1.0) * alpha);
   }
 
-  // Step E: cumulative weights of the open channels; false when none is.
+  // Cumulative weights of the open channels; false when none is.
   bool weights() {
     bool open = false;
     prfbch[0] = 0.0;
@@ -346,7 +346,7 @@ class BreakUp {
     return open;
   }
 
-  // Step F: the channel drawn by its weight.
+  // The channel drawn by its weight.
   void choose() {
     const double r = zqrndm(), wsum = prfbch[nscan_];
     for (int k = 1; k <= nscan_; ++k)
@@ -365,7 +365,7 @@ class BreakUp {
     ++n_;
   }
 
-  // Step G: the fragments of the chosen channel, sorted by level.
+  // The fragments of the chosen channel, sorted by level.
   void fragment_list() {
     const int nf = f_.ifbcha(5, ifb_);
     n_ = 0;
@@ -405,7 +405,7 @@ class BreakUp {
 
   bool is_be8(int l) const { return f_.ifrbkn[l] == 4 && f_.ifrbkz[l] == 4; }
 
-  // Step H: no channel is open.
+  // No channel is open.
   void no_open_channel() {
     const int cmin = f_.ifbpsf >= 0 ? 1 : 2;
     if (!in_tables()) {
@@ -455,7 +455,7 @@ class BreakUp {
     products();
   }
 
-  // Step H5: beryllium-8 becomes two alphas; any other compound is handed
+  // Beryllium-8 becomes two alphas; any other compound is handed
   // back as it came.
   void two_alphas_or_return() {
     if (a_res_ != 8 || z_res_ != 4) return;
@@ -471,7 +471,7 @@ class BreakUp {
 
   // --- Part two: kinematics and products ---
 
-  // Step A: the Coulomb energy held back during the explosion.
+  // The Coulomb energy held back during the explosion.
   void coulomb_share() {
     const double q = eexres_ - f_.exfrbk[ifb_], b = f_.coufbk[ifb_];
     if (nchrgd_ < 2 || n_ < 3) {
@@ -494,7 +494,7 @@ class BreakUp {
     }
   }
 
-  // Step B: the explosion, with the heaviest fragments at rest when the
+  // The explosion, with the heaviest fragments at rest when the
   // energy per nucleon is small.
   void explosion() {
     double eps = ek_ / a_res_, epsmin = 0.0;
@@ -537,7 +537,7 @@ class BreakUp {
     write_free(15, {second, n, v, de, dx, dy, dz});
   }
 
-  // Step C: the charged fragments get the Coulomb energy back.
+  // The charged fragments get the Coulomb energy back.
   void coulomb_reacceleration() {
     if (nchrgd_ < 2 || ekcoul_ <= kTiny) return;
     int nc = 0;
@@ -601,7 +601,7 @@ class BreakUp {
 
   Frame frame_of_entry(int k) const { return frame_of(et_[k], px_[k], py_[k], pz_[k], am_[k]); }
 
-  // Step D: every beryllium-8 fragment into two alphas.
+  // Every beryllium-8 fragment into two alphas.
   void beryllium8() {
     const double ma = f_.amfrbk[kAlpha];
     for (int j = 0; j < n8befr_; ++j) {
@@ -614,7 +614,7 @@ class BreakUp {
     }
   }
 
-  // Step E: the particle-unstable fragments decay, the products in turn.
+  // The particle-unstable fragments decay, the products in turn.
   void decay_unstable() {
     for (int i = 0; i < n_; ++i) {
       const int v = kp_[i];
@@ -655,7 +655,7 @@ class BreakUp {
     products_out();
   }
 
-  // Step F: into the laboratory, with the first conservation check.
+  // Into the laboratory, with the first conservation check.
   void laboratory() {
     nonevp_ = 0;
     for (int k = 0; k < n_; ++k) {
@@ -677,7 +677,7 @@ class BreakUp {
     for (int k = 0; k < n_; ++k) write_free(15, {" Nfrgm,Infrg,Izfrg,", k + 1, f_.ifrbkn[kp_[k]], f_.ifrbkz[kp_[k]]});
   }
 
-  // Step G: the residual nucleus and the output records.
+  // The residual nucleus and the output records.
   void products_out() {
     if (nonevp_ == 1) {
       new_residual(heavy_);
@@ -774,7 +774,7 @@ class BreakUp {
     return true;
   }
 
-  // Step G4: the products with the new residual against the compound.
+  // The products with the new residual against the compound.
   void final_check() const {
     double de = ecm_ + ek0_ - (amresd_ + excres_ + ekres_);
     double dx = p0_.x - pxres_, dy = p0_.y - pyres_, dz = p0_.z - pzres_;

@@ -51,7 +51,7 @@ struct Saved {
   }
 };
 
-// 2. The fragment of entry kp as the residual; returns its direction.
+// The fragment of entry kp as the residual; returns its direction.
 void fragment_as_residual(int kp, double dir[3]) {
   const Genstk& g = GENSTK;
   Resnuc& r = RESNUC;
@@ -70,7 +70,7 @@ void fragment_as_residual(int kp, double dir[3]) {
   FRBKCM.lncmss = true;
 }
 
-// 3. Entry kp leaves the list; the later ones move down by one.
+// Entry kp leaves the list; the later ones move down by one.
 void remove_entry(int kp) {
   Genstk& g = GENSTK;
   for (int i = kp; i < g.np; ++i) {
@@ -83,7 +83,7 @@ void remove_entry(int kp) {
   --g.np;
 }
 
-// 5. A fragment below its ground state keeps its total energy as kinetic
+// A fragment below its ground state keeps its total energy as kinetic
 // energy.
 void no_negative_excitation(const double dir[3]) {
   Resnuc& r = RESNUC;
@@ -97,7 +97,7 @@ void no_negative_excitation(const double dir[3]) {
   r.ptres2 = r.ptres * r.ptres;
 }
 
-// 5. The de-excitation itself; false when the event is to be generated
+// The de-excitation itself; false when the event is to be generated
 // again.
 bool deexcite(double we, const double dir[3]) {
   Resnuc& r = RESNUC;

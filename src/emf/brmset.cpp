@@ -212,7 +212,7 @@ Bracket fine_scan(EtaSearch& s, double eta_b) {
   return {};
 }
 
-// Stages 1 to 7 of the search; an empty bracket when the search gives up.
+// The search through all its stages; an empty bracket when it gives up.
 Bracket search(EtaSearch& s) {
   double last_positive = 0.0;
   Bracket br = outward(s, 1.0 / 15.0, 1.5, 60.0, 90.0, -90.0, last_positive);

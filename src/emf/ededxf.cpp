@@ -244,7 +244,7 @@ int poisson_inverse(double a) {
   return poisson_exp_inversion(a, zqrndm());
 }
 
-// Step 4: the number of distant levels and the boundary avionr between
+// The number of distant levels and the boundary avionr between
 // distant and close collisions.
 void distant_levels(Call& c, int nermil) {
   c.nermlv = std::clamp(nermil, 1, 6);
@@ -351,7 +351,7 @@ void rise_family(Call& c, double n) {
   d.avedsd = (d.avedsd + averrs * d.fxprio) / (d.fxprio + 1.0);
 }
 
-// Step 7 with the deposit list: its start, the lower end of the first
+// The deposit list set up: its start, the lower end of the first
 // stage and the distant spectrum of the material's kind.
 void setup_deposits(Call& c, int kind) {
   c.dep = Deposits{};
@@ -375,7 +375,7 @@ void setup_deposits(Call& c, int kind) {
   rise_family(c, n);
 }
 
-// Step 8: close collisions above tdmin sampled one by one from 1/T^2 with
+// Close collisions above tdmin sampled one by one from 1/T^2 with
 // rejection against f, each listed when the list is in use.
 void first_stage(Call& c, double avedsc) {
   if (c.tdmax <= c.tdmin) {
@@ -423,7 +423,7 @@ void second_stage(Call& c, double tlo, double thi) {
       [&](double t) { c.dsloss += t; });
 }
 
-// Step 12: the inner shells' energies, loss rates and mean numbers, with
+// The inner shells' energies, loss rates and mean numbers, with
 // the per-shell density correction; D is the distant loss rate before them.
 void inner_shells(const Call& c, double D, double scale, Shells& s) {
   const Emfcmp& cm = EMFCMP;
@@ -494,7 +494,7 @@ double close_cumulants(const Call& c, double xmin, double xmax, double avenum, A
   return f1;
 }
 
-// Step 10: the close range [avionr, tc], the distant levels and the inner
+// The close range [avionr, tc], the distant levels and the inner
 // shells condensed into cumulants and drawn at once with a Cornish-Fisher
 // quantile. Returns false, having drawn nothing, when the total variance
 // is not positive.
@@ -549,7 +549,7 @@ bool cumulant_road(Call& c, double tc, double avenum, double& eloss, bool& ldext
   return true;
 }
 
-// The distant deposits of step 11 (kinds 1 to 4): their number from the
+// The distant deposits of the Poisson sampling (kinds 1 to 4): their number from the
 // share of the distant loss rate they take, drawn one by one and listed.
 // dcdedx loses their rate; returns the energy they took.
 double distant_deposits(Call& c, double& dcdedx, double& reddst) {
@@ -623,7 +623,7 @@ void complete_list(const Call& c) {
   a.tallmn = (d.kind == 1 ? d.tallmn - d.frsief : d.tallmn) * EMFSWT.emf2gv;
 }
 
-// Step 11: every remaining contribution sampled as Poisson numbers, with
+// Every remaining contribution sampled as Poisson numbers, with
 // the distant deposits of the list taking their share first.
 void explicit_road(Call& c, double& eloss, bool& ldextr) {
   const double e = c.k.e;
@@ -653,7 +653,7 @@ void explicit_road(Call& c, double& eloss, bool& ldextr) {
   if (c.list) complete_list(c);
 }
 
-// Step 9: what becomes of the close range [avionr, timax] left by the
+// What becomes of the close range [avionr, timax] left by the
 // first stage, and the road that ends the call.
 void remaining_close_range(Call& c, double& eloss, bool& ldextr) {
   const Kinematics& k = c.k;

@@ -62,7 +62,7 @@ void trackr_direction(int n) {
   t.cxtrpl = s.upol[n], t.cytrpl = s.vpol[n], t.cztrpl = s.wpol[n];
 }
 
-// Stage 1: once per call.
+// Once per call.
 void start_call() {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -102,7 +102,7 @@ void start_call() {
   emedium_update();
 }
 
-// Stage 2.3: TRACKR from the entry.
+// TRACKR from the entry.
 void load_trackr(int n) {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -168,7 +168,7 @@ bool user_medium(int from, int to, bool vacuum) {
   return true;
 }
 
-// Stage 2: the particle on top starts.
+// The particle on top starts.
 Eflow start_particle() {
   Emfstk& s = EMFSTK;
   Emftrn& e = EMFTRN;
@@ -209,7 +209,7 @@ void set_energy_bin() {
   st.lelke = static_cast<int>(a.elke * ELEINP.eke1[st.mmat] + ELEINP.eke0[st.mmat]);
 }
 
-// Stage 3: a new number of mean free paths.
+// A new number of mean free paths.
 void new_paths() {
   Emfstk& s = EMFSTK;
   if (OPPHST.lstopp >= 667) {
@@ -234,7 +234,7 @@ void new_paths() {
   (void)s;
 }
 
-// Stage 5: the energy lost over the step in a medium.
+// The energy lost over the step in a medium.
 void energy_loss() {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -307,7 +307,7 @@ bool eimportance_entry(int from) {
 
 namespace {
 
-// Stage 6.5: TRACKR at the end of a step in a medium, the step scored.
+// TRACKR at the end of a step in a medium, the step scored.
 void score_step(double pold, double ee) {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -382,7 +382,7 @@ void medium_step_to_time_cut(double age0, double& ee) {
   s.uemf[n] = m.uold, s.vemf[n] = m.vold, s.wemf[n] = m.wold;
 }
 
-// Stage 6: the end of a step in a medium.
+// The end of a step in a medium.
 Eflow end_step() {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -447,7 +447,7 @@ Eflow end_step() {
   return st.lmdnew ? Eflow::new_paths : Eflow::tally;
 }
 
-// Stage 7: a step in vacuum.
+// A step in vacuum.
 Eflow vacuum_end() {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -537,7 +537,7 @@ Eflow vacuum_end() {
   return Eflow::new_paths;
 }
 
-// Stage 4.6: the interaction test after a step in a medium.
+// The interaction test after a step in a medium.
 Eflow tally() {
   st.demfp -= st.sig * EMFAUX.tustep;
   if (st.demfp >= kReached) {
@@ -561,7 +561,7 @@ void exit_trackr(int n) {
   t.dptrck(3, 1) = pg * s.wemf[n];
 }
 
-// Stages 8.2 and 8.3.
+// The particle leaves the call: escaped, or stopped by the time cut-off.
 void escape(bool time_cut) {
   Emfstk& s = EMFSTK;
   const int n = etop();
@@ -574,7 +574,7 @@ void escape(bool time_cut) {
   --s.npemf;
 }
 
-// Stage 8.1: the particle is below its threshold.
+// The particle is below its threshold.
 Eflow cut_exit() {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -612,7 +612,7 @@ Eflow cut_exit() {
   return Eflow::done;
 }
 
-// Stage 9: scoring after a real interaction; whether the next top entry is
+// Scoring after a real interaction; whether the next top entry is
 // charged and followed in this call.
 bool after_event() {
   const Emfstk& s = EMFSTK;

@@ -59,7 +59,7 @@ double region_max() { return BLNKCM.gmstor(STEPSZ.isxbgn + estate().ircur); }
 
 int mesnsc() { return USPLC.mesnsc[estate().matzqo]; }
 
-// Stage 1: stopping powers and the scattering limit at the start of the step.
+// Stopping powers and the scattering limit at the start of the step.
 void start_limits() {
   Estate& s = estate();
   const Emfaux& a = EMFAUX;
@@ -95,7 +95,7 @@ void start_limits() {
   EMFTRN.dedxem = s.dedx0;
 }
 
-// Stage 2: range and safety.
+// Range and safety.
 void range_and_safety() {
   Estate& s = estate();
   const int m = s.mmat;
@@ -117,7 +117,7 @@ void single_rate(double e, bool lextra) {
   s.tmxssn = s.sigmlr > 0.0 ? -std::log(1.0 - zqrndm()) / s.sigmlr : 1e30;
 }
 
-// Stage 3: the step proposal tmxsef.
+// The step proposal tmxsef.
 void propose() {
   Estate& s = estate();
   const Emfaux& a = EMFAUX;
@@ -234,7 +234,7 @@ void straight_no_scattering() {
 
 enum class Setup { ready, again };
 
-// Stage 4: the step length and its scattering set-up.
+// The step length and its scattering set-up.
 Setup set_up_step() {
   Estate& s = estate();
   Emfaux& a = EMFAUX;
@@ -283,7 +283,7 @@ Setup set_up_step() {
   return Setup::again;
 }
 
-// Stage 5: the sensing extension of the geometric step; cap10 limits the
+// The sensing extension of the geometric step; cap10 limits the
 // continuous variant to ten times the real step.
 void sense(bool cap10) {
   Estate& s = estate();
@@ -312,7 +312,7 @@ void maybe_sense() {
   else m.lsense = false;
 }
 
-// Stage 6.1: the geometry step; false when the particle is discarded at once.
+// The geometry step; false when the particle is discarded at once.
 bool geometry_step() {
   Estate& s = estate();
   Emfstk& k = EMFSTK;
@@ -362,7 +362,7 @@ void end_point() {
   t.ztrack[1] = t.ztrack[0] + u * k.wemf[n];
 }
 
-// Stage 6.2: no boundary within the geometric step.
+// No boundary within the geometric step.
 void no_boundary() {
   Estate& s = estate();
   Emfstk& k = EMFSTK;
@@ -392,7 +392,7 @@ void no_boundary() {
   end_point();
 }
 
-// Stage 6.4: a sensing step met a boundary beyond the real end point; the
+// A sensing step met a boundary beyond the real end point; the
 // step ends there with the next step proposed from the boundary distance.
 void sensed_boundary_beyond() {
   Estate& s = estate();
@@ -466,7 +466,8 @@ int refused_count() {
   return std::max(1, std::min(10 * mesnsc(), std::max(2 * mesnsc(), static_cast<int>(std::lround(n)))));
 }
 
-// Stage 6.5 with lstnew: the step restarts from its start point.
+// The scattering adapted to a shortened step asks lstnew: the step restarts
+// from its start point.
 Outcome restart_step() {
   Estate& s = estate();
   Emfstk& k = EMFSTK;
@@ -521,7 +522,8 @@ Outcome restart_step() {
   return Outcome::repeat;
 }
 
-// Stage 6.5 with multiple scattering refused and single scattering allowed.
+// The scattering adapted to a shortened step refuses multiple scattering,
+// and single scattering is allowed.
 Outcome replace_by_single() {
   Estate& s = estate();
   Emfstk& k = EMFSTK;
@@ -543,7 +545,8 @@ Outcome replace_by_single() {
   return Outcome::repeat;
 }
 
-// Stage 6.5 with lagain: the geometry step again along the new chord.
+// The scattering adapted to a shortened step asks lagain: the geometry step
+// again along the new chord.
 Outcome geometry_again() {
   Estate& s = estate();
   Emfstk& k = EMFSTK;
@@ -571,7 +574,7 @@ Outcome geometry_again() {
   return Outcome::zero;
 }
 
-// Stage 6.6: the particle is pulled back before the boundary and goes on
+// The particle is pulled back before the boundary and goes on
 // in single-scattering mode.
 void pull_back() {
   Estate& s = estate();
@@ -604,7 +607,7 @@ void pull_back() {
   s.nsnsct = std::max(1, mesnsc());
 }
 
-// Stages 6.3 to 6.7: a boundary within the geometric step.
+// A boundary within the geometric step.
 Outcome boundary_met() {
   Estate& s = estate();
   Emfstk& k = EMFSTK;
@@ -664,7 +667,7 @@ void enter_by_zero_step() {
   esingle_at_entry();
 }
 
-// Stage 6.8: a zero step; the flow after it. A zero step into another region
+// A zero step; the flow after it. A zero step into another region
 // is a crossing like any other: scored, the new region's approach and
 // single-scattering count set, the user medium hook called and the region
 // importance applied.

@@ -208,7 +208,7 @@ Window window(int m, double e, double de) {
   return w;
 }
 
-// Steps 3 to 6 of one particle: its maximum step, its minimum step in tmn.
+// The step limits of one particle: its maximum step, its minimum step in tmn.
 double limits(int m, bool positron, double e, double de, double er, const Window& w, double& tmn) {
   const int q = positron ? 1 : -1;
   if (w.lbethe) {

@@ -208,7 +208,7 @@ void undeflected(bool& lmscat, bool& llda) {
   EMGTRN.lmcsmg = false;
 }
 
-// Operation 1 steps 9 to 11: the chord of the step.
+// Operation 1: the chord of the step.
 void chord(double t, double& uu, double& vv, double& ww, double& pstep, double& sstep, bool& llda) {
   Mcshlp& h = MCSHLP;
   const double eta = s.theta * s.rho;

@@ -229,7 +229,7 @@ bool weight_window() {
   return true;
 }
 
-// Step 2: the photon on top starts; false when it ended at once.
+// The photon on top starts; false when it ended at once.
 bool start_photon() {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -284,7 +284,7 @@ double exact_photoelectric(int m, double e) {
   return sum;
 }
 
-// Step 3: cross sections of the medium (not called in vacuum).
+// Cross sections of the medium (not called in vacuum).
 void cross_sections() {
   const int m = p.mmat;
   const double sig = sgttep(0, p.ephot, p.gle, m, 0, EMFAUX.srhemi, EMFAUX.srhemo);
@@ -309,7 +309,7 @@ void cross_sections() {
   }
 }
 
-// Step 4: the proposed step.
+// The proposed step.
 double proposed_step() {
   if (p.mmat == 0 || p.gmfpr0 <= 0.0) {
     if (p.mmat == 0) EMFAUX.srhemo = 1.0;
@@ -351,7 +351,7 @@ bool zero_step_importance(int from) {
   return kept;
 }
 
-// Step 6.1: a step of zero length, the region changes in place. Into another
+// A step of zero length, the region changes in place. Into another
 // region it is a crossing like any other: scored, the user medium hook called
 // and the region importance applied.
 Go zero_step(double t) {
@@ -404,7 +404,7 @@ bool cut_at_time(double& t) {
   return true;
 }
 
-// Step 6.2: the photon moves by t; true when its time cut-off ends the
+// The photon moves by t; true when its time cut-off ends the
 // step.
 bool move(double t) {
   Emfstk& s = EMFSTK;
@@ -443,7 +443,7 @@ bool move(double t) {
   return timed_out;
 }
 
-// Step 8: the photon entered another region.
+// The photon entered another region.
 Go region_change() {
   Emfstk& s = EMFSTK;
   const int n = top();
@@ -467,7 +467,7 @@ Go region_change() {
   return interaction_point() ? Go::interact : Go::step;
 }
 
-// Steps 5 and 6: one geometry step of the photon.
+// One geometry step of the photon.
 Go step(double tstep) {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -588,7 +588,7 @@ bool photonuclear_event(int n) {
   return lpsurv;
 }
 
-// Photonuclear share of step 9.1: Go::step when fictitious or not performed,
+// Photonuclear share of the interaction: Go::step when fictitious or not performed,
 // Go::interact when performed; r is the uniform number of the choice.
 Go photonuclear(double r) {
   const Emfstk& s = EMFSTK;
@@ -701,7 +701,7 @@ bool electromagnetic(double r) {
   return true;
 }
 
-// Step 9.8: scoring after an event; whether the next top entry is a photon
+// Scoring after an event; whether the next top entry is a photon
 // to follow (Go::next_photon) or the call ends.
 Go after_event(int ireg, double x, double y, double z) {
   Emfstk& s = EMFSTK;
@@ -740,7 +740,7 @@ Go after_event(int ireg, double x, double y, double z) {
   return s.ichemf[top()] == 0 ? Go::next_photon : Go::ended;
 }
 
-// Step 9: the interaction; Go::step after a fictitious or rejected one.
+// The interaction; Go::step after a fictitious or rejected one.
 Go interact() {
   Emfstk& s = EMFSTK;
   Trackr& t = TRACKR;
@@ -768,7 +768,7 @@ Go interact() {
   return after_event(ireg, x, y, z);
 }
 
-// Follows the photon on top from step 2 until it ends or interacts.
+// Follows the photon on top from its start until it ends or interacts.
 Go follow() {
   if (!start_photon()) return Go::ended;
   Go g = Go::new_medium;

@@ -66,7 +66,7 @@ void clear_residual(Resnuc& r) {
   r.ekres = r.eres = r.pxres = r.pyres = r.pzres = r.ptres = r.ptres2 = 0.0;
 }
 
-// 7. A recoiling nucleus: a heavy fragment above a quarter of the proton
+// A recoiling nucleus: a heavy fragment above a quarter of the proton
 // threshold (per nucleon), the residual below.
 void nucleus_recoil(double et, const double* pt, double wee) {
   Resnuc& r = RESNUC;
@@ -103,7 +103,7 @@ void nucleus_recoil(double et, const double* pt, double wee) {
   r.ibres = r.ibtar, r.icres = r.ichtar;
 }
 
-// 8. The hadron list to GENSTK.
+// The hadron list to GENSTK.
 void to_genstk(int nhad, double wee, double* balance) {
   const Hadpar& h = HADPAR;
   Genstk& g = GENSTK;
@@ -135,27 +135,27 @@ void bselsc(int ij, double bslope, double wee) {
   r.ichbln = 0;
   r.lrnfss = r.lfragm = false;
   FHEAVY.npheav = 0;
-  // 1-2. Centre-of-mass frame and two-body kinematics.
+  // Centre-of-mass frame and two-body kinematics.
   const double w = std::sqrt((b.ettot - b.pttot) * (b.ettot + b.pttot));
   const Frame fr{b.ettot / w, {b.pxttot / w, b.pyttot / w, b.pzttot / w}};
   const double m = PART.am[ij], mt = r.amntar;
   const double ecmstr = (w * w + mt * mt - m * m) / (2.0 * w);
   const double ecmsij = w - ecmstr;
   const double pcms = std::sqrt((ecmsij - m) * (ecmsij + m));
-  // 3-4. Momentum transfer and the new direction.
+  // Momentum transfer and the new direction.
   const double omc = one_minus_cos(bslope, pcms);
   const double cth = 1.0 - omc, sth = std::sqrt(omc * (1.0 + cth));
   double sfe = 0.0, cfe = 0.0;
   sfecfe(sfe, cfe);
   double u = 0.0, v = 0.0, z = 0.0;
   ttrans(b.pxttot / b.pttot, b.pyttot / b.pttot, b.pzttot / b.pttot, cth, sth, sfe, cfe, u, v, z);
-  // 5-6. The meson, decayed.
+  // The meson, decayed.
   double pm[3] = {pcms * u, pcms * v, pcms * z}, em = ecmsij;
   to_lab(fr, em, pm);
   hadron_entry(1, ij, em, pm);
   int nhad = 1;
   dechad(nhad, PAREVT.lchdcy ? 3 : 2);
-  // 7. Target recoil.
+  // Target recoil.
   double pt[3] = {-pcms * u, -pcms * v, -pcms * z}, et = ecmstr;
   to_lab(fr, et, pt);
   double balance[4] = {b.ettot, b.pxttot, b.pyttot, b.pzttot};
@@ -170,7 +170,7 @@ void bselsc(int ij, double bslope, double wee) {
     balance[0] -= et;
     balance[1] -= pt[0], balance[2] -= pt[1], balance[3] -= pt[2];
   }
-  // 8-9. Products to GENSTK and the balance check.
+  // Products to GENSTK and the balance check.
   to_genstk(nhad, wee, balance);
   const double epseps = 1e-12 * b.ettot;
   for (double d : balance)

@@ -36,7 +36,7 @@ bool charmed_family(int ip) {
   return t >= 12 && t <= 22;
 }
 
-// 9. AUXPAR 1..ihad from FINPAR, the momenta turned onto the new axis.
+// AUXPAR 1..ihad from FINPAR, the momenta turned onto the new axis.
 void copy_tilted(int ihad, const ChainTilt& t) {
   const Finpar& f = FINPAR;
   Auxpar& a = AUXPAR;
@@ -55,7 +55,7 @@ void copy_tilted(int ihad, const ChainTilt& t) {
   }
 }
 
-// 10. The hadrons before any decay appended to CMSRES (not when they
+// The hadrons before any decay appended to CMSRES (not when they
 // would pass its last slot: the event is then resampled).
 void append_to_cmsres(std::string_view routine, int naux) {
   Cmsres& c = CMSRES;
@@ -79,7 +79,7 @@ void append_to_cmsres(std::string_view routine, int naux) {
   c.nres2 = 0;
 }
 
-// 11, 12. The decays and the scan; lissu false when a hadron cannot be
+// The decays and the scan; lissu false when a hadron cannot be
 // carried or is charmed while charmed hadrons are decayed.
 void decay_and_scan(std::string_view routine, int& naux, int& ichtau, bool& lissu) {
   decaux(naux, 2);
@@ -105,7 +105,7 @@ struct Sums {
   double evz = 0, pvx = 0, pvy = 0, pvz = 0;
 };
 
-// 13. The hadrons on their mass shells and the sums.
+// The hadrons on their mass shells and the sums.
 Sums mass_shell_sums(std::string_view routine, int naux, bool& lissu) {
   Auxpar& a = AUXPAR;
   Sums s;

@@ -29,7 +29,7 @@ void report(const char* text, double value, const char* labels, std::initializer
   write_fmt(kErrorLog, format, items);
 }
 
-// 1-2. The channels of kp: converted here (stored negative) or found
+// The channels of kp: converted here (stored negative) or found
 // converted by an earlier owner of the range.
 void convert_range(Decayc& d, int kp, int k1, int k2) {
   if (k2 - k1 + 1 > kMaxChannels) zqabrt("CHANWT", "TOO MANY CHANNELS");
@@ -72,7 +72,7 @@ void chanwt() {
     for (int ic = k1; ic <= k2; ++ic)
       if (!owned[ic]) owned[ic] = true, owner[ic] = kp;
   }
-  // 3. The marks removed; a channel never converted is reported for its owner.
+  // The marks removed; a channel never converted is reported for its owner.
   for (int ic = -6; ic <= MXCHAN; ++ic) {
     if (d.wt[ic] < 0.0) {
       d.wt[ic] = -d.wt[ic];

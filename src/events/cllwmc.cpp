@@ -44,7 +44,7 @@ Order meson_order(int jqf1, int jqf2, int jqb1, int jqb2) {
   return o;
 }
 
-// 2. The end order of the low-mass fragmentation, with its consistency tests.
+// The end order of the low-mass fragmentation, with its consistency tests.
 Order end_order(int jqf1, int jqf2, int jqb1, int jqb2) {
   Order o;
   if (jqf2 < 0 && jqb2 > 0) {

@@ -36,7 +36,7 @@ struct Orientation {
   bool lvqrk[4] = {false, false, false, false};
 };
 
-// 4. A single forward quark: quark-diquark or quark-antiquark chain.
+// A single forward quark: quark-diquark or quark-antiquark chain.
 void single_forward_quark(int q, bool lq, const End& b, Orientation& o) {
   const int isq1 = sign_of(q);
   o.iqrk[0] = q, o.lvqrk[0] = lq;
@@ -67,7 +67,7 @@ void single_forward_quark(int q, bool lq, const End& b, Orientation& o) {
   o.iqrk[2] = o.iqrk[3] = 0;
 }
 
-// 5. Diquark forward, antidiquark backward.
+// Diquark forward, antidiquark backward.
 void diquark_antidiquark(const End& f, const End& b, Orientation& o) {
   o.iopt = 5;
   o.iqrk[0] = f.q1, o.iqrk[1] = f.q2, o.iqrk[2] = b.q1, o.iqrk[3] = b.q2;
@@ -83,7 +83,7 @@ void diquark_antidiquark(const End& f, const End& b, Orientation& o) {
   o.iqrk[3] = sorlev_code(o.iqrk[3]);
 }
 
-// 3 to 5. The chain kind and the end codes of sorlev.
+// The chain kind and the end codes of sorlev.
 Orientation orient(End f, End b) {
   Orientation o;
   for (;;) {
@@ -103,7 +103,7 @@ Orientation orient(End f, End b) {
   }
 }
 
-// 2. The low-mass route; true when cllwmc has hadronised the chain.
+// The low-mass route; true when cllwmc has hadronised the chain.
 bool low_mass_route(int& nhad, const End& f, const End& b, double amchai, bool ltrdec, bool lptint, int& ichtau,
                     double pxsrlt, double pysrlt, int ilwmch) {
   if (!CHNCMM.llwmjv || ilwmch < 0) return false;

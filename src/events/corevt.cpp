@@ -47,7 +47,7 @@ int valence_strangeness(int ij, int nq) {
   return s;
 }
 
-// 2. Grey-particle reduction factor.
+// Grey-particle reduction factor.
 double reduction_factor(const CorevtCall& c) {
   const int ia = static_cast<int>(std::lround(c.a));
   const double a = c.a;
@@ -66,7 +66,7 @@ double reduction_factor(const CorevtCall& c) {
   return frac0 * (1.0 - s) * (1.0 + 0.1 * a / (20.0 + a));
 }
 
-// 1-4. Projectile, reduction and spread factors, nuclear parameters.
+// Projectile, reduction and spread factors, nuclear parameters.
 void projectile_and_nucleus(CorevtCall& c) {
   const Part& pt = PART;
   c.ij = pt.kptoip[c.kproj];
@@ -84,7 +84,7 @@ void projectile_and_nucleus(CorevtCall& c) {
   NUCDAT.fincup[2] = (1.0 - 0.001 * c.a) * (0.10 + 0.01 * e) * o.fspred;
 }
 
-// 5-6. Cross sections and their diffractive parts.
+// Cross sections and their diffractive parts.
 void cross_sections(CorevtCall& c) {
   const Corinc& ci = CORINC;
   if (c.ij == 30) {
@@ -113,7 +113,7 @@ void cross_sections(CorevtCall& c) {
   }
 }
 
-// 7-8. Mean number of collisions and the number of this event.
+// Mean number of collisions and the number of this event.
 void collision_number(CorevtCall& c) {
   Corinc& ci = CORINC;
   Nucold& o = NUCOLD;
@@ -137,7 +137,7 @@ void collision_number(CorevtCall& c) {
   c.nu = ci.nsea + 1;
 }
 
-// 9. Impact parameter, its direction and the orbital angular momentum.
+// Impact parameter, its direction and the orbital angular momentum.
 void impact_parameter(const CorevtCall& c) {
   Cmblnc& b = CMBLNC;
   Nucge3& g3 = NUCGE3;
@@ -161,7 +161,7 @@ void impact_parameter(const CorevtCall& c) {
   b.llprct = static_cast<int>(std::lround(std::min(bimp * p / kHbarC, 2.1e9)));
 }
 
-// 10. Fermi-momentum reduction of the struck nucleons.
+// Fermi-momentum reduction of the struck nucleons.
 void fermi_reduction(const CorevtCall& c) {
   Nucdat& n = NUCDAT;
   const double f = c.frmfct;
@@ -190,7 +190,7 @@ void move_nucleon(int code, int sign) {
 // Proton with probability p (u uniform), never when p is 0.
 bool proton_hit(double u, double p) { return p > 0.0 && u <= p; }
 
-// 13. The nucleon struck by each collision.
+// The nucleon struck by each collision.
 void target_nucleons(const CorevtCall& c) {
   Corinc& ci = CORINC;
   const Resnuc& r = RESNUC;
@@ -237,7 +237,7 @@ LightCone light_cone(const CorevtCall& c, double t) {
   return l;
 }
 
-// 14. The exponents of the valence ends; swap when the ends are exchanged
+// The exponents of the valence ends; swap when the ends are exchanged
 // after the draw.
 void valence_exponents(const CorevtCall& c, double& gam, double& uno, bool& swap) {
   const Chncmm& p = CHNCMM;
@@ -259,7 +259,7 @@ void valence_exponents(const CorevtCall& c, double& gam, double& uno, bool& swap
   else gam = p.gammes, uno = p.unomes, swap = zqrndm() >= 0.5;
 }
 
-// 14. The x-fractions of the valence ends and the sea pairs; the nucleons
+// The x-fractions of the valence ends and the sea pairs; the nucleons
 // of the pairs removed are given back.
 void x_fractions(const CorevtCall& c, const LightCone& l) {
   const Chncmm& p = CHNCMM;
@@ -282,7 +282,7 @@ void x_fractions(const CorevtCall& c, const LightCone& l) {
   ci.ijtarg[n + 1] = valence;
 }
 
-// 15. Sea pairs too light for a chain are merged into their neighbours.
+// Sea pairs too light for a chain are merged into their neighbours.
 void merge_light_pairs(const LightCone& l) {
   Corinc& ci = CORINC;
   const double emin = 1.0 + PART.am[kPi0];

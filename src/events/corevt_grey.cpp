@@ -26,7 +26,7 @@ struct Scales {
   double u[3];
 };
 
-// 11.1 Probability of the mixed multiplicity law.
+// Probability of the mixed multiplicity law.
 double mixing_probability(const CorevtCall& c) {
   if (!c.multiple) return 0.0;
   Nucold& o = NUCOLD;
@@ -52,7 +52,7 @@ double mixing_probability(const CorevtCall& c) {
   return 1.0 - std::clamp(r, 0.0, 1.0);
 }
 
-// 11.2 The upper edges U_i from the energy scales.
+// The upper edges U_i from the energy scales.
 Scales energy_scales(const CorevtCall& c) {
   const Nucdat& n = NUCDAT;
   const double s = NUCOLD.sqrold, e = c.ekeff, fs = NUCOLD.fspred;
@@ -93,7 +93,7 @@ double truncated_slope(double c, double d, double g) {
   return xnew;
 }
 
-// 11.3 The spectrum of kind i and its mean energy.
+// The spectrum of kind i and its mean energy.
 void grey_spectrum(int i, double frac, double ui) {
   Nucdat& n = NUCDAT;
   Nucold& o = NUCOLD;
@@ -113,7 +113,7 @@ void grey_spectrum(int i, double frac, double ui) {
   n.fincup[i] = n.ekinav[i] / mean;
 }
 
-// 11.5 The power k of the multiplicity law and its reference mean.
+// The power k of the multiplicity law and its reference mean.
 void multiplicity_law(const CorevtCall& c, double pmix, double& k, double& ref) {
   const Parevt& pe = PAREVT;
   const int nu = CORINC.nsea + 1;
@@ -134,7 +134,7 @@ void multiplicity_law(const CorevtCall& c, double pmix, double& k, double& ref) 
   }
 }
 
-// 11.6 A count from the negative binomial law of power k and mean ratio
+// A count from the negative binomial law of power k and mean ratio
 // x, compared with the uniform u, limited to nmax.
 int negative_binomial(double x, double k, double u, int nmax, const char* warning) {
   double p = std::pow(1.0 - x, k), cum = p;
@@ -148,7 +148,7 @@ int negative_binomial(double x, double k, double u, int nmax, const char* warnin
   return nmax;
 }
 
-// 11.7 The charges of the n grey nucleons drawn again with the proton share.
+// The charges of the n grey nucleons drawn again with the proton share.
 void redraw_charges(int n, double share, int zmax, int nmax) {
   Cmblnc& b = CMBLNC;
   int np = 0, nn = 0;
@@ -160,7 +160,7 @@ void redraw_charges(int n, double share, int zmax, int nmax) {
   b.ngreyp = np, b.ngreyn = nn;
 }
 
-// 16. The excitation left by the holes of kind i for the mean number avn
+// The excitation left by the holes of kind i for the mean number avn
 // of grey nucleons with the budget einc.
 double hole_energy(int i, double avn, double einc) {
   const Nucdat& n = NUCDAT;
@@ -178,7 +178,7 @@ double hole_energy(int i, double avn, double einc) {
   return e;
 }
 
-// 16. Grey count g of the kind with mean energy ek above its limit: the
+// Grey count g of the kind with mean energy ek above its limit: the
 // excess moves to the other kind (count o, mean energy eo).
 void move_excess(int& g, int limit, double ek, double& einc, int& o, double eo, double& eoth) {
   if (g <= limit) return;

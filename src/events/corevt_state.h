@@ -24,11 +24,11 @@ struct CorevtCall {
   double avnp = 0, avnn = 0, trem = 0;
 };
 
-// 11. The grey nucleons: their mixing, spectra, counts and budgets.
+// The grey nucleons: their mixing, spectra, counts and budgets.
 void corevt_grey_nucleons(CorevtCall& c);
 // 11, off: the grey treatment switched off.
 void corevt_no_grey(CorevtCall& c);
-// 16. The holes the grey nucleons leave and the final grey counts.
+// The holes the grey nucleons leave and the final grey counts.
 void corevt_excitation(const CorevtCall& c);
 
 }  // namespace zqora

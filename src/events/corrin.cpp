@@ -62,7 +62,7 @@ double spectrum_mean(double lo, double elo, double hi, double ehi, double s) {
   return (elo * lo - ehi * hi) / (elo - ehi) + s;
 }
 
-// 2.5 The spectrum and mean budget of kind k. A kinetic energy at or below
+// The spectrum and mean budget of kind k. A kinetic energy at or below
 // the binding energy leaves no room for a grey nucleon; the spectrum is then
 // kept finite (ekmax at least 1e-10 GeV, slope at least 1 MeV) so that the
 // budgets come out negligible instead of infinite.
@@ -84,7 +84,7 @@ void kind_budget(int k, double e) {
   n.fincup[k] = n.ekinav[k] * st.avmult[k] / o.ekpold[k];
 }
 
-// 2. The mean budgets for the energy e.
+// The mean budgets for the energy e.
 void mean_budgets(double e) {
   Nucdat& n = NUCDAT;
   Nucold& o = NUCOLD;
@@ -101,7 +101,7 @@ void mean_budgets(double e) {
   CMBLNC.eincn = o.ekpold[2];
 }
 
-// 3.4 The fallback when no total grey energy fits: excitation only.
+// The fallback when no total grey energy fits: excitation only.
 void give_up() {
   Cmblnc& b = CMBLNC;
   const Nucdat& n = NUCDAT;
@@ -110,7 +110,7 @@ void give_up() {
   b.eincp = b.eincn = b.tvgrey = 0.0;
 }
 
-// 3.3 The excitation that accompanies the budgets ep, en.
+// The excitation that accompanies the budgets ep, en.
 double budget_excitation(double ep, double en) {
   const Nucdat& n = NUCDAT;
   double g = 0.0;
@@ -122,7 +122,7 @@ double budget_excitation(double ep, double en) {
   return g * PAREVT.fsprd0;
 }
 
-// 3.1-3.4 The total grey energy d; false when the draws gave up.
+// The total grey energy d; false when the draws gave up.
 bool draw_total(double eincp0, double eincn0, double& d) {
   Cmblnc& b = CMBLNC;
   for (int draw = 1;; ++draw) {
@@ -151,7 +151,7 @@ int stochastic_round(double x) {
   return static_cast<int>(f) + (zqrndm() < x - f ? 1 : 0);
 }
 
-// 3.6 One grey nucleon of the chosen kind drawn into the store, drawn again
+// One grey nucleon of the chosen kind drawn into the store, drawn again
 // while the budgets would pass eincmx (8 take-backs per interaction).
 void draw_nucleon(int k, double amass, double (&budget)[3]) {
   Exsop exsop{};
@@ -166,7 +166,7 @@ void draw_nucleon(int k, double amass, double (&budget)[3]) {
   }
 }
 
-// 3.5-3.6 The numbers of grey protons and neutrons and their energies. A
+// The numbers of grey protons and neutrons and their energies. A
 // kind whose store is full (MXGREY nucleons) gets no further draw: the
 // energy it would have taken is not booked.
 void draw_nucleons() {

@@ -52,7 +52,7 @@ int conjugate(int kp) {
   return p.ichcon[kp] != 0 ? p.ichcon[kp] : kp;
 }
 
-// 1. The set-up of the frame and of the pair in the centre-of-mass frame.
+// The set-up of the frame and of the pair in the centre-of-mass frame.
 void set_up(Event& ev, double eproj) {
   const Part& p = PART;
   ev.amproj = p.am[ev.kproj], ev.amtarg = p.am[ev.ktarg];
@@ -71,7 +71,7 @@ void set_up(Event& ev, double eproj) {
   ev.mflgdf = (DIFSCT.iflgdf % 10000) / 1000;
 }
 
-// 2. The class; a draw that falls through takes the last class with a
+// The class; a draw that falls through takes the last class with a
 // cross section.
 void draw_class(Event& ev) {
   Difsct& d = DIFSCT;
@@ -90,7 +90,7 @@ void draw_class(Event& ev) {
     }
 }
 
-// 3. The side and the region, cumulative over the four parts of the class.
+// The side and the region, cumulative over the four parts of the class.
 void draw_side(Event& ev) {
   Difsct& d = DIFSCT;
   const int i = d.ilwmdf;
@@ -108,7 +108,7 @@ void set_mass(double m2) {
   DIFSCT.amdifx = std::sqrt(m2);
 }
 
-// 4, 5. Mass models 0 and 1.
+// Mass models 0 and 1.
 void simple_mass(Event& ev) {
   const Difsct& d = DIFSCT;
   const int i = d.ilwmdf, j = d.idifpt;
@@ -129,7 +129,7 @@ void simple_mass(Event& ev) {
   ev.rnddif = zqrndm();
 }
 
-// 7. Models 2 and above, the resonance region.
+// Models 2 and above, the resonance region.
 void resonance_mass(Event& ev) {
   Difsct& d = DIFSCT;
   const Dfxstb& x = DFXSTB;
@@ -153,7 +153,7 @@ void resonance_mass(Event& ev) {
   ev.rho = d.amdfxs / (2.0 * x.umodff * x.pcm0df);
 }
 
-// 8.4. The weight of a continuum mass of models 2 and above.
+// The weight of a continuum mass of models 2 and above.
 double continuum_weight(int mflgdf, double h, double rho, double b, double exd) {
   const Dfxstb& x = DFXSTB;
   if (mflgdf == 2 || mflgdf == 6) return 1.0 - h * exd;
@@ -161,7 +161,7 @@ double continuum_weight(int mflgdf, double h, double rho, double b, double exd) 
   zqstop_error(" STOP:DIFEVV-UNKNOWN-MFLGDF-OPTION");
 }
 
-// 8. Models 2 and above, the continuum: ln ln of 1/x uniform, weighed by
+// Models 2 and above, the continuum: ln ln of 1/x uniform, weighed by
 // the momentum-transfer limit; a rejected number is reused.
 void continuum_mass(Event& ev) {
   Difsct& d = DIFSCT;
@@ -194,7 +194,7 @@ void continuum_mass(Event& ev) {
   ev.rnddif = zqrndm();
 }
 
-// 6 to 9. Mass models 2 and above, with the t limits.
+// Mass models 2 and above, with the t limits.
 void full_mass(Event& ev) {
   Difsct& d = DIFSCT;
   Dfxstb& x = DFXSTB;
@@ -216,7 +216,7 @@ void full_mass(Event& ev) {
   ev.ttmax = ev.ttmin + 4.0 * p0 * p1;
 }
 
-// 10, 11. The resonance decision and the self-decay test.
+// The resonance decision and the self-decay test.
 void resonance_decision(Event& ev) {
   Difsct& d = DIFSCT;
   const Chncmm& c = CHNCMM;
@@ -232,7 +232,7 @@ void resonance_decision(Event& ev) {
   if (d.lrsdif && p.k1[kres] == p.k2[kres] && DECAYC.nzk(p.k1[kres], 1) % 1000 == kres) d.lrsdif = false;
 }
 
-// 2 to 12. Class, side, mass and the kinematics of the kept hadron; false
+// Class, side, mass and the kinematics of the kept hadron; false
 // when no mass fitted in kMaxMassPasses draws.
 bool sample_state(Event& ev) {
   Difsct& d = DIFSCT;
@@ -267,7 +267,7 @@ double probe_probability(const Event& ev, int kx, bool conj) {
 
 int excited_code(const Event& ev) { return DIFSCT.idifpt == 1 ? ev.kproj : ev.ktarg; }
 
-// 14. A continuum state: the pion and whether it is one chain.
+// A continuum state: the pion and whether it is one chain.
 void continuum_state(Event& ev) {
   Difsct& d = DIFSCT;
   const Chncmm& c = CHNCMM;
@@ -280,7 +280,7 @@ void continuum_state(Event& ev) {
   d.lscdif = ev.lrsold ? ev.prscha > 5e-16 : ev.prscha > ev.rnddif;
 }
 
-// 15. A resonance state: kept as it is, or made a single chain.
+// A resonance state: kept as it is, or made a single chain.
 void resonance_state(Event& ev) {
   Difsct& d = DIFSCT;
   const Part& p = PART;
@@ -301,7 +301,7 @@ void resonance_state(Event& ev) {
   d.lrsdif = !d.lscdif;
 }
 
-// 13, 16. The slope and the momentum transfer: the momenta of the kept
+// The slope and the momentum transfer: the momenta of the kept
 // hadron and of the state.
 void momentum_transfer(Event& ev) {
   Difsct& d = DIFSCT;
@@ -336,7 +336,7 @@ void put_hadpar_from_finpar(int n) {
   }
 }
 
-// 17. A resonance: recorded in CMSRES and decayed.
+// A resonance: recorded in CMSRES and decayed.
 bool resonance_output(Event& ev, int& nhad) {
   const Difsct& d = DIFSCT;
   const Part& p = PART;
@@ -359,7 +359,7 @@ bool resonance_output(Event& ev, int& nhad) {
   return true;
 }
 
-// 18. The turn of the state's frame onto its direction of flight (u is
+// The turn of the state's frame onto its direction of flight (u is
 // minus its unit momentum), then the boost (gamma, gamma beta).
 struct StateFrame {
   double ux = 0, uy = 0, uz = 1, sinth = 0, cosph = 1, sinph = 0;
@@ -414,7 +414,7 @@ void conjugate_cmsres(int from) {
   }
 }
 
-// 18. A continuum state: the pion on the excited hadron at energy M, one
+// A continuum state: the pion on the excited hadron at energy M, one
 // chain or two, turned and boosted with the state. False on a failure of
 // the chain routine.
 bool continuum_output(Event& ev, int& nhad) {
@@ -449,7 +449,7 @@ bool continuum_output(Event& ev, int& nhad) {
   return true;
 }
 
-// 19. The kept hadron appended (26 stored as 23; 30 decayed with the list).
+// The kept hadron appended (26 stored as 23; 30 decayed with the list).
 void kept_hadron(const Event& ev, int& nhad) {
   const Part& p = PART;
   Hadpar& h = HADPAR;
@@ -470,7 +470,7 @@ void boost_z(const Event& ev, double& pz, double& e) {
   e = en;
 }
 
-// 20. The frame of the caller and the conservation check; a failed event
+// The frame of the caller and the conservation check; a failed event
 // is reported and asked to be generated again.
 void frame_and_check(const Event& ev, int nhad) {
   const Part& p = PART;

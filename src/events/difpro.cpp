@@ -25,7 +25,7 @@ constexpr double kLn1e30 = 69.07755278982137;
 Array2<double, 1, 2, 1, 2> alirdf{};
 double rattpp[3] = {0, 0, 0}, dbslop[3] = {0, 0, 0};
 
-// 4. The normalisation with the high-energy rescaling.
+// The normalisation with the high-energy rescaling.
 double normalisation(double umo, double ppp) {
   const Difsct& d = DIFSCT;
   const double s = umo * umo;
@@ -39,7 +39,7 @@ double normalisation(double umo, double ppp) {
   return g;
 }
 
-// 5. The side ratios and slope shifts of the option digits.
+// The side ratios and slope shifts of the option digits.
 void side_ratios(const Elastic& pp, const Elastic& hn) {
   const DiffOptions o = diff_options(DIFSCT.iflgdf);
   rattpp[1] = hn.sigt / pp.sigt;
@@ -61,7 +61,7 @@ void side_ratios(const Elastic& pp, const Elastic& hn) {
   dbslop[2] = o.k != 0 ? hn.bslo - pp.bslo : 0.0;
 }
 
-// 6. One class i of side j: kx excited, ka kept, ijx the excited's index.
+// One class i of side j: kx excited, ka kept, ijx the excited's index.
 void one_class(int i, int j, int kx, int ka, int ijx, double umo, double g) {
   Difsct& d = DIFSCT;
   const Part& p = PART;
@@ -102,7 +102,7 @@ void one_class(int i, int j, int kx, int ka, int ijx, double umo, double g) {
   d.sdfnrs(i, j) = (l + 1.0 - d.exdmdf(i, j)) * d.sg0hdf(i, j);
 }
 
-// The mass model 0: steps 1 to 7.
+// The mass model 0: the diffractive probability from the elastic data.
 double simple_probability(int kproj, int ktarg, double pproj, double umo) {
   Difsct& d = DIFSCT;
   const Part& p = PART;

@@ -53,7 +53,7 @@ void set_momentum_sums(const EventvCall& c) {
   b.pxttot = c.poo * c.txi, b.pyttot = c.poo * c.tyi, b.pzttot = c.poo * c.tzi;
 }
 
-// 1. Projectile normalisation.
+// Projectile normalisation.
 void normalise_projectile(EventvCall& c) {
   c.ij = PART.iptokp[c.ijij];
   const double m = am(c.ij);
@@ -96,7 +96,7 @@ void choose_target(EventvCall& c) {
   c.zztar = r.ichtar;
 }
 
-// 3. Projectile heavier than the target: true when precll did the whole
+// Projectile heavier than the target: true when precll did the whole
 // interaction; otherwise, after an exchange, the nucleon moves on the ion.
 bool exchange_roles(EventvCall& c) {
   Resnuc& r = RESNUC;
@@ -133,7 +133,7 @@ bool exchange_roles(EventvCall& c) {
   return false;
 }
 
-// 4. First interaction of the run.
+// First interaction of the run.
 void first_interaction(const EventvCall& c) {
   Parevt& pe = PAREVT;
   if (pe.levfin) return;
@@ -144,7 +144,7 @@ void first_interaction(const EventvCall& c) {
   pe.rnswtc = zqrndm();
 }
 
-// 5. Initial state.
+// Initial state.
 void initial_state(EventvCall& c) {
   Cmblnc& b = CMBLNC;
   Resnuc& r = RESNUC;
@@ -162,7 +162,7 @@ void initial_state(EventvCall& c) {
   b.umoini = std::sqrt((b.ettot - b.pttot) * (b.ettot + b.pttot));
 }
 
-// 6. K-long and K-short as K0 or anti-K0, the two neutral-pion codes.
+// K-long and K-short as K0 or anti-K0, the two neutral-pion codes.
 void substitute_projectile(EventvCall& c) {
   if (c.ij == 12 || c.ij == 19) c.ij = zqrndm() >= 0.5 ? 25 : 24;
   else if (c.ij == kPi0 || c.ij == 26) c.ij = zqrndm() < 0.5 ? kPi0 : 26;
@@ -172,7 +172,7 @@ void substitute_projectile(EventvCall& c) {
   c.eke0 = c.eke, c.poo0 = c.poo;
 }
 
-// 7.2 Reset of the event fields at the start of an attempt.
+// Reset of the event fields at the start of an attempt.
 void reset_attempt(const EventvCall& c) {
   Genstk& g = GENSTK;
   Cmblnc& b = CMBLNC;
@@ -208,7 +208,7 @@ void reset_attempt(const EventvCall& c) {
   b.ichtot = r.ichtar + PART.ich[c.ij];
 }
 
-// 7.3 The projectile of the previous attempt's substitution restored.
+// The projectile of the previous attempt's substitution restored.
 void restore_projectile(EventvCall& c) {
   if (!c.lchtyp || c.ij == c.kproj) return;
   c.kproj = c.ij;
@@ -237,7 +237,7 @@ void photon_conversion(EventvCall& c, double etot) {
   c.poo = p;
 }
 
-// 7.4 The external high-energy generator; true when it ran.
+// The external high-energy generator; true when it ran.
 bool external_generator(EventvCall& c) {
   const Genthr& t = GENTHR;
   double p = t.vqjhdt;
@@ -248,7 +248,7 @@ bool external_generator(EventvCall& c) {
   return true;
 }
 
-// 7.7 The photon's road to the cascade; false when it does not take it.
+// The photon's road to the cascade; false when it does not take it.
 bool photon_to_cascade(EventvCall& c) {
   const Cmblnc& b = CMBLNC;
   const double mt = RESNUC.amntar, mpi = am(kPi0);
@@ -295,7 +295,7 @@ void run_cascade(EventvCall& c) {
   f.lqecmp = saved;
 }
 
-// 8. The chain threshold on the momentum.
+// The chain threshold on the momentum.
 double chain_threshold(const EventvCall& c) {
   const Genthr& t = GENTHR;
   const int k = std::clamp(c.ijji, 1, 64);
@@ -306,7 +306,7 @@ double chain_threshold(const EventvCall& c) {
   return p;
 }
 
-// 8a. A photon, or the vector meson a photon became, replaced by a neutral
+// A photon, or the vector meson a photon became, replaced by a neutral
 // pion of the same invariant mass on the target through the virtual-photon
 // conversion (etot the projectile's total energy): the event is made in the
 // pion's frame, with the pion's energy there and that frame's total energy
@@ -325,7 +325,7 @@ void pion_in_place_of(EventvCall& c, double etot) {
   b.eotest = b.ettot;
 }
 
-// 8a. The substitutions below the chain threshold.
+// The substitutions below the chain threshold.
 void substitute_below_threshold(EventvCall& c) {
   Cmblnc& b = CMBLNC;
   const int k = c.ij;
@@ -390,7 +390,7 @@ Outcome above_threshold(EventvCall& c) {
   return to_outcome(close_nucevv(c, n));
 }
 
-// 9. No interaction: the projectile leaves unchanged.
+// No interaction: the projectile leaves unchanged.
 Outcome no_interaction(const EventvCall& c) {
   Genstk& g = GENSTK;
   if (g.np >= MXP) genstk_overflow();
@@ -407,7 +407,7 @@ Outcome no_interaction(const EventvCall& c) {
   return Outcome::done;
 }
 
-// 9. Ion projectiles.
+// Ion projectiles.
 Outcome ion_projectile(EventvCall& c) {
   const Genthr& t = GENTHR;
   const double ap = std::abs(PART.ibar[c.ij]);
@@ -443,7 +443,7 @@ Outcome ion_projectile(EventvCall& c) {
   return CMBLNC.lresmp ? Outcome::resample : Outcome::accepted;
 }
 
-// One attempt (steps 7 to 9).
+// One attempt: the outside generator, an ion, the cascade or the chain models.
 Outcome attempt(EventvCall& c) {
   if (c.lxx2vp && CMBLNC.lresmp) {
     sm12xx();
@@ -464,7 +464,7 @@ Outcome attempt(EventvCall& c) {
   return c.poo >= chain_threshold(c) ? above_threshold(c) : below_threshold(c);
 }
 
-// 10. A residual left after an exchange joins the fragments as a kind of
+// A residual left after an exchange joins the fragments as a kind of
 // its own; it then moves with them.
 void residual_to_fragments(const EventvCall& c) {
   Resnuc& r = RESNUC;

@@ -58,7 +58,7 @@ void tables_through_scratch(int a, int z) {
   setitb();
 }
 
-// 4. The isotope index of the nucleus (A, Z), its tables set up on demand.
+// The isotope index of the nucleus (A, Z), its tables set up on demand.
 int isotope_index(int a, int z) {
   const Isotop& t = ISOTOP;
   int is = -1;
@@ -83,7 +83,7 @@ int isotope_index(int a, int z) {
   return 350 + n.nextis;
 }
 
-// 3-4. The temporary material; returns the target's nuclear mass.
+// The temporary material; returns the target's nuclear mass.
 double fill_material(int imat, int a, int z) {
   Zqxmat& m = ZQXMAT;
   const double mt = a * 0.9312389069362119 + 0.001 * [&] {
@@ -102,7 +102,7 @@ double fill_material(int imat, int a, int z) {
   return mt;
 }
 
-// 11. One body (e, p, mass m) boosted from the target's frame to the
+// One body (e, p, mass m) boosted from the target's frame to the
 // laboratory; the light-cone form where the plain one would cancel.
 void boost(const Frame& f, double m, double& e, double* p) {
   const double c = f.eta[0] * p[0] + f.eta[1] * p[1] + f.eta[2] * p[2];
@@ -146,7 +146,7 @@ void boost_body(const Frame& f, double m, double& t, double& q, double& cx, doub
   q = std::sqrt(std::max(t * (t + 2.0 * m), 0.0));
 }
 
-// 12. The residual, boosted, as a fragment of a new kind.
+// The residual, boosted, as a fragment of a new kind.
 void residual_fragment(const Frame& f, double we) {
   Resnuc& r = RESNUC;
   if (r.ibres < 1) return;
@@ -201,7 +201,7 @@ struct Allowed {
   bool lnucno, lnucel, lemdin;
 };
 
-// 8. Cross sections of the allowed processes in the target's frame.
+// Cross sections of the allowed processes in the target's frame.
 CrossSections cross_sections(int kproj, int imat, double t, double p, int z, int a, const Allowed& al) {
   CrossSections s;
   double dum = 0.0;
@@ -234,7 +234,7 @@ void set_flags(Channel ch) {
   f.leldis = ch == Channel::dissociation;
 }
 
-// 9. The event of the chosen channel in the target's frame; a rejected
+// The event of the chosen channel in the target's frame; a rejected
 // dissociation draws the channel again.
 void run_event(int kproj, double p, double t, const double* u, double we, int imat, const CrossSections& s,
                Channel ch) {
@@ -263,26 +263,26 @@ void run_event(int kproj, double p, double t, const double* u, double we, int im
 
 void evflgt(int kproj, double pxproj, double pyproj, double pzproj, int iatarg, int iztarg, double pxtarg,
             double pytarg, double pztarg, double we, int inflag, double& sigrea) {
-  // 1-2. Guard and selection code.
+  // Guard and selection code.
   if (ZQXMAT.nmat > kScratchMaterial - 2) zqabrt("EVFLGT", "NMAT>=MXXMDF-1");
   const Allowed al{inflag < 1 || inflag % 10 > 0, (inflag / 10) % 10 > 0,
                    (inflag < 1 && CMELDS.leldss) || (inflag / 100) % 100 > 0};
   PAREVT.levfin = false;
-  // 3-5. The target material and the laboratory energies.
+  // The target material and the laboratory energies.
   const int imat = ZQXMAT.nmat + 1;
   const double mt = fill_material(imat, iatarg, iztarg);
   const double m = PAPROP.am[kproj];
   const double pp[3] = {pxproj, pyproj, pzproj};
   const double ep = std::sqrt(m * m + pxproj * pxproj + pyproj * pyproj + pzproj * pzproj);
   const double et = std::sqrt(mt * mt + pxtarg * pxtarg + pytarg * pytarg + pztarg * pztarg);
-  // 6. In-flight test.
+  // In-flight test.
   const double eppn = (ep - m) / std::max(1, std::abs(PAPROP.ibarch[kproj]));
   const double etpn = (et - mt) / iatarg;
   if (etpn < 0.15 * eppn || eppn < 0.15 * etpn) {
     for (int unit : {11, 15}) unit_write(unit, " *** Not a real in-flight event, execution stopped ***");
     zqstop({}, 1);
   }
-  // 7. The projectile in the target's rest frame.
+  // The projectile in the target's rest frame.
   Frame f;
   f.gam = et / mt;
   f.eta[0] = pxtarg / mt, f.eta[1] = pytarg / mt, f.eta[2] = pztarg / mt;
@@ -296,11 +296,11 @@ void evflgt(int kproj, double pxproj, double pyproj, double pzproj, int iatarg, 
   const double pm = std::sqrt(t1 * (t1 + 2.0 * m));
   const double pa = std::sqrt(p1[0] * p1[0] + p1[1] * p1[1] + p1[2] * p1[2]);
   const double u[3] = {p1[0] / pa, p1[1] / pa, p1[2] / pa};
-  // 8-9. Channel and event.
+  // Channel and event.
   const CrossSections s = cross_sections(kproj, imat, t1, pm, iztarg, iatarg, al);
   sigrea = s.sum();
   run_event(kproj, pm, t1, u, we, imat, s, s.draw());
-  // 10. Back to the laboratory.
+  // Back to the laboratory.
   Genstk& g = GENSTK;
   for (int i = 1; i <= g.np; ++i)
     boost_body(f, entry_mass(g.kpart[i]), g.tki[i], g.plr[i], g.cxr[i], g.cyr[i], g.czr[i]);

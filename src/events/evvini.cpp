@@ -42,7 +42,7 @@ constexpr double kOff = 9.99999999999999e29;  // a threshold at or above this is
 
 }  // namespace
 
-// 2. The model tables.
+// The model tables.
 void event_model_tables() {
   heegdf();
   hdrini();
@@ -63,7 +63,7 @@ void notice(std::initializer_list<FItem> items) {
   unit_write(11, "");
 }
 
-// 3. The notices of the options.
+// The notices of the options.
 void option_notices() {
   const Parevt& p = PAREVT;
   if (p.lpower)
@@ -72,7 +72,7 @@ void option_notices() {
   if (!DIFSCT.lmcldf) notice({" **** Diffraction in multiple collision events allowed ****"});
 }
 
-// 5. The ion of HI-PROPE as the current generic heavy ion (or the light ion
+// The ion of HI-PROPE as the current generic heavy ion (or the light ion
 // it is); its transport code.
 int beam_ion_code() {
   Beamcm& b = BEAMCM;
@@ -119,7 +119,7 @@ void whole_ion_beam(double m) {
   io.eknion = (e - m) / per_nucleon;
 }
 
-// 8. The limits derived from the ion-model thresholds.
+// The limits derived from the ion-model thresholds.
 void ion_model_limits() {
   Genthr& t = GENTHR;
   const bool rqmd_off = t.qmdiot >= kOff, myqmd_off = t.qmmiot >= kOff, bme_off = t.bmeiot >= kOff;
@@ -135,7 +135,7 @@ void ion_model_limits() {
   else if (t.bmeiot < 5e29) t.emxhio = 0.14999999999999986;
 }
 
-// 9. Their printout.
+// Their printout.
 void print_ion_limits() {
   const Genthr& t = GENTHR;
   unit_write(11, "");

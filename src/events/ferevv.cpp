@@ -46,7 +46,7 @@ double pair_threshold(int b, int c) {
   return (m + PART.am[c]) * (m + PART.am[c]) + 0.2 * m;
 }
 
-// Step 4, valence kinematics: momentum moved from the residual to the
+// Valence kinematics: momentum moved from the residual to the
 // projectile; its new momentum vector in DEPNUC and the arguments.
 void shift_to_projectile(FerevvCall& f, double eeleft, double deltu2) {
   Depnuc& d = DEPNUC;
@@ -78,7 +78,7 @@ void shift_to_projectile(FerevvCall& f, double eeleft, double deltu2) {
   f.espent = f.esptot = f.ekm + f.amproj;
 }
 
-// Step 4, sea kinematics: momentum moved from the residual to the nucleon.
+// Sea kinematics: momentum moved from the residual to the nucleon.
 void shift_to_nucleon(FerevvCall& f, double eeleft, double deltu2) {
   Depnuc& d = DEPNUC;
   Cmblnc& b = CMBLNC;
@@ -100,7 +100,7 @@ void shift_to_nucleon(FerevvCall& f, double eeleft, double deltu2) {
   f.pplas2 = dot(pr, pr);
 }
 
-// Step 4, giving up: the messages, and the test of the collision itself.
+// Giving up: the messages, and the test of the collision itself.
 void give_up(const FerevvCall& f, double umo2, double deltae) {
   const int ia = static_cast<int>(std::lround(f.atemp)), iz = static_cast<int>(std::lround(f.ztemp));
   if (!f.lseacl)
@@ -115,7 +115,7 @@ void give_up(const FerevvCall& f, double umo2, double deltae) {
         {" Ferevv: impossible to get", " enough invariant mass for interaction", ia, iz, f.amtre2, umo2, s});
 }
 
-// Step 4: the residual nucleus brought onto its mass shell.
+// The residual nucleus brought onto its mass shell.
 void residual_mass(FerevvCall& f) {
   int iumo = 0;
   const int passes = f.lseacl ? 2 : 3;
@@ -149,7 +149,7 @@ void residual_mass(FerevvCall& f) {
   f.ekrecl += deltae, f.eleft += deltae;
 }
 
-// Step 3, the residual nucleus of A = atemp, Z = ztemp with its recoil,
+// The residual nucleus of A = atemp, Z = ztemp with its recoil,
 // energy and momentum.
 void build_residual(FerevvCall& f) {
   Resnuc& r = RESNUC;
@@ -176,7 +176,7 @@ void build_residual(FerevvCall& f) {
   f.pplas2 = d.pxlast * d.pxlast + d.pylast * d.pylast + d.pzlast * d.pzlast;
 }
 
-// Step 3 when the caller fixed the last nucleons (DEPNUC llastn).
+// The struck nucleon when the caller fixed the last nucleons (DEPNUC llastn).
 void fixed_nucleon(FerevvCall& f) {
   Depnuc& d = DEPNUC;
   Cmblnc& b = CMBLNC;
@@ -200,7 +200,7 @@ void fixed_nucleon(FerevvCall& f) {
   f.v0weff = n.v0well[f.itj];
 }
 
-// Step 3, a nucleon of the Fermi sphere with its first recoil estimate.
+// A nucleon of the Fermi sphere with its first recoil estimate.
 void fermi_nucleon(FerevvCall& f) {
   const Nucdat& n = NUCDAT;
   Cmblnc& b = CMBLNC;
@@ -218,7 +218,7 @@ void fermi_nucleon(FerevvCall& f) {
   f.ekrecl = f.ekrec0 = (1.0 - 0.25 * q) * 0.5 * f.p2 * f.p2 / amtemp;
 }
 
-// Step 5, valence kinematics: the projectile pays for the nucleon.
+// Valence kinematics: the projectile pays for the nucleon.
 bool valence_system(FerevvCall& f, int& nhad) {
   const Nucdat& n = NUCDAT;
   const double em = f.amproj + f.ekm - f.v0weff - f.ekrecl - n.ebndng[f.itj];
@@ -235,7 +235,7 @@ bool valence_system(FerevvCall& f, int& nhad) {
   return true;
 }
 
-// Step 5, sea kinematics: the pair and the nucleon, the remnant along the
+// Sea kinematics: the pair and the nucleon, the remnant along the
 // system's direction.
 bool sea_system(FerevvCall& f) {
   const Nucdat& n = NUCDAT;

@@ -46,7 +46,7 @@ void restore_attempt(FerevvCall& f) {
   b.pxfrm = f.pxfrm0, b.pyfrm = f.pyfrm0, b.pzfrm = f.pzfrm0, b.efrm = f.efrm0, b.tveuz = f.tveuz0;
 }
 
-// Step 1: the on-shell projectile along t and the nucleon taking the rest;
+// The on-shell projectile along t and the nucleon taking the rest;
 // false ends the call.
 bool split_system(const FerevvCall& f, RestFrame& r) {
   const double umo2 = f.umo * f.umo;
@@ -91,7 +91,7 @@ bool split_system(const FerevvCall& f, RestFrame& r) {
   return true;
 }
 
-// Step 2: whether the hadron-nucleon models take the collision.
+// Whether the hadron-nucleon models take the collision.
 bool above_threshold(const FerevvCall& f, const RestFrame& r) {
   const double umo2 = f.umo * f.umo;
   if (umo2 >= f.urmin2) return true;
@@ -105,7 +105,7 @@ int lightest(int i, int j, int k) {
   return i8;
 }
 
-// Step 3.1: the meson and baryon of a sea pair on the nucleon; false when
+// The meson and baryon of a sea pair on the nucleon; false when
 // the call ends (a light pair too heavy).
 bool sea_products(FerevvCall& f, int& kkp, int& kkt) {
   const int major = f.kt == 1 ? 1 : 2, minor = f.kt == 1 ? 2 : 1;
@@ -140,7 +140,7 @@ void put_finpar(int i, int kp, double px, double py, double pz, double e) {
   CHFNPR.anf[i] = CHPART.aname[kp];
 }
 
-// Step 3.4: the stability mode of the decays of the two products.
+// The stability mode of the decays of the two products.
 int decay_mode() {
   bool flag = true;
   for (int i = 1; i <= 2; ++i) {
@@ -155,7 +155,7 @@ int decay_mode() {
   return PAREVT.lchdcy && !flag ? 3 : 2;
 }
 
-// Step 3: the two-body final state in HADPAR; false when the call ends.
+// The two-body final state in HADPAR; false when the call ends.
 bool two_body(FerevvCall& f, const RestFrame& r, int& nhad) {
   const double umo2 = f.umo * f.umo;
   const FItem msg[] = {" Ferevv: Umo2 < Urmin2 !!", umo2, f.urmin2, f.kp, f.kt, f.amproj, f.amtar, f.lseacl,
@@ -222,7 +222,7 @@ void set_kind(bool levdif, bool lhadri, bool lschai) {
   PAREVT.lhadri = lhadri;
 }
 
-// Step 4: the model of the collision; false when it asked for a resample.
+// The model of the collision; false when it asked for a resample.
 bool run_model(const FerevvCall& f, const RestFrame& r, int& nhad, int& kpp) {
   const bool lsehlp = f.lseacl || f.ivflag < 1;
   if (lsehlp) {
@@ -257,7 +257,7 @@ bool run_model(const FerevvCall& f, const RestFrame& r, int& nhad, int& kpp) {
   return false;
 }
 
-// Step 5: the products turned from the projectile's axis and boosted with
+// The products turned from the projectile's axis and boosted with
 // the nucleon into the laboratory.
 void back_to_laboratory(const RestFrame& r, int nhad) {
   Hadpar& h = HADPAR;

@@ -62,7 +62,7 @@ int strangeness(int j) {
   return s;
 }
 
-// 2. A pair at threshold: the projectile at rest in the nucleon's frame,
+// A pair at threshold: the projectile at rest in the nucleon's frame,
 // oriented at random, the boost that of the pair.
 void threshold_frame(Frame& f, double echck, Vec3 p, double amproj, double amtar) {
   f.eprojx = amproj, f.pprojx = 0.0;
@@ -76,7 +76,7 @@ void threshold_frame(Frame& f, double echck, Vec3 p, double amproj, double amtar
   f.ettrg = (1.0 / (amproj + amtar)) * p;
 }
 
-// 3. The pair split into an on-shell projectile along t (tilted towards P
+// The pair split into an on-shell projectile along t (tilted towards P
 // when the transverse momentum is too large) and the nucleon, whose rest
 // frame the products are made in.
 void split_frame(Frame& f, double echck, Vec3 p, Vec3 t, double umo2, double amproj, double amtar) {
@@ -125,7 +125,7 @@ void split_frame(Frame& f, double echck, Vec3 p, Vec3 t, double umo2, double amp
   }
 }
 
-// 6. The hadron-nucleon model in the nucleon's rest frame, projectile
+// The hadron-nucleon model in the nucleon's rest frame, projectile
 // along +z.
 void run_model(int kp, const Frame& f) {
   Parevt& pe = PAREVT;
@@ -151,7 +151,7 @@ void run_model(int kp, const Frame& f) {
   HADFLG.ioldhd = 0;
 }
 
-// 7. Product i rotated onto the projectile's direction and boosted into
+// Product i rotated onto the projectile's direction and boosted into
 // the laboratory; its mass-shell test (without pseudo-masses) and its
 // strangeness. Returns false when it is off its mass shell.
 bool product_to_lab(int i, const Frame& f, int& issu, double& echck, Vec3& p) {

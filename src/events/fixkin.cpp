@@ -112,7 +112,7 @@ double secondary_mass(int code) {
 
 void fixkin() {
   Cmblnc& b = CMBLNC;
-  // 1. Sums and the products' frame.
+  // Sums and the products' frame.
   Four s{0, 0, 0, 0};
   each_product([&](int, const Four& p, double) { s.e += p.e, s.x += p.x, s.y += p.y, s.z += p.z; });
   const double ps = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
@@ -123,7 +123,7 @@ void fixkin() {
     return;
   }
   const double gam = s.e / w, ex = s.x / w, ey = s.y / w, ez = s.z / w;
-  // 2. Into that frame.
+  // Into that frame.
   double msum = 0.0;
   const int n = each_product([&](int k, const Four& p, double m) {
     const double ep = ex * p.x + ey * p.y + ez * p.z;
@@ -133,17 +133,17 @@ void fixkin() {
     am[k] = m;
     msum += m;
   });
-  // 3. The invariant mass the products must carry.
+  // The invariant mass the products must carry.
   const double w0 = std::sqrt((b.ettot - b.pttot) * (b.ettot + b.pttot));
   if (msum >= 0.999999999999999 * w0) {
     b.lresmp = true;
     return;
   }
-  // 4. Rescaling.
+  // Rescaling.
   double uma = 0.0;
   for (int k = 1; k <= n; ++k) uma += ec[k];
   if (n >= 2) umfadj(&ec[1], &am[1], &px[1], &py[1], &pz[1], n, uma, w0);
-  // 5. Back with the initial state's velocity.
+  // Back with the initial state's velocity.
   const double g0 = b.ettot / w0, fx = b.pxttot / w0, fy = b.pyttot / w0, fz = b.pzttot / w0;
   for (int k = 1; k <= n; ++k) {
     const double ep = fx * px[k] + fy * py[k] + fz * pz[k];
@@ -152,7 +152,7 @@ void fixkin() {
     px[k] += fx * f, py[k] += fy * f, pz[k] += fz * f;
   }
   store_products();
-  // 6. What is left over.
+  // What is left over.
   check_balance();
 }
 

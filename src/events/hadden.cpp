@@ -94,7 +94,7 @@ int hadden_calls = 0;
 
 [[noreturn]] void stop(const char* reason) { zqabrt("HADDEN", reason); }
 
-// 1-3. The generator particles up to 94 and their channels up to K.
+// The generator particles up to 94 and their channels up to K.
 int copy_generator_tables() {
   Abltis& a = ABLTIS;
   for (int ia = KPLOW; ia <= kLastCopied; ++ia) {
@@ -127,7 +127,7 @@ int copied_index(int product, int ilast) {
   return product;
 }
 
-// 5. The five generator particles as slots ilast+1..ilast+5 of ADDHP.
+// The five generator particles as slots ilast+1..ilast+5 of ADDHP.
 void add_copies(int ilast) {
   Addhp& z = ADDHP;
   const Part& p = PART;
@@ -151,7 +151,7 @@ void add_copies(int ilast) {
   }
 }
 
-// 6-7. The ADDHP slots and channels behind the copied ones.
+// The ADDHP slots and channels behind the copied ones.
 void append_added(int k) {
   const Addhp& z = ADDHP;
   Abltis& a = ABLTIS;
@@ -171,7 +171,7 @@ void append_added(int k) {
   }
 }
 
-// 8. The eta in the channels of the eta' and the annihilation systems is the
+// The eta in the channels of the eta' and the annihilation systems is the
 // resonance model's own copy; their weights must add up to 1.
 void check_annihilation_systems() {
   const Abltis& a = ABLTIS;

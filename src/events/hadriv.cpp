@@ -93,7 +93,7 @@ struct State {
 };
 State s;
 
-// 1. The refusals, with their framed messages on the main output.
+// The refusals, with their framed messages on the main output.
 bool accepted(int n, double plab) {
   if (!allowed_projectile(n)) {
     write_fmt(11, "(3(' ****',/),' FALSE USE OF THE PARTICLE TYPE INDEX, VALUE ',I4,3(' ****',/))", {n});
@@ -128,7 +128,7 @@ void no_interaction() {
   h.nreso1 = 1, h.nreso2 = 0;
 }
 
-// 3. An attempt: the reaction, its grid point and cross-section scale.
+// An attempt: the reaction, its grid point and cross-section scale.
 void start_attempt() {
   s.imach = 0;
   s.itwthc = 0;
@@ -141,7 +141,7 @@ void start_attempt() {
   sigint(s.ire, s.plab, s.n, s.ie, s.amt, s.amn, s.sqrss, s.si, s.itta);
 }
 
-// 4. The centre-of-mass values and a cleared first generation.
+// The centre-of-mass values and a cleared first generation.
 void start_choice() {
   s.ecmn = std::max(s.amn, (s.amn * s.amn + s.sqrss * s.sqrss - s.amt * s.amt) / (2.0 * s.sqrss));
   s.pcmn = std::sqrt((s.ecmn + s.amn) * (s.ecmn - s.amn));
@@ -166,7 +166,7 @@ double reduction(int flag, double c, double plab) {
   return x * c / (1.0 + x * x);
 }
 
-// 5. The working flags of this collision and the reduction factors.
+// The working flags of this collision and the reduction factors.
 void working_flags() {
   const Hadflg& h = HADFLG;
   if (h.ianflg < 0) {
@@ -184,7 +184,7 @@ void working_flags() {
   s.redusx = reduction(s.kstflg, c, s.plab);
 }
 
-// 6. Pion and deuteron out of a nucleon-nucleon collision, in proportion to
+// Pion and deuteron out of a nucleon-nucleon collision, in proportion to
 // its share of the inelastic cross section.
 bool deuteron_channel() {
   if (!s.lncncr || s.kelflg < 1) return false;
@@ -213,7 +213,7 @@ int baryon_content(int k) {
   return sum;
 }
 
-// 8.4. The flags applied to the open channel ik of weight w; what they
+// The flags applied to the open channel ik of weight w; what they
 // take away also leaves the remaining weight.
 double flagged_weight(int ik, double w) {
   const Reac& re = REAC;
@@ -238,7 +238,7 @@ double flagged_weight(int ik, double w) {
   return w;
 }
 
-// 7. The elastic and charge-exchange identities of the actual pair: when
+// The elastic and charge-exchange identities of the actual pair: when
 // the tabulated pair of channel 1 is the other pair of the reaction, slots
 // 1 and ielcha exchange their channels.
 void channel_identities() {
@@ -254,7 +254,7 @@ void channel_identities() {
   s.ikik[1] = s.ielcha, s.ikik[s.ielcha] = 1;
 }
 
-// 7 and 8. The exit channel, by the weights interpolated in sqrt(s) and
+// The exit channel, by the weights interpolated in sqrt(s) and
 // reduced by the flags; it1, it2 are its particles (it2 = 0: one resonance).
 void choose_channel() {
   const Redver& v = REDVER;
@@ -316,7 +316,7 @@ void choose_channel() {
   s.it1 = re.nrk(1, iiki + ik), s.it2 = re.nrk(2, iiki + ik);
 }
 
-// 10. One mass of a resonance beside the other particle (amothr).
+// One mass of a resonance beside the other particle (amothr).
 double resonance_mass(int it, bool lreson, double amothr, double& gamact) {
   const Abltis& a = ABLTIS;
   if (delta(it)) return amdlta(a.ich[it], a.am[it], s.ecm - amothr, s.ecm, amothr, gamact);
@@ -326,7 +326,7 @@ double resonance_mass(int it, bool lreson, double amothr, double& gamact) {
   return amrsnc(a.ich[it], a.ibar[it], itrsn, jsrsn, a.am[it], a.ga[it], s.ecm - amothr, s.ecm, amothr, gamact);
 }
 
-// 10. The masses of the channel's particles; false when 51 samplings left
+// The masses of the channel's particles; false when 51 samplings left
 // no room for both.
 bool sample_masses() {
   const Abltis& a = ABLTIS;
@@ -353,7 +353,7 @@ bool sample_masses() {
   return false;
 }
 
-// 11. A channel that forms one resonance: it carries the whole collision.
+// A channel that forms one resonance: it carries the whole collision.
 void one_resonance() {
   Hadflg& h = HADFLG;
   Metlsp& m = METLSP;
@@ -373,7 +373,7 @@ void one_resonance() {
   s.ist = 1;
 }
 
-// 12. The order of a two-body pair: the first particle leaves on the
+// The order of a two-body pair: the first particle leaves on the
 // projectile's side.
 void order_pair() {
   const Abltis& a = ABLTIS;
@@ -422,7 +422,7 @@ void record_first(int j, int it, double am, double cod) {
   h.kdcrsj[j] = 0;
 }
 
-// 13. The two-body final state, boosted into the frame of the call.
+// The two-body final state, boosted into the frame of the call.
 void two_body() {
   Hadflg& h = HADFLG;
   Metlsp& m = METLSP;
@@ -451,7 +451,7 @@ struct Decay {
   double e[3] = {}, p[3] = {}, cod[3] = {}, sid[3] = {}, cof[3] = {}, sif[3] = {};
 };
 
-// 14.2. The channel drawn from the cumulative weights.
+// The channel drawn from the cumulative weights.
 void draw_channel(Decay& d) {
   const Abltis& a = ABLTIS;
   const Spltcm& t = SPLTCM;
@@ -464,7 +464,7 @@ void draw_channel(Decay& d) {
   }
 }
 
-// 14.3. The reduction of the first decay of a one-resonance channel that
+// The reduction of the first decay of a one-resonance channel that
 // gives back the incoming pair, a strangeness exchange or a charge
 // exchange; false when it is rejected.
 bool first_decay_kept(const Decay& d) {
@@ -494,7 +494,7 @@ bool first_decay_kept(const Decay& d) {
   return factor < 0.0 || factor > zqrndm();
 }
 
-// 14.4. The masses of the products; under the annihilation flag the wide
+// The masses of the products; under the annihilation flag the wide
 // ones are scaled down when the nominal masses leave little room. False
 // when i350mx samplings left none.
 bool product_masses(Decay& d, int i350mx) {
@@ -524,7 +524,7 @@ bool product_masses(Decay& d, int i350mx) {
   return false;
 }
 
-// 14.5. The decay at rest; false when itwtmx calls of the event failed.
+// The decay at rest; false when itwtmx calls of the event failed.
 bool decay_kinematics(Decay& d, int itwtmx) {
   for (;;) {
     if (++s.itwthc > itwtmx) return false;
@@ -546,7 +546,7 @@ bool decay_kinematics(Decay& d, int itwtmx) {
   }
 }
 
-// 14.6. The products replace the parent on the stack, boosted into the
+// The products replace the parent on the stack, boosted into the
 // frame of the call, and take the next elements of the particle list.
 void push_products(const Decay& d) {
   const Abltis& a = ABLTIS;
@@ -578,7 +578,7 @@ void push_products(const Decay& d) {
   s.ist = ist + nprod - 1;
 }
 
-// 14.1 to 14.6. The decay of the particle on top of the stack.
+// The decay of the particle on top of the stack.
 Next decay_top() {
   Metlsp& m = METLSP;
   Decay d;
@@ -602,7 +602,7 @@ Next decay_top() {
   }
 }
 
-// 14. The stack, from the top: stable particles to FINLSP, the others decayed.
+// The stack, from the top: stable particles to FINLSP, the others decayed.
 Next process_stack() {
   const Metlsp& m = METLSP;
   Finlsp& f = FINLSP;
@@ -629,7 +629,7 @@ Next process_stack() {
   }
 }
 
-// 4 to 14. One channel choice and everything that follows from it.
+// One channel choice and everything that follows from it.
 Next collision() {
   s.forced_elastic = false;
   start_choice();
@@ -677,7 +677,7 @@ void hadriv(int n, double plab, double elab, double cx, double cy, double cz, in
   s.n = n, s.itta = itta;
   s.plab = plab, s.elab = elab;
   s.cx = cx, s.cy = cy, s.cz = cz;
-  // 2. The grid of this reaction in the actual masses.
+  // The grid of this reaction in the actual masses.
   Hadflg& h = HADFLG;
   const int inewhd = n + 1000 * itta;
   if (inewhd != h.ioldhd) {

@@ -32,7 +32,7 @@ State st;
 // Passages through the end choice in one call before the event is given back.
 constexpr int kMaxEndPassages = 1000;
 
-// 1. The mode flags of an entry.
+// The mode flags of an entry.
 void set_mode(State& s, bool valence, bool sea_valence, bool sea_sea) {
   s.lvalvl = valence, s.lseavl = sea_valence, s.lsease = sea_sea;
   s.lxproj = !valence;
@@ -41,7 +41,7 @@ void set_mode(State& s, bool valence, bool sea_valence, bool sea_sea) {
   s.ltrncm = false;
 }
 
-// 3. The collapse levels of light chains from the digits of ilwmjv.
+// The collapse levels of light chains from the digits of ilwmjv.
 void collapse_levels(State& s) {
   const Chncmm& c = CHNCMM;
   if (!c.llwmjv) {
@@ -71,7 +71,7 @@ void collapse_levels(State& s) {
   s.gaextr = odd ? zqrndm() * c.gaexwd + c.gaext0 + PART.am[23] : 0.3;
 }
 
-// 2-4. What every call sets.
+// What every call sets.
 void call_setup(State& s, double umo, bool llabfr, bool lvlprj, bool lvltrg) {
   s.umo = umo, s.llabfr = llabfr, s.lvlprj = lvlprj, s.lvltrg = lvltrg;
   s.nres0 = CMSRES.nres;
@@ -84,7 +84,7 @@ void call_setup(State& s, double umo, bool llabfr, bool lvlprj, bool lvltrg) {
   s.end_passages = s.remakes = s.overflows = 0;
 }
 
-// 5, 6. A side given by its particle index.
+// A side given by its particle index.
 void hadron_side(int kp, int (&iq)[4], double (&eq)[4], double (&pq)[4], int& ib, int& ij) {
   const Part& p = PART;
   ij = p.kptoip[kp];
@@ -93,7 +93,7 @@ void hadron_side(int kp, int (&iq)[4], double (&eq)[4], double (&pq)[4], int& ib
   ib = p.ibar[kp];
 }
 
-// 5. A side given as quarks: three in their order, or quark and antiquark
+// A side given as quarks: three in their order, or quark and antiquark
 // with the quark first. Its energy, momentum and mass from the quarks.
 void quark_side(const int (&gq)[3], const double (&ge)[3], const double (&gp)[3], int (&iq)[4], double (&eq)[4],
                 double (&pq)[4], int& ib, double& e, double& p, double& m, double& msq) {
@@ -134,7 +134,7 @@ void hadron_target(State& s, int kktarg) {
   hadron_side(kktarg, s.iqt, s.eqt, s.pqt, s.ibtarg, s.ijtarg);
 }
 
-// 7, 8. Totals of the collision and the frame change.
+// Totals of the collision and the frame change.
 void totals_and_frame(State& s) {
   const Qquark& q = QQUARK;
   s.ibtot = s.ibproj + s.ibtarg;
@@ -162,14 +162,14 @@ void totals_and_frame(State& s) {
   }
 }
 
-// 9. Restart at the ends.
+// Restart at the ends.
 void restart_at_ends(State& s) {
   CMSRES.nres = s.nres0;
   for (int k = 1; k <= 4; ++k) s.iqbj[2][k] = 0, s.lqbj[2][k] = false;
   s.nnchn[1] = s.nnchn[2] = 0;
 }
 
-// 10. Pick one of three: the k-th quark becomes the single end, the other
+// Pick one of three: the k-th quark becomes the single end, the other
 // two, in their order, the pair.
 void pick_one_of_three(const int (&iq)[4], bool given, int& single, int& pair1, int& pair2) {
   const int k = given ? 1 : static_cast<int>(3.0 * zqrndm() + 1.0);
@@ -178,7 +178,7 @@ void pick_one_of_three(const int (&iq)[4], bool given, int& single, int& pair1, 
   pair2 = iq[k == 3 ? 2 : 3];
 }
 
-// 10. The two exchanges from one number: the projectile pair (when it has
+// The two exchanges from one number: the projectile pair (when it has
 // one), then the target pair.
 void exchanges(State& s, bool proj_pair, int& p1, int& p2, bool targ_pair, int& t1, int& t2) {
   if (!proj_pair && !targ_pair) return;
@@ -198,7 +198,7 @@ void set_fraction_choice(State& s, int p1, int t1, int p2, int t2) {
   s.ixfchn[1][2] = p2, s.ixfchn[2][2] = t2;
 }
 
-// 10. The ends by the baryon numbers of the two sides.
+// The ends by the baryon numbers of the two sides.
 void choose_ends(State& s) {
   if (s.ibproj != 0) {
     pick_one_of_three(s.iqp, s.lxproj, s.ibf, s.iff1, s.iff2);
@@ -242,7 +242,7 @@ void candidates_of(State& s, int k, int q1, int q2, int q3) {
   hselec(q1, q2, q3, s.ichmna[k], s.ichmnb[k], s.ichmnc[k], s.lmnmss);
 }
 
-// 12. The annihilation set-up of an antibaryon projectile on a baryon.
+// The annihilation set-up of an antibaryon projectile on a baryon.
 void annihilation_setup(State& s) {
   const struct {
     int& q;
@@ -276,7 +276,7 @@ void annihilation_setup(State& s) {
   s.amff0 = std::min(p.am[a1] + p.am[b1], p.am[a2] + p.am[b2]) + s.extrae;
 }
 
-// 11-13. The end slots and the hadron candidates of both chains.
+// The end slots and the hadron candidates of both chains.
 void set_candidates(State& s) {
   s.lannih = true;
   if (s.ibproj > 0) {
@@ -310,7 +310,7 @@ void set_candidates(State& s) {
     for (int k = 1; k <= 2; ++k) s.ichmnc[k] = s.ichmnb[k];
 }
 
-// 14. The minimum-mass test; false when the loop restarts.
+// The minimum-mass test; false when the loop restarts.
 bool minimum_mass(State& s, Next& next) {
   const Part& p = PART;
   const auto lowest = [&](int k, double f) { return p.am[s.ichmna[k]] - f * p.ga[s.ichmna[k]]; };
@@ -323,7 +323,8 @@ bool minimum_mass(State& s, Next& next) {
   return false;
 }
 
-// The resampling loop of one call: steps 9 to 15 with the three restart points.
+// The resampling loop of one call, from the choice of the chain ends to the
+// hadronisation, with the three restart points.
 void run(State& s, int& nhad) {
   Next next = Next::ends;
   for (;;) {

@@ -36,7 +36,7 @@ void relax(double& lower, double& upper) {
   if (lower >= 0.8 * upper) widen(lower, upper);
 }
 
-// 1. The fraction limits by imnxfr.
+// The fraction limits by imnxfr.
 void fraction_limits(State& s) {
   const int imnxfr = CHNCMM.imnxfr;
   s.xaproj = s.xbproj = s.xatarg = s.xbtarg = 0.0;
@@ -58,7 +58,7 @@ void fraction_limits(State& s) {
   s.xmxpro = s.xmxtar = 1.0;
 }
 
-// 2. The centre-of-mass kinematics of the two sides.
+// The centre-of-mass kinematics of the two sides.
 void cms_kinematics(State& s) {
   s.eprcms = (s.umo * s.umo + s.amprsq - s.amtasq) / (2.0 * s.umo);
   const double p = s.amprsq > 0.0 ? std::sqrt(std::max((s.eprcms - s.amproj) * (s.eprcms + s.amproj), 0.0))
@@ -70,7 +70,7 @@ void cms_kinematics(State& s) {
   s.etarg = s.umo - s.eprcms, s.ptarg = -s.pp0cms;
 }
 
-// 3. Baryon content and quark count of each chain from its end slots.
+// Baryon content and quark count of each chain from its end slots.
 void chain_contents(State& s) {
   for (int k = 1; k <= 2; ++k) {
     s.ibchn[k] = s.iqchn[k] = 0;
@@ -83,7 +83,7 @@ void chain_contents(State& s) {
 
 double map_into(double x, double a, double b) { return CHNCMM.imnxfr >= 2 ? a + x * (b - a) : x; }
 
-// 6, 7. The fraction of a meson side whose end q1 takes it (q2 the other end).
+// The fraction of a meson side whose end q1 takes it (q2 the other end).
 double meson_fraction(int q1, int q2, double lo, double hi, double xmn) {
   const Chncmm& c = CHNCMM;
   const bool s1 = std::abs(q1) == 3, s2 = std::abs(q2) == 3;
@@ -106,7 +106,7 @@ void rescale_quarks(double (&eq)[4], double (&pq)[4], double x, double x0) {
 // The fraction of given quarks: the first quark's own.
 double own_fraction(double xfp, double xfe) { return xfp > 0.5 * xfe ? 0.5 * (xfp + xfe) : xfe; }
 
-// 6. The projectile fraction xp.
+// The projectile fraction xp.
 double projectile_fraction(State& s) {
   if (s.lxproj && s.ixpxt <= 5) return own_fraction(s.pqp[1] / s.ppcms, s.eqp[1] / s.eprcms);
   const Chncmm& c = CHNCMM;
@@ -118,7 +118,7 @@ double projectile_fraction(State& s) {
   return x;
 }
 
-// 7. The target fraction xt.
+// The target fraction xt.
 double target_fraction(State& s) {
   if (s.lxtarg && s.ixpxt <= 5) return own_fraction(-s.pqt[1] / s.ppcms, s.eqt[1] / s.etrcms);
   const Chncmm& c = CHNCMM;
@@ -141,7 +141,7 @@ void share(State& s, int first, int other, int option) {
          c.lxflip, c.lmnxch, c.lmcons, c.lpcons);
 }
 
-// 8. Massive sides: the chain masses from the massive momenta, the
+// Massive sides: the chain masses from the massive momenta, the
 // fractions recomputed for them. False when a chain is not timelike.
 bool massive_chains(State& s) {
   for (int k = 1; k <= 2; ++k) {
@@ -155,7 +155,7 @@ bool massive_chains(State& s) {
   return true;
 }
 
-// 9. The spin of the lowest candidates.
+// The spin of the lowest candidates.
 void choose_spins(State& s) {
   const bool l2 = CHNCMM.l2ndmp;
   double r = zqrndm();
@@ -173,7 +173,7 @@ void choose_spins(State& s) {
   }
 }
 
-// 10. Candidate masses in ascending order.
+// Candidate masses in ascending order.
 void candidate_masses(State& s, int k) {
   s.amlowa[k] = ampart(s.ichmna[k], 3);
   s.amlowb[k] = s.ichmnb[k] != s.ichmna[k] ? ampart(s.ichmnb[k], 3) : s.amlowa[k];
@@ -186,7 +186,7 @@ void massless_mass(State& s, int k) {
   s.amchn[k] = s.xchnsq[k] * s.umo;
 }
 
-// 11. A light chain whose lowest candidate is a nucleon (or a pion)
+// A light chain whose lowest candidate is a nucleon (or a pion)
 // collapses to it at the chosen level.
 void collapse(State& s, int k, int level) {
   const int a = s.ichmna[k];
@@ -201,7 +201,7 @@ void fixed_thresholds(State& s, int k, double m) {
   s.amlowa[k] = s.amlowb[k] = s.amlowc[k] = s.amclow[k] = m;
 }
 
-// 14. One chain examined at its mass; false when the attempt fails.
+// One chain examined at its mass; false when the attempt fails.
 bool examine(State& s, int k, int other, bool first) {
   s.amchn[k] = s.umo * s.xchnsq[k];
   const double m = s.amchn[k];
@@ -224,7 +224,7 @@ bool examine(State& s, int k, int other, bool first) {
   return true;
 }
 
-// 13-15. Both chains in a random order, then the readjustments.
+// Both chains in a random order, then the readjustments.
 bool examine_both(State& s) {
   const int a = zqrndm() < 0.5 ? 1 : 2, b = 3 - a;
   if (!examine(s, a, b, true) || !examine(s, b, a, false)) return false;
@@ -241,7 +241,7 @@ bool examine_both(State& s) {
   return true;
 }
 
-// 10-15. The chains of a projectile that is not an antibaryon.
+// The chains of a projectile that is not an antibaryon.
 bool ordinary_chains(State& s) {
   for (int k = 1; k <= 2; ++k) {
     candidate_masses(s, k);
@@ -254,7 +254,7 @@ bool ordinary_chains(State& s) {
   return examine_both(s);
 }
 
-// 18. Fractions drawn exactly inside the region where the pair-pair chain
+// Fractions drawn exactly inside the region where the pair-pair chain
 // passes amff0 and the other chain its lowest candidate.
 bool draw_in_region(State& s) {
   const double s1 = (s.amff0 / s.umo) * (s.amff0 / s.umo);
@@ -278,7 +278,7 @@ bool draw_in_region(State& s) {
   return false;
 }
 
-// 20. No annihilation partner below amlowa(2) + amff0: move the single
+// No annihilation partner below amlowa(2) + amff0: move the single
 // antiquark (or the target's single quark) into the pair that has its partner.
 Next rearrange(State& s, int& nhad) {
   if (!s.lmnmss) {
@@ -308,7 +308,7 @@ Next rearrange(State& s, int& nhad) {
   return Next::give_back;
 }
 
-// 16-19. An antibaryon projectile on a baryon: chain 1 the pair-pair
+// An antibaryon projectile on a baryon: chain 1 the pair-pair
 // chain (or, after the annihilation of a pair, a meson chain), chain 2 the
 // antiquark-quark chain.
 Next antibaryon_chains(State& s, int& nhad) {
@@ -349,7 +349,7 @@ Next antibaryon_chains(State& s, int& nhad) {
   return examine_both(s) ? Next::go_on : Next::attempt;
 }
 
-// 21. The chain four-momenta in the massless picture.
+// The chain four-momenta in the massless picture.
 void chain_momenta(State& s) {
   const double pcms00 = 0.5 * s.umo;
   for (int k = 1; k <= 2; ++k) {

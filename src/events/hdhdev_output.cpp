@@ -31,7 +31,7 @@ void both_units(std::initializer_list<FItem> items) {
   write_free(15, items);
 }
 
-// 1, 3. The hadrons of chain k in FINPAR, reflected when asked.
+// The hadrons of chain k in FINPAR, reflected when asked.
 int chain_hadrons(State& s, int k) {
   int ihad = 0;
   if (s.nnchn[k] != 0) {
@@ -58,20 +58,20 @@ Next remake(State& s, int& nhad) {
   return Next::give_back;
 }
 
-// 2, 3. Chain k placed into AUXPAR from entry first.
+// Chain k placed into AUXPAR from entry first.
 void place(const State& s, int k, int ihad, int first) {
   if (s.nptflg == 1) lortra(ihad, first, s.gamch[k], s.etchx[k], s.etchy[k], s.etchz[k]);
   else lrbsch(ihad, first, s.amchn[k], s.ptx[k], s.pty[k], s.ptz[k], s.pndx[k][1], s.pndy[k][1], s.pndz[k][1]);
 }
 
-// 4. Both chains became the colliding hadrons again.
+// Both chains became the colliding hadrons again.
 bool elastic_like(const State& s) {
   if (s.nnchn[1] == 0 || s.nnchn[2] == 0 || s.lxproj || s.lxtarg || CMBLNC.levdif) return false;
   const int a = s.ichain[1], b = s.ichain[2];
   return (a == s.kproj && b == s.ktarg) || (a == s.ktarg && b == s.kproj);
 }
 
-// 5. The chain hadrons into CMSRES from nres0 + 1 (the whole final state
+// The chain hadrons into CMSRES from nres0 + 1 (the whole final state
 // reflected along z first when ltrncm).
 void record_chain_hadrons(const State& s, int naux) {
   Auxpar& a = AUXPAR;
@@ -91,7 +91,7 @@ void record_chain_hadrons(const State& s, int naux) {
 
 int transport_index(int kp) { return kp >= KPLOW && kp <= KPHIGH ? PART.kptoip[kp] : 0; }
 
-// 6. The decays; false when the strangeness test cannot apply.
+// The decays; false when the strangeness test cannot apply.
 bool decays(int& naux) {
   decaux(naux, 2);
   const Auxpar& a = AUXPAR;
@@ -128,7 +128,7 @@ void to_laboratory(const State& s, double& e, double& px, double& py, double& pz
   }
 }
 
-// 7. The final hadrons in HADPAR with their sums.
+// The final hadrons in HADPAR with their sums.
 void final_hadrons(const State& s, int naux, bool& lissu, Sums& u) {
   const Auxpar& a = AUXPAR;
   Hadpar& h = HADPAR;
@@ -152,7 +152,7 @@ void final_hadrons(const State& s, int naux, bool& lissu, Sums& u) {
   }
 }
 
-// 9. The quantum numbers, the first failing test only.
+// The quantum numbers, the first failing test only.
 void quantum_numbers(const State& s, bool lissu, const Sums& u) {
   const char* msg = nullptr;
   if (s.ichtot != u.iccu) msg = " Hdhdev: charge conservation failure: ";
@@ -163,7 +163,7 @@ void quantum_numbers(const State& s, bool lissu, const Sums& u) {
   CMBLNC.lresmp = true;
 }
 
-// 10. Energy and momentum within epseps of the totals of the collision.
+// Energy and momentum within epseps of the totals of the collision.
 bool conserved(const State& s, const Sums& u) {
   const double pd = s.pproj + s.umo;
   return std::fabs(u.evz - s.etarg - s.eproj) / (s.etarg + s.eproj) <= s.epseps &&

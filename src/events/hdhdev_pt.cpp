@@ -25,7 +25,7 @@ constexpr int kMaxForwardTrials = 1000;
 // Trials of the momentum-transfer sampler before the event is given back.
 constexpr long kMaxTransferTrials = 100000;
 
-// 1. The option digits of iptsrl.
+// The option digits of iptsrl.
 void unpack_options(State& s) {
   const int w = INPDAT.iptsrl;
   s.iptflg = w - 100 * (w / 100);
@@ -40,7 +40,7 @@ void unpack_options(State& s) {
   }
 }
 
-// 2. The low-mass weight of the chain pair.
+// The low-mass weight of the chain pair.
 double low_mass_weight(State& s) {
   const Chncmm& c = CHNCMM;
   if (!c.llwmjv) {
@@ -66,7 +66,7 @@ double low_mass_weight(State& s) {
   zqabrt("HDHDEV", "INVALID ILWCH1/ILWCH2");
 }
 
-// 3. The energy damping of the weight.
+// The energy damping of the weight.
 double damped_weight(const State& s, double w) {
   const double y3 = INPDAT.y3sorl;
   double q = 1.0 / w - 1.0;
@@ -87,7 +87,7 @@ struct Sampler {
   int ichpt = 0, jptsrl = 0;
 };
 
-// 6. amhad of chain k: its mass when a hadron, else the largest (or the
+// The mass amhad of chain k: its mass when a hadron, else the largest (or the
 // smallest) of its candidate masses.
 double amhad(const State& s, int k, bool largest) {
   if (s.nnchn[k] != 0) return s.amchn[k];
@@ -97,7 +97,7 @@ double amhad(const State& s, int k, bool largest) {
 
 double chain_energy(const State& s, int k) { return s.ech[k]; }
 
-// 6. The table of the sampler's arguments by iptflg.
+// The table of the sampler's arguments by iptflg.
 Sampler sampler_arguments(const State& s) {
   Sampler a;
   const int f = s.iptflg;
@@ -152,7 +152,7 @@ Sampler sampler_arguments(const State& s) {
   return a;
 }
 
-// 7. The slope and the tail of the sampler.
+// The slope and the tail of the sampler.
 void slope(const State& s, const Sampler& a, double& b3ptsa, double& e3ptsa) {
   const Inpdat& d = INPDAT;
   double c3 = std::fabs(d.c3sorl);
@@ -190,7 +190,7 @@ void reflect(State& s, int mptcur) {
   if (zqrndm() < r2) s.lch2rf = true;
 }
 
-// 8-10. The soft sampler or a hard scattering.
+// The soft sampler or a hard scattering.
 void soft_or_hard(State& s, double& sfe, double& cfe) {
   const Sampler a = sampler_arguments(s);
   double b3ptsa = 0, e3ptsa = 0;
@@ -230,7 +230,7 @@ void soft_or_hard(State& s, double& sfe, double& cfe) {
   sfecfe(sfe, cfe);
 }
 
-// 11. The momentum-transfer method; false when its trials run out.
+// The momentum-transfer method; false when its trials run out.
 bool momentum_transfer(State& s, double& sfe, double& cfe) {
   if (HRSCCM.ifhrsc >= 1) zqabrt("HDHDEV", "IFHRSC>0&&ITCHSRL>0 NOT YET IMPLEMENTED");
   const Inpdat& d = INPDAT;
@@ -278,7 +278,7 @@ bool momentum_transfer(State& s, double& sfe, double& cfe) {
   return true;
 }
 
-// 12. The kick, reduced until both chains keep a real longitudinal momentum.
+// The kick, reduced until both chains keep a real longitudinal momentum.
 void kick(State& s, double sfe, double cfe) {
   s.ptx[1] = s.hps * cfe, s.pty[1] = s.hps * sfe;
   const double f = s.lhrdsc ? 0.999 : 0.75;
@@ -297,7 +297,7 @@ void kick(State& s, double sfe, double cfe) {
   }
 }
 
-// 13. The end momenta of each chain.
+// The end momenta of each chain.
 void end_momenta(State& s) {
   for (int k = 1; k <= 2; ++k) {
     const double px = s.ptx[k], py = s.pty[k], pz = s.ptz[k];

@@ -57,7 +57,7 @@ struct Draw {
   }
 };
 
-// 1. The cut-offs: x_min and the valence cut-off index.
+// The cut-offs: x_min and the valence cut-off index.
 void prepare_cutoffs(Draw& d, double xminim, double& xmin, int& ival) {
   if (d.common) {
     for (int k = 1; k <= d.n; ++k) d.iseact[k] = 1;
@@ -128,7 +128,7 @@ bool draw_valence(double gam, double uno, double xv, double xmtrmn, double a, do
   return a - y >= xv && std::pow(a / (a - y), gam - 1.0) > r && take(y, false);
 }
 
-// 4. Each pair split into its quark and antiquark; false when a pair's
+// Each pair split into its quark and antiquark; false when a pair's
 // cut-off is half its x or more (the whole draw is repeated).
 bool split_pairs(Draw& d, double xmtrmn, SeaFractions& xsea, SeaFractions& xasea) {
   for (int k = 1; k <= d.n; ++k) {

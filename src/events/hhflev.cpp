@@ -106,7 +106,7 @@ void quark_system(const Vec4& a, const Vec4& b, bool llabfr, const double (&p4ta
   st.psyst = std::sqrt(st.pxsyst * st.pxsyst + st.pysyst * st.pysyst + st.pzsyst * st.pzsyst);
 }
 
-// 3. The centre-of-mass frame, the axis, the test four-momentum and the
+// The centre-of-mass frame, the axis, the test four-momentum and the
 // quark energies and momenta there.
 void frame(double umo, bool llabfr, const double (&p4targ)[4]) {
   const auto backward = [](const Vec4& p, double& e, double& pp) {
@@ -155,7 +155,7 @@ void frame(double umo, bool llabfr, const double (&p4targ)[4]) {
 
 int transport_index(int kp) { return kp >= KPLOW && kp <= KPHIGH ? PART.kptoip[kp] : 0; }
 
-// 4. The resonance-model fallback's permission and the threshold fractions.
+// The resonance-model fallback's permission and the threshold fractions.
 void fallback_permission() {
   const Part& p = PART;
   const bool hadron_entry = st.entry == Entry::hadron || st.entry == Entry::valence;
@@ -193,7 +193,7 @@ bool append_intermediate_states(double gamltr, double etaltr, int (&slot)[3]) {
   return true;
 }
 
-// 8. The resonance model on the target at rest with the equivalent
+// The resonance model on the target at rest with the equivalent
 // laboratory momentum, taken into the centre-of-mass frame along z.
 void fallback(int& nhad, int kp) {
   if (!st.lhdcll) {
@@ -237,9 +237,9 @@ void fallback(int& nhad, int kp) {
     both_units({" *** Hhflev: call to Hadriv !! ***", st.peqlab, threshold(kp), st.kproj, PAREVT.lviknu});
 }
 
-// 7. The hadron and valence entries (and the sea entry below its
+// The hadron and valence entries (and the sea entry below its
 // threshold): the fallback, or the event kind by its probability. False
-// when a generator asked for a resample (step 9 is then skipped).
+// when a generator asked for a resample (the turn to the caller's axis is then skipped).
 bool hadron_event(int& nhad, double umo, double crndst, bool from_sea) {
   const int kp = transport_index(st.kproj);
   if (kp < 1 || kp > 64) zqabrt("HHFLEV", "PROJECTILE WITHOUT TRANSPORT INDEX");
@@ -270,7 +270,7 @@ bool hadron_event(int& nhad, double umo, double crndst, bool from_sea) {
   return false;
 }
 
-// 5. The sea entry. False when it goes on as a hadron below threshold.
+// The sea entry. False when it goes on as a hadron below threshold.
 bool sea_event(int& nhad, double umo, double crndst) {
   if (umo < 1.1 * st.urmin && low_mass_flavour(lsvlwm, st.iqp1)) {
     lwmsev(nhad, st.iqp1, st.iqp2, st.iqp3, st.eqp1, st.eqp2, st.eqp3, st.pqp1, st.pqp2, st.pqp3, st.ktarg, umo,
@@ -292,7 +292,7 @@ bool sea_event(int& nhad, double umo, double crndst) {
   return true;
 }
 
-// 6. The single-chain entry.
+// The single-chain entry.
 void single_chain_event(int& nhad, int iqval1, int iqval2, int iqval3, double umo) {
   if (umo < 1.1 * st.urmin && low_mass_flavour(lsclwm, st.iqp1)) {
     lwmsev(nhad, iqval1, -iqval1, 0, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, st.ktarg, umo, false);
@@ -301,7 +301,7 @@ void single_chain_event(int& nhad, int iqval1, int iqval2, int iqval3, double um
   schqev(nhad, iqval1, iqval2, iqval3, true, true, true, umo, false);
 }
 
-// 9. From the collision axis along +z to the caller's axis (z reflected first).
+// From the collision axis along +z to the caller's axis (z reflected first).
 void rotate(double& px, double& py, double& pz, double sinth0, double cosph0, double sinph0) {
   if (st.lreflc) pz = -pz;
   if (st.lsmpan) {
@@ -328,7 +328,7 @@ void rotation(int nhad) {
   for (int s = st.nres00 + 1; s <= c.nres; ++s) rotate(c.pxr[s], c.pyr[s], c.pzr[s], sinth0, cosph0, sinph0);
 }
 
-// 10. The forward boost into the caller's frame, then the mass shell with
+// The forward boost into the caller's frame, then the mass shell with
 // the energy kept when (|p|^2)^2 > 1e-5 m^2.
 void boost_on_shell(double& e, double& px, double& py, double& pz, double am) {
   const double etapcm = st.etax * px + st.etay * py + st.etaz * pz;
@@ -342,7 +342,7 @@ void boost_on_shell(double& e, double& px, double& py, double& pz, double am) {
   }
 }
 
-// 10, 11. The caller's frame, the sums and the check; true when it passes.
+// The caller's frame, the sums and the check; true when it passes.
 bool frame_and_check(int nhad, double umo, bool llabfr) {
   Hadpar& h = HADPAR;
   double eu = -st.etest, pux = -st.pxtest, puy = -st.pytest, puz = -st.pztest;
@@ -372,7 +372,7 @@ bool frame_and_check(int nhad, double umo, bool llabfr) {
   return quantum;
 }
 
-// 2 to 12 after the entry's own set-up.
+// The whole event after the entry's own set-up.
 void generate(int& nhad, double umo, double crndst, bool llabfr, const double (&p4targ)[4], int iqval[3]) {
   Cmblnc& b = CMBLNC;
   Cmsres& c = CMSRES;

@@ -40,7 +40,7 @@ struct State {
   int jres = 0;  // CMSRES slot of the resonance, 0 none
 };
 
-// 2. The projectile's quark and antiquark flavours.
+// The projectile's quark and antiquark flavours.
 void projectile(State& s, int iqp1, int iqp2, int iqp3, int ktarg) {
   if (iqp1 + iqp2 == 0 && iqp3 == 0) {
     s.iquark = s.iqubar = std::abs(iqp1);
@@ -52,7 +52,7 @@ void projectile(State& s, int iqp1, int iqp2, int iqp3, int ktarg) {
   s.iqubar = -std::min(iqp1, iqp2);
 }
 
-// 3, 4. The target quarks and the struck one.
+// The target quarks and the struck one.
 void strike(State& s, int ktarg) {
   if (ktarg == 1) s.itflv1 = 1, s.itflv2 = 2, s.itflv3 = 1;
   else s.itflv1 = 2, s.itflv2 = 1, s.itflv3 = 2;
@@ -60,7 +60,7 @@ void strike(State& s, int ktarg) {
   else s.itflpr = s.itflv2, s.itflt1 = s.itflv1, s.itflt2 = s.itflv1;
 }
 
-// 5. The meson and the baryon of the exchange; true when they fit in umo.
+// The meson and the baryon of the exchange; true when they fit in umo.
 bool pair_fits(State& s, double umo) {
   int i8 = 0, i10 = 0, i2nd8 = 0;
   hselec(-s.iqubar, s.itflpr, 0, i8, i10, i2nd8, true);
@@ -71,7 +71,7 @@ bool pair_fits(State& s, double umo) {
   return s.amprct + s.amtrgt <= umo;
 }
 
-// 3 to 5 with the exchange retry and the lowering of a heavy sea pair;
+// The target quarks and the exchange, with the exchange retry and the lowering of a heavy sea pair;
 // false when no pair fits (the event is then resampled).
 bool exchange(State& s, double umo, int ktarg, bool same_flavour) {
   for (;;) {
@@ -113,7 +113,7 @@ void put_cmsres(int j, int kp, double e, double m, double px, double py, double 
   CHCMSR.anr[j] = CHPART.aname[kp];
 }
 
-// 6. The decuplet baryon of the rest when the antiquark matches a target
+// The decuplet baryon of the rest when the antiquark matches a target
 // quark; recorded in CMSRES. True when it is the whole final state.
 bool resonance(State& s, double umo, int& nhad, bool& room) {
   int i8 = 0, i10 = 0, i2nd8 = 0;
@@ -138,7 +138,7 @@ bool resonance(State& s, double umo, int& nhad, bool& room) {
   return true;
 }
 
-// 7. The meson forward and the baryon backward, with a transverse momentum.
+// The meson forward and the baryon backward, with a transverse momentum.
 void two_body(const State& s, double umo, int& nhad, bool& room) {
   const double ecmspr = (umo * umo + s.amprct * s.amprct - s.amtrgt * s.amtrgt) / (2.0 * umo);
   const double ecmsta = umo - ecmspr;
@@ -182,7 +182,7 @@ void two_body(const State& s, double umo, int& nhad, bool& room) {
   }
 }
 
-// 8. The decays, the scan, the decays of charmed hadrons.
+// The decays, the scan, the decays of charmed hadrons.
 void decays(int& nhad) {
   decay(nhad, 2);
   const Finpar& f = FINPAR;
@@ -203,7 +203,7 @@ void decays(int& nhad) {
   if (marked && lchdcy) decay(nhad, 3);
 }
 
-// 9. FINPAR into HADPAR.
+// FINPAR into HADPAR.
 void deliver(int nhad) {
   const Finpar& f = FINPAR;
   Hadpar& h = HADPAR;

@@ -71,7 +71,7 @@ void emit_nucleon(const EventvCall& c, int kt, double t, double px, double py, d
   add_to_intr(kt, t + PART.am[kt], px, py, pz);
 }
 
-// 1. Start of the assembly.
+// Start of the assembly.
 void start(const EventvCall& c, Assembly& s) {
   const Cmblnc& b = CMBLNC;
   const Nucdat& n = NUCDAT;
@@ -86,7 +86,7 @@ void start(const EventvCall& c, Assembly& s) {
   s.eextra = std::max({n.ekupnu[1], n.ekupnu[2], 2.0 * inner});
 }
 
-// 2.2 Whether another grey nucleon is to be drawn.
+// Whether another grey nucleon is to be drawn.
 bool another_nucleon(Assembly& s) {
   const Resnuc& r = RESNUC;
   const Cmblnc& b = CMBLNC;
@@ -105,7 +105,7 @@ bool another_nucleon(Assembly& s) {
   return b.ngreyn + s.iextrn - r.igreyn >= 1;
 }
 
-// 2.3 The proton probability of the next draw.
+// The proton probability of the next draw.
 double proton_probability(const Assembly& s) {
   const Resnuc& r = RESNUC;
   const Cmblnc& b = CMBLNC;
@@ -120,7 +120,7 @@ double proton_probability(const Assembly& s) {
 
 enum class Budget { taken, rejected, stop };
 
-// 2.6 The budget of kind ilo charged with tin.
+// The budget of kind ilo charged with tin.
 Budget charge_budget(Assembly& s, int ilo, double tin) {
   const int other = 3 - ilo;
   double* so = s.soppp;
@@ -145,7 +145,7 @@ struct Grey {
   double tin, tout, p, trec, ef, cde, sde;
 };
 
-// 2.8-2.10 The grey nucleon emitted: stacked, its cascade momentum and its
+// The grey nucleon emitted: stacked, its cascade momentum and its
 // balance booked.
 void emit_grey(const EventvCall& c, Assembly& s, Grey& q) {
   Cmblnc& b = CMBLNC;
@@ -174,7 +174,7 @@ void emit_grey(const EventvCall& c, Assembly& s, Grey& q) {
   add_to_intr(kt, q.tout + PART.am[kt], q.p * cx, q.p * cy, q.p * cz);
 }
 
-// 2. The grey-nucleon loop.
+// The grey-nucleon loop.
 GreyEnd grey_loop(const EventvCall& c, Assembly& s) {
   Resnuc& r = RESNUC;
   const Cmblnc& b = CMBLNC;
@@ -208,7 +208,7 @@ struct V4 {
   double e, x, y, z;
 };
 
-// 3.1-3.3 The last two nucleons share what is left besides the projectile;
+// The last two nucleons share what is left besides the projectile;
 // false to resample.
 bool last_two_nucleons(const EventvCall& c, Assembly& s, V4& proj, V4& last) {
   Depnuc& d = DEPNUC;
@@ -256,7 +256,7 @@ bool last_two_nucleons(const EventvCall& c, Assembly& s, V4& proj, V4& last) {
   return true;
 }
 
-// 3.6 The closing test of the last-nucleon event: no residual is left.
+// The closing test of the last-nucleon event: no residual is left.
 bool last_nucleon_balance(double eproj) {
   Resnuc& r = RESNUC;
   const Cmblnc& b = CMBLNC;
@@ -277,7 +277,7 @@ bool last_nucleon_balance(double eproj) {
   return false;
 }
 
-// 3.4-3.5 The projectile's collision with the last nucleon, in that
+// The projectile's collision with the last nucleon, in that
 // nucleon's rest frame, and its products in the laboratory; false to
 // resample.
 bool last_collision(const EventvCall& c, const V4& proj, const V4& last) {
@@ -323,7 +323,7 @@ bool last_collision(const EventvCall& c, const V4& proj, const V4& last) {
   return last_nucleon_balance(proj.e);
 }
 
-// 4.2 The cascade momentum in the laboratory.
+// The cascade momentum in the laboratory.
 void cascade_momentum(const EventvCall& c, const Assembly& s, double& x, double& y, double& z) {
   x = y = z = 0.0;
   const Resnuc& r = RESNUC;
@@ -342,7 +342,7 @@ void cascade_momentum(const EventvCall& c, const Assembly& s, double& x, double&
 
 double norm(const double (&v)[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-// 4.3 The leftover projectile momentum, brought within what its energy
+// The leftover projectile momentum, brought within what its energy
 // allows; q its magnitude.
 void leftover_momentum(const EventvCall& c, Assembly& s, double (&pl)[3], double& q) {
   Cmblnc& b = CMBLNC;
@@ -382,7 +382,7 @@ void leftover_momentum(const EventvCall& c, Assembly& s, double (&pl)[3], double
   q = target;
 }
 
-// 4.4 The grey stage discarded for the intermediate-energy path.
+// The grey stage discarded for the intermediate-energy path.
 void discard_grey_stage(const EventvCall& c) {
   Resnuc& r = RESNUC;
   Cmblnc& b = CMBLNC;
@@ -395,7 +395,7 @@ void discard_grey_stage(const EventvCall& c) {
   b.icintr = b.ibintr = 0;
 }
 
-// 4.6 The nucleon that the chains left in DEPNUC beside the last one.
+// The nucleon that the chains left in DEPNUC beside the last one.
 void depleted_nucleon(const EventvCall& c) {
   const Depnuc& d = DEPNUC;
   Resnuc& r = RESNUC;
@@ -407,7 +407,7 @@ void depleted_nucleon(const EventvCall& c) {
   emit_nucleon(c, d.ktinc, d.ekinc, d.pxxinc, d.pyyinc, d.pzzinc);
 }
 
-// 4. After the grey stage: the leftover projectile to the chains or back to
+// After the grey stage: the leftover projectile to the chains or back to
 // the intermediate-energy path.
 AssemblyEnd after_grey_stage(const EventvCall& c, Assembly& s, int& n) {
   Cmblnc& b = CMBLNC;

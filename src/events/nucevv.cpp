@@ -125,7 +125,7 @@ void collect(int nhad, int& nnhad) {
   }
 }
 
-// Step 2.2: the flavour of a sea pair of energy e; its pair code.
+// The flavour of a sea pair of energy e; its pair code.
 int sea_flavour(Event& s, int k, double e) {
   const Inpdat& d = INPDAT;
   const Part& p = PART;
@@ -237,7 +237,7 @@ void use_nucleon(Event& s, int code, double sign) {
   if (code == 1) s.zrest -= sign;
 }
 
-// Steps 2.4 to 2.6 for pair k of energies eq, ea and code kpair; false
+// The sea chain of pair k of energies eq, ea and code kpair; false
 // when the sea chains end here (the rest of the pairs given back); lresmp
 // set when the event is to be generated again.
 bool sea_chain(Event& s, int k, int kpair, double eq, double ea, double& ekproj, int& nhad) {
@@ -277,7 +277,7 @@ bool sea_chain(Event& s, int k, int kpair, double eq, double ea, double& ekproj,
   return true;
 }
 
-// Step 2: the sea chains; false when the event is to be generated again.
+// The sea chains; false when the event is to be generated again.
 bool sea_chains(Event& s, double& ekproj, int& nnhad) {
   Corinc& c = CORINC;
   if (c.nsea <= 0) return true;
@@ -324,7 +324,7 @@ void compact_collisions(const Event& s) {
   c.nsea = s.nch;
 }
 
-// Step 3: the valence chains; false when the event is to be generated again.
+// The valence chains; false when the event is to be generated again.
 bool valence_chains(Event& s, double& ekproj, int& nnhad) {
   if (s.p < 2.1) write_free(15, {" Nucevt: Pproj < 4 GeV/c!!!", s.p, s.kproj});
   use_nucleon(s, s.valence, 1.0);
@@ -343,7 +343,7 @@ bool valence_chains(Event& s, double& ekproj, int& nnhad) {
   return true;
 }
 
-// Step 4: charge, baryon number, momentum and energy of the whole event.
+// Charge, baryon number, momentum and energy of the whole event.
 void conservation(const Event& s) {
   Cmblnc& b = CMBLNC;
   const Resnuc& r = RESNUC;

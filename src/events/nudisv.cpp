@@ -59,7 +59,7 @@ double column_sum(int j) {
   return s;
 }
 
-// 2. Every non-empty column normalised, with its mean.
+// Every non-empty column normalised, with its mean.
 void normalise_columns() {
   for (int j = 1; j <= kCols; ++j) {
     tab.cltdis[j] = column_sum(j);
@@ -73,7 +73,7 @@ void normalise_columns() {
   }
 }
 
-// 3. Reference column r stretched in nu by the ratio of the means and added
+// Reference column r stretched in nu by the ratio of the means and added
 // into column j.
 void stretch_into(int r, int j) {
   const double a = r == 1 ? 0.0 : 0.5;
@@ -118,7 +118,7 @@ double power_of(int nu, double m, double dpower) {
   return std::pow(nu, fpower(ip, nu, m));
 }
 
-// 4. Last non-empty bin, cumulative sums and moments of every column.
+// Last non-empty bin, cumulative sums and moments of every column.
 void cumulate_columns(double dpower) {
   for (int j = 1; j <= kCols; ++j) {
     tab.cltdis[j] = column_sum(j);
@@ -159,7 +159,7 @@ void build_tables(double dpower) {
   tab.lfirst = false;
 }
 
-// 5. The Fermi-momentum reduction parameter from the first two bins.
+// The Fermi-momentum reduction parameter from the first two bins.
 double fermi_factor(double frmrdc) {
   if (frmrdc >= 0.999999999999999) return 0.0;
   const double eps = 1.0 - frmrdc;

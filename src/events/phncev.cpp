@@ -99,7 +99,7 @@ struct PhncevCall {
 
 PhncevCall call;
 
-// 1. The per-event fields of the records cleared.
+// The per-event fields of the records cleared.
 void reset_event() {
   Genstk& g = GENSTK;
   Resnuc& r = RESNUC;
@@ -118,7 +118,7 @@ void reset_event() {
   r.ekres = r.ptres = r.pxres = r.pyres = r.pzres = 0.0;
 }
 
-// 2. The target and the photonuclear cross section. The component
+// The target and the photonuclear cross section. The component
 // switches of the material select the photonuclear components of real
 // photons; a virtual photon of a muon or a charged hadron sees them all, as
 // its own cross section did: the energy it carries has already left the
@@ -141,7 +141,7 @@ double target_cross_section(PhncevCall& c) {
   return pphnsg;
 }
 
-// 3. No interaction: the photon is the only secondary, as it came; a
+// No interaction: the photon is the only secondary, as it came; a
 // virtual photon cannot leave, so on a nucleus the run stops.
 void photon_unchanged(const PhncevCall& c) {
   const bool is_virtual = c.enphnc < kBelowOne * c.pnphnc;
@@ -163,7 +163,7 @@ void photon_unchanged(const PhncevCall& c) {
   RESNUC.ichbln = 0;
 }
 
-// 4. Target masses and the invariant mass of the photon on the target.
+// Target masses and the invariant mass of the photon on the target.
 void target_mass(PhncevCall& c) {
   Resnuc& r = RESNUC;
   c.iz = r.ichtar, c.ia = r.ibtar, c.in = r.ibtar - r.ichtar;
@@ -185,7 +185,7 @@ void target_mass(PhncevCall& c) {
   c.umo = std::sqrt((et - c.pnphnc) * (et + c.pnphnc));
 }
 
-// 6. The event's switches, set at the first interaction of the event.
+// The event's switches, set at the first interaction of the event.
 void first_call_flags() {
   Parevt& pe = PAREVT;
   if (pe.levfin) return;
@@ -196,7 +196,7 @@ void first_call_flags() {
   pe.rnswtc = zqrndm();
 }
 
-// 7. The high-energy channel (true) or the low-energy ones.
+// The high-energy channel (true) or the low-energy ones.
 bool high_energy_channel(PhncevCall& c) {
   const Phnccm& x = PHNCCM;
   const double sum = x.sgdrtt + x.squade + x.sgdelt + x.sgamhg;
@@ -215,7 +215,7 @@ void on_nucleon(double s, double m, double mn, double emin, double& e, double& p
   p = std::sqrt(std::max((e - m) * (e + m), 0.0));
 }
 
-// 8.1 The photon on a free proton and a free neutron, and the neutral
+// The photon on a free proton and a free neutron, and the neutral
 // pion of the same invariant masses.
 void nucleon_kinematics(PhncevCall& c) {
   const double e = c.enphnc, p = c.pnphnc, mp = am(kProton), mn = am(kNeutron), mpi = am(kPi0);
@@ -243,7 +243,7 @@ double on_target(const PhncevCall& c, int ip, double ekin, double p, double& sel
   return sel + sin;
 }
 
-// 8.2 Rho-like cross sections from the neutral pion's.
+// Rho-like cross sections from the neutral pion's.
 void rho_cross_sections(PhncevCall& c) {
   MesonXsec& s = c.rho;
   if (c.iz >= 1) s.stp = shptot(kPi0, c.pppi0), s.sep = shpela(kPi0, c.pppi0);
@@ -257,7 +257,7 @@ void rho_cross_sections(PhncevCall& c) {
   s.sgi = s.sgt - s.sge;
 }
 
-// 8.4 Phi-like cross sections as K+ plus K- less pi0 on the nucleons and
+// Phi-like cross sections as K+ plus K- less pi0 on the nucleons and
 // the target, at the kaon energies of the same invariant masses; false
 // below the two-kaon threshold.
 bool phi_cross_sections(PhncevCall& c) {
@@ -315,7 +315,7 @@ void restore_code30(PhncevCall& c) {
   c.borrowed = false;
 }
 
-// 8.3-8.5 The meson drawn with x by the weights of the three, the phi
+// The meson drawn with x by the weights of the three, the phi
 // taken by its cross section relative to the rho's.
 void select_meson(PhncevCall& c, double x) {
   for (int n = 0; n < kMaxProposals; ++n) {
@@ -347,7 +347,7 @@ void select_meson(PhncevCall& c, double x) {
   c.ij = kReserved;
 }
 
-// 8.6-8.7 A meson mass that fits into the invariant mass; false after the
+// A meson mass that fits into the invariant mass; false after the
 // fifth that does not.
 bool meson_mass(PhncevCall& c) {
   Part& p = PART;
@@ -369,7 +369,7 @@ bool meson_mass(PhncevCall& c) {
   return true;
 }
 
-// 10. Probability of coherent production on the whole target.
+// Probability of coherent production on the whole target.
 double coherent_probability(const PhncevCall& c) {
   const MesonXsec& s = c.pho;
   if (c.ia < 2) return s.sgt > 0.0 ? s.sge / s.sgt : 0.0;
@@ -390,7 +390,7 @@ double coherent_probability(const PhncevCall& c) {
   return (1.0 - y) / 2.0;
 }
 
-// 11. Coherent production: the meson and the recoiling target.
+// Coherent production: the meson and the recoiling target.
 void coherent_event(PhncevCall& c) {
   c.rndpph /= c.prchel;
   const MesonXsec& s = c.pho;
@@ -417,7 +417,7 @@ void projectile(PhncevCall& c, double m) {
   }
 }
 
-// 12. The inelastic vector-meson event: its diffractive state, valence
+// The inelastic vector-meson event: its diffractive state, valence
 // quarks and cross sections.
 void inelastic_meson(PhncevCall& c) {
   DIFSCT.ijlwmd(1, kReserved) = kDiffractiveState;
@@ -432,7 +432,7 @@ void inelastic_meson(PhncevCall& c) {
   k.sgtvmd = s.sgt, k.stvmdp = s.stp, k.stvmdn = s.stn;
 }
 
-// 13. A neutral pion in place of the hadronic photon (or the photon itself
+// A neutral pion in place of the hadronic photon (or the photon itself
 // where the pion does not fit).
 void pion_substitute(PhncevCall& c) {
   const double mpi = am(kPi0);
@@ -447,7 +447,7 @@ void pion_substitute(PhncevCall& c) {
   projectile(c, am(c.ij));
 }
 
-// 8-13. The high-energy channel; true for coherent production.
+// The high-energy channel; true for coherent production.
 bool high_energy(PhncevCall& c) {
   if (c.ephrea <= 3.5) {
     pion_substitute(c);
@@ -459,7 +459,7 @@ bool high_energy(PhncevCall& c) {
     pion_substitute(c);
     return false;
   }
-  // 9. Direct (point-like) or hadronic.
+  // Direct (point-like) or hadronic.
   const Cmphnu& m = CMPHNU;
   const double r = zqrndm();
   PAREVT.lphdrc = r < m.fr2phn;
@@ -474,7 +474,7 @@ bool high_energy(PhncevCall& c) {
   return false;
 }
 
-// 15. The event through the user's or the built-in generator.
+// The event through the user's or the built-in generator.
 void event(PhncevCall& c) {
   c.imat = -std::abs(c.imat);
   if (GENFLG.laltgn) eventu(c.ij, c.poo, c.eke, c.txi, c.tyi, c.tzi, c.wee, c.imat);
@@ -495,7 +495,7 @@ void interaction(PhncevCall& c) {
     return;
   }
   target_mass(c);
-  // 5. Below single-pion production on hydrogen the photon passes.
+  // Below single-pion production on hydrogen the photon passes.
   if (RESNUC.ibtar == 1 && c.umo <= c.amntar + am(kPi0)) {
     photon_unchanged(c);
     return;
@@ -508,7 +508,7 @@ void interaction(PhncevCall& c) {
       return;
     }
   } else {
-    // 14. The low-energy channels: the photon itself.
+    // The low-energy channels: the photon itself.
     c.ij = kPhoton;
     projectile(c, am(kPhoton));
   }

@@ -86,7 +86,7 @@ void set_momentum_sums(const PrecllCall& c) {
   b.pxttot = c.poo * c.txi, b.pyttot = c.poo * c.tyi, b.pzttot = c.poo * c.tzi;
 }
 
-// 1. Entry.
+// Entry.
 void enter(PrecllCall& c) {
   c.eke = c.ekee, c.poo = c.pooo;
   c.txi = c.txx, c.tyi = c.tyy, c.tzi = c.tzz;
@@ -120,7 +120,7 @@ void only_secondary(int code, double t, double p, double cx, double cy, double c
 
 enum class Entry { target_step, event_start, done };
 
-// 2. Special entries: encoded codes, a stopped muon, preset targets and
+// Special entries: encoded codes, a stopped muon, preset targets and
 // the photonuclear target choice.
 Entry special_entry(PrecllCall& c) {
   c.decay_code = c.ijij > kDecayCodes;
@@ -152,7 +152,7 @@ Entry special_entry(PrecllCall& c) {
   return Entry::target_step;
 }
 
-// 3. Target isotope of the material.
+// Target isotope of the material.
 void choose_target(const PrecllCall& c) {
   if (c.imat <= 0) return;
   const Zqxmat& m = ZQXMAT;
@@ -166,7 +166,7 @@ void choose_target(const PrecllCall& c) {
   }
 }
 
-// 4. Exchange decision: the heavier of the two becomes the target; equal
+// Exchange decision: the heavier of the two becomes the target; equal
 // mass numbers above 1 change roles half of the time.
 void exchange_decision(PrecllCall& c) {
   Resnuc& r = RESNUC;
@@ -204,7 +204,7 @@ int extra_isotope(int a, int z) {
   return -1;
 }
 
-// 5.2 The old projectile as the target nucleus: the slot of its tables,
+// The old projectile as the target nucleus: the slot of its tables,
 // set up through the scratch material when it has none yet.
 void target_tables(const PrecllCall& c) {
   Ncsfta& t = NCSFTA;
@@ -249,7 +249,7 @@ void restore_ion_slot(PrecllCall& c) {
   c.lhisav = false;
 }
 
-// 5.3 The old target as the projectile: a light nucleus has its own code,
+// The old target as the projectile: a light nucleus has its own code,
 // any other one takes the heavy-ion slot.
 int new_projectile(PrecllCall& c) {
   const Resnuc& r = RESNUC;
@@ -275,7 +275,7 @@ int new_projectile(PrecllCall& c) {
   return k;
 }
 
-// 5. Exchange set-up: the old target, at rest in the laboratory, moves
+// Exchange set-up: the old target, at rest in the laboratory, moves
 // on the old projectile at rest.
 void exchange_setup(PrecllCall& c) {
   Ncsfta& t = NCSFTA;
@@ -303,7 +303,7 @@ void exchange_setup(PrecllCall& c) {
   c.ij = kp;
 }
 
-// 6. Event start: the per-event switches and the initial state.
+// Event start: the per-event switches and the initial state.
 void event_start(PrecllCall& c) {
   Parevt& pe = PAREVT;
   if (!pe.levfin) {
@@ -330,7 +330,7 @@ void event_start(PrecllCall& c) {
   b.umoini = std::sqrt((b.ettot - b.pttot) * (b.ettot + b.pttot));
 }
 
-// 7. Attempt start: the event fields cleared.
+// Attempt start: the event fields cleared.
 void reset_attempt(PrecllCall& c) {
   Genstk& g = GENSTK;
   Cmblnc& b = CMBLNC;
@@ -365,7 +365,7 @@ void reset_attempt(PrecllCall& c) {
   pe.rn1gsc = pe.rn2gsc = -1.0;
 }
 
-// 8. The photon replaced in the previous attempt restored.
+// The photon replaced in the previous attempt restored.
 void restore_photon(PrecllCall& c) {
   if (!c.lchtyp || c.ij == c.kproj) return;
   c.eke = c.ekee, c.poo = c.pooo;
@@ -387,7 +387,7 @@ double smeared(double value, bool on, double width, double s) { return on ? valu
 
 enum class Road { generator, pass_through };
 
-// 9. Ion model choice, every comparison strict.
+// Ion model choice, every comparison strict.
 Road ion_model(PrecllCall& c) {
   hand_over(c);
   NUCGE2.opacty = 1.0;
@@ -428,7 +428,7 @@ Road ion_model(PrecllCall& c) {
   return Road::generator;
 }
 
-// 10. Photon: absorbed as itself below the smeared pion threshold, above it
+// Photon: absorbed as itself below the smeared pion threshold, above it
 // replaced by a neutral pion of the same invariant mass.
 void photon_projectile(PrecllCall& c) {
   Cmblnc& b = CMBLNC;
@@ -460,7 +460,7 @@ void photon_projectile(PrecllCall& c) {
 
 enum class Attempt { next_step, restart, leave, pass_through };
 
-// 11. The cascade, and what it asks for afterwards.
+// The cascade, and what it asks for afterwards.
 Attempt cascade(PrecllCall& c) {
   if (std::abs(PART.ibar[c.kproj]) >= 2) {
     IOPRCM.ibion = PART.ibar[c.kproj];
@@ -473,7 +473,7 @@ Attempt cascade(PrecllCall& c) {
   return Attempt::next_step;
 }
 
-// Steps 7 to 11: one attempt.
+// One attempt.
 Attempt attempt(PrecllCall& c) {
   reset_attempt(c);
   restore_photon(c);
@@ -493,7 +493,7 @@ double kinetic(double m, double p) {
   return m * (x / 2.0) * (1.0 - (x / 4.0) * (1.0 - x / 2.0));
 }
 
-// 13.1 One product of mass m boosted from the projectile's frame to the
+// One product of mass m boosted from the projectile's frame to the
 // laboratory.
 void boost_back(const PrecllCall& c, double m, double& t, double& p, double& cx, double& cy, double& cz) {
   const double e = m + t;
@@ -506,7 +506,7 @@ void boost_back(const PrecllCall& c, double m, double& t, double& p, double& cx,
   if (p > 0.0) cx = q[0] / p, cy = q[1] / p, cz = q[2] / p;
 }
 
-// 13.2 The residual, the old projectile's remnant, as a fragment of a new
+// The residual, the old projectile's remnant, as a fragment of a new
 // kind.
 void residual_to_fragments(const PrecllCall& c) {
   Resnuc& r = RESNUC;
@@ -540,7 +540,7 @@ void residual_to_fragments(const PrecllCall& c) {
   g.tvrecl = g.tvheav = g.tv = 0.0;
 }
 
-// 13. Back-transformation to the laboratory after an exchange.
+// Back-transformation to the laboratory after an exchange.
 void transform_back(PrecllCall& c) {
   Genstk& g = GENSTK;
   for (int i = g.np0 + 1; i <= g.np; ++i)
@@ -556,14 +556,14 @@ void restore_target(PrecllCall& c) {
   RESNUC.ibtar = c.ibtrsv, RESNUC.ichtar = c.ichtsv;
 }
 
-// 14. No model for the ion: the projectile leaves unchanged.
+// No model for the ion: the projectile leaves unchanged.
 void pass_through(PrecllCall& c) {
   only_secondary(c.ijij, c.ekee, c.pooo, c.txx, c.tyy, c.tzz, c.we);
   if (c.lptswp) restore_target(c);
   PAREVT.lnoevt = true;
 }
 
-// Steps 2 to 14; false when the whole interaction starts again with a new
+// The whole interaction after the entry; false when it starts again with a new
 // outside event.
 bool interaction(PrecllCall& c) {
   const Entry entry = special_entry(c);

@@ -74,7 +74,7 @@ double sigma(int row) {
 double mass(int kp) { return PART.am[kp]; }
 int charge(int kp) { return PART.ich[kp]; }
 
-// 1. The pseudo-particle 30 (a quark-antiquark system) replaced by the
+// The pseudo-particle 30 (a quark-antiquark system) replaced by the
 // neutral meson of its flavour at equal invariant mass. False: probability 0.
 bool pseudo_particle(int& kproj, int& ktarg, double& p) {
   if (ktarg != 30 && kproj != 30) return true;
@@ -100,7 +100,7 @@ bool pseudo_particle(int& kproj, int& ktarg, double& p) {
   return true;
 }
 
-// 2. A meson target: the meson-meson pair replaced by a meson-nucleon pair
+// A meson target: the meson-meson pair replaced by a meson-nucleon pair
 // of the same centre-of-mass momentum, and the ends of the meson chain.
 bool meson_target(int kproj, int ktarg, double& p) {
   if (kproj != kPi0 && kproj != kPi0d) return false;
@@ -137,7 +137,7 @@ int conjugate(int kp) {
   return jp >= 1 ? PART.iptokp[jp] : 0;
 }
 
-// 4. The momentum limited to [3, 50] GeV/c, with the ratio of invariant masses.
+// The momentum limited to [3, 50] GeV/c, with the ratio of invariant masses.
 void clamp_momentum(double p) {
   st.pla = std::clamp(p, 3.0, 50.0);
   st.lumort = st.pla != p;
@@ -152,7 +152,7 @@ void clamp_momentum(double p) {
 
 void ends(int f1, int f2, int b1, int b2) { st.iqfsc1 = f1, st.iqfsc2 = f2, st.iqbsc1 = b1, st.iqbsc2 = b2; }
 
-// 5. Pions.
+// Pions.
 void pion_class(int khelp) {
   const double inel_m = sigma(4) - sigma(20), inel_p = sigma(3) - sigma(19);
   st.sigdia = inel_m - inel_p;
@@ -170,7 +170,7 @@ void pion_class(int khelp) {
   ends(st.ip - 12, 0, khelp + 1, st.ip - 12);
 }
 
-// 6. Kaons (K- and the neutral ones; K+ and K0 never reach here).
+// Kaons (K- and the neutral ones; K+ and K0 never reach here).
 void kaon_class(int khelp) {
   const double inel_km = sigma(9) - sigma(22);
   st.sigdia = 0.5 * (inel_km - (sigma(6) - sigma(21)));
@@ -185,7 +185,7 @@ void kaon_class(int khelp) {
   ends(3, 0, khelp + 1, 2);
 }
 
-// 7. Antinucleons; false for any other antibaryon.
+// Antinucleons; false for any other antibaryon.
 bool antinucleon_class(int khelp) {
   if (st.ip > 9) return false;
   const double el_pbarp = sigma(st.pla >= 5.0 ? 25 : 26);
@@ -222,7 +222,7 @@ int ihlp(int ip) {
   }
 }
 
-// 5 to 9. The probability of the class; false when the class has none.
+// The probability of the class; false when the class has none.
 bool class_probability(double& prob) {
   const int khelp = st.ktarg / 8;
   bool ok = true;
@@ -240,7 +240,7 @@ bool class_probability(double& prob) {
   return true;
 }
 
-// 13. The chain ends against the projectile and target as given.
+// The chain ends against the projectile and target as given.
 void check_ends() {
   const Qquark& q = QQUARK;
   const int f[4] = {st.iqfsc1, st.iqfsc2, st.iqbsc1, st.iqbsc2};
@@ -256,7 +256,7 @@ void check_ends() {
               ichrge, iqechc, ibar, iqbchc, st.kkp, st.kktarg});
 }
 
-// 10 to 14 after the class probability.
+// The end of the call after the class probability.
 double finish(double prob) {
   if (st.lmstrg) {
     if (st.kkp == st.kktarg) {

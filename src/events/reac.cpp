@@ -149,7 +149,7 @@ double resonance_threshold(int a, double f, double umo1) {
   return std::max(ams, umo1);
 }
 
-// 1. The thresholds of reaction r's channels.
+// The thresholds of reaction r's channels.
 void channel_thresholds(int r) {
   const Redver& v = REDVER;
   const double umo1 = REAC.umo[v.ieii[r] + 1];
@@ -159,7 +159,7 @@ void channel_thresholds(int r) {
   }
 }
 
-// 2. The open channels' weights at every grid point of r as running sums,
+// The open channels' weights at every grid point of r as running sums,
 // their sum as the cross-section scale.
 void cumulative_weights(int r) {
   const Redver& v = REDVER;
@@ -195,7 +195,7 @@ void cumulative_weights(int r) {
   }
 }
 
-// 3. The resonance-model decay weights as running sums over each particle.
+// The resonance-model decay weights as running sums over each particle.
 void cumulative_decay_weights() {
   Spltcm& s = SPLTCM;
   for (int ia = KPLOW; ia <= IAHIGH; ++ia) {

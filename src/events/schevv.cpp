@@ -40,7 +40,7 @@ void flags_from_flavours(Ends& e) {
   for (int k = 0; k < 4; ++k) e.l[k] = e.q[k] != 0;
 }
 
-// 2. A chain of the target's own valence quarks, in an order drawn at random.
+// A chain of the target's own valence quarks, in an order drawn at random.
 Ends own_valence_chain(int kktarg, Initial& in) {
   const Part& p = PART;
   const int ip = p.kptoip[kktarg];
@@ -64,7 +64,7 @@ Ends own_valence_chain(int kktarg, Initial& in) {
   return e;
 }
 
-// 2. The chain of the annihilation: the flavours of the last pschhn call.
+// The chain of the annihilation: the flavours of the last pschhn call.
 Ends annihilation_chain(int kkproj, int kktarg, double ppproj, double eeproj, double umo, bool llabfr,
                         Initial& in) {
   const Part& p = PART;
@@ -84,7 +84,7 @@ Ends annihilation_chain(int kkproj, int kktarg, double ppproj, double eeproj, do
   return e;
 }
 
-// 3. The quantum numbers of the ends against the initial state (a report only).
+// The quantum numbers of the ends against the initial state (a report only).
 void compare_ends(const Ends& e, const Initial& in) {
   const Qquark& q = QQUARK;
   int ich3 = 0, ibar3 = 0, iqschc = 0;
@@ -112,7 +112,7 @@ struct Sums {
   double e = 0, px = 0, py = 0, pz = 0;
 };
 
-// 5. AUXPAR into HADPAR, with the sums and the scan.
+// AUXPAR into HADPAR, with the sums and the scan.
 Sums deliver(int naux, const Initial& in, bool& lissu) {
   const Auxpar& a = AUXPAR;
   Hadpar& h = HADPAR;
@@ -141,7 +141,7 @@ Sums deliver(int naux, const Initial& in, bool& lissu) {
   return s;
 }
 
-// 4 to 9: the hadronisation, the delivery and the checks.
+// The hadronisation, the delivery and the checks.
 void single_chain(int& nhad, const Ends& e, const Initial& in, double umo) {
   compare_ends(e, in);
   int naux = 0, ichtau = 0;

@@ -40,7 +40,7 @@ struct Work {
   double apmxsq = 0, ammxsq = 0;
 };
 
-// 3. No diffraction: the sums at 0.
+// No diffraction: the sums at 0.
 double no_diffraction(double& prbdff) {
   Difsct& d = DIFSCT;
   for (int i = 1; i <= d.nlwmdf; ++i) {
@@ -53,7 +53,7 @@ double no_diffraction(double& prbdff) {
   return 0.0;
 }
 
-// 4, 5. The proton-proton reference at the equivalent point.
+// The proton-proton reference at the equivalent point.
 void pp_reference(Work& w, double eke) {
   const double amn = PART.am[1];
   double umopp = w.umo;
@@ -73,7 +73,7 @@ void pp_reference(Work& w, double eke) {
   w.pp.bslo = curved_slope(w.pp.bslo);
 }
 
-// 6. The hadron-nucleon values of the collision.
+// The hadron-nucleon values of the collision.
 void hn_values(Work& w) {
   if (w.kproj == w.ktarg) {
     w.hn = w.pp;
@@ -83,7 +83,7 @@ void hn_values(Work& w) {
   w.hn.bslo = curved_slope(w.hn.bslo);
 }
 
-// 9. The normalisation with the high-energy rescaling and the meson factor.
+// The normalisation with the high-energy rescaling and the meson factor.
 void normalisation(Work& w) {
   const Difsct& d = DIFSCT;
   const Part& p = PART;
@@ -106,7 +106,7 @@ void normalisation(Work& w) {
   if (p.ibar[w.kproj] == 0) w.hlpsg0 *= (1.0 + d.ccsgdf / s) / (1.0 + d.bcsgdf / s);
 }
 
-// 11. The side ratios and the slope shifts.
+// The side ratios and the slope shifts.
 void side_ratios(Work& w) {
   const Difsct& d = DIFSCT;
   w.rattpp[1] = w.hn.sigt / w.pp.sigt;
@@ -143,7 +143,7 @@ double smallest_positive_root(double a, double b, double c, double e) {
   return r;
 }
 
-// 14.10. Mass models 0 and 1.
+// Mass models 0 and 1.
 void simple_model(const Work& w, int i, int j, double almxxs, double alirdf, double zbmxxs, double zmncur) {
   Difsct& d = DIFSCT;
   const double s = w.s;
@@ -179,7 +179,7 @@ void simple_model(const Work& w, int i, int j, double almxxs, double alirdf, dou
   d.sdfnrs(i, j) = d.prdmdf(i, j) = 0.0;
 }
 
-// 14.11. The momentum-transfer limit on aldmdf, repeated until it holds.
+// The momentum-transfer limit on aldmdf, repeated until it holds.
 void limit_aldmdf(const Work& w, int i, int j) {
   Difsct& d = DIFSCT;
   const Dfxstb& x = DFXSTB;
@@ -197,7 +197,7 @@ void limit_aldmdf(const Work& w, int i, int j) {
   zqstop_error(" STOP:SDFXSC-RSMMAX-NOT-DEFINED");
 }
 
-// 14.11. The continuum shape coefficient of mass models 2 and above.
+// The continuum shape coefficient of mass models 2 and above.
 void continuum_coefficient(const Work& w, int i, int j, double alsqmx) {
   Difsct& d = DIFSCT;
   const Dfxstb& x = DFXSTB;
@@ -215,7 +215,7 @@ void continuum_coefficient(const Work& w, int i, int j, double alsqmx) {
   }
 }
 
-// 14.11. The continuum of mass models 2 and above up to xu, with its
+// The continuum of mass models 2 and above up to xu, with its
 // subtractions.
 double continuum(const Work& w, int i, int j, double xu) {
   const Difsct& d = DIFSCT;
@@ -235,7 +235,7 @@ double continuum(const Work& w, int i, int j, double xu) {
   return sdfnrs;
 }
 
-// 14.11. The resonance region and the continuum of mass models 2 and above.
+// The resonance region and the continuum of mass models 2 and above.
 void full_model(const Work& w, int i, int j, double almxxs, double zbmxxs, double zmncur) {
   Difsct& d = DIFSCT;
   const Dfxstb& x = DFXSTB;
@@ -285,7 +285,7 @@ void full_model(const Work& w, int i, int j, double almxxs, double zbmxxs, doubl
   d.sdfres(i, j) = rsc1 + rsc2;
 }
 
-// 14. One class ilw of side idf; false when the class is empty.
+// One class ilw of side idf; false when the class is empty.
 void one_class(const Work& w, int i, int j) {
   Difsct& d = DIFSCT;
   const Dfxstb& x = DFXSTB;
@@ -347,7 +347,7 @@ void one_class(const Work& w, int i, int j) {
   else full_model(w, i, j, almxxs, zbmxxs, zmncur);
 }
 
-// 13. One side: the kinematics of the pair, then every class.
+// One side: the kinematics of the pair, then every class.
 void one_side(Work& w, int j) {
   Difsct& d = DIFSCT;
   Dfxstb& x = DFXSTB;
@@ -375,7 +375,7 @@ void one_side(Work& w, int j) {
   }
 }
 
-// 15. The total and the probability; a negative total is reported and
+// The total and the probability; a negative total is reported and
 // counts as no diffraction.
 double totals(const Work& w, double& prbdff) {
   Difsct& d = DIFSCT;

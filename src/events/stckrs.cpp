@@ -62,7 +62,7 @@ void stckrs(int icall, double we) {
     return;
   }
   if (r.ibres <= 0 || r.ekres / r.ibres <= 0.25 * THRSCM.ethrij[-6] / 10.0) return;
-  // 4. Kinds above 6 in use, numbered without gaps.
+  // Kinds above 6 in use, numbered without gaps.
   const Fheavy& f = FHEAVY;
   int n = 0, kmax = 6;
   for (int i = 1; i <= f.npheav; ++i) {

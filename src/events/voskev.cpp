@@ -99,7 +99,7 @@ int nint(double x) { return static_cast<int>(std::lround(x)); }
 double& tv() { return GENSTK.tv; }
 bool is_pion(int k) { return k == 13 || k == 14 || k == 23; }
 
-// 1.3 The Delta-resonance factor of a pion of total energy elab and
+// The Delta-resonance factor of a pion of total energy elab and
 // momentum plab.
 double delta_factor(double elab, double plab) {
   const double mp = am(1);
@@ -139,7 +139,7 @@ struct Restore {
 };
 
 
-// 1.4 The struck nucleon by the hadron-proton and hadron-neutron cross
+// The struck nucleon by the hadron-proton and hadron-neutron cross
 // sections (both 1 for projectiles other than pions and nucleons).
 void choose_struck_nucleon(const Event& e) {
   const double a = e.bbtar, z = e.zztar;
@@ -153,7 +153,7 @@ void choose_struck_nucleon(const Event& e) {
   saved_v0well = NUCDAT.v0well[h.itj];
 }
 
-// 1.5 The momentum window of the model.
+// The momentum window of the model.
 bool momentum_allowed(const Event& e) {
   if (std::abs(e.plab - 5.0) < 4.99999) return true;
   for (int unit : {11, 15}) {
@@ -166,10 +166,10 @@ bool momentum_allowed(const Event& e) {
   return false;
 }
 
-// 2. Whether a projectile of class <= 0 is absorbed.
+// Whether a projectile of class <= 0 is absorbed.
 int absorbed(const Event& e) { return zqrndm() <= voskev_absorption(e.it, e.tlab, e.elab, e.plab, e.bbtar) ? 1 : 0; }
 
-// 3. The nucleon pair a pion absorption emits first.
+// The nucleon pair a pion absorption emits first.
 void pion_pair(Event& e) {
   const double a = RESNUC.anow, z = RESNUC.znow;
   e.lnnabs = true;
@@ -230,7 +230,7 @@ void absorption_ending(Event& e, double ecor) {
   merge_ending(e);
 }
 
-// 4. The struck nucleon in the Fermi sea and the pair's invariant mass;
+// The struck nucleon in the Fermi sea and the pair's invariant mass;
 // false when the pair cannot collide.
 bool place_struck_nucleon(Event& e) {
   Cmblnc& b = CMBLNC;
@@ -275,7 +275,7 @@ void call_ferhav(Event& e, bool peripheral) {
 
 enum class Next { collided, merged, resample, attempt, retry };
 
-// 5. Peripheral collision: the excitation shift that lets the pair
+// Peripheral collision: the excitation shift that lets the pair
 // collide, then up to 16 calls of the collision.
 Next peripheral(Event& e) {
   Cmblnc& b = CMBLNC;
@@ -319,7 +319,7 @@ void scale_share(Event& e, double f) {
   CMBLNC.tvgre0 *= f;
 }
 
-// 7. The energy the leading particle keeps: an excitation shift searched
+// The energy the leading particle keeps: an excitation shift searched
 // in at most 5 passes; false to start a new attempt.
 bool leading_energy(Event& e) {
   Cmblnc& b = CMBLNC;
@@ -364,7 +364,7 @@ bool leading_energy(Event& e) {
 }
 
 // The pair's squared invariant mass and the recoil for the leading
-// particle (elpp, plpp) of mass squared m2 (step 8).
+// particle (elpp, plpp) of mass squared m2 (the antibaryon cases).
 double antibaryon_pair(Event& e, double m2, double& ezero) {
   Cmblnc& b = CMBLNC;
   Nucfrh& h = NUCFRH;
@@ -376,7 +376,7 @@ double antibaryon_pair(Event& e, double m2, double& ezero) {
   return 2.0 * (e.elpp * ezero - e.plpp * e.pfrsca) + ezero * ezero + m2 - e.pf2;
 }
 
-// 8.3 The pseudo-mass search; false when it fails.
+// The pseudo-mass search; false when it fails.
 bool pseudo_mass(Event& e, double ezero) {
   e.plpp = 0.0;
   e.t3 = 0.5 * std::sqrt(std::max((e.elpp + ezero) * (e.elpp + ezero) - e.pf2, 0.0));
@@ -405,8 +405,8 @@ bool pseudo_mass(Event& e, double ezero) {
   }
 }
 
-// 8. Antibaryons: a leading collision as they are, at rest, or with a
-// pseudo-mass. Next::retry applies step 6.3 again with a new elim.
+// Antibaryons: a leading collision as they are, at rest, or with a
+// pseudo-mass. Next::retry caps the leading energy again at a new elim.
 Next antibaryon(Event& e) {
   e.plpp = std::sqrt(std::max(e.elpp * e.elpp - e.ammit * e.ammit, 0.0));
   double ezero;
@@ -444,7 +444,8 @@ Next antibaryon(Event& e) {
   return Next::collided;
 }
 
-// 6.3-6.4 and steps 7-8 of one central attempt.
+// The cap of the leading energy at elim, then the leading energy or the
+// antibaryon cases, of one central attempt.
 Next attempt_body(Event& e) {
   Cmblnc& b = CMBLNC;
   for (;;) {
@@ -463,7 +464,7 @@ Next attempt_body(Event& e) {
   }
 }
 
-// 9.3 Whether the leading collision is to be made again.
+// Whether the leading collision is to be made again.
 bool repeat_collision(const Event& e) {
   const Finlsp& f = FINLSP;
   if (f.ir == 0) return true;
@@ -473,7 +474,7 @@ bool repeat_collision(const Event& e) {
   return e.inxpi == -1 && f.ir < 2;
 }
 
-// 9. The leading collision of a central attempt; false when ferhav asks
+// The leading collision of a central attempt; false when ferhav asks
 // for a new event.
 bool central_collision(Event& e) {
   for (;;) {
@@ -486,7 +487,7 @@ bool central_collision(Event& e) {
   return true;
 }
 
-// 6. A series of central attempts until a leading collision is made.
+// A series of central attempts until a leading collision is made.
 Next central_series(Event& e) {
   Cmblnc& b = CMBLNC;
   e.i653 = 0;
@@ -522,7 +523,7 @@ Next central_series(Event& e) {
 
 enum class Balance { ok, again, resample };
 
-// 10. The energy and momentum left to the nucleus after the leading
+// The energy and momentum left to the nucleus after the leading
 // collision, and the nucleus' energies fitted to it.
 Balance balance(Event& e) {
   Cmblnc& b = CMBLNC;
@@ -573,7 +574,7 @@ Balance balance(Event& e) {
   return Balance::ok;
 }
 
-// 11. A single product redrawn as a quasi-elastic scattering.
+// A single product redrawn as a quasi-elastic scattering.
 void quasi_elastic_direction(const Event& e, int i) {
   Finlsp& f = FINLSP;
   const double t = f.elr[i] - voskel::product_mass(f.itr[i]);
@@ -641,7 +642,7 @@ void reabsorb_product(Event& e, int i) {
   }
 }
 
-// 11. The products kept on GENSTK or reabsorbed; false when there is none
+// The products kept on GENSTK or reabsorbed; false when there is none
 // (the projectile has been merged).
 bool place_products(Event& e) {
   const Finlsp& f = FINLSP;
@@ -692,7 +693,7 @@ void repair_quantum_numbers(const Event& e) {
   }
 }
 
-// 1-2 Set-up; false when the event ends here.
+// Set-up; false when the event ends here.
 bool set_up(Event& e, int itttt, double elab, double cx, double cy, double cz, double bbtar, double zztar) {
   NUCFRH.itj = 0;
   e = Event{};
@@ -726,7 +727,8 @@ Next leading_collision(Event& e) {
   }
 }
 
-// Steps 2-11: false when the event ends before the grey stage.
+// The event from the absorption test to the products kept; false when it
+// ends before the grey stage.
 bool run_event(Event& e) {
   Resnuc& r = RESNUC;
   if (e.inxpi <= 0) {

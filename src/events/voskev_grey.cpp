@@ -65,7 +65,7 @@ void end_kind(Event& e, Stage& s, int k) {
   budget(e, k) = 0.0;
 }
 
-// 1. Which kinds start.
+// Which kinds start.
 void start_stage(Event& e, Stage& s) {
   const Resnuc& r = RESNUC;
   CMBLNC.eincp = CMBLNC.eincn = 0.0;
@@ -76,7 +76,7 @@ void start_stage(Event& e, Stage& s) {
   s.rejected[1] = s.rejected[2] = 0;
 }
 
-// 2.3 The kind of the next grey nucleon: the pion-absorption pair first.
+// The kind of the next grey nucleon: the pion-absorption pair first.
 int next_kind(Event& e, double zsamp, double ansmp) {
   if (e.lnnabs) {
     int k;
@@ -94,7 +94,7 @@ struct Nucleon {
   Vec3 dir;
 };
 
-// 3.5 The on-shell test of the residual the emission leaves, with up to
+// The on-shell test of the residual the emission leaves, with up to
 // three corrections of the nucleon's energy; false to refuse it.
 bool residual_on_shell(Event& e, Nucleon& n, double t2, Vec3 plast, double pplast) {
   const Cmblnc& b = CMBLNC;
@@ -128,7 +128,7 @@ bool residual_on_shell(Event& e, Nucleon& n, double t2, Vec3 plast, double pplas
   }
 }
 
-// 3.4 The direction of the nucleon; false when it must pass the on-shell
+// The direction of the nucleon; false when it must pass the on-shell
 // test.
 bool emission_direction(Event& e, Nucleon& n, Vec3& plast, double& pplast) {
   const double frsurv = RESNUC.anow / e.bbtar;
@@ -156,7 +156,7 @@ void nucleon_leaves(int k, double sign) {
   if (k == 1) RESNUC.znow -= sign;
 }
 
-// 3.5 A refused emission: the nucleon back in the nucleus, the energy given back (the
+// A refused emission: the nucleon back in the nucleus, the energy given back (the
 // fourth refusal ends the kind's stage).
 void refuse(Event& e, Stage& s, int k, double tkin) {
   nucleon_leaves(k, -1.0);
@@ -189,7 +189,7 @@ int append_grey(int kp, double et, double p, Vec3 dir) {
   return j;
 }
 
-// 3. One grey nucleon of kind k.
+// One grey nucleon of kind k.
 void emit(Event& e, Stage& s, int k) {
   Cmblnc& b = CMBLNC;
   Resnuc& r = RESNUC;
@@ -225,7 +225,7 @@ void emit(Event& e, Stage& s, int k) {
   tv() += exc;
 }
 
-// 2. Grey nucleons while a kind is active.
+// Grey nucleons while a kind is active.
 void grey_stage(Event& e) {
   Stage s{};
   start_stage(e, s);
@@ -249,7 +249,7 @@ void grey_stage(Event& e) {
   }
 }
 
-// 4.4 The fallback of a single secondary that cannot be placed: the
+// The fallback of a single secondary that cannot be placed: the
 // target left excited, without secondaries.
 void excited_target(const Event& e, double w) {
   Resnuc& r = RESNUC;
@@ -265,7 +265,7 @@ void excited_target(const Event& e, double w) {
   GENSTK.np = GENSTK.np0;
 }
 
-// 4.4 The single secondary j and the excited residual as a two-body state;
+// The single secondary j and the excited residual as a two-body state;
 // false when it fell back to the excited target.
 bool place_single(const Event& e) {
   Genstk& g = GENSTK;
@@ -311,7 +311,7 @@ bool place_single(const Event& e) {
   return true;
 }
 
-// 4.5 A residual of one nucleon is emitted as well; false when its
+// A residual of one nucleon is emitted as well; false when its
 // excitation is negative (the event is generated again).
 bool last_nucleon() {
   Resnuc& r = RESNUC;
@@ -339,7 +339,7 @@ bool last_nucleon() {
   return true;
 }
 
-// 4. The closure of the residual; false when the event is to be generated
+// The closure of the residual; false when the event is to be generated
 // again.
 bool closure(const Event& e) {
   Resnuc& r = RESNUC;

@@ -139,7 +139,7 @@ void echo_comment(int lougeo, const std::string& line) {
   write_fmt(lougeo, "(' *----------------   ',A79,'   ----------------*')", {std::string_view(line).substr(1, 79)});
 }
 
-// Steps 6 to 8: the banner, the echo and the card's settings.
+// The banner, the echo and the card's settings.
 void take_card(const VoxelCard& c, int irtvxl, double shown, int lougeo) {
   for (int u : {lougeo, 11}) {
     write_free(u);
@@ -258,7 +258,7 @@ std::int64_t count_voxels(std::int64_t w) {
   return w;
 }
 
-// One VOXELS card and its file (steps 5 to 20); ngeom moves past the block.
+// One VOXELS card and its file, read and stored whole; ngeom moves past the block.
 void read_voxel_geometry(const std::string& line, std::int32_t& ngeom, int lougeo) {
   const VoxelCard c = GLOBAL.lfrfmt ? free_card(line) : fixed_card(line);
   double shown = 0.0;

@@ -96,20 +96,20 @@ void let_material() {
 }  // namespace
 
 void prchck() {
-  // 1. Region capacity.
+  // Region capacity.
   if (ZQXMAT.nregs > BLNTMP.nxxrgn) {
     write_main_and_log({" Too many regions, increase Nxxrgn. Execution terminated."});
     zqstop_error();
   }
 
-  // 2. An ion beam needs ions and all light fragments transported.
+  // An ion beam needs ions and all light fragments transported.
   if (BEAMCM.ijbeam < 0) {
     THRSCM.liontr = true;
     THRSCM.lhvtrn = true;
     THRSCM.khvtrn = 6;
   }
 
-  // 3. The built-in generators unless a card chose.
+  // The built-in generators unless a card chose.
   const bool photon_kept = PAPROP.ijdisc[7] == 0;
   if (!GENFLG.laltgn && !GENFLG.levpgn) {
     GENFLG.levpgn = true;
@@ -122,10 +122,10 @@ void prchck() {
     }
   }
 
-  // 4. Heavy fragments.
+  // Heavy fragments.
   if (THRSCM.lhvtrn || ZQGSCO.lniels) PAREVT.lheavy = true;
 
-  // 5. Low-energy neutrons.
+  // Low-energy neutrons.
   if (THRSCM.llownt) {
     if (GENFLG.levpgn) PAREVT.levprt = true;
     else THRSCM.llownt = false;
@@ -141,7 +141,7 @@ void prchck() {
     }
   }
 
-  // 6. Densities and names.
+  // Densities and names.
   for (int m = 1; m <= ZQXMAT.nmat; ++m) {
     if (m >= 3 && ZQXMAT.rho[m] < 1.0e-30) {
       write_main_and_log({" Invalid density " + density_field(ZQXMAT.rho[m]) + " for material " +
@@ -159,10 +159,10 @@ void prchck() {
     }
   }
 
-  // 7. Region counts.
+  // Region counts.
   if (ZQXMAT.nregs != ZQXMAT.nregcg) zqabrt("PRCHCK", "NREGS!=NREGCG");
 
-  // 8. Every region gets its materials.
+  // Every region gets its materials.
   for (int r = 1; r <= ZQXMAT.nregs; ++r) {
     if (ZQXMAT.medzqx(r, 1) == -1) {
       const int cell = GLOBAL.lflgeo ? iltcll(r) : iltcwr(r);
@@ -185,7 +185,7 @@ void prchck() {
     }
   }
 
-  // 9. The material and region of the LET calculations.
+  // The material and region of the LET calculations.
   if (USRBN.lusqlt) let_material();
 }
 

@@ -277,7 +277,7 @@ void buffal() {
   Prepar& p = PREPAR;
   const Ionpbm& b = IONPBM;
   const Outmer& o = OUTMER;
-  // 1. The emitter's momentum in the reduced unit, the pair, the constants.
+  // The emitter's momentum in the reduced unit, the pair, the constants.
   d.pxresl = d.pxtot0 * kBmeReduced;
   d.pyresl = d.pytot0 * kBmeReduced;
   d.pzresl = d.pztot0 * kBmeReduced;
@@ -286,17 +286,17 @@ void buffal() {
   const double ener = ap * b.elabpn;
   p.clambd = kClambd;
   d.dmulti = kDmulti;
-  // 2-3. The particle list; the sums.
+  // The particle list; the sums.
   particle_list();
   Tally t;
-  // 4. The largest orbital momentum of the fusion cross section.
+  // The largest orbital momentum of the fusion cross section.
   double ajsm = 0.0;
   if (d.mseqcn == 0) {
     const double lambda = (at + ap) * p.clambd / (std::sqrt(ap * ener) * at);
     ajsm = std::sqrt(KAWIXS.cofucs / 31.41592653589793) / lambda - 1.0;
   }
   if (o.lprbme) report_head(at, zt, ap, zp, exc);
-  // 6-7. Composition and spin of the emitter.
+  // Composition and spin of the emitter.
   p.nenucl[1] = p.nenucl[2] = 0;
   p.innucl[2] = b.iztbme + b.izpbme;
   p.innucl[1] = b.iatbme + b.iapbme - p.innucl[2];
@@ -305,7 +305,7 @@ void buffal() {
   } else {
     d.ajsajs = d.ajs0ms;
   }
-  // 8-10. Multiplicity, steps, emission.
+  // Multiplicity, steps, emission.
   double tomu = 0.0;
   totmul(tomu);
   if (tomu < 0.0) {
@@ -319,7 +319,7 @@ void buffal() {
     preequ(ntot, exc);
     if (exc < before) ialcn = 2;
   }
-  // 11-14. Outcome, the entries, the summary.
+  // Outcome, the entries, the summary.
   const double ares = p.innucl[1] + p.innucl[2];
   if (o.lprbme) report_outcome(ialcn, ares, exc);
   append_particles(ntot, t);

@@ -96,7 +96,7 @@ void ignore_event(const char* what) {
   resample();
 }
 
-// 1. The rotation of the projectile direction.
+// The rotation of the projectile direction.
 void set_direction(double txi, double tyi, double tzi) {
   s.tzi = tzi;
   s.lsmpan = txi * txi + tyi * tyi < 2.5e-31;
@@ -142,7 +142,7 @@ void set_projectile(int ijij) {
   s.e0 = pt.am[s.ij] + b.ekprct + r.amntar;
 }
 
-// 5. The sums and the hand-over area cleared.
+// The sums and the hand-over area cleared.
 void clear_sums() {
   res.nresnc = 0;
   s.amnow = s.tvnow = s.etnow = s.pxnow = s.pynow = s.pznow = 0.0;
@@ -172,7 +172,7 @@ bool genstk_full() {
   return true;
 }
 
-// 6a. A final-state particle of the event record; false when the
+// A final-state particle of the event record; false when the
 // interaction is to be generated again.
 bool take_particle(int i, double we) {
   const Dtevt1& d = DTEVT1;
@@ -222,7 +222,7 @@ int light_code(int a, int z) {
   return 0;
 }
 
-// 6b. A light residual either turned into a secondary (its excitation
+// A light residual either turned into a secondary (its excitation
 // dropped, its kinetic energy kept) or left in the list; false when the
 // interaction is to be generated again.
 bool light_residual(int k, int code, double we) {
@@ -246,7 +246,7 @@ bool light_residual(int k, int code, double we) {
   return true;
 }
 
-// 6b. A residual nucleus of the event record; false when the interaction
+// A residual nucleus of the event record; false when the interaction
 // is to be generated again.
 bool take_residual(int i, double we) {
   if (res.nresnc >= kMaxResiduals) {
@@ -287,7 +287,7 @@ bool take_residual(int i, double we) {
   return true;
 }
 
-// 6. The event record walked; false when the interaction is to be
+// The event record walked; false when the interaction is to be
 // generated again.
 bool take_products(double we) {
   const Dtevt1& d = DTEVT1;
@@ -342,7 +342,7 @@ double into_cms(int j, double gam, const double eta[3], double m, double e, doub
   return etcms[j] - m;
 }
 
-// 9. Every product in the centre of mass of the products: their number;
+// Every product in the centre of mass of the products: their number;
 // kin the kinetic sum, mtot their invariant mass.
 int to_cms(double& kin, double& mtot) {
   const Genstk& g = GENSTK;
@@ -363,7 +363,7 @@ int to_cms(double& kin, double& mtot) {
   return j;
 }
 
-// 10. A single product: the residual at rest with the whole invariant mass.
+// A single product: the residual at rest with the whole invariant mass.
 void close_single() {
   if (res.nresnc != 1 || GENSTK.np != GENSTK.np0) zqabrt("EVEBME", "(NRESNC!=1||NP!=NP0)&&NTTPRT==1");
   const double umo = CMBLNC.umoini;
@@ -376,7 +376,7 @@ void close_single() {
   res.tvrsnc[1] = x;
 }
 
-// 11. Several products: the excitations scaled with the kinetic energy
+// Several products: the excitations scaled with the kinetic energy
 // available, then the momenta rescaled to the invariant mass of the
 // initial state; false when too little energy is left to close the event.
 bool close_several(int n, double kin, double mtot) {
@@ -401,7 +401,7 @@ bool close_several(int n, double kin, double mtot) {
   return true;
 }
 
-// 12. Centre-of-mass entry j in the laboratory: energy e and momentum p.
+// Centre-of-mass entry j in the laboratory: energy e and momentum p.
 void into_lab(int j, double gam, const double eta[3], double& e, double& px, double& py, double& pz) {
   const double f = eta[0] * pxcms[j] + eta[1] * pycms[j] + eta[2] * pzcms[j];
   e = f + gam * etcms[j];
@@ -409,7 +409,7 @@ void into_lab(int j, double gam, const double eta[3], double& e, double& px, dou
   px = pxcms[j] + eta[0] * g, py = pycms[j] + eta[1] * g, pz = pzcms[j] + eta[2] * g;
 }
 
-// 12. Every product back in the laboratory, with the balance against the
+// Every product back in the laboratory, with the balance against the
 // initial state.
 void to_lab() {
   const Cmblnc& b = CMBLNC;
@@ -439,7 +439,7 @@ void to_lab() {
   }
 }
 
-// 13. The laboratory balance (diagnostic).
+// The laboratory balance (diagnostic).
 void lab_check() {
   if (largest(s.echeck, s.pxchck, s.pychck, s.pzchck) <= std::max(1e-6 * s.e0, 0.01)) return;
   const Part& pt = PART;
@@ -455,7 +455,7 @@ void scale_residual_momentum(const double p[3]) {
   r.pxres = p[0] * f, r.pyres = p[1] * f, r.pzres = p[2] * f;
 }
 
-// 14. Residual k handed to RESNUC and de-excited when de-excitation is on.
+// Residual k handed to RESNUC and de-excited when de-excitation is on.
 void deexcite(int k, double we) {
   Resnuc& r = RESNUC;
   Genstk& g = GENSTK;
@@ -492,7 +492,7 @@ void deexcite(int k, double we) {
   r.ptres = std::sqrt(r.ptres2);
 }
 
-// 14. What is left of the residual in RESNUC filed as a fragment of a new
+// What is left of the residual in RESNUC filed as a fragment of a new
 // kind; false when the interaction is to be generated again.
 bool file_fragment(double we) {
   Resnuc& r = RESNUC;

@@ -27,7 +27,7 @@ double excess_of(int a, int z) {
   return exmsaz(a, z, true, iz0);
 }
 
-// The choice of step 2: which nucleus loses which nucleon.
+// The choice of the loss: which nucleus loses which nucleon.
 struct Loss {
   double fdir = 1.0;  // +1 projectile loses it, -1 target
   int aipf = 0, zipf = 0;

@@ -74,7 +74,7 @@ void GroupCollision::run(LowCollision& c) {
   closing_balance();
 }
 
-// Step 1 and the point-wise hand-off; true when the point-wise collision
+// The collision's records cleared and the point-wise hand-off; true when the point-wise collision
 // was made.
 bool GroupCollision::start() {
   LowCollision& c = *c_;
@@ -150,7 +150,7 @@ void GroupCollision::quantities() {
   xig_drawn = false;
 }
 
-// Step 4: the targets with products of their own.
+// The targets with products of their own.
 void GroupCollision::special_targets() {
   const LowCollision& c = *c_;
   const Lowneu& l = LOWNEU;
@@ -192,7 +192,7 @@ void GroupCollision::special_targets() {
   lfssnb = fgen > kSmall && partial(3) > 0.0;
 }
 
-// Step 6: one exclusive channel.
+// One exclusive channel.
 void GroupCollision::analogue() {
   LowCollision& c = *c_;
   wgout = -1e30;
@@ -308,7 +308,7 @@ void GroupCollision::analogue_nonelastic(double xi1) {
   if (c.lrsncs) residual(c.lfsslw);
 }
 
-// Step 7: every product once, weighted with its probability.
+// Every product once, weighted with its probability.
 void GroupCollision::biased() {
   LowCollision& c = *c_;
   if (lxenon) pgen = 1.0 - pnab;
@@ -353,7 +353,7 @@ void GroupCollision::biased() {
   mgneu = 0;
 }
 
-// Step 8: integer numbers of products around the library means.
+// Integer numbers of products around the library means.
 void GroupCollision::standard() {
   LowCollision& c = *c_;
   if (lxenon) pgen = 1.0 - pnab;
@@ -418,7 +418,7 @@ void GroupCollision::standard() {
   }
 }
 
-// Step 9: the residual nuclei of the biased and standard modes, with the
+// The residual nuclei of the biased and standard modes, with the
 // roulette of rare residuals when the run follows radioactive decay.
 void GroupCollision::residual_weights() {
   LowCollision& c = *c_;

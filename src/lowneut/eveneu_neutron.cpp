@@ -53,7 +53,7 @@ void normalise(double& u, double& v, double& w, const char* what, double a, doub
 
 }  // namespace
 
-// Step 1; false when the neutron is absorbed.
+// Whether the neutron survives, and its outgoing group; false when it is absorbed.
 bool GroupCollision::survival() {
   LowCollision& c = *c_;
   const Lownpt& p = LOWNPT;
@@ -143,7 +143,7 @@ bool GroupCollision::nonanalogue_absorption() {
   return false;
 }
 
-// Step 2: the entry of the transfer row taken by the neutron.
+// The entry of the transfer row taken by the neutron.
 void GroupCollision::outgoing_group() {
   LowCollision& c = *c_;
   uold = c.u;
@@ -235,7 +235,7 @@ int GroupCollision::unbiased_entry() {
   return ndsk;
 }
 
-// Step 3: a neutron scattered from above into the thermal groups takes an
+// A neutron scattered from above into the thermal groups takes an
 // energy uniform in its group.
 void GroupCollision::outgoing_energy() {
   LowCollision& c = *c_;
@@ -288,7 +288,7 @@ double GroupCollision::discrete_cosine(int entry, int igout) {
   return sg(co + 1);
 }
 
-// Step 4.
+// The neutron's scattering angle.
 void GroupCollision::scattering_angle() {
   LowCollision& c = *c_;
   const Lownpt& p = LOWNPT;
@@ -318,7 +318,7 @@ void GroupCollision::scattering_angle() {
   normalise(c.u, c.v, c.w, " IGOLD, IG:", igpr, c.ig);
 }
 
-// Step 5: the proton of a scattering on hydrogen.
+// The proton of a scattering on hydrogen.
 void GroupCollision::recoil_proton() {
   LowCollision& c = *c_;
   if (!LOWNEU.lrecpr[med]) return;
@@ -369,7 +369,7 @@ void GroupCollision::recoil_proton() {
   r.ichbln -= 1;
 }
 
-// Step 6: the neutrons beyond the first.
+// The neutrons beyond the first.
 void GroupCollision::extra_neutrons() {
   LowCollision& c = *c_;
   const Lowneu& l = LOWNEU;
@@ -420,7 +420,7 @@ void GroupCollision::extra_neutrons() {
   }
 }
 
-// Step 7: what the secondaries and the neutron do not carry away is the
+// What the secondaries and the neutron do not carry away is the
 // residual's momentum.
 void GroupCollision::closing_balance() {
   LowCollision& c = *c_;

@@ -140,7 +140,7 @@ void entry(NeutronFlight& n) {
   t.ptrack = n.pla;
 }
 
-// Step 4 of a flight: the energy, momentum and speed of the group, unless
+// At the start of a flight: the energy, momentum and speed of the group, unless
 // the neutron carries an energy of its own.
 void group_kinematics(NeutronFlight& n) {
   const Lowneu& l = LOWNEU;
@@ -206,7 +206,7 @@ bool survives_weight_floor(double& wate) {
 
 namespace {
 
-// Step 8 of a flight; false when the roulette killed the neutron.
+// The low-energy weight window of a flight; false when the roulette killed the neutron.
 bool weight_window(NeutronFlight& n) {
   const Lowneu& l = LOWNEU;
   const Wwindw& ww = WWINDW;
@@ -242,7 +242,7 @@ bool weight_window(NeutronFlight& n) {
   return n.wate > kKilled;
 }
 
-// Steps 1 to 9 of a flight; false when the neutron ended.
+// The start of a flight, up to the weight window; false when the neutron ended.
 bool start_flight(NeutronFlight& n) {
   Trackr& t = TRACKR;
   GENSTK.np = 0;
@@ -313,7 +313,7 @@ void cross_sections(NeutronFlight& n) {
   TRACKR.satrck = n.sigabs[0];
 }
 
-// Steps 10 to 13 of a flight: the decay length, the cross section and the
+// The path of a flight: the decay length, the cross section and the
 // length to the collision point.
 void path_setup(NeutronFlight& n) {
   const Trackr& t = TRACKR;
@@ -370,7 +370,7 @@ Walk zero_step(NeutronFlight& n) {
   return Walk::restart;
 }
 
-// Step 1 of the step loop.
+// The opening of a step of the step loop.
 void open_step(NeutronFlight& n) {
   Trackr& t = TRACKR;
   Ltclcm& lt = LTCLCM;
@@ -391,7 +391,7 @@ void open_step(NeutronFlight& n) {
   t.wtrack = t.wscrng = n.wate;
 }
 
-// Step 9 of the step loop: the neutron enters region newreg.
+// A boundary crossing in the step loop: the neutron enters region newreg.
 Walk cross_boundary(NeutronFlight& n) {
   Trackr& t = TRACKR;
   n.xmfp -= n.ustep * n.sigtot[0] * n.sfrhot;

@@ -47,7 +47,7 @@ int light_products() {
   return r.ibres + r.ievpro + r.ievdeu + r.ievtri + r.ievhe3 + r.ievalp;
 }
 
-// Step 4: the user dump sees the surviving neutron as the last secondary.
+// The user dump sees the surviving neutron as the last secondary.
 void user_dump(const NeutronFlight& n, int npsecn) {
   Genstk& g = GENSTK;
   if (n.wate > 1e-30 && g.np < MXP) {
@@ -68,7 +68,7 @@ void user_dump(const NeutronFlight& n, int npsecn) {
   g.np = npsecn;
 }
 
-// Step 6: the residual nucleus handed to the heavy-ion transport.
+// The residual nucleus handed to the heavy-ion transport.
 void residual_to_heavy_transport(NeutronFlight& n) {
   Resnuc& r = RESNUC;
   if (n.lexplc) {
@@ -94,7 +94,7 @@ void residual_to_heavy_transport(NeutronFlight& n) {
   r.ekres = 0.0;
 }
 
-// Step 7.
+// The residual nucleus scored.
 void score_residual(const NeutronFlight& n) {
   const double w = TRACKR.lfsssc ? n.wfiss : n.wrsnc;
   const int icall = PAREVT.lheavy && n.lexplc ? 1006 : -1006;
@@ -104,7 +104,7 @@ void score_residual(const NeutronFlight& n) {
   georsn(8, n.xx, n.yy, n.zz, n.mreg, w, icall, n.llo, n.ekin);
 }
 
-// Step 9: heavy recoils to the secondaries, or, when they are not
+// Heavy recoils to the secondaries, or, when they are not
 // transported, their energy, momentum and charge to the local deposit.
 void heavy_recoils(const NeutronFlight& n, int& npsecn) {
   Fheavy& f = FHEAVY;
@@ -149,7 +149,7 @@ void deposit_nucleus(const NeutronFlight& n) {
   }
 }
 
-// Step 10.
+// The energy deposited on the spot.
 void local_deposit(const NeutronFlight& n) {
   Trackr& t = TRACKR;
   const Resnuc& r = RESNUC;
@@ -228,7 +228,7 @@ void push_secondary(const NeutronFlight& n, int k, int group) {
   z.lfrphn[s] = false;
 }
 
-// Step 13: the secondaries, the last first, so that the first is on top.
+// The secondaries, the last first, so that the first is on top.
 // False when the stack is full.
 bool stack_secondaries(NeutronFlight& n, int npsecn) {
   Genstk& g = GENSTK;

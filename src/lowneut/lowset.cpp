@@ -77,7 +77,7 @@ void link_compound(int m, InUse& used) {
   }
 }
 
-// Step 4: the prompt-phase material of every region gets a medium.
+// The prompt-phase material of every region gets a medium.
 void link_regions(InUse& used) {
   Lowneu& l = LOWNEU;
   for (int ir = 1; ir <= ZQXMAT.nregs; ++ir) {
@@ -99,7 +99,7 @@ void link_regions(InUse& used) {
   }
 }
 
-// Step 5: media of materials not in use are dropped.
+// Media of materials not in use are dropped.
 void drop_unused(const InUse& used) {
   Lowneu& l = LOWNEU;
   for (int m = 3; m <= kMaxMedia; ++m) {
@@ -117,7 +117,7 @@ void drop_unused(const InUse& used) {
   }
 }
 
-// Step 6: the black hole and the vacuum get media of their own.
+// The black hole and the vacuum get media of their own.
 void black_hole_and_vacuum() {
   Lowneu& l = LOWNEU;
   if (l.iclmed + 2 > kMaxMedia) too_many_media();
@@ -127,7 +127,7 @@ void black_hole_and_vacuum() {
   }
 }
 
-// Step 8: the transport cut-off on a group boundary.
+// The transport cut-off on a group boundary.
 void cut_off_group() {
   Lowneu& l = LOWNEU;
   Thrscm& t = THRSCM;
@@ -155,7 +155,7 @@ void cut_off_group() {
                 "at/(cm barn) )',/)");
 }
 
-// Step 10, second half: partial probabilities beyond the non-elastic one
+// The trimming: partial probabilities beyond the non-elastic one
 // are scaled down to it, group by group.
 void trim_partials(int r) {
   const Lowneu& l = LOWNEU;
@@ -170,7 +170,7 @@ void trim_partials(int r) {
   }
 }
 
-// Step 10: the material-to-medium table and the trimming.
+// The material-to-medium table and the trimming.
 void correspondence_table() {
   const Lowneu& l = LOWNEU;
   for (int m = 1; m <= ZQXMAT.nmat; ++m) {

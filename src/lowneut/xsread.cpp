@@ -94,7 +94,7 @@ void skip_records(XsReader& r, int n) {
 // Records 11 to 18 of a medium, as many as the file's tags carry.
 int medium_tail_records() { return 5 + (LOWNEU.lexkrp ? 1 : 0) + (LOWNEU.lexnnu ? 2 : 0); }
 
-// --------------------------------------------------- steps 1 to 10 --
+// ------------------------------------------------ group structure --
 void media_to_read(XsReader& r) {
   r.meddum.clear();
   for (int m = 3; m <= ZQXMAT.nmat; ++m) {
@@ -113,7 +113,7 @@ void open_file(XsReader& r) {
   r.in.check_frames();
 }
 
-// Step 4: the tag record and the packed counts.
+// The tag record and the packed counts.
 std::int32_t tag_and_counts(XsReader& r) {
   Lowneu& l = LOWNEU;
   l.lexkrp = l.lexnnu = false;
@@ -133,7 +133,7 @@ std::int32_t tag_and_counts(XsReader& r) {
   }
 }
 
-// Step 5: the file's group counts replace the input's, which must agree.
+// The file's group counts replace the input's, which must agree.
 void group_counts(XsReader& r, std::int32_t packed) {
   Lowneu& l = LOWNEU;
   const std::int64_t p = packed;
@@ -156,7 +156,7 @@ void missing_words_stop(const char* what, std::int64_t missing) {
   zqstop_error();
 }
 
-// Step 7: limits, energies and velocities as doubles, and the momenta.
+// Limits, energies and velocities as doubles, and the momenta.
 void group_structure(XsReader& r) {
   Lowneu& l = LOWNEU;
   const std::int64_t n = 6 * static_cast<std::int64_t>(l.nmgp) + 2 * static_cast<std::int64_t>(l.nmtg) + 4;
@@ -194,7 +194,7 @@ void group_structure(XsReader& r) {
   r.nlast = l.i0xsec + n;
 }
 
-// Step 8.
+// The group structure printed when asked.
 void print_group_structure(const XsReader& r) {
   const Lowneu& l = LOWNEU;
   if (l.kprlow <= 0) {
@@ -246,7 +246,7 @@ void read_header(XsReader& r) {
   LOWNEU.nnuchi = h.nnuchi;
 }
 
-// Step 11: the library-wide counts from the first header, which is then
+// The library-wide counts from the first header, which is then
 // read again with the first medium.
 void first_header(XsReader& r) {
   read_header(r);
@@ -259,7 +259,7 @@ void first_header(XsReader& r) {
   r.in.back();
 }
 
-// Step 12: the tables by reading order.
+// The tables by reading order.
 void reserve_reading_order_tables(XsReader& r) {
   Lowneu& l = LOWNEU;
   const std::int64_t rows = static_cast<std::int64_t>(LOWNPT.ngrpn) * LOWNPT.nxsmed;
@@ -373,7 +373,7 @@ void fission_neutrons(XsReader& r, int m) {
   load_block(r, p.jnnuch[m], nnuhlp, " for neutron fission nu/chi infos !!! **** ");
 }
 
-// Step 13.f for one matching medium m of the list.
+// The data of the file's current medium loaded for one matching medium m of the list.
 void load_medium(XsReader& r, int m) {
   Lowneu& l = LOWNEU;
   if (r.nlast != r.mlast) {  // an earlier entry matched this data set: load it again at the same place
@@ -404,7 +404,7 @@ void load_medium(XsReader& r, int m) {
   for (int i = 0; i < medium_tail_records(); ++i) r.in.back();
 }
 
-// Step 13 for one medium of the file.
+// One medium of the file.
 void file_medium(XsReader& r) {
   Lowneu& l = LOWNEU;
   read_header(r);
@@ -478,7 +478,7 @@ void media_not_found(const XsReader& r) {
   zqstop_error();
 }
 
-// Step 16.
+// The summary of the storage and of the values read.
 void finish(XsReader& r) {
   ADDRCM.kblnkl = ADDRCM.kxslst = static_cast<std::int32_t>(r.nlast);
   write_fmt(11, "(1X,'Group cross sections storage starts at ',I9,/,' Last location used for group xsecs ',I9)",

@@ -76,9 +76,9 @@ void check_partial_probabilities(const XsReader& r, std::int64_t first);
 // Bound state of hydrogen (0 free, 1 and 2 two bound forms) for its
 // point-wise data, from the medium's second and third identifiers.
 int hydrogen_bound_state(int id2, int id3);
-// Step 14: recoil protons, (n,p) on nitrogen, point-wise requests.
+// Recoil protons, (n,p) on nitrogen, point-wise requests.
 void special_targets(XsReader& r, int m, int n);
-// Step 17: the point-wise requests handed to the point-wise readers.
+// The point-wise requests handed to the point-wise readers.
 void pointwise_requests(const XsReader& r);
 
 }  // namespace zqora

@@ -43,7 +43,7 @@ bool is_antineutrino(int ip) { return ip == 6 || ip == 28 || ip == 44; }
   zqstop_error(" STOP:NIKNST-UNKNOWN-NEUTRINO-INTERACTION");
 }
 
-// Step 4: energy, s and the projectile momentum in the centre of mass.
+// Energy, s and the projectile momentum in the centre of mass.
 double set_energies(double ehelp, bool llabfr) {
   Nikncm& n = NIKNCM;
   const double am = n.amtnik;

@@ -21,7 +21,7 @@ struct Omega {
   double w[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 };
 
-// Steps 1-5 with the structure functions of the entry. A vanishing
+// The polarisation vector from the structure functions of the entry. A vanishing
 // denominator (a degenerate kinematic point) gives the zero vector.
 void polarise(double q2, const Omega& o, const double* vp, const double* vk, double* pol, double& pmod) {
   const Nikncm& n = NIKNCM;

@@ -23,7 +23,7 @@ double q2_saved = 0.0;
 
 bool is_charged_lepton(int ip) { return ip == 3 || ip == 4 || ip == 10 || ip == 11 || ip == 41 || ip == 42; }
 
-// Step 1: Q2 below the set's range.
+// Q2 below the set's range.
 void lower_q2() {
   Nuncom& nu = NUNCOM;
   Nikncm& n = NIKNCM;
@@ -38,7 +38,7 @@ void lower_q2() {
   }
 }
 
-// Steps 2 and 3: the x used, written back when a scaling variable replaces it.
+// The x used, written back when a scaling variable replaces it.
 double chosen_x(double& xbjork, bool search) {
   Nuncom& nu = NUNCOM;
   if (search) {
@@ -67,7 +67,7 @@ void mask_table() {
   }
 }
 
-// Step 5 of the sets with a parton table.
+// The parton table of the sets that have one.
 void fill_table() {
   Nuncom& nu = NUNCOM;
   auto& p = nu.pdfval;
@@ -104,7 +104,7 @@ void f1_f4_f5(const char* routine, double x) {
   nu.f5nund = nu.f2nund / x;
 }
 
-// Steps 7 to 9: the valence checks or the combination, the low-Q2 factor
+// The valence checks or the combination, the low-Q2 factor
 // and the true Q2 back.
 void combine_and_restore(const char* routine, double x, double uval, double dval) {
   Nuncom& nu = NUNCOM;

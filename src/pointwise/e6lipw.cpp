@@ -116,7 +116,7 @@ void proton_helium6(LowCollision& c, const Li6Event& ev) {
   absorbed(c);
 }
 
-// Step 8: elastic, inelastic or break-up from the group data.
+// Elastic, inelastic or break-up from the group data.
 void group_branch(LowCollision& c, const Li6Event& ev) {
   const Lowneu& l = LOWNEU;
   const Lownpt& lp = LOWNPT;

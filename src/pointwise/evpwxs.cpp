@@ -69,7 +69,7 @@ void residual_with_system(int ib, int ic) {
   residual_takes_system();
 }
 
-// Steps 5 and 6: the target and the system four-momentum.
+// The target and the system four-momentum.
 void target_and_system(const LowCollision& c) {
   Resnuc& r = RESNUC;
   const int code = LWNPWX.iazpwx[st.kpwxs];
@@ -88,7 +88,7 @@ void target_and_system(const LowCollision& c) {
   st.tmprtr = LWNPWX.tmppwx[st.kpwxs];
 }
 
-// Steps 7 to 9: the cross sections and the channel.
+// The cross sections and the channel.
 void choose_channel(double ekneu) {
   sgpwxs(ekneu, st.kpwxs, st.sigpwx, 2, 6);
   sgpwxs(ekneu, st.kpwxs, st.sigpwx, 48, MXPWCH);
@@ -187,7 +187,7 @@ void inelastic(LowCollision& c) {
   c.lcnene = st.wnout > 1e-30;
 }
 
-// E1: the recoil's fragment kind.
+// The recoil's fragment kind.
 int recoil_kind() {
   const Resnuc& r = RESNUC;
   const int a = r.ibtar, z = r.ichtar;
@@ -199,7 +199,7 @@ int recoil_kind() {
   return 7;
 }
 
-// E5: the neutron's centre-of-mass direction.
+// The neutron's centre-of-mass direction.
 Vec cms_direction() {
   const Lwnpwx& p = LWNPWX;
   const int n = st.kpwxs;
@@ -223,7 +223,7 @@ Vec cms_direction() {
   return rotate({b.pxttot / b.pttot, b.pyttot / b.pttot, b.pzttot / b.pttot}, mu, cf, sf);
 }
 
-// E3: the target's momentum from the free gas; returns p_T and cos_T.
+// The target's momentum from the free gas; returns p_T and cos_T.
 void free_gas_target(const LowCollision& c, double& pt, double& cost) {
   Resnuc& r = RESNUC;
   Cmblnc& b = CMBLNC;
@@ -243,7 +243,7 @@ void free_gas_target(const LowCollision& c, double& pt, double& cost) {
   b.ettot += st.ekthrm;
 }
 
-// E4, E6, E7: the two-body scattering in the centre-of-mass frame; the
+// The two-body scattering in the centre-of-mass frame; the
 // recoil into FHEAVY entry k.
 void scatter(LowCollision& c, int k, int kind, double pt, double cost) {
   const Resnuc& r = RESNUC;
@@ -274,7 +274,7 @@ void scatter(LowCollision& c, int k, int kind, double pt, double cost) {
   rr.pzres = b.pzttot - pl[2] - prl[2];
 }
 
-// E8: the transport threshold of a recoil of this kind.
+// The transport threshold of a recoil of this kind.
 double recoil_threshold(int kind) {
   const Thrscm& t = THRSCM;
   if (kind < 7) return t.ethrij[-kind];
@@ -332,7 +332,7 @@ void elastic(LowCollision& c) {
   c.lcnene = true;
 }
 
-// Step 11: the residual's leftovers and the charge balance.
+// The residual's leftovers and the charge balance.
 void final_checks(LowCollision& c) {
   Resnuc& r = RESNUC;
   if (r.ibres == 0) {

@@ -34,7 +34,7 @@ struct Transfers {
     ndwsum = BLNKCM.nstor(static_cast<std::int64_t>(p.jsdwv[imed]) + g);
     igsc = static_cast<std::int64_t>(p.jxffst[imed]) + p.jpdwpm[imed] + ndwsum;
   }
-  // Step 3: the transfer d (1..ndsk), single-precision sums.
+  // The transfer d (1..ndsk), single-precision sums.
   int choose(int gin) const {
     const float xi = static_cast<float>(zqrndm());
     float cum = 0.0f;
@@ -78,7 +78,7 @@ Vec normalised(Vec d, int gin, int g) {
   return {d[0] * f, d[1] * f, d[2] * f};
 }
 
-// Step 5: the direction of a neutron of transfer d out of group gin into g.
+// The direction of a neutron of transfer d out of group gin into g.
 Vec direction(const Transfers& t, const Frame3& fr, int imed, int gin, int g, int d) {
   const Lownpt& p = LOWNPT;
   Vec out;

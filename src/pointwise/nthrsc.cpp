@@ -43,7 +43,7 @@ double gamma_below(int n, double xn) {
   }
 }
 
-// Step 3: the target energy in units of kT.
+// The target energy in units of kT.
 double target_energy(double xn, double alpha) {
   double a1, a2, b1, b2;
   fadpla(xn, alpha, a1, a2);
@@ -104,7 +104,7 @@ void nthrsc(double& ekneu, double& planeu, double& u, double& v, double& w, int 
   const double kt = tempcr * kBoltz;
   const double alpha = kt * kMn / (big * ekneu), xn = 1.0 / alpha;
   const double x = target_energy(xn, alpha);
-  // Step 4: the angle between neutron and target, cosine weighted by the
+  // The angle between neutron and target, cosine weighted by the
   // relative speed.
   const double beta = 2.0 * std::sqrt(x * alpha) / (x * alpha + 1.0);
   const double xi = zqrndm();
@@ -124,7 +124,7 @@ void nthrsc(double& ekneu, double& planeu, double& u, double& v, double& w, int 
   b.pzttot += pt * dt[2];
   b.ettot += ekthrm;
   b.pttot = std::sqrt(b.pxttot * b.pxttot + b.pyttot * b.pyttot + b.pzttot * b.pzttot);
-  // Steps 7 to 9: the scattering in the centre-of-mass frame.
+  // The scattering in the centre-of-mass frame.
   const double rs = std::sqrt((b.ettot - b.pttot) * (b.ettot + b.pttot));
   const Frame fr(b.ettot, {b.pxttot, b.pyttot, b.pzttot}, rs);
   const double xx = big * ekneu + ekthrm * kMn + ekthrm * ekneu - ct * pt * planeu;

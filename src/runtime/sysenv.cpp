@@ -70,7 +70,7 @@ void labelled(FString<200>& text, std::string_view label1, int lim, std::string_
 }  // namespace
 
 void cmsppr() {
-  // 1. The user's directory, cut before the last "/zqora_" of the working directory.
+  // The user's directory, cut before the last "/zqora_" of the working directory.
   if (COMPUT.kpwdir < 1) {
     FString<200> pwd = getenv_text<200>("PWD");
     if (pwd.blank()) {
@@ -87,21 +87,21 @@ void cmsppr() {
       COMPUT.kpwdir = k;
     }
   }
-  // 2. The installation directory of the data library: ZQOPRO, else the data folder.
+  // The installation directory of the data library: ZQOPRO, else the data folder.
   if (COMPUT.kfldir < 1) directory_from(getenv_text<200>("ZQOPRO"), CHCMPT.hfldir, COMPUT.kfldir, ZQORA_DATA_DIR);
-  // 3. The home directory.
+  // The home directory.
   if (COMPUT.khmdir < 1) directory_from(getenv_text<200>("HOME"), CHCMPT.homdir, COMPUT.khmdir, "~/");
-  // 4. Host and host type.
+  // Host and host type.
   if (CHCMPT.hostnm.blank()) {
     CHCMPT.hostnm = getenv_text<200>("HOST");
     labelled(CHCMPT.hostnm, " Host: ", 72, " Type: ", "HOSTTYPE", nullptr, 80);
   }
-  // 5. User and group.
+  // User and group.
   if (CHCMPT.usrzqx.blank()) {
     CHCMPT.usrzqx = getenv_text<200>("USER");
     labelled(CHCMPT.usrzqx, " User: ", 71, " Group: ", "GROUP", &CHCMPT.grpzqx, 200);
   }
-  // 6. CPU limit: 95 % of the value is used.
+  // CPU limit: 95 % of the value is used.
   if (COMPUT.cpujob < 5e-16) {
     FString<80> lim = getenv_text<80>("CPULIMIT");
     if (!lim.blank()) {
@@ -117,7 +117,7 @@ void cmsppr() {
       }
     }
   }
-  // 7. Traps, core limit and heartbeat.
+  // Traps, core limit and heartbeat.
   fpenab();
 }
 

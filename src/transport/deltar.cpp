@@ -150,25 +150,25 @@ void delr01(int ij, double& eke, double& pla, double& txx, double& tyy, double& 
   const double m = pp.am[ij];
   const int z = pp.ichrge[ij];
   auto rejected = [&]() { reject(ij, eke, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee, lrejec); };
-  // 2. Charge-state thinning of helium and heavier ions.
+  // Charge-state thinning of helium and heavier ions.
   if (std::abs(z) > 1 && m > 1.87561339 && delta_charge_thinning(z, m, pla, mat)) return rejected();
-  // 3. Energy limits.
+  // Energy limits.
   const double e = m + eke;
   const double tmax = delta_tmax(m, pla, e);
   const double t2 = std::min(tmax, tfdlta), t1 = tidlta;
   if (t2 <= t1) return rejected();
-  // 4./5. Electron energy.
+  // Electron energy.
   const double beta = pla / e;
   const bool mott = ij == -2 && DPDXCM.lhmott && pp.ichrge[-2] > 2;
   const double t = mott ? sample_mott(t1, t2, tmax, beta, std::min(z, 100))
                         : delta_sample_plain(t1, t2, tmax, beta * beta, e, delta_spin_half(ij), "DELTAR");
   if (t < 0.0) return rejected();
-  // 6. Form-factor thinning of hadrons and light ions.
+  // Form-factor thinning of hadrons and light ions.
   if (pp.lhadro[ij] && ij != -2 && zqrndm() >= form_factor(ij, t)) return rejected();
-  // 7./8. Kinematics.
+  // Kinematics.
   DeltaKick k;
   delta_kinematics(m, eke, pla, t, txx, tyy, tzz, DeltaReport::deltar, k);
-  // 9. Output.
+  // Output.
   if (std::fabs(txxpol) <= 1.0 && zqrndm() >= k.costh) {
     txxpol = -2.0;
     tyypol = tzzpol = 0.0;

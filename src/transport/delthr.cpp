@@ -35,7 +35,7 @@ bool fragment_spin_half(int kind) {
   return FHEAVY.ibheav[kind] % 2 != 0;
 }
 
-// 7. The electron as a new entry on top of the main stack.
+// The electron as a new entry on top of the main stack.
 void push_electron(const DeltaKick& k, double t, double xx, double yy, double zz, double wee, double dunear,
                    double ageevt, int mreg, int mlattc, int llo, int h) {
   Zqxstk& s = ZQXSTK;
@@ -71,7 +71,7 @@ void push_electron(const DeltaKick& k, double t, double xx, double yy, double zz
   s.nhspnt[n] = h;
 }
 
-// 8. No room on the main stack: the electron through the shower at once,
+// No room on the main stack: the electron through the shower at once,
 // with the user variables a stacked electron would have been given.
 void shower_electron(int ij, const DeltaKick& k, double t, double xx, double yy, double zz, double wee,
                      double ageevt, int mreg, int& mlattc, int llo) {
@@ -147,7 +147,7 @@ void delthr(int ij, double& eke, double& pla, double xx, double yy, double zz, d
   txx = k.upr;
   tyy = k.vpr;
   tzz = k.wpr;
-  // 6. Room on the main stack.
+  // Room on the main stack.
   const int top = ZQXSTK.npzqxa;
   if (top >= 69750) lovflw = true;
   else if (top > 69699) lovflw = zqrndm() < 0.5;

@@ -681,7 +681,7 @@ Go forced_interaction(KaskadState& s) {
   return Go::region_setup;
 }
 
-// Step 1 of the pop: the state of the previous particle is cleared.
+// First in a pop: the state of the previous particle is cleared.
 void clear_for_pop(KaskadState& s) {
   Trackr& t = TRACKR;
   if (RDPSTK.nprdpr > 0) gtrdpr();
@@ -937,7 +937,7 @@ Go pop_particle(KaskadState& s) {
 
 // --- set-up in a region ---------------------------------------------------------
 
-// Step 5 of the set-up: optical photons or the ion-splitting window.
+// In the set-up: optical photons or the ion-splitting window.
 // Returns false when splitting killed the particle.
 bool setup_photons_and_splitting(KaskadState& s) {
   if (OPPHST.lstopp > 666) {

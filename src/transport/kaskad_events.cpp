@@ -268,18 +268,18 @@ KaskadNext pair_production(KaskadState& s);
 KaskadNext bremsstrahlung(KaskadState& s);
 
 KaskadNext charged_event_test(KaskadState& s) {
-  // 1. Event or continuation.
+  // Event or continuation.
   s.sigmld = s.sigmct;
   if (s.amfprs >= EVENT_LIMIT) return continuation(s);
 
-  // 2. Rejection against the total at the present energy.
+  // Rejection against the total at the present energy.
   const double elke = log_ekin(s.ekin);
   const double total = sgttot(s.ij, s.pla, s.ekin, elke, s.mmat, s.sfrhio, s.sfrhot, false, false);
   const double sigmld = std::max(s.sigmld, TINY);
   const double xir = zqrndm();
   if (xir >= total / sigmld) return fictitious(s);
 
-  // 3. Partial cross sections at the present energy.
+  // Partial cross sections at the present energy.
   const int m = s.mmat;
   s.sigmce = sgtels(s.ij, s.ekin, elke, m, true);
   s.sigmci = sgtinl(s.ij, s.ekin, elke, m, true);
@@ -292,11 +292,11 @@ KaskadNext charged_event_test(KaskadState& s) {
   if (CMELDS.leldss) xeldis(s.ij, s.pla, m, s.sigmcm);
   s.sigmcd = decay_sigma(s);
 
-  // 4. Thresholds of the nuclear parts.
+  // Thresholds of the nuclear parts.
   remove_below_thresholds(s);
   s.sigmct = s.sigmci + s.sigmce + s.sigmcm + s.sigmcd + s.sigmcr + s.sigmcp + s.sigmcb;
 
-  // 5. Real or fictitious; the channel by the running fractions.
+  // Real or fictitious; the channel by the running fractions.
   if (s.sigmct / sigmld <= xir) return fictitious(s);
   s.sigtot = (s.sigmci + s.sigmce) * s.sfrhot;
   const double pick = zqrndm() * s.sigmct;
@@ -319,7 +319,7 @@ KaskadNext charged_event_test(KaskadState& s) {
 }
 
 KaskadNext neutral_event_test(KaskadState& s) {
-  // 1. Forced interaction; 2. forced decay.
+  // Forced interaction; 2. forced decay.
   if (s.lforin) {
     if (s.mmat <= 2 && s.ekin <= THRSCM.ethrij[kaskad_code_slot(s.ij)]) {
       s.lforin = false;
@@ -331,7 +331,7 @@ KaskadNext neutral_event_test(KaskadState& s) {
   }
   if (s.lfordc) return kaskad_decay(s, false);
 
-  // 3. Vacuum: only decays.
+  // Vacuum: only decays.
   if (s.mmat < 3) {
     s.sigmce = s.sigmci = 0.0;
     if (s.ij <= 9) {
@@ -341,7 +341,7 @@ KaskadNext neutral_event_test(KaskadState& s) {
     return kaskad_decay(s, true);
   }
 
-  // 4. In matter: a neutral-kaon state first passes the rejection against
+  // In matter: a neutral-kaon state first passes the rejection against
   // the cross section of the code it now has; then the partial cross
   // sections at the present energy.
   if (SGTBCM.lkaon0 && s.sigmct > 0.0) {
@@ -357,7 +357,7 @@ KaskadNext neutral_event_test(KaskadState& s) {
   remove_below_thresholds(s);
   s.sigtot = s.sfrhot * (s.sigmci + s.sigmce);
 
-  // 5. The channel; what a threshold removed is no event.
+  // The channel; what a threshold removed is no event.
   const double xi = zqrndm();
   if (s.sigmct > 0.0) {
     double run = s.sigmci;
@@ -828,7 +828,7 @@ KaskadNext kaskad_decay(KaskadState& s, bool biased) {
   s.lnobsi = false;
   double weight = s.wee;
 
-  // 1. Decay biasing in flight.
+  // Decay biasing in flight.
   s.biadec = 0.0;
   if (biased) {
     const int kd = kaskad_code_slot(s.ijdc);
@@ -856,22 +856,22 @@ KaskadNext kaskad_decay(KaskadState& s, bool biased) {
     }
   }
 
-  // 2. The products share one navigation history.
+  // The products share one navigation history.
   new_history_slot(s);
   kaskad_fill_trackr(s, weight);
 
-  // 3. Counters.
+  // Counters.
   const int k = kaskad_code_slot(s.ij);
   kaskad_count(SUMCOU.numdec, SUMCOU.mumdec);
   SUMCOU.wedecy(k, ph) += weight;
   if (s.ekin > THRSCM.ethrij[k]) SUMCOU.wdecct(kaskad_code_slot(s.ijdc), ph) += weight;
 
-  // 4. The decay.
+  // The decay.
   clear_event();
   dcayev(s.ijdc, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.txxpol, s.tyypol, s.tzzpol, s.wee, s.biadec);
   if (MGDDCM.ludraw) usdraw(102, s.mreg, s.xx, s.yy, s.zz);
 
-  // 5. The products to loading.
+  // The products to loading.
   Genstk& g = GENSTK;
   s.npprmr = g.np0;
   s.npsecn = g.np;

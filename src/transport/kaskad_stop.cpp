@@ -196,10 +196,10 @@ KaskadNext at_rest(KaskadState& s) {
   // goes on until it reaches matter.
   if (s.mmat <= 2 && s.pla >= TINY && s.ij != 9 && (s.ij <= 9 || never_decays_neutral(s.ij)))
     return KaskadNext::region_setup;
-  // 1. Count the particle as stopped unless something else ends it.
+  // Count the particle as stopped unless something else ends it.
   if (!(age() >= s.tcutof || s.lforin || s.lfordc)) SUMCOU.westop(k, s.iprodc) += s.wee;
 
-  // 2. Antiproton, negative pion and, with the intranuclear cascade, the
+  // Antiproton, negative pion and, with the intranuclear cascade, the
   // negative kaon: annihilation or absorption at rest by a nucleus.
   if (absorbed_at_rest(s.ij) && s.mmat > 2) {
     s.mtrest = element_at_rest(s);
@@ -208,7 +208,7 @@ KaskadNext at_rest(KaskadState& s) {
     return kaskad_inelastic(s);
   }
 
-  // 3. Negative muon: free decay or capture on an element.
+  // Negative muon: free decay or capture on an element.
   if (s.ij == 11 && s.mmat > 2) {
     const int el = element_at_rest(s);
     int iacap = 0, izcap = 0;
@@ -234,7 +234,7 @@ KaskadNext at_rest(KaskadState& s) {
     return kaskad_decay(s, false);
   }
 
-  // 4. Antineutron: straight on to its annihilation.
+  // Antineutron: straight on to its annihilation.
   if (s.ij == 9) {
     s.sigmci = threshold_inelastic_sigma(s);
     s.sigmct = s.sigmci;
@@ -243,7 +243,7 @@ KaskadNext at_rest(KaskadState& s) {
     return forced_path(s);
   }
 
-  // 5. Other neutral unstable particles still moving: forced decay path.
+  // Other neutral unstable particles still moving: forced decay path.
   if (s.ij > 9 && !never_decays_neutral(s.ij) && s.izproj == 0 && s.pla > TINY) {
     const double dlen = kaskad_decay_length(s);
     s.sigmct = 1.0 / std::max(dlen, 1e-30) / s.sfrhot + threshold_inelastic_sigma(s);
@@ -251,7 +251,7 @@ KaskadNext at_rest(KaskadState& s) {
     return forced_path(s);
   }
 
-  // 6. Other unstable particles: decay at rest when the clock runs out.
+  // Other unstable particles: decay at rest when the clock runs out.
   if (s.ij > 9 && !never_decays_neutral(s.ij)) {
     TRACKR.atrack += std::max(s.taudcy, 0.0);
     if (age() >= s.tcutof) return kaskad_time_kill(s);
@@ -259,7 +259,7 @@ KaskadNext at_rest(KaskadState& s) {
     return kaskad_decay(s, false);
   }
 
-  // 7. Stable particles: nothing is left but what the range-out deposited.
+  // Stable particles: nothing is left but what the range-out deposited.
   const double left = s.ekin + kaskad_amdisc(s.ij);
   if (left < TINY || s.mmat <= 2) {
     if (MGDDCM.ledraw) endraw(12, s.mreg, left * s.wee, s.xx, s.yy, s.zz);
@@ -531,7 +531,7 @@ KaskadNext range_out(KaskadState& s) {
     s.ekin = s.pla = 0.0;
   }
   while (s.ekin > TINY) {
-    // 1. Depolarise; 2. effective charge; 3. residual range and step.
+    // Depolarise; 2. effective charge; 3. residual range and step.
     if (std::fabs(s.txxpol) <= 1.0) {
       s.txxpol = -2.0;
       s.tyypol = s.tzzpol = 0.0;
@@ -542,12 +542,12 @@ KaskadNext range_out(KaskadState& s) {
     if (!(s.rang > 0.0)) s.rang = 0.0;
     double step = std::min(s.rang, s.stepmx);
 
-    // 4. Move, and 5. the energy lost over the step.
+    // Move, and 5. the energy lost over the step.
     const double x0 = s.xx, y0 = s.yy, z0 = s.zz;
     double an = 0.0;
     if (!range_out_move(s, step, an)) return s.idisc > 0 ? kaskad_escape(s) : repair_step(s, step, x0, y0, z0);
     const double ek0 = s.ekin, p0 = s.pla;
-    // 6. Optical photons. The scintillation follows the step's deposit, so
+    // Optical photons. The scintillation follows the step's deposit, so
     // the step record holds it first; its light is part of the deposit and
     // leaves it. The energy the other photons take beyond the deposit never
     // takes all that is left.
@@ -564,7 +564,7 @@ KaskadNext range_out(KaskadState& s) {
       optical = dedxck + dedxsc;
     }
     double ektrk1 = std::max(s.ekin - an - optical, 0.0);
-    // 7. In a field, almost nothing carried into vacuum: the particle is
+    // In a field, almost nothing carried into vacuum: the particle is
     // pulled back into the region it started the step in and stops there.
     if (s.lemagn && s.newreg != s.mreg && ektrk1 < 1e-12 && kaskad_material_of(s.newreg, s.iprodc) == 2) {
       pull_back_into_region(s);
@@ -584,15 +584,15 @@ KaskadNext range_out(KaskadState& s) {
     }
     const bool timed_out = TRACKR.atrack + dage > s.tcutof;
     if (timed_out) range_step_to_time_cut(s, step, an, dage, ek0 - optical, ek0, p0);
-    // 9. Non-ionising energy loss.
+    // Non-ionising energy loss.
     if (ZQGSCO.lniels) niel_of_step(s, ek0, s.ekin, p0);
 
-    // 10. Time and decay clock.
+    // Time and decay clock.
     TRACKR.atrack = timed_out ? s.tcutof : TRACKR.atrack + dage;
     if (emean > 0.0) s.taudcy -= dage * s.mass / emean;
     if (s.ij > 7 && s.taudcy < 0.0) s.lfordc = true;
 
-    // 11. Scoring of the step at its midpoint.
+    // Scoring of the step at its midpoint.
     const double xm = 0.5 * (x0 + s.xx), ym = 0.5 * (y0 + s.yy), zm = 0.5 * (z0 + s.zz);
     const double dep = an * s.wee;
     SUMCOU.edpsco(1, s.iprodc) += dep;
@@ -615,7 +615,7 @@ KaskadNext range_out(KaskadState& s) {
       geomom(233, xm, ym, zm, s.mreg, dp * s.tzz * s.wee, 606, s.llo, an, 0);
     }
 
-    // 12. Still moving: boundary, time cut, pending decay.
+    // Still moving: boundary, time cut, pending decay.
     if (s.ekin > TINY) {
       if (s.newreg != s.mreg) return KaskadNext::boundary;
       if (age() >= s.tcutof) return kaskad_time_kill(s);
@@ -626,7 +626,7 @@ KaskadNext range_out(KaskadState& s) {
       }
     }
   }
-  // 13. At rest.
+  // At rest.
   s.nsurf = 0;
   s.ekin = s.pla = 0.0;
   return at_rest(s);
@@ -663,7 +663,7 @@ KaskadNext kaskad_time_kill(KaskadState& s) {
 }
 
 KaskadNext kaskad_below_threshold(KaskadState& s) {
-  // 1. The particle's state where it stops being transported normally.
+  // The particle's state where it stops being transported normally.
   Trackr& t = TRACKR;
   t.etrack = s.ekin + s.mass;
   t.ptrack = s.pla;
@@ -676,7 +676,7 @@ KaskadNext kaskad_below_threshold(KaskadState& s) {
   // A decay already due before the region changed happens first.
   if (s.lfordc) return kaskad_decay(s, false);
 
-  // 2. Low-energy neutrons go to their own transport.
+  // Low-energy neutrons go to their own transport.
   if (THRSCM.llownt && s.ij == 8) {
     if (THRSCM.llmcnp) zqabrt("KASKAD", "LLMCNP: NO OUTSIDE LOW-ENERGY NEUTRON TRANSPORT");
     bool ldcynt = false;
@@ -700,7 +700,7 @@ KaskadNext kaskad_below_threshold(KaskadState& s) {
     return KaskadNext::pop;
   }
 
-  // 3. A threshold counts as normal up to 0.1 GeV per nucleon (for
+  // A threshold counts as normal up to 0.1 GeV per nucleon (for
   // neutrons without their own transport: three times the upper energy of
   // the low-energy neutron treatment).
   const int k = kaskad_code_slot(s.ij);
@@ -711,7 +711,7 @@ KaskadNext kaskad_below_threshold(KaskadState& s) {
   const bool neutrino = is_neutrino(s.ij);
   const bool high = THRSCM.ethrij[k] > s.ekchck;
 
-  // 4. High threshold or neutrino in matter: deposited on the spot.
+  // High threshold or neutrino in matter: deposited on the spot.
   if ((high || neutrino) && s.mmat != 2) {
     if (neutrino) {
       for (int u : {11, 15})

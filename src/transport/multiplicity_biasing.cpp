@@ -38,7 +38,7 @@ bool usable(int n) {
 // Total energy of secondary n for the accounting.
 double total_energy(int n) { return GENSTK.tki[n] + PAPROP.amdisc[property_code(GENSTK.kpart[n])]; }
 
-// Step 2: the leader (most energetic usable secondary, the first of equals)
+// The leader (most energetic usable secondary, the first of equals)
 // and the energy sums. False when a code not mapped yet is met.
 bool find_leader(int npsecn) {
   const Genstk& g = GENSTK;
@@ -73,7 +73,7 @@ void raise_survivor(int n, double e, double r) {
   sumnew += e * g.wei[n];
 }
 
-// Step 6: the roulette on every usable secondary but the leader.
+// The roulette on every usable secondary but the leader.
 void roulette(int npsecn, double r) {
   Genstk& g = GENSTK;
   Rrcoun& rc = RRCOUN;
@@ -94,7 +94,7 @@ void roulette(int npsecn, double r) {
   }
 }
 
-// Step 7: when every one was killed, one of them, drawn uniformly, comes
+// When every one was killed, one of them, drawn uniformly, comes
 // back. False when the scan does not find it (the list held negative
 // weights on entry): the consistency line is written.
 bool forced_survivor(int npsecn) {
@@ -118,7 +118,7 @@ bool forced_survivor(int npsecn) {
   return false;
 }
 
-// Step 8: the survivors' weights normalised for the forced survival.
+// The survivors' weights normalised for the forced survival.
 void normalise(int npsecn) {
   Genstk& g = GENSTK;
   Rrcoun& rc = RRCOUN;

@@ -113,7 +113,7 @@ Envelope envelope(double sigphn) {
   return n;
 }
 
-// 5. v by rejection under the envelope; 0 when no trial was accepted.
+// v by rejection under the envelope; 0 when no trial was accepted.
 double sample_v(const Envelope& n, double parts[4]) {
   Hvtemp& h = HVTEMP;
   for (long k = 0; k < kRadiativeTrialLimit; ++k) {
@@ -214,7 +214,7 @@ bool sample_hard_longitudinal(Uniforms& r, double& q2) {
   return false;
 }
 
-// 6./7. The part by a uniform number, then its Q^2 with that number
+// The part by a uniform number, then its Q^2 with that number
 // rescaled as the first one; false when a sampler found no value.
 bool sample_q2(double v, const double parts[4], double& q2) {
   const double total = parts[0] + parts[1] + parts[2] + parts[3];
@@ -236,7 +236,7 @@ bool sample_q2(double v, const double parts[4], double& q2) {
   return ok;
 }
 
-// 8. Q^2 kept within [Q^2min, Q^2 of backward scattering].
+// Q^2 kept within [Q^2min, Q^2 of backward scattering].
 double bounded_q2(double q2) {
   Cmphnu& c = CMPHNU;
   const double qb = c.qu2phn;
@@ -251,7 +251,7 @@ double bounded_q2(double q2) {
   return q2;
 }
 
-// 9. The scattered direction for Q^2 about (tx, ty, tz).
+// The scattered direction for Q^2 about (tx, ty, tz).
 void scattered_direction(double q2, double qb, double tx, double ty, double tz, double& x, double& y, double& z) {
   const double t = (q2 - CMPHNU.qph2mn) / (qb - q2);
   const double cth = (1.0 - t) / (1.0 + t), sth = 2.0 * std::sqrt(t) / (1.0 + t);
@@ -277,7 +277,7 @@ void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double t
             double tzzpol, double wee, int mmat, double sigphn, double& biaine) {
   const Projectile p{kproj, pla, ekin, txx, tyy, tzz, txxpol, tyypol, tzzpol};
   Genstk& g = GENSTK;
-  // 1./2. Reset and biasing.
+  // Reset and biasing.
   reset_event();
   double wprod = wee;
   g.np0 = 0;
@@ -293,7 +293,7 @@ void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double t
       g.np0 = 1;
     }
   }
-  // 3. Preparation.
+  // Preparation.
   phnprp(kproj, mmat, ekin, pla, "PHNVEV");
   Cmphnu& c = CMPHNU;
   if (c.vvphmn >= c.vvphmx) {
@@ -302,17 +302,17 @@ void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double t
     return unchanged(p, wee);
   }
   if (ekin <= 0.77) return unchanged(p, wee);
-  // 4./5. v under the envelope.
+  // v under the envelope.
   double parts[4] = {0.0, 0.0, 0.0, 0.0};
   const double v = sample_v(envelope(sigphn), parts);
   if (v <= 0.0) return unchanged(p, wee);
-  // 6. to 8. The part and its Q^2.
+  // The part and its Q^2.
   double q2 = 0.0;
   if (!sample_q2(v, parts, q2)) return unchanged(p, wee);
   const double qb = c.qu2phn;
   q2 = bounded_q2(q2);
   c.qu2phn = q2;
-  // 9./10. The scattered projectile.
+  // The scattered projectile.
   double x, y, z;
   scattered_direction(q2, qb, txx, tyy, tzz, x, y, z);
   const double nu = c.enhphn;
@@ -325,7 +325,7 @@ void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double t
   if (keep) write_slot(n, p, t, pout, x, y, z, txxpol, tyypol, tzzpol, wprod);
   else write_slot(n, p, t, pout, x, y, z, -2.0, 0.0, 0.0, wprod);
   g.np = n;
-  // 11. The virtual photon.
+  // The virtual photon.
   if (c.jflphn[mmat] == 1) {
     const double kx = pla * txx - pout * x, ky = pla * tyy - pout * y, kz = pla * tzz - pout * z;
     const double k = std::sqrt(kx * kx + ky * ky + kz * kz);

@@ -49,7 +49,7 @@ int sample_cell(double r, double total) {
 }
 
 // First muon and the scaled cosine of its angle; false on a kinematic
-// rejection (steps 7 and 9), with its line on the error log.
+// rejection (below the energy threshold or in tbphmu), with its line on the error log.
 bool first_muon(double engamm, double total, Muon& mu, double& tmin) {
   const Phmpcm& c = PHMPCM;
   const double am = RESNUC.amntar;

@@ -43,7 +43,7 @@ double capture_weight(double z) {
   }
 }
 
-// Step 3: the plain weights per atom times the atom densities, cumulated.
+// The plain weights per atom times the atom densities, cumulated.
 // A negative weight (hydrogen under the logarithmic law) would take
 // probability away from the components after it: it counts as 0.
 void plain_weights(int mmat, Components& c, double& sgitot, Array<double, 1, 90>& cumsgi) {
@@ -69,7 +69,7 @@ void plain_weights(int mmat, Components& c, double& sgitot, Array<double, 1, 90>
   }
 }
 
-// Step 5: the heavier elements grouped by atomic number; a group below 5 %
+// The heavier elements grouped by atomic number; a group below 5 %
 // of the heavier atoms is not significant. Gives Zmean and W over the
 // significant ones and leaves mnthy at their number; false when none is
 // significant (more than twenty elements of nearly equal shares), which
@@ -100,7 +100,7 @@ bool significant_heavier(Components& c, double& zmean, double& wz) {
   return true;
 }
 
-// Step 7: the share of the particles transferred from hydrogen.
+// The share of the particles transferred from hydrogen.
 double transfer_coefficient(int ij) {
   switch (ij) {
     case 11:

@@ -153,7 +153,7 @@ int light_code(int a, int z) {
   return 0;
 }
 
-// Step 3: which nucleus breaks up and which emits.
+// Which nucleus breaks up and which emits.
 void choose_case(Event& e, double pproj, double ekproj, const double* dir) {
   Cmelds& c = CMELDS;
   double x = e.r * (c.xsteld[1] + c.xsteld[2]);
@@ -190,7 +190,7 @@ void choose_case(Event& e, double pproj, double ekproj, const double* dir) {
   e.ekemit = ekproj;
 }
 
-// Step 5: the codes of the projectile copy and of the emitter.
+// The codes of the projectile copy and of the emitter.
 void choose_codes(Event& e, int jproj) {
   const Cmelds& c = CMELDS;
   const int khvmxx = largest_kind(7);
@@ -227,7 +227,7 @@ void choose_codes(Event& e, int jproj) {
   }
 }
 
-// Step 6: the photon energy in the chosen segment by rejection; false when
+// The photon energy in the chosen segment by rejection; false when
 // no energy was accepted within the limit of draws.
 bool photon_energy(Event& e, int& n) {
   Cmelds& c = CMELDS;
@@ -257,7 +257,7 @@ bool photon_energy(Event& e, int& n) {
   return false;
 }
 
-// Steps 7-9: the extension segment, the impact-parameter corrections and
+// The extension segment, the impact-parameter corrections and
 // the photonuclear check; false rejects the event.
 bool corrections(Event& e, int n, double flux) {
   Cmelds& c = CMELDS;
@@ -307,7 +307,7 @@ void set_entry(int n, int code, double t, double p, const double* d, double w) {
   g.cxrpol[n] = -2.0, g.cyrpol[n] = g.czrpol[n] = 0.0;
 }
 
-// Steps 11, 13 and 14 (first part): the emitter after emission and the
+// The emitter after emission and the
 // photon's momentum, direction and Q^2.
 void emitter_and_photon(Event& e, double* pg) {
   Cmelds& c = CMELDS;
@@ -337,7 +337,7 @@ void emitter_and_photon(Event& e, double* pg) {
   c.ppheld = std::sqrt(pg[0] * pg[0] + pg[1] * pg[1] + pg[2] * pg[2]);
 }
 
-// Step 14: the intranuclear tables of the dissociating nucleus.
+// The intranuclear tables of the dissociating nucleus.
 void nucleus_tables(int a, int z, int s) {
   Ncsfta& t = NCSFTA;
   const auto build = [&] {
@@ -420,7 +420,7 @@ void residual_as_fragment(const Event& ev, int jproj) {
   g.tv = g.tvrecl = g.tvheav = 0.0;
 }
 
-// Step 16: back to the laboratory (projectile dissociation).
+// Back to the laboratory (projectile dissociation).
 void to_laboratory(const Event& ev, const double* pg, int jproj) {
   Genstk& g = GENSTK;
   const Cmelds& c = CMELDS;
@@ -459,7 +459,7 @@ void to_laboratory(const Event& ev, const double* pg, int jproj) {
   }
 }
 
-// Step 17: every entry and fragment of unit direction; `what` names the
+// Every entry and fragment of unit direction; `what` names the
 // code and energy of the line written for a large error.
 void unit_direction(double& x, double& y, double& z, const char* what, int code, double energy) {
   double d[3] = {x, y, z};
@@ -481,7 +481,7 @@ void check_directions() {
     unit_direction(f.cxheav[n], f.cyheav[n], f.czheav[n], " Kheavy, Tkheav", f.kheavy[n], f.tkheav[n]);
 }
 
-// Step 15: no event.
+// No event: the products cleared and the event rejected.
 void reject(Event& e, bool& lrejec) {
   Genstk& g = GENSTK;
   g.np = g.np0 = 0;
@@ -491,7 +491,7 @@ void reject(Event& e, bool& lrejec) {
   lrejec = true;
 }
 
-// Step 12: the projectile copy by the biasing parameter; the products' weight.
+// The projectile copy by the biasing parameter; the products' weight.
 void projectile_copy(Event& e, double pproj, double ekproj, const double* dir, const double* pol, double wee,
                      double& biaine) {
   Genstk& g = GENSTK;
@@ -513,7 +513,7 @@ void projectile_copy(Event& e, double pproj, double ekproj, const double* dir, c
   g.cxrpol[1] = pol[0], g.cyrpol[1] = pol[1], g.czrpol[1] = pol[2];
 }
 
-// Step 14: the event switches, then the virtual photon to the generator;
+// The event switches, then the virtual photon to the generator;
 // false when the generator made no interaction.
 bool photon_interaction(Event& e, const double* pg, int mmat) {
   Cmelds& c = CMELDS;

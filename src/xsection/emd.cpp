@@ -69,7 +69,7 @@ void projectile_slots(int a, int z) {
   }
 }
 
-// Step 3: the projectile's kinematics, cut-off and threshold.
+// The projectile's kinematics, cut-off and threshold.
 void projectile_kinematics(int kproj, double pproj) {
   Cmelds& c = CMELDS;
   const double m = PAPROP.am[kproj];
@@ -104,7 +104,7 @@ void add_nuclide(int z, int a, int slot, double mass, int izw, double density) {
   c.anelds[k] = density;
 }
 
-// Step 5: the nuclides of element material e at partial density rho.
+// The nuclides of element material e at partial density rho.
 void element_nuclides(int e, double rho) {
   const Zqxmat& m = ZQXMAT;
   const Isotop& t = ISOTOP;
@@ -142,7 +142,7 @@ double target_nuclides(int mmat) {
   return total;
 }
 
-// Step 6 for one nuclide: its threshold, cut-off and both cases.
+// One nuclide: its threshold, cut-off and both cases.
 void nuclide_cases(int k) {
   Cmelds& c = CMELDS;
   const int a = c.iaelds[k];

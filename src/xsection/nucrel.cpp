@@ -95,7 +95,7 @@ void no_polarisation(double& cxpol, double& cypol, double& czpol) {
   cypol = czpol = 0.0;
 }
 
-// Step 1: an ion on hydrogen becomes a proton on the ion at rest.
+// An ion on hydrogen becomes a proton on the ion at rest.
 void swap_frame(int ip, double pproj, double ekproj, const double* dir, int mimat, Collision& k) {
   if (std::lround(ZQXMAT.ztar[mimat]) != 1 || std::lround(ZQXMAT.amss[mimat]) != 1)
     zqabrt("NUCREL", "ION ELASTIC ON A>1");
@@ -143,7 +143,7 @@ void swap_frame(int ip, double pproj, double ekproj, const double* dir, int mima
   }
 }
 
-// Step 4: the target nucleus of a hadron, its isotope drawn from the
+// The target nucleus of a hadron, its isotope drawn from the
 // natural composition when the material is not one isotope.
 void draw_target(int mimat, const Collision& k) {
   const Zqxmat& m = ZQXMAT;
@@ -177,7 +177,7 @@ void draw_target(int mimat, const Collision& k) {
   CMBLNC.ettot = r.amntar + k.ekin + PAPROP.am[k.it];
 }
 
-// Step 11: the diffraction parameters of the class on a target of mass A.
+// The diffraction parameters of the class on a target of mass A.
 void diffraction_parameters(int cls, double anuc, Collision& k) {
   const double p2 = k.plab * k.plab;
   if (cls == 1 && k.plab <= 20.0) {
@@ -231,7 +231,7 @@ void diffraction_parameters(int cls, double anuc, Collision& k) {
   k.fcor = 1.0;
 }
 
-// Step 12: 1 - cos of the laboratory angle from c exp(-2 ds x) + fcor e exp(-2 fs x).
+// 1 - cos of the laboratory angle from c exp(-2 ds x) + fcor e exp(-2 fs x).
 double diffraction_angle(const Collision& k) {
   const double eds = k.ds < 20.0 ? std::exp(-2.0 * k.ds) : 0.0;
   const double efs = k.fs < 20.0 ? std::exp(-2.0 * k.fs) : 0.0;
@@ -250,7 +250,7 @@ void angle_exhausted() {
   for (int u : {11, 15}) write_free(u, {" *** Nucrel: angle beyond the kinematic limit, forward angle taken ***"});
 }
 
-// Step 14: a hadron on a free proton by the diffraction formula.
+// A hadron on a free proton by the diffraction formula.
 void hydrogen_branch(Collision& k, double wee) {
   Genstk& g = GENSTK;
   Cmblnc& b = CMBLNC;
@@ -286,7 +286,7 @@ void hydrogen_branch(Collision& k, double wee) {
   set_entry(2, 1, t2k, p2, d2, wee);
 }
 
-// Step 15: the scattered momentum on a nucleus and the energy it keeps.
+// The scattered momentum on a nucleus and the energy it keeps.
 void nucleus_kinematics(Collision& k, double anuc, double v) {
   Genstk& g = GENSTK;
   const double m = PAPROP.am[k.it], e = k.ekin + m, p = k.plab;
@@ -308,7 +308,7 @@ void nucleus_kinematics(Collision& k, double anuc, double v) {
     for (int u : {11, 15}) write_free(u, {" *** Nucrel: plab", k.plab, " ***"});
 }
 
-// Steps 16-17: the scattered projectile's entry and the recoil.
+// The scattered projectile's entry and the recoil.
 void scattered_and_recoil(Collision& k, double v, double wee) {
   Genstk& g = GENSTK;
   Resnuc& r = RESNUC;
@@ -351,7 +351,7 @@ void to_laboratory(int n, double mass, const Collision& k) {
   g.czr[n] = pl[2] / pm;
 }
 
-// Step 18: the ion comes back as entry 1, both entries to the laboratory.
+// The ion comes back as entry 1, both entries to the laboratory.
 void back_from_ion_frame(int ip, Collision& k, double& pproj, double& ekproj, double& cx, double& cy, double& cz,
                          double wee) {
   Genstk& g = GENSTK;
@@ -377,7 +377,7 @@ void back_from_ion_frame(int ip, Collision& k, double& pproj, double& ekproj, do
   r.ichbln = -r.ichtar;
 }
 
-// Step 19: the recoil nucleus as a particle when its transport is on.
+// The recoil nucleus as a particle when its transport is on.
 void stack_recoil(double wee) {
   Genstk& g = GENSTK;
   Resnuc& r = RESNUC;
@@ -411,7 +411,7 @@ void stack_recoil(double wee) {
   g.tvrecl = g.tv = 0.0;
 }
 
-// Step 20: every momentum from its kinetic energy and mass.
+// Every momentum from its kinetic energy and mass.
 void consistent_momenta(int ip) {
   Genstk& g = GENSTK;
   for (int n = 1; n <= g.np; ++n) {

@@ -130,7 +130,7 @@ struct Module {
   Array<double, 1, 11> aseapp{}, asxkpn{}, ast1kb{};
   double pltop0 = 1.1, plttp0 = 1.5, plbot0 = 2.0 / 3.0;
   bool lcmfit = true;
-  Limits lim[2][kRows + 1]{};  // [elastic][row]: what step 5 derives from the state above
+  Limits lim[2][kRows + 1]{};  // [elastic][row]: the row limits derived from the state above
 
   // The limits and blend factors of every row from the current limits,
   // Regge tables and switches.
@@ -279,7 +279,7 @@ void message(int unit_mask, const std::string& text, int ip, double pla) {
 
 double momentum_of(double t, double m) { return std::sqrt(t * (t + 2 * m)); }
 
-// --- Step 1: the low-momentum models of the projectile's family -------------
+// --- The low-momentum models of the projectile's family -------------
 
 bool kaon_model(Entry e, int ip, double pla, double& sigma) {
   const int target = info(e).target;
@@ -384,7 +384,7 @@ bool low_momentum(Entry e, int ip, double pla, double& sigma) {
   return false;
 }
 
-// --- Steps 2 and 3: the reactions a projectile is evaluated as --------------
+// --- The reactions a projectile is evaluated as --------------
 
 struct Reaction {
   int code;       // reference code: selects the fit row and the Regge set
@@ -437,11 +437,11 @@ bool map_projectile(Entry e, int ip, double pla, Reaction* r, int& nr) {
   return true;
 }
 
-// --- Steps 4 to 8: one reaction ------------------------------------------------
+// --- One reaction ------------------------------------------------
 
 enum class Outcome { Value, LowEnergy, HighEnergy };
 
-// The limits of a fit row and its blend factors (step 5), kept per row for
+// The limits of a fit row and its blend factors, kept per row for
 // the total and the elastic entries.
 const Limits& limits(Entry e, int row) { return M.lim[info(e).elastic ? 1 : 0][row]; }
 
@@ -478,7 +478,7 @@ double cx_correction(Entry e, int ip, int code, double pla) {
 
 Outcome evaluate_reaction(Entry e, int ip, int code, double pla, double& sigma);
 
-// Step 8 without a Regge set: a substitute fit row takes over.
+// Above the fit without a Regge set: a substitute fit row takes over.
 Outcome substitute_above(Entry e, int ip, int row, const Limits& l, double pla, double sfit, double& sigma) {
   const bool ela = info(e).elastic;
   const int anti_row = ela ? 25 : 15;
@@ -505,7 +505,7 @@ Outcome substitute_above(Entry e, int ip, int row, const Limits& l, double pla, 
   return Outcome::Value;
 }
 
-// Steps 7 and 8: inside the fit, or above it towards the Regge set.
+// Inside the fit, or above it towards the Regge set.
 Outcome fit_or_regge(Entry e, int ip, int code, int row, double plamin, double pla, double& sigma) {
   const Limits& l = limits(e, row);
   const double sfit = fit(row, pla);
@@ -567,7 +567,7 @@ double kaon_join(Entry e, int ip, int code, int row, double plamin, double pla) 
   return (1 - w) * s0 + w * sf;
 }
 
-// The rules of step 6 once no row continues the fit downwards.
+// The rules below the fit once no row continues the fit downwards.
 Outcome below_every_row(Entry e, int ip, int code, int row, double plamin, double pla, double& sigma) {
   const bool ela = info(e).elastic;
   const int b = baryon_number(ip);
@@ -601,8 +601,8 @@ Outcome below_every_row(Entry e, int ip, int code, int row, double plamin, doubl
   return Outcome::LowEnergy;
 }
 
-// Step 6: below the lower limit of the row. The row may move to the one
-// that continues it downwards; evaluation then resumes at step 7.
+// Below the lower limit of the row. The row may move to the one
+// that continues it downwards; evaluation then resumes inside the fit.
 Outcome below_fit(Entry e, int ip, int code, int row, double pla, double& sigma) {
   const bool ela = info(e).elastic;
   double plamin = lower_limit(e, code, row);
@@ -628,7 +628,7 @@ Outcome below_fit(Entry e, int ip, int code, int row, double pla, double& sigma)
   return fit_or_regge(e, ip, code, row, plamin, pla, sigma);
 }
 
-// Steps 4 to 8 for the reaction of reference code `code`.
+// The reaction of reference code `code`: below, inside or above its fit.
 Outcome evaluate_reaction(Entry e, int ip, int code, double pla, double& sigma) {
   const int row = reaction_table(e)[code];
   if (pla < lower_limit(e, code, row)) return below_fit(e, ip, code, row, pla, sigma);

@@ -91,7 +91,7 @@ float& word(std::int32_t pointer, int ie) { return BLNKCM.siggtt(pointer + ie); 
 
 // --- Set-up steps -----------------------------------------------------------
 
-// 1. The grid reaches at least 1.4^1.5 times the beam energy.
+// The grid reaches at least 1.4^1.5 times the beam energy.
 void size_grid() {
   const Beamcm& b = BEAMCM;
   const Paprop& pp = PAPROP;
@@ -113,7 +113,7 @@ void size_grid() {
   pass.nodes = s.npsig3 + 67;
 }
 
-// 2. The area starts on the odd word after the last one in use.
+// The area starts on the odd word after the last one in use.
 void start_area() {
   Addrcm& ad = ADDRCM;
   const std::int32_t k = ad.kblnkl;
@@ -122,7 +122,7 @@ void start_area() {
   ad.kblnkl = pass.j0;
 }
 
-// 3. The ion columns that are not transported leave every table; the
+// The ion columns that are not transported leave every table; the
 // requested heavy ion takes the generic heavy-ion slot.
 void drop_ion_columns() {
   const Thrscm& t = THRSCM;
@@ -149,7 +149,7 @@ void drop_ion_columns() {
   pass.first_code = npsgmh - 6;
 }
 
-// 4. The photonuclear switches; a compound's muon photonuclear request goes
+// The photonuclear switches; a compound's muon photonuclear request goes
 // to its elements; the delta-ray values are not known yet.
 void photonuclear_switches() {
   Cmphnu& c = CMPHNU;
@@ -568,7 +568,7 @@ void tabulate_compound(int m, const Radiative& f, int region) {
 
 bool tabulated(int m) { return SGTBCM.ktsigt(1, m) >= 1; }
 
-// 5. Every material that fills a region, its elements first.
+// Every material that fills a region, its elements first.
 void region_pass() {
   const Zqxmat& zm = ZQXMAT;
   for (int region = 1; region <= zm.nregs; ++region) {
@@ -587,7 +587,7 @@ void region_pass() {
   }
 }
 
-// 8. The summary and the area.
+// The summary and the area.
 void summary() {
   Addrcm& ad = ADDRCM;
   ad.ksglst = ad.kblnkl;

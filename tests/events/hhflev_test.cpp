@@ -2,7 +2,7 @@
 // choice between the chain models and the resonance-model fallback at and
 // below the chain threshold, the pseudo-particles of the quark entries,
 // the aborts on bad flavours, the turn onto the caller's axis and the boost
-// into the laboratory, the check of step 11 and the resample, the CMSRES
+// into the laboratory, the conservation check and the resample, the CMSRES
 // capacity, and hevhin, hinhev and lorntz.
 #include <gtest/gtest.h>
 
