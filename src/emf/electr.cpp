@@ -392,15 +392,27 @@ Eflow end_step() {
   const int n = etop();
   s.xemf[n] = t.xtrack[t.ntrack], s.yemf[n] = t.ytrack[t.ntrack], s.zemf[n] = t.ztrack[t.ntrack];
   const double lost = e.edep + st.dedxsc + st.dedxck;
+  // An electric field against the motion may take more than the kinetic
+  // energy the loss leaves. The particle then stops at the end of the step
+  // as one ranging out does, keeping a millionth of a billionth of its
+  // kinetic energy, and at least the least the arithmetic holds above the
+  // rest energy: the energy bin takes its logarithm.
+  const auto at_rest = [] {
+    return std::max(st.eold - (st.eold - mass()) * 0.999999999999999, std::nextafter(mass(), st.eold));
+  };
   st.enew = st.eold - lost + (e.lemagn ? e.demelf : 0.0);
+  if (st.enew <= mass()) st.enew = at_rest();
   edeflect(st.enew);
   s.irlatt[n] = LTCLCM.newlat;
   e.irold = s.iremf[n];
   const double pold = t.ptrack;
   double ee = e.demelf + st.etele - lost;
+  const bool stopped = ee <= mass();
+  if (stopped) ee = at_rest();
   s.etemf[n] = st.etele = ee;
   s.pmemf[n] = std::sqrt(std::max(0.0, (ee - mass()) * (ee + mass())));
-  const double dl = lost - e.demelf;
+  // Slowing down to rest, the time of flight is that of the energy it had.
+  const double dl = stopped ? st.eold - ee : lost - e.demelf;
   const double age0 = s.agemf[n];
   s.agemf[n] += dl > 2e-15 * ee ? a.tustep * (t.ptrack * EMFSWT.gv2emf - s.pmemf[n]) / (dl * kClight)
                                 : a.tustep / (t.ptrack * kClight / t.etrack);
@@ -459,11 +471,15 @@ Eflow vacuum_end() {
   e.edep = 0.0;
   st.dedxck = st.dedxsc = 0.0;
   st.irnew0 = e.irnew;
+  const double e0 = st.etele, p0 = s.pmemf[n];  // before the field's work
   if (e.lemagn) {
     t.ctrack = a.ustep;
     t.cmtrck += a.ustep;
-    if (e.demelf > 5e-16) {
-      st.etele += e.demelf;
+    // The electric field gives energy or takes it. One that would take all
+    // the kinetic energy brings the particle to rest at the end of the step,
+    // where it ends below the threshold of vacuum, none.
+    if (std::fabs(e.demelf) > 5e-16) {
+      st.etele = std::max(st.etele + e.demelf, mass());
       s.etemf[n] = st.etele;
       s.pmemf[n] = std::sqrt(std::max(0.0, (st.etele - mass()) * (st.etele + mass())));
       t.etrack = st.etele * EMFSWT.emf2gv;
@@ -480,7 +496,12 @@ Eflow vacuum_end() {
     t.ztrack[1] = t.ztrack[0] + a.ustep * s.wemf[n];
     t.cmtrck += a.ustep;
   }
-  const double age1 = s.agemf[n] + a.ustep / (t.ptrack * kClight / t.etrack);
+  // Held back by the field, the particle takes the time of flight of a
+  // uniform slowing down over the step, as in a medium: the velocity at the
+  // end would make it endless for a particle brought to rest.
+  const double flight = e0 - st.etele > 2e-15 * st.etele ? a.ustep * (p0 - s.pmemf[n]) / ((e0 - st.etele) * kClight)
+                                      : a.ustep / (t.ptrack * kClight / t.etrack);
+  const double age1 = s.agemf[n] + flight;
   const bool timed_out = age1 > st.tcutof;
   if (timed_out) {
     // The vacuum step ends where the time cut-off is reached.
@@ -497,7 +518,7 @@ Eflow vacuum_end() {
   s.dnear[n] -= a.ustep;
   s.irlatt[n] = LTCLCM.newlat;
   if (timed_out) s.agemf[n] = st.tcutof;
-  else s.agemf[n] += a.ustep / (t.ptrack * kClight / t.etrack);
+  else s.agemf[n] += flight;
   t.atrack = s.agemf[n];
   e.irold = s.iremf[n];
   const bool changed = e.irnew != e.irold;

@@ -4,8 +4,8 @@
 // deposition must be centred where the analytic circle puts it, a proton
 // ranging out at the boundary of a water region with a field, the work of
 // a uniform electric field on protons, antiprotons, electrons and
-// positrons, and electrons and positrons on closed orbits in a vacuum
-// field box.
+// positrons, electrons and positrons it holds back or stops, and electrons
+// and positrons on closed orbits in a vacuum field box.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -284,6 +284,57 @@ TEST(FieldDeck, ProtonBroughtToRestByTheField) {
     const double missing = balance_value(out, "GeV missing");
     EXPECT_GE(missing, -1e-9);
     EXPECT_LE(missing, ekin + 1e-9);
+  }
+}
+
+// Electrons and positrons held back by a uniform electric field along z
+// (0.2 MV/cm over 100 cm of vacuum, 1 MV/cm in hydrogen gas). At 50 MeV
+// they lose q E L = 20 MeV and leave the gap with 30 MeV (a positron with
+// both rest masses besides). At 5 MeV the field takes all the kinetic
+// energy within a step (of 10 cm, which would end 25 cm in, or 5 cm in the
+// gas): the particle stops at the end of the step and nothing passes. An
+// electron ends there with nothing left; a positron in vacuum deposits its
+// two rest masses, in the gas it annihilates at rest into photons that
+// leave. The field's work is not booked, so "GeV missing" is minus it,
+// less the little the gas holds (the ionisation of the 10 cm step, a few
+// keV). Vacuum used to apply only a gain, so these particles crossed
+// unslowed; in the gas a step that took more than the kinetic energy left
+// the particle below its rest energy and the run ended on a floating-point
+// trap.
+TEST(FieldDeck, ElectricFieldHoldsBackAndStopsShowerParticles) {
+  struct Case {
+    const char* particle;
+    double ekin;  // GeV
+    double ez;    // field, GV/cm
+    const char* material;
+    double escaping;   // GeV per primary
+    double deposited;  // electro-magnetic showers
+    double missing;    // minus the field's work, less the deposit in the gas
+    double tol;        // printed to five significant figures; the gas's few keV
+  };
+  const double me = 0.00051099906;
+  const std::vector<Case> cases = {
+      {"ELECTRON", 0.05, 0.0002, "VACUUM", 0.03, 0.0, 0.02, 1e-6},
+      {"POSITRON", 0.05, -0.0002, "VACUUM", 0.03 + 2.0 * me, 0.0, 0.02, 1e-6},
+      {"ELECTRON", 0.005, 0.0002, "VACUUM", 0.0, 0.0, 0.005, 1e-8},
+      {"POSITRON", 0.005, -0.0002, "VACUUM", 0.0, 2.0 * me, 0.005, 1e-8},
+      {"ELECTRON", 0.005, 0.001, "HYDROGEN", 0.0, 0.0, 0.005, 1e-5},
+      {"POSITRON", 0.005, -0.001, "HYDROGEN", 2.0 * me, 0.0, 0.005, 1e-5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.particle) + " of " + cardtest::number(c.ekin) + " GeV in " + c.material);
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), electric_gap_deck(c.particle, c.ekin, 0.0, c.ez, c.material));
+    const std::string out = zqtest::slurp(dir / "fort.11");
+    ASSERT_EQ(r.signal, 0);
+    ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    EXPECT_NEAR(balance_value(out, "GeV particles escaping the system"), c.escaping, c.tol);
+    EXPECT_NEAR(balance_value(out, "GeV missing"), c.missing, c.tol);
+    // Nothing is booked negative: the gas holds a small positive deposit.
+    const double shower = balance_value(out, "GeV electro-magnetic showers");
+    EXPECT_GE(shower, c.deposited);
+    EXPECT_LE(shower, c.deposited + c.tol);
+    EXPECT_EQ(balance_value(out, "GeV particles below threshold"), 0.0);
   }
 }
 
