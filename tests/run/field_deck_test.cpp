@@ -4,8 +4,9 @@
 // deposition must be centred where the analytic circle puts it, a proton
 // ranging out at the boundary of a water region with a field, the work of
 // a uniform electric field on protons, antiprotons, electrons and
-// positrons and on muons that decay beyond the field, and electrons and
-// positrons on closed orbits in a vacuum field box.
+// positrons, muons that decay beyond the field and the decays in flight of
+// pions and muons the field accelerates, and electrons and positrons on
+// closed orbits in a vacuum field box.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -451,6 +452,33 @@ TEST(FieldDeck, MuonsDecayingBeyondTheElectricFieldKeepItsWork) {
   EXPECT_NEAR(decays_of(out, "MUON+").first, decayed, 0.035);
   EXPECT_NEAR(discarded, neutrinos, 0.015);
   EXPECT_NEAR(escaping - beam, 0.1 - neutrinos, 0.015);
+}
+
+// Unstable particles in vacuum decay at the momentum the field gives them
+// along the way, not at the one they entered the field region with. Pions
+// of 20 MeV (the lifetime-scaled stand-in for muons, whose decays need a
+// gap of 100 m) gain 0.1 GeV over 100 cm of 1 MV/cm: their proper path
+// through the field, (m / qE)(acosh(E1 / m) - acosh(E0 / m)), is 98.1 cm
+// against c tau = 780.4 cm, so 0.1181 of them decay in it; at the entry
+// momentum all along it would be 0.2064, and the decay table's mean c tau
+// would come out near half the true one. The box ends with the gap: they
+// leave into the black hole. Within four standard deviations of 4000
+// pions; the decay table takes the proper path of each step at the
+// momentum it ends with, 6 % short here, within the 20 % of four standard
+// deviations of some 470 decays.
+TEST(FieldDeck, DecaysInFlightFollowTheMomentumTheFieldGives) {
+  const double m = 0.13956995, ctau = 2.99792458e10 * 2.603e-8, e0 = 0.02 + m, e1 = e0 + 0.1;
+  const double proper = m / 0.001 * (std::acosh(e1 / m) - std::acosh(e0 / m));
+  const double expected = 1.0 - std::exp(-proper / ctau), primaries = 4000.0;
+  ASSERT_NEAR(proper, 98.09, 0.01);
+  ASSERT_NEAR(expected, 0.1181, 0.0001);
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), decay_gap_deck("PION+", 0.02, 0.001, 100.0, 10.0, 0.0, 4000));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  const auto [decays, mean_ctau] = decays_of(out, "PION+");
+  EXPECT_NEAR(decays, expected, 4.0 * std::sqrt(expected * (1.0 - expected) / primaries));
+  EXPECT_NEAR(mean_ctau, ctau, 0.2 * ctau);
 }
 
 }  // namespace
