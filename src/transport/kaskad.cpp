@@ -1253,7 +1253,21 @@ Go straight_step(KaskadState& s) {
   s.lrhalf = false;
   s.rhalf = 1.0;
   if (t.atrack >= s.tcutof) return Go::time_kill;
-  s.amfprs -= s.sigmct * s.rcm * s.sfrhot;
+  // In vacuum the decay cross section was set for the momentum the particle
+  // entered the region with; an electric field changes that momentum from
+  // step to step, and the decay length follows it: the step takes the mean
+  // of the cross sections at its two ends (a muon accelerated over a long
+  // gap otherwise decays all along as often as at its entry momentum).
+  double sigma = s.sigmct;
+  if (s.mmat == 2 && s.lemagn && s.izproj != 0 && CMEMFL.denelf != 0.0 && s.sigmcd > 0.0 && s.pla > 0.0) {
+    s.dmnlf = kaskad_decay_length(s);
+    if (s.dmnlf > 0.0) {
+      s.sigmcd = 1.0 / s.dmnlf;
+      sigma = 0.5 * (s.sigmct + s.sigmcd);
+      s.sigmct = s.sigmcd;
+    }
+  }
+  s.amfprs -= sigma * s.rcm * s.sfrhot;
   if (s.amfprs < 5e-14) return Go::event_test;
   return Go::straight_continue;
 }

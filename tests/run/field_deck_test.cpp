@@ -4,8 +4,10 @@
 // deposition must be centred where the analytic circle puts it, a proton
 // ranging out at the boundary of a water region with a field, the work of
 // a uniform electric field on protons, antiprotons, electrons and
-// positrons, electrons and positrons it holds back or stops, and electrons
-// and positrons on closed orbits in a vacuum field box.
+// positrons, electrons and positrons it holds back or stops, muons that
+// decay beyond the field and the decays in flight of pions and muons the
+// field accelerates, and electrons and positrons on closed orbits in a
+// vacuum field box.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/deck_helpers.h"
@@ -424,6 +427,110 @@ TEST(FieldDeck, ClosedOrbitsInVacuumAreAbandoned) {
     EXPECT_NEAR(balance_value(out, "GeV particles escaping the system"), c.trapped ? 0.0 : beam_energy, 1e-9);
     EXPECT_LT(std::fabs(balance_value(out, "GeV missing")), 1e-9);
   }
+}
+
+// A gap 0 < z < length cm, 1 m wide, of vacuum with a uniform electric field
+// ez GV/cm along +z (steps of at most `step` cm), in a vacuum box that ends
+// `beyond` cm past the gap inside a sphere of 500 m; the beam of kinetic
+// energy ekin starts at z = -1 cm along +z.
+std::string decay_gap_deck(const char* particle, double ekin, double ez, double length, double step, double beyond,
+                           int primaries) {
+  using cardtest::card;
+  using cardtest::number;
+  return card("TITLE") + "Decays in flight through a uniform electric field\n" + card("GLOBAL") +
+         card("BEAM", {number(-ekin)}, particle) + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+         card("GEOBEGIN", {}, "COMBNAME") + "  0 0 gap\n" +
+         "SPH blkbody 0.0 0.0 0.0 100000.0\n"
+         "RPP void -60.0 60.0 -60.0 60.0 -2.0 " + number(length + beyond) + "\n" +
+         "RPP gap -50.0 50.0 -50.0 50.0 0.0 " + number(length) + "\n" +
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -gap\n"
+         "gap 5 +gap\n"
+         "END\n" +
+         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"VACUUM", "gap", "", "", "2.0"}) + card("STEPSIZE", {"", number(step), "gap"}) +
+         card("ELCFIELD", {"", "", "", "0.0", "0.0", number(ez)}) +
+         card("START", {std::to_string(primaries) + ".0"}) + card("STOP");
+}
+
+// Of the table of decays per beam particle, the row of `name`: the decays
+// per primary, and the mean c tau (proper path over the decays, cm).
+std::pair<double, double> decays_of(const std::string& out, const std::string& name) {
+  const auto lines = zqtest::lines_of(out);
+  auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("Number of particles decayed per beam particle") != std::string::npos;
+  });
+  const std::string key = "(<c x tau> =", tail = (name + "        ").substr(0, 8);
+  for (int k = 0; at != lines.end() && k < 80; ++at, ++k) {
+    if (at->size() < 8 || at->substr(at->size() - 8) != tail) continue;
+    const std::size_t c = at->find(key);
+    if (c != std::string::npos) return {std::stod(at->substr(0, 13)), std::stod(at->substr(c + key.size()))};
+  }
+  ADD_FAILURE() << "no decay row " << name;
+  return {-1.0, -1.0};
+}
+
+// 0.2 GeV muons gain 0.1 GeV over 100 cm of 1 MV/cm and then cross 499 m of
+// vacuum without a field, where 0.1848 of them decay: the proper path is
+// (m / qE)(acosh(E1 / m) - acosh(E0 / m)) = 31.4 cm in the field and
+// 49900 m / p1 = 13462 cm beyond, against c tau = 65865 cm. The neutrinos
+// of a decay take 13/20 of the muon's energy E1 = 0.40566 GeV on average
+// and are discarded: 0.0487 GeV per primary. What escapes then exceeds the
+// beam's energy by the field's work less the neutrinos' share, 0.0513 GeV
+// (a few hundredths either way with ten primaries, one decay taking up to
+// 0.04 GeV per primary); escaping and discarded together exceed it by the
+// whole work, and "GeV missing" is minus the work. The tolerances are four
+// standard deviations of 2000 primaries (the neutrinos' one bounded by
+// their energy never exceeding the muon's).
+TEST(FieldDeck, MuonsDecayingBeyondTheElectricFieldKeepItsWork) {
+  const double m = 0.105658389, ctau = 2.99792458e10 * 2.19703e-6;
+  const double e0 = 0.2 + m, e1 = e0 + 0.1, p1 = std::sqrt(e1 * e1 - m * m);
+  const double in_field = m / 0.001 * (std::acosh(e1 / m) - std::acosh(e0 / m));
+  const double decayed = std::exp(-in_field / ctau) * (1.0 - std::exp(-49900.0 / p1 * m / ctau));
+  ASSERT_NEAR(in_field, 31.37, 0.01);
+  ASSERT_NEAR(decayed, 0.1848, 0.0001);
+  const double neutrinos = decayed * 0.65 * e1;
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), decay_gap_deck("MUON+", 0.2, 0.001, 100.0, 10.0, 49900.0, 2000));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  const double beam = balance_value(out, "GeV available per beam particle divided into");
+  const double escaping = balance_value(out, "GeV particles escaping the system");
+  const double discarded = balance_value(out, "GeV particles discarded");
+  EXPECT_NEAR(beam, 0.2 + m + 0.00051099906, 1e-4);
+  EXPECT_NEAR(escaping + discarded - beam, 0.1, 2e-4);
+  EXPECT_NEAR(balance_value(out, "GeV missing"), -0.1, 5e-5);
+  EXPECT_NEAR(decays_of(out, "MUON+").first, decayed, 0.035);
+  EXPECT_NEAR(discarded, neutrinos, 0.015);
+  EXPECT_NEAR(escaping - beam, 0.1 - neutrinos, 0.015);
+}
+
+// Unstable particles in vacuum decay at the momentum the field gives them
+// along the way, not at the one they entered the field region with. Pions
+// of 20 MeV (the lifetime-scaled stand-in for muons, whose decays need a
+// gap of 100 m) gain 0.1 GeV over 100 cm of 1 MV/cm: their proper path
+// through the field, (m / qE)(acosh(E1 / m) - acosh(E0 / m)), is 98.1 cm
+// against c tau = 780.4 cm, so 0.1181 of them decay in it; at the entry
+// momentum all along it would be 0.2064, and the decay table's mean c tau
+// would come out near half the true one. The box ends with the gap: they
+// leave into the black hole. Within four standard deviations of 4000
+// pions; the decay table takes the proper path of each step at the
+// momentum it ends with, 6 % short here, within the 20 % of four standard
+// deviations of some 470 decays.
+TEST(FieldDeck, DecaysInFlightFollowTheMomentumTheFieldGives) {
+  const double m = 0.13956995, ctau = 2.99792458e10 * 2.603e-8, e0 = 0.02 + m, e1 = e0 + 0.1;
+  const double proper = m / 0.001 * (std::acosh(e1 / m) - std::acosh(e0 / m));
+  const double expected = 1.0 - std::exp(-proper / ctau), primaries = 4000.0;
+  ASSERT_NEAR(proper, 98.09, 0.01);
+  ASSERT_NEAR(expected, 0.1181, 0.0001);
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), decay_gap_deck("PION+", 0.02, 0.001, 100.0, 10.0, 0.0, 4000));
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  ASSERT_EQ(r.status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  const auto [decays, mean_ctau] = decays_of(out, "PION+");
+  EXPECT_NEAR(decays, expected, 4.0 * std::sqrt(expected * (1.0 - expected) / primaries));
+  EXPECT_NEAR(mean_ctau, ctau, 0.2 * ctau);
 }
 
 }  // namespace
