@@ -5,11 +5,14 @@
 // over the slowing-down, the high-energy hadron equivalent is the proton
 // track above 20 MeV, and a user-defined mesh with the default hooks
 // scores like a region mesh. 100 MeV protons in iron give NIEL and
-// displacement deposits that agree with each other.
+// displacement deposits that agree with each other. 100 MeV alphas in a
+// plastic scintillator are quenched to first and second order by the
+// stopping power that their own deposits show.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../tools/usrdump/usrdump_core.h"
@@ -51,6 +54,20 @@ double mean_quench() {
   const int n = 20000;
   double s = 0;
   for (int i = 0; i < n; ++i) s += 1.0 / (1.0 + kBirks * stopping((i + 0.5) * 200.0 / n));
+  return s / n;
+}
+
+// The same over the slowing-down of a 100 MeV alpha particle, with the
+// coefficients kb in g/(MeV cm2) and c in their square: four times the
+// stopping power of a proton of the same speed. The mass stopping powers
+// of water and of a plastic scintillator differ by a few per cent at most.
+double mean_alpha_quench(double kb, double c) {
+  const int n = 20000;
+  double s = 0;
+  for (int i = 0; i < n; ++i) {
+    const double sa = 4.0 * stopping((i + 0.5) * 100.0 / n * 0.93827231 / 3.72738025692891);
+    s += 1.0 / (1.0 + kb * sa + c * sa * sa);
+  }
   return s / n;
 }
 
@@ -183,6 +200,86 @@ TEST(ResponseRun, NielAndDisplacementsInIron) {
   const double damage = dpa * atoms * 2.0 * 40e-9 / 0.8;
   EXPECT_GT(damage, 0.1 * niel);
   EXPECT_LE(damage, niel * (1 + 1e-6));
+}
+
+// One 100 MeV alpha stops in a plastic scintillator within 7 mm (nuclear
+// interactions off), scored in slabs of 20 um. A slab's deposit over its
+// mass thickness is the stopping power of the steps that cross it, so its
+// quenched deposit is the deposit times Birks' factor at that stopping
+// power, with the card's coefficients in g/(MeV cm2) and their square.
+TEST(ResponseRun, AlphasQuenchedToSecondOrderInAScintillator) {
+  constexpr int kSlabs = 350;
+  constexpr double kB = 0.0126, kC = 1e-4, kRho = 1.032, kDz = 0.7 / kSlabs;
+  auto slabs = [](const char* q, const char* unit, const char* name) {
+    return card("USRBIN", {"10.0", q, unit, "5.0", "5.0", "0.7"}, name) +
+           card("USRBIN", {"-5.0", "-5.0", "0.0", "1.0", "1.0", "350.0"}, "&");
+  };
+  const std::string deck =
+      card("TITLE") + "100 MeV alphas stopping in a plastic scintillator\n" + card("GLOBAL") +
+      card("BEAM", {"-0.1"}, "4-HELIUM") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+      card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 Scintillator\n"
+      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+      "SPH void 0.0 0.0 0.0 100.0\n"
+      "RCC scint 0.0 0.0 0.0 0.0 0.0 0.7 5.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -scint\n"
+      "scint 5 +scint\n"
+      "END\n" +
+      card("GEOEND") + card("MATERIAL", {"", "", "1.032"}, "PLASCINT") +
+      card("COMPOUND", {"0.52538", "HYDROGEN", "0.47462", "CARBON"}, "PLASCINT") +
+      card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+      card("ASSIGNMA", {"PLASCINT", "scint"}) + card("THRESHOL", {"", "", "1.0", "1.0"}) +
+      card("PART-THR", {"-1.0E-5", "4-HELIUM"}) + slabs("ENERGY", "-21.0", "energy") +
+      slabs("ENERGY", "-22.0", "birks") + slabs("ENERGY", "-23.0", "birks2") +
+      card("TCQUENCH", {"0.0", "0.0126", "0.0", "birks"}) + card("TCQUENCH", {"0.0", "0.0126", "1.0E-4", "birks2"}) +
+      card("START", {"1.0"}) + card("STOP");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = slurp(dir / "fort.11");
+  EXPECT_NE(out.find("      Birk law quenching factors:  1.26E+01 g/(GeV cmq), 1.00E+02 [g/(GeV cmq)]^2"),
+            std::string::npos)
+      << out;
+
+  // Deposits per slab in GeV.
+  std::vector<double> e, q1, q2;
+  const std::pair<int, std::vector<double>*> files[] = {{21, &e}, {22, &q1}, {23, &q2}};
+  for (auto [unit, v] : files) {
+    const auto recs = data_records(dir / ("fort." + std::to_string(unit)), kSlabs);
+    ASSERT_EQ(recs.size(), 1u) << unit;
+    for (float x : recs[0]) v->push_back(x * 100.0 * kDz);
+  }
+  EXPECT_NEAR(sum(e, kSlabs), 0.1, 1e-6);
+  // Slab by slab over the first 4 mm, above about 60 MeV (deeper the
+  // stopping power changes within a step): the largest relative deviation
+  // of each order and its slab.
+  double f1 = 0, f2 = 0, worst1 = 0, worst2 = 0;
+  int n = 0, at1 = -1, at2 = -1;
+  for (int i = 0; i < kSlabs; ++i) {
+    if (!(e[i] > 0)) continue;
+    const double s = e[i] * 1000.0 / (kRho * kDz);  // MeV cm2/g
+    const double k1 = 1.0 / (1.0 + kB * s), k2 = 1.0 / (1.0 + kB * s + kC * s * s);
+    f1 += e[i] * k1;
+    f2 += e[i] * k2;
+    if (i >= 200) continue;
+    ++n;
+    const double d1 = std::fabs(q1[i] / e[i] / k1 - 1.0), d2 = std::fabs(q2[i] / e[i] / k2 - 1.0);
+    if (d1 > worst1) worst1 = d1, at1 = i;
+    if (d2 > worst2) worst2 = d2, at2 = i;
+  }
+  EXPECT_EQ(n, 200);
+  EXPECT_LT(worst1, 0.005) << "slab " << at1;
+  EXPECT_LT(worst2, 0.005) << "slab " << at2;
+  // Over the whole range, through the Bragg peak where the second order
+  // dominates; and as the slowing-down of an alpha particle of the
+  // stopping powers of ICRU Report 49 gives it (about 0.317 and 0.184).
+  EXPECT_NEAR(sum(q1, kSlabs), f1, 0.005 * f1);
+  EXPECT_NEAR(sum(q2, kSlabs), f2, 0.005 * f2);
+  const double m1 = mean_alpha_quench(kB, 0.0), m2 = mean_alpha_quench(kB, kC);
+  EXPECT_NEAR(sum(q1, kSlabs) / 0.1, m1, 0.03 * m1);
+  EXPECT_NEAR(sum(q2, kSlabs) / 0.1, m2, 0.03 * m2);
 }
 
 }  // namespace
