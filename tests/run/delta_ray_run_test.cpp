@@ -3,7 +3,7 @@
 // bremsstrahlung off: with delta rays above 1 MeV the energy the knock-on
 // electrons carry, d0dpdx [ln(Tmax/T1) - beta^2 + Tmax^2/(4E^2)] X = 0.60
 // GeV, arrives as electro-magnetic showers and leaves the muon's continuous
-// loss (1.64 GeV without delta rays). 1 TeV muons through 1 m of lead with
+// loss (1.70 GeV without delta rays, the Bethe value). 1 TeV muons through 1 m of lead with
 // photonuclear interactions but no hadron production leave b_nucl E X,
 // about 0.45 GeV, as nuclear recoils. Knock-on electrons above 1 MeV of
 // 100 GeV muons in 0.5 mm of graphite leave it at the rate of the
@@ -76,7 +76,7 @@ MuonRun run(const char* energy, const char* material, const char* extra, int pri
 TEST(DeltaRayRun, KnockOnElectronsOfMuonsInIron) {
   const MuonRun none = run("-100.0", "IRON", "DELTARAY        -1.0                          IRON\n", 500);
   const MuonRun delta = run("-100.0", "IRON", "DELTARAY       0.001                          IRON\n", 500);
-  EXPECT_NEAR(none.value("GeV hadron and muon dE/dx"), 1.64, 0.1);
+  EXPECT_NEAR(none.value("GeV hadron and muon dE/dx"), 1.70, 0.05);
   // Without knock-on electrons the showers come from the neutral pions of
   // the photonuclear events alone.
   EXPECT_LT(none.value("GeV electro-magnetic showers"), 0.05);
