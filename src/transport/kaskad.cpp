@@ -526,11 +526,13 @@ void electromagnetic(KaskadState& s) {
 
 // The daughters of the decay just made, scored as residual nuclei at rest
 // with their total branchings, each with its cooling-time weights in the
-// activity mode.
+// activity mode. A daughter the activity evolution dropped as negligible
+// (mass number -1) is no nucleus and is scored nowhere.
 void score_daughters(const KaskadState& s) {
   const Rddgtr& t = RDDGTR;
   Resnuc& r = RESNUC;
   for (int m = 1; m <= t.ndaugh; ++m) {
+    if (t.iadgtr[m] <= 0) continue;
     if (!RDCYCM.lardcy) stdcyw(m, 0);
     r.ibres = t.iadgtr[m];
     r.icres = t.izdgtr[m];
