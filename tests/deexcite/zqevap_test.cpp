@@ -152,6 +152,33 @@ TEST(Zqevap, HeliumFourChannelShares) {
   EXPECT_NEAR(t.at("kinetic_MeV"), t.at("protons") * q_pt + t.at("neutrons") * q_n3, 1e-3);
 }
 
+// 12C at 30 MeV has channels of two to four fragments open, excited levels
+// included. The expected multiplicities come from an enumeration of every
+// channel over the particle-stable and long-lived levels of the level list
+// (fort.11 of --print-tables), with the standard mass excesses, the weight
+// K^(1.5n - 2.5) (S/G) W^(n-1) (prod m / sum m)^(3/2) (2 pi)^(3(n-1)/2) /
+// Gamma(3(n-1)/2), S the product of the 2J + 1, G that of the factorials of
+// identical fragments, W = (4 pi/3) 1.18^3 12 fm^3 / (2 pi hbar c)^3, K = Q
+// less the Coulomb barrier of the configuration. The leading channels are
+// p + 11B 0.319, d + 10B 0.285, n + 11C 0.263, 3He + 9Be 0.068, three
+// alphas (8Be included) 0.046 and 6Li + 6Li 0.012. The mean kinetic energy
+// is the mean Q, plus 0.092 MeV for each 8Be that falls apart. The
+// tolerances are 4 to 5 standard deviations of 40000 events.
+TEST(Zqevap, CarbonAtThirtyMeVChannelShares) {
+  TempDir dir;
+  const Tallies t = stage(dir, 12, 6, 30.0, 40000);
+  expect_balanced(t);
+  EXPECT_NEAR(t.at("neutrons"), 0.2663, 0.010);
+  EXPECT_NEAR(t.at("protons"), 0.3245, 0.010);
+  EXPECT_NEAR(t.at("deuterons"), 0.2853, 0.010);
+  EXPECT_LT(t.at("tritons"), 0.001);
+  EXPECT_NEAR(t.at("helium3"), 0.0675, 0.006);
+  EXPECT_NEAR(t.at("alphas"), 0.1452, 0.015);
+  EXPECT_NEAR(t.at("heavy_per_event"), 0.9657, 0.006);
+  EXPECT_EQ(t.at("unbroken_fraction"), 0.0);
+  EXPECT_NEAR(t.at("kinetic_MeV"), 6.998, 0.1);
+}
+
 TEST(Zqevap, NineNeutronsStayTogether) {
   TempDir dir;
   const Tallies t = stage(dir, 9, 0, 1.0, 20);
