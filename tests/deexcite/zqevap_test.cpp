@@ -356,6 +356,33 @@ TEST(ZqevapChain, HotLeadEvaporatesNeutrons) {
   EXPECT_GT(t.at("residual_A"), 150.0);
 }
 
+// 165Ho at 13 MeV can emit one neutron only (S_n = 7.989 MeV, S_2n above
+// 13 MeV; charged particles stay below their barriers). The neutron's
+// spectrum follows the width's integrand, ((E - x) + beta) rho(x) over the
+// residual's excitation x, with rho(x) = exp(2 sqrt(a x)) x^(-5/4), E = 13 -
+// 7.989 - 0.221 (the continuum onset of odd-odd 164Ho) = 4.790 MeV, a =
+// 24.43 /MeV (the density stage's value for 164Ho at E) and beta = 0.0179
+// MeV; the neutron takes 164/165 of E - x, the recoil the rest. Its mean,
+// 0.849 MeV, lies near 2T = 2 sqrt(E/a) = 0.886 MeV.
+TEST(ZqevapChain, OneNeutronFollowsTheWeisskopfSpectrum) {
+  constexpr double e = 4.790, a = 24.43, beta = 0.0179, share = 0.99389;
+  double w = 0.0, we = 0.0;
+  constexpr int n = 100000;
+  for (int i = 0; i < n; ++i) {
+    const double eps = (i + 0.5) * e / n, x = e - eps;
+    const double rho = std::exp(2.0 * std::sqrt(a * x)) * std::pow(x, -1.25);
+    w += (eps + beta) * rho, we += eps * (eps + beta) * rho;
+  }
+  const double mean = share * we / w;
+  EXPECT_NEAR(mean, 0.849, 0.001);
+  const Tallies t = chain_stage({"--A", "165", "--Z", "67", "--U", "13", "--events", "100000"});
+  expect_chain_balanced(t);
+  EXPECT_EQ(t.at("neutrons"), 1.0);
+  EXPECT_EQ(t.at("residual_A"), 164.0);
+  // The spread of the spectrum is 0.57 MeV: 0.0018 MeV on the mean.
+  EXPECT_NEAR(t.at("neutron_mean_MeV"), mean, 0.01);
+}
+
 // Uranium at 20 MeV fissions; the heavy fragment near A = 139 and the
 // kinetic energy of the pair near 0.1189 Z^2/A^(1/3) + 7.3 = 169.7 MeV.
 TEST(ZqevapChain, UraniumFissions) {
