@@ -152,6 +152,33 @@ TEST(Zqevap, HeliumFourChannelShares) {
   EXPECT_NEAR(t.at("kinetic_MeV"), t.at("protons") * q_pt + t.at("neutrons") * q_n3, 1e-3);
 }
 
+// 12C at 30 MeV has channels of two to four fragments open, excited levels
+// included. The expected multiplicities come from an enumeration of every
+// channel over the particle-stable and long-lived levels of the level list
+// (fort.11 of --print-tables), with the standard mass excesses, the weight
+// K^(1.5n - 2.5) (S/G) W^(n-1) (prod m / sum m)^(3/2) (2 pi)^(3(n-1)/2) /
+// Gamma(3(n-1)/2), S the product of the 2J + 1, G that of the factorials of
+// identical fragments, W = (4 pi/3) 1.18^3 12 fm^3 / (2 pi hbar c)^3, K = Q
+// less the Coulomb barrier of the configuration. The leading channels are
+// p + 11B 0.319, d + 10B 0.285, n + 11C 0.263, 3He + 9Be 0.068, three
+// alphas (8Be included) 0.046 and 6Li + 6Li 0.012. The mean kinetic energy
+// is the mean Q, plus 0.092 MeV for each 8Be that falls apart. The
+// tolerances are 4 to 5 standard deviations of 40000 events.
+TEST(Zqevap, CarbonAtThirtyMeVChannelShares) {
+  TempDir dir;
+  const Tallies t = stage(dir, 12, 6, 30.0, 40000);
+  expect_balanced(t);
+  EXPECT_NEAR(t.at("neutrons"), 0.2663, 0.010);
+  EXPECT_NEAR(t.at("protons"), 0.3245, 0.010);
+  EXPECT_NEAR(t.at("deuterons"), 0.2853, 0.010);
+  EXPECT_LT(t.at("tritons"), 0.001);
+  EXPECT_NEAR(t.at("helium3"), 0.0675, 0.006);
+  EXPECT_NEAR(t.at("alphas"), 0.1452, 0.015);
+  EXPECT_NEAR(t.at("heavy_per_event"), 0.9657, 0.006);
+  EXPECT_EQ(t.at("unbroken_fraction"), 0.0);
+  EXPECT_NEAR(t.at("kinetic_MeV"), 6.998, 0.1);
+}
+
 TEST(Zqevap, NineNeutronsStayTogether) {
   TempDir dir;
   const Tallies t = stage(dir, 9, 0, 1.0, 20);
@@ -327,6 +354,33 @@ TEST(ZqevapChain, HotLeadEvaporatesNeutrons) {
   EXPECT_LT(t.at("protons") + t.at("alphas"), 0.5);
   EXPECT_LT(t.at("fission_fraction"), 0.02);
   EXPECT_GT(t.at("residual_A"), 150.0);
+}
+
+// 165Ho at 13 MeV can emit one neutron only (S_n = 7.989 MeV, S_2n above
+// 13 MeV; charged particles stay below their barriers). The neutron's
+// spectrum follows the width's integrand, ((E - x) + beta) rho(x) over the
+// residual's excitation x, with rho(x) = exp(2 sqrt(a x)) x^(-5/4), E = 13 -
+// 7.989 - 0.221 (the continuum onset of odd-odd 164Ho) = 4.790 MeV, a =
+// 24.43 /MeV (the density stage's value for 164Ho at E) and beta = 0.0179
+// MeV; the neutron takes 164/165 of E - x, the recoil the rest. Its mean,
+// 0.849 MeV, lies near 2T = 2 sqrt(E/a) = 0.886 MeV.
+TEST(ZqevapChain, OneNeutronFollowsTheWeisskopfSpectrum) {
+  constexpr double e = 4.790, a = 24.43, beta = 0.0179, share = 0.99389;
+  double w = 0.0, we = 0.0;
+  constexpr int n = 100000;
+  for (int i = 0; i < n; ++i) {
+    const double eps = (i + 0.5) * e / n, x = e - eps;
+    const double rho = std::exp(2.0 * std::sqrt(a * x)) * std::pow(x, -1.25);
+    w += (eps + beta) * rho, we += eps * (eps + beta) * rho;
+  }
+  const double mean = share * we / w;
+  EXPECT_NEAR(mean, 0.849, 0.001);
+  const Tallies t = chain_stage({"--A", "165", "--Z", "67", "--U", "13", "--events", "100000"});
+  expect_chain_balanced(t);
+  EXPECT_EQ(t.at("neutrons"), 1.0);
+  EXPECT_EQ(t.at("residual_A"), 164.0);
+  // The spread of the spectrum is 0.57 MeV: 0.0018 MeV on the mean.
+  EXPECT_NEAR(t.at("neutron_mean_MeV"), mean, 0.01);
 }
 
 // Uranium at 20 MeV fissions; the heavy fragment near A = 139 and the
