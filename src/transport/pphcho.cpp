@@ -113,7 +113,11 @@ double tabulated_sigma(double ekin, int ia, int iz, int slot) {
                                            : std::max(0.0, ISOTOP.thrnci(0, ia, slot)) + kExtra;
   if (ekin <= eth) return 0.0;
   double sig = xtgnuc(ekin, ia, iz);
-  if (ekin < 2.0 * eth) {
+  // The deuteron's photodisintegration cross section already rises from
+  // its binding energy as (E - B)^1.5: a ramp on top would count the
+  // threshold twice (a factor 0.24 at 2.754 MeV).
+  const bool deuteron = ia == 2 && iz == 1;
+  if (ekin < 2.0 * eth && !deuteron) {
     // A negative mark names a Lorentzian set, which has no threshold of its own.
     const int k = GDRDCM.igdrmt % 100000;
     const double e0 = k > 0 ? 0.001 * GDRDCM.egdrth[k] : 0.0;

@@ -133,9 +133,10 @@ std::string photon_deck(const std::string& energy, const std::string& materials,
 // 13.43 MeV, 4.05 MeV wide) on its threshold ramp (rising from the (gamma,n)
 // threshold, 7.37 MeV plus a margin of 20 keV, over half that energy), the
 // giant resonance of the systematics (copper-63, oxygen-16 and the other
-// lead isotopes of natural lead), deuteron photodisintegration, the
-// quasi-deuteron region (Levinger's 6.5 NZ/A times the deuteron's cross
-// section, damped), the Delta region (208 x 0.3636 mb at 329.6 MeV) and the
+// lead isotopes of natural lead), deuteron photodisintegration (62.4
+// (E - 2.2259)^1.5 / E^3 mb, which rises from the binding energy without a
+// ramp), the quasi-deuteron region (Levinger's 6.5 NZ/A times the
+// deuteron's cross section, damped), the Delta region (208 x 0.3636 mb at 329.6 MeV) and the
 // shadowed nucleon cross sections at 1 GeV (0.23 mb for bound protons,
 // 0.1488 mb for neutrons, shadowing 208^-0.0147). The values were worked
 // out with those formulas independently of the program.
@@ -156,6 +157,9 @@ TEST(PhotonuclearDeck, CrossSectionsOfTheStartPrintoutInEachRegion) {
       {"63Cu resonance, systematics", kCopper63, "CU63", 26, "0.018", 75.050},
       {"16O resonance, systematics", kOxygen16, "OXY16", 26, "0.025", 9.3035},
       {"deuteron photodisintegration", kDeuterium, "DEUT", 26, "0.010", 1.3533},
+      // Near its threshold the deuteron keeps its own (E - B)^1.5 rise.
+      {"deuteron at 2.754 MeV", kDeuterium, "DEUT", 26, "0.002754", 1.14701},
+      {"deuteron at 4 MeV", kDeuterium, "DEUT", 26, "0.004", 2.30449},
       {"208Pb quasi-deuteron", kLead208, "LEAD208", 26, "0.100", 13.248 + 208 * 0.001998},
       {"208Pb Delta", kLead208, "LEAD208", 26, "0.330", 3.2256 + 208 * 0.3636},
       {"208Pb high energy", kLead208, "LEAD208", 26, "1.0", 0.92443 * (82 * 0.23 + 126 * 0.1488)},
