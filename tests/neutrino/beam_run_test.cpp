@@ -5,7 +5,8 @@
 // and 100 GeV neutrinos and antineutrinos on carbon-12 (an isoscalar
 // nucleus) keep their lepton numbers, share their interactions between the
 // neutral and the charged current as measured, and leave the muon the
-// energy that the deep-inelastic inelasticity gives.
+// energy that the deep-inelastic inelasticity gives; a few-GeV beam, whose
+// collisions cross the charm thresholds, runs to its end.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -253,6 +254,26 @@ TEST(NeutrinoBeamRuns, HundredGeVNeutrinosOnAnIsoscalarNucleus) {
     const double y = 1.0 - t.mean / 100.0;
     EXPECT_NEAR(y, c.mean_y, 4.0 * t.sd / 100.0 / std::sqrt(t.n)) << c.beam;
   }
+}
+
+// 4.4 GeV muon neutrinos in carbon-12 meet their nucleons at 3 to 6.5 GeV,
+// across the thresholds of charm production and of its struck strange
+// quark, where the deep-inelastic generator's sampling envelopes must still
+// cover the cross section: the run goes to its end (it stopped after 600
+// to 1000 primaries with "REJFRA > 1 in atan Q2-sampling" while they did
+// not).
+TEST(NeutrinoBeamRuns, FewGeVNeutrinosInCarbonRunToTheEnd) {
+  const int n = 1000;
+  const std::string carbon = card("MATERIAL", {"6.0", "12.0", "2.0", "3.0", "0.0", "12.0"}, "CARBON12") +
+                             card("LOW-MAT", {"CARBON12", "6.0", "-2.0", "296.0", "0.0", "0.0"}, "CARBON");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), beam_deck("NEUTRIM", "4.4", "1.0", "1.0", carbon, "CARBON12", "",
+                                                        leaving("MUON-", "47.0", "5.0", "50.0", "12.6", "1.0"), n));
+  const std::string out = slurp(dir / "fort.11");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(out.find("REJFRA"), std::string::npos) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_NE(out.find("Total number of primaries run:           1000"), std::string::npos);
+  EXPECT_EQ(at_or_zero(stars(out), "NEUTRIM"), 1.0);
 }
 
 }  // namespace
