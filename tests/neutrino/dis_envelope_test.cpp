@@ -205,5 +205,51 @@ TEST_F(EnvelopeTest, EnvelopesBoundTheirDistributions) {
   }
 }
 
+
+// Just above the charm threshold the charm distributions grow steeply with
+// the energy; between the table's nodes the interpolated envelopes still
+// bound them, for every neutrino on both nucleons (a 4.2 GeV muon neutrino
+// on a proton, met inside a nucleus by a 3.2 GeV beam, stopped the run with
+// "REJFRA > 1 in atan Q2-sampling" while the Q2 envelope there was a third
+// too low).
+TEST_F(EnvelopeTest, CharmEnvelopesBoundTheirDistributionsAboveTheThreshold) {
+  for (const int kp : {kNuE, 6, kNuMu, kNuMuBar, kNuTau, kNuTauBar}) {
+    for (const int kt : {kProton, kNeutron}) {
+      at(kp, kt, 1, 4, 50.0);
+      const double s = NIKNCM.amlnik + NIKNCM.ambnik, m = NIKNCM.amtnik;
+      const double threshold = (s * s - m * m) / (2.0 * m);
+      for (int k = 1; k <= 24; ++k) {
+        const double e = threshold * std::pow(1.02, k);
+        dis(kp, kt, 1, 4, e);
+        Nikncm& n = NIKNCM;
+        const double aq = fgq2mc(1), bq = fgq2mc(2), ax = fgxbmc(1), bx = fgxbmc(2);
+        const double q2lo = n.q2mnnk, q2hi = n.q2mxnk;
+        NUNCOM.lintpd = true;
+        for (int i = 0; i <= 40; ++i) {
+          const double q2 = q2lo * std::pow(q2hi / q2lo, i / 40.0);
+          EXPECT_LE(q2_distribution(q2), aq / (1.0 + q2 * q2 / (bq * bq)))
+              << kp << " " << kt << " " << e << " Q2 " << q2;
+          const double xmin = fxbjmi(0), xmax = fxbjma(0);
+          for (int j = 0; i % 4 == 0 && j <= 10 && xmin < xmax; ++j) {
+            const double x = xmin * std::pow(xmax / xmin, j / 10.0);
+            n.q2nikn = q2;
+            int ixychk = 0;
+            nunyin(0, x, ixychk);
+            if (ixychk == 1 || NUNCOM.yinela < NUNCOM.yinmin || NUNCOM.yinela > NUNCOM.yinmax) continue;
+            n.w2nikn = fw2nun(x);
+            if (n.w2nikn < n.w2mnnk || n.w2nikn > n.w2mxnk) continue;
+            double xs = x;
+            nunsel(0, xs);
+            nundcs(0, x);
+            EXPECT_LE(NUNCOM.d2sdxq, ax / (1.0 + x * x / (bx * bx))) << kp << " " << kt << " " << e << " Q2 " << q2
+                                                                     << " x " << x;
+          }
+        }
+        NUNCOM.lintpd = false;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zqtest

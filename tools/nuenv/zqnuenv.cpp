@@ -6,9 +6,12 @@
 // digits, it scans dsigma/dQ2 on a Q2 grid and d2sigma/dx dQ2 on a (Q2, x)
 // grid, fits the Lorentzian envelopes (height 1.15 times the maximum, width
 // widened by factors 1.1 until the envelope is 1.1 times the distribution
-// everywhere on the grid), then checks the interpolated envelopes at the
-// geometric midpoint of every pair of nodes against a fresh scan and raises
-// the heights of the two neighbouring nodes by factors 1.1 until they cover.
+// everywhere on the grid), then checks the interpolated envelopes against a
+// fresh scan at three energies inside every pair of nodes (a quarter, a
+// half and three quarters of the logarithmic step) and just above the
+// energies at which the parton choice lets in another struck flavour, and
+// raises the heights of the two neighbouring nodes by factors 1.1 until
+// they cover.
 // For kind d it also writes G of the 1/x envelope on its fixed nodes. Not
 // run by CI; generate.sh runs every combination and writes the table file.
 //
@@ -209,14 +212,38 @@ void envelope_tables() {
       if (k == 0 || !sc.valid) aq[k] = 0.0;
     }
   }
-  std::vector<Scan> mids(kNuEnvNodes - 1);
-  for (int k = 0; k + 1 < kNuEnvNodes; ++k) mids[k] = scan(std::sqrt(en[k] * en[k + 1]));
+  // The checks: three energies inside each pair of nodes (near the
+  // reaction threshold the distribution grows steeply with the energy, and
+  // the four-point interpolation of the heights can fall below it away
+  // from the midpoint), and just above each threshold of the parton choice,
+  // where a struck flavour is let in and the distribution steps up.
+  constexpr int kChecks = 3;
+  std::vector<double> echeck;
+  std::vector<int> interval;
+  for (int k = 0; k + 1 < kNuEnvNodes; ++k) {
+    for (int j = 0; j < kChecks; ++j) {
+      echeck.push_back(en[k] * std::pow(en[k + 1] / en[k], (j + 1.0) / (kChecks + 1.0)));
+      interval.push_back(k);
+    }
+  }
+  setup(en[kNuEnvNodes - 1]);
+  for (const double t : {NUNCOM.enetpf, NUNCOM.enetp1}) {
+    for (const double e : {t * (1.0 + 1e-9), t * 1.001}) {
+      const int k = static_cast<int>(std::upper_bound(en.begin(), en.end(), e) - en.begin()) - 1;
+      if (k < 0 || k + 1 >= kNuEnvNodes) continue;
+      echeck.push_back(e);
+      interval.push_back(k);
+    }
+  }
+  std::vector<Scan> checks(echeck.size());
+  for (size_t i = 0; i < echeck.size(); ++i) checks[i] = scan(echeck[i]);
   for (bool clean = false; !clean;) {
     clean = true;
-    for (int k = 0; k + 1 < kNuEnvNodes; ++k) {
-      const Scan& sc = mids[k];
+    for (size_t i = 0; i < checks.size(); ++i) {
+      const Scan& sc = checks[i];
       if (!sc.valid) continue;
-      const double e = std::sqrt(en[k] * en[k + 1]);
+      const int k = interval[i];
+      const double e = echeck[i];
       while (!covers(interpolate(en, aq, e), interpolate(en, bq, e), sc.q2, sc.s)) {
         aq[k] *= 1.1, aq[k + 1] *= 1.1, clean = false;
         if (aq[k + 1] == 0.0) break;
