@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "../input/deck_helpers.h"
+#include "support/balance.h"
 #include "support/child.h"
 
 namespace {
 
 using cardtest::card;
+using zqtest::summary_table;
 
 // Atoms per cm3 of liquid hydrogen of 0.0708 g/cm3 (A = 1.0079).
 constexpr double kHydrogenAtoms = 0.0708 * 6.02214076e23 / 1.0079;
@@ -64,28 +66,6 @@ std::vector<double> estimator_values(const std::string& file) {
   double x = 0;
   while (in >> x) v.push_back(x);
   return v;
-}
-
-// The per-primary values of a table of the run summary that starts at
-// `heading`, by the particle name that ends each line (`tag` before it).
-std::map<std::string, double> summary_table(const std::string& out, const std::string& heading,
-                                            const std::string& tag) {
-  std::map<std::string, double> t;
-  const std::size_t at = out.find(heading);
-  if (at == std::string::npos) return t;
-  std::istringstream in(out.substr(at));
-  std::string line;
-  std::getline(in, line);
-  std::getline(in, line);
-  std::getline(in, line);  // the heading, the column titles, the sum
-  while (std::getline(in, line) && line.find_first_not_of(' ') != std::string::npos) {
-    const std::size_t name = line.rfind(tag);
-    if (name == std::string::npos) continue;
-    std::string n = line.substr(name + tag.size());
-    n.erase(n.find_last_not_of(' ') + 1);
-    t[n] = std::stod(line);
-  }
-  return t;
 }
 
 // Charge and baryon number of every particle of the listing's particle table.

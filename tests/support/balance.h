@@ -1,6 +1,7 @@
 // Test support: the values of the energy-balance lines of the run summary.
 #pragma once
 
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -42,5 +43,26 @@ inline double deposited_in_matter(const std::string& out) {
 // particle) or release it (fusion), so that a few per cent of the energy go
 // "missing" by design.
 constexpr double kBindingShare = 0.05;
+
+// The per-primary values of a table of the run summary that starts at
+// `heading` (the stars or the secondaries by particle), by the particle
+// name that ends each line (`tag` before it).
+inline std::map<std::string, double> summary_table(const std::string& out, const std::string& heading,
+                                                   const std::string& tag) {
+  std::map<std::string, double> t;
+  const std::size_t at = out.find(heading);
+  if (at == std::string::npos) return t;
+  std::istringstream in(out.substr(at));
+  std::string line;
+  for (int i = 0; i < 3; ++i) std::getline(in, line);  // the heading, the column titles, the sum
+  while (std::getline(in, line) && line.find_first_not_of(' ') != std::string::npos) {
+    const std::size_t name = line.rfind(tag);
+    if (name == std::string::npos) continue;
+    std::string n = line.substr(name + tag.size());
+    n.erase(n.find_last_not_of(' ') + 1);
+    t[n] = std::stod(line);
+  }
+  return t;
+}
 
 }  // namespace zqtest
