@@ -376,7 +376,11 @@ bool attempt(CosmicSource& s) {
   Primary q;
   double xi = zqrndm();
   if (ion_mode()) choose_isotope(s, q, xi);
-  if (CSMCRY.iflxfl == 100) q.zzbeam = PAPROP.ichrge[BEAMCM.ijbeam];
+  // The beam-like and power-law modes start the beam particle itself: the
+  // cut-off sees its charge (a neutron always arrives, a negative particle
+  // meets the east-west effect mirrored, a helium nucleus twice the
+  // rigidity's momentum).
+  if (CSMCRY.iflxfl == 100 || CSMCRY.iflxfl == 1) q.zzbeam = PAPROP.ichrge[BEAMCM.ijbeam];
   const double weight = sample_energy(s, q, xi);
   s.eavers += q.eksamp;
   q.weight = weight * q.wzcrrt;

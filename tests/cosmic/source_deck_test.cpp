@@ -61,6 +61,38 @@ TEST(CosmicSourceDeck, PowerLawWithCutOffAndWindow) {
   EXPECT_GT(last_value(out, " for a weight of:"), 20000.0 * 1.05);
 }
 
+// The bundled power-law deck moved to a band of +/-0.5 degrees about the
+// geomagnetic equator of the emission sphere (51 shells, the surfaces of
+// the bundled description file), with the SPECSOUR card `source`.
+std::string equator_band_deck(const TempDir& dir, const std::string& source, const std::string& beam = "PROTON") {
+  const double rad = 0.017453292519943295, half_pi = 3.141592653589793 / 2;
+  const double band = 0.5 * rad, full = 360.0 * rad;
+  const double doscrn = (std::cos(std::max(half_pi - band, 0.0)) - std::cos(std::min(half_pi + band, 2 * half_pi))) * full;
+  const double dosmpl = full * (std::cos(89.5 * rad) - std::cos(90.5 * rad));
+  char head[1024];
+  std::snprintf(head, sizeof head,
+                "almgmg   0.0\nphmgmg   0.0\ndoscrn   %.17g\nalpscr   0.5\ndphscr   360.0\nbesmpl   90.0\n"
+                "dosmpl   %.17g\ntmnsmp   89.5\ntmxsmp   90.5\npmnsmp   -180.0\npmxsmp   180.0\n",
+                doscrn, dosmpl);
+  const std::string lat60 = example("LAT60W5.sur");
+  std::size_t at = 0;
+  for (int line = 0; line < 11; ++line) at = lat60.find('\n', at) + 1;
+  {
+    std::ofstream f(dir / "EQUATOR.sur");
+    f << head << lat60.substr(at);
+  }
+  std::string deck = example("cosmic_power_law.inp");
+  const auto replace_line = [&deck](const std::string& start, const std::string& by) {
+    const auto from = deck.find("\n" + start) + 1;
+    EXPECT_NE(from, 0u) << start;
+    deck.replace(from, deck.find('\n', from) + 1 - from, by);
+  };
+  replace_line("BEAM ", card("BEAM", {"-1.0"}, beam));
+  replace_line("GCR-SPE ", card("GCR-SPE", {"51002.0"}, "EQUATOR"));
+  replace_line("SPECSOUR         2.7", source);
+  return deck;
+}
+
 // The east-west effect of the cut-off at the geomagnetic equator: protons
 // of 29.0-29.1 GeV (30 GeV/c) start on a band of +/-0.5 degrees about the
 // equator of the emission sphere, whose vertical cut-off is 14.8 GV and
@@ -72,32 +104,10 @@ TEST(CosmicSourceDeck, PowerLawWithCutOffAndWindow) {
 // 8.24 %. The histories run over the primaries counted give the fraction.
 TEST(CosmicSourceDeck, CutOffAtTheEquatorByTheDirectionsWestComponent) {
   TempDir dir;
-  const double rad = 0.017453292519943295, half_pi = 3.141592653589793 / 2;
-  const double band = 0.5 * rad, full = 360.0 * rad;
-  const double doscrn = (std::cos(std::max(half_pi - band, 0.0)) - std::cos(std::min(half_pi + band, 2 * half_pi))) * full;
-  const double dosmpl = full * (std::cos(89.5 * rad) - std::cos(90.5 * rad));
-  char head[1024];
-  std::snprintf(head, sizeof head,
-                "almgmg   0.0\nphmgmg   0.0\ndoscrn   %.17g\nalpscr   0.5\ndphscr   360.0\nbesmpl   90.0\n"
-                "dosmpl   %.17g\ntmnsmp   89.5\ntmxsmp   90.5\npmnsmp   -180.0\npmxsmp   180.0\n",
-                doscrn, dosmpl);
-  // The shell surfaces of the bundled description file (51 shells).
-  const std::string lat60 = example("LAT60W5.sur");
-  std::size_t at = 0;
-  for (int line = 0; line < 11; ++line) at = lat60.find('\n', at) + 1;
-  {
-    std::ofstream f(dir / "EQUATOR.sur");
-    f << head << lat60.substr(at);
-  }
-  std::string deck = example("cosmic_power_law.inp");
-  const auto replace_line = [&deck](const std::string& start, const std::string& by) {
-    const auto from = deck.find("\n" + start) + 1;
-    ASSERT_NE(from, 0u) << start;
-    deck.replace(from, deck.find('\n', from) + 1 - from, by);
-  };
-  replace_line("GCR-SPE ", card("GCR-SPE", {"51002.0"}, "EQUATOR"));
-  replace_line("SPECSOUR         2.7", card("SPECSOUR", {"2.7", "6.4E+08", "29.0", "29.1", "0.0", "0.0"}, "GCR-ISOF"));
-  replace_line("START ", card("START", {"4000.0"}));
+  std::string deck =
+      equator_band_deck(dir, card("SPECSOUR", {"2.7", "6.4E+08", "29.0", "29.1", "0.0", "0.0"}, "GCR-ISOF"));
+  const auto from = deck.find("\nSTART ") + 1;
+  deck.replace(from, deck.find('\n', from) + 1 - from, card("START", {"4000.0"}));
   const ChildResult r = run_zqora(dir.path(), deck);
   const std::string out = slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << r.err << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
@@ -107,6 +117,35 @@ TEST(CosmicSourceDeck, CutOffAtTheEquatorByTheDirectionsWestComponent) {
   const double stopped = 1.0 - 4000.0 / counted;
   // Four standard deviations of the binomial count.
   EXPECT_NEAR(stopped, 0.0391, 4 * std::sqrt(0.0391 * 0.9609 / counted)) << counted;
+}
+
+// The cut-off over a spectrum and by the charge of the beam particle: 5 to
+// 100 GeV of kinetic energy sampled as 1/E on the equatorial band (the
+// deck's 20000 histories). Stormer's formula at the emission radius
+// (14.81 GV vertical, 10.17 GV from the western horizon, 59.25 GV from the
+// eastern one) integrated over the cosine-weighted inward directions and
+// the band lets through 63.75 % of the protons counted and 42.64 % of the
+// helium nuclei (twice the momentum for the same rigidity); neutrons all
+// arrive. Counting every beam particle as a proton passed 63 % of the
+// neutrons and 70 % of the helium nuclei.
+TEST(CosmicSourceDeck, CutOffOverASpectrumByTheBeamParticlesCharge) {
+  struct Case {
+    const char* beam;
+    double passed;
+  } cases[] = {{"PROTON", 0.63748}, {"NEUTRON", 1.0}, {"4-HELIUM", 0.42644}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string deck =
+        equator_band_deck(dir, card("SPECSOUR", {"2.7", "6.4E+08", "5.0", "100.0", "0.0", "0.0"}, "GCR-ISOF"), c.beam);
+    const ChildResult r = run_zqora(dir.path(), deck);
+    const std::string out = slurp(dir / "fort.11");
+    ASSERT_EQ(r.status, 0) << c.beam << r.err << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const double counted = last_value(out, " for a weight of:");
+    ASSERT_GE(counted, 20000.0) << c.beam;
+    // Four standard deviations of the binomial count.
+    EXPECT_NEAR(20000.0 / counted, c.passed, 4 * std::sqrt(c.passed * (1 - c.passed) / counted) + 1e-12)
+        << c.beam << " " << counted;
+  }
 }
 
 std::string sphere_deck(const std::string& source, const std::string& more = "") {
