@@ -2,14 +2,19 @@
 // 1 keV neutrons by (n,t), liquid hydrogen capturing 2 MeV neutrons after
 // thermalising, free hydrogen slowing down to a group cut-off (one
 // collision plus ln(E0/Ec) on average, exact for continuous-energy
-// scattering on hydrogen), and water with bound point-wise hydrogen.
+// scattering on hydrogen), water with bound point-wise hydrogen, and a
+// thin lithium-6 gas converting thermal neutrons into tritons and alphas
+// that escape with their two-body energies.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "input/deck_helpers.h"
+#include "support/child.h"
+#include "support/records.h"
 
 namespace {
 
@@ -103,6 +108,51 @@ TEST(PointwiseCollisionRun, WaterWithBoundHydrogenKeepsItsEnergyBalance) {
   EXPECT_TRUE(r.contains("Pointwise cross sections activated for Xsec mat. #    1 HYDROGEN"));
   EXPECT_LT(std::fabs(summary_value(r.main_out, kEnergies, "GeV missing")), 0.02 * 0.002);
   EXPECT_GT(summary_value(r.main_out, kLowSecondaries, "PROTON"), 0.5);
+}
+
+// Thermal neutrons (0.0253 eV) from the centre of a lithium-6 gas sphere,
+// 1e-8 g/cm3 and 10 m in radius: one neutron in a thousand makes (n,t), at
+// the rate 1 - exp(-n sigma R) with the evaluated 940 b, and its triton and
+// alpha (transported down to 1 keV) leave the sphere, having lost on
+// average 3 and 18 keV in the gas, the least-slowed with their birth
+// energies. The two-body energies from the atomic mass excesses of n, 6Li,
+// t and 4He (Q = 4.7835 MeV) are 2.7276 MeV for the triton and 2.0559 MeV
+// for the alpha; each lies inside bin 18 of its twenty 5 keV bins, and
+// nothing is scored in bin 19 above it.
+TEST(PointwiseCollisionRun, ThinLithiumSixGasSharesTheTritonAlphaEnergy) {
+  const std::string estimators =
+      card("PART-THR", {"-1.0e-6", "4-HELIUM", "TRITON"}) +
+      card("USRBDX", {"1.0", "TRITON", "-47.0", "inside", "blkhole", "1.0"}, "triton") +
+      card("USRBDX", {"0.002735", "0.002635", "20.0", "", "", "1.0"}, "&") +
+      card("USRBDX", {"1.0", "4-HELIUM", "-47.0", "inside", "blkhole", "1.0"}, "alpha") +
+      card("USRBDX", {"0.0020635", "0.0019635", "20.0", "", "", "1.0"}, "&");
+  const int primaries = 500000;
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(
+      dir.path(), sphere_deck("-2.53e-11", card("MATERIAL", {"3.0", "6.0151", "1.0e-8"}, "LITHIU-6"), "LITHIU-6",
+                              "1000.0", "500000.0", estimators));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = zqtest::slurp(dir / "fort.11");
+  const double n_sigma_r = 1.0e-8 * 6.02214076e23 / 6.0151 * 940e-24 * 1000.0;
+  const double p = 1.0 - std::exp(-n_sigma_r);
+  const double tritons = summary_value(out, kLowSecondaries, "TRITON");
+  EXPECT_NEAR(tritons, p, 4.0 * std::sqrt(p / primaries));
+  EXPECT_EQ(summary_value(out, kLowSecondaries, "4-HELIUM"), tritons);
+
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.47"));
+  ASSERT_EQ(recs.size(), 5u);
+  const struct {
+    const char* what;
+    std::vector<float> current;  // per GeV and sr, per primary
+  } products[] = {{"triton", zqtest::reals_of(recs[2])}, {"alpha", zqtest::reals_of(recs[4])}};
+  for (const auto& k : products) {
+    ASSERT_EQ(k.current.size(), 20u) << k.what;
+    double escaped = 0.0;
+    for (float c : k.current) escaped += c * 5e-6 * 2.0 * M_PI;
+    EXPECT_NEAR(escaped, tritons, 1e-3 * tritons) << k.what << ": every one leaves inside the binning";
+    EXPECT_GT(k.current[18], 0.0f) << k.what;
+    EXPECT_EQ(k.current[19], 0.0f) << k.what;
+  }
 }
 
 }  // namespace
