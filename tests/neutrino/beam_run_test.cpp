@@ -18,6 +18,7 @@
 #include "../input/deck_helpers.h"
 #include "support/balance.h"
 #include "support/child.h"
+#include "support/water_cylinder.h"
 
 namespace zqtest {
 namespace {
@@ -34,18 +35,7 @@ std::string beam_deck(const std::string& beam, const std::string& energy, const 
   const std::string code = beam == "NEUTRIM" ? "-27.0" : "-28.0";
   return card("TITLE") + "a neutrino beam forced to interact in a thin target\n" + card("GLOBAL") +
          card("BEAM", {"-" + energy}, beam) + card("BEAMPOS", {"0.0", "0.0", "0.01"}) +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 target cylinder in vacuum\n"
-         "SPH blkbody 0.0 0.0 0.0 100000.0\n"
-         "SPH void 0.0 0.0 0.0 20.0\n"
-         "RCC target 0.0 0.0 0.0 0.0 0.0 " + length + " " + radius + "\n" +
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -target\n"
-         "target 5 +target\n"
-         "END\n"
-         "GEOEND\n" +
-         material + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         target_cylinder_geometry("target cylinder in vacuum", length, radius, "20.0", "100000.0") + material + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
          card("ASSIGNMA", {name, "target"}) + physics + scoring + card("DISCARD", {code}) +
          card("START", {std::to_string(primaries) + ".0"}) + card("STOP");
 }

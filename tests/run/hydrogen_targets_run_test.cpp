@@ -15,6 +15,7 @@
 #include "../input/deck_helpers.h"
 #include "support/balance.h"
 #include "support/child.h"
+#include "support/water_cylinder.h"
 
 namespace {
 
@@ -33,17 +34,7 @@ std::string thin_target_deck(const std::string& beam, const std::string& r, cons
                              const std::string& scored, const std::string& emax, const std::string& emin,
                              const std::string& omega, const std::string& bins, const std::string& primaries) {
   return card("TITLE") + "a pencil beam on a thin hydrogen target\n" + card("GLOBAL") + beam +
-         card("BEAMPOS", {"0.0", "0.0", "-0.1"}) + card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 target cylinder in vacuum\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 400.0\n"
-         "RCC target 0.0 0.0 0.0 0.0 0.0 " + l + " " + r + "\n" +
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -target\n"
-         "target 5 +target\n"
-         "END\n"
-         "GEOEND\n" +
+         card("BEAMPOS", {"0.0", "0.0", "-0.1"}) + zqtest::target_cylinder_geometry("target cylinder in vacuum", l, r, "400.0", "1000.0") +
          card("MATERIAL", {"1.0", "1.0079", "0.0708", "3.0", "0.0", "1.0"}, "HYDROGEN") +
          card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
          card("ASSIGNMA", {"HYDROGEN", "target"}) +

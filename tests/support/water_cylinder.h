@@ -8,21 +8,32 @@
 
 namespace zqtest {
 
-// One cylinder of radius 10 cm, z from 0 to 30 cm, in a vacuum sphere of
-// radius 100 cm; regions 1 blkhole, 2 vacuum, 3 target (water).
-inline std::string water_cylinder_cards() {
+// The geometry of one target cylinder along z from 0 to `length` of
+// `radius` in a vacuum sphere of `void_radius` inside a black-hole sphere of
+// `hole_radius`, the values as written on the body cards; regions 1
+// blkhole, 2 vacuum, 3 target.
+inline std::string target_cylinder_geometry(const std::string& title, const std::string& length,
+                                            const std::string& radius, const std::string& void_radius,
+                                            const std::string& hole_radius) {
   using cardtest::card;
-  return card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 water cylinder\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n"
-         "RCC target 0.0 0.0 0.0 0.0 0.0 30.0 10.0\n"
+  return card("GEOBEGIN", {}, "COMBNAME") + "  0 0 " + title + "\n" +
+         "SPH blkbody 0.0 0.0 0.0 " + hole_radius + "\n" +
+         "SPH void 0.0 0.0 0.0 " + void_radius + "\n" +
+         "RCC target 0.0 0.0 0.0 0.0 0.0 " + length + " " + radius + "\n" +
          "END\n"
          "blkhole 5 +blkbody -void\n"
          "vacuum 5 +void -target\n"
          "target 5 +target\n"
          "END\n" +
-         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+         card("GEOEND");
+}
+
+// One cylinder of radius 10 cm, z from 0 to 30 cm, in a vacuum sphere of
+// radius 100 cm; regions 1 blkhole, 2 vacuum, 3 target (water).
+inline std::string water_cylinder_cards() {
+  using cardtest::card;
+  return target_cylinder_geometry("water cylinder", "30.0", "10.0", "100.0", "1000.0") +
+         card("MATERIAL", {"", "", "1.0"}, "WATER") +
          card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
          card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "target"});
 }
