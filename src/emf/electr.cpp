@@ -382,6 +382,14 @@ void medium_step_to_time_cut(double age0, double& ee) {
   s.uemf[n] = m.uold, s.vemf[n] = m.vold, s.wemf[n] = m.wold;
 }
 
+// The time of flight over a step in which the momentum falls from p0 to p1
+// and the energy by de: that of a uniform slowing down, or at the speed the
+// track record holds where the energy hardly changes.
+inline double flight_time(double step, double p0, double p1, double de, double e) {
+  const Trackr& t = TRACKR;
+  return de > 2e-15 * e ? step * (p0 - p1) / (de * kClight) : step / (t.ptrack * kClight / t.etrack);
+}
+
 // The end of a step in a medium.
 Eflow end_step() {
   Emfstk& s = EMFSTK;
@@ -394,9 +402,9 @@ Eflow end_step() {
   const double lost = e.edep + st.dedxsc + st.dedxck;
   // An electric field against the motion may take more than the kinetic
   // energy the loss leaves. The particle then stops at the end of the step
-  // as one ranging out does, keeping a millionth of a billionth of its
-  // kinetic energy, and at least the least the arithmetic holds above the
-  // rest energy: the energy bin takes its logarithm.
+  // as one ranging out does, keeping 1e-15 of its kinetic energy and never
+  // less than the next double above its rest energy: the energy bin takes
+  // the logarithm of the kinetic energy.
   const auto at_rest = [] {
     return std::max(st.eold - (st.eold - mass()) * 0.999999999999999, std::nextafter(mass(), st.eold));
   };
@@ -414,8 +422,7 @@ Eflow end_step() {
   // Slowing down to rest, the time of flight is that of the energy it had.
   const double dl = stopped ? st.eold - ee : lost - e.demelf;
   const double age0 = s.agemf[n];
-  s.agemf[n] += dl > 2e-15 * ee ? a.tustep * (t.ptrack * EMFSWT.gv2emf - s.pmemf[n]) / (dl * kClight)
-                                : a.tustep / (t.ptrack * kClight / t.etrack);
+  s.agemf[n] += flight_time(a.tustep, t.ptrack * EMFSWT.gv2emf, s.pmemf[n], dl, ee);
   if (s.agemf[n] > st.tcutof) medium_step_to_time_cut(age0, ee);
   score_step(pold, ee);
   st.mmatld = st.mmat;
@@ -499,8 +506,7 @@ Eflow vacuum_end() {
   // Held back by the field, the particle takes the time of flight of a
   // uniform slowing down over the step, as in a medium: the velocity at the
   // end would make it endless for a particle brought to rest.
-  const double flight = e0 - st.etele > 2e-15 * st.etele ? a.ustep * (p0 - s.pmemf[n]) / ((e0 - st.etele) * kClight)
-                                      : a.ustep / (t.ptrack * kClight / t.etrack);
+  const double flight = flight_time(a.ustep, p0, s.pmemf[n], e0 - st.etele, st.etele);
   const double age1 = s.agemf[n] + flight;
   const bool timed_out = age1 > st.tcutof;
   if (timed_out) {
