@@ -121,8 +121,10 @@ void stbmps(bool& ldirec) {
     sfecfe(sfe, cfe);
     dx = r * cfe;
     dy = r * sfe;
-  } else if (b.xspot > 0.0) {
-    dx = b.ldxgss ? normal_deviate() * b.xspot / kFwhm : (zqrndm() - 0.5) * b.xspot;
+  } else {
+    // Each width spreads its own axis: a spot with a y width alone is a
+    // line along y.
+    if (b.xspot > 0.0) dx = b.ldxgss ? normal_deviate() * b.xspot / kFwhm : (zqrndm() - 0.5) * b.xspot;
     if (b.yspot > 0.0) dy = b.ldygss ? normal_deviate() * b.yspot / kFwhm : (zqrndm() - 0.5) * b.yspot;
   }
   if (b.lbaxis) to_geometry_frame(dx, dy, dz);

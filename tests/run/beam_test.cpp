@@ -132,6 +132,10 @@ TEST_F(BeamSource, Spots) {
   Stats x = sample([] { return ZQXSTK.xzqx[1]; });
   EXPECT_EQ(x.lo, 0.0);
   EXPECT_EQ(x.hi, 0.0);
+  Stats y0 = sample([] { return ZQXSTK.yzqx[1]; });
+  EXPECT_GE(y0.lo, -1.5);
+  EXPECT_LT(y0.hi, 1.5);
+  EXPECT_NEAR(y0.var, 9.0 / 12.0, 0.03);
   // Flat x spot of full width 3 along the beam-frame x axis turned to y.
   BEAMCM = Beamcm{};
   BEAMCM.xspot = 3.0;
