@@ -144,7 +144,7 @@ void GroupCollision::quantities() {
   r.ichtar = iztrgt;
   r.ibtar = iatrgt;
   const double p1 = partial(1);
-  pronel = trsclf * p1;
+  pronel = pronel_lib = trsclf * p1;
   probel = 1.0 - ratio(pronel, pronel + 1.0 - p1);
   probxn = profis = probnp = probna = 0.0;
   xig_drawn = false;
@@ -424,10 +424,18 @@ void GroupCollision::residual_weights() {
   LowCollision& c = *c_;
   if (c.lrsncs) {
     if (c.lfsslw) pronel = std::max(pronel, profis);
-    const double pnelnf = pronel - profis;
+    // The library shares its residual nuclei among all the non-elastic
+    // collisions, the (n,p) of nitrogen and the (n,alpha) of boron-10
+    // included; the clean-up drops the nuclei that those reactions make
+    // explicitly. The residual of such a medium therefore carries the whole
+    // non-elastic probability: with only what the standard mode leaves of
+    // it (the captures), the capture nuclei would come out short by the
+    // captures' share of the absorptions.
+    const double pnel = lnpnit || lbor10 ? pronel_lib : pronel;
+    const double pnelnf = pnel - profis;
     c.wrsnc = std::max(pnelnf * c.wate, 0.0);
-    if (RDCYCM.ldordc && pronel < 0.1) {
-      const double h = pronel / 0.1;
+    if (RDCYCM.ldordc && pnel < 0.1) {
+      const double h = pnel / 0.1;
       if (zqrndm() < h) {
         c.wrsnc = std::max(c.wrsnc / h, 0.0);
         c.wfiss = std::max(c.wfiss / h, 0.0);

@@ -82,6 +82,9 @@ class GroupCollision {
   std::int64_t igoff = 0, ipx0_ = 0, kp0_ = 0;
   double trsclf = 1, pnab = 1, kerma_ = 0;
   double pronel = 0, probel = 0, probxn = 0, profis = 0, probnp = 0, probna = 0;
+  // The non-elastic probability of the library, before the channel choice
+  // takes the explicit reactions of nitrogen and boron-10 out of it.
+  double pronel_lib = 0;
   double pgen = 0, fgen = 0;
   int mgneu = 0, mggam = 0, mgfis = 0, mgpro = 0, mgalp = 0;
   double wnout = 0, wgout = 0, wfout = 0, wpout = 0, waout = 0;

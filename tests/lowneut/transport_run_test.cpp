@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../tools/usrdump/usrdump_core.h"
@@ -199,6 +200,49 @@ TEST(NeutronTransportRun, ThermalAbsorptionsLeaveTheirNuclei) {
     EXPECT_NEAR(res.total, c.total, 0.07 * c.total) << c.material;
     for (const CaptureCase::Share& x : c.shares)
       EXPECT_NEAR(res.of(x.a, x.z) / res.total, x.share, x.tolerance) << c.material << " A " << x.a;
+  }
+}
+
+// Liquid nitrogen under a name that makes the 14N(n,p)14C protons and
+// carbon-14 recoils explicitly: thermal neutrons absorbed in a large
+// sphere emit 1.83/1.905 = 0.961 protons per primary, and leave in the
+// residuals of the low-energy neutron collisions (RESNUCLE kind 2) the
+// nitrogen-15 of the captures, 0.075/1.905 = 0.0394 per primary (both
+// cross sections 1/v), without the carbon-14 that the recoils carry.
+// The analogue, the standard (the mode of every biased run) and the
+// biased collisions must agree; the biased one, whose neutrons survive
+// some 200 collisions each with ever smaller weights, needs fewer
+// primaries.
+TEST(NeutronTransportRun, ExplicitNitrogenKeepsItsCaptureNucleiInEveryMode) {
+  const std::string ln2 = card("MATERIAL", {"7.0", "14.007", "0.808"}, "NITRO") +
+                          card("LOW-MAT", {"NITRO", "7.0", "-2.0", "296.0"}, "NITROGEN");
+  const std::pair<const char*, const char*> modes[] = {{"-1.0", "10000.0"}, {"1.0", "10000.0"}, {"2.0", "1000.0"}};
+  for (const auto& [mode, primaries] : modes) {
+    TempDir dir;
+    const std::string deck = card("GLOBAL", {"", mode}) +
+                             sphere_deck("-2.53E-11", "100.0", "NITRO", ln2,
+                                         card("RESNUCLE", {"2.0", "25.0", "", "", "2.0"}, "captures"), primaries);
+    const ChildResult r = run_zqora(dir.path(), deck);
+    ASSERT_EQ(r.status, 0) << mode << r.err;
+    const std::string out = slurp(dir / "fort.11");
+    const std::size_t block = out.find(" Number of secondaries created by low energy neutron per beam particle:");
+    ASSERT_NE(block, std::string::npos) << mode;
+    double protons = NAN;
+    for (const std::string& l : lines_of(out.substr(block, 2000)))
+      if (l.find("  PROTON") != std::string::npos) {
+        protons = std::stod(l);
+        break;
+      }
+    // The standard mode draws the protons of a collision apart from the
+    // neutron's survival: their number per primary spreads by 0.013, that
+    // of the analogue run by 0.002.
+    EXPECT_NEAR(protons, 0.961, 0.05) << mode;
+    const Residuals res = residuals_of(slurp(dir / "fort.25"), "captures");
+    ASSERT_TRUE(res.found) << mode;
+    // Spread 0.002 in the analogue run, less in the others.
+    EXPECT_NEAR(res.of(15, 7), 0.0394, 0.008) << mode;
+    EXPECT_EQ(res.of(14, 6), 0.0) << mode;
+    EXPECT_EQ(res.of(1, 1), 0.0) << mode;
   }
 }
 
