@@ -6,8 +6,10 @@
 // degrees to the normal is the current over cos 30.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,24 @@ double balance(const std::string& out, const std::string& label) {
   }
   ADD_FAILURE() << "no line" << label;
   return 0;
+}
+
+// A point isotropic source (the BEAM card `beam`) at the centre of a vacuum
+// sphere "inner" of radius 10 cm inside a vacuum shell "outer" out to 20 cm.
+std::string point_source_deck(const std::string& beam, const std::string& estimators, const std::string& primaries) {
+  return card("TITLE") + "Point isotropic source in a vacuum sphere\n" + card("GLOBAL") + beam +
+         card("BEAMPOS", {"0.0", "0.0", "0.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 Two vacuum spheres\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH s10 0.0 0.0 0.0 10.0\n"
+         "SPH s20 0.0 0.0 0.0 20.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -s20\n"
+         "inner 5 +s10\n"
+         "outer 5 +s20 -s10\n"
+         "END\n" +
+         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "inner"}) +
+         card("ASSIGNMA", {"VACUUM", "outer"}) + estimators + card("START", {primaries}) + card("STOP");
 }
 
 TEST(CrossingRun, MuonsThroughIronCountOnceEachWithTheirEnergy) {
@@ -168,23 +188,9 @@ TEST(CrossingRun, PointSourceFluenceOnASphereInBothDirections) {
       card("USRBDX", {"1.5", "0.5", "1.0", "0.0", "0.01", "3.0"}, "&") +
       card("USRTRACK", {"1.0", "NEUTRON", "-48.0", "inner", v, "1.0"}, "track") +
       card("USRTRACK", {"1.5", "0.5"}, "&");
-  const std::string deck =
-      card("TITLE") + "Point isotropic source in a vacuum sphere\n" + card("GLOBAL") +
-      card("BEAM", {"-1.0", "", "7000.0"}, "NEUTRON") + card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
-      card("GEOBEGIN", {}, "COMBNAME") +
-      "  0 0 Two vacuum spheres\n"
-      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-      "SPH s10 0.0 0.0 0.0 10.0\n"
-      "SPH s20 0.0 0.0 0.0 20.0\n"
-      "END\n"
-      "blkhole 5 +blkbody -s20\n"
-      "inner 5 +s10\n"
-      "outer 5 +s20 -s10\n"
-      "END\n" +
-      card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "inner"}) +
-      card("ASSIGNMA", {"VACUUM", "outer"}) + estimators + card("START", {"2000.0"}) + card("STOP");
   TempDir dir;
-  const ChildResult r = run_zqora(dir.path(), deck);
+  const ChildResult r =
+      run_zqora(dir.path(), point_source_deck(card("BEAM", {"-1.0", "", "7000.0"}, "NEUTRON"), estimators, "2000.0"));
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   // One energy bin of 1 GeV; one angle bin of 4 pi sr, or three logarithmic
   // ones of which the reverse crossings along the normal fill the last,
@@ -202,6 +208,119 @@ TEST(CrossingRun, PointSourceFluenceOnASphereInBothDirections) {
   const auto trk = usrdump::read_records((dir / "fort.48").string());
   ASSERT_EQ(trk.size(), 3u);
   EXPECT_NEAR(usrdump::reals(trk[2])[0], 10 / volume, 1e-6 * 10 / volume);
+}
+
+// Protons of 2 GeV/c from a point isotropic source cross from the inner
+// sphere into the shell once each. Their directions are isotropic about the
+// beam axis z: the cosine of the angle to it is uniform on [-1, 1], and each
+// variable of a yield estimator has a distribution known in closed form:
+// the angle (1/(4 pi) per sr, binned in solid angle from limits in degrees;
+// weighted by 1/(2 pi sin theta), flat in the angle), the pseudorapidity
+// (cos theta = tanh eta), the rapidity (tanh y = pL/E), the transverse
+// momentum and, in the centre-of-mass frame of a 10 GeV/c proton on a
+// proton along z, the rapidity less that of the frame and the Feynman x
+// (pL* is linear in pL). Measured from the sphere's normal, every crossing
+// is at 0, or at pi for the estimator naming the regions the other way
+// round. The second variable is the kinetic energy, 1.27 GeV, over [1, 1.5)
+// GeV, or an angle over a hemisphere given in degrees. The whole range of
+// every estimator holds all the crossings it counts, each of its bins the
+// share worked out here; the cross section the results are multiplied by is
+// the inelastic one of protons on hydrogen at 10 GeV/c, about 30 mb.
+TEST(CrossingRun, YieldsOfAnIsotropicSourceInTheLabAndCentreOfMassFrames) {
+  constexpr double kN = 100000, kM = 0.93827231, kP = 2.0, kDeg = kPi / 180;
+  const double e = std::hypot(kP, kM), e0 = std::hypot(10.0, kM), rs = std::sqrt(2 * kM * kM + 2 * kM * e0);
+  const double gamma = (e0 + kM) / rs, gb = 10.0 / rs, ycm = std::atanh(gb / gamma);
+  // The share of the crossings whose cosine to the axis is below c.
+  auto cos_below = [](double c) { return (std::clamp(c, -1.0, 1.0) + 1) / 2; };
+  enum Bins { kLinear, kSolidAngle, kLogarithmic };
+  struct Row {
+    const char *name, *what1, *from, *to, *ixusyl;
+    double lo, hi;  // card limits of the first variable
+    int bins;
+    Bins form;
+    double unit;                        // of the card limits: 1, or a degree in radians
+    const char *second_hi, *second_lo;  // card limits of the second variable
+    double second;                      // its interval, which the results are per
+    std::function<double(double)> cdf;  // share of the crossings (or weighted share) below x
+  };
+  const double kT = e - kM;
+  const std::vector<Row> rows = {
+      {"angle", "124.0", "inner", "outer", "3.0", 0, 180, 6, kSolidAngle, kDeg, "1.5", "1.0", 0.5,
+       [&](double x) { return 1 - cos_below(std::cos(x)); }},
+      {"weighted", "137.0", "inner", "outer", "3.0", 30, 150, 4, kLinear, kDeg, "1.5", "1.0", 0.5,
+       [](double x) { return x / (4 * kPi); }},
+      {"eta", "105.0", "inner", "outer", "3.0", -3, 3, 12, kLinear, 1, "1.5", "1.0", 0.5,
+       [&](double x) { return cos_below(std::tanh(x)); }},
+      {"ylab", "103.0", "inner", "outer", "3.0", -1.6, 1.6, 16, kLinear, 1, "1.5", "1.0", 0.5,
+       [&](double x) { return cos_below(e * std::tanh(x) / kP); }},
+      {"ycms", "104.0", "inner", "outer", "3.0", -3.2, 0, 16, kLinear, 1, "1.5", "1.0", 0.5,
+       [&](double x) { return cos_below(e * std::tanh(x + ycm) / kP); }},
+      {"xf", "108.0", "inner", "outer", "3.0", -4.5, 0.5, 10, kLinear, 1, "1.5", "1.0", 0.5,
+       [&](double x) { return cos_below((x * rs / 2 + gb * e) / (gamma * kP)); }},
+      {"pt", "109.0", "inner", "outer", "3.0", 0, 2, 8, kLinear, 1, "1.5", "1.0", 0.5,
+       [](double x) { return 1 - std::sqrt(std::max(kP * kP - x * x, 0.0)) / kP; }},
+      {"forward", "124.0", "inner", "outer", "6.0", 0, 180, 6, kSolidAngle, kDeg, "1.5", "1.0", 0.5,
+       [](double x) { return x > 0 ? 1.0 : 0.0; }},
+      {"reverse", "124.0", "outer", "inner", "6.0", 0, 180, 6, kSolidAngle, kDeg, "1.5", "1.0", 0.5,
+       [](double x) { return x > kPi - 1e-9 ? 1.0 : 0.0; }},
+      {"hemisphere", "2401.0", "inner", "outer", "3.0", 1, 1.5, 1, kLinear, 1, "90.0", "0.0", 2 * kPi,
+       [&](double x) { return x > kT ? 0.5 : 0.0; }},
+      {"energy", "1399.0", "inner", "outer", "3.0", 0.1, 10, 20, kLogarithmic, 1, "3.1415927", "0.0", 4 * kPi,
+       [&](double x) { return x > kT ? 1.0 : 0.0; }},
+  };
+  std::string estimators = card("USRYIELD", {"1.0", "1.0", "10.0", "0.0", "0.0", "1.0"}, "BEAMDEF");
+  for (const Row& r : rows)
+    estimators += card("USRYIELD", {r.what1, "PROTON", "-21.0", r.from, r.to, "1.0"}, r.name) +
+                  card("USRYIELD",
+                       {cardtest::number(r.hi), cardtest::number(r.lo), std::to_string(r.bins) + ".0", r.second_hi,
+                        r.second_lo, r.ixusyl},
+                       "&");
+  // The energy estimator again, multiplied by the cross section of the
+  // reference beam in material 3 and divided by a user factor of 2.
+  estimators += card("USRYIELD", {"1399.0", "PROTON", "-21.0", "inner", "outer", "2.0"}, "sigma") +
+                card("USRYIELD", {"10.0", "0.1", "20.0", "3.1415927", "0.0", "1.0"}, "&");
+  TempDir dir;
+  const std::string beam = card("BEAM", {"2.0", "", "7000.0"}, "PROTON");
+  const ChildResult r = run_zqora(dir.path(), point_source_deck(beam, estimators, cardtest::number(kN)));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto recs = usrdump::read_records((dir / "fort.21").string());
+  ASSERT_EQ(recs.size(), 2 + 2 * (rows.size() + 1));
+
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const Row& row = rows[k];
+    const std::vector<float> v = usrdump::reals(recs[3 + 2 * k]);
+    ASSERT_EQ(v.size(), static_cast<size_t>(row.bins)) << row.name;
+    double total = 0;
+    for (int i = 0; i < row.bins; ++i) {
+      double a = row.lo + (row.hi - row.lo) * i / row.bins, b = row.lo + (row.hi - row.lo) * (i + 1) / row.bins;
+      if (row.form == kLogarithmic)
+        a = log_edge(row.lo, row.hi, row.bins, i), b = log_edge(row.lo, row.hi, row.bins, i + 1);
+      a *= row.unit, b *= row.unit;
+      const double share = row.cdf(b) - row.cdf(a);
+      const double per = row.form == kSolidAngle ? 2 * kPi * (std::cos(a) - std::cos(b)) : b - a;
+      const double got = v[i] * per * row.second;
+      EXPECT_NEAR(got, share, 4 * std::sqrt(share / kN) + 1e-6) << row.name << " bin " << i;
+      total += got;
+    }
+    EXPECT_NEAR(total, row.cdf(row.hi * row.unit) - row.cdf(row.lo * row.unit), 4 * std::sqrt(1 / kN)) << row.name;
+  }
+
+  usrdump::Fields a(recs[2 + 2 * rows.size()]);
+  a.i4();
+  a.chars(10);
+  for (int i = 0; i < 5; ++i) a.i4();
+  EXPECT_FLOAT_EQ(a.r4(), 2.0f);
+  const double sigma = a.r4();
+  EXPECT_GT(sigma, 28.0);
+  EXPECT_LT(sigma, 32.0);
+  const std::vector<float> energy = usrdump::reals(recs[3 + 2 * (rows.size() - 1)]),
+                           scaled = usrdump::reals(recs.back());
+  ASSERT_EQ(scaled.size(), energy.size());
+  for (size_t i = 0; i < energy.size(); ++i) EXPECT_NEAR(scaled[i], energy[i] * sigma / 2, 1e-5 * scaled[i]) << i;
+  char adopted[128];
+  std::snprintf(adopted, sizeof adopted,
+                "      user normalization:  2.0000E+00, adopted cross section (if any): %11.4E mb\n", sigma);
+  EXPECT_NE(slurp(dir / "fort.11").find(adopted), std::string::npos) << adopted;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // a trigger region behind the stopping point receives nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -103,6 +104,58 @@ TEST(DetectRun, TriggerBehindTheStoppingPoint) {
   EXPECT_NE(out.find("          in anti-coincidence with\n      energy deposition in   1 regions, (n.:   4)\n"),
             std::string::npos)
       << out;
+}
+
+// 1 MeV photons from a point source at the centre of a sphere that is the
+// detector: 1,024 channels of 1.5 MeV / 1,024 put the full energy in
+// channel 682 (1 / 1.46484 = 682.7) and an event without any deposit in
+// channel 0. A photon that leaves without interacting deposits nothing:
+// its share is exp(-mu R), with mu/rho at 1 MeV without the coherent
+// scattering (which deposits nothing) 0.0707 cm2/g in water and 0.0700 in
+// lead. Through 1 cm of water 93 % leave so; 10 cm of lead (8 mean free
+// paths) absorb all but a few in 10^4, nearly all in the full-energy peak.
+TEST(DetectRun, PhotonsLeavingWithoutDepositAndFullyAbsorbed) {
+  struct Row {
+    const char* material;
+    double mu, r;  // 1/cm, cm
+    int primaries;
+    double min_peak;  // smallest share in the full-energy channel
+  } rows[] = {{"WATER", 0.0707, 1.0, 50000, 0.0}, {"LEAD", 0.0700 * 11.35, 10.0, 20000, 0.997}};
+  for (const Row& row : rows) {
+    const std::string deck = card("TITLE") + "1 MeV photons at the centre of a sphere\n" + card("GLOBAL") +
+                             card("BEAM", {"0.001"}, "PHOTON") + card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
+                             card("GEOBEGIN", {}, "COMBNAME") +
+                             "  0 0 A sphere in vacuum\n"
+                             "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+                             "SPH void 0.0 0.0 0.0 100.0\n"
+                             "SPH ball 0.0 0.0 0.0 " +
+                             cardtest::number(row.r) +
+                             "\n"
+                             "END\n"
+                             "blkhole 5 +blkbody -void\n"
+                             "vacuum 5 +void -ball\n"
+                             "ball 5 +ball\n"
+                             "END\n" +
+                             card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+                             card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {row.material, "ball"}) +
+                             card("DETECT", {"0.0", "0.0", "0.0015", "", "", "ball"}, "absorbed") +
+                             card("START", {std::to_string(row.primaries) + ".0"}) + card("STOP");
+    TempDir dir;
+    const ChildResult r = run_zqora(dir.path(), deck);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const auto det = usrdump::read_records((dir / "fort.17").string());
+    ASSERT_EQ(sizes(det), (std::vector<size_t>{128, 30, 4096})) << row.material;
+    const std::vector<int> c = channels(det[2]);
+    const double n = row.primaries, escape = std::exp(-row.mu * row.r);
+    EXPECT_EQ(std::accumulate(c.begin(), c.end(), 0), row.primaries) << row.material;
+    EXPECT_NEAR(c[0] / n, escape, 4 * std::sqrt(escape * (1 - escape) / n)) << row.material;
+    EXPECT_GE(c[682] / n, row.min_peak) << row.material;
+    const std::string out = slurp(dir / "fort.11");
+    EXPECT_NE(out.find("   Detector n.   1  \"absorbed  \" , Ecutoff = 0.000E+00 GeV\n"
+                       "    1024 energy bins 1.465E-06 GeV wide, from 0.000E+00 to 1.500E-03 GeV\n"),
+              std::string::npos)
+        << out;
+  }
 }
 
 }  // namespace
