@@ -397,6 +397,32 @@ TEST_F(DpdxBuild, LetIonLoadingAndRegionFactors) {
   EXPECT_EQ(BLNKCM.gmstor(ADDRCM.krfbgn / 2 + 3), 0.5);
 }
 
+// Ions other than the one the tables were built for (the carbon ion of the
+// projectile card) take the alpha table at their velocity, times their
+// effective charge over the alpha's squared, with the differences of the
+// Barkas, Bloch and Mott terms: the stopping power of the formula for the
+// ion itself, within the interpolation of the tables. The differences of
+// the terms alone are 1 to 2.5 % (oxygen at 5 to 20 MeV/u, iron at
+// 0.1 GeV/u); the bare charge would put slow iron a factor 14 high.
+TEST_F(DpdxBuild, OtherIonsScaledFromTheAlphaTableFollowTheFormula) {
+  dpdx();
+  ASSERT_EQ(DPDXCM.iazmdp, 6 * 100000 + 12 * 100);
+  const int ions[][2] = {{7, 3}, {16, 8}, {56, 26}};
+  for (const auto& ion : ions) {
+    stiodp(ion[0], ion[1], 0, 0);
+    const double m = PAPROP.am[-2];
+    for (double tu : {0.0002, 0.001, 0.005, 0.02, 0.1, 0.3}) {
+      const double t = tu * ion[0], p = std::sqrt(t * (t + 2.0 * m));
+      TRACKR.zfftrk = zffctv(ion[1], p / m, ZQXMAT.ztar[kWater]);
+      double nl, nr, dp;
+      const double scaled = dedx(-2, p, kWater, false, false, false, nl, nr, dp);
+      EXPECT_NEAR(scaled / formula_dpdx(-2, p, kWater), 1.0, 0.002)
+          << "A " << ion[0] << " Z " << ion[1] << " at " << tu << " GeV/u";
+    }
+    rsiodp();
+  }
+}
+
 TEST_F(DpdxBuild, WorkAreaTooSmallForTheDpdxTables) {
   set_up(5000);
   try {

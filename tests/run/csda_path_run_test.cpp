@@ -12,6 +12,10 @@
 // by 0.1 % at most; a mean excitation energy off by 10 % would move them by
 // more than 1 %.
 //
+// Whole paths in water, from the beam energy to rest, of protons, alphas
+// and carbon ions, against the stopping formula integrated independently
+// and whatever the step settings.
+//
 // With the loss fluctuations on, each step's sampled loss must keep the
 // mean of the tables: 250 MeV protons through 1 mm of lead deposit the same
 // energy with and without fluctuations (the statistical error of 200,000
@@ -91,6 +95,77 @@ TEST(CsdaPathRun, GainBetweenTwoEnergiesFollowsTheBetheIntegral) {
     const double gain = csda_path(c.particle, c.material, c.high) - csda_path(c.particle, c.material, c.low);
     EXPECT_NEAR(gain / c.bethe, 1.0, 0.004) << c.particle << " in " << c.material << " from " << c.low << " to "
                                             << c.high << " GeV: " << gain << " cm";
+  }
+}
+
+// Whole paths in water, from the beam energy to rest, with the proton and
+// alpha transport thresholds at 10 keV: 1, 10, 100 and 250 MeV protons,
+// 5.3 MeV alphas and 290 MeV/u carbon ions (the ion the tables are built
+// for). The independent values integrate 1/S(E) from 1 eV (midpoint rule
+// in ln E, 20,000 points) of the stopping formula, written afresh from the
+// physics of the program's tables: water of I = 75 eV, Z/A = 0.55508 and
+// its Sternheimer parameters, the published water coefficients of the
+// proton and alpha low-energy stopping (a shell term that makes the Bethe
+// formula reproduce them, with the Barkas and Bloch terms and the shell
+// term's 0.2/eta^2 fall-off above eta^2 = 0.2), the velocity floor and the
+// screened nuclear stopping. That formula is the program's printed dE/dx
+// table to its four digits. Reference tables give 0.002458, 0.1230, 7.718
+// and 37.94 g/cm2 for the protons.
+//
+// What the program adds on the way: its range table, whose first point
+// extends the path of the lowest momenta proportionally to zero and so
+// leaves out the nuclear stopping that dominates there, ends every path
+// below the threshold (0.05 um of water for protons; 0.3 um for the
+// alphas, whose path below it is the proton's at the same velocity over
+// their effective charge squared: 1 MeV protons go 0.2 % and the alphas
+// 0.8 % further than the integral); linear interpolation of the tables and
+// the integration over each step move the rest by 0.1 % at most. The
+// carbon ions' value is the proton path at the same velocity times
+// (M_C/m_p)/36; the Barkas, Bloch and Mott terms and the effective charge
+// of the carbon ion at the end of its path make the program's 0.13 %
+// longer. Steps that lose up to a fifth of their momentum (ZQORAFIX; a
+// tenth by default) or are at most 0.01 cm long (STEPSIZE) move the
+// 100 MeV proton path by 0.25 % at most: the integration over a step
+// converges to the path of the tables as the steps shrink.
+TEST(CsdaPathRun, WholePathsInWaterFollowTheStoppingFormula) {
+  struct Case {
+    const char* particle;
+    double ekin, emax;  // GeV: beam card (per nucleon for the ion), top of the track spectrum
+    double length;      // cm of water
+    std::string cards;
+    double path, tol;  // independent path (cm), relative tolerance
+    const char* what;
+  };
+  const std::string target_steps = card("STEPSIZE", {"0.0", "0.01", "target", "target"});
+  const std::vector<Case> cases = {
+      {"PROTON", 0.001, 0.001, 1.0, "", 0.0024587, 0.004, "1 MeV protons"},
+      {"PROTON", 0.01, 0.01, 1.0, "", 0.12303, 0.002, "10 MeV protons"},
+      {"PROTON", 0.1, 0.1, 10.0, "", 7.7176, 0.002, "100 MeV protons"},
+      {"PROTON", 0.25, 0.25, 50.0, "", 37.948, 0.002, "250 MeV protons"},
+      {"PROTON", 0.1, 0.1, 10.0, card("ZQORAFIX", {"0.2", "", "", "WATER"}), 7.7176, 0.004,
+       "100 MeV protons, a fifth of the momentum per step"},
+      {"PROTON", 0.1, 0.1, 10.0, card("ZQORAFIX", {"0.02", "", "", "WATER"}), 7.7176, 0.002,
+       "100 MeV protons, a fiftieth of the momentum per step"},
+      {"PROTON", 0.1, 0.1, 10.0, target_steps, 7.7176, 0.002, "100 MeV protons, steps of 0.01 cm"},
+      {"4-HELIUM", 0.0053, 0.0053, 0.1, "", 0.0041056, 0.012, "5.3 MeV alphas"},
+      {"HEAVYION", 0.29, 3.48, 30.0, card("HI-PROPE", {"6.0", "12.0"}), 16.297, 0.004, "290 MeV/u carbon ions"},
+  };
+  for (const Case& c : cases) {
+    const double volume = std::numbers::pi * kRadius * kRadius * c.length;
+    const std::string cards = card("IONFLUCT", {"-1.0", "-1.0", "0.0", "WATER", "WATER"}) +
+                              card("MCSTHRES", {"-1.0E+5", "-1.0E+5"}) +
+                              card("PART-THR", {"-1.0E-5", "4-HELIUM", "PROTON"}) + c.cards +
+                              card("USRTRACK", {"1.0", c.particle, "-22.0", "target", number(volume), "1000.0"}, "path") +
+                              card("USRTRACK", {number(1.01 * c.emax), "0.0"}, "&");
+    TempDir dir;
+    const ChildResult r = run_zqora(dir.path(), cylinder_deck(c.particle, "WATER", c.ekin, c.length, cards, 2));
+    ASSERT_EQ(r.status, 0) << c.what << r.out << r.err;
+    const auto recs = usrdump::read_records((dir / "fort.22").string());
+    ASSERT_GE(recs.size(), 3u) << c.what;
+    double sum = 0.0;
+    for (float v : usrdump::reals(recs[2])) sum += v;
+    const double path = sum * (1.01 * c.emax / 1000.0) * volume;
+    EXPECT_NEAR(path / c.path, 1.0, c.tol) << c.what << ": " << path << " cm against " << c.path << " cm";
   }
 }
 
