@@ -399,4 +399,53 @@ TEST(DecayDecks, HadronicTauDecays) {
   EXPECT_TRUE(balance_closes(r));
 }
 
+// Decay-length biasing of LAM-BIAS on 1 GeV/c pions from the centre of a
+// 10 m vacuum sphere. Unbiased, 1 - exp(-R m / (p c tau)) = 0.16377 of them
+// decay inside (R m / (p c tau) = 0.17885) and the rest, 0.83623, cross
+// into the black hole. Biased, the pion decays at a shorter length L' (a
+// tenth of its own, or at most 500 cm) and the decay products carry L'/L of
+// its weight while a copy of the pion goes on with the rest (or, in the
+// roulette form, survives with probability 1 - L'/L with its whole
+// weight): the weighted decays, the weighted muons they produce and the
+// weighted pions crossing out of the sphere keep their unbiased values.
+// Within 4 standard deviations of 20,000 pions (spreads measured over
+// independent seeds: 0.0008 and 0.0010 for the two weighted forms, 0.0011
+// on the decays and 0.0032 on the crossing pions for the roulette).
+TEST(DecayDecks, BiasedDecayLengthsKeepTheWeightOfDecaysAndSurvivors) {
+  const double m = 0.13956995, ctau = 2.99792458e10 * 2.6033e-8, p = 1.0, radius = 1000.0;
+  const double decayed = 1.0 - std::exp(-radius * m / (p * ctau));
+  EXPECT_NEAR(decayed, 0.16377, 5e-5);
+  struct Case {
+    const char* what;
+    std::string bias;
+    std::string line;  // the START printout of the biasing
+    double decays, crossing;  // tolerances
+  };
+  const Case cases[] = {
+      {"a tenth of the decay length", card("LAM-BIAS", {"0.1", "0.0", "0.0", "PION+", "PION+"}),
+       " ***Biased decay: PION+    mean life reduced  by a factor 1.0000E-01 ***", 0.0033, 0.0033},
+      {"a decay length of at most 500 cm", card("LAM-BIAS", {"500.0", "0.0", "0.0", "PION+", "PION+"}, "GDECAY"),
+       " ***Biased decay: PION+    maximum decay length set to 5.0000E+02 CM ***", 0.0040, 0.0040},
+      {"a tenth of the decay length with roulette", card("LAM-BIAS", {"-0.1", "0.0", "0.0", "PION+", "PION+"}),
+       " Biased decay: russian roulette played  for PION+   ", 0.0045, 0.013},
+  };
+  const std::string est = card("USRBDX", {"1.0", "PION+", "21.0", "vacuum", "blkhole", "1.0"}, "pions") +
+                          card("USRBDX", {"2.0", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zqtest::TempDir dir;
+    const auto run = zqtest::run_zqora(dir.path(), vacuum_deck("PION+", 20000, "1000.0", est + c.bias, "1.0"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    cardtest::DeckRun r;
+    r.main_out = zqtest::slurp(dir / "fort.11");
+    EXPECT_TRUE(r.has_line(c.line)) << r.main_out;
+    EXPECT_NEAR(table_row(r, "Number of particles decayed per beam particle", "PION+"), decayed, c.decays);
+    EXPECT_NEAR(table_row(r, "Number of decay products produced per beam particle", "MUON+"), decayed, c.decays);
+    // One energy bin of 2 GeV, one angular bin of 2 pi sr.
+    const std::vector<double> crossing = crossing_counts(zqtest::slurp(dir / "fort.21"), 2.0);
+    ASSERT_EQ(crossing.size(), 1u);
+    EXPECT_NEAR(crossing[0], 1.0 - decayed, c.crossing);
+  }
+}
+
 }  // namespace
