@@ -271,12 +271,16 @@ void chord(double t, double& uu, double& vv, double& ww, double& pstep, double& 
       s.pstorg = pstep, s.sstorg = sstep;
       return;
     }
+    // The deflection of a block of kFewOmega collisions, made with the
+    // probability omega0/kFewOmega: its angle scale is that of the path
+    // holding kFewOmega collisions, not of the shorter step.
+    const double block = t * rhof * kFewOmega / s.omega0;
     s.omega0 = kFewOmega, s.blc = kFewBlc, s.buc = kFewB;
     lmscat = true;
     s.lsamp = s.lsamph = true;
     s.rms1 = zqrndm();
     s.asstep = t;
-    s.xr2 = 4.0 * s.xccc2 * t * rhof / ((beta2 * e) * (beta2 * e));
+    s.xr2 = 4.0 * s.xccc2 * block / ((beta2 * e) * (beta2 * e));
     s.xr = std::sqrt(s.xr2);
   } else {
     lmscat = true;
@@ -425,7 +429,10 @@ void shortened(double& e, double& beta2, double& uu, double& vv, double& ww, dou
     lmscat = true;
     const double e2 = e1 + dedx * (trtent - t) / 2.0;
     const double b22 = 1.0 - (1.0 - b12) * e1 * e1 / (e2 * e2);
-    s.xr2 = 4.0 * s.xccc2 * t * rhof / ((b22 * e2) * (b22 * e2));
+    // The angle scale of the path holding kFewOmega collisions, as at the
+    // start of a few-collision step.
+    const double block = trtent * rhof * kFewOmega / om1;
+    s.xr2 = 4.0 * s.xccc2 * block / ((b22 * e2) * (b22 * e2));
     s.xr = std::sqrt(s.xr2);
     sample_angle(e2, b22);
     h.costhe = 1.0 - 2.0 * s.anu * s.anu;

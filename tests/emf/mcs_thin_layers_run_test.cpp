@@ -1,0 +1,124 @@
+// Multiple scattering of 1 MeV electrons in a 50 um aluminium foil made
+// of many thin layers of the same material, run by the real program. A
+// layer of 0.78 um holds about two collisions, too few for the Moliere
+// theory: such a step is deflected, with the probability of its number of
+// collisions over 13.65, as a block of 13.65 collisions. The block's angle
+// must be that of the path holding its collisions; with the angle of the
+// short step the foil of 64 layers scattered the electrons to a width of
+// 0.071 rad against 0.175 rad for the foil in one piece.
+//
+// The reference is the exact small-angle transport of the screened
+// Rutherford law (Moliere's screening angle, Z(Z+1)) over the foil with the
+// mean collision loss (1 to 0.980 MeV), worked out independently of the
+// program: the Gaussian fitted to its central 98 % has a width of 0.1703
+// rad; the small-angle theory is good to a few per cent only at these
+// angles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "input/deck_helpers.h"
+#include "support/child.h"
+#include "support/records.h"
+
+namespace {
+
+using cardtest::card;
+
+// A foil 0 < z < 0.005 cm of `layers` aluminium regions in vacuum, a pencil
+// beam of 1 MeV electrons along z and the dump of every source particle
+// and trajectory.
+std::string foil_deck(int layers) {
+  std::string bodies, regions, cards;
+  for (int i = 0; i < layers; ++i) {
+    const std::string n = std::to_string(i);
+    bodies += "RPP s" + n + " -100.0 100.0 -100.0 100.0 " + std::to_string(0.005 * i / layers) + " " +
+              std::to_string(0.005 * (i + 1) / layers) + "\n";
+    regions += "al" + n + " 5 +s" + n + "\n";
+    cards += card("ASSIGNMA", {"ALUMINUM", "al" + n}) + card("EMFCUT", {"-0.00001", "0.000001", "0.0", "al" + n, "al" + n});
+  }
+  return card("TITLE") + "Electrons through a layered foil\n" + card("BEAM", {"-0.001"}, "ELECTRON") +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 layered foil\n" +
+         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+         "SPH void 0.0 0.0 0.0 1000.0\n"
+         "RPP foil -100.0 100.0 -100.0 100.0 0.0 0.005\n" +
+         bodies +
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -foil\n" +
+         regions + "END\n" + card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("EMF") +
+         card("EMFCUT", {"-0.00001", "0.000001", "1.0", "ALUMINUM", "ALUMINUM"}, "PROD-CUT") + cards +
+         card("USERDUMP", {"100.0", "", "4.0"}, "dump") + card("START", {"4000.0"}) + card("STOP");
+}
+
+// Projected angles (x and y) of the most energetic electron of each history
+// leaving the far face of the foil.
+std::vector<double> exit_angles(const std::string& dump) {
+  const auto recs = zqtest::records_of(dump);
+  std::vector<double> out;
+  double best = -1.0, tx = 0.0, ty = 0.0;
+  const auto flush = [&] {
+    if (best > 0.0) out.push_back(tx), out.push_back(ty);
+    best = -1.0;
+  };
+  for (std::size_t i = 0; i + 1 < recs.size(); i += 2) {
+    const std::string& h = recs[i];
+    const int n = zqtest::int_word(h, 0);
+    if (n < 0) flush();  // a source record starts a history
+    if (n < 1 || zqtest::int_word(h, 2) != 3) continue;
+    const std::string& p = recs[i + 1];
+    const double z0 = zqtest::real_word(p, 2), z1 = zqtest::real_word(p, 3 * n + 2);
+    if (std::fabs(z0 - 0.005) > 1e-6 || z1 < 1.0 || zqtest::real_word(h, 3) <= best) continue;
+    best = zqtest::real_word(h, 3);
+    tx = std::atan2(zqtest::real_word(p, 3 * n) - zqtest::real_word(p, 0), z1 - z0);
+    ty = std::atan2(zqtest::real_word(p, 3 * n + 1) - zqtest::real_word(p, 1), z1 - z0);
+  }
+  flush();
+  return out;
+}
+
+// Width of a zero-mean Gaussian fitted to the central 98 % of the sample:
+// its second moment truncated at the 98 % point of |x| equals the sample's.
+double central_width(std::vector<double> v) {
+  for (double& x : v) x = std::fabs(x);
+  std::sort(v.begin(), v.end());
+  const double a = v[static_cast<std::size_t>(0.98 * static_cast<double>(v.size()))];
+  double m2 = 0.0;
+  std::size_t k = 0;
+  for (double x : v)
+    if (x <= a) m2 += x * x, ++k;
+  m2 /= static_cast<double>(k);
+  const auto truncated = [a](double s) {
+    const double c = a / s;
+    return s * s * (1.0 - 2.0 * c * std::exp(-0.5 * c * c) / std::sqrt(2.0 * M_PI) / std::erf(c / std::sqrt(2.0)));
+  };
+  double lo = 1e-3 * a, hi = 10.0 * a;
+  for (int i = 0; i < 100; ++i) {
+    const double s = 0.5 * (lo + hi);
+    (truncated(s) < m2 ? lo : hi) = s;
+  }
+  return 0.5 * (lo + hi);
+}
+
+TEST(McsThinLayersRun, ElectronWidthIsTheSameForAFoilOfThinLayers) {
+  const double moliere = 0.1703;
+  double width[2] = {0.0, 0.0};
+  const int layers[2] = {1, 64};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(std::to_string(layers[k]) + " layers");
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), foil_deck(layers[k]));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<double> a = exit_angles(zqtest::slurp(dir / "dump"));
+    ASSERT_GT(a.size(), 7800u);
+    width[k] = central_width(a);
+    EXPECT_NEAR(width[k] / moliere, 1.0, 0.05) << "width " << width[k] << " rad, Moliere " << moliere << " rad";
+  }
+  EXPECT_NEAR(width[1] / width[0], 1.0, 0.04) << "64 layers " << width[1] << " rad, one layer " << width[0] << " rad";
+}
+
+}  // namespace
