@@ -139,7 +139,9 @@ double skin_of(int a) {
   return 1.4;
 }
 
-void woods_saxon(WstIsotope& w, bool lrmsch) {
+// The central density, skin and diffuseness of the Woods-Saxon start and
+// the integration range they give, which the later steps read.
+void woods_saxon_constants(WstIsotope& w) {
   const int ipt = w.ipt;
   Nucgeo& g = NUCGEO;
   Cmws& c = CMWS;
@@ -147,6 +149,15 @@ void woods_saxon(WstIsotope& w, bool lrmsch) {
   g.skindp[ipt] = skin_of(w.ia);
   c.aparws = g.skindp[ipt] / kLn81;
   c.r00 = c.aparws * kRange;
+  NCDNVP.jrhodn = 1;
+  w.r00 = c.r00;
+}
+
+// The Woods-Saxon shape holding the nucleons, unfolded with lrmsch.
+void woods_saxon(WstIsotope& w, bool lrmsch) {
+  const int ipt = w.ipt;
+  Nucgeo& g = NUCGEO;
+  Cmws& c = CMWS;
   g.cparws[ipt] = root(finrws, 0.336 * w.a13, 3.36 * w.a13, 1e-8);
   c.rhofws = g.rhocen[ipt] * (1.0 + std::exp(-g.cparws[ipt] / c.aparws));
   const bool print = w.lout > 0;
@@ -170,6 +181,7 @@ void woods_saxon(WstIsotope& w, bool lrmsch) {
   w.r00 = c.r00;
 }
 
+// The symmetrised Fermi shape of the Woods-Saxon mean-square radius.
 void symmetrised_fermi(WstIsotope& w) {
   const int ipt = w.ipt;
   Nucsfx& x = NUCSFX;
@@ -397,14 +409,28 @@ void coulomb(WstIsotope& w) {
   g.vcoucn[ipt] *= f.zbourd[ipt];
 }
 
+// The Woods-Saxon and symmetrised Fermi shapes: the density profiles
+// replace both (their radius, diffuseness, central density and mean-square
+// radius), so only the test print and the unfolding of lrmsch, which moves
+// the diffuseness the later steps read, need them; otherwise their searches
+// are not made.
+void starting_shapes(WstIsotope& w, bool lrmsch) {
+  if (w.lout <= 0 && !lrmsch) {
+    NUCSFX.rcursf = NUCSFX.rpcrsf = -1e30;
+    return;
+  }
+  woods_saxon(w, lrmsch);
+  symmetrised_fermi(w);
+}
+
 void one_isotope(WstIsotope& w, int ia, int iz, int slot, bool lrmsch) {
   set_up(w, ia, iz);
   w.slot = slot;
   const int irdflg = NUCFLG.irdflg;
   const int i0rdfl = irdflg % 100, i1rdfl = irdflg / 100;
   if (w.lout > 0) write_free(w.lout, {"A:", ia, " Z:", iz});
-  woods_saxon(w, lrmsch);
-  symmetrised_fermi(w);
+  woods_saxon_constants(w);
+  starting_shapes(w, lrmsch);
   density_fractions(w, i0rdfl);
   densities(w);
   binding_energies(w);
