@@ -354,6 +354,11 @@ void radii(WstIsotope& w, int i1rdfl) {
   double r2 = 0.0;
   ProtonSearch point_search, mass_search;
   FractionSearch fraction_searches[4];
+  // The point and mass radii cap the edge radii only under lnptun and
+  // lnwrad; otherwise only the test print reads them, and their searches
+  // are not made.
+  const bool point_radii = INCPOT.lnptun || w.lout > 0;
+  const bool mass_radii = NUCFLG.lnwrad || w.lout > 0;
   for (int k = 1; k <= 2; ++k) {
     const double nk = k == 1 ? w.iz : w.in;
     const double f = i1rdfl == 0 ? std::fmin(std::fmax(1.0 / nk, w.vpsfa2), std::fmax(2.0 * w.vpsfa2, 0.01))
@@ -361,8 +366,8 @@ void radii(WstIsotope& w, int i1rdfl) {
     CMWS.r00 = CMWS.aparws * kRange;
     n.jnrhvp = k;
     CMWS.onehaf() = f * nk;
-    w.rpoint[k] = nucleon_radius(k, 5, point_search, w.rpoint[1]);
-    w.rmass[k] = nucleon_radius(k, 1, mass_search, w.rmass[1]);
+    if (point_radii) w.rpoint[k] = nucleon_radius(k, 5, point_search, w.rpoint[1]);
+    if (mass_radii) w.rmass[k] = nucleon_radius(k, 1, mass_search, w.rmass[1]);
     n.jrhodn = 1;
     const double fractions[4] = {NUCSFT.vpsfa0, w.vpsfa2, w.vpsfv2, NUCSFT.vpsfa1};
     for (int i = 0; i < 4; ++i) {
