@@ -488,6 +488,31 @@ TEST_F(IsotopeModel, FullRunThenSingleIsotopes) {
   EXPECT_TRUE(std::regex_match(located[2], m, extra)) << located[2];
 }
 
+// Only the test print reads the Woods-Saxon and symmetrised Fermi starting
+// shapes and the point and mass radii, so only a run with it searches
+// them: the stored tables of oxygen-16 (shell model) and iron-56 (droplet
+// start) are the same words either way.
+TEST_F(IsotopeModel, TestPrintLeavesTheStoredTablesAsTheyAre) {
+  const auto stored_words = [](void (*tabulate)()) {
+    TempDir dir;
+    const ChildResult r = run_child(dir.path(), [tabulate] {
+      return run_program(tabulate);
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string quiet = stored_words([] {
+    run({16, 56}, {8, 26}, -77);
+    for (long k = ADDRCM.kisbgn; k <= ADDRCM.kislst; ++k) std::printf("%d\n", BLNKCM.nstor(k));
+  });
+  const std::string printed = stored_words([] {
+    run({16, 56}, {8, 26}, 77);
+    for (long k = ADDRCM.kisbgn; k <= ADDRCM.kislst; ++k) std::printf("%d\n", BLNKCM.nstor(k));
+  });
+  EXPECT_GT(quiet.size(), 2000u);
+  EXPECT_EQ(quiet, printed);
+}
+
 // A run of slow neutrons on iron leaves iron without tables; a target met
 // all the same (here asked for directly) gets its tables in its own slot.
 TEST_F(IsotopeModel, UnbuiltTablesAreStoredWhenTheTargetIsMet) {
