@@ -326,7 +326,9 @@ void radiation_constants(Mulhd& mh, int mediu, const ElementSums& s, double dens
   sh.zsqemf = s.fzz;
   sh.amsemf = s.aw;
   sh.gmolie = std::pow(s.sbrem / s.sf, 1.0 / 6.0) / 121.0;
-  const double ne = ZQXMAT.amssem[mediu] * kAvog / s.aw * s.sz;
+  // Electrons per cm3: the dielectric photon energy accrit E is gamma times
+  // the plasma energy of the medium (61 eV in lead, 21 eV in water).
+  const double ne = density * kAvog / s.aw * s.sz;
   sh.accrit = std::sqrt(std::max(0.0, ne) * 2.8179409183694874e-13 * 5.886983025836459e-20 / 3.141592653589793);
   sh.es1lpm = std::exp(-2.0 * s.srad / s.sbrem);
   sh.as1lpm = std::log(sh.es1lpm);

@@ -257,6 +257,59 @@ TEST(ElectronRun, ExitsFromAFoilAreCountedWithSingleScatteringAtBoundaries) {
   }
 }
 
+// 1 GeV electrons through a lead foil of a hundredth of a radiation length
+// (56 um, wide): the photons leaving it, in ten logarithmic bins per decade
+// from 0.1 to 10 MeV. At a few MeV the spectrum is the completely screened
+// one, k dN/dk = t (4/3 + (Z^2 + Z) / (9 (Z^2 (L_rad - f) + Z L'_rad)))
+// = 1.366 t. Below 1 MeV the dielectric response of the medium cuts it by
+// k^2 / (k^2 + k_p^2), k_p being gamma times the plasma energy of lead
+// (61.1 eV from its electron density): 0.12 MeV at 1 GeV. Over the band
+// from 0.2 to 0.5 MeV this leaves 0.864 of the photons of an equal band at
+// 2 to 5 MeV; the LPM effect and the absorption in the foil take a further
+// 2 to 4 %.
+TEST(ElectronRun, SoftBremsstrahlungOfAThinLeadFoilFollowsTheDielectricSuppression) {
+  const std::string deck =
+      card("TITLE") + "1 GeV electrons through a thin lead foil\n" + card("BEAM", {"-1.0"}, "ELECTRON") +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 Lead foil\n"
+      "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+      "SPH void 0.0 0.0 0.0 1000.0\n"
+      "RPP foil -100.0 100.0 -100.0 100.0 0.0 0.005612\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -foil\n"
+      "foil 5 +foil\n"
+      "END\n" +
+      card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+      card("ASSIGNMA", {"LEAD", "foil"}) + card("EMF") +
+      card("EMFCUT", {"-0.001", "0.00005", "1.0", "LEAD", "LEAD"}, "PROD-CUT") +
+      card("EMFCUT", {"-0.001", "0.00005", "0.0", "foil", "foil"}) +
+      card("USRBDX", {"-1.0", "PHOTON", "-21.0", "foil", "vacuum", "1.0"}, "photons") +
+      card("USRBDX", {"0.01", "0.0001", "20.0", "0.0", "0.0", "1.0"}, "&") + card("START", {"200000.0"}) +
+      card("STOP");
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
+  ASSERT_FALSE(recs.empty());
+  const std::vector<float> v = zqtest::reals_of(recs.back());
+  ASSERT_GE(v.size(), 20u);
+  // Photons per electron in bins i .. i + 3 (a factor 2.51 in energy): the
+  // current per GeV and per unit solid angle times the bin width and 2 pi.
+  const auto band = [&](int i) {
+    double n = 0;
+    for (int j = i; j < i + 4; ++j) n += v[j] * 1e-4 * (std::pow(10.0, (j + 1) / 10.0) - std::pow(10.0, j / 10.0)) * 2 * kPi;
+    return n;
+  };
+  const double soft = band(3), hard = band(13);  // 0.2 to 0.5 MeV, 2 to 5 MeV
+  // 2,500 photons in the hard band: 2 % each, 3 % for the ratio.
+  EXPECT_NEAR(hard / (0.01 * 1.366 * 0.4 * std::log(10.0)), 1.0, 0.06) << hard;
+  const double kp = 1000.511 / 0.51099906 * 61.07e-6;  // MeV
+  const double lo = 0.1 * std::pow(10.0, 0.3), hi = 0.1 * std::pow(10.0, 0.7);
+  const double dielectric = 0.5 * std::log((hi * hi + kp * kp) / (lo * lo + kp * kp)) / std::log(hi / lo);
+  EXPECT_NEAR(soft / hard, 0.97 * dielectric, 0.08) << "soft " << soft << ", hard " << hard;
+}
+
 // 1 GeV electrons on a lead cylinder, radius and length 20 cm; the
 // deposited energy in R-Z bins of 0.4005 cm (a quarter Moliere radius) by
 // 1 mm.

@@ -244,6 +244,67 @@ TEST(PhotonRun, DoseUnderElectronEquilibriumFollowsTheEnergyAbsorptionCoefficien
 }
 
 
+// Klein-Nishina energy spectrum of the electron recoiling from a photon of
+// k MeV, up to a constant: dsigma/dT at T.
+double klein_nishina(double k, double t) {
+  const double a = k / 0.51099906, s = t / k;
+  return 2.0 + s * s / (a * a * (1.0 - s) * (1.0 - s)) + s / (1.0 - s) * (s - 2.0 / a);
+}
+
+// 1 MeV photons along a column of water vapour 200 m long, 1 cm in radius,
+// of density 1e-5 g/cm3 (0.2 g/cm2 along it, 1e-5 g/cm2 across): the
+// Compton electrons leave it with the energy they were given. Their number
+// per photon is 1 - exp(-0.2 mu) with the Klein-Nishina coefficient of
+// water, mu = 0.0706 cm2/g, and their spectrum up to the Compton edge of
+// 0.796 MeV is the Klein-Nishina one; the binding of the electrons takes
+// only from the lowest few keV.
+TEST(PhotonRun, ComptonElectronsOfAThinTargetFollowKleinNishina) {
+  const std::string deck =
+      card("TITLE") + "Compton electrons of 1 MeV photons\n" + card("BEAM", {"-0.001"}, "PHOTON") +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 Water vapour column\n"
+      "SPH blkbody 0.0 0.0 0.0 1000000.0\n"
+      "SPH void 0.0 0.0 0.0 100000.0\n"
+      "RCC column 0.0 0.0 0.0 0.0 0.0 20000.0 1.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -column\n"
+      "column 5 +column\n"
+      "END\n"
+      "GEOEND\n" +
+      card("MATERIAL", {"", "", "1e-5"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+      card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+      card("ASSIGNMA", {"WATER", "column"}) + card("EMF") +
+      card("EMFCUT", {"-0.000001", "0.000001", "1.0", "WATER", "WATER"}, "PROD-CUT") +
+      card("EMFCUT", {"-0.000001", "0.000001", "0.0", "column", "column"}) +
+      card("USRBDX", {"1.0", "ELECTRON", "-21.0", "column", "vacuum", "1.0"}, "electrons") +
+      card("USRBDX", {"0.0008", "0.0", "4.0", "0.0", "0.0", "1.0"}, "&") + card("START", {"500000.0"}) +
+      card("STOP");
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
+  ASSERT_FALSE(recs.empty());
+  const std::vector<float> v = zqtest::reals_of(recs.back());
+  ASSERT_GE(v.size(), 4u);
+  // Electrons per photon in the bands of 0.2 MeV: current per GeV and per
+  // unit solid angle times the bin width and 2 pi.
+  double n[4], total = 0;
+  for (int i = 0; i < 4; ++i) total += n[i] = v[i] * 0.0002 * 2 * 3.141592653589793;
+  // About 7,000 electrons: 1.2 % on their number.
+  EXPECT_NEAR(total / (1.0 - std::exp(-0.2 * 0.0706)), 1.0, 0.04) << total;
+  const double edge = 2.0 / (1.0 + 2.0 * 0.51099906);  // MeV
+  double kn[4], all = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double lo = 0.2 * i, hi = std::min(0.2 * (i + 1), edge);
+    kn[i] = 0;
+    for (int j = 0; j < 400; ++j) kn[i] += klein_nishina(1.0, lo + (hi - lo) * (j + 0.5) / 400) * (hi - lo) / 400;
+    all += kn[i];
+  }
+  // 0.005 on each share.
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(n[i] / total, kn[i] / all, 0.018) << "band " << i;
+}
+
 // --- edge cases of the photon transport, after the set-up of a real run -------
 
 namespace edge {
