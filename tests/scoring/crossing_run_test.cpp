@@ -3,7 +3,9 @@
 // the integrals of the result files over energy, solid angle and area are
 // one crossing per muon; the energy the crossings carry is the beam energy
 // less what the run summary books as left in the iron; a fluence at 30
-// degrees to the normal is the current over cos 30.
+// degrees to the normal is the current over cos 30. A point isotropic
+// source before a plane checks the angle binnings against the uniform
+// distribution of the cosine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,6 +323,87 @@ TEST(CrossingRun, YieldsOfAnIsotropicSourceInTheLabAndCentreOfMassFrames) {
   std::snprintf(adopted, sizeof adopted,
                 "      user normalization:  2.0000E+00, adopted cross section (if any): %11.4E mb\n", sigma);
   EXPECT_NE(slurp(dir / "fort.11").find(adopted), std::string::npos) << adopted;
+}
+
+
+// A point isotropic source 1 cm before a plane of 2 x 10^4 cm a side: half
+// the neutrons cross it, and since the cosine of their angle to its normal
+// is uniform, the crossings per unit of solid angle about the normal are
+// 1/(4 pi) per primary, whatever the angle; the fluence, which counts each
+// crossing by 1/cos, is (1/2) ln((1 - u1)/(1 - u2)) per primary over the
+// angle bin from u1 to u2 (u = 1 - cos, the solid angle over 2 pi). Results
+// are per GeV, per sr and per cm2 of the area on the card; the 1 GeV
+// neutrons must fill one energy bin only, and the reverse half of a two-way
+// estimator nothing.
+TEST(CrossingRun, IsotropicSourceBeforeAPlaneGivesOneOverFourPiPerSteradian) {
+  const std::string deck =
+      card("TITLE") + "Point isotropic source before a plane\n" + card("GLOBAL") +
+      card("BEAM", {"-1.0", "", "7000.0"}, "NEUTRON") + card("BEAMPOS", {"0.0", "0.0", "0.0"}) +
+      card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 A plane 1 cm from the source\n"
+      "SPH blkbody 0.0 0.0 0.0 100000.0\n"
+      "RPP near -10000.0 10000.0 -10000.0 10000.0 -10000.0 1.0\n"
+      "RPP far -10000.0 10000.0 -10000.0 10000.0 1.0 2.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -near -far\n"
+      "near 5 +near\n"
+      "far 5 +far\n"
+      "END\n" +
+      card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "near", "far"}) +
+      card("USRBDX", {"1.0", "NEUTRON", "-47.0", "near", "far", "1.0"}, "linear") +
+      card("USRBDX", {"2.2", "0.2", "4.0", "0.0", "0.0", "5.0"}, "&") +
+      card("USRBDX", {"-2.0", "NEUTRON", "-47.0", "near", "far", "1.0"}, "logarithm") +
+      card("USRBDX", {"5.0", "0.5", "3.0", "0.0", "0.1", "4.0"}, "&") +
+      card("USRBDX", {"101.0", "NEUTRON", "-47.0", "near", "far", "2.0"}, "fluence") +
+      card("USRBDX", {"2.2", "0.2", "4.0", "5.0265482", "0.0", "4.0"}, "&") +
+      card("USRBDX", {"11.0", "NEUTRON", "-47.0", "near", "far", "1.0"}, "two-way") +
+      card("USRBDX", {"2.2", "0.2", "4.0", "0.0", "0.0", "2.0"}, "&") + card("START", {"400000.0"}) + card("STOP");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto recs = usrdump::read_records((dir / "fort.47").string());
+  ASSERT_EQ(recs.size(), 9u);
+
+  const double g = std::cbrt(2 * kPi / 0.1);  // ratio of the logarithmic angle bins
+  const double u0 = 0.1 / (2 * kPi);          // top of the first of them
+  struct Case {
+    const char* name;
+    int ne, ie;             // energy bins, and the one holding 1 GeV
+    double de, area;        // its width (GeV) and the area on the card
+    std::vector<double> u;  // edges of the angle bins in u
+    bool fluence;
+  };
+  const Case cases[] = {
+      {"linear", 4, 1, 0.5, 1.0, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}, false},
+      {"logarithm", 3, 0, 0.5 * (std::cbrt(10.0) - 1), 1.0, {0.0, u0, u0 * g, u0 * g * g, 1.0}, false},
+      {"fluence", 4, 1, 0.5, 2.0, {0.0, 0.2, 0.4, 0.6, 0.8}, true},
+      {"two-way", 4, 1, 0.5, 1.0, {0.0, 1.0, 2.0}, false},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    const std::vector<float> v = usrdump::reals(recs[2 + 2 * k]);
+    const int na = static_cast<int>(c.u.size()) - 1;
+    ASSERT_EQ(v.size(), static_cast<std::size_t>(c.ne * na)) << c.name;
+    for (int ia = 0; ia < na; ++ia) {
+      const double u1 = c.u[ia], u2 = c.u[ia + 1];
+      // Crossings (or 1/cos-weighted crossings) per primary in the bin, and
+      // the mean of the squared weights, for the statistical error.
+      double share = 0.0, square = 0.0;
+      if (u2 <= 1.0 && c.fluence) {
+        share = 0.5 * std::log((1 - u1) / (1 - u2));
+        square = 0.5 * (1 / (1 - u2) - 1 / (1 - u1));
+      } else if (u2 <= 1.0) {
+        share = square = 0.5 * (u2 - u1);
+      }
+      const double got = v[c.ie + c.ne * ia] * c.de * c.area * 2 * kPi * (u2 - u1);
+      // Five standard deviations at 400,000 primaries.
+      EXPECT_NEAR(got, share, 5 * std::sqrt(square / 400000.0)) << c.name << " angle bin " << ia;
+      for (int ie = 0; ie < c.ne; ++ie)
+        if (ie != c.ie) {
+          EXPECT_EQ(v[ie + c.ne * ia], 0.0f) << c.name << " energy bin " << ie << " angle bin " << ia;
+        }
+    }
+  }
 }
 
 }  // namespace
