@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
+#include "support/central_width.h"
 #include "support/child.h"
 #include "support/records.h"
 
@@ -98,30 +99,6 @@ std::vector<double> exit_angles(const std::string& dump, int code, double thickn
   return out;
 }
 
-// Width of a zero-mean Gaussian fitted by maximum likelihood to the central
-// 98 % of the sample: its second moment truncated at the 98 % point of |x|
-// equals the sample's.
-double central_width(std::vector<double> v) {
-  for (double& x : v) x = std::fabs(x);
-  std::sort(v.begin(), v.end());
-  const double a = v[static_cast<std::size_t>(0.98 * static_cast<double>(v.size()))];
-  double m2 = 0.0;
-  std::size_t k = 0;
-  for (double x : v)
-    if (x <= a) m2 += x * x, ++k;
-  m2 /= static_cast<double>(k);
-  const auto truncated = [a](double s) {
-    const double c = a / s;
-    return s * s * (1.0 - 2.0 * c * std::exp(-0.5 * c * c) / std::sqrt(2.0 * M_PI) / std::erf(c / std::sqrt(2.0)));
-  };
-  double lo = 1e-3 * a, hi = 10.0 * a;
-  for (int i = 0; i < 100; ++i) {
-    const double s = 0.5 * (lo + hi);
-    (truncated(s) < m2 ? lo : hi) = s;
-  }
-  return 0.5 * (lo + hi);
-}
-
 // The reference widths: the same fit to the projected three-term Moliere
 // distribution with chi_c^2 = 0.156915 MeV^2 cm^2/g Z(Z+1)/A x / (p beta)^2
 // averaged over the mean energy loss in the layer (1.1 % and 1.7 %) and
@@ -146,7 +123,7 @@ TEST(McsElectronShareRun, WidthBehindALightLayerMatchesMoliere) {
               0);
     const std::vector<double> angles = exit_angles(zqtest::slurp(dir / "dump"), c.code, std::stod(c.thickness));
     ASSERT_GT(angles.size(), 15000u);
-    const double w = central_width(angles);
+    const double w = zqtest::central_width(angles);
     EXPECT_NEAR(w / c.moliere, 1.0, 0.035) << "fitted width " << w << " rad, Moliere " << c.moliere << " rad";
   }
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
+#include "support/central_width.h"
 #include "support/child.h"
 #include "support/records.h"
 
@@ -81,29 +82,6 @@ std::vector<double> exit_angles(const std::string& dump) {
   return out;
 }
 
-// Width of a zero-mean Gaussian fitted to the central 98 % of the sample:
-// its second moment truncated at the 98 % point of |x| equals the sample's.
-double central_width(std::vector<double> v) {
-  for (double& x : v) x = std::fabs(x);
-  std::sort(v.begin(), v.end());
-  const double a = v[static_cast<std::size_t>(0.98 * static_cast<double>(v.size()))];
-  double m2 = 0.0;
-  std::size_t k = 0;
-  for (double x : v)
-    if (x <= a) m2 += x * x, ++k;
-  m2 /= static_cast<double>(k);
-  const auto truncated = [a](double s) {
-    const double c = a / s;
-    return s * s * (1.0 - 2.0 * c * std::exp(-0.5 * c * c) / std::sqrt(2.0 * M_PI) / std::erf(c / std::sqrt(2.0)));
-  };
-  double lo = 1e-3 * a, hi = 10.0 * a;
-  for (int i = 0; i < 100; ++i) {
-    const double s = 0.5 * (lo + hi);
-    (truncated(s) < m2 ? lo : hi) = s;
-  }
-  return 0.5 * (lo + hi);
-}
-
 TEST(McsThinLayersRun, ElectronWidthIsTheSameForAFoilOfThinLayers) {
   const double moliere = 0.1703;
   double width[2] = {0.0, 0.0};
@@ -115,7 +93,7 @@ TEST(McsThinLayersRun, ElectronWidthIsTheSameForAFoilOfThinLayers) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<double> a = exit_angles(zqtest::slurp(dir / "dump"));
     ASSERT_GT(a.size(), 7800u);
-    width[k] = central_width(a);
+    width[k] = zqtest::central_width(a);
     EXPECT_NEAR(width[k] / moliere, 1.0, 0.05) << "width " << width[k] << " rad, Moliere " << moliere << " rad";
   }
   EXPECT_NEAR(width[1] / width[0], 1.0, 0.04) << "64 layers " << width[1] << " rad, one layer " << width[0] << " rad";

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
+#include "support/central_width.h"
 #include "support/child.h"
 #include "support/records.h"
 
@@ -94,29 +95,6 @@ Exits far_face_exits(const std::string& dump) {
   return out;
 }
 
-// Width of a zero-mean Gaussian fitted to the central 98 % of the sample:
-// its second moment truncated at the 98 % point of |x| equals the sample's.
-double central_width(std::vector<double> v) {
-  for (double& x : v) x = std::fabs(x);
-  std::sort(v.begin(), v.end());
-  const double a = v[static_cast<std::size_t>(0.98 * static_cast<double>(v.size()))];
-  double m2 = 0.0;
-  std::size_t k = 0;
-  for (double x : v)
-    if (x <= a) m2 += x * x, ++k;
-  m2 /= static_cast<double>(k);
-  const auto truncated = [a](double s) {
-    const double c = a / s;
-    return s * s * (1.0 - 2.0 * c * std::exp(-0.5 * c * c) / std::sqrt(2.0 * M_PI) / std::erf(c / std::sqrt(2.0)));
-  };
-  double lo = 1e-3 * a, hi = 10.0 * a;
-  for (int i = 0; i < 100; ++i) {
-    const double s = 0.5 * (lo + hi);
-    (truncated(s) < m2 ? lo : hi) = s;
-  }
-  return 0.5 * (lo + hi);
-}
-
 TEST(McsThickSlabRun, AngleAndDisplacementOfProtonsInLeadDoNotDependOnTheSteps) {
   const struct {
     const char* what;
@@ -136,7 +114,7 @@ TEST(McsThickSlabRun, AngleAndDisplacementOfProtonsInLeadDoNotDependOnTheSteps) 
     ASSERT_EQ(r.status, 0) << r.err;
     const Exits e = far_face_exits(zqtest::slurp(dir / "dump"));
     ASSERT_EQ(e.angles.size(), 6000u);
-    const double w = central_width(e.angles), y = central_width(e.positions);
+    const double w = zqtest::central_width(e.angles), y = zqtest::central_width(e.positions);
     EXPECT_NEAR(w / moliere, 1.0, 0.035) << "angle width " << w << " rad, Moliere " << moliere << " rad";
     EXPECT_NEAR(y / fermi_eyges, 1.0, 0.035) << "lateral width " << y << " cm, Fermi-Eyges " << fermi_eyges << " cm";
   }
