@@ -5,31 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../tools/usrdump/usrdump_core.h"
+#include "group_spectrum.h"
 #include "input/deck_helpers.h"
+#include "support/balance.h"
 #include "support/child.h"
 
 namespace zqtest {
 namespace {
 
 using cardtest::card;
-
-// The first number of the run-summary line that ends with `tail`.
-double summary_value(const std::string& out, const std::string& tail) {
-  for (const std::string& l : lines_of(out)) {
-    const std::size_t end = l.find_last_not_of(' ');
-    if (end != std::string::npos && end + 1 >= tail.size() && l.compare(end + 1 - tail.size(), tail.size(), tail) == 0)
-      return std::stod(l);
-  }
-  return NAN;
-}
 
 // The short table of the first library medium printed at level 1: by
 // group, SIGT, SIGST, PNUP, PNABS, GAMGEN, NU*FIS, EDEP and the six partial
@@ -79,15 +69,11 @@ TEST(AbsorptionEnergyRun, ThinLithiumFoilDepositsItsFluenceTimesTheKermaFactor) 
   const std::map<int, std::vector<double>> table = short_table(out);
   ASSERT_EQ(table.size(), 260u);
 
-  const auto recs = usrdump::read_records((dir / "fort.21").string());
-  ASSERT_GE(recs.size(), 4u);
-  std::int32_t ng = 0;
-  std::memcpy(&ng, recs[2].data(), 4);
-  ASSERT_EQ(ng, 260);
-  std::vector<float> edges(ng + 1);
-  std::memcpy(edges.data(), recs[2].data() + 4, 4 * edges.size());
-  const std::vector<float> fluence = usrdump::reals(recs[3]);
-  ASSERT_EQ(fluence.size(), 260u);
+  const GroupSpectrum spectrum = group_spectrum(usrdump::read_records((dir / "fort.21").string()));
+  ASSERT_EQ(spectrum.values.size(), 260u);
+  const int ng = 260;
+  const std::vector<float>& edges = spectrum.edges;
+  const std::vector<float>& fluence = spectrum.values;
 
   double deposit = 0.0;
   int beam = 0;
@@ -103,7 +89,7 @@ TEST(AbsorptionEnergyRun, ThinLithiumFoilDepositsItsFluenceTimesTheKermaFactor) 
   const double sigma = atoms * b[0];
   const double track = fluence[beam - 1] * (static_cast<double>(edges[beam - 1]) - edges[beam]) * volume;
   EXPECT_NEAR(track, (1.0 - std::exp(-sigma * thickness)) / sigma, 0.01 * track);
-  EXPECT_NEAR(summary_value(out, "GeV low energy neutrons"), deposit, 0.03 * deposit);
+  EXPECT_NEAR(balance_value(out, "GeV low energy neutrons"), deposit, 0.03 * deposit);
 }
 
 // Thermal neutrons all absorbed in a sphere (its photons may leave it):
@@ -138,7 +124,7 @@ TEST(AbsorptionEnergyRun, CapturesReleaseTheirQValue) {
     const ChildResult r = run_zqora(dir.path(), deck);
     ASSERT_EQ(r.status, 0) << c.material << r.err;
     const std::string out = slurp(dir / "fort.11");
-    EXPECT_NEAR(-summary_value(out, "GeV missing"), c.q, c.tolerance) << c.material;
+    EXPECT_NEAR(-balance_value(out, "GeV missing"), c.q, c.tolerance) << c.material;
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include "../../tools/usrdump/usrdump_core.h"
 #include "input/deck_helpers.h"
+#include "group_spectrum.h"
 #include "support/child.h"
 #include "support/residuals.h"
 
@@ -252,27 +253,6 @@ std::vector<float> record_of(const std::vector<usrdump::Record>& recs, std::size
   for (const auto& r : recs)
     if (r.size() == 4 * n) return usrdump::reals(r);
   return {};
-}
-
-// The group spectrum of a USRTRACK file with one estimator: record B
-// holds the number of groups, then their edges from the top; record C the
-// bins above the groups (none here), then the groups. Empty when the file
-// does not hold them.
-struct GroupSpectrum {
-  std::vector<float> edges, values;
-};
-
-GroupSpectrum group_spectrum(const std::vector<usrdump::Record>& recs) {
-  GroupSpectrum s;
-  if (recs.size() < 4 || recs[2].size() < 4) return s;
-  std::int32_t ng = 0;
-  std::memcpy(&ng, recs[2].data(), 4);
-  if (ng < 1 || recs[2].size() < 4 * (static_cast<std::size_t>(ng) + 2)) return s;
-  s.edges.resize(static_cast<std::size_t>(ng) + 1);
-  std::memcpy(s.edges.data(), recs[2].data() + 4, 4 * s.edges.size());
-  s.values = usrdump::reals(recs[3]);
-  if (s.values.size() != static_cast<std::size_t>(ng)) s.values.clear();
-  return s;
 }
 
 // The neutron track-length spectrum of the target of a water sphere (the
