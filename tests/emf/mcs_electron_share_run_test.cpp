@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
-#include "support/central_width.h"
+#include "support/scattering.h"
 #include "support/child.h"
 #include "support/records.h"
 
@@ -72,33 +72,6 @@ TEST(McsElectronShareRun, MoliereConstantsCountTheAtomicElectrons) {
   }
 }
 
-// Projected angles (x and y) of the most energetic particle of the beam's
-// kind leaving the far face of the slab in each history.
-std::vector<double> exit_angles(const std::string& dump, int code, double thickness) {
-  const auto recs = zqtest::records_of(dump);
-  std::vector<double> out;
-  double best = -1.0, tx = 0.0, ty = 0.0;
-  const auto flush = [&] {
-    if (best > 0.0) out.push_back(tx), out.push_back(ty);
-    best = -1.0;
-  };
-  for (std::size_t i = 0; i + 1 < recs.size(); i += 2) {
-    const std::string& h = recs[i];
-    const int n = zqtest::int_word(h, 0);
-    if (n < 0) flush();  // a source record starts a history
-    if (n < 1 || zqtest::int_word(h, 2) != code) continue;
-    const std::string& p = recs[i + 1];
-    const double z0 = zqtest::real_word(p, 2), z1 = zqtest::real_word(p, 3 * n + 2);
-    if (std::fabs(z0 - thickness) > 1e-5 || z1 < thickness + 1.0 || zqtest::real_word(h, 3) <= best) continue;
-    best = zqtest::real_word(h, 3);
-    const double dx = zqtest::real_word(p, 3 * n) - zqtest::real_word(p, 0);
-    const double dy = zqtest::real_word(p, 3 * n + 1) - zqtest::real_word(p, 1);
-    tx = std::atan2(dx, z1 - z0), ty = std::atan2(dy, z1 - z0);
-  }
-  flush();
-  return out;
-}
-
 // The reference widths: the same fit to the projected three-term Moliere
 // distribution with chi_c^2 = 0.156915 MeV^2 cm^2/g Z(Z+1)/A x / (p beta)^2
 // averaged over the mean energy loss in the layer (1.1 % and 1.7 %) and
@@ -121,7 +94,8 @@ TEST(McsElectronShareRun, WidthBehindALightLayerMatchesMoliere) {
     zqtest::TempDir dir;
     ASSERT_EQ(zqtest::run_zqora(dir.path(), slab_deck(c.particle, c.energy, c.material, c.thickness, "8000.0")).status,
               0);
-    const std::vector<double> angles = exit_angles(zqtest::slurp(dir / "dump"), c.code, std::stod(c.thickness));
+    const std::vector<double> angles =
+        zqtest::far_face_exits(zqtest::slurp(dir / "dump"), c.code, std::stod(c.thickness)).angles;
     ASSERT_GT(angles.size(), 15000u);
     const double w = zqtest::central_width(angles);
     EXPECT_NEAR(w / c.moliere, 1.0, 0.035) << "fitted width " << w << " rad, Moliere " << c.moliere << " rad";

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
-#include "support/central_width.h"
+#include "support/scattering.h"
 #include "support/child.h"
 #include "support/records.h"
 
@@ -56,32 +56,6 @@ std::string foil_deck(int layers) {
          card("USERDUMP", {"100.0", "", "4.0"}, "dump") + card("START", {"4000.0"}) + card("STOP");
 }
 
-// Projected angles (x and y) of the most energetic electron of each history
-// leaving the far face of the foil.
-std::vector<double> exit_angles(const std::string& dump) {
-  const auto recs = zqtest::records_of(dump);
-  std::vector<double> out;
-  double best = -1.0, tx = 0.0, ty = 0.0;
-  const auto flush = [&] {
-    if (best > 0.0) out.push_back(tx), out.push_back(ty);
-    best = -1.0;
-  };
-  for (std::size_t i = 0; i + 1 < recs.size(); i += 2) {
-    const std::string& h = recs[i];
-    const int n = zqtest::int_word(h, 0);
-    if (n < 0) flush();  // a source record starts a history
-    if (n < 1 || zqtest::int_word(h, 2) != 3) continue;
-    const std::string& p = recs[i + 1];
-    const double z0 = zqtest::real_word(p, 2), z1 = zqtest::real_word(p, 3 * n + 2);
-    if (std::fabs(z0 - 0.005) > 1e-6 || z1 < 1.0 || zqtest::real_word(h, 3) <= best) continue;
-    best = zqtest::real_word(h, 3);
-    tx = std::atan2(zqtest::real_word(p, 3 * n) - zqtest::real_word(p, 0), z1 - z0);
-    ty = std::atan2(zqtest::real_word(p, 3 * n + 1) - zqtest::real_word(p, 1), z1 - z0);
-  }
-  flush();
-  return out;
-}
-
 TEST(McsThinLayersRun, ElectronWidthIsTheSameForAFoilOfThinLayers) {
   const double moliere = 0.1703;
   double width[2] = {0.0, 0.0};
@@ -91,7 +65,7 @@ TEST(McsThinLayersRun, ElectronWidthIsTheSameForAFoilOfThinLayers) {
     zqtest::TempDir dir;
     const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), foil_deck(layers[k]));
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<double> a = exit_angles(zqtest::slurp(dir / "dump"));
+    const std::vector<double> a = zqtest::far_face_exits(zqtest::slurp(dir / "dump"), 3, 0.005).angles;
     ASSERT_GT(a.size(), 7800u);
     width[k] = zqtest::central_width(a);
     EXPECT_NEAR(width[k] / moliere, 1.0, 0.05) << "width " << width[k] << " rad, Moliere " << moliere << " rad";

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
-#include "support/central_width.h"
+#include "support/scattering.h"
 #include "support/child.h"
 #include "support/records.h"
 
@@ -60,41 +60,6 @@ std::string lead_deck(int regions, const std::string& extra) {
          card("START", {"3000.0"}) + card("STOP");
 }
 
-struct Exits {
-  std::vector<double> angles;     // projected angles, x and y (rad)
-  std::vector<double> positions;  // x and y on the far face (cm)
-};
-
-// The most energetic proton of each history leaving the far face: its
-// step in the vacuum behind the slab gives the direction.
-Exits far_face_exits(const std::string& dump) {
-  const auto recs = zqtest::records_of(dump);
-  Exits out;
-  double best = -1.0, tx = 0.0, ty = 0.0, x = 0.0, y = 0.0;
-  const auto flush = [&] {
-    if (best > 0.0) {
-      out.angles.push_back(tx), out.angles.push_back(ty);
-      out.positions.push_back(x), out.positions.push_back(y);
-    }
-    best = -1.0;
-  };
-  for (std::size_t i = 0; i + 1 < recs.size(); i += 2) {
-    const std::string& h = recs[i];
-    const int n = zqtest::int_word(h, 0);
-    if (n < 0) flush();  // a source record starts a history
-    if (n < 1 || zqtest::int_word(h, 2) != 1) continue;
-    const std::string& p = recs[i + 1];
-    const double z0 = zqtest::real_word(p, 2), z1 = zqtest::real_word(p, 3 * n + 2);
-    if (std::fabs(z0 - 1.0) > 1e-5 || z1 < 2.0 || zqtest::real_word(h, 3) <= best) continue;
-    best = zqtest::real_word(h, 3);
-    x = zqtest::real_word(p, 0), y = zqtest::real_word(p, 1);
-    tx = std::atan2(zqtest::real_word(p, 3 * n) - x, z1 - z0);
-    ty = std::atan2(zqtest::real_word(p, 3 * n + 1) - y, z1 - z0);
-  }
-  flush();
-  return out;
-}
-
 TEST(McsThickSlabRun, AngleAndDisplacementOfProtonsInLeadDoNotDependOnTheSteps) {
   const struct {
     const char* what;
@@ -112,7 +77,7 @@ TEST(McsThickSlabRun, AngleAndDisplacementOfProtonsInLeadDoNotDependOnTheSteps) 
     zqtest::TempDir dir;
     const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), lead_deck(c.regions, c.extra));
     ASSERT_EQ(r.status, 0) << r.err;
-    const Exits e = far_face_exits(zqtest::slurp(dir / "dump"));
+    const zqtest::Exits e = zqtest::far_face_exits(zqtest::slurp(dir / "dump"), 1, 1.0);
     ASSERT_EQ(e.angles.size(), 6000u);
     const double w = zqtest::central_width(e.angles), y = zqtest::central_width(e.positions);
     EXPECT_NEAR(w / moliere, 1.0, 0.035) << "angle width " << w << " rad, Moliere " << moliere << " rad";
