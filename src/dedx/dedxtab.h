@@ -60,6 +60,8 @@ void strhsc(int mreg, double sfrhio, double sfrhot);
 double rangin(int mmat);
 // CSDA range (cm) in mmat of a unit-charge particle of mass ampro at momentum pla.
 double rangex(int mmat, double ampro, double pla);
+// Its inverse: the momentum of that particle whose CSDA range is `range` cm.
+double range_momentum(int mmat, double ampro, double range);
 double drangi(int kproj, int mmat, bool l0dedx);
 double drange(double pla);
 // Test-only: forget the range grid and the tables' positions (as at load).

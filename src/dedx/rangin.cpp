@@ -105,6 +105,20 @@ double rangex(int mmat, double ampro, double pla) {
   return r * ampro * oampro;
 }
 
+// The momentum at which rangex gives `range`: the same log-log
+// interpolation of the table, solved for the momentum.
+double range_momentum(int mmat, double ampro, double range) {
+  if (!(range > 0.0)) return 0.0;
+  const double r = range / (ampro * oampro);
+  const double v = std::log10(r);
+  if (v <= value_of(mmat, 0)) return pmomin * r / std::pow(10.0, value_of(mmat, 0)) * ampro / PAPROP.am[1];
+  int k = 0;
+  while (k < kPoints - 2 && value_of(mmat, k + 1) <= v) ++k;
+  const double v0 = value_of(mmat, k), v1 = value_of(mmat, k + 1);
+  const double u = rmolog[k] + (v - v0) * (rmolog[k + 1] - rmolog[k]) / (v1 - v0);
+  return pmomin * std::pow(10.0, u) * ampro / PAPROP.am[1];
+}
+
 // Test-only: forget the range grid and the tables' positions.
 void reset_range_tables() {
   first_call = true;

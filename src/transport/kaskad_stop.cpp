@@ -374,6 +374,20 @@ void niel_of_step(const KaskadState& s, double ek0, double ek1, double p0) {
   TRACKR.tkedpa = dnl * std::min(std::fabs(dp) / den, 1.0);
 }
 
+// The energy a range-out step of `step` cm takes when it ends short of the
+// residual range: what the particle keeps is the energy whose range is the
+// part of the range still ahead. Energy falling in proportion to the path
+// (`linear`, kept when the step takes everything) would overstate the loss
+// of a short step, so that a range cut by boundaries or by the step size
+// would end sooner the more steps it is cut into.
+double range_out_loss(const KaskadState& s, double step, double linear) {
+  if (!(s.rang > 0.0) || step >= s.rang || linear >= s.ekin) return linear;
+  const double z2 = std::max(TRACKR.zfftrk * TRACKR.zfftrk, 1e-30);
+  const double p1 = range_momentum(s.miat, s.mass, (s.rang - step) * z2 * s.sfrhio);
+  const double e1 = std::sqrt(p1 * p1 + s.mass * s.mass) - s.mass;
+  return std::clamp(s.ekin - e1, 0.0, s.ekin);
+}
+
 // One move of the range-out over `step` and the energy `an` it takes. In a
 // field, a step that crossed into another region and would take everything
 // is tried again from its start with half the range, or, when short
@@ -420,6 +434,10 @@ bool range_out_move(KaskadState& s, double& step, double& an) {
     // would stop beyond the boundary in the region it has left.
     const bool stops_here = s.ekin - an <= TINY && an > 1e-9;
     const bool everything = an > std::max(0.999999999999999 * s.ekin, 1e-9) || stops_here;
+    // In a field the loss stays in proportion to the path: the field mover
+    // steps with that rate, and its approach to a boundary (the halved
+    // retries and the pull-back below) relies on what it leaves.
+    if (!s.lemagn) an = range_out_loss(s, step, an);
     if (!s.lemagn || s.newreg == s.mreg || !everything) return true;
     if (step > CMEMFL.del000 && attempt < MAX_RANGE_RETRIES) {
       TRACKR.cmtrck -= step;

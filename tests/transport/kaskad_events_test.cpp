@@ -158,22 +158,23 @@ TEST(KaskadEnds, TimeCutCountsTheKilledParticles) {
 }
 
 // A 99.9 MeV proton under a 99.9 MeV threshold ranges out from the face of
-// the water in one step of its whole range (no step limit): through 5 cm it
-// leaves with the energy fraction 1 - 5/R of a straight-line loss, R =
-// 7.704 g/cm2 (the tabulated CSDA range at 100 MeV less 0.1 MeV over the
-// stopping power there); 10 cm stop it, counted as stopping.
+// the water in one step of its whole range (no step limit), R = 7.704
+// g/cm2 (the tabulated CSDA range at 100 MeV less 0.1 MeV over the
+// stopping power there): through 5 cm it leaves with the energy whose range
+// is the 2.704 g/cm2 left, 55.7 MeV by the tabulated ranges (2.227 g/cm2 at
+// 50 MeV, 3.101 at 60); 10 cm stop it, counted as stopping.
 TEST(KaskadEnds, RangeOutThroughAndIntoWater) {
   struct Case {
     const char* length;
     double escaping;
-  } cases[] = {{"5.0", 0.0999 * (1.0 - 5.0 / 7.704)}, {"10.0", 0.0}};
+  } cases[] = {{"5.0", 0.0557}, {"10.0", 0.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     const auto r =
         cardtest::run_deck(water_deck(card("PART-THR", {"-0.0999", "PROTON"}), "PROTON", 10, "-0.0999", c.length));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(r.contains("dp/dx : material number")) << "the set-up built no stopping-power tables";
-    EXPECT_NEAR(balance(r, "GeV particles escaping the system"), c.escaping, 1e-3);
+    EXPECT_NEAR(balance(r, "GeV particles escaping the system"), c.escaping, 1.5e-3);
     EXPECT_NEAR(balance(r, "GeV hadron and muon dE/dx") + balance(r, "GeV particles escaping the system"), 0.0999,
                 1e-9);
     const auto v = r.lines();
