@@ -80,8 +80,20 @@ bool crossing_at_point(int nnreg, double x, double y, double z, const ZoneTables
   if (outside_geometry()) return false;
   const int cell = LTCLCM.mlattc;
   if (!zqxlcl(nnreg, cell, x, y, z, t, MULBOU.dsmall)) return false;
+  auto entered = [&] {
+    return ORGI.nmedg > 0 && COMLAT.irltnw >= 0 && (ORGI.nmedg != nnreg || COMLAT.irltnw != cell);
+  };
   relocate_at_point(x, y, z, nnreg, t);
-  return ORGI.nmedg > 0 && COMLAT.irltnw >= 0 && (ORGI.nmedg != nnreg || COMLAT.irltnw != cell);
+  if (entered() && zqxlfx_holds_from_point(x, y, z, t)) return true;
+  // Along a direction almost parallel to the face it leaves by, the
+  // location may see the point in nnreg alone, or in a region the line from
+  // the point does not enter: the region entered is looked for on the line
+  // the tracker found leaving nnreg, from the point itself.
+  PAREM.ir = nnreg;
+  COMLAT.irlttc = cell;
+  ORGI.nmedg = -1;
+  zqxlfx_from_point(x, y, z, t);
+  return entered();
 }
 
 bool locate_ahead(double x, double y, double z, double u, double v, double w, double step, const ZoneTables& t) {

@@ -74,6 +74,19 @@ void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
 void zqxlmg(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
             IntTable iror, IntTable ir1, IntTable ir2, IntTable irlt);
 
+// zqxlfx's test line starts 10 cm behind the point: along a direction
+// almost parallel to a face, the rounding of that start moves the face
+// along the line by the rounding over the direction cosine, which can pass
+// the tolerance, and the point is then seen on the wrong side of the face.
+// zqxlfx_holds_from_point: does the zone zqxlfx just found (PAREM irp, in
+// the cell COMLAT irltnw) hold the point to within MULBOU dsmall on a test
+// line that starts at the point itself, as the tracker's line from the
+// point does; the location's results are kept. zqxlfx_from_point: zqxlfx
+// with its zones tested on that line; the surface nearest to the point is
+// named as by zqxlfx, and a failure is not reported.
+bool zqxlfx_holds_from_point(double x, double y, double z, const ZoneTables& t);
+void zqxlfx_from_point(double x, double y, double z, const ZoneTables& t);
+
 // Does a zone of region reg, seen through lattice cell `cell` (0: none),
 // hold the point (x, y, z), to within t, on a test line along the reverse
 // of PAREM wb or along one of the axes: a point on a face or on an edge of

@@ -338,15 +338,22 @@ bool zqxlcl(int reg, int cell, double x, double y, double z, const ZoneTables& t
   return holds;
 }
 
-void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
-            IntTable iror, IntTable nsor, IntTable irlt) {
+namespace {
+
+// The location after a failure: its zones are tested on a test line that
+// starts 10 cm before the point, or at the point itself when from_point is
+// set (a failure is then not reported); the surface nearest to the point
+// is named on the line from 10 cm before it.
+void locate_after_failure(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg,
+                          IntTable numbod, IntTable iror, IntTable nsor, IntTable irlt, bool from_point) {
   last_location.valid = false;
   advance_line_counter();
-  set_line_at(x, y, z, 10.0);
+  const double back = from_point ? 0.0 : 10.0;
+  set_line_at(x, y, z, back);
   const double t = MULBOU.dsmall;
   COMLAT.irltgg = 0;
   VoxelLookup voxel;
-  voxel.start(10.0);
+  voxel.start(back);
   bool prototype = false, held_excluded = false;
   int found = 0;
   for (;;) {
@@ -358,13 +365,21 @@ void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
     prototype = true;
   }
   if (!found) {
-    if (held_excluded) {
+    if (held_excluded || from_point) {
       PAREM.irnext = -3;
       ORGI.nmedg = -1;
     } else {
       failed_location("Zqxlfx", ma, fpd, "(I8,1P,5D22.14,0P,I8)");
     }
     return;
+  }
+  if (from_point) {
+    // The surfaces of the zone found are measured on the usual line, in
+    // the zone's frame, with the voxel boxes where the look-up at the
+    // point put them.
+    advance_line_counter();
+    set_line_at(x, y, z, 10.0);
+    if (prototype) enter_cell(COMLAT.irltgg, irlt);
   }
   voxel.load(iror[found]);
   nearest_surface(found, ma, fpd, locreg, numbod);
@@ -380,6 +395,38 @@ void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable l
   PAREM.xb[3] = z;
   advance_line_counter();
   located(found, iror);
+}
+
+}  // namespace
+
+void zqxlfx(double x, double y, double z, IntTable ma, RealTable fpd, IntTable locreg, IntTable numbod,
+            IntTable iror, IntTable nsor, IntTable irlt) {
+  locate_after_failure(x, y, z, ma, fpd, locreg, numbod, iror, nsor, irlt, false);
+}
+
+bool zqxlfx_holds_from_point(double x, double y, double z, const ZoneTables& t) {
+  const int zone = PAREM.irp, ir = PAREM.ir, irltgg = COMLAT.irltgg, cell = COMLAT.irltnw;
+  if (zone < 1 || zone > GOMLOC.numr) return false;
+  const Cmnear near = CMNEAR;
+  const auto sb = COMLAT.sb, ub = COMLAT.ub;
+  advance_line_counter();
+  set_line_at(x, y, z, 0.0);
+  if (cell > 0) enter_cell(cell, t.irlt);
+  const bool holds = zone_test(zone, t.ma, t.fpd, t.locreg, t.numbod, MULBOU.dsmall);
+  // What the location left stands: its region, its frame, its line at
+  // the point (on a new line counter).
+  PAREM.ir = ir;
+  COMLAT.irltgg = irltgg;
+  advance_line_counter();
+  set_line_at(x, y, z, 0.0);
+  COMLAT.sb = sb;
+  COMLAT.ub = ub;
+  CMNEAR = near;
+  return holds;
+}
+
+void zqxlfx_from_point(double x, double y, double z, const ZoneTables& t) {
+  locate_after_failure(x, y, z, t.ma, t.fpd, t.locreg, t.numbod, t.iror, t.nsor, t.irlt, true);
 }
 
 namespace {
