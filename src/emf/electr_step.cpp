@@ -140,6 +140,12 @@ void propose() {
   }
   const int n = etop();
   const Emfstk& k = EMFSTK;
+  // Near the boundary last met, the step is kept to 0.8 of the distance to
+  // its plane (but not below the omegae fraction), however large the step
+  // has grown: a step that grew while the particle ran along the boundary
+  // would otherwise cross it with a chord that is then travelled again or
+  // restarted, and those repeats lean the deflections away from the plane.
+  bool near_plane = false;
   if (s.lbndry) {
     const double d = (k.xemf[n] - s.xbndry) * s.ubndry + (k.yemf[n] - s.ybndry) * s.vbndry +
                      (k.zemf[n] - s.zbndry) * s.wbndry;
@@ -147,11 +153,12 @@ void propose() {
     if (s.tmxs > 0.0 && s.tmxs >= 1.2 * s.dbndry) {
       s.rhnew = std::min(0.5, 0.8 * s.dbndry / s.tmxs);
       s.lrhalf = true;
+      near_plane = true;
     }
   } else {
     s.dbndry = 1e30;
   }
-  if (s.denear > s.tmxs + s.trange || s.rhalf >= 0.6) {
+  if (!near_plane && (s.denear > s.tmxs + s.trange || s.rhalf >= 0.6)) {
     s.lrhalf = false, s.rhalf = 1.0;
     s.nsense = std::min(s.nsense + 1, 5);
     s.tmxsef = s.tmxs;
@@ -164,8 +171,8 @@ void propose() {
   } else if (s.lrhalf) {
     s.lrhalf = false;
     const double w = omegae(a.eke, s.tmxs, dedx, s.mmat, a.srhemo);
+    const double f = std::max(near_plane ? std::min(s.rhalf, s.rhnew) : s.rhalf, w);
     s.rhnew = w;
-    const double f = std::max(s.rhalf, w);
     s.nsense = 5;
     s.tmxsef = f * s.tmxs;
     s.rhalf = 1.5 * f;

@@ -116,15 +116,17 @@ std::vector<double> charge_by_region(const ChargeCase& c) {
 // cut is scored where the particle is. No charged particle stops in vacuum
 // (it loses nothing there), so the vacuum around the block holds no charge
 // at all; a few electrons of the shower's tail leave the cube through its
-// 5 m of water, so the cube holds the primary's charge only to within them.
+// 5 m of water, so the cube holds the primary's charge only to within them
+// (about 0.06 per primary, which spreads by 0.06 over runs of 20 primaries:
+// 80 keep the tolerance four spreads away).
 // Before the fix such charges went to the place of a photon that had
 // interacted or left long before, often where it reached the black hole:
 // 3 GeV electrons left -0.45 per primary in the vacuum and -0.60 in the
 // cube, 3 GeV photons -0.30 and +0.30.
 TEST(ChargeRun, ShowerChargeIsScoredWhereItsParticlesStop) {
   const std::vector<ChargeCase> cases = {
-      {"ELECTRON", "-3.0", "20.0", -1.0, 0.2},
-      {"PHOTON", "-3.0", "20.0", 0.0, 0.2},
+      {"ELECTRON", "-3.0", "80.0", -1.0, 0.2},
+      {"PHOTON", "-3.0", "80.0", 0.0, 0.2},
   };
   for (const ChargeCase& c : cases) {
     SCOPED_TRACE(c.particle);

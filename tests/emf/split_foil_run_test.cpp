@@ -1,0 +1,104 @@
+// Electron transmission through an aluminium foil split into slabs of the
+// same material, run by the real program: 1 MeV electrons at normal
+// incidence on 514 um (a quarter of their range). The boundaries between the
+// slabs are not physical, so the fraction transmitted should not depend on
+// how many slabs make the foil. A foil of 16 slabs let 0.833 of the
+// electrons through against 0.862 in one piece (100,000 primaries):
+// electrons running along a slab let their steps grow to many times the
+// distance to the boundary just met, and the chords that then crossed it
+// were travelled again or restarted, which leans the deflections away from
+// the boundary and traps electrons in the slab. With the steps kept short
+// near that boundary 16 slabs give 0.857 against 0.865; the rest of the
+// difference (and most of it for slabs thinner than the shortest step near
+// a boundary, 8 um) comes from the steps that a boundary still cuts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "input/deck_helpers.h"
+#include "support/child.h"
+#include "support/records.h"
+
+namespace {
+
+using cardtest::card;
+
+constexpr double kThickness = 0.0514;  // cm
+constexpr int kPrimaries = 20000;
+
+// The foil 0 < z < kThickness of `slabs` equal aluminium regions between
+// two vacuum regions; the one-way electron currents into the vacuum behind
+// (unit 23) and in front (unit 24), one energy bin up to 1.01 MeV and one
+// solid-angle bin.
+std::string foil_deck(int slabs) {
+  std::string bodies, regions, assign;
+  for (int i = 0; i < slabs; ++i) {
+    const std::string n = std::to_string(i);
+    bodies += "RPP s" + n + " -100.0 100.0 -100.0 100.0 " + std::to_string(kThickness * i / slabs) + " " +
+              std::to_string(kThickness * (i + 1) / slabs) + "\n";
+    regions += "al" + n + " 5 +s" + n + "\n";
+    assign += card("ASSIGNMA", {"ALUMINUM", "al" + n});
+  }
+  const std::string last = "al" + std::to_string(slabs - 1);
+  return card("TITLE") + "Electrons through a split foil\n" + card("BEAM", {"-0.001"}, "ELECTRON") +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 split foil\n" +
+         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+         "SPH void 0.0 0.0 0.0 1000.0\n"
+         "RPP foil -100.0 100.0 -100.0 100.0 0.0 " + std::to_string(kThickness) + "\n"
+         "XYP front 0.0\n" +
+         bodies +
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "before 5 +void +front\n"
+         "after 5 +void -front -foil\n" +
+         regions + "END\n" + card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+         card("ASSIGNMA", {"VACUUM", "before"}) + card("ASSIGNMA", {"VACUUM", "after"}) + assign + card("EMF") +
+         card("EMFCUT", {"-0.00001", "0.000001", "1.0", "ALUMINUM", "ALUMINUM"}, "PROD-CUT") +
+         card("EMFCUT", {"-0.00001", "0.000001", "0.0", "al0", last}) +
+         card("USRBDX", {"1.0", "ELECTRON", "-23.0", last, "after", "1.0"}, "forward") +
+         card("USRBDX", {"0.00101", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") +
+         card("USRBDX", {"1.0", "ELECTRON", "-24.0", "al0", "before", "1.0"}, "back") +
+         card("USRBDX", {"0.00101", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") +
+         card("START", {std::to_string(kPrimaries) + ".0"}) + card("STOP");
+}
+
+// The current per primary of a one-bin USRBDX file: its value per GeV and
+// steradian times the widths of the bins.
+double current(const std::string& file) {
+  const auto recs = zqtest::records_of(file);
+  if (recs.size() < 3) {
+    ADD_FAILURE() << "USRBDX file of " << recs.size() << " records";
+    return 0.0;
+  }
+  return zqtest::real_word(recs[2], 0) * 0.00101 * 2.0 * M_PI;
+}
+
+struct Fractions {
+  double transmitted = 0.0, backscattered = 0.0;
+};
+
+Fractions run_foil(int slabs) {
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), foil_deck(slabs));
+  EXPECT_EQ(r.status, 0) << r.err;
+  return {current(zqtest::slurp(dir / "fort.23")), current(zqtest::slurp(dir / "fort.24"))};
+}
+
+TEST(SplitFoilRun, ElectronTransmissionDoesNotDependOnTheNumberOfSlabs) {
+  const Fractions one = run_foil(1);
+  const Fractions split = run_foil(16);
+  // The binomial error of the difference of two fractions near 0.86 from
+  // 20,000 primaries each is 0.0035. The tolerance lies halfway between the
+  // difference that remains (0.008) and the one of the fault (0.028), three
+  // of those errors from each.
+  const double tolerance = 0.018;
+  EXPECT_NEAR(split.transmitted, one.transmitted, tolerance)
+      << "16 slabs " << split.transmitted << ", one slab " << one.transmitted;
+  // Most electrons go through and about a tenth come back out of the front.
+  EXPECT_NEAR(one.transmitted, 0.86, 0.02);
+  EXPECT_NEAR(one.backscattered, 0.09, 0.02);
+  EXPECT_NEAR(split.backscattered, one.backscattered, tolerance);
+}
+
+}  // namespace
