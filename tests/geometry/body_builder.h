@@ -180,7 +180,7 @@ class Bodies {
       const std::int32_t l1 = l2 + 1;
       const auto p = stored_form(s.tindex, s.par);
       for (std::size_t i = 0; i < p.size(); ++i) fpd[l1 + static_cast<std::int32_t>(i)] = p[i];
-      const std::string name = "B" + std::to_string(b + 1);
+      const std::string name = std::string("B") += std::to_string(b + 1);
       char buf[8];
       std::memset(buf, ' ', 8);
       std::memcpy(buf, name.data(), std::min<std::size_t>(8, name.size()));

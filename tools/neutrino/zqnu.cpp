@@ -365,7 +365,7 @@ void structure_functions() {
   const Nuncom& nu = NUNCOM;
   for (int j = 1; j <= kNunPartons; ++j) put(("pdf_" + std::to_string(j)).c_str(), nu.pdfval[j]);
   const double f[5] = {nu.f1nund, nu.f2nund, nu.f3nund, nu.f4nund, nu.f5nund};
-  for (int k = 0; k < 5; ++k) put(("F" + std::to_string(k + 1)).c_str(), f[k]);
+  for (int k = 0; k < 5; ++k) put((std::string("F") += std::to_string(k + 1)).c_str(), f[k]);
 }
 
 // The number of u and d valence quarks: the valence densities integrated

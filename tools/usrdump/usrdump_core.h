@@ -107,7 +107,7 @@ inline std::string dump_values(const char* what, const Record& r, std::size_t sk
   for (std::size_t k = 0; k < skip; ++k) f.i4();
   std::size_t n = (r.size() - 4 * skip) / 4;
   std::string s = std::string(what) + " " + std::to_string(n) + ":";
-  for (std::size_t k = 0; k < n; ++k) s += " " + num(f.r4());
+  for (std::size_t k = 0; k < n; ++k) s.append(" ").append(num(f.r4()));
   return s + "\n";
 }
 
@@ -118,7 +118,7 @@ inline std::string dump_pairs(const Record& r, std::int32_t count, std::size_t s
   std::string s = "pairs " + std::to_string(count) + ":";
   for (std::int32_t k = 0; k < count; ++k) {
     std::int32_t c = f.i4();
-    s += " " + std::to_string(c) + "=" + num(f.r4());
+    s.append(" ").append(std::to_string(c)).append("=").append(num(f.r4()));
   }
   if (r.size() != 4 * skip + 8 * static_cast<std::size_t>(count > 0 ? count : 0))
     s += " (unexpected length " + std::to_string(r.size()) + ")";
