@@ -934,6 +934,13 @@ Go pop_particle(KaskadState& s) {
   s.nsurf = 0;
   s.idisc = 0;
   MULBOU.lnorml = false;
+  // The sense request belongs to the shower step that made it: an electron
+  // whose last step was a sensing step leaves it set, and these steps make
+  // none. Left on, a field step here would stop at, and cut its artefact
+  // retries to a share of, the electron's sense distance, which can exceed
+  // the step asked for: the step then comes back "done" without having
+  // moved, and is scored with no track segment.
+  MULBOU.lsense = false;
   return dispatch_loaded(s, ij);
 }
 
