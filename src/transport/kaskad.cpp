@@ -1442,6 +1442,12 @@ void back_to_step_start(KaskadState& s, ChargedStep& c, int pass) {
 // the multiple-scattering model. False when the pass must be planned again
 // in single scattering.
 bool multiple_scattering(KaskadState& s, ChargedStep& c) {
+  // Only the model displaces a step (and says so); a pass it does not
+  // scatter has no displacement, whatever the step before had. Left on,
+  // the field stepping takes a step standing on a boundary it has just
+  // met for a displaced one pointing out through it, cuts it without
+  // moving, and the unscattered step is then taken with no track segment.
+  MULBOU.llda = false;
   if (c.give_up) {
     s.ustep = s.tustep;
     return true;

@@ -54,6 +54,9 @@ TEST(FieldSlabStackRun, ChargedStepsInTheFieldAreScoredWithTheirTrack) {
       // 20: a hadron step after a shower whose last electron step was a
       // sensing step took the electron's sense distance for its own.
       {"sense request of a shower step", 200, "5.0", "5.0", "40.0"},
+      // 104: a step below the scattering cut-off took the lateral
+      // displacement of the scattered step before it for its own.
+      {"displacement of the step before", 64, "0.5", "91.0", "150.0"},
   };
   // Any seed file: one of another seed is refused and the run starts from
   // its own.
