@@ -934,6 +934,13 @@ Go pop_particle(KaskadState& s) {
   s.nsurf = 0;
   s.idisc = 0;
   MULBOU.lnorml = false;
+  // The sense request belongs to the shower step that made it: an electron
+  // whose last step was a sensing step leaves it set, and these steps make
+  // none. Left on, a field step here would stop at, and cut its artefact
+  // retries to a share of, the electron's sense distance, which can exceed
+  // the step asked for: the step then comes back "done" without having
+  // moved, and is scored with no track segment.
+  MULBOU.lsense = false;
   return dispatch_loaded(s, ij);
 }
 
@@ -1435,6 +1442,12 @@ void back_to_step_start(KaskadState& s, ChargedStep& c, int pass) {
 // the multiple-scattering model. False when the pass must be planned again
 // in single scattering.
 bool multiple_scattering(KaskadState& s, ChargedStep& c) {
+  // Only the model displaces a step (and says so); a pass it does not
+  // scatter has no displacement, whatever the step before had. Left on,
+  // the field stepping takes a step standing on a boundary it has just
+  // met for a displaced one pointing out through it, cuts it without
+  // moving, and the unscattered step is then taken with no track segment.
+  MULBOU.llda = false;
   if (c.give_up) {
     s.ustep = s.tustep;
     return true;
