@@ -660,7 +660,17 @@ Outcome boundary_met() {
     if (!s.lmscat && USPLC.lesnsc) return replace_by_single();
     if (m.lagain) return geometry_again();
   }
-  if (!e.lemagn && USPLC.lesnsc) pull_back();
+  // A single-scattering step went straight (or along the field's path) to
+  // the boundary: the path travelled is the geometric step, not the step
+  // proposed, for the energy loss, the track length, the time, the
+  // interaction distance and the distance to the next single scattering.
+  if (m.lsnsct) a.tustep = a.ustep;
+  // Only a multiple-scattering step is pulled back: its deflection and
+  // displacement are not exact near the boundary, so single scatterings
+  // carry the particle over it. A straight step (single scattering or none)
+  // crosses exactly; pulled back, it would only approach the boundary by
+  // ever shorter steps and cross it by a zero step in the end.
+  if (!e.lemagn && USPLC.lesnsc && s.lmscat) pull_back();
   end_point();
   return Outcome::done;
 }
@@ -699,7 +709,7 @@ Eflow zero_step(bool from_again) {
   m.lbndrx = false;
   const int from = k.iremf[n];
   const bool crossed = from != e.irnew;
-  // With single scattering at boundaries every exit from a medium ends this way.
+  // A particle that starts on a boundary, pointing out, leaves by a zero step.
   if (crossed) emfsco_zero_step_crossing(from);
   m.nrgbef = m.nrgaft = e.irold = e.irnew;
   if (!from_again) s.irnew0 = e.irnew;

@@ -11,9 +11,18 @@
 // near that boundary 16 slabs give 0.857 against 0.865; the rest of the
 // difference (and most of it for slabs thinner than the shortest step near
 // a boundary, 8 um) comes from the steps that a boundary still cuts.
+//
+// With single scattering at boundaries the multiple-scattering step that
+// meets a boundary is pulled back short of it and straight single-scattering
+// steps carry the particle over. Those straight steps were pulled back as
+// well, so the particle only crept up to the boundary by ever shorter steps,
+// each charged with the energy loss of the whole step proposed, until a zero
+// step let it through: 16 slabs transmitted 0.767 against 0.853 in one
+// (20,000 primaries), 64 slabs 0.48.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "input/deck_helpers.h"
@@ -30,8 +39,8 @@ constexpr int kPrimaries = 20000;
 // The foil 0 < z < kThickness of `slabs` equal aluminium regions between
 // two vacuum regions; the one-way electron currents into the vacuum behind
 // (unit 23) and in front (unit 24), one energy bin up to 1.01 MeV and one
-// solid-angle bin.
-std::string foil_deck(int slabs) {
+// solid-angle bin; `extra` holds further option cards.
+std::string foil_deck(int slabs, const std::string& extra) {
   std::string bodies, regions, assign;
   for (int i = 0; i < slabs; ++i) {
     const std::string n = std::to_string(i);
@@ -55,7 +64,7 @@ std::string foil_deck(int slabs) {
          regions + "END\n" + card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
          card("ASSIGNMA", {"VACUUM", "before"}) + card("ASSIGNMA", {"VACUUM", "after"}) + assign + card("EMF") +
          card("EMFCUT", {"-0.00001", "0.000001", "1.0", "ALUMINUM", "ALUMINUM"}, "PROD-CUT") +
-         card("EMFCUT", {"-0.00001", "0.000001", "0.0", "al0", last}) +
+         card("EMFCUT", {"-0.00001", "0.000001", "0.0", "al0", last}) + extra +
          card("USRBDX", {"1.0", "ELECTRON", "-23.0", last, "after", "1.0"}, "forward") +
          card("USRBDX", {"0.00101", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") +
          card("USRBDX", {"1.0", "ELECTRON", "-24.0", "al0", "before", "1.0"}, "back") +
@@ -74,15 +83,24 @@ double current(const std::string& file) {
   return zqtest::real_word(recs[2], 0) * 0.00101 * 2.0 * M_PI;
 }
 
+// The count of single scatterings in the shower statistics of the listing
+// (-1 without it).
+double single_scatterings(const std::string& listing) {
+  const std::string key = "Total single scatterings:";
+  const auto at = listing.find(key);
+  return at == std::string::npos ? -1.0 : std::strtod(listing.c_str() + at + key.size(), nullptr);
+}
+
 struct Fractions {
-  double transmitted = 0.0, backscattered = 0.0;
+  double transmitted = 0.0, backscattered = 0.0, single_scatterings = 0.0;
 };
 
-Fractions run_foil(int slabs) {
+Fractions run_foil(int slabs, const std::string& extra = "") {
   zqtest::TempDir dir;
-  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), foil_deck(slabs));
+  const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), foil_deck(slabs, extra));
   EXPECT_EQ(r.status, 0) << r.err;
-  return {current(zqtest::slurp(dir / "fort.23")), current(zqtest::slurp(dir / "fort.24"))};
+  return {current(zqtest::slurp(dir / "fort.23")), current(zqtest::slurp(dir / "fort.24")),
+          single_scatterings(zqtest::slurp(dir / "fort.11"))};
 }
 
 TEST(SplitFoilRun, ElectronTransmissionDoesNotDependOnTheNumberOfSlabs) {
@@ -99,6 +117,23 @@ TEST(SplitFoilRun, ElectronTransmissionDoesNotDependOnTheNumberOfSlabs) {
   EXPECT_NEAR(one.transmitted, 0.86, 0.02);
   EXPECT_NEAR(one.backscattered, 0.09, 0.02);
   EXPECT_NEAR(split.backscattered, one.backscattered, tolerance);
+}
+
+TEST(SplitFoilRun, WithSingleScatteringAtBoundariesTransmissionDoesNotDependOnTheNumberOfSlabs) {
+  const std::string option = card("MULSOPT", {"", "", "", "1.0"}, "GLOBEMF");
+  const Fractions one = run_foil(1, option);
+  const Fractions split = run_foil(16, option);
+  EXPECT_GT(one.single_scatterings, 1000.0);
+  EXPECT_GT(split.single_scatterings, one.single_scatterings);
+  // The difference left (0.015, about what the cut multiple-scattering
+  // steps leave without the option) and the one of the fault (0.083) lie
+  // ten binomial errors of the difference (0.0035) from the tolerance.
+  EXPECT_NEAR(split.transmitted, one.transmitted, 0.05)
+      << "16 slabs " << split.transmitted << ", one slab " << one.transmitted;
+  EXPECT_NEAR(one.transmitted, 0.86, 0.02);
+  // The fault also sent more electrons back out of the front: 0.121
+  // against 0.096.
+  EXPECT_NEAR(split.backscattered, one.backscattered, 0.018);
 }
 
 }  // namespace

@@ -132,13 +132,13 @@ double emf_splittings(const std::vector<std::string>& lines, int region) {
 
 // 2 MeV electrons from vacuum into a 3 mm water slab (region 3, importance
 // 1) backed by a thicker one (region 4, importance 2), the medium hook on
-// for water. With single scattering at boundaries (MULSOPT GLOBEMF) the
-// electrons cross from one slab into the other by zero steps; those
-// crossings must call the hook and be split like any other. Every electron
-// entering region 4 from region 3 has weight 1 (region 3 has importance 1,
-// photons are cut), so the weighted one-way current from 3 to 4 times the
-// primaries counts the crossings: the hook calls and the splitting tests
-// must both equal it.
+// for water, with multiple scattering alone and with single scattering at
+// boundaries (MULSOPT GLOBEMF), which carries the electrons over the
+// boundary by straight steps: the crossings must call the hook and be
+// split in both. Every electron entering region 4 from region 3 has weight
+// 1 (region 3 has importance 1, photons are cut), so the weighted one-way
+// current from 3 to 4 times the primaries counts the crossings: the hook
+// calls and the splitting tests must both equal it.
 TEST(UserCalls, ElectronsEnteringARegionCallTheMediumHookAndAreSplit) {
   const struct {
     const char* what;
@@ -174,29 +174,25 @@ TEST(UserCalls, ElectronsEnteringARegionCallTheMediumHookAndAreSplit) {
   }
 }
 
-// 2 MeV positrons through a 3 mm water slab (region 3, importance 2) into a
-// 0.1 mm one (region 4, importance 1) where their cut is 10 MeV, with single
-// scattering at boundaries: each positron enters region 4 by a zero step,
-// stops at once on the boundary and annihilates there, so one of its two
-// back-to-back photons goes back into region 3 by a zero step. Those photons
-// must be scored as crossing from 4 to 3 (about one per positron entering
-// region 4, counted by a positron current), and each must call the medium
-// hook and be split. Every photon crossing from 4 to 3 has weight 1 (the
-// positrons are not biased before they stop), so the weighted one-way
-// photon current times the primaries counts the crossings.
+// 2 MeV positrons started on the boundary between a 3 mm water slab
+// (region 3, importance 2) and a 0.1 mm one behind it (region 4, importance
+// 1, where their cut is 10 MeV): each is found in region 4, stops at once on
+// the boundary and annihilates there, so one of its two back-to-back photons
+// goes back into region 3 by a zero step. Those photons must be scored as
+// crossing from 4 to 3 (about one per primary), and each must call the
+// medium hook and be split. Every photon crossing from 4 to 3 has weight 1,
+// so the weighted one-way photon current times the primaries counts the
+// crossings.
 TEST(UserCalls, PhotonsEnteringARegionByAZeroStepAreScoredHookedAndSplit) {
   constexpr double kPrimaries = 1000.0, kWidth = 0.00201, kPi = 3.141592653589793;
   const std::string deck =
       card("TITLE") + "Positrons stopped on a boundary\n" + card("BEAM", {"-0.002"}, "POSITRON") +
-      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + two_water_slabs("0.31") +
+      card("BEAMPOS", {"0.0", "0.0", "0.3"}) + two_water_slabs("0.31") +
       card("EMFCUT", {"-0.00001", "0.000001", "1.0", "WATER", "WATER"}, "PROD-CUT") +
       card("EMFCUT", {"-0.0001", "0.00001", "0.0", "rega"}) + card("EMFCUT", {"-0.01", "0.00001", "0.0", "regb"}) +
-      card("MULSOPT", {"0.0", "0.0", "0.0", "1.0"}, "GLOBEMF") +
       card("MAT-PROP", {"1.0", "", "", "WATER"}, "USERDIRE") +
       card("BIASING", {"2.0", "0.0", "2.0", "before", "rega"}, "PRINT") +
       card("BIASING", {"2.0", "0.0", "1.0", "regb", "after"}) +
-      card("USRBDX", {"1.0", "POSITRON", "-23.0", "rega", "regb", "1.0"}, "pos") +
-      card("USRBDX", {"0.00201", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") +
       card("USRBDX", {"1.0", "PHOTON", "-24.0", "regb", "rega", "1.0"}, "back") +
       card("USRBDX", {"0.00201", "0.0", "1.0", "0.0", "0.0", "1.0"}, "&") + card("START", {"1000.0"}) +
       card("STOP");
@@ -204,15 +200,11 @@ TEST(UserCalls, PhotonsEnteringARegionByAZeroStepAreScoredHookedAndSplit) {
   const auto r = zqtest::run_zqora(dir.path(), deck, {}, ZQORA_USRCALLS_BIN);
   const std::string out = zqtest::slurp(dir / "fort.11");
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto count = [&](const char* file) {
-    const auto recs = zqtest::records_of(zqtest::slurp(dir / file));
-    EXPECT_EQ(recs.size(), 3u) << file;
-    return recs.size() < 3 ? 0.0 : zqtest::reals_of(recs[2]).at(0) * kWidth * 2.0 * kPi * kPrimaries;
-  };
-  const double positrons = count("fort.23"), photons = count("fort.24");
-  EXPECT_GT(positrons, 0.8 * kPrimaries);
-  EXPECT_GT(photons, 0.97 * positrons);
-  EXPECT_LT(photons, 1.05 * positrons);
+  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.24"));
+  ASSERT_EQ(recs.size(), 3u);
+  const double photons = zqtest::reals_of(recs[2]).at(0) * kWidth * 2.0 * kPi * kPrimaries;
+  EXPECT_GT(photons, 0.97 * kPrimaries);
+  EXPECT_LT(photons, 1.05 * kPrimaries);
   const std::vector<std::string> l = zqtest::lines_of(out);
   const auto hooks = std::count(l.begin(), l.end(), std::string(" usrmed:     7     4     3"));
   EXPECT_NEAR(static_cast<double>(hooks), photons, 0.01);
