@@ -283,9 +283,7 @@ TEST(PhotonRun, ComptonElectronsOfAThinTargetFollowKleinNishina) {
   zqtest::TempDir dir;
   const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto recs = zqtest::records_of(zqtest::slurp(dir / "fort.21"));
-  ASSERT_FALSE(recs.empty());
-  const std::vector<float> v = zqtest::reals_of(recs.back());
+  const std::vector<float> v = zqtest::last_record_reals(zqtest::slurp(dir / "fort.21"));
   ASSERT_GE(v.size(), 4u);
   // Electrons per photon in the bands of 0.2 MeV: current per GeV and per
   // unit solid angle times the bin width and 2 pi.

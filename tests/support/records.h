@@ -36,6 +36,13 @@ inline std::vector<float> reals_of(const std::string& record) {
 }
 
 // The 4-byte integer and single-precision real at word `word` (from 0) of a record.
+// The values of the last record of a result file (the data record of a
+// file of one USRBDX or USRTRACK detector); empty when it has no record.
+inline std::vector<float> last_record_reals(const std::string& file) {
+  const std::vector<std::string> recs = records_of(file);
+  return recs.empty() ? std::vector<float>{} : reals_of(recs.back());
+}
+
 inline std::int32_t int_word(const std::string& record, std::size_t word) {
   std::int32_t v = 0;
   std::memcpy(&v, record.data() + 4 * word, 4);
