@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../tools/usrdump/usrdump_core.h"
-#include "group_spectrum.h"
+#include "usrtrack_groups.h"
 #include "input/deck_helpers.h"
 #include "support/balance.h"
 #include "support/child.h"

@@ -19,7 +19,7 @@
 
 #include "../../tools/usrdump/usrdump_core.h"
 #include "input/deck_helpers.h"
-#include "group_spectrum.h"
+#include "usrtrack_groups.h"
 #include "support/child.h"
 #include "support/residuals.h"
 
