@@ -1,6 +1,7 @@
 // Electron and positron transport through the whole program: the track
 // length of electrons slowing down in water against the CSDA ranges, the
-// step table printout, the multiple scattering of electrons through gold
+// share of positrons annihilating in flight against Heitler's cross section
+// along their slowing down, the step table printout, the multiple scattering of electrons through gold
 // foils against the measured widths, the electrons leaving a thin foil
 // counted at its two faces, a 1 GeV shower in lead against the
 // shower-profile parametrisation, and the biasing options keeping the
@@ -14,9 +15,13 @@
 #include <vector>
 
 #include "input/deck_helpers.h"
+#include "input/zqoram.h"
+#include "runtime/abort.h"
 #include "support/balance.h"
 #include "support/child.h"
+#include "support/datadir.h"
 #include "support/records.h"
+#include "usdraw_counts.h"
 
 namespace {
 
@@ -111,6 +116,57 @@ TEST(ElectronRun, PositronsAnnihilateAtRestUnlessPhotonsAreCut) {
     EXPECT_LT(escaping, c.escape_high) << c.photon_cut;
     EXPECT_NEAR(escaping + zqtest::balance_value(out, " GeV electro-magnetic showers"), 1.0e-3 + 1.022e-3, 1e-7);
   }
+}
+
+// 10 MeV positrons slow down and stop in a water cylinder (5 cm radius, 8 cm
+// long; their range is 4.9 cm), cuts of 100 keV (e+/e-) and 10 keV
+// (photons). The chance of annihilating in flight is 1 - exp(-integral of
+// n_e sigma(T) dT / S(T)) from the cut to 10 MeV, with sigma Heitler's
+// two-photon cross section on free electrons and S the total stopping power
+// of water for positrons (collision part from the Bethe formula for
+// positrons with I = 75 eV and the density effect, radiative part from the
+// standard electron tables): 0.135. Every other positron annihilates at rest
+// (the few that backscatter out of the target do neither, and the pairs of
+// the bremsstrahlung photons add a few more). The user dump counts the two
+// kinds of event (codes 214 and 215).
+TEST(ElectronRun, PositronsAnnihilateInFlightAsHeitlersCrossSectionAlongTheirSlowingDown) {
+  const std::string deck =
+      card("TITLE") + "Positrons stopping in water\n" + card("BEAM", {"-0.01"}, "POSITRON") +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 Water cylinder\n"
+      "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+      "SPH void 0.0 0.0 0.0 1000.0\n"
+      "RCC target 0.0 0.0 0.0 0.0 0.0 8.0 5.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -target\n"
+      "water 5 +target\n"
+      "END\n" +
+      card("GEOEND") + water() + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+      card("ASSIGNMA", {"WATER", "water"}) + card("EMF") +
+      card("EMFCUT", {"-0.0001", "0.00001", "1.0", "WATER", "WATER"}, "PROD-CUT") +
+      card("EMFCUT", {"-0.0001", "0.00001", "0.0", "water", "water"}) +
+      card("USERDUMP", {"100.0", "18.0", "7.0", "1.0"}) + card("START", {"3000.0"}) + card("STOP");
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r = zqtest::run_child(
+      dir.path(),
+      [] {
+        zqora::reset_input_state_for_tests();
+        zqtest::use_data_directory();
+        const int st = zqora::run_program([] { zqora::zqoram(0); });
+        std::printf("%d %d\n", zqtest::usdraw_calls[214], zqtest::usdraw_calls[215]);
+        std::fflush(stdout);
+        return st;
+      },
+      deck);
+  ASSERT_EQ(r.status, 0) << zqtest::slurp(dir / "fort.11");
+  std::istringstream in(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1));
+  int in_flight = 0, at_rest = 0;
+  in >> in_flight >> at_rest;
+  const double annihilated = in_flight + at_rest;
+  EXPECT_NEAR(annihilated / 3000.0, 1.0, 0.02);
+  // Binomial error 0.006.
+  EXPECT_NEAR(in_flight / annihilated, 0.135, 0.025) << in_flight << " in flight, " << at_rest << " at rest";
 }
 
 // The step table of EMFFIX "PRINT": its heading lines, one line per grid

@@ -29,9 +29,11 @@
 #include "support/child.h"
 #include "support/datadir.h"
 #include "support/records.h"
+#include "usdraw_counts.h"
 
-// Interactions listed for the user dump (the edge cases below switch the
-// dump on): the count of each code.
+// Interactions listed for the user dump (the edge cases below and the
+// positron run of electron_run_test.cpp switch the dump on): the count of
+// each code.
 namespace zqtest {
 int usdraw_calls[256] = {};
 }  // namespace zqtest
