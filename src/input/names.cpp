@@ -52,6 +52,30 @@ bool search_names(const Names& names, int count, const std::string& name10, doub
 
 long nint(double x) { return cardtext::nint_what(x); }
 
+template <class Names>
+int count_names(const Names& names, int count, const std::string& name10) {
+  int n = std::min<int>(count, static_cast<int>(Names::hi)), found = 0;
+  for (int i = 1; i <= n; ++i)
+    if (name10_equal(names[i].view(), name10)) ++found;
+  return found;
+}
+
+// How many estimators of the table that an estimator kind (5, or 6 with its
+// tens digit) resolves the name in hold that name: the look-up takes the
+// first, so a name held twice cannot tell which one the card means.
+int estimator_name_count(int kind, std::string_view name) {
+  const std::string name10 = cut(name, 10);
+  if (kind == 5) return count_names(USRCH.titusb, USRBN.nusrbn, name10);
+  if (kind % 10 != 6 || kind < 6 || kind > 46) return 0;
+  const int t = kind / 10;
+  int n = 0;
+  if ((t == 0 || t == 1) && (n = count_names(USXCH.titusx, USRBX.nusrbx, name10)) > 0) return n;
+  if ((t == 0 || t == 2) && (n = count_names(USTCH.titutc, USRTC.nusrtc, name10)) > 0) return n;
+  if ((t == 0 || t == 3) && (n = count_names(USYCH.tituyl, USRYL.nusryl, name10)) > 0) return n;
+  if ((t == 0 || t == 4) && (n = count_names(USRSCH.tiursn, USRSNC.nursnc, name10)) > 0) return n;
+  return 0;
+}
+
 }  // namespace
 
 void nmwprs(int kpcode, std::string_view chwhat, int lnwhat, double& what, bool& lnmwok) {
@@ -258,6 +282,14 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
     write_out_err("");
     write_out_err(" *** Unable to resolve name element " + field + " in card ***");
     write_out_err(" " + std::string(ftext_trim(acard)));
+    write_out_err(" *** run stopped ***");
+    zqstop_error();
+  }
+  if (estimator_name_count(kind, text) > 1) {
+    write_out_err("");
+    write_out_err(" *** Name element " + field + " is the name of more than one estimator in card ***");
+    write_out_err(" " + std::string(ftext_trim(acard)));
+    write_out_err(" *** estimator names are compared over their first 10 characters ***");
     write_out_err(" *** run stopped ***");
     zqstop_error();
   }
