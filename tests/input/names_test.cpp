@@ -123,6 +123,25 @@ TEST(Names, AnEstimatorNameHeldTwiceIsRefused) {
   EXPECT_EQ(whats_of(ok, "AUXSCORE")[4], "2.000");
 }
 
+TEST(Names, ANumberThatIsTheNameOfAnotherMaterialIsRefused) {
+  // A field that is a number is read as one: a material named "5" could
+  // never be reached by name, and ASSIGNMA 5 filled the region with
+  // material 5 (beryllium) in place of the user's material 26.
+  auto deck = [](const std::string& name) {
+    return "FREE\nMATERIAL 1 0 0.0708 0 0 0 " + name + "\n" + cardtest::minimal_geometry(true) +
+           "ASSIGNMA " + name + " vacuum\nSTOP\n";
+  };
+  auto r = run_deck(deck("5"));
+  EXPECT_EQ(r.status, 1) << r.main_out;
+  const std::string why = " *** Number element 5 is also the name of material n. 26 in card ***";
+  EXPECT_TRUE(r.has_line(why)) << r.main_out;
+  EXPECT_NE(r.err_log.find(why), std::string::npos);
+  // A number that names the material of that very number is no ambiguity.
+  auto same = run_deck(deck("26"));
+  EXPECT_EQ(same.status, 0) << same.main_out;
+  EXPECT_TRUE(same.contains("ASSIGNMA   26.00       2.000 ")) << same.main_out;
+}
+
 TEST(Names, DefinedValues) {
   std::string deck = "#define X 3\n#define Y -2\n#define P PROTON\n#define Q '12'\n" +
                      card("BEAM", {"$X", "-$X", "-$Y", "+$X", "$Q"}) + card("DISCARD", {"$P", "-$P"}) + card("STOP");
