@@ -45,6 +45,18 @@ int next_material(std::string_view card) {
 
 bool is_blank(const FString<8>& s) { return ftext_len(s.view()) == 0; }
 
+// A name written longer than the 8 characters a material name holds (the
+// SDUM has 10): cut to 8 it may be the name of another material, which the
+// card would then redefine in place of defining a new one.
+void refuse_cut_name(const FString<10>& sdum10, const std::string& name, int k) {
+  if (ftext_len(sdum10.view().substr(8)) == 0) return;
+  std::string written(ftext_trim(sdum10.view()));
+  written.erase(0, written.find_first_not_of(' '));
+  stop_outside_table("MATERIAL", "the name " + written + " holds more than 8 characters; cut to " +
+                                     std::string(ftext_trim(name)) + " it is the name of material n. " +
+                                     std::to_string(k));
+}
+
 }  // namespace
 
 void matcrd(CardIo& io) {
@@ -77,6 +89,7 @@ void matcrd(CardIo& io) {
     int k = 0;
     for (int j = 1; j <= ZQXMAT.nmat; ++j)
       if (CHZQXM.matnam[j].view() == name) { k = j; break; }
+    if (k != 0) refuse_cut_name(io.sdum10, name, k);
     if (k == 0) {
       m = next_material("MATERIAL");
     } else if (k == 1 || k == 2) {

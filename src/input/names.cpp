@@ -52,6 +52,72 @@ bool search_names(const Names& names, int count, const std::string& name10, doub
 
 long nint(double x) { return cardtext::nint_what(x); }
 
+template <class Names>
+int count_names(const Names& names, int count, const std::string& name10) {
+  int n = std::min<int>(count, static_cast<int>(Names::hi)), found = 0;
+  for (int i = 1; i <= n; ++i)
+    if (name10_equal(names[i].view(), name10)) ++found;
+  return found;
+}
+
+// How many estimators of the table that an estimator kind (5, or 6 with its
+// tens digit) resolves the name in hold that name: the look-up takes the
+// first, so a name held twice cannot tell which one the card means.
+int estimator_name_count(int kind, std::string_view name) {
+  const std::string name10 = cut(name, 10);
+  if (kind == 5) return count_names(USRCH.titusb, USRBN.nusrbn, name10);
+  if (kind % 10 != 6 || kind < 6 || kind > 46) return 0;
+  const int t = kind / 10;
+  int n = 0;
+  if ((t == 0 || t == 1) && (n = count_names(USXCH.titusx, USRBX.nusrbx, name10)) > 0) return n;
+  if ((t == 0 || t == 2) && (n = count_names(USTCH.titutc, USRTC.nusrtc, name10)) > 0) return n;
+  if ((t == 0 || t == 3) && (n = count_names(USYCH.tituyl, USRYL.nusryl, name10)) > 0) return n;
+  if ((t == 0 || t == 4) && (n = count_names(USRSCH.tiursn, USRSNC.nursnc, name10)) > 0) return n;
+  return 0;
+}
+
+// The object of kind 2 (material) or 3 (region) whose name is the bare text
+// of a field and whose number is not the field's value, or an empty text
+// when there is none.
+std::string other_object_named(int kind, const std::string& name, long value) {
+  if (kind == 2) {
+    int m = 0;
+    if (lookup_matnam(cut(name, 8), m) && m != value) return "material n. " + std::to_string(m);
+  } else if (kind == 3) {
+    int ireg = 0, ierr = 1;
+    geon2r(cut(name, 8), ireg, ierr);
+    if (ierr == 0 && ireg != value) return "region n. " + std::to_string(ireg);
+  }
+  return {};
+}
+
+// The first and second kind of a field's name-kind code (second kNone when
+// there is none); all_kinds for a code of 10000 or more, which tries every
+// pair of kinds in turn from (1, 2).
+void decode_code(int code, std::string_view sdum10, int& first, int& second, bool& all_kinds) {
+  const int k = code < 0 ? -code : code;
+  first = 0;
+  second = kNone;
+  all_kinds = false;
+  if (k <= 9) {
+    first = k;
+  } else if (k <= 99) {
+    first = k % 10;
+    second = k / 10;
+  } else if (k <= 9999) {
+    if (sdum10.find('&') != std::string_view::npos) {
+      first = k / 100;
+      if (first == 9) first = 0;
+    } else {
+      first = k % 100;
+    }
+  } else {
+    all_kinds = true;
+    first = 1;
+    second = 2;
+  }
+}
+
 }  // namespace
 
 void nmwprs(int kpcode, std::string_view chwhat, int lnwhat, double& what, bool& lnmwok) {
@@ -179,26 +245,9 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
   }
 
   // First and second kind from the code.
-  const int k = code < 0 ? -code : code;
   int first = 0, second = kNone;
   bool all_kinds = false;
-  if (k <= 9) {
-    first = k;
-  } else if (k <= 99) {
-    first = k % 10;
-    second = k / 10;
-  } else if (k <= 9999) {
-    if (sdum10.find('&') != std::string_view::npos) {
-      first = k / 100;
-      if (first == 9) first = 0;
-    } else {
-      first = k % 100;
-    }
-  } else {
-    all_kinds = true;
-    first = 1;
-    second = 2;
-  }
+  decode_code(code, sdum10, first, second, all_kinds);
 
   if (isw == kw::DCYSCORE) {
     std::string_view sd = sdum10;
@@ -261,10 +310,42 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
     write_out_err(" *** run stopped ***");
     zqstop_error();
   }
+  if (estimator_name_count(kind, text) > 1) {
+    write_out_err("");
+    write_out_err(" *** Name element " + field + " is the name of more than one estimator in card ***");
+    write_out_err(" " + std::string(ftext_trim(acard)));
+    write_out_err(" *** estimator names are compared over their first 10 characters ***");
+    write_out_err(" *** run stopped ***");
+    zqstop_error();
+  }
   if (found && kind == 3 && lattice_cell_name(text)) lattice_cell = cut(text, 8);
   if (isw == kw::DISCARD && v < 0) v = -v + 1000;
   value = v * sign;
   return true;
+}
+
+void refuse_number_that_names(int isw, int iwhat, std::string_view text, double value, std::string_view sdum10,
+                              std::string_view acard) {
+  const int code = CDWRCM.kpcont(isw, iwhat);
+  if (!GLOBAL.lnminp || code == 0) return;
+  int first = 0, second = kNone;
+  bool all_kinds = false;
+  decode_code(code, sdum10, first, second, all_kinds);
+  if (all_kinds) return;  // passed on to user code as written
+  std::string name(ftext_trim(text));
+  name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+  if (name.empty()) return;
+  for (int kind : {first, second}) {
+    if (kind != 2 && kind != 3) continue;
+    const std::string object = other_object_named(kind, name, nint(value));
+    if (object.empty()) continue;
+    write_out_err("");
+    write_out_err(" *** Number element " + name + " is also the name of " + object + " in card ***");
+    write_out_err(" " + std::string(ftext_trim(acard)));
+    write_out_err(" *** the field is read as the number, never as that name ***");
+    write_out_err(" *** run stopped ***");
+    zqstop_error();
+  }
 }
 
 void resolve_sternhei_sdum(FString<10>& sdum10) {

@@ -31,6 +31,14 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
                         const Array<double, 1, 6>& what, std::string_view acard, double& value,
                         FString<8>& lattice_cell);
 
+// A field read as a number whose text is also the name of another material
+// or region (one whose number is not the value) that the field's code lets
+// it name: a name that looks like a number can never be reached by name, so
+// the card would silently mean another object. Reported with the card, and
+// the run stops.
+void refuse_number_that_names(int isw, int iwhat, std::string_view text, double value, std::string_view sdum10,
+                              std::string_view acard);
+
 // Whether a bare name is a lattice-cell name that names no region (the
 // region look-up of a field then gives the cell number).
 bool lattice_cell_name(std::string_view name);

@@ -61,6 +61,16 @@ void write_banner(std::string_view text) {
   zqstop_error();
 }
 
+// The message of a fixed-format card with text in columns 9 and 10, which
+// lie between the keyword and WHAT(1) and are not read: a value or a sign
+// that starts there would be cut and the rest of it read as the field.
+[[noreturn]] void stop_columns_9_10(std::string_view card) {
+  write_out_err(" *** Columns 9 and 10 of the following input card are not blank ***");
+  write_out_err(" " + first80(card));
+  write_out_err(" *** they are not read: the keyword stands in columns 1 to 8 and WHAT(1) in columns 11 to 20 ***");
+  zqstop_error();
+}
+
 // The message of a field that holds neither a number nor a usable name.
 [[noreturn]] void stop_not_number(int j, std::string_view text, std::string_view card) {
   std::string t(text.substr(0, std::min<std::size_t>(10, text.size())));
@@ -412,6 +422,7 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
     if (isw == kw::TITLE || isw == kw::COMMENT || isw == kw::DEFAULTS || isw == kw::STOP) {
       for (int j = 1; j <= 6; ++j) w.chwhat[j] = std::string(10, ' ');
     } else {
+      if (ftext_len(std::string_view(acard).substr(8, 2)) > 0) stop_columns_9_10(acard);
       for (int j = 1; j <= 6; ++j) {
         const std::string& f = w.chwhat[j];
         if (ftext_len(f) == 0 || f[9] != ' ' || !cardtext::lnumst(f, 10)) continue;
@@ -436,6 +447,8 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
     if (cardtext::lnumst(text, len)) {
       std::optional<double> v = read_number(text, len);
       if (!v) stop_not_number(j, text, acard);
+      refuse_number_that_names(isw, j, std::string_view(text).substr(0, static_cast<std::size_t>(std::max(len, 0))),
+                               *v, sdum10.view(), acard);
       what[j] = *v;
       continue;
     }

@@ -306,6 +306,10 @@ Next end_of_input_reached(LoopState& s) {
     input_rewind(5);
     return Next::next;
   }
+  // The input is exhausted: a conditional section or an included file still
+  // open is refused here as at the start of every pass, rather than running
+  // without the cards it hid.
+  if (s.ieof != 1) lflprr("", s.luinpt);
   s.what = whatdm;
   s.sdum10.clear();
   s.ieof = 1;

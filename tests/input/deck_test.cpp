@@ -142,6 +142,33 @@ TEST(CardLoop, FixedFieldAlignment) {
   EXPECT_EQ(d.status, 0) << d.main_out;
 }
 
+TEST(CardLoop, TextInColumns9And10IsRefused) {
+  // Columns 9 and 10 lie between the keyword and WHAT(1) and are not read:
+  // a sign or the first digits written there would be dropped and the rest
+  // read as the field ("BEAM     -0.2" ran a beam of 0.2 GeV/c momentum in
+  // place of 0.2 GeV kinetic energy).
+  const std::string message = " *** Columns 9 and 10 of the following input card are not blank ***";
+  const std::string beam = "BEAM     -0.2" + std::string(57, ' ') + "PROTON\n";
+  const std::string cases[] = {
+      beam,                                     // the sign in column 10
+      "BEAMPOS -200.0\n",                       // "-2" in columns 9 and 10, "00.0" in the field
+      "ASSIGNMAT        1.0       2.0\n",        // a keyword of nine letters
+  };
+  for (const auto& c : cases) {
+    auto r = run_deck(c + card("STOP"));
+    EXPECT_EQ(r.status, 1) << c;
+    EXPECT_TRUE(r.has_line(message)) << c << r.main_out;
+    EXPECT_TRUE(r.err_log.find(message) != std::string::npos) << c;
+    EXPECT_TRUE(r.echoed().empty()) << c << r.main_out;
+  }
+  // Written from column 11 the value is read whole, and the fields of the
+  // cards that read none of them (TITLE, COMMENT, DEFAULTS, STOP) are free.
+  auto ok = run_deck(card("BEAM", {"-0.2"}, "PROTON") + card("DEFAULTS", {}, "PRECISIO").replace(8, 2, "xx") +
+                     "STOP      x\n");
+  EXPECT_EQ(ok.status, 0) << ok.main_out;
+  EXPECT_TRUE(ok.contains("BEAM     -0.2000      0.0000E+00")) << ok.main_out;
+}
+
 TEST(CardLoop, RightAlignedIntegerReadsAsItsValue) {
   auto r = run_deck(card("BEAM", {"10", "1.5+3", " 1 2"}) + card("STOP"));
   EXPECT_EQ(r.status, 1);  // "1.5+3" is no number of the card grammar and BEAM takes no names

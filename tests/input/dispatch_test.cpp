@@ -86,13 +86,13 @@ TEST(Dispatch, FixedAndFreeFormatGiveTheSameCards) {
 }
 
 TEST(Dispatch, FreeLineLastsUntilTheEndOfItsPass) {
-  // Columns 9 and 10 of a fixed-format card are not read, while in free format
-  // "xx" is the first WHAT and no number: every pass must start in fixed format.
-  std::string deck = "BEAMPOS xx       1.0\nFREE\nBEAM 2.0\n" + std::string("STOP\n");
+  // Blanks inside a fixed-format field are ignored ("1 2." is 12), while in
+  // free format they separate two WHATs: every pass must start in fixed format.
+  std::string deck = "BEAMPOS         1 2.\nFREE\nBEAM 2.0\n" + std::string("STOP\n");
   int st = -1;
   std::string log = dispatched(deck, &st);
   EXPECT_EQ(st, 0) << log;
-  EXPECT_NE(log.find("BEAMPOS  1 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("BEAMPOS  12 0 0"), std::string::npos) << log;
   EXPECT_NE(log.find("BEAM     2 0"), std::string::npos) << log;
 }
 

@@ -98,6 +98,50 @@ TEST(Names, UnresolvableNames) {
   EXPECT_TRUE(n.has_line(" *** when one is expected ***"));
 }
 
+TEST(Names, AnEstimatorNameHeldTwiceIsRefused) {
+  // Estimator names are kept in 10 characters and the look-up takes the
+  // first that matches: DOSE_TARGET2 named the binning DOSE_TARGET1 (both
+  // kept as DOSE_TARGE), so AUXSCORE filtered the wrong binning.
+  auto deck = [](const std::string& first, const std::string& second, const std::string& named) {
+    return "FREE\nUSRBIN 10 ENERGY -21 10 10 30 " + first + "\nUSRBIN -10 -10 0 10 10 10 &\n" +
+           "USRBIN 10 ENERGY -22 10 10 30 " + second + "\nUSRBIN -10 -10 0 10 10 10 &\n" +
+           "AUXSCORE 2 PROTON 0 " + named + " " + named + "\nSTOP\n";
+  };
+  for (const auto& [first, second] : {std::pair<std::string, std::string>{"DOSE_TARGET1", "DOSE_TARGET2"},
+                                      {"DOSE", "DOSE"}}) {
+    auto r = run_deck(deck(first, second, second));
+    EXPECT_EQ(r.status, 1) << second;
+    const std::string why = " *** Name element " + second + " is the name of more than one estimator in card ***";
+    EXPECT_TRUE(r.has_line(why)) << r.main_out;
+    EXPECT_NE(r.err_log.find(why), std::string::npos);
+    EXPECT_EQ(r.echoed().back(), "USRBIN") << r.main_out;
+  }
+  // A name held once gives its own binning.
+  auto ok = run_deck(deck("DOSE_A", "DOSE_B", "DOSE_B"));
+  ASSERT_EQ(ok.status, 0) << ok.main_out;
+  EXPECT_EQ(whats_of(ok, "AUXSCORE")[3], "2.000");
+  EXPECT_EQ(whats_of(ok, "AUXSCORE")[4], "2.000");
+}
+
+TEST(Names, ANumberThatIsTheNameOfAnotherMaterialIsRefused) {
+  // A field that is a number is read as one: a material named "5" could
+  // never be reached by name, and ASSIGNMA 5 filled the region with
+  // material 5 (beryllium) in place of the user's material 26.
+  auto deck = [](const std::string& name) {
+    return "FREE\nMATERIAL 1 0 0.0708 0 0 0 " + name + "\n" + cardtest::minimal_geometry(true) +
+           "ASSIGNMA " + name + " vacuum\nSTOP\n";
+  };
+  auto r = run_deck(deck("5"));
+  EXPECT_EQ(r.status, 1) << r.main_out;
+  const std::string why = " *** Number element 5 is also the name of material n. 26 in card ***";
+  EXPECT_TRUE(r.has_line(why)) << r.main_out;
+  EXPECT_NE(r.err_log.find(why), std::string::npos);
+  // A number that names the material of that very number is no ambiguity.
+  auto same = run_deck(deck("26"));
+  EXPECT_EQ(same.status, 0) << same.main_out;
+  EXPECT_TRUE(same.contains("ASSIGNMA   26.00       2.000 ")) << same.main_out;
+}
+
 TEST(Names, DefinedValues) {
   std::string deck = "#define X 3\n#define Y -2\n#define P PROTON\n#define Q '12'\n" +
                      card("BEAM", {"$X", "-$X", "-$Y", "+$X", "$Q"}) + card("DISCARD", {"$P", "-$P"}) + card("STOP");

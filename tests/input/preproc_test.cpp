@@ -84,6 +84,25 @@ TEST(Preprocessor, Errors) {
   EXPECT_TRUE(r.contains("reason TOO MANY CODEWORDS INVOLVED")) << r.main_out;
 }
 
+TEST(Preprocessor, SectionLeftOpenAtTheEndOfTheInput) {
+  // With name-based input off the input is read in one pass, so no new pass
+  // finds the section left open: its end must. (It ran the assumed START,
+  // 5000 primaries, in place of the hidden START of 10.)
+  std::string deck = card("GLOBAL", {"", "", "", "4."}) + card("GEOBEGIN", {}, "COMBNAME") +
+                     "  0 0 minimal geometry\nSPH blkbody 0.0 0.0 0.0 1000.0\nSPH void 0.0 0.0 0.0 100.0\nEND\n"
+                     "blkhole 5 +blkbody -void\nvacuum 5 +void\nEND\nGEOEND\n" +
+                     card("ASSIGNMA", {"1.", "1."}) + card("ASSIGNMA", {"2.", "2."}) + card("BEAM", {"1."});
+  auto open = run_deck(deck + "#if NEVER\n" + card("START", {"10."}) + card("STOP"));
+  EXPECT_EQ(open.status, 1);
+  EXPECT_TRUE(open.contains("Abort called from LFLPRR reason UNCLOSED PREPROCESSOR DIRECTIVE Run stopped!"))
+      << open.main_out;
+  EXPECT_FALSE(open.contains("START assumed")) << open.main_out;
+  auto closed = run_deck(deck + "#if NEVER\n" + card("START", {"10000."}) + "#else\n" + card("START", {"10."}) +
+                         "#endif\n" + card("STOP"));
+  EXPECT_EQ(closed.status, 0) << closed.main_out;
+  EXPECT_TRUE(closed.contains(" Total number of primaries run:             10 ")) << closed.main_out;
+}
+
 TEST(Preprocessor, IncludesUpToFiveLevels) {
   // inc1 includes inc2 ... up to inc5; each contributes one pass-1 card.
   const char* kws[] = {"BEAM", "BEAMPOS", "BEAMAXES", "POLARIZA", "EVENTYPE", "HI-PROPE"};

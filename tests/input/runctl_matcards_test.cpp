@@ -124,6 +124,43 @@ TEST_F(MaterialCards, SharedNameWarning) {
   EXPECT_TRUE(has_line(15, w));
 }
 
+TEST_F(MaterialCards, NameCutTo8CharactersRedefinesNoOtherMaterial) {
+  // A name holds 8 characters: "CONCRETE1" is stored as CONCRETE, and
+  // "CONCRETE2", "HYDROGEN2" or "BLCKHOLE1" cut the same way would redefine
+  // (or, for the black hole, be ignored as a redefinition of) a material
+  // the user did not name.
+  CardIo first = card({26, 55.845, 7.874, 0, 0, 0}, "CONCRETE1");
+  matcrd(first);
+  ASSERT_EQ(ZQXMAT.nmat, 26);
+  EXPECT_EQ(CHZQXM.matnam[26].str(), "CONCRETE");
+  struct Case {
+    const char* sdum;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"CONCRETE2", " *** MATERIAL: the name CONCRETE2 holds more than 8 characters; cut to CONCRETE it is the name "
+                    "of material n. 26 ***"},
+      {"HYDROGEN2", " *** MATERIAL: the name HYDROGEN2 holds more than 8 characters; cut to HYDROGEN it is the name "
+                    "of material n. 3 ***"},
+      {"BLCKHOLE1", " *** MATERIAL: the name BLCKHOLE1 holds more than 8 characters; cut to BLCKHOLE it is the name "
+                    "of material n. 1 ***"},
+  };
+  for (const auto& c : cases) {
+    CardIo again = card({13, 26.98, 2.699, 0, 0, 0}, c.sdum);
+    EXPECT_EQ(stop_of([&] { matcrd(again); }).second, 1) << c.sdum;
+    EXPECT_TRUE(has_line(11, c.line)) << c.sdum;
+    EXPECT_TRUE(has_line(15, c.line)) << c.sdum;
+  }
+  EXPECT_EQ(ZQXMAT.nmat, 26);
+  EXPECT_EQ(ZQXMAT.rho[26], 7.874);
+  EXPECT_EQ(ZQXMAT.ztar[3], 1.0);
+  // Written in its 8 characters the name still redefines the material.
+  CardIo same = card({13, 26.98, 2.699, 0, 0, 0}, "CONCRETE");
+  matcrd(same);
+  EXPECT_EQ(ZQXMAT.nmat, 26);
+  EXPECT_EQ(ZQXMAT.rho[26], 2.699);
+}
+
 TEST_F(MaterialCards, TableFullStopsTheRun) {
   GLOBAL.lnminp = false;
   ZQXMAT.nmat = 710;
