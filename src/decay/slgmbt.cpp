@@ -1,7 +1,8 @@
 // Decay radiations of one decay of one nuclide, from its emission tables:
-// conversion electrons, gamma lines and at most one beta pair. One uniform
-// number decides every line and the beta branch; the ground states of 8Li
-// and 8B break up whole instead.
+// at most one conversion electron, gamma lines and at most one beta pair.
+// One uniform number decides every line and the beta branch; the ground
+// states of 8Li and 8B break up whole instead.
+#include <algorithm>
 #include <cmath>
 
 #include "decay/radiations.h"
@@ -63,6 +64,34 @@ void append(int kpart, double tki, double plr, int itcurr, double tdelay, double
 // A line of intensity b is emitted for the uniform number u when b > 0 and
 // either b > 0.5 and b >= 1 - u, or b <= 0.5 and b > u.
 bool emitted(double b, double u) { return b > 0.0 && ((b > 0.5 && b >= 1.0 - u) || (b <= 0.5 && b > u)); }
+
+// A conversion electron is emitted in place of a gamma ray: the conversion
+// lines of a decay exclude one another and the intense gamma lines, whose
+// emission takes the uniform numbers up to their intensity. The lines
+// therefore take consecutive stretches of the uniform number, each as long
+// as its intensity, from the largest intense gamma line upwards (lower when
+// they would not fit below 1).
+double conversion_start(const Lists& l) {
+  double top = 0.0, sum = 0.0;
+  for (int i = 1; i <= l.gamma.n; ++i) {
+    const double b = l.gamma.at(2 * i - 1);
+    if (b > 0.5 && b > top) top = b;
+  }
+  for (int i = 1; i <= l.ce.n; ++i) sum += std::max(0.0, l.ce.at(2 * i - 1));
+  return std::max(0.0, std::min(top, 1.0 - sum));
+}
+
+// The conversion line whose stretch holds u, or 0 for none.
+int conversion_line(const Lists& l, double u) {
+  double lo = conversion_start(l);
+  for (int i = 1; i <= l.ce.n; ++i) {
+    const double b = l.ce.at(2 * i - 1);
+    if (b <= 0.0) continue;
+    if (u > lo && u <= lo + b) return i;
+    lo += b;
+  }
+  return 0;
+}
 
 struct BetaSums {
   double plus = 0.0, minus = 0.0;
@@ -130,10 +159,8 @@ void slgmbt(int ia, int iz, int is, int kindx, double tdelay, double wee, bool l
   }
   const Lists l = lists_of(ia, is, kindx);
   const double xi = zqrndm();
-  const double me = PAPROP.am[kElectron];
-  for (int i = 1; i <= l.ce.n; ++i) {
-    const double e = l.ce.at(2 * i);
-    if (!emitted(l.ce.at(2 * i - 1), xi)) continue;
+  if (const int i = conversion_line(l, xi); i > 0) {
+    const double e = l.ce.at(2 * i), me = PAPROP.am[kElectron];
     append(kElectron, e, std::sqrt(e * (e + 2.0 * me)), itcurr, tdelay, wee);
     RESNUC.ichbln += 1;
   }

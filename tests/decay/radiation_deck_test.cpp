@@ -2,18 +2,23 @@
 // carries per decay against the emission tables and allowed beta spectra
 // worked out independently, the annihilation of decay positrons in matter,
 // the radiation of a chain's daughters scored at cooling times against
-// the two-member Bateman solution, and the times of analogue decays
-// against the half-life.
+// the two-member Bateman solution, the times of analogue decays against
+// the half-life, and the energy each decay of an isomer leaves in a thick
+// absorber.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../../tools/usrdump/usrdump_core.h"
 #include "../input/deck_helpers.h"
 
 namespace {
@@ -21,15 +26,15 @@ namespace {
 using cardtest::card;
 
 // A vacuum sphere of 1000 cm inside a black hole; with `bead` the centre
-// holds a water sphere of that radius.
-std::string geometry(const std::string& bead = "") {
+// holds a sphere of that radius, region "matter", of `material`.
+std::string geometry(const std::string& bead = "", const std::string& material = "WATER") {
   std::string g = card("GEOBEGIN", {}, "COMBNAME") + "  0 0 decay sphere\n" +
                   "SPH blkbody 0.0 0.0 0.0 10000.0\nSPH void 0.0 0.0 0.0 1000.0\n";
   if (!bead.empty()) g += "SPH bead 0.0 0.0 0.0 " + bead + "\n";
   g += "END\nblkhole 5 +blkbody -void\n";
-  g += bead.empty() ? "vacuum 5 +void\n" : "vacuum 5 +void -bead\nwater 5 +bead\n";
+  g += bead.empty() ? "vacuum 5 +void\n" : "vacuum 5 +void -bead\nmatter 5 +bead\n";
   g += "END\nGEOEND\n" + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"});
-  if (!bead.empty()) g += card("ASSIGNMA", {"WATER", "water"});
+  if (!bead.empty()) g += card("ASSIGNMA", {material, "matter"});
   return g;
 }
 
@@ -37,10 +42,10 @@ std::string geometry(const std::string& bead = "") {
 // electromagnetic transport down to 10 keV.
 std::string isotope_deck(const std::string& z, const std::string& a, const std::string& isomer,
                          const std::string& mode, const std::string& primaries, const std::string& extra,
-                         const std::string& bead = "") {
+                         const std::string& bead = "", const std::string& material = "WATER") {
   return "TITLE\nDecay radiation\n" + card("BEAM", {"-0.001"}, "ISOTOPE") + card("HI-PROPE", {z, a, isomer}) +
-         card("BEAMPOS", {"0.0", "0.0", "0.0"}) + geometry(bead) + card("EMF") +
-         card("EMFCUT", {"-1E-5", "1E-5", "", "vacuum", bead.empty() ? "" : "water"}) + card("RADDECAY", {mode}) +
+         card("BEAMPOS", {"0.0", "0.0", "0.0"}) + geometry(bead, material) + card("EMF") +
+         card("EMFCUT", {"-1E-5", "1E-5", "", "vacuum", bead.empty() ? "" : "matter"}) + card("RADDECAY", {mode}) +
          extra + card("START", {primaries}) + card("STOP");
 }
 
@@ -56,9 +61,10 @@ std::string crossing(const std::string& particle, const std::string& unit, const
 
 // Particles and energy (MeV) per primary crossing into the black hole, from
 // the formatted file of one estimator of `bins` bins up to emax GeV: the
-// current per GeV, sr and cm2 times the bin width and 2 pi sr.
+// current per GeV, sr and cm2 times the bin width and 2 pi sr; and the sum
+// of the squared energies (MeV2) per primary.
 struct Crossed {
-  double n = 0.0, e = 0.0;
+  double n = 0.0, e = 0.0, e2 = 0.0;
 };
 Crossed crossed(const std::string& file, double emax, int bins) {
   Crossed c;
@@ -70,6 +76,7 @@ Crossed crossed(const std::string& file, double emax, int bins) {
   for (int i = 0; i < bins && in >> v; ++i) {
     c.n += v * de * 2.0 * std::numbers::pi;
     c.e += v * de * 2.0 * std::numbers::pi * (i + 0.5) * de * 1000.0;
+    c.e2 += v * de * 2.0 * std::numbers::pi * std::pow((i + 0.5) * de * 1000.0, 2);
   }
   return c;
 }
@@ -141,8 +148,11 @@ TEST(DecayRadiationDeck, EnergyPerDecayOfTheEmitters) {
     ASSERT_EQ(r.status, 0) << r.err;
     const Crossed lep = crossed(zqtest::slurp(dir / "fort.21"), c.emax, 600);
     const Crossed pho = crossed(zqtest::slurp(dir / "fort.22"), c.emax, 600);
-    // Half a bin of 0.5 or 5 keV on every line is the binning's own error.
-    EXPECT_NEAR(lep.e, c.lepton_mev, 0.01 * c.lepton_mev);
+    // Half a bin of 0.5 or 5 keV on every line is the binning's own error;
+    // with it four standard deviations of the mean over the decays, which
+    // for the rare conversion electrons of 99mTc alone come to about 4 %.
+    const double spread = 4.0 * std::sqrt(std::max(lep.e2 - lep.e * lep.e, 0.0) / 100000.0);
+    EXPECT_NEAR(lep.e, c.lepton_mev, std::hypot(0.01 * c.lepton_mev, spread));
     EXPECT_NEAR(pho.e, c.photon_mev, 0.01 * c.photon_mev + 1e-9);
     const std::string o = zqtest::slurp(dir / "fort.11");
     const double carried = decay_column(o, "GeV particles escaping the system") +
@@ -271,6 +281,53 @@ TEST(DecayRadiationDeck, DaughterRadiationAtCoolingTimesFollowsBateman) {
       EXPECT_NEAR(e.n, we, 0.01 * we) << "cooling time " << c.cool[k];
       EXPECT_NEAR(g.n, wg, 0.01 * wg) << "cooling time " << c.cool[k];
     }
+  }
+}
+
+// The energy each decay leaves in a lead sphere of 30 cm, which absorbs all
+// of it, from the event-by-event histogram of 1024 channels up to `emax`.
+// An isomer decays through one transition: a gamma ray or, in its place, a
+// K or an L conversion electron (whose shell's binding energy, with no
+// x-rays or Auger electrons made, is not emitted), so every decay leaves
+// one of the three energies, or nothing in the share the tables leave out.
+// A gamma ray together with its own conversion electrons would fill the
+// sums (1286 and 1942 keV for 137mBa) and leave as many decays empty.
+struct TransitionCase {
+  const char *z, *a;
+  double emax;            // upper edge of the histogram (GeV)
+  double gamma, ek, el;   // energies (MeV) of the line, the K and the L electron
+  double pgamma, pk, pl;  // their intensities per decay
+};
+
+TEST(DecayRadiationDeck, ConversionElectronsReplaceTheirGammaRay) {
+  const TransitionCase cases[] = {
+      {"56.0", "137.0", 0.002048, 0.661657, 0.6242, 0.6557, 0.901, 0.083, 0.015},
+      {"43.0", "99.0", 0.000512, 0.140511, 0.119467, 0.13747, 0.8906, 0.0884, 0.0107},
+  };
+  const double primaries = 20000.0;
+  for (const TransitionCase& c : cases) {
+    SCOPED_TRACE(std::string(c.z) + " " + c.a);
+    const std::string extra = card("DETECT", {"0.0", "0.0", num(c.emax), "", "", "matter"}, "pulse");
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), isotope_deck(c.z, c.a, "-1.0", "2.0", "20000.", extra, "30.0", "LEAD"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto recs = usrdump::read_records((dir / "fort.17").string());
+    ASSERT_EQ(recs.size(), 3u);
+    ASSERT_EQ(recs[2].size(), 4096u);
+    std::vector<std::int32_t> n(1024);
+    std::memcpy(n.data(), recs[2].data(), 4096);
+    const double width = c.emax * 1000.0 / 1024.0;  // MeV
+    auto share = [&](double e) { return n[static_cast<int>(e / width)] / primaries; };
+    const struct {
+      double seen, p;
+    } got[] = {{share(c.gamma), c.pgamma},
+               {share(c.ek), c.pk},
+               {share(c.el), c.pl},
+               {n[0] / primaries, 1.0 - c.pgamma - c.pk - c.pl}};
+    for (const auto& g : got) EXPECT_NEAR(g.seen, g.p, 4.0 * std::sqrt(g.p * (1.0 - g.p) / primaries) + 1e-4) << g.p;
+    int above = 0;
+    for (int i = static_cast<int>(c.gamma / width) + 1; i < 1024; ++i) above += n[i];
+    EXPECT_EQ(above, 0) << "decays leaving more than the transition energy";
   }
 }
 

@@ -210,27 +210,40 @@ TEST_F(Radiations, ActivityModeReplicasCarryTheDaughterIndex) {
   EXPECT_EQ(t.ndaugh, nd);
 }
 
+// Conversion lines are alternatives to one another and to the intense gamma
+// line they replace: with a line of 0.9 (emitted for xi up to 0.9) and
+// conversion lines of 0.08 and 0.015, these take xi in (0.9, 0.98] and
+// (0.98, 0.995]. Lines that cannot fit above the gamma line (0.3 and 0.4)
+// start as high as they fit, at 1 - 0.7.
 TEST_F(Radiations, LineChoicesFollowOneUniformNumber) {
-  LinesEdit lines(60, 27, {{0.3, 0.001, 0}, {0.4, 0.002, 0}}, {{0.9, 0.5, 0}}, {});
-  script({0.35});
-  slgmbt(60, 27, 0, lines.slot(), 7.0, 1.0, true);
-  // Conversion lines 0.3 and 0.4 at 0.35: the second alone; the gamma line
-  // of 0.9 for 1 - 0.35.
-  ASSERT_EQ(count(3), 1);
-  EXPECT_FLOAT_EQ(GENSTK.tki[1], 0.002f);
-  EXPECT_EQ(GENSTK.infext[1], 27060);
-  EXPECT_EQ(GENSTK.agesec[1], 7.0);
-  EXPECT_EQ(count(7), 1);
-  EXPECT_EQ(RESNUC.ichbln, 1);
-  GENSTK.np = 0;
-  script({0.95});
-  slgmbt(60, 27, 0, lines.slot(), 0.0, 1.0, true);
-  EXPECT_EQ(count(3), 0);
-  EXPECT_EQ(count(7), 0);  // 0.9 is emitted only for xi <= 0.9
-  GENSTK.np = 0;
-  script({0.2});
-  slgmbt(60, 27, 0, lines.slot(), 0.0, 1.0, true);
-  EXPECT_EQ(count(3), 2);
+  struct Case {
+    std::vector<LinesEdit::Row> ce;
+    double xi;
+    int electrons, photons;
+    double tki;  // energy of the electron, when one
+  };
+  const std::vector<LinesEdit::Row> fitting = {{0.08, 0.001, 0}, {0.015, 0.002, 0}},
+                                    crowded = {{0.3, 0.001, 0}, {0.4, 0.002, 0}};
+  const Case cases[] = {
+      {fitting, 0.35, 0, 1, 0.0},   {fitting, 0.89, 0, 1, 0.0},    {fitting, 0.95, 1, 0, 0.001},
+      {fitting, 0.99, 1, 0, 0.002}, {fitting, 0.999, 0, 0, 0.0},   {crowded, 0.2, 0, 1, 0.0},
+      {crowded, 0.35, 1, 1, 0.001}, {crowded, 0.95, 1, 0, 0.002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xi);
+    LinesEdit lines(60, 27, c.ce, {{0.9, 0.5, 0}}, {});
+    GENSTK.np = 0;
+    RESNUC.ichbln = 0;
+    script({c.xi});
+    slgmbt(60, 27, 0, lines.slot(), 7.0, 1.0, true);
+    ASSERT_EQ(count(3), c.electrons);
+    EXPECT_EQ(count(7), c.photons);
+    EXPECT_EQ(RESNUC.ichbln, c.electrons);
+    if (c.electrons == 0) continue;
+    EXPECT_FLOAT_EQ(GENSTK.tki[1], static_cast<float>(c.tki));
+    EXPECT_EQ(GENSTK.infext[1], 27060);
+    EXPECT_EQ(GENSTK.agesec[1], 7.0);
+  }
 }
 
 TEST_F(Radiations, BetaBranchesAndTheirFailures) {
