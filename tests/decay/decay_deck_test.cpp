@@ -340,6 +340,83 @@ TEST(DecayDecks, SpectraOfTheChargedProductsAtRestAndInFlight) {
   }
 }
 
+// Mean kinetic energy (GeV) of the positrons of the muons of 0.3 GeV/c
+// pions that decay in flight along a vacuum pipe of length `length` (cm),
+// with the muons' spin as the pion decay leaves it or, for comparison,
+// without. In the pion's frame the muon is emitted isotropically with its
+// spin against its momentum (helicity -1, the neutrino's); the spin
+// four-vector boosted to the laboratory gives each muon's longitudinal
+// polarisation P in its own rest frame, and the positron's mean energy
+// there is 36.984 MeV (the Michel spectrum with the electron's mass) and
+// its mean momentum along the spin m/2 x 0.1 = 5.283 MeV, so that the mean
+// in the laboratory is gamma (36.984 + beta P 5.283) MeV - m_e. Each muon
+// counts with its chance to decay before the end of the pipe, from a pion
+// decay point distributed exponentially along it (midpoint rule over 4000
+// emission angles).
+double pion_muon_positron_energy(double length, bool polarised) {
+  const double ppi = 0.3, epi = std::hypot(ppi, kMpi), g = epi / kMpi, bg = ppi / kMpi;
+  const double c = 2.99792458e10, lpi = bg * c * 2.6033e-8;
+  const double ps = (kMpi * kMpi - kMmu * kMmu) / (2.0 * kMpi), es = (kMpi * kMpi + kMmu * kMmu) / (2.0 * kMpi);
+  const double emean = 0.036984, pspin = kMmu / 2.0 * 0.1;
+  double num = 0.0, den = 0.0;
+  const int n = 4000;
+  for (int i = 0; i < n; ++i) {
+    const double ct = -1.0 + 2.0 * (i + 0.5) / n, st = std::sqrt(1.0 - ct * ct);
+    const double e = g * es + bg * ps * ct, pz = bg * es + g * ps * ct, pt = ps * st, p = std::hypot(pz, pt);
+    // Spin four-vector of helicity -1 in the pion's frame, boosted along z.
+    const double s0 = -ps / kMmu, sz = -es / kMmu * ct, sperp = -es / kMmu * st;
+    const double lab0 = g * s0 + bg * sz, labz = bg * s0 + g * sz;
+    const double along = (labz * pz + sperp * pt) / p;
+    const double pol = polarised ? e / kMmu * (along - p / e * lab0) : 0.0;
+    // Chance to decay within the pipe: the muon starts at an exponentially
+    // distributed depth and flies at pz / p to the axis.
+    const double lmu = p / kMmu * c * 2.19698e-6 * (pz / p);
+    const double k = 1.0 / lmu - 1.0 / lpi;
+    const double w = (1.0 - std::exp(-length / lpi)) - std::exp(-length / lmu) * std::expm1(length * k) / (lpi * k);
+    num += w * (e / kMmu * (emean + p / e * pol * pspin) - kMe);
+    den += w;
+  }
+  return num / den;
+}
+
+// Positive pions of 0.3 GeV/c decay along a 200 m vacuum pipe that ends in
+// a black hole; 0.1203 muons per pion decay before its end. Their
+// positrons carry a mean kinetic energy of 86.04 MeV when the muons keep
+// the spin the pion decay gives them, 88.44 MeV if they were unpolarised;
+// the program's mean, from the energy spectrum of the positrons that leave
+// the pipe, is within 1 MeV (4 standard deviations of 400,000 pions).
+TEST(DecayDecks, MuonsOfPionDecaysInFlightKeepTheirSpin) {
+  const double polarised = pion_muon_positron_energy(20000.0, true);
+  EXPECT_NEAR(polarised, 0.08604, 0.00002);
+  EXPECT_NEAR(pion_muon_positron_energy(20000.0, false), 0.08844, 0.00002);
+  const int primaries = 400000, bins = 700;
+  const double emax = 0.35, de = emax / bins;
+  const std::string deck =
+      "TITLE\nPion decays along a vacuum pipe\nGLOBAL\n" + card("BEAM", {"0.3"}, "PION+") +
+      card("BEAMPOS", {"0.0", "0.0", "0.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 vacuum pipe\nSPH blkbody 0.0 0.0 0.0 1.0E8\nRCC pipe 0.0 0.0 0.0 0.0 0.0 20000.0 1.0E5\n"
+      "END\nblkhole 5 +blkbody -pipe\nvacuum 5 +pipe\nEND\nGEOEND\n" +
+      card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+      card("USRBDX", {"1.0", "POSITRON", "21.0", "vacuum", "blkhole", "1.0"}, "positron") +
+      card("USRBDX", {"0.35", "0.0", std::to_string(bins) + ".0", "0.0", "0.0", "1.0"}, "&") +
+      card("START", {std::to_string(primaries) + ".0"}) + card("STOP");
+  zqtest::TempDir dir;
+  const auto run = zqtest::run_zqora(dir.path(), deck);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<double> got = crossing_counts(zqtest::slurp(dir / "fort.21"), de);
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(bins));
+  double n = 0.0, sum = 0.0;
+  for (int i = 0; i < bins; ++i) {
+    n += got[i];
+    sum += got[i] * (i + 0.5) * de;
+  }
+  ASSERT_GT(n, 0.0);
+  EXPECT_NEAR(sum / n, polarised, 0.001);
+  cardtest::DeckRun listing;
+  listing.main_out = zqtest::slurp(dir / "fort.11");
+  EXPECT_NEAR(table_row(listing, "Number of particles decayed per beam particle", "MUON+"), 0.1203, 0.002);
+}
+
 // Kaons at rest, in a sphere large enough for every pion to decay: every
 // kaon decays, and the positive pions per kaon are (0.2113 + 2 x 0.0576 +
 // 0.0173) / 1.0019155 = 0.343.

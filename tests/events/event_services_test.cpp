@@ -294,7 +294,7 @@ TEST(CaptureAtRest, NegativePionsAndMuonsOnHydrogen) {
     ASSERT_EQ(q.k1, 7);
     ASSERT_NEAR(q.e1, (w * w - mn * mn) / (2.0 * w), 1e-12);
   }
-  EXPECT_NEAR(exchange / double(kCalls), 0.6523, 0.005);
+  EXPECT_NEAR(exchange / double(kCalls), 1.546 / 2.546, 0.005);
   EXPECT_NEAR((w * w - mn * mn) / (2.0 * w), 0.12941, 0.00001);
 
   const double wm = p.am[1] + p.am[11];
