@@ -934,7 +934,13 @@ void box(const double* P, const Line& L, Work& w) {
   if (!axis(x[1], u[1], P[3], P[4], 1, 2, false)) return stop_early(true);
   if (!axis(x[0], u[0], P[1], P[2], 3, 4, false)) return Answer::missed(pinf, bn);
   // Leaving within dsmall: already out.
-  if (x[0] >= P[1] && x[0] <= P[2] && tx < std::max(dstps, COMEPS.epso10)) return Answer::missed(pinf, bn);
+  const double dsmall = std::max(dstps, COMEPS.epso10);
+  if (x[0] >= P[1] && x[0] <= P[2] && tx < dsmall) return Answer::missed(pinf, bn);
+  // Entering within dsmall: already in, as for the other bodies. Without
+  // it a point just short of a face that two boxes share, heading through
+  // it, would be out of the box it leaves and not yet in the one it enters:
+  // in no region at all.
+  if (te >= 0.0 && te < dsmall) te = -dsmall;
   return {te, tx, bn, fe, fx};
 }
 

@@ -1733,15 +1733,17 @@ void advance_over_step(KaskadState& s, ChargedStep& c) {
 // Scattering at the end of the step: the multiple-scattering deflection
 // (a deflection that leads back into the region cancels the crossing), or
 // a single scattering where its free path runs out. True when the
-// particle was scattered.
-bool scatter_at_end(KaskadState& s, ChargedStep& c) {
+// particle was scattered. A cancelled crossing leaves the particle in the
+// lattice cell it was in at the boundary: the step may have crossed from
+// one cell into another of the same region before it met the boundary.
+bool scatter_at_end(KaskadState& s) {
   Mulbou& mb = MULBOU;
   if (s.lmscat) {
     mulhad_turn(s.lemagn, mb.llda, s.txx, s.tyy, s.tzz, s.sstep, mb.lagain, mb.lstnew);
     if (s.newreg != s.mreg && (!s.lemagn || mb.lmgnor) && lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
       s.newreg = s.mreg;
       s.idisc = 0;
-      LTCLCM.newlat = LTCLCM.mlattc = c.start.lat;
+      LTCLCM.newlat = LTCLCM.mlattc = cell_at_length(s.ustep);
     }
     return true;
   }
@@ -1877,7 +1879,7 @@ Go charged_step(KaskadState& s) {
   if (MULBOU.lsnsct) s.tustep = s.ustep;
   continuous_loss(s, c);
   advance_over_step(s, c);
-  const bool scattered = scatter_at_end(s, c);
+  const bool scattered = scatter_at_end(s);
   if (scattered) after_deflection(s, c);
   if (s.lemagn || scattered) s.nsurf = 0;
   if (TRACKR.atrack > s.tcutof) end_charged_step_at_time_cut(s, c);
