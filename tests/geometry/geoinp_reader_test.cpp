@@ -309,6 +309,25 @@ TEST_F(Reader, RegionNamesResolveBothWays) {
   EXPECT_EQ(regvol(3), 1.0);
 }
 
+// A body name longer than 8 characters, written alike on the body and in
+// the regions (or cut to its 8 characters there), names that body.
+TEST_F(Reader, LongBodyNamesWrittenAlikeNameTheirBody) {
+  read("0 0 t\nSPH outer_sphere 0 0 0 10\nSPH inner_sphere 0 0 0 5\nEND\nshell 5 +outer_sphere\n -inner_sphere\n"
+       "core 5 +inner_sp\nEND\n",
+       true);
+  FString<8> name;
+  gtbdnm(1, name);
+  EXPECT_EQ(name, "outer_sp");
+  gtbdnm(2, name);
+  EXPECT_EQ(name, "inner_sp");
+  FString<8> in("inner_sp");
+  int kb = 0, ierr = 0;
+  nm2bdy(in, kb, ierr);
+  EXPECT_EQ(kb, 2);
+  EXPECT_EQ(GOMLOC.irtru, 2);
+  EXPECT_EQ(GOMLOC.numb, 2);
+}
+
 TEST_F(Reader, VolumesReadFromInput) {
   std::string deck = "3 0 volumes\nSPH a 0 0 0 1\nSPH b 0 0 0 2\nEND\n";
   for (int r = 1; r <= 8; ++r) deck += "reg" + std::to_string(r) + " 5 +b -a\n";
@@ -382,6 +401,17 @@ TEST_F(Reader, InputErrors) {
        " *** Deprecated body! Execution terminated ***"},
       {"transformation by an unknown name", "0 0 t\n$Start_transform rot1\nSPH a 0 0 0 1\n$End_transform\nEND\n", true,
        "STOP ", "with ununderstandable name/numder"},
+      // Names hold 8 characters: slab_in_b, never defined, was cut onto
+      // slab_in_a, on the region card and on a continuation card alike.
+      {"long body name cut onto another", "0 0 t\nSPH slab_in_a 0 0 0 1\nEND\nr 5 +slab_in_b\nEND\n", true,
+       "ABORT ZQXCGI:UNKNOWN BODY NAME",
+       " *** Region r: the body name slab_in_b holds more than 8 characters; cut to slab_in_ it is the name of body "
+       "slab_in_a ***"},
+      {"long body name cut onto another on a continuation card",
+       "0 0 t\nSPH slab_in_a 0 0 0 1\nSPH big 0 0 0 2\nEND\nr 5 +big\n -slab_in_ab\nEND\n", true,
+       "ABORT ZQXCGI:UNKNOWN BODY NAME", " Invalid body name: slab_in_ab"},
+      {"long body name cut onto a short one", "0 0 t\nSPH slab_in_ 0 0 0 1\nEND\nr 5 +slab_in_a\nEND\n", true,
+       "ABORT ZQXCGI:UNKNOWN BODY NAME", "cut to slab_in_ it is the name of body slab_in_ ***"},
   };
   for (const ErrorCase& c : cases) {
     reset();
