@@ -242,7 +242,9 @@ void check_ranges(const LatticeRequest& q) {
 }
 
 // The transformation of the cells from SDUM: a transformation name, or an
-// index after "ROT#" (or one of its spellings); it must be defined.
+// index after "ROT#" (or one of its spellings); it must be defined. Any
+// other text names no transformation: the cells would show their
+// prototypes untransformed, so it is refused rather than dropped.
 int transformation_of(std::string_view sdum) {
   int t = 0;
   if (ftext_len(sdum) > 0 && GLOBAL.lnminp) nm2rot(t, sdum);
@@ -250,6 +252,7 @@ int transformation_of(std::string_view sdum) {
     bool tagged = false;
     for (const char* tag : {"ROT#", "Rot#", "rot#", "RO#", "Ro#", "ro#"})
       if (sdum.find(tag) != std::string_view::npos) tagged = true;
+    if (!tagged && ftext_len(sdum) > 0) zqabrt("LATINP", "UNKNOWN TRANSFORMATION");
     if (!tagged) return 0;
     const std::string after(ftext_trim(sdum.substr(sdum.find('#') + 1)));
     if (!cardtext::lnumch(after) || ftext_len(after) == 0 || !read_free(after, {t}))

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "geoinp_fixture.h"
+#include "records/chrtdf.h"
 
 namespace zqtest {
 namespace {
@@ -177,7 +178,19 @@ Tables snapshot() {
   return t;
 }
 
-class Reader : public GeoFixture {};
+class Reader : public GeoFixture {
+ protected:
+  static void define_transformation(int k) {
+    RTDFCM.jaxrtn[k] = 3;
+    CHRTDF.rtname[k] = "ROT" + std::to_string(k);
+  }
+  void TearDown() override {
+    static const Rtdfcm fresh{};
+    RTDFCM = fresh;
+    CHRTDF = Chrtdf{};
+    GeoFixture::TearDown();
+  }
+};
 
 TEST_F(Reader, FixedAndNameBasedGiveTheSameTables) {
   read(fixed_deck(), false);
@@ -401,6 +414,12 @@ TEST_F(Reader, InputErrors) {
        " *** Deprecated body! Execution terminated ***"},
       {"transformation by an unknown name", "0 0 t\n$Start_transform rot1\nSPH a 0 0 0 1\n$End_transform\nEND\n", true,
        "STOP ", "with ununderstandable name/numder"},
+      // An index that no ROT-DEFI card defined left the body untransformed;
+      // one beyond the table was read from outside it.
+      {"transformation by an undefined number", "0 0 t\n$Start_transform 2\nSPH a 0 0 0 1\n$End_transform\nEND\n",
+       true, "STOP ", "with ununderstandable name/numder"},
+      {"transformation beyond the table", "0 0 t\n$Start_transform -12000\nSPH a 0 0 0 1\n$End_transform\nEND\n",
+       true, "STOP ", "with ununderstandable name/numder"},
       // Names hold 8 characters: slab_in_b, never defined, was cut onto
       // slab_in_a, on the region card and on a continuation card alike.
       {"long body name cut onto another", "0 0 t\nSPH slab_in_a 0 0 0 1\nEND\nr 5 +slab_in_b\nEND\n", true,
@@ -467,6 +486,7 @@ TEST_F(Reader, ShapelessBodiesAreRefused) {
 }
 
 TEST_F(Reader, DirectivesExpandTranslateAndTie) {
+  define_transformation(7);
   read("0 0 t\n$Start_expansion 2.0\n$start_translat 1.0 0.0 -1.0\nSPH a 1 2 3 4\nRPP b 0 1 0 1 0 1\n"
        "$End_translat\n$END_EXPANSION\n$Start_transform 7\nXYP c 5\n$End_transform\nEND\nr 5 +a -b\nEND\n",
        true);

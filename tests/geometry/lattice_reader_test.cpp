@@ -209,6 +209,9 @@ TEST_F(Lattice, InconsistentOrBadCardsStopTheRunWithTheirReason) {
        "ABORT LATINP:SDUM: NO INTEGER AFTER #", ""},
       {"transformation not defined", fixed_geometry(4) + lattice({"3."}, "ROT#13"), false, false,
        "ABORT LATINP:UNKNOWN TRANSFORMATION", ""},
+      // A SDUM that names no transformation left the cell untransformed.
+      {"transformation name not defined", named_geometry(4) + lattice({"reg3", "", "", "MyCell"}, "ROT12x"), true,
+       false, "ABORT LATINP:UNKNOWN TRANSFORMATION", ""},
       {"free-format WHAT of 41 characters", named_geometry(4) + "LATTICE reg2 , , , " + long_name + "\n", true, true,
        "STOP ", " *** The 4th field xxxxxxxxxx of the following input card ***"},
       {"one cell for two regions", fixed_geometry(4) + lattice({"2.", "", "", "5."}) + lattice({"3.", "", "", "5."}),
