@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "geometry/geoinput.h"
 #include "input/cardtext.h"
@@ -355,6 +356,28 @@ void latinp(int& lingeo, int lougeo) {
   }
 }
 
+namespace {
+
+// Cells are found by name (8 characters) from the input cards: two cells of
+// one name, whether written alike or cut to the same 8 characters (Box_10
+// and Box_11), would let every card naming the second reach the first.
+void refuse_shared_cell_names() {
+  std::unordered_map<std::string, int> first_region;
+  for (int r = 1; r <= GOMLOC.irtru; ++r) {
+    if (iltcll(r) <= 0) continue;
+    const std::string name(lttcnm(r).view());
+    const auto [it, fresh] = first_region.emplace(name, r);
+    if (fresh) continue;
+    const std::string shown(ftext_trim(name));
+    for (int unit : {11, 15})
+      write_free(unit, {" *** LATSET: cells", iltcll(it->second), " and", iltcll(r), " have the same name ", shown,
+                        " ***"});
+    zqstop_error();
+  }
+}
+
+}  // namespace
+
 void latset() {
   GLTLOC.nltcll = 0;
   GLTLOC.kltcl0 = 0;
@@ -387,6 +410,7 @@ void latset() {
     }
     slot = r;
   }
+  refuse_shared_cell_names();
   if (iltcll(BLNKCM.nstor(GLTLOC.klat)) != low) zqstop_error("LATSET:LATMIN");
   if (iltcll(BLNKCM.nstor(GLTLOC.klat + GLTLOC.nltcll - 1)) != high) zqstop_error("LATSET:LATMAX");
   GLTLOC.kltcl0 = static_cast<std::int32_t>(low);
