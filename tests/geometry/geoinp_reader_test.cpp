@@ -420,6 +420,16 @@ TEST_F(Reader, InputErrors) {
        true, "STOP ", "with ununderstandable name/numder"},
       {"transformation beyond the table", "0 0 t\n$Start_transform -12000\nSPH a 0 0 0 1\n$End_transform\nEND\n",
        true, "STOP ", "with ununderstandable name/numder"},
+      // A zone without a body held every point: the region overlapped all
+      // the others.
+      {"region without an expression", "0 0 t\nSPH a 0 0 0 1\nEND\nr 5 +a\nempty 5\nEND\n", true,
+       "STOP  REGNGN:ZONE-WITHOUT-BODIES",
+       " *** Region        2 (empty) has a zone without a body, which would hold every point, execution terminated"},
+      {"a bar with nothing after it", "0 0 t\nSPH a 0 0 0 1\nSPH b 0 0 0 2\nEND\nr 5 +a |\ns 5 +b -a\nEND\n", true,
+       "STOP  REGNGN:ZONE-WITHOUT-BODIES", " *** Region        1 (r) has a zone without a body"},
+      {"fixed region card without bodies",
+       "    0    0\n  SPH    1       0.0       0.0       0.0       1.0\n  END\n  REG    5     +1\n  EMP    5\n  END\n",
+       false, "STOP  REGNGN:ZONE-WITHOUT-BODIES", " *** Region        2 (Reg.#2) has a zone without a body"},
       // Names hold 8 characters: slab_in_b, never defined, was cut onto
       // slab_in_a, on the region card and on a continuation card alike.
       {"long body name cut onto another", "0 0 t\nSPH slab_in_a 0 0 0 1\nEND\nr 5 +slab_in_b\nEND\n", true,
