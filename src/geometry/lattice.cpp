@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "geometry/geoinput.h"
 #include "input/cardtext.h"
@@ -242,7 +243,9 @@ void check_ranges(const LatticeRequest& q) {
 }
 
 // The transformation of the cells from SDUM: a transformation name, or an
-// index after "ROT#" (or one of its spellings); it must be defined.
+// index after "ROT#" (or one of its spellings); it must be defined. Any
+// other text names no transformation: the cells would show their
+// prototypes untransformed, so it is refused rather than dropped.
 int transformation_of(std::string_view sdum) {
   int t = 0;
   if (ftext_len(sdum) > 0 && GLOBAL.lnminp) nm2rot(t, sdum);
@@ -250,6 +253,7 @@ int transformation_of(std::string_view sdum) {
     bool tagged = false;
     for (const char* tag : {"ROT#", "Rot#", "rot#", "RO#", "Ro#", "ro#"})
       if (sdum.find(tag) != std::string_view::npos) tagged = true;
+    if (!tagged && ftext_len(sdum) > 0) zqabrt("LATINP", "UNKNOWN TRANSFORMATION");
     if (!tagged) return 0;
     const std::string after(ftext_trim(sdum.substr(sdum.find('#') + 1)));
     if (!cardtext::lnumch(after) || ftext_len(after) == 0 || !read_free(after, {t}))
@@ -352,6 +356,28 @@ void latinp(int& lingeo, int lougeo) {
   }
 }
 
+namespace {
+
+// Cells are found by name (8 characters) from the input cards: two cells of
+// one name, whether written alike or cut to the same 8 characters (Box_10
+// and Box_11), would let every card naming the second reach the first.
+void refuse_shared_cell_names() {
+  std::unordered_map<std::string, int> first_region;
+  for (int r = 1; r <= GOMLOC.irtru; ++r) {
+    if (iltcll(r) <= 0) continue;
+    const std::string name(lttcnm(r).view());
+    const auto [it, fresh] = first_region.emplace(name, r);
+    if (fresh) continue;
+    const std::string shown(ftext_trim(name));
+    for (int unit : {11, 15})
+      write_free(unit, {" *** LATSET: cells", iltcll(it->second), " and", iltcll(r), " have the same name ", shown,
+                        " ***"});
+    zqstop_error();
+  }
+}
+
+}  // namespace
+
 void latset() {
   GLTLOC.nltcll = 0;
   GLTLOC.kltcl0 = 0;
@@ -384,6 +410,7 @@ void latset() {
     }
     slot = r;
   }
+  refuse_shared_cell_names();
   if (iltcll(BLNKCM.nstor(GLTLOC.klat)) != low) zqstop_error("LATSET:LATMIN");
   if (iltcll(BLNKCM.nstor(GLTLOC.klat + GLTLOC.nltcll - 1)) != high) zqstop_error("LATSET:LATMAX");
   GLTLOC.kltcl0 = static_cast<std::int32_t>(low);

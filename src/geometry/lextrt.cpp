@@ -114,6 +114,10 @@ bool lextrt(std::string_view acard, bool& lexfct, bool& ltrans, bool& lrottr, do
     if (cardtext::lnumst(text, static_cast<int>(text.size()))) {
       int idx = 0;
       if (!read_free(text, {idx}) || idx == 0) bad_transform(card, lougeo);
+      // The index must be that of a transformation defined in the input:
+      // any other would leave the bodies untransformed, or read beyond
+      // the table.
+      if (!rot_defined(idx)) bad_transform(card, lougeo);
       lrottr = true;
       irottr = idx;
       return true;

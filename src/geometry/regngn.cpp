@@ -298,6 +298,26 @@ void read_name_based_regions(RegionPass& rp) {
   }
 }
 
+// A zone with no body (a region card with no expression, a "|" with
+// nothing after it, a fixed-format card whose first body number is 0)
+// would hold every point: its region would overlap all the others, and a
+// body number 0 has no body record. Such a region is refused.
+void refuse_empty_zones(const RegionTables& t, int z, int iout) {
+  for (int k = 1; k <= z; ++k) {
+    bool empty = t.numbod[k] == 0;
+    for (int j = 0; j < t.numbod[k] && !empty; ++j) empty = t.ma[t.locreg[k] + 1 + 4 * j] == 0;
+    if (!empty) continue;
+    const int r = t.iror[k];
+    const std::string name(ftext_trim(std::string_view(t.rgnm + 8 * (r - 1), 8)));
+    const char* f = "(/,' *** Region ',I8,' (',A,') has a zone without a body, which would hold every point,',"
+                    "' execution terminated ***')";
+    write_fmt(iout, f, {r, name});
+    if (iout != 11) write_fmt(11, f, {r, name});
+    write_fmt(15, f, {r, name});
+    zqstop_error(" REGNGN:ZONE-WITHOUT-BODIES");
+  }
+}
+
 // The code-zone table, and the first and last zone of every region.
 void zone_tables(const RegionTables& t, int z, int iout) {
   write_fmt(iout, "(/,/,' CODE ZONE    INPUT REGION   ZONE DATA LOC.    NO. OF',' BODIES    REGION NO.')");
@@ -378,6 +398,7 @@ void regngn(const RegionTables& t, std::int32_t ltmabd, std::int32_t& n, int icr
   GOMLOC.ltma = n + static_cast<std::int32_t>(2 * rp.nazt);
   write_fmt(iout, "(1X,'Number of input regions ',I7,/,1X,'Number of  code zones   ',I7,/,1X,'Length of integer array ',I7)",
             {irtru, z, GOMLOC.ltma});
+  refuse_empty_zones(t, z, iout);
   zone_tables(t, z, iout);
   if (GLOBAL.lnmgeo || irtru > 0) {
     interpreted_echo(t, in);

@@ -24,6 +24,7 @@
 #include "runtime/fortfmt.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
+#include "scoring/rotdefi.h"
 
 namespace zqora {
 namespace {
@@ -87,6 +88,7 @@ int transformation_of(const std::string& what4, double& shown) {
     double v = 0.0;
     if (!read_free(t, {v}) || !(std::fabs(v) < 1e9)) not_a_number(4);
     shown = static_cast<double>(cardtext::nint_what(v));
+    if (shown != 0.0 && !rot_defined(static_cast<int>(shown))) zqabrt("VXLINP", "UNKNOWN ROTATION");
     return static_cast<int>(shown);
   }
   int sign = 1;

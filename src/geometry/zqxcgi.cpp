@@ -154,6 +154,10 @@ struct Reader {
   std::int64_t nazt = 0;  // sum of the regions' |NAZ|
   int icread = 0;
   RegionTables tables;  // the region tables, once laid out
+  // The bodies' names as written (name-based), in body order: a name holds
+  // 8 characters, so a longer one written in a region must be checked
+  // against these.
+  std::vector<std::string> body_names;
 
   Reader(int lingeo, int lougeo_) : lin(lingeo), lougeo(lougeo_), cards{lin, true, {}, {}} {}
   Reader(const Reader&) = delete;
@@ -376,6 +380,7 @@ void start_held_body(Reader& r, HeldBody& hb, ParseResult& el, const std::string
   hb.it = it;
   hb.number = r.nbody;
   if (el.nelem >= 2) hb.name = el.txelem[2].view().substr(0, 8);
+  r.body_names.emplace_back(el.nelem >= 2 ? el.txelem[2].trimmed() : std::string_view());
   if (hb.name.blank()) {
     write_fmt(15, "(/,1X,'Null body name for type: ',A,/,1X,A131)", {type, std::string_view(r.card).substr(0, 131)});
     write_fmt(15, "(/,1X,'Previous card:',/,1X,A131)", {std::string_view(pad(r.cards.previous)).substr(0, 131)});
@@ -551,6 +556,34 @@ bool is_integer(const Token& t) { return !t.blank() && cardtext::lnumch(t.trimme
 bool is_operator(std::string_view t) { return t.find_first_of(")(+-|") != std::string_view::npos; }
 
 FString<8> body_name(std::string_view t) { return FString<8>(t.substr(0, std::min<std::size_t>(8, t.size()))); }
+
+// A body name written in a region with more than the 8 characters a name
+// holds is looked up by its first 8: these must then be the name of the
+// body written that way, not of another body whose name only starts alike
+// (bodies target_a and a region naming target_b, never defined, would
+// take target_a in its place).
+void refuse_cut_body_names(const Reader& r, std::string_view region, const std::vector<std::string>& el, int from,
+                           int nel) {
+  for (int e = from; e < nel; ++e) {
+    const std::string& written = el[static_cast<std::size_t>(e)];
+    if (written.size() <= 8 || is_operator(written)) continue;
+    FString<8> bn = body_name(written);
+    int kb = 0, ierr = 0;
+    nm2bdy(bn, kb, ierr);
+    if (ierr != 0) continue;  // no body of that name: refused as an unknown body
+    const std::size_t k = static_cast<std::size_t>(kb - 1);
+    const std::string defined = k < r.body_names.size() ? r.body_names[k] : std::string(ftext_trim(bn.view()));
+    if (defined == written) continue;
+    const char* f = "(/,' *** Region ',A,': the body name ',A,' holds more than 8 characters; cut to ',A,"
+                    "' it is the name of body ',A,' ***')";
+    const std::string rname(ftext_trim(region)), cut(ftext_trim(bn.view()));
+    const std::vector<FItem> items{rname, written, cut, defined};
+    write_fmt(r.lougeo, f, items);
+    if (r.lougeo != 11) write_fmt(11, f, items);
+    write_fmt(15, "(' Invalid body name: ',A)", {written});
+    zqabrt("ZQXCGI", "UNKNOWN BODY NAME");
+  }
+}
 
 void write_held_comments(NamedRegions& nr) {
   for (const auto& c : nr.comments) scratch_comment(c);
@@ -741,6 +774,7 @@ void start_region(NamedRegions& nr, const std::vector<std::string>& el, int nel,
   ++r.numr;
   r.nma += 1;
   r.nazt += std::abs(naz);
+  refuse_cut_body_names(r, el[0], el, 2, nel);
   nr.in_region = true;
   nr.ntx = 0;
   for (int e = 0; e < nel; ++e) at(nr.tx, ++nr.ntx) = std::string_view(el[static_cast<std::size_t>(e)]).substr(0, 8);
@@ -774,6 +808,7 @@ void continue_region(NamedRegions& nr, std::vector<std::string>& el, int nel) {
     }
   }
   if (nr.ntx + nel > MXEXEL) zqstop_error(" Zqxcgi: more than MXEXEL elements in the zone");
+  refuse_cut_body_names(nr.r, at(nr.tx, 1).view(), el, 0, nel);
   for (int e = 0; e < nel; ++e) at(nr.tx, ++nr.ntx) = std::string_view(el[static_cast<std::size_t>(e)]).substr(0, 8);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "geometry/transform.h"
@@ -227,6 +228,11 @@ void rot2nm(int irot, FString<10>& name) {
     return;
   }
   name = CHRTDF.rtname[irot];
+}
+
+bool rot_defined(int irot) {
+  const long k = std::abs(static_cast<long>(irot));
+  return k >= 1 && k <= MXROTR && RTDFCM.jaxrtn[static_cast<int>(k)] != 0;
 }
 
 void nm2rot(int& irot, std::string_view name) {

@@ -25,4 +25,8 @@ void rot2nm(int irot, FString<10>& name);
 // The lowest index whose name is `name` (negative for a leading "-"); 0 if none.
 void nm2rot(int& irot, std::string_view name);
 
+// True when |irot| is the index of a transformation defined by a ROT-DEFI
+// card (the sign only selects the inverse).
+bool rot_defined(int irot);
+
 }  // namespace zqora

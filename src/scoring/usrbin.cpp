@@ -24,6 +24,7 @@
 #include "runtime/units.h"
 #include "runtime/workarea.h"
 #include "scoring/estout.h"
+#include "scoring/rotdefi.h"
 #include "scoring/ubrmsm.h"
 
 namespace zqora {
@@ -479,8 +480,24 @@ int usrbin_continued(bool eventbin) {
 
 void evtbin(const Array<double, 1, 6>& what, const FString<10>& card2) { read_card(what, card2, true); }
 
+namespace {
+
+// ROTPRBIN WHAT(2): the index of a transformation that a ROT-DEFI card
+// defined (negative for its inverse). Any other would leave the binning
+// untransformed without a word, or be read from beyond the table.
+void refuse_undefined_transformation(const Array<double, 1, 6>& what) {
+  const int j = nint(what[2]);
+  if (j == 0 || std::abs(j) > 100000 || rot_defined(j)) return;
+  for (int unit : {11, 15})
+    write_fmt(unit, "(/,1X,'*** ROTPRBIN: transformation n. ',I6,' is not defined by a ROT-DEFI card ***')", {j});
+  zqstop_error();
+}
+
+}  // namespace
+
 void extpar(int iprflg, const Array<double, 1, 6>& what, const FString<10>& card2) {
   if (lfirst) initialise_records();
+  if (iprflg == 2) refuse_undefined_transformation(what);
   if (iprflg == 1) {
     // A time cut (the reset value is 1E30) and the two Birks constants,
     // scaled to the units of the scoring and stored as 4-byte reals.

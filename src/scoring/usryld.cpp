@@ -14,6 +14,7 @@
 #include "input/optcards_util.h"
 #include "records/beamcm.h"
 #include "records/blnkcm.h"
+#include "records/dpdxcm.h"
 #include "records/paprop.h"
 #include "records/sumcou.h"
 #include "records/thrscm.h"
@@ -230,6 +231,18 @@ void normalisation(int n) {
     for (int unit : {11, 15})
       write_fmt(unit, "(/,1X,'*** USRYIELD: yield n. ',I4,' names material ',I11,' of ',I4,' materials defined ***')",
                 {n, y.jmtuyl[n], ZQXMAT.nmat});
+    zqstop_error();
+  }
+  // The LET (variable kind 23) is read from the stopping-power tables of
+  // the material, which exist only for a material that a region holds;
+  // another one (material 3 by default) would be read from empty tables.
+  const bool let = std::abs(y.ieusyl[n]) == 23 || y.iausyl[n] == 23;
+  if (let && DPDXCM.kdpdxt(1, y.jmtuyl[n]) < 1) {
+    for (int unit : {11, 15})
+      write_fmt(unit,
+                "(/,1X,'*** USRYIELD: yield n. ',I4,' scores the LET in material ',I4,' (',A8,'), which no region "
+                "holds ***')",
+                {n, y.jmtuyl[n], CHZQXM.matnam[y.jmtuyl[n]].view()});
     zqstop_error();
   }
   const int k = x % 100;

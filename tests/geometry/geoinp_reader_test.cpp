@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "geoinp_fixture.h"
+#include "records/chrtdf.h"
 
 namespace zqtest {
 namespace {
@@ -177,7 +178,19 @@ Tables snapshot() {
   return t;
 }
 
-class Reader : public GeoFixture {};
+class Reader : public GeoFixture {
+ protected:
+  static void define_transformation(int k) {
+    RTDFCM.jaxrtn[k] = 3;
+    CHRTDF.rtname[k] = "ROT" + std::to_string(k);
+  }
+  void TearDown() override {
+    static const Rtdfcm fresh{};
+    RTDFCM = fresh;
+    CHRTDF = Chrtdf{};
+    GeoFixture::TearDown();
+  }
+};
 
 TEST_F(Reader, FixedAndNameBasedGiveTheSameTables) {
   read(fixed_deck(), false);
@@ -309,6 +322,25 @@ TEST_F(Reader, RegionNamesResolveBothWays) {
   EXPECT_EQ(regvol(3), 1.0);
 }
 
+// A body name longer than 8 characters, written alike on the body and in
+// the regions (or cut to its 8 characters there), names that body.
+TEST_F(Reader, LongBodyNamesWrittenAlikeNameTheirBody) {
+  read("0 0 t\nSPH outer_sphere 0 0 0 10\nSPH inner_sphere 0 0 0 5\nEND\nshell 5 +outer_sphere\n -inner_sphere\n"
+       "core 5 +inner_sp\nEND\n",
+       true);
+  FString<8> name;
+  gtbdnm(1, name);
+  EXPECT_EQ(name, "outer_sp");
+  gtbdnm(2, name);
+  EXPECT_EQ(name, "inner_sp");
+  FString<8> in("inner_sp");
+  int kb = 0, ierr = 0;
+  nm2bdy(in, kb, ierr);
+  EXPECT_EQ(kb, 2);
+  EXPECT_EQ(GOMLOC.irtru, 2);
+  EXPECT_EQ(GOMLOC.numb, 2);
+}
+
 TEST_F(Reader, VolumesReadFromInput) {
   std::string deck = "3 0 volumes\nSPH a 0 0 0 1\nSPH b 0 0 0 2\nEND\n";
   for (int r = 1; r <= 8; ++r) deck += "reg" + std::to_string(r) + " 5 +b -a\n";
@@ -382,6 +414,33 @@ TEST_F(Reader, InputErrors) {
        " *** Deprecated body! Execution terminated ***"},
       {"transformation by an unknown name", "0 0 t\n$Start_transform rot1\nSPH a 0 0 0 1\n$End_transform\nEND\n", true,
        "STOP ", "with ununderstandable name/numder"},
+      // An index that no ROT-DEFI card defined left the body untransformed;
+      // one beyond the table was read from outside it.
+      {"transformation by an undefined number", "0 0 t\n$Start_transform 2\nSPH a 0 0 0 1\n$End_transform\nEND\n",
+       true, "STOP ", "with ununderstandable name/numder"},
+      {"transformation beyond the table", "0 0 t\n$Start_transform -12000\nSPH a 0 0 0 1\n$End_transform\nEND\n",
+       true, "STOP ", "with ununderstandable name/numder"},
+      // A zone without a body held every point: the region overlapped all
+      // the others.
+      {"region without an expression", "0 0 t\nSPH a 0 0 0 1\nEND\nr 5 +a\nempty 5\nEND\n", true,
+       "STOP  REGNGN:ZONE-WITHOUT-BODIES",
+       " *** Region        2 (empty) has a zone without a body, which would hold every point, execution terminated"},
+      {"a bar with nothing after it", "0 0 t\nSPH a 0 0 0 1\nSPH b 0 0 0 2\nEND\nr 5 +a |\ns 5 +b -a\nEND\n", true,
+       "STOP  REGNGN:ZONE-WITHOUT-BODIES", " *** Region        1 (r) has a zone without a body"},
+      {"fixed region card without bodies",
+       "    0    0\n  SPH    1       0.0       0.0       0.0       1.0\n  END\n  REG    5     +1\n  EMP    5\n  END\n",
+       false, "STOP  REGNGN:ZONE-WITHOUT-BODIES", " *** Region        2 (Reg.#2) has a zone without a body"},
+      // Names hold 8 characters: slab_in_b, never defined, was cut onto
+      // slab_in_a, on the region card and on a continuation card alike.
+      {"long body name cut onto another", "0 0 t\nSPH slab_in_a 0 0 0 1\nEND\nr 5 +slab_in_b\nEND\n", true,
+       "ABORT ZQXCGI:UNKNOWN BODY NAME",
+       " *** Region r: the body name slab_in_b holds more than 8 characters; cut to slab_in_ it is the name of body "
+       "slab_in_a ***"},
+      {"long body name cut onto another on a continuation card",
+       "0 0 t\nSPH slab_in_a 0 0 0 1\nSPH big 0 0 0 2\nEND\nr 5 +big\n -slab_in_ab\nEND\n", true,
+       "ABORT ZQXCGI:UNKNOWN BODY NAME", " Invalid body name: slab_in_ab"},
+      {"long body name cut onto a short one", "0 0 t\nSPH slab_in_ 0 0 0 1\nEND\nr 5 +slab_in_a\nEND\n", true,
+       "ABORT ZQXCGI:UNKNOWN BODY NAME", "cut to slab_in_ it is the name of body slab_in_ ***"},
   };
   for (const ErrorCase& c : cases) {
     reset();
@@ -437,6 +496,7 @@ TEST_F(Reader, ShapelessBodiesAreRefused) {
 }
 
 TEST_F(Reader, DirectivesExpandTranslateAndTie) {
+  define_transformation(7);
   read("0 0 t\n$Start_expansion 2.0\n$start_translat 1.0 0.0 -1.0\nSPH a 1 2 3 4\nRPP b 0 1 0 1 0 1\n"
        "$End_translat\n$END_EXPANSION\n$Start_transform 7\nXYP c 5\n$End_transform\nEND\nr 5 +a -b\nEND\n",
        true);

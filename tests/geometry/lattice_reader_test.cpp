@@ -209,10 +209,20 @@ TEST_F(Lattice, InconsistentOrBadCardsStopTheRunWithTheirReason) {
        "ABORT LATINP:SDUM: NO INTEGER AFTER #", ""},
       {"transformation not defined", fixed_geometry(4) + lattice({"3."}, "ROT#13"), false, false,
        "ABORT LATINP:UNKNOWN TRANSFORMATION", ""},
+      // A SDUM that names no transformation left the cell untransformed.
+      {"transformation name not defined", named_geometry(4) + lattice({"reg3", "", "", "MyCell"}, "ROT12x"), true,
+       false, "ABORT LATINP:UNKNOWN TRANSFORMATION", ""},
       {"free-format WHAT of 41 characters", named_geometry(4) + "LATTICE reg2 , , , " + long_name + "\n", true, true,
        "STOP ", " *** The 4th field xxxxxxxxxx of the following input card ***"},
       {"one cell for two regions", fixed_geometry(4) + lattice({"2.", "", "", "5."}) + lattice({"3.", "", "", "5."}),
        false, false, "STOP ", " *** LATSET: cell 5 is given to regions 2 and 3 ***"},
+      // Cells are found by name: the second of two cells of one name, or of
+      // names cut to the same 8 characters, could never be reached.
+      {"two cells of one name", named_geometry(4) + lattice({"reg2", "", "", "Same"}) + lattice({"reg3", "", "", "Same"}),
+       true, false, "STOP ", "*** LATSET: cells 1 and 2 have the same name Same ***"},
+      {"two cell names cut to one", named_geometry(4) + lattice({"reg2", "", "", "TheCell_10"}) +
+       lattice({"reg3", "", "", "TheCell_11"}), true, false, "STOP ",
+       "*** LATSET: cells 1 and 2 have the same name TheCell_ ***"},
       {"a cell table beyond the work area", fixed_geometry(4) + lattice({"2.", "", "", "1."}) +
        lattice({"3.", "", "", "9999999."}), false, false, "STOP  ZQXCGI:INSUFFICIENT-SPACE",
        "***** Insufficient space for geometry allocation in the blank common *****"},

@@ -313,6 +313,9 @@ TEST_F(VoxelGeo, RefusedCardsAndFiles) {
        " *** Impossible to open file ***\n nofile.vxl"},
       {"an unknown transformation name", [] { make_cube(); }, voxels_card(0, 0, 0, "rotx", 0, 0, "cube"),
        "ABORT VXLINP:UNKNOWN ROTATION", ""},
+      // An index that no ROT-DEFI card defined left the voxels untransformed.
+      {"an undefined transformation number", [] { make_cube(); }, voxels_card(0, 0, 0, "-3.", 0, 0, "cube"),
+       "ABORT VXLINP:UNKNOWN ROTATION", ""},
       {"a field that is not a number", [] { make_cube(); },
        "VOXELS          -1.0       one       0.0" + std::string(30, ' ') + "cube\n",
        "ABORT VXLINP:WHAT(2) IS NOT A NUMBER", ""},

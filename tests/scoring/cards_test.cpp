@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "estim_fixture.h"
+#include "records/chrtdf.h"
 #include "records/paprop.h"
 
 namespace zqtest {
@@ -84,6 +85,7 @@ TEST_F(CardsTest, LimitsSwappedRegionsCountedReducedMemorySized) {
 }
 
 TEST_F(CardsTest, OptionCards) {
+  RTDFCM.jaxrtn[7] = 3;  // transformation 7 defined
   usrbin(W(0, 208, -21, 1, 1, 1), "a");
   usrbin(W(0, 208, -21, 1, 1, 1), "b");
   extpar(1, W(2e-9, 0.0126, 0.5, 1, 2, 1), "");
@@ -101,6 +103,28 @@ TEST_F(CardsTest, OptionCards) {
   EXPECT_EQ(USRBN.tcusbn[1], 1e30);
   EXPECT_EQ(USRBN.bkusbn[2], 0.0);
   EXPECT_FALSE(USRBN.lsngbn[1]);
+  EXPECT_EQ(USRBN.krtnbn[1], 0);
+  RTDFCM.jaxrtn[7] = 0;
+}
+
+// A ROTPRBIN transformation must be one a ROT-DEFI card defined: index 5
+// (none defined) left the binning untransformed, and 50,000 (beyond the
+// table of 9,999) was read from outside it at every deposit.
+TEST_F(CardsTest, RotprbinRefusesAnUndefinedTransformation) {
+  usrbin(W(0, 208, -21, 1, 1, 1), "a");
+  for (int j : {5, -5, 50000}) {
+    try {
+      extpar(2, W(0, j, 0, 1, 0, 0), "");
+      ADD_FAILURE() << j << " accepted";
+    } catch (const RunStopped& e) {
+      EXPECT_EQ(e.status(), 1);
+    }
+    const std::string line =
+        " *** ROTPRBIN: transformation n. " + std::string(j == 50000 ? " " : j < 0 ? "    " : "     ") +
+        std::to_string(j) + " is not defined by a ROT-DEFI card ***\n";
+    EXPECT_NE(cap.out().find(line), std::string::npos) << line << cap.out();
+    EXPECT_NE(cap.err().find(line), std::string::npos) << j;
+  }
   EXPECT_EQ(USRBN.krtnbn[1], 0);
 }
 

@@ -68,5 +68,46 @@ TEST(InteractionYieldRun, TransverseAndLongitudinalMomentaAddUpToTheMomentum) {
   }
 }
 
+// A yield of the LET reads the stopping-power tables of its material
+// (WHAT(6) of the continuation / 100, material 3 by default). Those exist
+// only for a material that a region holds: the run stops with a message
+// naming the material, where it used to die of a division by zero at the
+// first proton leaving the lead.
+TEST(InteractionYieldRun, LetInAMaterialNoRegionHoldsStopsTheRun) {
+  const std::string geometry = card("GEOBEGIN", {}, "COMBNAME") +
+                               "  0 0 Lead slab\n"
+                               "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+                               "SPH void 0.0 0.0 0.0 100.0\n"
+                               "RPP slab -10.0 10.0 -10.0 10.0 0.0 5.0\n"
+                               "END\n"
+                               "blkhole 5 +blkbody -void\n"
+                               "vacuum 5 +void -slab\n"
+                               "target 5 +slab\n"
+                               "END\n" +
+                               card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+                               card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"LEAD", "target"});
+  auto deck = [&](const std::string& scoring) {
+    return card("TITLE") + "LET of protons leaving lead\n" + card("BEAM", {"-1.0"}, "PROTON") +
+           card("BEAMPOS", {"0.0", "0.0", "-50.0"}) + geometry +
+           card("USRYIELD", {"123.0", "PROTON", "-24.0", "target", "vacuum", "1.0"}, "let") +
+           card("USRYIELD", {"1.0", "0.0", "10.0", "180.0", "0.0", scoring}, "&") + card("START", {"5.0"}) +
+           card("STOP");
+  };
+  {
+    TempDir dir;
+    const ChildResult r = run_zqora(dir.path(), deck("3.0"));
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string line =
+        " *** USRYIELD: yield n.    1 scores the LET in material    3 (HYDROGEN), which no region holds ***\n";
+    EXPECT_NE(slurp(dir / "fort.11").find(line), std::string::npos);
+    EXPECT_NE(slurp(dir / "fort.15").find(line), std::string::npos);
+  }
+  // In the lead of the slab (material 17) the LET is scored.
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), deck("1703.0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(usrdump::read_records((dir / "fort.24").string()).size(), 4u);
+}
+
 }  // namespace
 }  // namespace zqtest

@@ -10,6 +10,7 @@
 
 #include "estim_fixture.h"
 #include "input/paprop.h"
+#include "records/dpdxcm.h"
 #include "records/paprop.h"
 #include "records/resnuc.h"
 #include "records/trackr.h"
@@ -56,7 +57,11 @@ TEST_F(UsryldTest, VariableCodesAndDefaultBinnings) {
   usryld(W(90, 45, 5, 30, 10), "&");
   usryld(W(-1), "log");
   usryld(W(1), "lin");
+  // The LET material (3) as if a region held it: its stopping-power table.
+  const int table = DPDXCM.kdpdxt(1, 3);
+  DPDXCM.kdpdxt(1, 3) = 1;
   usyset();
+  DPDXCM.kdpdxt(1, 3) = table;
   usypro();
   EXPECT_EQ(USRYL.itusyl[1], 2314);
   EXPECT_EQ(USRYL.ieusyl[1], 14);
