@@ -710,9 +710,18 @@ EXTRA_HALF_LIVES.update({
 })
 
 # Half-lives (s) of the activation table that are far from the standard
-# decay tables, replaced by the standard value: 65Zn (the table's 265 d
-# against 243.93 d).
-HALF_LIFE_CORRECTIONS = {(65, 30): 243.93 * DAY}
+# decay tables (by more than 3 %), replaced by the standard value: 65Zn
+# (the table's 265 d against 243.93 d), 133Xe (5.72 d against 5.2475 d),
+# 152Eu (12.69 y against 13.517 y), 193Os (31.5 h against 30.11 h), 197Pt
+# (18.0 h against 19.8915 h), and the long-lived 10Be (1.6e6 y against
+# 1.387e6 y), 41Ca (1.3e5 y against 9.94e4 y), 92Nb (3.7e7 y against
+# 3.47e7 y), 93Zr (1.5e6 y against 1.61e6 y), 93Mo (3,500 y against
+# 4,000 y) and 97Tc (2.6e6 y against 4.21e6 y).
+HALF_LIFE_CORRECTIONS = {
+    (65, 30): 243.93 * DAY, (133, 54): 5.2475 * DAY, (152, 63): 13.517 * YEAR, (193, 76): 30.11 * HOUR,
+    (197, 78): 19.8915 * HOUR, (10, 4): 1.387e6 * YEAR, (41, 20): 9.94e4 * YEAR, (92, 41): 3.47e7 * YEAR,
+    (93, 40): 1.61e6 * YEAR, (93, 42): 4.0e3 * YEAR, (97, 43): 4.21e6 * YEAR,
+}
 
 # Decay chains that the single mode from the Q values does not give:
 # (A, Z): [(mode, branching)], the measured modes and branchings of the
