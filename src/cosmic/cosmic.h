@@ -33,9 +33,10 @@ void dplfld(double x, double y, double z, double& btx, double& bty, double& btz,
 void earfld(double xf, double yf, double zf, double& btx, double& bty, double& btz, double& b);
 // Integer Gauss coefficients g, h (nT) of degrees 1-6 for a year from 1945 on.
 void igrfdt(int iyr, Array2<int, 1, 6, 0, 6>& igi, Array2<int, 1, 6, 0, 6>& ihi);
-// Spherical-harmonic synthesis to degree mdg at r planet radii, colatitude
-// theta and east longitude phi (degrees; theta is clamped off the poles and
-// written back): Cartesian and spherical components in nT.
+// Spherical-harmonic synthesis to degree mdg at r reference radii of the
+// coefficients (6371.2 km), colatitude theta and east longitude phi
+// (degrees; theta is clamped off the poles and written back): Cartesian
+// and spherical components in nT.
 void figrf(int mdg, const Array2<int, 1, 6, 0, 6>& ig, const Array2<int, 1, 6, 0, 6>& ih, double r, double& theta,
            double phi, double& bx, double& by, double& bz, double& br, double& btheta, double& bphi);
 

@@ -13,7 +13,11 @@ namespace zqora {
 
 namespace {
 
-constexpr double kEarthRadius = 6.37814e8;  // unit of the synthesis, whatever the planet of the run
+constexpr double kEarthRadius = 6.37814e8;  // unit of the degree shells, whatever the planet of the run
+// The radius to which the coefficients of the reference field belong: the
+// synthesis measures a point in it (a point measured in the planet's
+// 6378.14 km would get a field 0.33 % too strong in its dipole part).
+constexpr double kReferenceRadius = 6.3712e8;  // cm
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr int kFieldYear = 1999;
@@ -178,7 +182,7 @@ const RealCoefficients& year_reals() {
 // (cm).
 void synthesised_field(double xf, double yf, double zf, int mdg, double& bx, double& by, double& bz) {
   const RealCoefficients& k = year_reals();
-  const double x = xf / kEarthRadius, y = yf / kEarthRadius, z = zf / kEarthRadius;
+  const double x = xf / kReferenceRadius, y = yf / kReferenceRadius, z = zf / kReferenceRadius;
   const double r = std::sqrt(x * x + y * y + z * z);
   double theta = std::acos(z / r) * kRadToDeg;
   const double rho = std::sqrt(x * x + y * y);

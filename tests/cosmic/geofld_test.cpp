@@ -16,6 +16,7 @@ namespace {
 using namespace zqora;
 
 constexpr double kR = 6.37814e8;
+constexpr double kRef = 6.3712e8;  // reference radius of the field coefficients
 constexpr double kPi = 3.14159265358979323846;
 using Coef = Array2<int, 1, 6, 0, 6>;
 
@@ -162,12 +163,43 @@ TEST_F(Field, ReferenceFieldAtThePoleAndFarOut) {
   double theta = std::acos(0.3 / std::sqrt(0.3 * 0.3 + 144.0 + 4.0)) * 180 / kPi;
   const double phi = std::acos(12.0 / std::sqrt(148.0)) * 180 / kPi;
   double bx, by, bz, br, bt, bp;
-  figrf(2, g, h, std::sqrt(148.09), theta, phi, bx, by, bz, br, bt, bp);
+  figrf(2, g, h, std::sqrt(148.09) * kR / kRef, theta, phi, bx, by, bz, br, bt, bp);
   f = at(12 * kR, 2 * kR, 0.3 * kR);
   // (Within the continuation between syntheses; the third degree would add
   // some 1e-4 there.)
   EXPECT_NEAR(f.b, std::sqrt(bx * bx + by * by + bz * bz) / 1e9, 1e-10 * f.b);
   EXPECT_NEAR(f.w, bz / std::sqrt(bx * bx + by * by + bz * bz), 1e-10);
+}
+
+// The coefficients of the reference field belong to the radius 6371.2 km:
+// a point is measured in that radius, not in the planet's 6378.14 km
+// (which would make the field 0.33 % too strong in its dipole part and up
+// to 0.9 % in its sixth degree). Over the north pole at twelve reference
+// radii (degrees 1 and 2, the point on the axis synthesised directly) the
+// Schmidt functions reduce to P(n,0) = 1, dP(1,1) = 1, dP(2,1) = sqrt 3 and
+// P(n,m)/sin -> the same, so with f_n = 12^-(n+2):
+//   B_r = 2 f1 g10 + 3 f2 g20, B_theta = -(f1 g11 + sqrt3 f2 g21),
+//   B_phi = -(f1 h11 + sqrt3 f2 h21).
+// On the equator at one reference radius, longitude 0, it is the degree-6
+// synthesis at r = 1.
+TEST_F(Field, ReferenceFieldIsMeasuredInTheRadiusOfItsCoefficients) {
+  Array<double, 1, 6> w{};
+  w[1] = 1;
+  gcrini(w, "");
+  Coef g, h;
+  igrfdt(1999, g, h);
+  const double f1 = std::pow(12.0, -3), f2 = std::pow(12.0, -4), s3 = std::sqrt(3.0);
+  const double br = 2 * f1 * g(1, 0) + 3 * f2 * g(2, 0);
+  const double bt = -(f1 * g(1, 1) + s3 * f2 * g(2, 1));
+  const double bp = -(f1 * h(1, 1) + s3 * f2 * h(2, 1));
+  const B pole = at(0, 0, 12 * kRef);
+  EXPECT_NEAR(pole.b, std::sqrt(br * br + bt * bt + bp * bp) / 1e9, 1e-6 * pole.b);
+  EXPECT_NEAR(pole.w, br / std::sqrt(br * br + bt * bt + bp * bp), 1e-6);
+
+  double theta = 90.0, bx, by, bz, r1, t1, p1;
+  figrf(6, g, h, 1.0, theta, 0.0, bx, by, bz, r1, t1, p1);
+  const B equator = at(kRef, 0, 0);
+  EXPECT_NEAR(equator.b, std::sqrt(bx * bx + by * by + bz * bz) / 1e9, 1e-7 * equator.b);
 }
 
 // The reference field as the synthesis gives it at a point (cm): the
@@ -178,14 +210,15 @@ struct Dir {
 Dir synthesised(double xf, double yf, double zf) {
   Coef g, h;
   igrfdt(1999, g, h);
-  const double x = xf / kR, y = yf / kR, z = zf / kR;
+  const double x = xf / kRef, y = yf / kRef, z = zf / kRef;
   const double r = std::sqrt(x * x + y * y + z * z);
   double theta = std::acos(z / r) * 180 / kPi;
   const double rho = std::sqrt(x * x + y * y);
   double phi = std::acos(x / rho);
   if (y <= 0.0) phi = 2 * kPi - phi;
   phi *= 180 / kPi;
-  const int mdg = r < 2.5 ? 6 : r < 3 ? 5 : r < 5.4 ? 4 : r < 10 ? 3 : 2;
+  const double rp = r * kRef / kR;  // the degree goes by planet radii
+  const int mdg = rp < 2.5 ? 6 : rp < 3 ? 5 : rp < 5.4 ? 4 : rp < 10 ? 3 : 2;
   double bx, by, bz, br, bt, bp;
   figrf(mdg, g, h, r, theta, phi, bx, by, bz, br, bt, bp);
   const double b = std::sqrt(bx * bx + by * by + bz * bz);

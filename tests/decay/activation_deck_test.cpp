@@ -276,4 +276,38 @@ TEST(ActivationDeck, NegligibleActivityIsScoredNowhere) {
   }
 }
 
+// 0.5 GeV protons into silver for one hour at 1e10 per s, scored at the
+// end and 30 days after it: two long-lived residual nuclei of spallation
+// below the target keep their activity by the decay law, 102Rh (207.3 d,
+// no radioactive parent) from its own prompt yield and 105Ag (41.29 d)
+// from its own and from that of its parent 105Cd (55.5 min). Without a
+// half-life of its own such a nucleus would decay at once and have no
+// activity at all.
+TEST(ActivationDeck, SpallationProductsOfSilverKeepTheirHalfLives) {
+  const Profile profile = {{3600.0, 1e10}};
+  const std::string vol = "1570.79633";
+  std::string deck = "TITLE\nActivation of silver\n" + card("BEAM", {"-0.5"}, "PROTON") +
+                     card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+                     geometry("RCC targ 0.0 0.0 0.0 0.0 0.0 20.0 5.0", "SILVER") + card("RADDECAY", {"1.0"}) +
+                     card("IRRPROFI", {"3600.", "1.0E10"}) + card("DCYTIMES", {"2592000."}) +
+                     residuals("prompt", "target", 48, 22, vol, 0) + residuals("month", "target", 48, 22, vol, 1) +
+                     card("START", {"2000."}) + card("STOP");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string res = (dir / "fort.30").string();
+  const std::vector<float> prompt = values_of(res, "prompt", 48 * 22), month = values_of(res, "month", 48 * 22);
+  ASSERT_EQ(prompt.size(), 48u * 22u);
+  ASSERT_EQ(month.size(), 48u * 22u);
+  const double yrh = cell(prompt, 102, 45, 48), yag = cell(prompt, 105, 47, 48), ycd = cell(prompt, 105, 48, 48);
+  ASSERT_GT(yrh, 0.0);
+  ASSERT_GT(yag, 0.0);
+  ASSERT_GT(ycd, 0.0);
+  const double lrh = lambda(207.3 * kDay), lag = lambda(41.29 * kDay), lcd = lambda(55.5 * 60.0);
+  const double arh = yrh * own_activity(profile, lrh, 2592000.0);
+  const double aag = yag * own_activity(profile, lag, 2592000.0) + ycd * fed_activity(profile, lcd, lag, 2592000.0);
+  EXPECT_NEAR(cell(month, 102, 45, 48), arh, 1e-5 * arh);
+  EXPECT_NEAR(cell(month, 105, 47, 48), aag, 1e-5 * aag);
+}
+
 }  // namespace

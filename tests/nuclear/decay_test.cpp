@@ -2,6 +2,7 @@
 // index and by rank, particle spins.
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "nuclear_fixture.h"
 #include "records/global.h"
@@ -69,6 +70,26 @@ TEST_F(NuclearData, HalfLivesAndDaughters) {
   EXPECT_EQ(amm.code[1], 1);
   EXPECT_EQ(amm.ka[1], 242);
   EXPECT_NEAR(amm.br[1] + amm.br[2], 1.0, 1e-15);
+}
+
+// Ground-state half-lives against the standard decay tables, within
+// 0.5 %: activation products whose neutron-activation values are far off
+// (133Xe, 152Eu, 193Os, 197Pt), long-lived residual nuclei of spallation
+// and fission that had no half-life at all (68Ge, 88Zr, 102Rh, 105Ag,
+// 106Ru) and actinides built by capture (239Pu, 241Am).
+TEST_F(NuclearData, HalfLivesOfTheStandardDecayTables) {
+  constexpr double kDay = 86400.0, kHour = 3600.0;
+  struct Case {
+    int a, z;
+    double t12;
+  } cases[] = {{133, 54, 5.2475 * kDay}, {152, 63, 13.517 * kYear}, {193, 76, 30.11 * kHour},
+               {197, 78, 19.8915 * kHour}, {68, 32, 270.95 * kDay}, {88, 40, 83.4 * kDay},
+               {102, 45, 207.3 * kDay},    {105, 47, 41.29 * kDay},   {106, 44, 371.8 * kDay},
+               {239, 94, 24110.0 * kYear}, {241, 95, 432.6 * kYear}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.z));
+    EXPECT_NEAR(decay_of(c.a, c.z).half, c.t12, 0.005 * c.t12);
+  }
 }
 
 TEST_F(NuclearData, BranchingsRescaledOrCompletedByTheFourthMode) {

@@ -648,10 +648,80 @@ EXTRA_HALF_LIVES.update({
     (236, 93): 1.54e5 * YEAR, (238, 93): 2.117 * DAY, (239, 93): 2.356 * DAY,
 })
 
+# Radioactive ground states near the valley of stability that none of the
+# tables above holds, from the same standard decay tables: light
+# positron emitters and the neutron-rich nuclides next to them, the
+# neutron-deficient residual nuclei of spallation in medium and heavy
+# targets between zinc and bismuth (68Ge, 83Rb, 88Zr, 102Rh, 105Ag, 149Eu,
+# 151Gd and their neighbours), the long-lived fission products 106Ru,
+# 126Sb, 146Pm and 156Eu, and the plutonium, americium, curium and
+# californium isotopes that capture and decay build in actinide targets.
+# Each of them counted as decaying at once before.
+EXTRA_HALF_LIVES.update({
+    # light nuclei
+    (11, 4): 13.76, (13, 5): 17.33e-3, (20, 8): 13.51, (17, 9): 64.49, (21, 9): 4.158,
+    (18, 10): 1.664, (24, 10): 3.38 * MINUTE, (21, 11): 22.49, (22, 12): 3.876, (29, 15): 4.142,
+    (30, 15): 2.498 * MINUTE, (30, 16): 1.178, (31, 16): 2.572, (38, 16): 170.3 * MINUTE, (33, 17): 2.511,
+    (39, 17): 55.6 * MINUTE, (34, 18): 0.8445, (35, 18): 1.775, (37, 19): 1.226, (44, 19): 22.13 * MINUTE,
+    (38, 20): 0.440, (39, 20): 0.8596, (50, 20): 13.9, (52, 22): 1.7 * MINUTE, (56, 24): 5.94 * MINUTE,
+    # zinc to zirconium
+    (72, 30): 46.5 * HOUR, (65, 31): 15.2 * MINUTE, (66, 31): 9.49 * HOUR, (67, 31): 3.2617 * DAY,
+    (68, 31): 67.71 * MINUTE, (66, 32): 2.26 * HOUR, (68, 32): 270.95 * DAY, (71, 33): 65.30 * HOUR,
+    (72, 33): 26.0 * HOUR, (73, 33): 80.30 * DAY, (72, 34): 8.40 * DAY, (73, 34): 7.15 * HOUR,
+    (84, 34): 3.26 * MINUTE, (75, 35): 96.7 * MINUTE, (76, 35): 16.2 * HOUR, (77, 35): 57.04 * HOUR,
+    (78, 35): 6.46 * MINUTE, (76, 36): 14.8 * HOUR, (77, 36): 74.4 * MINUTE, (81, 37): 4.572 * HOUR,
+    (82, 37): 1.2575 * MINUTE, (83, 37): 86.2 * DAY, (80, 38): 106.3 * MINUTE, (81, 38): 22.3 * MINUTE,
+    (82, 38): 25.35 * DAY, (83, 38): 32.41 * HOUR, (85, 39): 2.68 * HOUR, (86, 39): 14.74 * HOUR,
+    (87, 39): 79.8 * HOUR, (86, 40): 16.5 * HOUR, (87, 40): 1.68 * HOUR, (88, 40): 83.4 * DAY,
+    (98, 40): 30.7,
+    # niobium to tin
+    (89, 41): 2.03 * HOUR, (90, 41): 14.60 * HOUR, (97, 41): 72.1 * MINUTE, (90, 42): 5.56 * HOUR,
+    (91, 42): 15.49 * MINUTE, (93, 43): 2.75 * HOUR, (94, 43): 293.0 * MINUTE, (95, 43): 20.0 * HOUR,
+    (96, 43): 4.28 * DAY, (94, 44): 51.8 * MINUTE, (95, 44): 1.643 * HOUR, (106, 44): 371.8 * DAY,
+    (99, 45): 16.1 * DAY, (100, 45): 20.8 * HOUR, (102, 45): 207.3 * DAY, (100, 46): 3.63 * DAY,
+    (101, 46): 8.47 * HOUR, (103, 47): 65.7 * MINUTE, (104, 47): 69.2 * MINUTE, (105, 47): 41.29 * DAY,
+    (112, 47): 3.130 * HOUR, (104, 48): 57.7 * MINUTE, (105, 48): 55.5 * MINUTE, (107, 49): 32.4 * MINUTE,
+    (108, 49): 58.0 * MINUTE, (109, 49): 4.167 * HOUR, (110, 49): 4.92 * HOUR, (111, 49): 2.8047 * DAY,
+    (112, 49): 14.97 * MINUTE, (117, 49): 43.2 * MINUTE, (110, 50): 4.11 * HOUR, (111, 50): 35.3 * MINUTE,
+    # antimony to promethium
+    (118, 51): 3.6 * MINUTE, (119, 51): 38.19 * HOUR, (120, 51): 15.89 * MINUTE, (126, 51): 12.35 * DAY,
+    (118, 52): 6.00 * DAY, (119, 52): 16.05 * HOUR, (121, 53): 2.12 * HOUR, (123, 53): 13.22 * HOUR,
+    (124, 53): 4.176 * DAY, (122, 54): 20.1 * HOUR, (123, 54): 2.08 * HOUR, (127, 55): 6.25 * HOUR,
+    (129, 55): 32.06 * HOUR, (131, 55): 9.689 * DAY, (128, 56): 2.43 * DAY, (129, 56): 2.23 * HOUR,
+    (132, 57): 4.8 * HOUR, (133, 57): 3.912 * HOUR, (135, 57): 19.5 * HOUR, (134, 58): 3.16 * DAY,
+    (135, 58): 17.7 * HOUR, (137, 59): 1.28 * HOUR, (139, 59): 4.41 * HOUR, (140, 59): 3.39 * MINUTE,
+    (138, 60): 5.04 * HOUR, (139, 60): 29.7 * MINUTE, (140, 60): 3.37 * DAY, (141, 60): 2.49 * HOUR,
+    (143, 61): 265.0 * DAY, (146, 61): 5.53 * YEAR, (148, 61): 5.368 * DAY,
+    # samarium to thulium
+    (156, 62): 9.4 * HOUR, (147, 63): 24.1 * DAY, (149, 63): 93.1 * DAY, (150, 63): 36.9 * YEAR,
+    (156, 63): 15.19 * DAY, (157, 63): 15.18 * HOUR, (147, 64): 38.06 * HOUR, (150, 64): 1.79e6 * YEAR,
+    (151, 64): 124.0 * DAY, (162, 64): 8.4 * MINUTE, (152, 65): 17.5 * HOUR, (153, 65): 2.34 * DAY,
+    (154, 65): 21.5 * HOUR, (155, 65): 5.32 * DAY, (156, 65): 5.35 * DAY, (158, 65): 180.0 * YEAR,
+    (154, 66): 3.0e6 * YEAR, (164, 67): 29.0 * MINUTE, (167, 67): 3.1 * HOUR, (159, 68): 36.0 * MINUTE,
+    (160, 69): 9.4 * MINUTE, (167, 70): 17.5 * MINUTE, (178, 70): 74.0 * MINUTE,
+    # rhenium to bismuth
+    (189, 75): 24.3 * HOUR, (187, 77): 10.5 * HOUR, (189, 77): 13.2 * DAY, (190, 77): 11.78 * DAY,
+    (191, 79): 3.18 * HOUR, (193, 79): 17.65 * HOUR, (194, 79): 38.02 * HOUR, (206, 80): 8.32 * MINUTE,
+    # polonium to californium
+    (203, 84): 36.7 * MINUTE, (209, 85): 5.41 * HOUR, (227, 88): 42.2 * MINUTE, (230, 92): 20.8 * DAY,
+    (236, 94): 2.858 * YEAR, (237, 94): 45.64 * DAY, (238, 94): 87.7 * YEAR, (239, 94): 24110.0 * YEAR,
+    (241, 94): 14.29 * YEAR, (240, 95): 50.8 * HOUR, (241, 95): 432.6 * YEAR, (242, 96): 162.8 * DAY,
+    (244, 96): 18.1 * YEAR, (252, 98): 2.645 * YEAR,
+})
+
 # Half-lives (s) of the activation table that are far from the standard
-# decay tables, replaced by the standard value: 65Zn (the table's 265 d
-# against 243.93 d).
-HALF_LIFE_CORRECTIONS = {(65, 30): 243.93 * DAY}
+# decay tables (by more than 3 %), replaced by the standard value: 65Zn
+# (the table's 265 d against 243.93 d), 133Xe (5.72 d against 5.2475 d),
+# 152Eu (12.69 y against 13.517 y), 193Os (31.5 h against 30.11 h), 197Pt
+# (18.0 h against 19.8915 h), and the long-lived 10Be (1.6e6 y against
+# 1.387e6 y), 41Ca (1.3e5 y against 9.94e4 y), 92Nb (3.7e7 y against
+# 3.47e7 y), 93Zr (1.5e6 y against 1.61e6 y), 93Mo (3,500 y against
+# 4,000 y) and 97Tc (2.6e6 y against 4.21e6 y).
+HALF_LIFE_CORRECTIONS = {
+    (65, 30): 243.93 * DAY, (133, 54): 5.2475 * DAY, (152, 63): 13.517 * YEAR, (193, 76): 30.11 * HOUR,
+    (197, 78): 19.8915 * HOUR, (10, 4): 1.387e6 * YEAR, (41, 20): 9.94e4 * YEAR, (92, 41): 3.47e7 * YEAR,
+    (93, 40): 1.61e6 * YEAR, (93, 42): 4.0e3 * YEAR, (97, 43): 4.21e6 * YEAR,
+}
 
 # Decay chains that the single mode from the Q values does not give:
 # (A, Z): [(mode, branching)], the measured modes and branchings of the
