@@ -139,9 +139,10 @@ TEST_F(Hadriv, ConservesAndRecordsEveryDecayOverATableOfCollisions) {
   }
 }
 
-// The same symmetry in the decay table itself: every state's channels are
-// the mirror images of its mirror state's, weight for weight (a state whose
-// charge sits in the middle of its multiplet is its own mirror). The pi N,
+// The same symmetry in the tables themselves: every state has the mass and
+// width of its mirror state, and its channels are the mirror images of the
+// mirror state's, weight for weight (a state whose charge sits in the
+// middle of its multiplet is its own mirror). The pi N,
 // N N pi, K N pi and antinucleon-nucleon-pi states and the nucleon and
 // Delta resonances.
 TEST_F(Hadriv, DecayTableGivesMirrorStatesMirrorChannels) {
@@ -170,6 +171,8 @@ TEST_F(Hadriv, DecayTableGivesMirrorStatesMirrorChannels) {
     return out;
   };
   for (int k : {53, 54, 57, 58, 61, 63, 65, 81, 82, 85, 86, 88, 89, 91, 92}) {
+    EXPECT_EQ(ABLTIS.am[k], ABLTIS.am[mirror(k)]) << k;
+    EXPECT_EQ(ABLTIS.ga[k], ABLTIS.ga[mirror(k)]) << k;
     const auto a = channels(k, false), b = channels(mirror(k), true);
     EXPECT_EQ(a.size(), b.size()) << k;
     for (const auto& [products, w] : a) {
