@@ -8,8 +8,11 @@
 // channel, and the branching of a K- captured at rest by a proton.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "decay/generator_decay.h"
 #include "events/hadnuc.h"
@@ -132,6 +135,96 @@ TEST_F(Hadriv, ConservesAndRecordsEveryDecayOverATableOfCollisions) {
         ASSERT_NEAR(se, h.aresoj[j], 1e-9) << at << " element " << j;
         ASSERT_NEAR(std::hypot(sx, sy, sz), 0.0, 1e-9) << at << " element " << j;
       }
+    }
+  }
+}
+
+// The same symmetry in the tables themselves: every state has the mass and
+// width of its mirror state, and its channels are the mirror images of the
+// mirror state's, weight for weight (a state whose charge sits in the
+// middle of its multiplet is its own mirror). The pi N,
+// N N pi, K N pi and antinucleon-nucleon-pi states and the nucleon and
+// Delta resonances.
+TEST_F(Hadriv, DecayTableGivesMirrorStatesMirrorChannels) {
+  const auto mirror = [](int k) {
+    static const std::map<int, int> m = {
+        {1, 8},   {2, 9},   {13, 14}, {15, 24}, {16, 25}, {20, 21}, {32, 34}, {36, 37}, {38, 39},
+        {53, 56}, {54, 55}, {57, 60}, {58, 59}, {61, 62}, {63, 64}, {65, 66}, {81, 84}, {82, 83},
+        {85, 95}, {88, 96}, {89, 106}, {92, 107}};
+    for (const auto& [a, b] : m) {
+      if (k == a) return b;
+      if (k == b) return a;
+    }
+    return k;
+  };
+  // The channels of state k as sorted product lists with their weights.
+  const auto channels = [&](int k, bool mirrored) {
+    std::map<std::vector<int>, double> out;
+    const Spltcm& t = SPLTCM;
+    for (int ic = ABLTIS.k1[k]; ic <= ABLTIS.k2[k]; ++ic) {
+      std::vector<int> products;
+      for (int j = 1; j <= 3; ++j)
+        if (t.nzk(ic, j) != 0) products.push_back(mirrored ? mirror(t.nzk(ic, j)) : t.nzk(ic, j));
+      std::sort(products.begin(), products.end());
+      out[products] += t.wt[ic] - (ic > ABLTIS.k1[k] ? t.wt[ic - 1] : 0.0);  // the weights are running sums
+    }
+    return out;
+  };
+  for (int k : {53, 54, 57, 58, 61, 63, 65, 81, 82, 85, 86, 88, 89, 91, 92}) {
+    EXPECT_EQ(ABLTIS.am[k], ABLTIS.am[mirror(k)]) << k;
+    EXPECT_EQ(ABLTIS.ga[k], ABLTIS.ga[mirror(k)]) << k;
+    const auto a = channels(k, false), b = channels(mirror(k), true);
+    EXPECT_EQ(a.size(), b.size()) << k;
+    for (const auto& [products, w] : a) {
+      const auto it = b.find(products);
+      if (it == b.end()) {
+        ADD_FAILURE() << k << ": a channel without its mirror";
+        continue;
+      }
+      EXPECT_NEAR(w, it->second, 1e-12) << k;
+    }
+  }
+}
+
+// Exchanging protons and neutrons (pi+ and pi-, K+ and K0, K- and anti-K0,
+// sigma+ and sigma-) turns a collision into its mirror: the strong
+// interaction does not tell them apart, so each species of one collision
+// comes out as often as its mirror species of the other, apart from the
+// small mass differences (momenta away from the thresholds). A decay table
+// whose mirror entries disagree shows here: pi+ n and pi- p at 1.5 GeV/c
+// share out their pi N pi states, p p and n n at 0.92 GeV/c their N N pi
+// states, K+ n and K0 p at 1.5 GeV/c their K N pi states, and pi+ p and
+// pi- n at 4 GeV/c decay an N(1680) into K sigma.
+TEST_F(Hadriv, MirrorCollisionsGiveMirrorFinalStates) {
+  struct Case {
+    int n, itta, mirror_n, mirror_itta;
+    double plab;
+  };
+  const Case cases[] = {{13, 8, 14, 1, 1.5}, {1, 1, 8, 8, 0.92}, {15, 8, 24, 1, 1.5}, {13, 1, 14, 8, 4.0}};
+  const auto mirror = [](int k) {
+    switch (k) {
+      case 1: return 8;   case 8: return 1;   case 13: return 14; case 14: return 13;
+      case 15: return 24; case 24: return 15; case 16: return 25; case 25: return 16;
+      case 20: return 21; case 21: return 20; default: return k;
+    }
+  };
+  constexpr int kEvents = 20000;
+  flags(0, 0, 0, 0);
+  for (const Case& c : cases) {
+    const std::string at = std::to_string(c.n) + " " + std::to_string(c.itta) + " " + std::to_string(c.plab);
+    int count[2][29] = {};
+    for (int side = 0; side < 2; ++side)
+      for (int ev = 0; ev < kEvents; ++ev) {
+        side == 0 ? collide(c.n, c.itta, c.plab) : collide(c.mirror_n, c.mirror_itta, c.plab);
+        for (int i = 1; i <= FINLSP.ir; ++i) {
+          const int k = FINLSP.itr[i];
+          ASSERT_LE(k, 28) << at;
+          ++count[side][side == 0 ? k : mirror(k)];
+        }
+      }
+    for (int k = 1; k <= 28; ++k) {
+      const double a = count[0][k], b = count[1][k];
+      EXPECT_LE(std::fabs(a - b), 5.0 * std::sqrt(a + b) + 3.0) << at << ": species " << k << " " << a << " " << b;
     }
   }
 }
