@@ -70,10 +70,14 @@ void interaction_length(Array<double, 1, 6>& w, std::string_view sdum) {
 
 }  // namespace
 
+bool emfbss_names_regions(std::string_view sdum) { return has(sdum, "LPBEMF") || is_blank(sdum); }
+
+bool emfbss_names_materials(std::string_view sdum) { return !emfbss_names_regions(sdum) && is_lambda_card(sdum); }
+
 void emfbss(Array<double, 1, 6>& what, std::string_view sdum) {
-  if (has(sdum, "LPBEMF") || is_blank(sdum)) {
+  if (emfbss_names_regions(sdum)) {
     leading_particle(what);
-  } else if (is_lambda_card(sdum)) {
+  } else if (emfbss_names_materials(sdum)) {
     interaction_length(what, sdum);
   } else {
     write_free(11, {" *** EMF-BIAS: UNKNOWN SDUM KEYWORD ***"});

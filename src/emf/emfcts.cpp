@@ -102,6 +102,10 @@ void check_transport_cuts(Array<double, 1, 6>& w) {
 
 }  // namespace
 
+bool emfcts_names_materials(std::string_view sdum) {
+  return is_process_card(sdum) || ftext_equal(sdum, "PROD-CUT");
+}
+
 void emfcts(Array<double, 1, 6>& what, std::string_view sdum) {
   // Cuts and thresholds are energies of the shower tables, which cover no
   // more than the highest energy of the models.
@@ -111,7 +115,7 @@ void emfcts(Array<double, 1, 6>& what, std::string_view sdum) {
   if (ftext_equal(sdum, "PROD-CUT"))
     opt::check_what_between("EMFCUT", what, 3, -opt::kMaxCardValue, kMaxElectronFactor,
                             "the factor of the atomic electrons in multiple scattering");
-  if (is_process_card(sdum) || ftext_equal(sdum, "PROD-CUT")) {
+  if (emfcts_names_materials(sdum)) {
     const opt::Range r = opt::what_range(what, 4, 3);
     opt::check_range(r, MXXMDF, "EMFCUT", "material");
     const bool production = ftext_equal(sdum, "PROD-CUT");

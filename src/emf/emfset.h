@@ -16,6 +16,12 @@ void zeremf();
 // EMFCUT and EMF-BIAS: WHAT(4..6) are defaulted in place.
 void emfcts(Array<double, 1, 6>& what, std::string_view sdum);
 void emfbss(Array<double, 1, 6>& what, std::string_view sdum);
+// Whether the range in WHAT(4..6) of an EMFCUT or EMF-BIAS card with this
+// SDUM is one of materials (the other SDUMs give regions; an SDUM that
+// EMF-BIAS does not know is neither).
+bool emfcts_names_materials(std::string_view sdum);
+bool emfbss_names_materials(std::string_view sdum);
+bool emfbss_names_regions(std::string_view sdum);
 
 // Work-area tables of the shower: a permanent table of mxtaba + 1 doubles
 // (result: its first index of the double view), a permanent table of

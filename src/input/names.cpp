@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "input/cardtext.h"
+#include "emf/emfset.h"
 #include "geometry/geoinput.h"
 #include "input/lookups.h"
 #include "input/preproc.h"
@@ -116,6 +117,23 @@ void decode_code(int code, std::string_view sdum10, int& first, int& second, boo
     first = 1;
     second = 2;
   }
+}
+
+// EMFCUT and EMF-BIAS: the SDUM says whether WHAT(4) to WHAT(6) count
+// regions or materials, so the fields name that one kind. Tried as a region
+// and then as a material, the name of an object of the other kind was read
+// as the number of an object of this kind: a PROD-CUT card on the region
+// target (region 3) set the production cuts of material 3, and transport
+// cuts on the material IRON went to region 11. True when the kind was chosen.
+bool emf_range_kind(int isw, int iwhat, std::string_view sdum10, int& first, int& second) {
+  if ((isw != kw::EMFCUT && isw != kw::EMF_BIAS) || iwhat < 4) return false;
+  const std::string_view sdum = sdum10.substr(0, std::min<std::size_t>(8, sdum10.size()));
+  const bool materials = isw == kw::EMFCUT ? emfcts_names_materials(sdum) : emfbss_names_materials(sdum);
+  const bool regions = isw == kw::EMFCUT ? !materials : emfbss_names_regions(sdum);
+  if (!materials && !regions) return false;  // the reader refuses the card
+  first = materials ? 2 : 3;
+  second = kNone;
+  return true;
 }
 
 }  // namespace
@@ -248,6 +266,7 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
   int first = 0, second = kNone;
   bool all_kinds = false;
   decode_code(code, sdum10, first, second, all_kinds);
+  const bool one_emf_kind = emf_range_kind(isw, iwhat, sdum10, first, second);
 
   if (isw == kw::DCYSCORE) {
     std::string_view sd = sdum10;
@@ -296,7 +315,9 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
     first += 2;
     second += 2;
   }
-  if (!found && first == 2) {
+  // A known compound is not created from an EMFCUT or EMF-BIAS material
+  // field (these fields never created one before their kind was chosen).
+  if (!found && first == 2 && !one_emf_kind) {
     int m = lookup_known_compound(cut(text, 8));
     if (m != 0) {
       v = m;
@@ -331,6 +352,7 @@ void refuse_number_that_names(int isw, int iwhat, std::string_view text, double 
   int first = 0, second = kNone;
   bool all_kinds = false;
   decode_code(code, sdum10, first, second, all_kinds);
+  emf_range_kind(isw, iwhat, sdum10, first, second);
   if (all_kinds) return;  // passed on to user code as written
   std::string name(ftext_trim(text));
   name.erase(0, std::min(name.find_first_not_of(' '), name.size()));

@@ -30,7 +30,7 @@ std::string deck(const std::string& cards) {
          "blkhole 5 +blkbody -void\nvacuum 5 +void -slab\nwater 5 +slab\nEND\nGEOEND\n" +
          card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
          card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"WATER", "water"}) + card("EMF") + card("EMFCUT", {"-0.0001", "0.00001", "0.0", "WATER", "WATER"}) +
+         card("ASSIGNMA", {"WATER", "water"}) + card("EMF") + card("EMFCUT", {"-0.0001", "0.00001", "0.0", "water", "water"}) +
          card("MULSOPT", {"0.0", "0.0", "0.0", "1.0", "1.0", "1001.0"}, "GLOBEMF") + cards + card("START", {"20.0"}) +
          card("STOP");
 }
