@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/geoinput.h"
+#include "records/chrtdf.h"
 #include "input/inputfiles.h"
 #include "input/preproc.h"
 #include "records/blnkcm.h"
@@ -76,5 +77,21 @@ inline std::string stop_text(const std::function<void()>& f) {
   }
   return "no stop";
 }
+
+// A geometry fixture whose tests define transformations as the ROT-DEFI
+// reader would (index k, named ROTk); the transformation tables are
+// cleared after each test.
+struct TransformFixture : GeoFixture {
+  static void define_transformation(int k) {
+    zqora::RTDFCM.jaxrtn[k] = 3;
+    zqora::CHRTDF.rtname[k] = "ROT" + std::to_string(k);
+  }
+  void TearDown() override {
+    static const zqora::Rtdfcm fresh{};
+    zqora::RTDFCM = fresh;
+    zqora::CHRTDF = zqora::Chrtdf{};
+    GeoFixture::TearDown();
+  }
+};
 
 }  // namespace zqtest

@@ -178,19 +178,7 @@ Tables snapshot() {
   return t;
 }
 
-class Reader : public GeoFixture {
- protected:
-  static void define_transformation(int k) {
-    RTDFCM.jaxrtn[k] = 3;
-    CHRTDF.rtname[k] = "ROT" + std::to_string(k);
-  }
-  void TearDown() override {
-    static const Rtdfcm fresh{};
-    RTDFCM = fresh;
-    CHRTDF = Chrtdf{};
-    GeoFixture::TearDown();
-  }
-};
+class Reader : public TransformFixture {};
 
 TEST_F(Reader, FixedAndNameBasedGiveTheSameTables) {
   read(fixed_deck(), false);

@@ -42,7 +42,7 @@ struct CellOf {
   int transformation;
 };
 
-struct Lattice : GeoFixture {
+struct Lattice : TransformFixture {
   void expect_cells(const std::vector<CellOf>& want, const char* why) {
     for (const CellOf& w : want) {
       EXPECT_EQ(iltcll(w.region), w.cell) << why << ": region " << w.region;
@@ -51,16 +51,6 @@ struct Lattice : GeoFixture {
         EXPECT_EQ(iltrtn(w.region), w.transformation) << why << ": region " << w.region;
       }
     }
-  }
-  static void define_transformation(int k) {
-    RTDFCM.jaxrtn[k] = 3;
-    CHRTDF.rtname[k] = "ROT" + std::to_string(k);
-  }
-  void TearDown() override {
-    static const Rtdfcm fresh{};
-    RTDFCM = fresh;
-    CHRTDF = Chrtdf{};
-    GeoFixture::TearDown();
   }
 };
 

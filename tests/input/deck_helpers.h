@@ -108,4 +108,22 @@ inline std::string minimal_geometry(bool free_format = false) {
          card("ASSIGNMA", {"VACUUM", "vacuum"});
 }
 
+// An iron sphere of radius 10 cm (region 3, "target", body "targ") in the
+// vacuum and black-hole spheres of minimal_geometry, with its three
+// ASSIGNMA cards.
+inline std::string iron_sphere_geometry() {
+  return card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 iron sphere\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 100.0\n"
+         "SPH targ 0.0 0.0 0.0 10.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -targ\n"
+         "target 5 +targ\n"
+         "END\n" +
+         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         card("ASSIGNMA", {"IRON", "target"});
+}
+
 }  // namespace cardtest

@@ -17,18 +17,8 @@ namespace {
 std::string deck(const std::string& set) {
   std::string d = card("TITLE") + "defaults " + set + "\n";
   if (!set.empty()) d += card("DEFAULTS", {}, set);
-  d += card("BEAM", {"-0.2"}, "PROTON") + card("BEAMPOS") + card("GEOBEGIN", {}, "COMBNAME") +
-       "  0 0 iron sphere\n"
-       "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-       "SPH void 0.0 0.0 0.0 100.0\n"
-       "SPH targ 0.0 0.0 0.0 10.0\n"
-       "END\n"
-       "blkhole 5 +blkbody -void\n"
-       "vacuum 5 +void -targ\n"
-       "target 5 +targ\n"
-       "END\n" +
-       card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-       card("ASSIGNMA", {"IRON", "target"}) + card("START", {"1.0"}) + card("STOP");
+  d += card("BEAM", {"-0.2"}, "PROTON") + card("BEAMPOS") + cardtest::iron_sphere_geometry() +
+       card("START", {"1.0"}) + card("STOP");
   return d;
 }
 

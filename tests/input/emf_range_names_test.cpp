@@ -18,18 +18,7 @@ namespace {
 // An iron sphere (region 3, "target") in vacuum, one 200 MeV proton.
 std::string deck(const std::string& cards) {
   return card("TITLE") + "names in EMF ranges\n" + card("BEAM", {"-0.2"}, "PROTON") + card("BEAMPOS") +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 iron sphere\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n"
-         "SPH targ 0.0 0.0 0.0 10.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -targ\n"
-         "target 5 +targ\n"
-         "END\n" +
-         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"IRON", "target"}) + card("EMF") + cards + card("START", {"1.0"}) + card("STOP");
+         cardtest::iron_sphere_geometry() + card("EMF") + cards + card("START", {"1.0"}) + card("STOP");
 }
 
 TEST(EmfRangeNames, EachSdumNamesOneKind) {
