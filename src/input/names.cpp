@@ -136,6 +136,17 @@ bool emf_range_kind(int isw, int iwhat, std::string_view sdum10, int& first, int
   return true;
 }
 
+// The stop of a card whose name field cannot be taken: the reason, the
+// card, an explanation when there is one, and the end of the run.
+[[noreturn]] void stop_name_field(const std::string& reason, std::string_view acard, const std::string& why = "") {
+  write_out_err("");
+  write_out_err(" *** " + reason + " in card ***");
+  write_out_err(" " + std::string(ftext_trim(acard)));
+  if (!why.empty()) write_out_err(" *** " + why + " ***");
+  write_out_err(" *** run stopped ***");
+  zqstop_error();
+}
+
 }  // namespace
 
 void nmwprs(int kpcode, std::string_view chwhat, int lnwhat, double& what, bool& lnmwok) {
@@ -324,21 +335,10 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
       found = true;
     }
   }
-  if (!found) {
-    write_out_err("");
-    write_out_err(" *** Unable to resolve name element " + field + " in card ***");
-    write_out_err(" " + std::string(ftext_trim(acard)));
-    write_out_err(" *** run stopped ***");
-    zqstop_error();
-  }
-  if (estimator_name_count(kind, text) > 1) {
-    write_out_err("");
-    write_out_err(" *** Name element " + field + " is the name of more than one estimator in card ***");
-    write_out_err(" " + std::string(ftext_trim(acard)));
-    write_out_err(" *** estimator names are compared over their first 10 characters ***");
-    write_out_err(" *** run stopped ***");
-    zqstop_error();
-  }
+  if (!found) stop_name_field("Unable to resolve name element " + field, acard);
+  if (estimator_name_count(kind, text) > 1)
+    stop_name_field("Name element " + field + " is the name of more than one estimator", acard,
+                    "estimator names are compared over their first 10 characters");
   if (found && kind == 3 && lattice_cell_name(text)) lattice_cell = cut(text, 8);
   if (isw == kw::DISCARD && v < 0) v = -v + 1000;
   value = v * sign;
@@ -361,12 +361,8 @@ void refuse_number_that_names(int isw, int iwhat, std::string_view text, double 
     if (kind != 2 && kind != 3) continue;
     const std::string object = other_object_named(kind, name, nint(value));
     if (object.empty()) continue;
-    write_out_err("");
-    write_out_err(" *** Number element " + name + " is also the name of " + object + " in card ***");
-    write_out_err(" " + std::string(ftext_trim(acard)));
-    write_out_err(" *** the field is read as the number, never as that name ***");
-    write_out_err(" *** run stopped ***");
-    zqstop_error();
+    stop_name_field("Number element " + name + " is also the name of " + object, acard,
+                    "the field is read as the number, never as that name");
   }
 }
 
