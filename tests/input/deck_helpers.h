@@ -108,22 +108,27 @@ inline std::string minimal_geometry(bool free_format = false) {
          card("ASSIGNMA", {"VACUUM", "vacuum"});
 }
 
-// An iron sphere of radius 10 cm (region 3, "target", body "targ") in the
-// vacuum and black-hole spheres of minimal_geometry, with its three
-// ASSIGNMA cards.
-inline std::string iron_sphere_geometry() {
-  return card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 iron sphere\n"
+// One target body (the body line `body`, named targ) in the vacuum and
+// black-hole spheres of minimal_geometry: regions blkhole, vacuum and
+// target (region 3), with the three ASSIGNMA cards, `material` in the
+// target.
+inline std::string target_geometry(const std::string& title, const std::string& body, const std::string& material) {
+  return card("GEOBEGIN", {}, "COMBNAME") + "  0 0 " + title + "\n" +
          "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n"
-         "SPH targ 0.0 0.0 0.0 10.0\n"
+         "SPH void 0.0 0.0 0.0 100.0\n" +
+         body + "\n" +
          "END\n"
          "blkhole 5 +blkbody -void\n"
          "vacuum 5 +void -targ\n"
          "target 5 +targ\n"
          "END\n" +
          card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"IRON", "target"});
+         card("ASSIGNMA", {material, "target"});
+}
+
+// An iron sphere of radius 10 cm as the target.
+inline std::string iron_sphere_geometry() {
+  return target_geometry("iron sphere", "SPH targ 0.0 0.0 0.0 10.0", "IRON");
 }
 
 }  // namespace cardtest

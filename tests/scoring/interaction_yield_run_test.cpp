@@ -15,22 +15,6 @@ namespace {
 
 using cardtest::card;
 
-// A slab (the RPP `bounds`) of `material` in vacuum inside a black hole,
-// with its region names target, vacuum and blkhole.
-std::string slab_geometry(const std::string& title, const std::string& bounds, const std::string& material) {
-  return card("GEOBEGIN", {}, "COMBNAME") + "  0 0 " + title + "\n" +
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n"
-         "RPP slab " + bounds + "\n" +
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -slab\n"
-         "target 5 +slab\n"
-         "END\n" +
-         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {material, "target"});
-}
-
 // 200 MeV protons on 2 cm of carbon; for each particle three estimators of
 // the interaction products, one bin each over all angles: the sum of pT^2
 // (first variable pT^2 weighted by itself), of pL^2 and of p^2 (weighted by
@@ -52,7 +36,7 @@ TEST(InteractionYieldRun, TransverseAndLongitudinalMomentaAddUpToTheMomentum) {
   const std::string deck = card("TITLE") + "Protons on carbon: momenta of the interaction products\n" +
                            card("DEFAULTS", {}, "PRECISIO") + card("BEAM", {"-0.2"}, "PROTON") +
                            card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-                           slab_geometry("Carbon slab", "-50.0 50.0 -50.0 50.0 0.0 2.0", "CARBON") + estimators + card("START", {"1000.0"}) + card("STOP");
+                           cardtest::target_geometry("Carbon slab", "RPP targ -50.0 50.0 -50.0 50.0 0.0 2.0", "CARBON") + estimators + card("START", {"1000.0"}) + card("STOP");
   TempDir dir;
   const ChildResult r = run_zqora(dir.path(), deck);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -79,7 +63,7 @@ TEST(InteractionYieldRun, TransverseAndLongitudinalMomentaAddUpToTheMomentum) {
 // naming the material, where it used to die of a division by zero at the
 // first proton leaving the lead.
 TEST(InteractionYieldRun, LetInAMaterialNoRegionHoldsStopsTheRun) {
-  const std::string geometry = slab_geometry("Lead slab", "-10.0 10.0 -10.0 10.0 0.0 5.0", "LEAD");
+  const std::string geometry = cardtest::target_geometry("Lead slab", "RPP targ -10.0 10.0 -10.0 10.0 0.0 5.0", "LEAD");
   auto deck = [&](const std::string& scoring) {
     return card("TITLE") + "LET of protons leaving lead\n" + card("BEAM", {"-1.0"}, "PROTON") +
            card("BEAMPOS", {"0.0", "0.0", "-50.0"}) + geometry +
