@@ -81,6 +81,10 @@ void gtbdnm(int ibody, FString<8>& bodnam);
 void nm2bdy(FString<8>& bodnam, int& ibody, int& ierr);
 void reg2nm(int ir, FString<8>& regnam);
 void gtrgnm(int ireg, FString<8>& regnam);
+// The name of input region ireg as written in a name-based geometry, which
+// may hold more than the 8 characters of its name in rgnm; the 8-character
+// name (without trailing blanks) where the geometry kept none.
+std::string geor2w(int ireg);
 void geor2n(int nreg, FString<8>& regnam, int& ierr);
 void geon2r(std::string_view regnam, int& nreg, int& ierr);
 bool lalnum(char c);

@@ -59,6 +59,16 @@ void reg2nm(int ir, FString<8>& regnam) {
 
 void gtrgnm(int ireg, FString<8>& regnam) { reg2nm(ireg, regnam); }
 
+std::string geor2w(int ireg) {
+  const auto& written = GOMLOC.rgnmwr;
+  if (GLOBAL.lflgeo && ireg >= 1 && ireg <= GOMLOC.irtru && static_cast<std::size_t>(ireg) <= written.size())
+    return written[static_cast<std::size_t>(ireg - 1)];
+  FString<8> name;
+  int ierr = 0;
+  geor2n(ireg, name, ierr);
+  return ierr == 0 ? std::string(ftext_trim(name.view())) : std::string();
+}
+
 void geor2n(int nreg, FString<8>& regnam, int& ierr) {
   const int n = GLOBAL.lflgeo ? searchable_regions() : ZQXMAT.nregcg;
   if (nreg > n && nreg <= ZQXMAT.nregs) {

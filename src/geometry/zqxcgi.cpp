@@ -158,6 +158,8 @@ struct Reader {
   // 8 characters, so a longer one written in a region must be checked
   // against these.
   std::vector<std::string> body_names;
+  // The regions' names as written (name-based), in region order.
+  std::vector<std::string> region_names;
 
   Reader(int lingeo, int lougeo_) : lin(lingeo), lougeo(lougeo_), cards{lin, true, {}, {}} {}
   Reader(const Reader&) = delete;
@@ -775,6 +777,7 @@ void start_region(NamedRegions& nr, const std::vector<std::string>& el, int nel,
   r.nma += 1;
   r.nazt += std::abs(naz);
   refuse_cut_body_names(r, el[0], el, 2, nel);
+  r.region_names.push_back(el[0]);
   nr.in_region = true;
   nr.ntx = 0;
   for (int e = 0; e < nel; ++e) at(nr.tx, ++nr.ntx) = std::string_view(el[static_cast<std::size_t>(e)]).substr(0, 8);
@@ -962,6 +965,7 @@ void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
   read_bodies(r);
   build_body_tables(r, N);
   read_regions(r);
+  GOMLOC.rgnmwr = std::move(r.region_names);
   build_region_tables(r, N);
   read_volumes(r);
   read_lattices(r);

@@ -99,6 +99,7 @@ std::string region_name(int region) {
 
 constexpr std::string_view kEstimatorReason = " *** the particles in a lattice cell are scored in the regions of its prototype ***";
 constexpr std::string_view kRegionReason = " *** a lattice-cell name gives a cell number, not a region number ***";
+constexpr std::string_view kBeyondReason = " *** the estimator would score nothing there ***";
 constexpr std::string_view kLatticeReason = " *** a region name gives a region number, not a lattice-cell number ***";
 
 [[noreturn]] void refuse(const std::string& why, std::string_view acard, std::string_view reason = kEstimatorReason) {
@@ -119,7 +120,14 @@ void check_field(int j, Field kind, double value, const FString<8>& lattice_name
   const int number = std::abs(opt::nint(value));  // a DETECT trigger region is negative
   const std::string field = "WHAT(" + std::to_string(j) + ")";
   if (!lattice_name.blank()) refuse(lattice_name_why(j, lattice_name), acard);
-  if (kind != Field::region || number < 1 || number > ZQXMAT.nregs) return;
+  if (kind != Field::region || number < 1) return;
+  // No particle is ever in a region beyond the geometry's: the estimator
+  // would score nothing.
+  if (number > ZQXMAT.nregs && ZQXMAT.nregs > 0)
+    refuse("Region n. " + std::to_string(number) + " in " + field + " is beyond the " +
+               std::to_string(ZQXMAT.nregs) + " regions of the geometry",
+           acard, kBeyondReason);
+  if (number > ZQXMAT.nregs) return;
   const int cell = lattice_cell_of(number);
   if (cell < 1) return;
   refuse("Region " + region_name(number) + " (n. " + std::to_string(number) + ") in " + field +

@@ -7,6 +7,7 @@
 #include "geometry/geoinput.h"
 #include "input/lookups.h"
 #include "input/preproc.h"
+#include "optical/optical.h"
 #include "records/cdwrcm.h"
 #include "records/chrtdf.h"
 #include "records/global.h"
@@ -124,16 +125,54 @@ void decode_code(int code, std::string_view sdum10, int& first, int& second, boo
 // and then as a material, the name of an object of the other kind was read
 // as the number of an object of this kind: a PROD-CUT card on the region
 // target (region 3) set the production cuts of material 3, and transport
-// cuts on the material IRON went to region 11. True when the kind was chosen.
-bool emf_range_kind(int isw, int iwhat, std::string_view sdum10, int& first, int& second) {
-  if ((isw != kw::EMFCUT && isw != kw::EMF_BIAS) || iwhat < 4) return false;
+// cuts on the material IRON went to region 11. kNone leaves the table's kinds.
+int emf_range_kind(int isw, int iwhat, std::string_view sdum10) {
+  if (iwhat < 4) return kNone;
   const std::string_view sdum = sdum10.substr(0, std::min<std::size_t>(8, sdum10.size()));
   const bool materials = isw == kw::EMFCUT ? emfcts_names_materials(sdum) : emfbss_names_materials(sdum);
   const bool regions = isw == kw::EMFCUT ? !materials : emfbss_names_regions(sdum);
-  if (!materials && !regions) return false;  // the reader refuses the card
-  first = materials ? 2 : 3;
-  second = kNone;
-  return true;
+  if (!materials && !regions) return kNone;  // the reader refuses the card
+  return materials ? 2 : 3;
+}
+
+// OPT-PROP: the special boundaries (SPEC-BDX) are region pairs in WHAT(2),
+// WHAT(3) and WHAT(5), WHAT(6), with the switch of the second pair a number
+// in WHAT(4); the sensitivity cards hold numbers; every other SDUM works on
+// the materials from WHAT(4) to WHAT(5), with numbers in the other fields.
+// A material range ending on a region name ended on the region's number.
+int optprop_field_kind(int iwhat, std::string_view sdum10) {
+  const std::string_view sdum = sdum10.substr(0, std::min<std::size_t>(8, sdum10.size()));
+  if (rdoppr_names_regions(sdum)) return iwhat == 4 ? 0 : 3;
+  if (rdoppr_names_materials(sdum)) return iwhat == 4 || iwhat == 5 ? 2 : 0;
+  return 0;
+}
+
+// BIASING: with WHAT(1) negative the card gives factors to the particles
+// from WHAT(3) to WHAT(4), in steps of the number WHAT(5); otherwise the
+// importance, a number in WHAT(3), of the regions from WHAT(4) to WHAT(5).
+// A particle name as the first region gave the region of the particle's
+// code, and a region name as the last particle the particle of its number.
+int biasing_field_kind(int iwhat, const Array<double, 1, 6>& what) {
+  if (iwhat < 3 || iwhat > 5) return kNone;
+  if (nint(what[1]) < 0) return iwhat == 5 ? 0 : 1;
+  return iwhat == 3 ? 0 : 3;
+}
+
+// The one kind a field of these cards names (0: it takes no name), chosen
+// by the card's SDUM or WHAT(1); kNone for a field whose kinds are the
+// table's.
+int card_field_kind(int isw, int iwhat, std::string_view sdum10, const Array<double, 1, 6>& what) {
+  switch (isw) {
+    case kw::EMFCUT:
+    case kw::EMF_BIAS:
+      return emf_range_kind(isw, iwhat, sdum10);
+    case kw::OPT_PROP:
+      return iwhat >= 2 ? optprop_field_kind(iwhat, sdum10) : kNone;
+    case kw::BIASING:
+      return biasing_field_kind(iwhat, what);
+    default:
+      return kNone;
+  }
 }
 
 // The stop of a card whose name field cannot be taken: the reason, the
@@ -145,6 +184,23 @@ bool emf_range_kind(int isw, int iwhat, std::string_view sdum10, int& first, int
   if (!why.empty()) write_out_err(" *** " + why + " ***");
   write_out_err(" *** run stopped ***");
   zqstop_error();
+}
+
+// A region name written on a card with more than the 8 characters a name
+// holds is looked up by its first 8: they must then be the name of the
+// region written so in the geometry, not of one whose name only starts
+// alike (the region target_front and a card naming target_fXYZW would fill
+// target_front).
+void refuse_cut_region_name(const std::string& name, const std::string& field, std::string_view acard) {
+  if (name.size() <= 8) return;
+  int ireg = 0, ierr = 1;
+  geon2r(cut(name, 8), ireg, ierr);
+  if (ierr != 0) return;
+  const std::string written = geor2w(ireg);
+  if (written == name) return;
+  stop_name_field("Unable to resolve name element " + field, acard,
+                  "cut to 8 characters it is the name of region n. " + std::to_string(ireg) + ", written " + written +
+                      " in the geometry");
 }
 
 }  // namespace
@@ -277,7 +333,14 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
   int first = 0, second = kNone;
   bool all_kinds = false;
   decode_code(code, sdum10, first, second, all_kinds);
-  const bool one_emf_kind = emf_range_kind(isw, iwhat, sdum10, first, second);
+  // Known compounds are made only from the fields whose first kind in the
+  // table is the material.
+  const bool compounds = first == 2;
+  if (const int one = card_field_kind(isw, iwhat, sdum10, what); one != kNone) {
+    if (one == 0) return false;
+    first = one;
+    second = kNone;
+  }
 
   if (isw == kw::DCYSCORE) {
     std::string_view sd = sdum10;
@@ -326,9 +389,10 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
     first += 2;
     second += 2;
   }
-  // A known compound is not created from an EMFCUT or EMF-BIAS material
-  // field (these fields never created one before their kind was chosen).
-  if (!found && first == 2 && !one_emf_kind) {
+  // A known compound is not created from a field whose kind the card
+  // chose (EMFCUT and EMF-BIAS material ranges, the end of an OPT-PROP
+  // material range): these fields never created one.
+  if (!found && first == 2 && compounds) {
     int m = lookup_known_compound(cut(text, 8));
     if (m != 0) {
       v = m;
@@ -339,6 +403,7 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
   if (estimator_name_count(kind, text) > 1)
     stop_name_field("Name element " + field + " is the name of more than one estimator", acard,
                     "estimator names are compared over their first 10 characters");
+  if (kind == 3 && !all_kinds) refuse_cut_region_name(text, field, acard);
   if (found && kind == 3 && lattice_cell_name(text)) lattice_cell = cut(text, 8);
   if (isw == kw::DISCARD && v < 0) v = -v + 1000;
   value = v * sign;
@@ -346,13 +411,16 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
 }
 
 void refuse_number_that_names(int isw, int iwhat, std::string_view text, double value, std::string_view sdum10,
-                              std::string_view acard) {
+                              const Array<double, 1, 6>& what, std::string_view acard) {
   const int code = CDWRCM.kpcont(isw, iwhat);
   if (!GLOBAL.lnminp || code == 0) return;
   int first = 0, second = kNone;
   bool all_kinds = false;
   decode_code(code, sdum10, first, second, all_kinds);
-  emf_range_kind(isw, iwhat, sdum10, first, second);
+  if (const int one = card_field_kind(isw, iwhat, sdum10, what); one != kNone) {
+    first = one;
+    second = kNone;
+  }
   if (all_kinds) return;  // passed on to user code as written
   std::string name(ftext_trim(text));
   name.erase(0, std::min(name.find_first_not_of(' '), name.size()));

@@ -37,7 +37,7 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
 // the card would silently mean another object. Reported with the card, and
 // the run stops.
 void refuse_number_that_names(int isw, int iwhat, std::string_view text, double value, std::string_view sdum10,
-                              std::string_view acard);
+                              const Array<double, 1, 6>& what, std::string_view acard);
 
 // Whether a bare name is a lattice-cell name that names no region (the
 // region look-up of a field then gives the cell number).

@@ -448,7 +448,7 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
       std::optional<double> v = read_number(text, len);
       if (!v) stop_not_number(j, text, acard);
       refuse_number_that_names(isw, j, std::string_view(text).substr(0, static_cast<std::size_t>(std::max(len, 0))),
-                               *v, sdum10.view(), acard);
+                               *v, sdum10.view(), what, acard);
       what[j] = *v;
       continue;
     }

@@ -254,7 +254,18 @@ std::string padded(std::string_view sdum) {
   return s;
 }
 
+bool sensitivity_card(const std::string& sdum) {
+  return sdum == "WV-SENSI" || sdum == "OM-SENSI" || sdum == "SENSITIV";
+}
+
 }  // namespace
+
+bool rdoppr_names_regions(std::string_view sdum) { return padded(sdum) == "SPEC-BDX"; }
+
+bool rdoppr_names_materials(std::string_view sdum) {
+  const std::string s = padded(sdum);
+  return !sensitivity_card(s) && s != "SPEC-BDX";
+}
 
 void rdoppr(Array<double, 1, 6>& what, std::string_view sdum8) {
   const std::string sdum = padded(sdum8);

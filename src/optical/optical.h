@@ -12,6 +12,11 @@ namespace zqora {
 
 // --- Cards and set-up ---------------------------------------------------------
 void rdoppr(Array<double, 1, 6>& what, std::string_view sdum);
+// What WHAT(2) to WHAT(6) of an OPT-PROP card with this SDUM stand for: two
+// region pairs (the special boundaries), or a range of materials in WHAT(4)
+// and WHAT(5); the sensitivity cards hold numbers only.
+bool rdoppr_names_regions(std::string_view sdum);
+bool rdoppr_names_materials(std::string_view sdum);
 void rdcrtr(Array<double, 1, 6>& what, std::string_view sdum);
 void stopph();
 

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "records/array.h"
 #include "records/blnkcm.h"
@@ -49,6 +51,11 @@ struct Gomloc {
   std::int32_t irtru = 0; // number of input regions
   std::int32_t numb = 0;  // number of bodies
   std::int32_t nir = 0;   // distinct entries of mriz when the reader ends
+  // The names of the input regions as written in a name-based geometry,
+  // region r at r-1 (empty for a fixed-format geometry). rgnm holds 8
+  // characters of each: a card naming a region by a longer name is checked
+  // against these.
+  std::vector<std::string> rgnmwr;
 };
 inline Gomloc GOMLOC;
 

@@ -1,0 +1,226 @@
+// Names on the cards whose fields mean regions, materials, particles or
+// plain numbers according to the SDUM or WHAT(1): a name is looked up as the
+// kind the card gives the field there, and a field that holds a number there
+// takes no name. Tried as every kind the keyword allows, a name of another
+// kind was read as the number of an object of this kind.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "deck_helpers.h"
+#include "support/child.h"
+
+using cardtest::card;
+using cardtest::run_deck;
+
+namespace {
+
+// An iron sphere (region 3, "target") in vacuum, one 200 MeV proton.
+std::string deck(const std::string& cards) {
+  return card("TITLE") + "names of one kind\n" + card("BEAM", {"-0.2"}, "PROTON") + card("BEAMPOS") +
+         cardtest::iron_sphere_geometry() + cards + card("START", {"1.0"}) + card("STOP");
+}
+
+std::string tail(const cardtest::DeckRun& r) {
+  return r.main_out.substr(r.main_out.size() > 3000 ? r.main_out.size() - 3000 : 0);
+}
+
+const char* const kUnresolved = "unresolved";
+const char* const kNoNumber = "no number";
+
+struct Case {
+  const char* name;
+  std::string cards;
+  const char* stop;   // kUnresolved, kNoNumber, or null when the run goes on
+  const char* field;  // the text refused
+};
+
+void run_cases(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    const cardtest::DeckRun r = run_deck(deck(c->cards));
+    if (!c->stop) {
+      EXPECT_EQ(r.status, 0) << tail(r);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    if (c->stop == kUnresolved) {
+      EXPECT_TRUE(r.has_line(std::string(" *** Unable to resolve name element ") + c->field + " in card ***"))
+          << tail(r);
+    } else {
+      std::string f = c->field;
+      f = std::string(10 - f.size(), ' ') + f;
+      EXPECT_TRUE(r.contains(" field " + f + " of the following input card ***")) << tail(r);
+      EXPECT_TRUE(r.has_line(" *** when one is expected ***")) << tail(r);
+    }
+  }
+}
+
+TEST(FieldKindNames, OptPropNamesMaterialsOrBoundaryRegionsByItsSdum) {
+  const Case cases[] = {
+      {"a material range", card("OPT-PROP", {"1.33", "", "", "IRON", "IRON"}), nullptr, nullptr},
+      // Region 3: the range of materials 11 to 3 was empty.
+      {"a material range ending on a region", card("OPT-PROP", {"1.33", "", "", "IRON", "target"}), kUnresolved,
+       "target"},
+      // The step of the range took the region's number.
+      {"a region as the step of a material range", card("OPT-PROP", {"1.33", "", "", "IRON", "IRON", "target"}),
+       kNoNumber, "target"},
+      {"a region as a property", card("OPT-PROP", {"4.0E-5", "target", "7.0E-5", "IRON"}, "WV-LIMIT"), kNoNumber,
+       "target"},
+      {"two boundary pairs", card("OPT-PROP", {"1.0", "target", "vacuum", "1.0", "vacuum", "target"}, "SPEC-BDX"),
+       nullptr, nullptr},
+      // Material 11 was stored as the region of the second pair.
+      {"a material in a boundary pair", card("OPT-PROP", {"", "", "", "1.0", "IRON", "target"}, "SPEC-BDX"),
+       kUnresolved, "IRON"},
+      // The add-or-remove switch of the second pair took material 11.
+      {"a material as the switch of a boundary pair", card("OPT-PROP", {"", "", "", "IRON", "vacuum", "target"}, "SPEC-BDX"),
+       kNoNumber, "IRON"},
+      {"a region in the sensitivity", card("OPT-PROP", {"0.5", "", "", "", "target"}, "SENSITIV"), kNoNumber,
+       "target"},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(FieldKindNames, BiasingNamesParticlesOrRegionsByTheSignOfWhat1) {
+  const Case cases[] = {
+      {"importance of a region", card("BIASING", {"0.0", "", "2.0", "target"}), nullptr, nullptr},
+      // No region NEUTRON: the importance went to region 8 (the neutron's
+      // particle code), which does not exist.
+      {"importance of a particle", card("BIASING", {"0.0", "", "2.0", "NEUTRON"}), kUnresolved, "NEUTRON"},
+      // The importance itself took the particle code 1.
+      {"a particle as the importance", card("BIASING", {"0.0", "", "PROTON", "target"}), kNoNumber, "PROTON"},
+      {"factors of particles", card("BIASING", {"-1.0", "0.5", "PROTON", "NEUTRON"}), nullptr, nullptr},
+      // The particle range ended on code 3, the region's number.
+      {"factors ending on a region", card("BIASING", {"-1.0", "0.5", "PROTON", "target"}), kUnresolved, "target"},
+      // The step of the particle range took the region's number.
+      {"a region as the step of the particles",
+       card("BIASING", {"-1.0", "0.5", "PROTON", "NEUTRON", "target"}), kNoNumber, "target"},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+// The Cherenkov example with its water region named WATER, like its
+// material, and the optical properties given for the material range WATER
+// to WATER: the end of the range was read as the region WATER (region 3),
+// which left the range empty, the water without optical properties and the
+// muons without Cherenkov light.
+TEST(FieldKindNames, OpticalRangeEndingOnAMaterialNamedLikeARegion) {
+  std::string text = zqtest::slurp(ZQORA_SOURCE_DIR "/examples/cherenkov_water.inp");
+  const std::pair<const char*, const char*> edits[] = {
+      {"^target 5 \\+water$", "WATER 5 +water"},
+      {"^ASSIGNMA       WATER    target$", "ASSIGNMA       WATER     WATER"},
+      {"^OPT-PROP        1.33       0.0       0.0     WATER$", "OPT-PROP        1.33       0.0       0.0     WATER     WATER"},
+      {"^(OPT-PROP      4.0E-5    5.5E-5    7.0E-5     WATER)          ", "$1     WATER"},
+      {"^START .*$", "START            2.0"},
+  };
+  for (const auto& [pattern, replacement] : edits) {
+    const std::string before = text;
+    text = std::regex_replace(text, std::regex(pattern, std::regex::multiline), replacement);
+    ASSERT_NE(text, before) << pattern;
+  }
+  const cardtest::DeckRun r = run_deck(text);
+  ASSERT_EQ(r.status, 0) << tail(r);
+  const std::string label = "Total number of optical photons generated:";
+  const std::size_t at = r.main_out.find(label);
+  ASSERT_NE(at, std::string::npos) << tail(r);
+  // Frank-Tamm: 213.5 photons per muon and cm of water between 400 and
+  // 700 nm for n = 1.33; two muons through 10 cm.
+  EXPECT_NEAR(std::stod(r.main_out.substr(at + label.size(), 30)), 2 * 10 * 213.5, 0.05 * 2 * 10 * 213.5);
+}
+
+// A region name longer than the 8 characters a region name holds: a card
+// name cut to 8 must then be the name written for that region in the
+// geometry, not one that only starts alike.
+std::string long_names_deck(const std::string& region, const std::string& cards) {
+  return "TITLE\nlong region names\nFREE\nBEAM -0.2 0 0 0 0 0 PROTON\nBEAMPOS\n"
+         "GEOBEGIN 0 0 0 0 0 0 COMBNAME\n"
+         "  0 0 long region names\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 100.0\n"
+         "SPH targ 0.0 0.0 0.0 10.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -targ\n" +
+         region + " 5 +targ\n" +
+         "END\n"
+         "GEOEND\n"
+         "ASSIGNMA BLCKHOLE blkhole\nASSIGNMA VACUUM vacuum\n" +
+         cards + "START 1.0\nSTOP\n";
+}
+
+TEST(FieldKindNames, LongRegionNameMustBeTheOneWrittenInTheGeometry) {
+  struct LongCase {
+    const char* name;
+    const char* region;  // the name written in the geometry
+    std::string cards;
+    const char* refused;  // the card name refused, or null
+  } cases[] = {
+      {"the name as written", "target_front", "ASSIGNMA LEAD target_front\n", nullptr},
+      {"the 8 characters kept", "target_front", "ASSIGNMA LEAD target_f\n", nullptr},
+      {"an 8-character name", "target_f", "ASSIGNMA LEAD target_f\n", nullptr},
+      // Cut to target_f, the name filled target_front.
+      {"another name that starts alike", "target_front", "ASSIGNMA LEAD target_fXYZW\n", "target_fXYZW"},
+      {"a longer name of an 8-character region", "target_f", "ASSIGNMA LEAD target_front\n", "target_front"},
+      {"a long name in a range", "target_front", "ASSIGNMA LEAD vacuum target_frame\n", "target_frame"},
+      {"a long name on an estimator", "target_front",
+       "ASSIGNMA LEAD target_front\nUSRTRACK -1 208 -21 target_frame 1000 10 trk\nUSRTRACK 10 0.001\n",
+       "target_frame"},
+  };
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cardtest::DeckRun r = run_deck(long_names_deck(c.region, c.cards));
+    if (!c.refused) {
+      EXPECT_EQ(r.status, 0) << tail(r);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.has_line(std::string(" *** Unable to resolve name element ") + c.refused + " in card ***"))
+        << tail(r);
+    EXPECT_TRUE(r.has_line(" *** cut to 8 characters it is the name of region n. 3, written " +
+                           std::string(c.region) + " in the geometry ***"))
+        << tail(r);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An estimator on a region number beyond the geometry's regions scored
+// nothing, without a word.
+TEST(FieldKindNames, EstimatorRegionBeyondTheGeometry) {
+  struct BeyondCase {
+    const char* name;
+    std::string cards;
+    const char* refused;  // the line refused, or null
+  } cases[] = {
+      {"track length in the target",
+       card("USRTRACK", {"-1.0", "208.0", "-21.0", "3.0", "1000.0", "10.0"}, "trk") +
+           card("USRTRACK", {"10.0", "0.001"}, "&"),
+       nullptr},
+      {"track length in region 50",
+       card("USRTRACK", {"-1.0", "208.0", "-21.0", "50.0", "1000.0", "10.0"}, "trk") +
+           card("USRTRACK", {"10.0", "0.001"}, "&"),
+       " *** Region n. 50 in WHAT(4) is beyond the 3 regions of the geometry in card ***"},
+      {"a boundary to region 4",
+       card("USRBDX", {"1.0", "208.0", "-22.0", "3.0", "4.0", "100.0"}, "bdx") +
+           card("USRBDX", {"10.0", "0.0", "10.0"}, "&"),
+       " *** Region n. 4 in WHAT(5) is beyond the 3 regions of the geometry in card ***"},
+      {"residual nuclei in region 7", card("RESNUCLE", {"3.0", "-23.0", "", "", "7.0"}, "res"),
+       " *** Region n. 7 in WHAT(5) is beyond the 3 regions of the geometry in card ***"},
+  };
+  for (const BeyondCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cardtest::DeckRun r = run_deck(deck(c.cards));
+    if (!c.refused) {
+      EXPECT_EQ(r.status, 0) << tail(r);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.has_line(c.refused)) << tail(r);
+    EXPECT_TRUE(r.has_line(" *** the estimator would score nothing there ***")) << tail(r);
+  }
+}
+
+}  // namespace
