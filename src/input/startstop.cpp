@@ -38,6 +38,19 @@ void write_time_used(std::string_view text, double seconds) {
   unit_write(11, "");
 }
 
+// The seed file takes the generator state at the error end: the results
+// about to be written hold the primaries completed since the last progress
+// line, and a run continued from the seed file must not follow them again
+// (nor, when the error comes back with the same numbers, the primary that
+// met it). A seed file that cannot be written leaves the results to be
+// written all the same.
+void save_seeds_after_cut() {
+  try {
+    rnwrit(2);
+  } catch (const RunStopped&) {
+  }
+}
+
 // An error end inside the event loop (an abort, an error stop) cuts the run
 // short. The primaries already completed are not lost: their results are
 // written as after a stop from outside, normalised to them, and then the run
@@ -50,6 +63,7 @@ void end_cut_short_run(const RunStopped& stop) {
   const bool unfinished = feeder_take_back_unfinished();
   const long long done = CASLIM.ncase + 1000000000LL * CASLIM.mcase;
   if (done < 1) return;
+  save_seeds_after_cut();
   const std::string by = dynamic_cast<const RunAborted*>(&stop) ? "the abort" : "the error stop";
   std::string line = " **** Run cut short by " + by + ": results of the " + std::to_string(done) + " primaries completed";
   if (unfinished)

@@ -287,10 +287,7 @@ bool kasneu_after_collision(NeutronFlight& n) {
   EVTFLG.llensc = true;
   t.mmtrck = n.jmat;
   SUMCOU.wneulw += n.w0;
-  if (++SUMCOU.neulow > 999999999) {
-    SUMCOU.neulow -= 999999999;
-    ++SUMCOU.meulow;
-  }
+  count_one(SUMCOU.neulow, SUMCOU.meulow);
   int npsecn = GENSTK.np;
   if (MGDDCM.ludraw) user_dump(n, npsecn);
   if (PAPROP.lsclwf || PAPROP.lscnbl) {

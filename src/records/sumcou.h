@@ -32,4 +32,16 @@ struct Sumcou {
 };
 inline Sumcou SUMCOU;
 
+// One more event in a count held as units (0 to 999,999,999) and billions:
+// at 999,999,999 the units restart at 0 as the billions take the carry, so
+// the pair always reads units + 10^9 x billions.
+inline void count_one(int& units, int& billions) {
+  if (units >= 999999999) {
+    units = 0;
+    ++billions;
+  } else {
+    ++units;
+  }
+}
+
 }  // namespace zqora

@@ -45,14 +45,6 @@ void stprnc(double xx, double yy, double zz, int mreg, double wee, int icall);
 inline int kaskad_code_slot(int ij) { return std::clamp(ij, -6, 64); }
 // Discard energy of a code (the rest energy an annihilating antiparticle adds).
 inline double kaskad_amdisc(int ij) { return PAPROP.amdisc[kaskad_code_slot(ij)]; }
-// One more event: the count carries into billions past 999,999,999.
-inline void kaskad_count(int& n, int& billions) {
-  ++n;
-  if (n > 999999999) {
-    n -= 999999999;
-    ++billions;
-  }
-}
 // The particle's state at the point of an event, as the scoring routines and
 // the user dump read it.
 inline void kaskad_fill_trackr(const KaskadState& s, double weight) {

@@ -395,7 +395,7 @@ KaskadNext elastic(KaskadState& s) {
   }
   EVTFLG.lelevt = true;
   SUMCOU.westrs += weight;
-  kaskad_count(SUMCOU.nestar, SUMCOU.mestar);
+  count_one(SUMCOU.nestar, SUMCOU.mestar);
   if (MGDDCM.ludraw) usdraw(100, s.mreg, s.xx, s.yy, s.zz);
 
   Genstk& g = GENSTK;
@@ -700,7 +700,7 @@ void yield_scoring(const KaskadState& s, double weight) {
 void star_scoring(const KaskadState& s, const Inelastic& in) {
   TRACKR.lfsssc = RESNUC.lrnfss;
   if (s.ekin >= THRSCM.ethstr) geostr(s.ij, s.xx, s.yy, s.zz, s.mreg, in.weight, 402, s.llo, s.ekin);
-  kaskad_count(SUMCOU.ntstar, SUMCOU.mtstar);
+  count_one(SUMCOU.ntstar, SUMCOU.mtstar);
   SUMCOU.westar(in.k, in.ph) += in.weight;
   if (MGDDCM.ludraw) usdraw(101, s.mreg, s.xx, s.yy, s.zz);
 }
@@ -862,7 +862,7 @@ KaskadNext kaskad_decay(KaskadState& s, bool biased) {
 
   // Counters.
   const int k = kaskad_code_slot(s.ij);
-  kaskad_count(SUMCOU.numdec, SUMCOU.mumdec);
+  count_one(SUMCOU.numdec, SUMCOU.mumdec);
   SUMCOU.wedecy(k, ph) += weight;
   if (s.ekin > THRSCM.ethrij[k]) SUMCOU.wdecct(kaskad_code_slot(s.ijdc), ph) += weight;
 

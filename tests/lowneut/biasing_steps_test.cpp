@@ -13,6 +13,7 @@
 #include "records/genstk.h"
 #include "records/lowneu.h"
 #include "records/rrcoun.h"
+#include "records/sumcou.h"
 #include "records/trackr.h"
 #include "records/zqxmat.h"
 #include "records/zqxstk.h"
@@ -205,6 +206,21 @@ TEST_F(Biasing, AFullStackEndsTheHistoryWithIerr4) {
   EXPECT_EQ(f.ierr, 0);
   EXPECT_EQ(ZQXSTK.npzqxa, MFSTCK);
   EXPECT_EQ(ZQXSTK.ilozqx[MFSTCK], 7);
+}
+
+// The collision count goes from 999,999,999 on to 10^9 exactly, and on.
+TEST_F(Biasing, CollisionCountCarriesIntoTheBillionsExactly) {
+  static const Genstk g{};
+  GENSTK = g;
+  SUMCOU.neulow = 999999999;
+  SUMCOU.meulow = 0;
+  NeutronFlight f;
+  f.wate = f.w0 = 1.0;
+  f.mreg = f.jmat = 3;
+  for (long long expected : {1000000000LL, 1000000001LL}) {
+    EXPECT_TRUE(kasneu_after_collision(f));
+    EXPECT_EQ(SUMCOU.neulow + 1000000000LL * SUMCOU.meulow, expected);
+  }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::string binned_deck(const std::string& primaries) {
 
 struct RunOutput {
   zqtest::ChildResult r;
-  std::string out, bins;
+  std::string out, bins, seeds;
 };
 
 RunOutput run_deck(const std::string& deck, std::initializer_list<std::string> env, const char* program = ZQORA_ABORTAT_BIN) {
@@ -37,6 +37,7 @@ RunOutput run_deck(const std::string& deck, std::initializer_list<std::string> e
   x.r = zqtest::run_zqora(dir.path(), deck, env, program);
   x.out = zqtest::slurp(dir / "fort.11");
   x.bins = zqtest::slurp(dir / "fort.21");
+  x.seeds = zqtest::slurp(dir / "fort.2");
   // The binning's header holds the date and time of the run (32 characters).
   const auto at = x.bins.find("DATE:");
   if (at != std::string::npos) x.bins.replace(at, 32, 32, '#');
@@ -80,6 +81,30 @@ TEST(CutShortRun, AbortAtTheStartOfAPrimaryLeavesTheRunOfThoseBefore) {
     ASSERT_FALSE(b.empty()) << from;
     EXPECT_EQ(block(cut.out, from, to), b) << from;
   }
+}
+
+// Numbers drawn, as the first two words of a seed file count them.
+long long numbers_drawn(const std::string& seeds) {
+  return std::stoll(seeds.substr(0, 8), nullptr, 16) + 1000000000LL * std::stoll(seeds.substr(8, 8), nullptr, 16);
+}
+
+// A run continued from the seed file of a cut-short run starts after the
+// primaries whose results it wrote, not at the last progress line: with
+// 1000 primaries requested the lines come every 20, and an abort at the
+// start of primary 15 leaves a seed file past the numbers of a whole run
+// of 14 (by those the beam drew for primary 15), not that of primary 1
+// (some 1000 numbers a primary).
+TEST(CutShortRun, SeedFileFollowsThePrimariesWritten) {
+  const RunOutput cut = run_deck(binned_deck("1000.0"), {"ZQTEST_ABORT_AT=15"});
+  const RunOutput whole = run_deck(binned_deck("14.0"), {}, ZQORA_BIN);
+  ASSERT_EQ(whole.r.status, 0);
+  EXPECT_EQ(cut.r.status, 1);
+  EXPECT_NE(cut.out.find(" **** Run cut short by the abort: results of the 14 primaries completed"), std::string::npos);
+  ASSERT_GE(cut.seeds.size(), 16u);
+  ASSERT_GE(whole.seeds.size(), 16u);
+  const long long extra = numbers_drawn(cut.seeds) - numbers_drawn(whole.seeds);
+  EXPECT_GE(extra, 0);
+  EXPECT_LT(extra, 10);
 }
 
 // Aborted at the first primary: nothing was completed and nothing is

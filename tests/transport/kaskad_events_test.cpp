@@ -369,6 +369,32 @@ TEST_F(KaskadInProcess, ParticlesAtRest) {
   }
 }
 
+// A count that has reached 999,999,999 goes on to 10^9 exactly: the units
+// restart at 0 as the billions part takes the carry, for the stars of an
+// absorption at rest as for the decays, and every count after it follows.
+TEST_F(KaskadInProcess, StarAndDecayCountsCarryIntoTheBillionsExactly) {
+  struct Case {
+    int ij;
+    bool star;
+  } cases[] = {{14, true}, {13, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ij);
+    SetUp();
+    SUMCOU.ntstar = SUMCOU.numdec = 999999999;
+    SUMCOU.mtstar = SUMCOU.mumdec = 2;
+    THRSCM.ethrij[c.ij] = 0.001;
+    particle(c.ij, 0.0005);
+    EXPECT_EQ(kaskad_below_threshold(s), KaskadNext::load);
+    particle(c.ij, 0.0005);
+    EXPECT_EQ(kaskad_below_threshold(s), KaskadNext::load);
+    const long long stars = SUMCOU.ntstar + 1000000000LL * SUMCOU.mtstar;
+    const long long decays = SUMCOU.numdec + 1000000000LL * SUMCOU.mumdec;
+    EXPECT_EQ(stars, c.star ? 3000000001LL : 2999999999LL);
+    EXPECT_EQ(decays, c.star ? 2999999999LL : 3000000001LL);
+    EXPECT_EQ(c.star ? SUMCOU.ntstar : SUMCOU.numdec, 1);
+  }
+}
+
 // Neutral particles below threshold are not at rest: an antineutron goes
 // straight on to its annihilation (a forced interaction), a K-long in
 // vacuum to a forced decay; the event test at the end of that path
