@@ -132,20 +132,31 @@ RealCoefficients real_coefficients(const Coef& ig, const Coef& ih, int mdg) {
   return c;
 }
 
-// The synthesis of figrf with the coefficients as reals, to degree D.
+// The sine and cosine of a longitude phi (degrees).
+struct Longitude {
+  double s, c;
+};
+
+Longitude longitude_terms(double phi) {
+  const double f = phi * kDegToRad;
+  return {std::sin(f), std::cos(f)};
+}
+
+// The synthesis of figrf with the coefficients as reals, to degree D, at
+// the longitude whose terms are given.
 template <int D>
-void synthesis_to(const RealCoefficients& k, double r, double& theta, double phi, double& bx, double& by,
+void synthesis_to(const RealCoefficients& k, double r, double& theta, const Longitude& lon, double& bx, double& by,
                   double& bz, double& br, double& btheta, double& bphi) {
   const double ar = 1.0 / r;
   theta = std::clamp(theta, 1e-8, 179.99999999);
-  const double t = theta * kDegToRad, f = phi * kDegToRad;
+  const double t = theta * kDegToRad;
   const double st = std::sin(t), ct = std::cos(t);
   // sin(m phi), cos(m phi) by angle addition.
   double sm[7], cm[7];
   sm[0] = 0.0;
   cm[0] = 1.0;
-  sm[1] = std::sin(f);
-  cm[1] = std::cos(f);
+  sm[1] = lon.s;
+  cm[1] = lon.c;
 #pragma GCC unroll 8
   for (int m = 2; m <= D; ++m) {
     sm[m] = sm[m - 1] * cm[1] + cm[m - 1] * sm[1];
@@ -174,16 +185,16 @@ void synthesis_to(const RealCoefficients& k, double r, double& theta, double phi
 }
 
 // The synthesis to degree mdg (none below 1; the coefficients go to 6).
-void synthesis(int mdg, const RealCoefficients& k, double r, double& theta, double phi, double& bx, double& by,
-               double& bz, double& br, double& btheta, double& bphi) {
+void synthesis(int mdg, const RealCoefficients& k, double r, double& theta, const Longitude& lon, double& bx,
+               double& by, double& bz, double& br, double& btheta, double& bphi) {
   switch (std::clamp(mdg, 0, 6)) {
-    case 0: return synthesis_to<0>(k, r, theta, phi, bx, by, bz, br, btheta, bphi);
-    case 1: return synthesis_to<1>(k, r, theta, phi, bx, by, bz, br, btheta, bphi);
-    case 2: return synthesis_to<2>(k, r, theta, phi, bx, by, bz, br, btheta, bphi);
-    case 3: return synthesis_to<3>(k, r, theta, phi, bx, by, bz, br, btheta, bphi);
-    case 4: return synthesis_to<4>(k, r, theta, phi, bx, by, bz, br, btheta, bphi);
-    case 5: return synthesis_to<5>(k, r, theta, phi, bx, by, bz, br, btheta, bphi);
-    default: return synthesis_to<6>(k, r, theta, phi, bx, by, bz, br, btheta, bphi);
+    case 0: return synthesis_to<0>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 1: return synthesis_to<1>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 2: return synthesis_to<2>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 3: return synthesis_to<3>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 4: return synthesis_to<4>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 5: return synthesis_to<5>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    default: return synthesis_to<6>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
   }
 }
 
@@ -206,22 +217,32 @@ const RealCoefficients& year_reals() {
   return yc.reals;
 }
 
-// The reference field (nT, Cartesian) synthesised to degree mdg at a point
-// (cm).
-void synthesised_field(double xf, double yf, double zf, int mdg, double& bx, double& by, double& bz) {
-  const RealCoefficients& k = year_reals();
-  const double x = xf / kReferenceRadius, y = yf / kReferenceRadius, z = zf / kReferenceRadius;
-  const double r = std::sqrt(x * x + y * y + z * z);
-  double theta = std::acos(z / r) * kRadToDeg;
+// The longitude terms of a point (cm), which depend on its x and y alone.
+Longitude longitude_of(double xf, double yf) {
+  const double x = xf / kReferenceRadius, y = yf / kReferenceRadius;
   const double rho = std::sqrt(x * x + y * y);
   double phi = 0.0;
   if (rho >= 1e-10) {
     phi = std::acos(x / rho);
     if (y <= 0.0) phi = 6.283185307179586 - phi;
   }
-  phi *= kRadToDeg;
+  return longitude_terms(phi * kRadToDeg);
+}
+
+// The reference field (nT, Cartesian) synthesised to degree mdg at a point
+// (cm) whose longitude terms are lon.
+void synthesised_field(double xf, double yf, double zf, int mdg, const Longitude& lon, double& bx, double& by,
+                       double& bz) {
+  const RealCoefficients& k = year_reals();
+  const double x = xf / kReferenceRadius, y = yf / kReferenceRadius, z = zf / kReferenceRadius;
+  const double r = std::sqrt(x * x + y * y + z * z);
+  double theta = std::acos(z / r) * kRadToDeg;
   double br, bt, bp;
-  synthesis(mdg, k, r, theta, phi, bx, by, bz, br, bt, bp);
+  synthesis(mdg, k, r, theta, lon, bx, by, bz, br, bt, bp);
+}
+
+void synthesised_field(double xf, double yf, double zf, int mdg, double& bx, double& by, double& bz) {
+  synthesised_field(xf, yf, zf, mdg, longitude_of(xf, yf), bx, by, bz);
 }
 
 // Between syntheses the reference field is continued linearly. Space is cut
@@ -286,11 +307,13 @@ void fill_cube(FieldCube& c) {
   c.settled = false;
   if (c.synthesise) return;
   settle_cube(c);
-  synthesised_field(c.centre[0], c.centre[1], c.centre[2], c.mdg, c.b[0], c.b[1], c.b[2]);
+  // The point above the centre has the centre's x and y, so its longitude.
+  const Longitude lon = longitude_of(c.centre[0], c.centre[1]);
+  synthesised_field(c.centre[0], c.centre[1], c.centre[2], c.mdg, lon, c.b[0], c.b[1], c.b[2]);
   for (int d = 0; d < 3; ++d) {
     double p[3] = {c.centre[0], c.centre[1], c.centre[2]}, q[3];
     p[d] += kStep;
-    synthesised_field(p[0], p[1], p[2], c.mdg, q[0], q[1], q[2]);
+    synthesised_field(p[0], p[1], p[2], c.mdg, d == 2 ? lon : longitude_of(p[0], p[1]), q[0], q[1], q[2]);
     for (int a = 0; a < 3; ++a) c.grad[a][d] = (q[a] - c.b[a]) / kStep;
   }
 }
@@ -422,7 +445,7 @@ void igrfdt(int iyr, Coef& igi, Coef& ihi) {
 
 void figrf(int mdg, const Coef& ig, const Coef& ih, double r, double& theta, double phi, double& bx, double& by,
            double& bz, double& br, double& btheta, double& bphi) {
-  synthesis(mdg, real_coefficients(ig, ih, mdg), r, theta, phi, bx, by, bz, br, btheta, bphi);
+  synthesis(mdg, real_coefficients(ig, ih, mdg), r, theta, longitude_terms(phi), bx, by, bz, br, btheta, bphi);
 }
 
 }  // namespace zqora
