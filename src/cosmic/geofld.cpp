@@ -73,26 +73,36 @@ struct LegendreFactors {
 const LegendreFactors kFactors;
 
 // Schmidt quasi-normalised associated Legendre functions P(n, m)(cos t)
-// for n <= 6 (no Condon-Shortley phase), and their derivatives in t. Only
-// the entries m <= n <= mdg are formed.
+// for n <= D <= 6 (no Condon-Shortley phase), and their derivatives in t.
+// Only the entries m <= n <= D are formed. The degree is a template
+// argument so that the loops unroll and the integer factors become
+// constants; each value is formed by the same operations in the same
+// order at every degree.
+template <int D>
 struct Legendre {
   double p[8][8];
   double dp[8][8];
-  Legendre(int mdg, double c, double s) {
+  Legendre(double c, double s) {
     // Unnormalised functions by the standard recurrences, then Schmidt's
     // factor for m > 0.
     double u[8][8];
     u[0][0] = 1.0;
-    for (int m = 0; m <= mdg; ++m) {
+#pragma GCC unroll 8
+    for (int m = 0; m <= D; ++m) {
       if (m > 0) u[m][m] = (2 * m - 1) * s * u[m - 1][m - 1];
-      if (m + 1 <= mdg) u[m + 1][m] = (2 * m + 1) * c * u[m][m];
-      for (int n = m + 2; n <= mdg; ++n) u[n][m] = ((2 * n - 1) * c * u[n - 1][m] - (n + m - 1) * u[n - 2][m]) / (n - m);
+      if (m + 1 <= D) u[m + 1][m] = (2 * m + 1) * c * u[m][m];
+#pragma GCC unroll 8
+      for (int n = m + 2; n <= D; ++n) u[n][m] = ((2 * n - 1) * c * u[n - 1][m] - (n + m - 1) * u[n - 2][m]) / (n - m);
     }
-    for (int n = 0; n <= mdg; ++n) {
+#pragma GCC unroll 8
+    for (int n = 0; n <= D; ++n) {
       p[n][0] = u[n][0];
+#pragma GCC unroll 8
       for (int m = 1; m <= n; ++m) p[n][m] = u[n][m] * kFactors.norm[n][m];
     }
-    for (int n = 1; n <= mdg; ++n)
+#pragma GCC unroll 8
+    for (int n = 1; n <= D; ++n)
+#pragma GCC unroll 8
       for (int m = 0; m <= n; ++m) dp[n][m] = derivative(n, m, c, s);
   }
   double derivative(int n, int m, double c, double s) const {
@@ -122,28 +132,43 @@ RealCoefficients real_coefficients(const Coef& ig, const Coef& ih, int mdg) {
   return c;
 }
 
-// The synthesis of figrf with the coefficients as reals.
-void synthesis(int mdg, const RealCoefficients& k, double r, double& theta, double phi, double& bx, double& by,
-               double& bz, double& br, double& btheta, double& bphi) {
+// The sine and cosine of a longitude phi (degrees).
+struct Longitude {
+  double s, c;
+};
+
+Longitude longitude_terms(double phi) {
+  const double f = phi * kDegToRad;
+  return {std::sin(f), std::cos(f)};
+}
+
+// The synthesis of figrf with the coefficients as reals, to degree D, at
+// the longitude whose terms are given.
+template <int D>
+void synthesis_to(const RealCoefficients& k, double r, double& theta, const Longitude& lon, double& bx, double& by,
+                  double& bz, double& br, double& btheta, double& bphi) {
   const double ar = 1.0 / r;
   theta = std::clamp(theta, 1e-8, 179.99999999);
-  const double t = theta * kDegToRad, f = phi * kDegToRad;
+  const double t = theta * kDegToRad;
   const double st = std::sin(t), ct = std::cos(t);
   // sin(m phi), cos(m phi) by angle addition.
   double sm[7], cm[7];
   sm[0] = 0.0;
   cm[0] = 1.0;
-  sm[1] = std::sin(f);
-  cm[1] = std::cos(f);
-  for (int m = 2; m <= mdg; ++m) {
+  sm[1] = lon.s;
+  cm[1] = lon.c;
+#pragma GCC unroll 8
+  for (int m = 2; m <= D; ++m) {
     sm[m] = sm[m - 1] * cm[1] + cm[m - 1] * sm[1];
     cm[m] = cm[m - 1] * cm[1] - sm[m - 1] * sm[1];
   }
-  const Legendre leg(mdg, ct, st);
+  const Legendre<D> leg(ct, st);
   br = btheta = 0.0;
   double sum_phi = 0.0, fn = ar * ar;
-  for (int n = 1; n <= mdg; ++n) {
+#pragma GCC unroll 8
+  for (int n = 1; n <= D; ++n) {
     fn *= ar;  // (a/r)^(n+2)
+#pragma GCC unroll 8
     for (int m = 0; m <= n; ++m) {
       const double g = k.g[n][m], h = k.h[n][m];
       const double gm = g * cm[m] + h * sm[m];
@@ -157,6 +182,20 @@ void synthesis(int mdg, const RealCoefficients& k, double r, double& theta, doub
   bx = bs * cm[1] - bphi * sm[1];
   by = bphi * cm[1] + bs * sm[1];
   bz = br * ct - btheta * st;
+}
+
+// The synthesis to degree mdg (none below 1; the coefficients go to 6).
+void synthesis(int mdg, const RealCoefficients& k, double r, double& theta, const Longitude& lon, double& bx,
+               double& by, double& bz, double& br, double& btheta, double& bphi) {
+  switch (std::clamp(mdg, 0, 6)) {
+    case 0: return synthesis_to<0>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 1: return synthesis_to<1>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 2: return synthesis_to<2>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 3: return synthesis_to<3>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 4: return synthesis_to<4>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    case 5: return synthesis_to<5>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+    default: return synthesis_to<6>(k, r, theta, lon, bx, by, bz, br, btheta, bphi);
+  }
 }
 
 // The year's coefficients, computed at the first evaluation, and the same
@@ -178,22 +217,32 @@ const RealCoefficients& year_reals() {
   return yc.reals;
 }
 
-// The reference field (nT, Cartesian) synthesised to degree mdg at a point
-// (cm).
-void synthesised_field(double xf, double yf, double zf, int mdg, double& bx, double& by, double& bz) {
-  const RealCoefficients& k = year_reals();
-  const double x = xf / kReferenceRadius, y = yf / kReferenceRadius, z = zf / kReferenceRadius;
-  const double r = std::sqrt(x * x + y * y + z * z);
-  double theta = std::acos(z / r) * kRadToDeg;
+// The longitude terms of a point (cm), which depend on its x and y alone.
+Longitude longitude_of(double xf, double yf) {
+  const double x = xf / kReferenceRadius, y = yf / kReferenceRadius;
   const double rho = std::sqrt(x * x + y * y);
   double phi = 0.0;
   if (rho >= 1e-10) {
     phi = std::acos(x / rho);
     if (y <= 0.0) phi = 6.283185307179586 - phi;
   }
-  phi *= kRadToDeg;
+  return longitude_terms(phi * kRadToDeg);
+}
+
+// The reference field (nT, Cartesian) synthesised to degree mdg at a point
+// (cm) whose longitude terms are lon.
+void synthesised_field(double xf, double yf, double zf, int mdg, const Longitude& lon, double& bx, double& by,
+                       double& bz) {
+  const RealCoefficients& k = year_reals();
+  const double x = xf / kReferenceRadius, y = yf / kReferenceRadius, z = zf / kReferenceRadius;
+  const double r = std::sqrt(x * x + y * y + z * z);
+  double theta = std::acos(z / r) * kRadToDeg;
   double br, bt, bp;
-  synthesis(mdg, k, r, theta, phi, bx, by, bz, br, bt, bp);
+  synthesis(mdg, k, r, theta, lon, bx, by, bz, br, bt, bp);
+}
+
+void synthesised_field(double xf, double yf, double zf, int mdg, double& bx, double& by, double& bz) {
+  synthesised_field(xf, yf, zf, mdg, longitude_of(xf, yf), bx, by, bz);
 }
 
 // Between syntheses the reference field is continued linearly. Space is cut
@@ -258,11 +307,13 @@ void fill_cube(FieldCube& c) {
   c.settled = false;
   if (c.synthesise) return;
   settle_cube(c);
-  synthesised_field(c.centre[0], c.centre[1], c.centre[2], c.mdg, c.b[0], c.b[1], c.b[2]);
+  // The point above the centre has the centre's x and y, so its longitude.
+  const Longitude lon = longitude_of(c.centre[0], c.centre[1]);
+  synthesised_field(c.centre[0], c.centre[1], c.centre[2], c.mdg, lon, c.b[0], c.b[1], c.b[2]);
   for (int d = 0; d < 3; ++d) {
     double p[3] = {c.centre[0], c.centre[1], c.centre[2]}, q[3];
     p[d] += kStep;
-    synthesised_field(p[0], p[1], p[2], c.mdg, q[0], q[1], q[2]);
+    synthesised_field(p[0], p[1], p[2], c.mdg, d == 2 ? lon : longitude_of(p[0], p[1]), q[0], q[1], q[2]);
     for (int a = 0; a < 3; ++a) c.grad[a][d] = (q[a] - c.b[a]) / kStep;
   }
 }
@@ -394,7 +445,7 @@ void igrfdt(int iyr, Coef& igi, Coef& ihi) {
 
 void figrf(int mdg, const Coef& ig, const Coef& ih, double r, double& theta, double phi, double& bx, double& by,
            double& bz, double& br, double& btheta, double& bphi) {
-  synthesis(mdg, real_coefficients(ig, ih, mdg), r, theta, phi, bx, by, bz, br, btheta, bphi);
+  synthesis(mdg, real_coefficients(ig, ih, mdg), r, theta, longitude_terms(phi), bx, by, bz, br, btheta, bphi);
 }
 
 }  // namespace zqora

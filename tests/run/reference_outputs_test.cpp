@@ -33,6 +33,7 @@ struct Deck {
   const char* name;      // reference directory
   const char* path;      // deck, from the source root
   const char* start;     // START card replacing the deck's, or nullptr
+  const char* input = nullptr;  // a file the deck reads, from the source root, or nullptr
 };
 
 const Deck kDecks[] = {
@@ -44,6 +45,9 @@ const Deck kDecks[] = {
     {"plotgeom", "examples/plotgeom.inp", nullptr},
     {"water_phantom", "bench/water_phantom.inp", "START         300.0"},
     {"water_phantom_scoring", "bench/water_phantom_scoring.inp", "START         300.0"},
+    // Protons in the reference geomagnetic field: the field's synthesis,
+    // its continuation within cubes and the helix sub-steps, to the bit.
+    {"cosmic_field", "bench/cosmic_field.inp", "START         300.0", "examples/LAT60W5.sur"},
 };
 
 // The deck with its START card replaced when the deck asks for more
@@ -88,12 +92,14 @@ std::string mask_times(const std::string& file) {
 }
 
 // Every file the run left in its directory (the test's own input and
-// output captures excluded), masked.
-std::map<std::string, std::string> outputs_of(const fs::path& dir, const zqtest::ChildResult& r) {
+// output captures and the file the deck reads excluded), masked.
+std::map<std::string, std::string> outputs_of(const fs::path& dir, const zqtest::ChildResult& r, const Deck& d) {
   std::map<std::string, std::string> files;
+  const std::string input = d.input ? fs::path(d.input).filename().string() : std::string();
   for (const auto& e : fs::directory_iterator(dir)) {
     if (!e.is_regular_file()) continue;
     const std::string name = e.path().filename().string();
+    if (name == input) continue;
     // The heartbeat file holds only the time of day.
     files[name] = name == ".timer.out" ? "" : mask_times(zqtest::slurp(e.path()));
   }
@@ -107,9 +113,10 @@ class ReferenceOutputs : public testing::TestWithParam<Deck> {};
 TEST_P(ReferenceOutputs, EveryFileByteIdentical) {
   const Deck& d = GetParam();
   zqtest::TempDir dir;
+  if (d.input) fs::copy_file(fs::path(ZQORA_SOURCE_DIR) / d.input, dir / fs::path(d.input).filename().string());
   const auto r = zqtest::run_zqora(dir.path(), deck_text(d));
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto files = outputs_of(dir.path(), r);
+  const auto files = outputs_of(dir.path(), r, d);
   const fs::path ref = kReference / d.name;
 
   const char* write = std::getenv("ZQORA_WRITE_REFERENCE");
