@@ -19,6 +19,13 @@
 //     or the inelastic threshold of the run lies above it.
 // Heavier recoils stay below the lowest node of the grid per nucleon,
 // where no ion interacts.
+//
+// The same proof holds for the nuclei of one element when the rest of the
+// run's protons do interact: a proton meets a nucleus of atomic number z
+// only in a material of that element (alone or in a compound), so the
+// cascade cannot meet it when no such material in use gives those protons
+// an inelastic interaction, or when no material in use is of that element
+// (a nucleus listed for the transported light ions alone).
 #include <cmath>
 
 #include "cascade/setup.h"
@@ -70,22 +77,37 @@ bool other_entries_closed() {
   return true;
 }
 
-// A proton of kinetic energy up to e has no inelastic interaction in any
-// element in use.
-bool protons_inert(double e) {
+// A proton of kinetic energy up to e has no inelastic interaction in the
+// element (or single isotope) imat.
+bool inert_in(int imat, double e) {
+  const double mp = PAPROP.am[kProton];
+  double node = 0.0;
+  for (int ie = 1; node <= e; ++ie) {
+    node = sigtab_node_energy(ie);
+    double sigma = 0.0, length = 0.0;
+    siginm(kProton, imat, node, std::sqrt(node * (node + 2.0 * mp)), sigma, length);
+    if (length < 1e30) return false;
+  }
+  return true;
+}
+
+// The same in every element in use of atomic number z, or of any atomic
+// number when z is 0.
+bool protons_inert(double e, int z) {
   if (e < THRSCM.ethrin) return true;
   const Zqxmat& m = ZQXMAT;
-  const double mp = PAPROP.am[kProton];
   for (int imat = 3; imat <= m.nmat; ++imat) {
     if (m.icomp[imat] > 0 || !material_in_use(imat)) continue;
-    double node = 0.0;
-    for (int ie = 1; node <= e; ++ie) {
-      node = sigtab_node_energy(ie);
-      double sigma = 0.0, length = 0.0;
-      siginm(kProton, imat, node, std::sqrt(node * (node + 2.0 * mp)), sigma, length);
-      if (length < 1e30) return false;
-    }
+    if (z != 0 && std::lround(m.ztar[imat]) != z) continue;
+    if (!inert_in(imat, e)) return false;
   }
+  return true;
+}
+
+// Only slow neutrons and their recoil protons, of e at most (GeV).
+bool slow_protons_only(double& e) {
+  if (!slow_neutron_beam(e) || !other_entries_closed()) return false;
+  e += kProtonMargin;
   return true;
 }
 
@@ -93,7 +115,12 @@ bool protons_inert(double e) {
 
 bool cascade_out_of_reach() {
   double e = 0.0;
-  return slow_neutron_beam(e) && other_entries_closed() && protons_inert(e + kProtonMargin);
+  return slow_protons_only(e) && protons_inert(e, 0);
+}
+
+bool element_out_of_reach(int z) {
+  double e = 0.0;
+  return z >= 1 && slow_protons_only(e) && protons_inert(e, z);
 }
 
 }  // namespace zqora

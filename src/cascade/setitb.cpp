@@ -188,12 +188,43 @@ void location_lines(bool full, long start, long end) {
              " location ", start, " and end at ", end, " (I*4 addr.)", " ****"});
 }
 
-// The line of a full run that left the tables of its isotopes unbuilt.
-void location_line_unbuilt(long start, long end, int unbuilt) {
+// The line of a full run that left the tables of its isotopes unbuilt:
+// all of them (none reachable), or those of the elements the cascade
+// cannot meet.
+void location_line_unbuilt(long start, long end, int unbuilt, bool all) {
   write_free(11);
   write_fmt(11, "(A,A,I8,A,I8,A,A,I5,A)",
             {" **** Isotope tabulation data start     at", " location ", start, " and end at ", end, " (I*4 addr.)",
-             " **** no tables for", unbuilt, " isotopes: no particle of the run can reach the cascade"});
+             " **** no tables for", unbuilt,
+             all ? " isotopes: no particle of the run can reach the cascade"
+                 : " isotopes: no particle of the run can bring them into the cascade"});
+}
+
+// The isotopes of the work list that get their tables now, in list order.
+struct Reachable {
+  std::array<int, kListSize> iaiso{}, iziso{}, iiiso{};
+  int niso = 0;
+};
+
+// All of the list, less (in a full run) the isotopes of the elements the
+// run's own settings prove the cascade cannot meet; each run of isotopes
+// of one element in the list is judged once.
+Reachable reachable_isotopes(bool full) {
+  const WorkList& l = g_list;
+  Reachable r;
+  int judged = 0;
+  bool out = false;
+  for (int i = 0; i < l.niso; ++i) {
+    const int z = l.iziso[i];
+    if (full && z != judged) {
+      judged = z;
+      out = element_out_of_reach(z);
+    }
+    if (full && out) continue;
+    r.iaiso[r.niso] = l.iaiso[i], r.iziso[r.niso] = z, r.iiiso[r.niso] = l.iiiso[i];
+    ++r.niso;
+  }
+  return r;
 }
 
 // The single-isotope run; false when there is nothing to compute.
@@ -257,17 +288,21 @@ void setitb() {
     return;
   }
   // A run that cannot reach the cascade lays out its table area as one of
-  // free protons does; a target met all the same gets its tables then.
-  const int unbuilt = full && l.niso > 0 && cascade_out_of_reach() ? l.niso : 0;
+  // free protons does, and the isotopes of an element it cannot meet are
+  // left out of the table area; a target met all the same gets its tables
+  // then.
+  const bool none = full && l.niso > 0 && cascade_out_of_reach();
+  const Reachable built = none ? Reachable{} : reachable_isotopes(full);
+  const int unbuilt = l.niso - built.niso;
   const long kjsbgn = ad.kblnkl + 1L;
   if (l.iwstop > 0 || l.lpontr) {
     // The model writes the nucleus it computes into RESNUC; a caller in the
     // middle of an interaction keeps its own target and residual.
     const Resnuc keep = RESNUC;
-    wstoap(l.niso - unbuilt, l.iaiso.data(), l.iziso.data(), l.iiiso.data(), false, true, true, -15);
+    wstoap(built.niso, built.iaiso.data(), built.iziso.data(), built.iiiso.data(), false, true, true, -15);
     RESNUC = keep;
   }
-  if (unbuilt > 0) location_line_unbuilt(ad.kisbgn, ad.kislst, unbuilt);
+  if (unbuilt > 0) location_line_unbuilt(ad.kisbgn, ad.kislst, unbuilt, none);
   else if (full) location_lines(true, ad.kisbgn, ad.kislst);
   else location_lines(false, kjsbgn, ad.kblnkl);
   l.lfirst = false;

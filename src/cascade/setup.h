@@ -21,6 +21,9 @@ bool material_in_use(int imat);
 // reach the intranuclear cascade (cascade/reach.cpp); the run's isotopes
 // then go without tables until a target is met all the same.
 bool cascade_out_of_reach();
+// Whether they prove that the cascade cannot meet a nucleus of atomic
+// number z; such isotopes go without tables in the same way.
+bool element_out_of_reach(int z);
 
 // The arguments of setrmx. Tables are taken as the caller lays them out:
 // radsft and rhisfj from entry 0 (radsft[ir] the outer edge of bin ir,

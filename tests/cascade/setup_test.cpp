@@ -628,31 +628,37 @@ TEST(IsotopeList, LocationLinesOfWholeRuns) {
 }
 
 // Runs of slow neutrons: the tables are left unbuilt only where nothing
-// of the run can reach the cascade. Hydrogen's recoil protons reach its
+// of the run can reach the cascade, and those of an element only where
+// nothing reaches its nuclei. Hydrogen's recoil protons reach its
 // deuterium only above the break-up threshold (3.34 MeV; the check allows
-// 1 MeV above the beam energy), boron's alphas are not followed, 30 MeV
+// 1 MeV above the beam energy) and sodium's nuclei from 1.3 MeV, while
+// iron and lead stay out of reach; boron's alphas are not followed, 30 MeV
 // neutrons are above the low-energy neutron transport and a proton beam
 // interacts itself.
 TEST(IsotopeList, SlowNeutronRunsOutOfReachOfTheCascadeLeaveTheTablesUnbuilt) {
+  enum class Unbuilt { none, some, all };
   struct Case {
     const char* beam;
     const char* m1;
     const char* m2;
-    bool unbuilt;
-    int isotopes;  // at least, when unbuilt: the natural isotopes of m1 and m2
+    Unbuilt unbuilt;
+    int isotopes;  // at least, when some or all are unbuilt: the natural isotopes out of reach
   };
   const Case cases[] = {
-      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "    LEAD", true, 8},
-      {"BEAM          -0.003                                                  NEUTRON", "    LEAD", "    LEAD", true, 4},
-      {"BEAM          -0.002                                                  NEUTRON", "HYDROGEN", "    IRON", true, 5},
-      {"BEAM          -0.003                                                  NEUTRON", "HYDROGEN", "    LEAD", false, 0},
-      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "   BORON", false, 0},
-      {"BEAM          -0.030                                                  NEUTRON", "    IRON", "    LEAD", false, 0},
-      {"BEAM          -0.002                                                  PROTON", "    IRON", "    LEAD", false, 0},
+      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "    LEAD", Unbuilt::all, 8},
+      {"BEAM          -0.003                                                  NEUTRON", "    LEAD", "    LEAD", Unbuilt::all, 4},
+      {"BEAM          -0.002                                                  NEUTRON", "HYDROGEN", "    IRON", Unbuilt::all, 5},
+      {"BEAM          -0.003                                                  NEUTRON", "HYDROGEN", "    LEAD", Unbuilt::some, 4},
+      {"BEAM          -0.002                                                  NEUTRON", "  SODIUM", "    IRON", Unbuilt::some, 4},
+      {"BEAM          -0.002                                                  NEUTRON", "    IRON", "   BORON", Unbuilt::none, 0},
+      {"BEAM          -0.030                                                  NEUTRON", "    IRON", "    LEAD", Unbuilt::none, 0},
+      {"BEAM          -0.002                                                  PROTON", "    IRON", "    LEAD", Unbuilt::none, 0},
   };
-  const std::regex unbuilt(
-      R"(\n\n \*\*\*\* Isotope tabulation data start     at location +(\d+) and end at +(\d+) \(I\*4 addr\.\) \*\*\*\*)"
-      R"( no tables for +(\d+) isotopes: no particle of the run can reach the cascade\n)");
+  const std::string located =
+      R"(\n\n \*\*\*\* Isotope tabulation data start     at location +(\d+) and end at +(\d+) \(I\*4 addr\.\) \*\*\*\*)";
+  const std::regex all(located + R"( no tables for +(\d+) isotopes: no particle of the run can reach the cascade\n)");
+  const std::regex some(located +
+                        R"( no tables for +(\d+) isotopes: no particle of the run can bring them into the cascade\n)");
   for (const Case& c : cases) {
     TempDir dir;
     std::string d = deck(c.m1, c.m2, "PRECISIO");
@@ -662,14 +668,19 @@ TEST(IsotopeList, SlowNeutronRunsOutOfReachOfTheCascadeLeaveTheTablesUnbuilt) {
                            "MATERIAL         5.0                2.37                              BORON\nASSIGNMA    BLCKHOLE");
     ASSERT_EQ(run_zqora(dir.path(), d).status, 0) << c.beam << c.m1 << c.m2;
     const std::string l = file_text(dir.path() / "fort.11");
-    std::smatch m;
-    const bool found = std::regex_search(l, m, unbuilt);
-    EXPECT_EQ(found, c.unbuilt) << c.beam << c.m1 << c.m2;
-    if (found) {
+    std::smatch m, n;
+    const bool found_all = std::regex_search(l, m, all), found_some = std::regex_search(l, n, some);
+    EXPECT_EQ(found_all, c.unbuilt == Unbuilt::all) << c.beam << c.m1 << c.m2;
+    EXPECT_EQ(found_some, c.unbuilt == Unbuilt::some) << c.beam << c.m1 << c.m2;
+    if (found_all) {
       // The natural isotopes of both materials at least; only the
       // free-nucleon block of the table area is written.
       EXPECT_GE(std::stoi(m[3]), c.isotopes);
       EXPECT_LT(std::stol(m[2]) - std::stol(m[1]), 20);
+    } else if (found_some) {
+      // The isotopes out of reach at least; those in reach are written.
+      EXPECT_GE(std::stoi(n[3]), c.isotopes);
+      EXPECT_GT(std::stol(n[2]) - std::stol(n[1]), 1000);
     } else {
       EXPECT_GT(span(l), 1000) << c.beam << c.m1 << c.m2;
     }
