@@ -103,4 +103,43 @@ TEST(FluorescenceRun, AttenuationJustBelowTheKEdge) {
   EXPECT_NEAR(mu / 1.937, 1.0, 0.05) << "transmission " << t;
 }
 
+// Narrow-beam attenuation just above the L3 and L2 edges of lead (13.035
+// and 15.200 keV), where the photoelectric cross section of a medium with
+// fluorescence is the sum over the subshell tables: the new subshell must
+// start at the full jump of the total. Mass attenuation from the X-ray
+// library, coherent scattering included; the slab is one mean free path.
+TEST(FluorescenceRun, AttenuationJustAboveTheLEdges) {
+  struct Case {
+    const char* energy;  // GeV
+    const char* hi;      // the +-0.1 % bin around it
+    const char* lo;
+    const char* thickness;
+    double mu;           // cm2/g
+  };
+  const Case cases[] = {
+      {"-1.310E-05", "1.3113E-05", "1.3087E-05", "5.507E-04", 160.0},  // 0.5 % above L3
+      {"-1.530E-05", "1.5315E-05", "1.5285E-05", "6.025E-04", 146.2},  // 0.7 % above L2
+  };
+  for (const Case& c : cases) {
+    const std::string scoring = card("USRTRACK", {"1.0", "PHOTON", "21.0", "detector", "1.0", "1.0"}, "transmit") +
+                                card("USRTRACK", {c.hi, c.lo}, "&");
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r =
+        zqtest::run_zqora(dir.path(), lead_slab(c.energy, c.thickness, "RCC detect 0.0 0.0 101.0 0.0 0.0 1.0 0.1\n",
+                                                "detector 5 +detect\n", scoring, "20000.0"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = zqtest::slurp(dir / "fort.21");
+    const std::size_t end = text.find_last_not_of(" \n");
+    ASSERT_NE(end, std::string::npos);
+    const std::size_t begin = text.find_last_of(" \n", end) + 1;
+    const double t = std::stod(text.substr(begin, end + 1 - begin)) * (std::stod(c.hi) - std::stod(c.lo));
+    ASSERT_GT(t, 0.0);
+    const double mu = -std::log(t) / (std::stod(c.thickness) * 11.35);
+    // 20,000 primaries, 37 % transmitted: 0.9 % statistics on mu. Subshell
+    // tables that start at the library's partial at the edge (about half
+    // the jump of L3 and of L2) give 13 % and 5 % less.
+    EXPECT_NEAR(mu / c.mu, 1.0, 0.03) << c.energy << " GeV: transmission " << t;
+  }
+}
+
 }  // namespace

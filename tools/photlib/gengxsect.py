@@ -21,7 +21,9 @@ Sources and approximations:
 - Subshell tables: one per occupied subshell of data/fluodt.dat, in its
   shell order, each starting exactly at the fluorescence file's edge and
   running to 100 GeV; CS_Photo_Partial where the library has it (up to the
-  energy where its partial data stop, or stop adding up to the total),
+  energy where its partial data stop, or stop adding up to the total; in
+  the first per cent above the subshell's edge, where the library ramps
+  its partial up across the edge, continued log-log from 1 % and 2 % above),
   then with the shares frozen and scaled with the total; subshells the
   library lacks share the rest by occupancy; at every energy the subshells
   are renormalised so that they add up to the 522 table. Where the total's
@@ -71,6 +73,7 @@ E_LOW = 10.0          # first energy of every table (eV)
 E_LIB = 100.0         # first energy of the library (eV)
 E_TOP = 1.0e11        # 100 GeV (eV)
 PER_DECADE = 40       # library points per decade
+EDGE_RAMP = 0.01      # above an edge, the library's partial is taken from this far above it
 
 
 def law5(e1, s1, e2, s2, e):
@@ -231,6 +234,21 @@ class Photo:
         except ValueError:
             return None
 
+    def _partial_above(self, k, edge, e):
+        """The library's partial of subshell k at e, just above its edge
+        continued log-log from 1 % and 2 % above the edge: the library
+        interpolates its partials across the edge over the first per cent or
+        so (lead's L3 starts at half its value, tungsten's has none at the
+        edge), while its total jumps there by the full amount."""
+        lo = edge * (1.0 + EDGE_RAMP)
+        if e >= lo:
+            return self._partial(k, e)
+        hi = edge * (1.0 + 2.0 * EDGE_RAMP)
+        p1, p2 = self._partial(k, lo), self._partial(k, hi)
+        if not p1 or not p2 or p1 <= 0.0 or p2 <= 0.0:
+            return self._partial(k, max(e, edge * (1 + 1e-9)))
+        return law5(lo, p1, hi, p2, max(e, edge))
+
     def _partial_top(self, k, edge):
         """Top of the library's partial of subshell k (eV), None without one."""
         start = max(edge * (1 + 1e-6), E_LIB)
@@ -264,7 +282,7 @@ class Photo:
         known, missing = {}, []
         for k, occ, edge in open_rows:
             top = self.partial_top[k]
-            p = self._partial(k, max(e, edge * (1 + 1e-9))) if top is not None and e <= top else None
+            p = self._partial_above(k, edge, e) if top is not None and e <= top else None
             if p is not None and p > 0:
                 known[k] = p
             else:
