@@ -224,3 +224,88 @@ TEST(FieldKindNames, EstimatorRegionBeyondTheGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options of LAM-BIAS, PHYSICS, MULSOPT and MUPHOTON that take numbers
+// in the fields where the card's other options name materials or
+// particles: a name there gave the object's number as the value.
+TEST(FieldKindNames, OptionWordsThatTakeNumbersWhereOtherOptionsTakeNames) {
+  const Case cases[] = {
+      {"interaction biasing of protons in iron", card("LAM-BIAS", {"0.0", "0.5", "IRON", "PROTON", "PROTON"}),
+       nullptr, nullptr},
+      {"a decay direction", card("LAM-BIAS", {"0.0", "0.0", "1.0", "0.5"}, "DCY-DIRE"), nullptr, nullptr},
+      // The black hole (material 1) made the direction (0, 0, 1).
+      {"a material as a direction cosine", card("LAM-BIAS", {"0.0", "0.0", "BLCKHOLE", "0.5"}, "DCY-DIRE"),
+       kNoNumber, "BLCKHOLE"},
+      // The strength of the decay-direction biasing took the code 1.
+      {"a particle as the strength", card("LAM-BIAS", {"0.0", "0.0", "1.0", "PROTON"}, "DCY-DIRE"), kNoNumber,
+       "PROTON"},
+      {"direction-biased pion decays", card("LAM-BIAS", {"1.0", "", "", "PION+", "PION-"}, "DCDRBIAS"), nullptr,
+       nullptr},
+      // Material 11 switched the three-body decays on.
+      {"a material as the three-body switch", card("LAM-BIAS", {"1.0", "", "IRON", "PION+", "PION-"}, "DCDRBIAS"),
+       kNoNumber, "IRON"},
+      {"decays of charged pions", card("PHYSICS", {"1.0", "", "", "PION+", "PION-"}, "DECAYS"), nullptr, nullptr},
+      // The neutron's code 8 set the charm channel digit to 3.
+      {"a particle as a neutrino channel", card("PHYSICS", {"1.0", "1.0", "1.0", "NEUTRON"}, "NEUTRINO"), kNoNumber,
+       "NEUTRON"},
+      // The proton's code 1 became the smallest mass number 2 of the split.
+      {"a particle as a mass number", card("PHYSICS", {"1.0", "", "", "PROTON"}, "IONSPLIT"), kNoNumber, "PROTON"},
+      {"a particle as a cascade threshold", card("PHYSICS", {"", "", "", "", "PROTON"}, "VIKTHRES"), kNoNumber,
+       "PROTON"},
+      {"multiple scattering options of iron", card("MULSOPT", {"", "1.0", "1.0", "IRON", "IRON"}), nullptr, nullptr},
+      {"run-wide single scattering", card("MULSOPT", {"", "", "", "1.0", "1.0"}, "GLOBHAD"), nullptr, nullptr},
+      // Material 11 switched single scattering at boundaries on.
+      {"a material as a run-wide switch", card("MULSOPT", {"", "", "", "IRON"}, "GLOBAL"), kNoNumber, "IRON"},
+      {"muon photonuclear interactions in iron", card("MUPHOTON", {"1.0", "", "", "IRON"}), nullptr, nullptr},
+      // Material 11 was clamped to a factor of 1.
+      {"a material as a weighting factor", card("MUPHOTON", {"1.0", "1.0", "0.5", "IRON"}, "SIGIFACT"), kNoNumber,
+       "IRON"},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+// The bounds of a binning name regions only in region binnings (and the
+// region and cell bounds of region x lattice x U binnings); the
+// continuation cards of the other estimators hold energy and angle limits.
+// A region or particle there gave its number as a coordinate or a limit.
+TEST(FieldKindNames, EstimatorFieldsThatTakeNumbersByTypeOrContinuation) {
+  const std::string region_binning = card("USRBIN", {"12.0", "ENERGY", "-21.0", "target", "target", "target"}, "regs") +
+                                     card("USRBIN", {"vacuum", "vacuum", "vacuum", "1.0", "1.0", "1.0"}, "&");
+  const Case cases[] = {
+      {"a region binning", region_binning, nullptr, nullptr},
+      {"a Cartesian mesh",
+       card("USRBIN", {"10.0", "ENERGY", "-21.0", "10.0", "10.0", "10.0"}, "mesh") +
+           card("USRBIN", {"-10.0", "-10.0", "-10.0", "10.0", "10.0", "10.0"}, "&"),
+       nullptr, nullptr},
+      // The mesh ended at x = 3 cm, the region's number.
+      {"a region as a mesh bound",
+       card("USRBIN", {"10.0", "ENERGY", "-21.0", "target", "10.0", "10.0"}, "mesh") +
+           card("USRBIN", {"-10.0", "-10.0", "-10.0", "10.0", "10.0", "10.0"}, "&"),
+       kNoNumber, "target"},
+      {"a region as a lower mesh bound",
+       card("USRBIN", {"10.0", "ENERGY", "-21.0", "10.0", "10.0", "10.0"}, "mesh") +
+           card("USRBIN", {"target", "-10.0", "-10.0", "10.0", "10.0", "10.0"}, "&"),
+       kNoNumber, "target"},
+      {"boundary crossing limits",
+       card("USRBDX", {"1.0", "PROTON", "-22.0", "target", "vacuum", "100.0"}, "bdx") +
+           card("USRBDX", {"0.2", "0.0", "10.0", "6.2832", "0.0", "1.0"}, "&"),
+       nullptr, nullptr},
+      // The largest solid angle took the region's number.
+      {"a region as an angle limit",
+       card("USRBDX", {"1.0", "PROTON", "-22.0", "target", "vacuum", "100.0"}, "bdx") +
+           card("USRBDX", {"0.2", "0.0", "10.0", "target", "0.0", "1.0"}, "&"),
+       kNoNumber, "target"},
+      // The lowest energy took the proton's code.
+      {"a particle as an energy limit",
+       card("USRTRACK", {"-1.0", "PROTON", "-21.0", "target", "1000.0", "10.0"}, "trk") +
+           card("USRTRACK", {"0.2", "PROTON"}, "&"),
+       kNoNumber, "PROTON"},
+      {"a region as a beam direction cosine", card("USRYIELD", {"PROTON", "", "0.2", "0.0", "target", "1.0"}, "BEAMDEF"),
+       kNoNumber, "target"},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
