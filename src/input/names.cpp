@@ -242,8 +242,8 @@ int estimator_continuation_kind(int isw, int iwhat, std::string_view sdum10) {
 }
 
 // The one kind a field of these cards names (0: it takes no name), chosen
-// by the card's SDUM or WHAT(1); kNone for a field whose kinds are the
-// table's.
+// by the card's SDUM, its WHAT(1) or the binning it continues; kNone for a
+// field whose kinds are the table's.
 int card_field_kind(int isw, int iwhat, std::string_view sdum10, const Array<double, 1, 6>& what) {
   switch (isw) {
     case kw::LAM_BIAS:
@@ -285,21 +285,45 @@ int card_field_kind(int isw, int iwhat, std::string_view sdum10, const Array<dou
   zqstop_error();
 }
 
-// A region name written on a card with more than the 8 characters a name
-// holds is looked up by its first 8: they must then be the name of the
-// region written so in the geometry, not of one whose name only starts
-// alike (the region target_front and a card naming target_fXYZW would fill
+// A region or lattice-cell name written on a card with more than the 8
+// characters a name holds is looked up by its first 8: they must then be
+// the name of the region written so in the geometry, or of the cell written
+// so on its LATTICE card, not of one whose name only starts alike (the
+// region target_front and a card naming target_fXYZW would fill
 // target_front).
 void refuse_cut_region_name(const std::string& name, const std::string& field, std::string_view acard) {
   if (name.size() <= 8) return;
   int ireg = 0, ierr = 1;
   geon2r(cut(name, 8), ireg, ierr);
-  if (ierr != 0) return;
-  const std::string written = geor2w(ireg);
+  std::string object, written;
+  if (ierr == 0) {
+    object = "region n. " + std::to_string(ireg);
+    written = geor2w(ireg);
+  } else {
+    int icell = 0, itrans = 0;
+    geon2l(cut(name, 8), icell, itrans, ierr);
+    if (ierr != 0 || icell < 1) return;
+    object = "lattice cell n. " + std::to_string(icell);
+    written = geol2w(icell);
+  }
   if (written == name) return;
   stop_name_field("Unable to resolve name element " + field, acard,
-                  "cut to 8 characters it is the name of region n. " + std::to_string(ireg) + ", written " + written +
-                      " in the geometry");
+                  "cut to 8 characters it is the name of " + object + ", written " + written + " in the geometry");
+}
+
+// A material name written on a card with more than the 8 characters a name
+// holds is looked up by its first 8. Where the material was itself written
+// longer on its MATERIAL card, the card's name must be that one: with
+// CONCRETE1 defined, a card naming CONCRETE2 would fill CONCRETE1. A
+// material written in 8 characters or fewer keeps the look-up by the first
+// 8 (LEADXXXX1 names LEADXXXX).
+void refuse_cut_material_name(const std::string& name, int mat, const std::string& field, std::string_view acard) {
+  if (name.size() <= 8) return;
+  const std::string written = lookup_matnam_written(mat);
+  if (written.size() <= 8 || written == name) return;
+  stop_name_field("Unable to resolve name element " + field, acard,
+                  "cut to 8 characters it is the name of material n. " + std::to_string(mat) + ", written " + written +
+                      " on its MATERIAL card");
 }
 
 }  // namespace
@@ -503,6 +527,7 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
     stop_name_field("Name element " + field + " is the name of more than one estimator", acard,
                     "estimator names are compared over their first 10 characters");
   if (kind == 3 && !all_kinds) refuse_cut_region_name(text, field, acard);
+  if (kind == 2 && !all_kinds) refuse_cut_material_name(text, static_cast<int>(v), field, acard);
   if (found && kind == 3 && lattice_cell_name(text)) lattice_cell = cut(text, 8);
   if (isw == kw::DISCARD && v < 0) v = -v + 1000;
   value = v * sign;
