@@ -142,6 +142,10 @@ FString<8> wrltnm(int lt);
 void lat2nm(int irltgg, FString<8>& latnam, int& irtlat);
 void geol2n(int nlatt, FString<8>& latnam, int& irtlat, int& ierr);
 void geon2l(std::string_view latnam, int& nlatt, int& irtlat, int& ierr);
+// The name of lattice cell nlatt as written on its LATTICE card, which may
+// hold more than the 8 characters of its name; the 8-character name
+// (without trailing blanks) where the card wrote none.
+std::string geol2w(int nlatt);
 // The lattice cell of region irreg (0 for a region that is not one):
 // inline, the tracker asks at every crossing.
 inline int iltcll(int irreg) {

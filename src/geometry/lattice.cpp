@@ -63,6 +63,12 @@ struct LatticeCard {
     t = f == std::string_view::npos ? std::string_view() : ftext_trim(t.substr(f));
     return std::string(t.substr(0, 8));
   }
+  // The text without leading and trailing blanks, as written.
+  std::string written(int j) const {
+    std::string_view t = text(j);
+    const std::size_t f = t.find_first_not_of(' ');
+    return f == std::string_view::npos ? std::string() : std::string(ftext_trim(t.substr(f)));
+  }
 };
 
 // What a card asks for, in numbers, with the names of its two end cells
@@ -72,6 +78,7 @@ struct LatticeRequest {
   long nr1 = 0, nr2 = 0, nrd = 0, lt1 = 0, lt2 = 0, ltd = 0;
   bool named_cells = false;
   std::string name1, name2;
+  std::string written1, written2;  // the two names as the card writes them
 };
 
 void split_card(LatticeCard& c) {
@@ -118,11 +125,20 @@ double what_number(const LatticeCard& c, int j) {
 
 long what_integer(const LatticeCard& c, int j) { return cardtext::nint_what(what_number(c, j)); }
 
-// The region named in WHAT(j); an unknown name stops the run.
+// The region named in WHAT(j); an unknown name stops the run. A name
+// longer than the 8 characters a region name holds must be the region's
+// name as the geometry writes it, not one that only starts alike.
 long region_named(const LatticeCard& c, int j) {
   int nreg = 0, ierr = 0;
   geon2r(c.name(j), nreg, ierr);
   if (ierr > 0) zqabrt("LATINP", "IERR>0");
+  const std::string written = c.written(j);
+  if (written.size() > 8 && geor2w(static_cast<int>(nreg)) != written) {
+    for (int unit : {11, 15})
+      write_free(unit, {" *** LATTICE: the region name " + written + " cut to 8 characters is the name of region n. " +
+                        std::to_string(nreg) + ", written " + geor2w(static_cast<int>(nreg)) + " in the geometry ***"});
+    zqstop_error();
+  }
   return nreg;
 }
 
@@ -178,11 +194,14 @@ void named_cells(const LatticeCard& c, LatticeRequest& q, const Running& run) {
   q.named_cells = true;
   q.lt1 = run.highest + 1;
   q.name1 = c.len[4] > 0 ? c.name(4) : wrltnm(static_cast<int>(q.lt1)).str();
+  if (c.len[4] > 0) q.written1 = c.written(4);
   if (c.len[5] > 0 && !c.blank(5)) {
     q.name2 = c.name(5);
+    q.written2 = c.written(5);
     q.lt2 = FString<8>(q.name2) == FString<8>(q.name1) ? q.lt1 : run.highest + 2;
   } else if (c.len[5] > 0 || q.nr2 == q.nr1) {
     q.name2 = q.name1;
+    q.written2 = q.written1;
     q.lt2 = q.lt1;
   } else {
     q.lt2 = run.highest + 2;
@@ -274,10 +293,18 @@ void record_cells(const LatticeRequest& q, int t, Running& run) {
     run.lowest = std::min(run.lowest, c);
     iltcli(r, static_cast<int>(c));
     FString<8> name;
-    if (q.named_cells && c == q.lt1) name = q.name1;
-    else if (q.named_cells && c == q.lt2) name = q.name2;
-    else name = wrltnm(static_cast<int>(c));
+    std::string written;
+    if (q.named_cells && c == q.lt1) {
+      name = q.name1;
+      written = q.written1;
+    } else if (q.named_cells && c == q.lt2) {
+      name = q.name2;
+      written = q.written2;
+    } else {
+      name = wrltnm(static_cast<int>(c));
+    }
     lttcni(r, name);
+    if (static_cast<std::size_t>(r) <= GLTLOC.ltnmwr.size()) GLTLOC.ltnmwr[static_cast<std::size_t>(r - 1)] = written;
     if (t != 0) iltrti(r, t);
   }
 }
@@ -450,6 +477,19 @@ void geol2n(int nlatt, FString<8>& latnam, int& irtlat, int& ierr) {
   std::string name;
   lt2nwr(nlatt, name);
   latnam = name;
+}
+
+std::string geol2w(int nlatt) {
+  if (GLOBAL.lflgeo && nlatt >= GLTLOC.kltcl0 && nlatt <= GLTLOC.kltcl0 + GLTLOC.nltcll - 1) {
+    const int r = BLNKCM.nstor(GLTLOC.klat + nlatt - GLTLOC.kltcl0);
+    const auto& written = GLTLOC.ltnmwr;
+    if (r >= 1 && static_cast<std::size_t>(r) <= written.size() && !written[static_cast<std::size_t>(r - 1)].empty())
+      return written[static_cast<std::size_t>(r - 1)];
+  }
+  FString<8> name;
+  int irtlat = 0, ierr = 0;
+  geol2n(nlatt, name, irtlat, ierr);
+  return ierr == 0 ? std::string(ftext_trim(name.view())) : std::string();
 }
 
 void geon2l(std::string_view latnam, int& nlatt, int& irtlat, int& ierr) {

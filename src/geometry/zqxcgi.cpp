@@ -931,6 +931,7 @@ void read_volumes(Reader& r) {
 void read_lattices(Reader& r) {
   GLTLOC.kljump = 1;
   for (int reg = 1; reg <= GOMLOC.irtru; ++reg) lttcni(reg, FString<8>());
+  GLTLOC.ltnmwr.assign(static_cast<std::size_t>(std::max(GOMLOC.irtru, 0)), std::string());
   latinp(r.lin, r.lougeo);
   GLTLOC.nltcll = 0;
   GLTLOC.kltcl0 = 0;

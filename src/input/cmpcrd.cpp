@@ -11,7 +11,9 @@
 #include <string>
 
 #include "dedx/dedx.h"
+#include "input/lookups.h"
 #include "input/runctl_util.h"
+#include "records/global.h"
 #include "records/zqxcmp.h"
 #include "records/zqxmat.h"
 #include "nuclear/nuclear.h"
@@ -154,6 +156,24 @@ void build_compound(int c, int mc, int t) {
     ZQXMAT.imetal[mc] = (n_atoms > 0.0 && n_metal / n_atoms > 0.5 && ZQXMAT.rho[mc] > 0.5) ? 1 : -1;
 }
 
+// A compound named with more than the 8 characters a material name holds
+// is the material of its first 8: where that material was itself written
+// longer on its MATERIAL card, the compound's name must be that one (with
+// CONCRETE1 defined, a compound CONCRETE2 would give CONCRETE1 its
+// composition).
+void refuse_cut_compound_name(const FString<10>& sdum10, const std::string& name) {
+  if (ftext_len(sdum10.view().substr(8)) == 0 || !GLOBAL.lnminp) return;
+  std::string card_name(ftext_trim(sdum10.view()));
+  card_name.erase(0, std::min(card_name.find_first_not_of(' '), card_name.size()));
+  int m = 0;
+  if (!lookup_matnam(name, m)) return;
+  const std::string written = lookup_matnam_written(m);
+  if (written.size() <= 8 || written == card_name) return;
+  stop_outside_table("COMPOUND", "the name " + card_name + " holds more than 8 characters; cut to " +
+                                     std::string(ftext_trim(name)) + " it is the name of material n. " +
+                                     std::to_string(m) + ", written " + written);
+}
+
 }  // namespace
 
 void reset_compound_list_for_tests() { S = CompoundList{}; }
@@ -161,6 +181,7 @@ void reset_compound_list_for_tests() { S = CompoundList{}; }
 void cmpcrd(CardIo& io) {
   const Array<double, 1, 6>& what = io.what;
   const std::string name = trim8(io.sdum());
+  refuse_cut_compound_name(io.sdum10, name);
   if (S.lfirst) {
     S.lfirst = false;
     S.ncmpsv = 0;

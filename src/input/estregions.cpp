@@ -26,26 +26,17 @@ enum class Field {
   lattice_set, // a lattice-cell bound of a region x lattice x U binning
 };
 
-bool continuation(const FString<10>& sdum10) { return sdum10.view().find('&') != std::string_view::npos; }
+bool continuation(std::string_view sdum10) { return sdum10.find('&') != std::string_view::npos; }
+bool continuation(const FString<10>& sdum10) { return continuation(sdum10.view()); }
 
 // Region fields of the USRBIN and EVENTBIN binnings: all six bounds of a
 // region binning, the region bounds (not the lattice-cell bounds nor the
 // user-variable range) of a region x lattice x U binning; its lattice-cell
 // bounds are told apart.
 Field binning_field(int isw, int j, const Array<double, 1, 6>& what, const FString<10>& sdum10) {
-  int type = 0;
-  int first = 4;  // the WHAT of the first region bound on this card
-  if (continuation(sdum10)) {
-    const int nb = usrbin_continued(isw == kw::EVENTBIN);
-    if (nb < 1) return Field::other;
-    type = USRBN.itusbn[nb] % 10;
-    first = 1;
-  } else {
-    int it = opt::nint(std::fabs(what[1]));
-    if (it % 10 == 9) it = 1;
-    if (it >= 20) it = 0;
-    type = it % 10;
-  }
+  const int type = binning_card_type(isw, what, sdum10.view());
+  if (type < 0) return Field::other;
+  const int first = continuation(sdum10) ? 1 : 4;  // the WHAT of the first region bound on this card
   if (type == 2 && j >= first && j <= first + 2) return Field::region_set;
   if (type == 8 && j == first) return Field::region_set;
   if (type == 8 && j == first + 1) return Field::lattice_set;
@@ -189,6 +180,17 @@ void check_other_fields(int isw, const Array<FString<8>, 1, 6>& lattice_names, s
 }
 
 }  // namespace
+
+int binning_card_type(int isw, const Array<double, 1, 6>& what, std::string_view sdum10) {
+  if (continuation(sdum10)) {
+    const int nb = usrbin_continued(isw == kw::EVENTBIN);
+    return nb < 1 ? -1 : USRBN.itusbn[nb] % 10;
+  }
+  int it = opt::nint(std::fabs(what[1]));
+  if (it % 10 == 9) it = 1;
+  if (it >= 20) it = 0;
+  return it % 10;
+}
 
 void check_region_fields(int isw, const Array<double, 1, 6>& what, const FString<10>& sdum10,
                          const Array<FString<8>, 1, 6>& names, const Array<FString<8>, 1, 6>& lattice_names,

@@ -28,4 +28,9 @@ void check_region_fields(int isw, const Array<double, 1, 6>& what, const FString
                          const Array<FString<8>, 1, 6>& names, const Array<FString<8>, 1, 6>& lattice_names,
                          std::string_view acard);
 
+// The type digit of the binning a USRBIN or EVENTBIN card defines (from its
+// WHAT(1)) or continues (the binning it completes); -1 for a continuation
+// card that completes none.
+int binning_card_type(int isw, const Array<double, 1, 6>& what, std::string_view sdum10);
+
 }  // namespace zqora

@@ -28,6 +28,16 @@ bool lookup_matnam(std::string_view name8, int& mat) {
   return m.has_value();
 }
 
+std::string lookup_matnam_written(int mat) {
+  if (mat < 1 || mat > MXXMDF) return {};
+  const std::string name(ftext_trim(CHZQXM.matnam[mat].view()));
+  const std::string written(ftext_trim(CHZQXM.matnmw[mat].view()));
+  // A name the material took later (a known compound, a redefinition
+  // without a card name) leaves the written one behind.
+  if (written.size() <= 8 || written.compare(0, 8, CHZQXM.matnam[mat].view()) != 0) return name;
+  return written;
+}
+
 int lookup_nregs() { return ZQXMAT.nregs; }
 
 double lookup_particle_mass(int code) {

@@ -5,6 +5,7 @@
 // the owners' records.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zqora {
@@ -15,6 +16,10 @@ bool lookup_prname(std::string_view name8, int& code);
 bool lookup_gnname(std::string_view name8, int& pos);
 // First material 1..nmat whose name equals name8.
 bool lookup_matnam(std::string_view name8, int& mat);
+// The name of material mat as written on its MATERIAL card, which may hold
+// more than the 8 characters of its name; the 8-character name (without
+// trailing blanks) where no card wrote a longer one.
+std::string lookup_matnam_written(int mat);
 // Number of regions of the geometry (nregs).
 int lookup_nregs();
 // Mass of transport code -6..64 (GeV).

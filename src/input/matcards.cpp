@@ -57,6 +57,13 @@ void refuse_cut_name(const FString<10>& sdum10, const std::string& name, int k) 
                                      std::to_string(k));
 }
 
+// The name as the card writes it, without leading and trailing blanks.
+std::string written_name(const FString<10>& sdum10) {
+  std::string written(ftext_trim(sdum10.view()));
+  written.erase(0, std::min(written.find_first_not_of(' '), written.size()));
+  return written;
+}
+
 }  // namespace
 
 void matcrd(CardIo& io) {
@@ -160,6 +167,7 @@ void matcrd(CardIo& io) {
   else if (ialt < 0) DPDXCM.maltmt[m] = 0;
 
   CHZQXM.matnam[m] = name;
+  CHZQXM.matnmw[m] = written_name(io.sdum10);
   ZQXMAT.mssnum[m] = nint(std::fabs(what[6]));
 
   // Name-based input finds the lowest number of a shared name first.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "input/cardtext.h"
+#include "input/estregions.h"
 #include "emf/emfset.h"
 #include "geometry/geoinput.h"
 #include "input/lookups.h"
@@ -158,11 +159,109 @@ int biasing_field_kind(int iwhat, const Array<double, 1, 6>& what) {
   return iwhat == 3 ? 0 : 3;
 }
 
+// The SDUM's first 8 characters are the option word, blank-padded, as the
+// card readers compare them.
+bool sdum_is(std::string_view sdum10, std::string_view word) {
+  return ftext_equal(sdum10.substr(0, std::min<std::size_t>(8, sdum10.size())), word);
+}
+
+// LAM-BIAS: "DCY-DIRE" takes the direction cosines of the decay neutrinos
+// in WHAT(1) to WHAT(3) and the strength in WHAT(4); "DCDRBIAS" a switch
+// for three-body decays in WHAT(3). Elsewhere WHAT(3) names a material and
+// WHAT(4) the first particle: a material as a cosine gave the material's
+// number, a particle as the strength the particle's code. The reader takes
+// the word without its leading blanks.
+int lambias_field_kind(int iwhat, std::string_view sdum10) {
+  std::string_view sdum = sdum10.substr(0, std::min<std::size_t>(8, sdum10.size()));
+  sdum.remove_prefix(std::min(sdum.find_first_not_of(' '), sdum.size()));
+  if (ftext_equal(sdum, "DCY-DIRE")) return iwhat == 3 || iwhat == 4 ? 0 : kNone;
+  if (ftext_equal(sdum, "DCDRBIAS")) return iwhat == 3 ? 0 : kNone;
+  return kNone;
+}
+
+// PHYSICS: WHAT(4) and WHAT(5) are the particle range of "DECAYS"; the
+// options that read them otherwise take numbers there (switches, energies,
+// mass numbers, a channel digit), where a particle gave its code.
+int physics_field_kind(int iwhat, std::string_view sdum10) {
+  if (iwhat != 4 && iwhat != 5) return kNone;
+  for (const char* word : {"DEDX-SET", "DPMTHRES", "IONSPLIT", "QMDTHRES", "VIKTHRES"})
+    if (sdum_is(sdum10, word)) return 0;
+  return iwhat == 4 && sdum_is(sdum10, "NEUTRINO") ? 0 : kNone;
+}
+
+// MULSOPT: the run-wide options ("GLOBAL", "GLOBHAD", "GLOBEMF") take the
+// single-scattering switches in WHAT(4) and WHAT(5), where the per-material
+// options take the material range.
+int mulsopt_field_kind(int iwhat, std::string_view sdum10) {
+  if (iwhat != 4 && iwhat != 5) return kNone;
+  const bool global = sdum_is(sdum10, "GLOBAL") || sdum_is(sdum10, "GLOBHAD") || sdum_is(sdum10, "GLOBEMF");
+  return global ? 0 : kNone;
+}
+
+// MUPHOTON: the weighting factors ("SIGIFACT", "CONTFACT") are WHAT(1) to
+// WHAT(4); the fourth took a material's number, clamped to 1.
+int muphoton_field_kind(int iwhat, std::string_view sdum10) {
+  if (iwhat != 4) return kNone;
+  return sdum_is(sdum10, "SIGIFACT") || sdum_is(sdum10, "CONTFACT") ? 0 : kNone;
+}
+
+// USRBIN and EVENTBIN: the bounds name regions in region binnings (type 2)
+// and the region and lattice-cell bounds of region x lattice x U binnings
+// (type 8); the other bounds (coordinates, the user-variable range) are
+// numbers, where a region gave its number. The first card's upper bounds
+// are WHAT(4) to WHAT(6), the continuation card's lower bounds WHAT(1) to
+// WHAT(3).
+int binning_field_kind(int isw, int iwhat, std::string_view sdum10, const Array<double, 1, 6>& what) {
+  const bool cont = sdum10.find('&') != std::string_view::npos;
+  const int first = cont ? 1 : 4;  // the WHAT of the first bound on this card
+  if (iwhat < first || iwhat > first + 2) return kNone;
+  const int type = binning_card_type(isw, what, sdum10);
+  if (type < 0 || type == 2) return kNone;
+  if (type == 8) return iwhat == first + 2 ? 0 : kNone;
+  return 0;
+}
+
+// The continuation cards of USRBDX, USRTRACK, USRCOLL and USRYIELD hold the
+// energy and angle (or second-variable) limits, numbers in the fields where
+// the first card names particles and regions; so do the direction cosines
+// of the USRYIELD beam ("BEAMDEF") in WHAT(4) and WHAT(5).
+int estimator_continuation_kind(int isw, int iwhat, std::string_view sdum10) {
+  if (isw == kw::USRYIELD && ftext_equal(sdum10, "BEAMDEF")) return iwhat == 4 || iwhat == 5 ? 0 : kNone;
+  if (sdum10.find('&') == std::string_view::npos) return kNone;
+  switch (isw) {
+    case kw::USRBDX:
+      return iwhat == 2 || iwhat == 4 || iwhat == 5 ? 0 : kNone;
+    case kw::USRTRACK:
+    case kw::USRCOLL:
+      return iwhat == 2 ? 0 : kNone;
+    case kw::USRYIELD:
+      return iwhat == 1 || iwhat == 2 || iwhat == 4 || iwhat == 5 ? 0 : kNone;
+    default:
+      return kNone;
+  }
+}
+
 // The one kind a field of these cards names (0: it takes no name), chosen
-// by the card's SDUM or WHAT(1); kNone for a field whose kinds are the
-// table's.
+// by the card's SDUM, its WHAT(1) or the binning it continues; kNone for a
+// field whose kinds are the table's.
 int card_field_kind(int isw, int iwhat, std::string_view sdum10, const Array<double, 1, 6>& what) {
   switch (isw) {
+    case kw::LAM_BIAS:
+      return lambias_field_kind(iwhat, sdum10);
+    case kw::PHYSICS:
+      return physics_field_kind(iwhat, sdum10);
+    case kw::MULSOPT:
+      return mulsopt_field_kind(iwhat, sdum10);
+    case kw::MUPHOTON:
+      return muphoton_field_kind(iwhat, sdum10);
+    case kw::USRBIN:
+    case kw::EVENTBIN:
+      return binning_field_kind(isw, iwhat, sdum10, what);
+    case kw::USRBDX:
+    case kw::USRTRACK:
+    case kw::USRCOLL:
+    case kw::USRYIELD:
+      return estimator_continuation_kind(isw, iwhat, sdum10);
     case kw::EMFCUT:
     case kw::EMF_BIAS:
       return emf_range_kind(isw, iwhat, sdum10);
@@ -186,21 +285,45 @@ int card_field_kind(int isw, int iwhat, std::string_view sdum10, const Array<dou
   zqstop_error();
 }
 
-// A region name written on a card with more than the 8 characters a name
-// holds is looked up by its first 8: they must then be the name of the
-// region written so in the geometry, not of one whose name only starts
-// alike (the region target_front and a card naming target_fXYZW would fill
+// A region or lattice-cell name written on a card with more than the 8
+// characters a name holds is looked up by its first 8: they must then be
+// the name of the region written so in the geometry, or of the cell written
+// so on its LATTICE card, not of one whose name only starts alike (the
+// region target_front and a card naming target_fXYZW would fill
 // target_front).
 void refuse_cut_region_name(const std::string& name, const std::string& field, std::string_view acard) {
   if (name.size() <= 8) return;
   int ireg = 0, ierr = 1;
   geon2r(cut(name, 8), ireg, ierr);
-  if (ierr != 0) return;
-  const std::string written = geor2w(ireg);
+  std::string object, written;
+  if (ierr == 0) {
+    object = "region n. " + std::to_string(ireg);
+    written = geor2w(ireg);
+  } else {
+    int icell = 0, itrans = 0;
+    geon2l(cut(name, 8), icell, itrans, ierr);
+    if (ierr != 0 || icell < 1) return;
+    object = "lattice cell n. " + std::to_string(icell);
+    written = geol2w(icell);
+  }
   if (written == name) return;
   stop_name_field("Unable to resolve name element " + field, acard,
-                  "cut to 8 characters it is the name of region n. " + std::to_string(ireg) + ", written " + written +
-                      " in the geometry");
+                  "cut to 8 characters it is the name of " + object + ", written " + written + " in the geometry");
+}
+
+// A material name written on a card with more than the 8 characters a name
+// holds is looked up by its first 8. Where the material was itself written
+// longer on its MATERIAL card, the card's name must be that one: with
+// CONCRETE1 defined, a card naming CONCRETE2 would fill CONCRETE1. A
+// material written in 8 characters or fewer keeps the look-up by the first
+// 8 (LEADXXXX1 names LEADXXXX).
+void refuse_cut_material_name(const std::string& name, int mat, const std::string& field, std::string_view acard) {
+  if (name.size() <= 8) return;
+  const std::string written = lookup_matnam_written(mat);
+  if (written.size() <= 8 || written == name) return;
+  stop_name_field("Unable to resolve name element " + field, acard,
+                  "cut to 8 characters it is the name of material n. " + std::to_string(mat) + ", written " + written +
+                      " on its MATERIAL card");
 }
 
 }  // namespace
@@ -404,6 +527,7 @@ bool resolve_field_name(int isw, int iwhat, std::string text, std::string_view s
     stop_name_field("Name element " + field + " is the name of more than one estimator", acard,
                     "estimator names are compared over their first 10 characters");
   if (kind == 3 && !all_kinds) refuse_cut_region_name(text, field, acard);
+  if (kind == 2 && !all_kinds) refuse_cut_material_name(text, static_cast<int>(v), field, acard);
   if (found && kind == 3 && lattice_cell_name(text)) lattice_cell = cut(text, 8);
   if (isw == kw::DISCARD && v < 0) v = -v + 1000;
   value = v * sign;

@@ -148,7 +148,7 @@ namespace kw {
 constexpr int TITLE = 1, OPEN = 16, START = 19, COMMENT = 20, DISCARD = 21, DCYSCORE = 29,
               STERNHEI = 72, GLOBAL = 73, PLOTGEOM = 75, DEFAULTS = 76, GEOBEGIN = 84,
               AUXSCORE = 85, STOP = 91, DETECT = 46, EMF_BIAS = 38, EMFCUT = 41, OPT_PROP = 17,
-              BIASING = 49;
+              BIASING = 49, MUPHOTON = 27, PHYSICS = 35, MULSOPT = 54, LAM_BIAS = 62;
 // The estimator cards whose fields name regions.
 constexpr int USRYIELD = 31, USRBIN = 42, USRBDX = 43, USRTRACK = 44, USRCOLL = 45, EVENTBIN = 58,
               RESNUCLE = 69;

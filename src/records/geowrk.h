@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "records/array.h"
 #include "records/fstring.h"
@@ -100,6 +102,11 @@ struct Gltloc {
   std::int32_t nltcll = 0;  // entries of that table (0: no lattice cells)
   std::int32_t kltcl0 = 0;  // lowest cell number in use
   std::int32_t kljump = 1;  // increment of the tracker's line counter
+  // The cell names as written on the LATTICE cards of a name-based
+  // geometry, the cell of region r at r-1 (empty for a generated name). The
+  // name table holds 8 characters of each: a card naming a cell by a longer
+  // name is checked against these.
+  std::vector<std::string> ltnmwr;
 };
 inline Gltloc GLTLOC;
 

@@ -62,6 +62,11 @@ struct Chzqxm {
       "OXYGEN", "MAGNESIU", "ALUMINUM", "IRON", "COPPER", "SILVER", "SILICON", "GOLD",
       "MERCURY", "LEAD", "TANTALUM", "SODIUM", "ARGON", "CALCIUM", "TIN", "TUNGSTEN",
       "TITANIUM", "NICKEL"}};
+  // The names as written on the MATERIAL cards, whose 10-character SDUM
+  // may hold more than the 8 characters of matnam (blank where no card
+  // wrote one): a card naming a material by a longer name is checked
+  // against these.
+  Array<FString<10>, 1, MXXMDF> matnmw{};
 };
 inline Chzqxm CHZQXM;
 

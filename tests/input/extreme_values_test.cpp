@@ -112,7 +112,7 @@ TEST(ExtremeValues, EachFieldIsRefusedBeyondWhatItCanHold) {
        " *** MATERIAL: WHAT(3) = 1.0000E+308 is beyond 1.0E+30 in magnitude ***"},
       {"neutron groups", card("LOW-NEUT", {"1E308"}),
        " *** LOW-NEUT: WHAT(1) = 1.0000E+308 is outside -1.0000E+30 to 300 (a number of neutron groups) ***"},
-      {"decay direction (the cosines are summed)", card("LAM-BIAS", {"1E308", "1E308", "1E308", "PION+", "PION+"}, "DCY-DIRE"),
+      {"decay direction (the cosines are summed)", card("LAM-BIAS", {"1E308", "1E308", "1E308", "0.25"}, "DCY-DIRE"),
        "  *** LAM-BIAS: badly normalized cosines for decay biasing ***"},
       {"colliding beams", card("SPECSOUR", {"-1E308", "-1E308", "1E308", "1E-320"}, "PPSOURCE"),
        " *** SPECSOUR: WHAT(1) = -1.0000E+308 is outside -9000000000 to 9000000000 (a momentum component in GeV/c) ***"},

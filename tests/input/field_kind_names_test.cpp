@@ -224,3 +224,202 @@ TEST(FieldKindNames, EstimatorRegionBeyondTheGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options of LAM-BIAS, PHYSICS, MULSOPT and MUPHOTON that take numbers
+// in the fields where the card's other options name materials or
+// particles: a name there gave the object's number as the value.
+TEST(FieldKindNames, OptionWordsThatTakeNumbersWhereOtherOptionsTakeNames) {
+  const Case cases[] = {
+      {"interaction biasing of protons in iron", card("LAM-BIAS", {"0.0", "0.5", "IRON", "PROTON", "PROTON"}),
+       nullptr, nullptr},
+      {"a decay direction", card("LAM-BIAS", {"0.0", "0.0", "1.0", "0.5"}, "DCY-DIRE"), nullptr, nullptr},
+      // The black hole (material 1) made the direction (0, 0, 1).
+      {"a material as a direction cosine", card("LAM-BIAS", {"0.0", "0.0", "BLCKHOLE", "0.5"}, "DCY-DIRE"),
+       kNoNumber, "BLCKHOLE"},
+      // The strength of the decay-direction biasing took the code 1.
+      {"a particle as the strength", card("LAM-BIAS", {"0.0", "0.0", "1.0", "PROTON"}, "DCY-DIRE"), kNoNumber,
+       "PROTON"},
+      {"direction-biased pion decays", card("LAM-BIAS", {"1.0", "", "", "PION+", "PION-"}, "DCDRBIAS"), nullptr,
+       nullptr},
+      // Material 11 switched the three-body decays on.
+      {"a material as the three-body switch", card("LAM-BIAS", {"1.0", "", "IRON", "PION+", "PION-"}, "DCDRBIAS"),
+       kNoNumber, "IRON"},
+      {"decays of charged pions", card("PHYSICS", {"1.0", "", "", "PION+", "PION-"}, "DECAYS"), nullptr, nullptr},
+      // The neutron's code 8 set the charm channel digit to 3.
+      {"a particle as a neutrino channel", card("PHYSICS", {"1.0", "1.0", "1.0", "NEUTRON"}, "NEUTRINO"), kNoNumber,
+       "NEUTRON"},
+      // The proton's code 1 became the smallest mass number 2 of the split.
+      {"a particle as a mass number", card("PHYSICS", {"1.0", "", "", "PROTON"}, "IONSPLIT"), kNoNumber, "PROTON"},
+      {"a particle as a cascade threshold", card("PHYSICS", {"", "", "", "", "PROTON"}, "VIKTHRES"), kNoNumber,
+       "PROTON"},
+      {"multiple scattering options of iron", card("MULSOPT", {"", "1.0", "1.0", "IRON", "IRON"}), nullptr, nullptr},
+      {"run-wide single scattering", card("MULSOPT", {"", "", "", "1.0", "1.0"}, "GLOBHAD"), nullptr, nullptr},
+      // Material 11 switched single scattering at boundaries on.
+      {"a material as a run-wide switch", card("MULSOPT", {"", "", "", "IRON"}, "GLOBAL"), kNoNumber, "IRON"},
+      {"muon photonuclear interactions in iron", card("MUPHOTON", {"1.0", "", "", "IRON"}), nullptr, nullptr},
+      // Material 11 was clamped to a factor of 1.
+      {"a material as a weighting factor", card("MUPHOTON", {"1.0", "1.0", "0.5", "IRON"}, "SIGIFACT"), kNoNumber,
+       "IRON"},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+// The bounds of a binning name regions only in region binnings (and the
+// region and cell bounds of region x lattice x U binnings); the
+// continuation cards of the other estimators hold energy and angle limits.
+// A region or particle there gave its number as a coordinate or a limit.
+TEST(FieldKindNames, EstimatorFieldsThatTakeNumbersByTypeOrContinuation) {
+  const std::string region_binning = card("USRBIN", {"12.0", "ENERGY", "-21.0", "target", "target", "target"}, "regs") +
+                                     card("USRBIN", {"vacuum", "vacuum", "vacuum", "1.0", "1.0", "1.0"}, "&");
+  const Case cases[] = {
+      {"a region binning", region_binning, nullptr, nullptr},
+      {"a Cartesian mesh",
+       card("USRBIN", {"10.0", "ENERGY", "-21.0", "10.0", "10.0", "10.0"}, "mesh") +
+           card("USRBIN", {"-10.0", "-10.0", "-10.0", "10.0", "10.0", "10.0"}, "&"),
+       nullptr, nullptr},
+      // The mesh ended at x = 3 cm, the region's number.
+      {"a region as a mesh bound",
+       card("USRBIN", {"10.0", "ENERGY", "-21.0", "target", "10.0", "10.0"}, "mesh") +
+           card("USRBIN", {"-10.0", "-10.0", "-10.0", "10.0", "10.0", "10.0"}, "&"),
+       kNoNumber, "target"},
+      {"a region as a lower mesh bound",
+       card("USRBIN", {"10.0", "ENERGY", "-21.0", "10.0", "10.0", "10.0"}, "mesh") +
+           card("USRBIN", {"target", "-10.0", "-10.0", "10.0", "10.0", "10.0"}, "&"),
+       kNoNumber, "target"},
+      {"boundary crossing limits",
+       card("USRBDX", {"1.0", "PROTON", "-22.0", "target", "vacuum", "100.0"}, "bdx") +
+           card("USRBDX", {"0.2", "0.0", "10.0", "6.2832", "0.0", "1.0"}, "&"),
+       nullptr, nullptr},
+      // The largest solid angle took the region's number.
+      {"a region as an angle limit",
+       card("USRBDX", {"1.0", "PROTON", "-22.0", "target", "vacuum", "100.0"}, "bdx") +
+           card("USRBDX", {"0.2", "0.0", "10.0", "target", "0.0", "1.0"}, "&"),
+       kNoNumber, "target"},
+      // The lowest energy took the proton's code.
+      {"a particle as an energy limit",
+       card("USRTRACK", {"-1.0", "PROTON", "-21.0", "target", "1000.0", "10.0"}, "trk") +
+           card("USRTRACK", {"0.2", "PROTON"}, "&"),
+       kNoNumber, "PROTON"},
+      {"a region as a beam direction cosine", card("USRYIELD", {"PROTON", "", "0.2", "0.0", "target", "1.0"}, "BEAMDEF"),
+       kNoNumber, "target"},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+// A lattice cell named on its LATTICE card with more than the 8 characters
+// a name holds: a card name cut to 8 must then be the cell's name as
+// written, not one that only starts alike; and a LATTICE card naming a
+// region by a long name must name it as the geometry writes it.
+std::string lattice_names_deck(const std::string& region, const std::string& lattice_region, const std::string& cell,
+                               const std::string& cards) {
+  return "TITLE\nlong lattice-cell names\nFREE\nBEAM -0.2 0 0 0 0 0 PROTON\nBEAMPOS 0 0 -1\n"
+         "ROT-DEFI 0.0 0.0 0.0 50.0 0.0 0.0 to0\n"
+         "GEOBEGIN 0 0 0 0 0 0 COMBNAME\n"
+         "  0 0 long lattice-cell names\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 100.0\n"
+         "RPP box0 -5.0 5.0 -5.0 5.0 0.0 2.0\n"
+         "RPP protobox 45.0 55.0 -5.0 5.0 0.0 2.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -box0 -protobox\n" +
+         region + " 5 +box0\n" +
+         "water 5 +protobox\n"
+         "END\n"
+         "LATTICE " + lattice_region + " " + lattice_region + " 1 " + cell + " " + cell + " 1 to0\n" +
+         "GEOEND\n"
+         "ASSIGNMA BLCKHOLE blkhole\nASSIGNMA VACUUM vacuum\nASSIGNMA IRON water\nASSIGNMA VACUUM " + region + "\n" +
+         cards + "START 1.0\nSTOP\n";
+}
+
+std::string cell_binning(const std::string& cell) {
+  return "USRBIN 8 ENERGY -21 water " + cell + " 1 cells\nUSRBIN water " + cell + " 0 1 1 1 &\n";
+}
+
+TEST(FieldKindNames, LongLatticeCellNameMustBeTheOneWrittenOnItsCard) {
+  struct LatticeCase {
+    const char* name;
+    std::string deck;
+    std::string refused;  // the line of the refusal, or empty
+  } cases[] = {
+      {"the cell name as written",
+       lattice_names_deck("cellreg", "cellreg", "cell_front_row", cell_binning("cell_front_row")), ""},
+      {"the 8 characters kept", lattice_names_deck("cellreg", "cellreg", "cell_front_row", cell_binning("cell_fro")),
+       ""},
+      // Cut to cell_fro, the name binned cell_front_row.
+      {"another cell name that starts alike",
+       lattice_names_deck("cellreg", "cellreg", "cell_front_row", cell_binning("cell_front_col")),
+       " *** cut to 8 characters it is the name of lattice cell n. 1, written cell_front_row in the geometry ***"},
+      {"a region named as written on the LATTICE card",
+       lattice_names_deck("cellregion_a", "cellregion_a", "cell0", cell_binning("cell0")), ""},
+      // Cut to cellregi, the card made cellregion_a the cell.
+      {"a region name on the LATTICE card that starts alike",
+       lattice_names_deck("cellregion_a", "cellregion_b", "cell0", cell_binning("cell0")),
+       " *** LATTICE: the region name cellregion_b cut to 8 characters is the name of region n. 3, written "
+       "cellregion_a in the geometry ***"},
+      // The user-variable range ended at the region's number.
+      {"a region as the user-variable bound",
+       lattice_names_deck("cellreg", "cellreg", "cell0",
+                          "USRBIN 8 ENERGY -21 water cell0 water cells\nUSRBIN water cell0 0 1 1 1 &\n"),
+       " field      water of the following input card ***"},
+  };
+  for (const LatticeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cardtest::DeckRun r = run_deck(c.deck);
+    if (c.refused.empty()) {
+      EXPECT_EQ(r.status, 0) << tail(r);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.contains(c.refused)) << tail(r);
+  }
+}
+
+// A material named on its MATERIAL card with more than the 8 characters a
+// name holds (CONCRETE1, kept as CONCRETE): a card naming CONCRETE2 filled
+// CONCRETE1, and a COMPOUND card on CONCRETE2 gave CONCRETE1 its
+// composition. A material written in 8 characters or fewer is still found
+// by the first 8 of a longer name.
+TEST(FieldKindNames, LongMaterialNameMustBeTheOneWrittenOnItsCard) {
+  const std::string concrete1 = card("MATERIAL", {"", "", "2.3"}, "CONCRETE1") +
+                                card("COMPOUND", {"1.0", "OXYGEN", "1.0", "SILICON"}, "CONCRETE1");
+  const std::string cut_message =
+      " *** cut to 8 characters it is the name of material n. 26, written CONCRETE1 on its MATERIAL card ***";
+  struct MaterialCase {
+    const char* name;
+    std::string cards;
+    const char* refused;  // the card name refused, or null
+    std::string line;     // the line of the refusal
+  } cases[] = {
+      {"the name as written", concrete1 + card("ASSIGNMA", {"CONCRETE1", "target"}), nullptr, ""},
+      {"the 8 characters kept", concrete1 + card("ASSIGNMA", {"CONCRETE", "target"}), nullptr, ""},
+      {"a longer name of an 8-character material", card("ASSIGNMA", {"ALUMINUM2", "target"}), nullptr, ""},
+      {"another name that starts alike", concrete1 + card("ASSIGNMA", {"CONCRETE2", "target"}), "CONCRETE2",
+       cut_message},
+      {"a long name in a compound", concrete1 + card("MATERIAL", {"", "", "2.0"}, "MIXTURE01") +
+                                        card("COMPOUND", {"1.0", "CONCRETE2"}, "MIXTURE01") +
+                                        card("ASSIGNMA", {"MIXTURE01", "target"}),
+       "CONCRETE2", cut_message},
+      {"a compound named alike", concrete1 + card("COMPOUND", {"1.0", "CARBON"}, "CONCRETE2"), nullptr,
+       " *** COMPOUND: the name CONCRETE2 holds more than 8 characters; cut to CONCRETE it is the name of material "
+       "n. 26, written CONCRETE1 ***"},
+  };
+  for (const MaterialCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cardtest::DeckRun r = run_deck(deck(c.cards));
+    if (c.line.empty()) {
+      EXPECT_EQ(r.status, 0) << tail(r);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    if (c.refused) {
+      EXPECT_TRUE(r.has_line(std::string(" *** Unable to resolve name element ") + c.refused + " in card ***"))
+          << tail(r);
+    }
+    EXPECT_TRUE(r.has_line(c.line)) << tail(r);
+  }
+}
+
+}  // namespace
