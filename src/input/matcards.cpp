@@ -45,23 +45,24 @@ int next_material(std::string_view card) {
 
 bool is_blank(const FString<8>& s) { return ftext_len(s.view()) == 0; }
 
-// A name written longer than the 8 characters a material name holds (the
-// SDUM has 10): cut to 8 it may be the name of another material, which the
-// card would then redefine in place of defining a new one.
-void refuse_cut_name(const FString<10>& sdum10, const std::string& name, int k) {
-  if (ftext_len(sdum10.view().substr(8)) == 0) return;
-  std::string written(ftext_trim(sdum10.view()));
-  written.erase(0, written.find_first_not_of(' '));
-  stop_outside_table("MATERIAL", "the name " + written + " holds more than 8 characters; cut to " +
-                                     std::string(ftext_trim(name)) + " it is the name of material n. " +
-                                     std::to_string(k));
-}
-
 // The name as the card writes it, without leading and trailing blanks.
 std::string written_name(const FString<10>& sdum10) {
   std::string written(ftext_trim(sdum10.view()));
   written.erase(0, std::min(written.find_first_not_of(' '), written.size()));
   return written;
+}
+
+// A name written longer than the 8 characters a material name holds (the
+// SDUM has 10): cut to 8 it may be the name of another material, which the
+// card would then redefine in place of defining a new one. The same long
+// name written again redefines its own material.
+void refuse_cut_name(const FString<10>& sdum10, const std::string& name, int k) {
+  if (ftext_len(sdum10.view().substr(8)) == 0) return;
+  const std::string written = written_name(sdum10);
+  if (written == ftext_trim(CHZQXM.matnmw[k].view())) return;
+  stop_outside_table("MATERIAL", "the name " + written + " holds more than 8 characters; cut to " +
+                                     std::string(ftext_trim(name)) + " it is the name of material n. " +
+                                     std::to_string(k));
 }
 
 }  // namespace

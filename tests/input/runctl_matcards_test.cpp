@@ -154,7 +154,12 @@ TEST_F(MaterialCards, NameCutTo8CharactersRedefinesNoOtherMaterial) {
   EXPECT_EQ(ZQXMAT.nmat, 26);
   EXPECT_EQ(ZQXMAT.rho[26], 7.874);
   EXPECT_EQ(ZQXMAT.ztar[3], 1.0);
-  // Written in its 8 characters the name still redefines the material.
+  // Written again as first written, or in its 8 characters, the name still
+  // redefines the material.
+  CardIo again = card({29, 63.546, 8.96, 0, 0, 0}, "CONCRETE1");
+  matcrd(again);
+  EXPECT_EQ(ZQXMAT.nmat, 26);
+  EXPECT_EQ(ZQXMAT.rho[26], 8.96);
   CardIo same = card({13, 26.98, 2.699, 0, 0, 0}, "CONCRETE");
   matcrd(same);
   EXPECT_EQ(ZQXMAT.nmat, 26);
