@@ -276,6 +276,33 @@ TEST(ActivationDeck, NegligibleActivityIsScoredNowhere) {
   }
 }
 
+// 188W placed in tungsten at one per s for a day and looked at a day and
+// 30 days after: it keeps its half-life of 69.4 days (as the neutron
+// activation table prints it; 69.78 d in recent evaluations, not the 69.4
+// hours of that table's hours column) and feeds 188Re (16.7 h in the data
+// file), whose activity follows the two-member decay law.
+TEST(ActivationDeck, Tungsten188KeepsItsHalfLifeOfDays) {
+  const Profile profile = {{kDay, 1.0}};
+  for (const char* t : {"86400.", "2592000."}) {
+    SCOPED_TRACE(t);
+    const std::string deck = "TITLE\nTungsten-188\n" + card("BEAM", {"-0.001"}, "ISOTOPE") +
+                             card("HI-PROPE", {"74.0", "188.0", "0.0"}) + card("BEAMPOS", {"0.0", "0.0", "1.0"}) +
+                             geometry("RCC targ 0.0 0.0 0.0 0.0 0.0 20.0 5.0", "TUNGSTEN") +
+                             card("RADDECAY", {"1.0"}) + card("IRRPROFI", {"86400.", "1.0"}) +
+                             card("DCYTIMES", {t, t, t, t, t, t}) + residuals("res", "target", 75, 50, "1.0", 1) +
+                             card("START", {"10."}) + card("STOP");
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<float> m = values_of((dir / "fort.30").string(), "res", 75 * 50);
+    ASSERT_EQ(m.size(), 75u * 50u);
+    const double lw = lambda(69.4 * kDay), lre = lambda(16.7 * kHour), tc = std::strtod(t, nullptr);
+    const double w = own_activity(profile, lw, tc), re = fed_activity(profile, lw, lre, tc);
+    EXPECT_NEAR(cell(m, 188, 74, 75), w, 1e-5 * w);
+    EXPECT_NEAR(cell(m, 188, 75, 75), re, 1e-4 * re);
+  }
+}
+
 // 0.5 GeV protons into silver for one hour at 1e10 per s, scored at the
 // end and 30 days after it: two long-lived residual nuclei of spallation
 // below the target keep their activity by the decay law, 102Rh (207.3 d,

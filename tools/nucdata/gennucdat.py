@@ -419,6 +419,25 @@ MODES = [
 M_IT, M_ALPHA, M_ZM1, M_BMINUS = 1, 2, 14, 20
 
 
+# Hours per unit of the printed half-lives of the activation table (its
+# year is 365 days).
+ACTIVATION_UNIT_HOURS = {"s": 1.0 / 3600.0, "m": 1.0 / 60.0, "h": 1.0, "d": 24.0, "y": 8760.0}
+
+
+def activation_half_life(r):
+    """Half-life (s) of the daughter of activation row r. The table gives it
+    twice, in hours and as printed with its unit; where the two disagree the
+    hours column has slipped a unit (tungsten-188, printed 69.4 d, has 69.4
+    in hours), and the printed value is taken."""
+    hours = r.Thalf_hrs
+    m = re.fullmatch(r"\s*([0-9.Ee+-]+)\s*([smhdy])\s*", r.Thalf_str)
+    if m:
+        printed = float(m.group(1)) * ACTIVATION_UNIT_HOURS[m.group(2)]
+        if abs(hours - printed) > 1e-3 * printed:
+            hours = printed
+    return hours * 3600.0
+
+
 def activation_half_lives():
     """Ground-state and isomer half-lives (s) of the activation table."""
     activation.init(pt.core.default_table())
@@ -430,7 +449,7 @@ def activation_half_lives():
                 z = pt.elements.symbol(m.group(1)).number
                 key = (int(m.group(2)), z)
                 target = iso if m.group(3) else gs
-                target.setdefault(key, r.Thalf_hrs * 3600.0)
+                target.setdefault(key, activation_half_life(r))
     return gs, iso
 
 
