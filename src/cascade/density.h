@@ -27,14 +27,16 @@ double flpssf(double r);          // Laplacian of (rho_1 + rho_2)^2
 double frhonc(double r);          // density truncated per kind at rdttnc
 double frhinc(double r);          // nucleons of the truncated density inside r
 
-// cosh(x) of the symmetrised Fermi density at x = r/a. The tails of the
-// quadratures (out to 69 a) evaluate it far beyond x = 20, where exp(-x) <
-// 2.1e-9 lies below half an ulp of exp(x) > 4.8e8 (2^-25 = 3.0e-8), so
-// that the sum rounds to exp(x) itself and the second exponential changes
-// nothing.
+// cosh(x) of the symmetrised Fermi density at x = r/a. The quadratures of
+// the nuclear tables evaluate it millions of times per run, so e^-x is
+// taken as the reciprocal of e^x rather than as a second exponential: a
+// division in place of a libm call, the same value to within an ulp. The
+// tails of the quadratures (out to 69 a) evaluate it far beyond x = 20,
+// where e^-x < 2.1e-9 lies below half an ulp of e^x > 4.8e8 (2^-25 =
+// 3.0e-8), so that the sum rounds to e^x itself and the division is skipped.
 inline double density_cosh(double x) {
   const double e = std::exp(x);
-  return 0.5 * (x > 20.0 ? e : e + std::exp(-x));
+  return 0.5 * (x > 20.0 ? e : e + 1.0 / e);
 }
 
 // frhopn of kind j under definition d as one callable for the quadratures,

@@ -75,6 +75,20 @@ TEST(FoldingKernels, UnitNormAndSecondMoment) {
   }
 }
 
+// The hyperbolic cosine of the symmetrised Fermi density is cosh(x) to
+// within two ulps from the centre through the tails (its reciprocal
+// exponential and the cut at x = 20 lose nothing), and beyond the cut it is
+// exactly what the full sum would round to.
+TEST(SymmetrisedFermi, DensityCoshIsTheHyperbolicCosine) {
+  const auto ulps = [](double got, double want) { return std::fabs(got - want) / (want * 0x1p-52); };
+  for (double x = 0.0; x < 700.0; x += x < 30.0 ? 0.0137 : 1.37)
+    ASSERT_LE(ulps(density_cosh(x), std::cosh(x)), 2.0) << "x " << x;
+  for (const double x : {std::nextafter(20.0, 30.0), 20.5, 37.0, 69.0, 700.0}) {
+    const double e = std::exp(x);
+    EXPECT_EQ(density_cosh(x), 0.5 * (e + std::exp(-x))) << "x " << x;
+  }
+}
+
 // Shell-model point densities: widths, shell counts, mean-square radii.
 TEST_F(Density, ShellModelCases) {
   struct Case {
