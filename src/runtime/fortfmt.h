@@ -60,6 +60,13 @@ inline void write_fmt(int unit, std::string_view format, std::initializer_list<F
   write_fmt(unit, format, std::span<const FItem>(items.begin(), items.size()));
 }
 
+// The records of `format`, formatted once, each written on every unit of
+// `units` in turn.
+void write_fmt_units(std::span<const int> units, std::string_view format, std::span<const FItem> items);
+inline void write_fmt_units(std::span<const int> units, std::string_view format, std::initializer_list<FItem> items) {
+  write_fmt_units(units, format, std::span<const FItem>(items.begin(), items.size()));
+}
+
 // Free-form output: texts unchanged (a blank before one that starts a line),
 // integers as a blank, a sign when negative and their digits, reals as a
 // blank, a blank or minus sign and 9 significant digits (plain notation for

@@ -223,11 +223,21 @@ TEST(Fortfmt, WriteFmtWritesEachRecordOnTheUnit) {
   write_fmt(31, "(I3)", {1, 2});
   write_free(31, {"a", 2.5});
   write_free(31);
+  // Formatted once for several units: each gets every record.
+  std::string other = (dir / "other.txt").string();
+  ASSERT_TRUE(unit_open(32, other, OpenSpec{}));
+  const int units[] = {31, 32};
+  write_fmt_units(units, "(I3)", {7, 8});
   unit_close(31);
-  std::ifstream in(name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  EXPECT_EQ(ss.str(), " Starting location:      42\n  1\n  2\n a  2.5\n\n");
+  unit_close(32);
+  auto text_of = [](const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  EXPECT_EQ(text_of(name), " Starting location:      42\n  1\n  2\n a  2.5\n\n  7\n  8\n");
+  EXPECT_EQ(text_of(other), "  7\n  8\n");
   reset_units();
   fs::remove_all(dir);
 }
