@@ -74,6 +74,11 @@ void write_line_both(std::string_view format, std::initializer_list<FItem> items
   write_fmt_units(kTableUnits, format, items);
 }
 
+// A line already made, on both.
+void write_text_both(std::string_view line) {
+  for (const int unit : kTableUnits) unit_write(unit, line);
+}
+
 void low_high_words(double d, std::uint32_t& w1, std::uint32_t& w2) {
   std::uint32_t w[2];
   std::memcpy(w, &d, sizeof d);
@@ -94,10 +99,15 @@ void seeds_line(int& icoun1, int& icoun2, double& spare1, double& spare2) {
   std::uint32_t a1, a2, b1, b2;
   low_high_words(spare1, a1, a2);
   low_high_words(spare2, b1, b2);
-  const auto word = [](std::int32_t v) { return static_cast<unsigned>(static_cast<std::uint32_t>(v)); };
-  write_line_both("(' NEXT SEEDS:',2Z8,8Z8)",
-                  {word(icoun1), word(icoun2), unsigned(a1), unsigned(a2), unsigned(b1), unsigned(b2),
-                   word(CMRNSD.ksseed[1]), word(CMRNSD.ksseed[2]), word(CMRNSD.ksseed[3]), word(CMRNSD.ksseed[4])});
+  const auto word = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+  // The line of "(' NEXT SEEDS:',2Z8,8Z8)", each word a Z8 field.
+  const std::uint32_t words[10] = {word(icoun1), word(icoun2), a1, a2, b1, b2, word(CMRNSD.ksseed[1]),
+                                   word(CMRNSD.ksseed[2]), word(CMRNSD.ksseed[3]), word(CMRNSD.ksseed[4])};
+  constexpr std::string_view kTitle = " NEXT SEEDS:";
+  char line[kTitle.size() + 8 * 10];
+  char* at = std::copy(kTitle.begin(), kTitle.end(), line);
+  for (const std::uint32_t w : words) at = put_z8(at, w);
+  write_text_both(std::string_view(line, sizeof line));
 }
 
 // Leading digit and power of ten of a count: a = d * 10^k + rest.
