@@ -98,9 +98,11 @@ inline char* put_z8(char* at, std::uint32_t word) {
   // The most significant digit first, then the leading zeros as blanks
   // (all but the last digit of zero).
   v = __builtin_bswap64(v);
-  const int blanks = std::min(std::countl_zero(word) / 4, 7);
-  const std::uint64_t lead = (std::uint64_t{1} << (8 * blanks)) - 1;  // the first `blanks` characters
-  v = (v & ~lead) | (' ' * kEach & lead);
+  if (word < 0x10000000u) {  // a word of fewer than 8 digits
+    const int blanks = std::min(std::countl_zero(word) / 4, 7);
+    const std::uint64_t lead = (std::uint64_t{1} << (8 * blanks)) - 1;  // the first `blanks` characters
+    v = (v & ~lead) | (' ' * kEach & lead);
+  }
   std::memcpy(at, &v, sizeof v);
   return at + 8;
 }
