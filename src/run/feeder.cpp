@@ -1,6 +1,7 @@
 // The event loop: primaries from the source, the transport of each history,
 // the progress table with the generator state, the seed file, the stop file
 // and the end tests of the run.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -59,9 +60,23 @@ void decrement_pair(int& units, int& billions) {
   }
 }
 
+// The main output and the error log, which both carry the progress table.
+constexpr int kTableUnits[] = {11, 15};
+
+// The records of a format on the main output, then on the error log.
 void write_both(std::string_view format, std::initializer_list<FItem> items = {}) {
   write_fmt(11, format, items);
   write_fmt(15, format, items);
+}
+
+// A line of one record on both, formatted once.
+void write_line_both(std::string_view format, std::initializer_list<FItem> items) {
+  write_fmt_units(kTableUnits, format, items);
+}
+
+// A line already made, on both.
+void write_text_both(std::string_view line) {
+  for (const int unit : kTableUnits) unit_write(unit, line);
 }
 
 void low_high_words(double d, std::uint32_t& w1, std::uint32_t& w2) {
@@ -84,10 +99,15 @@ void seeds_line(int& icoun1, int& icoun2, double& spare1, double& spare2) {
   std::uint32_t a1, a2, b1, b2;
   low_high_words(spare1, a1, a2);
   low_high_words(spare2, b1, b2);
-  const auto word = [](std::int32_t v) { return static_cast<unsigned>(static_cast<std::uint32_t>(v)); };
-  write_both("(' NEXT SEEDS:',2Z8,8Z8)",
-             {word(icoun1), word(icoun2), unsigned(a1), unsigned(a2), unsigned(b1), unsigned(b2),
-              word(CMRNSD.ksseed[1]), word(CMRNSD.ksseed[2]), word(CMRNSD.ksseed[3]), word(CMRNSD.ksseed[4])});
+  const auto word = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+  // The line of "(' NEXT SEEDS:',2Z8,8Z8)", each word a Z8 field.
+  const std::uint32_t words[10] = {word(icoun1), word(icoun2), a1, a2, b1, b2, word(CMRNSD.ksseed[1]),
+                                   word(CMRNSD.ksseed[2]), word(CMRNSD.ksseed[3]), word(CMRNSD.ksseed[4])};
+  constexpr std::string_view kTitle = " NEXT SEEDS:";
+  char line[kTitle.size() + 8 * 10];
+  char* at = std::copy(kTitle.begin(), kTitle.end(), line);
+  for (const std::uint32_t w : words) at = put_z8(at, w);
+  write_text_both(std::string_view(line, sizeof line));
 }
 
 // Leading digit and power of ten of a count: a = d * 10^k + rest.
@@ -317,10 +337,10 @@ void progress_line(Progress& g, double ancase) {
   if (std::max({ancase, g.anleft, g.anappr}) > 999999999.0) {
     const std::string chcase = big_count_text(ancase), chleft = big_count_text(g.anleft),
                       chappr = big_count_text(g.anappr);
-    write_both("(3A22,2(1X,1P,E14.7,7X),0P,1X,A17)", {chcase, chleft, chappr, c.tpmean, g.tleft, chntst});
+    write_line_both("(3A22,2(1X,1P,E14.7,7X),0P,1X,A17)", {chcase, chleft, chappr, c.tpmean, g.tleft, chntst});
   } else {
-    write_both("(3(1X,I10,11X),2(1X,1P,E14.7,7X),0P,1X,A17)",
-               {c.ncase, static_cast<int>(std::lround(g.anleft)), g.nappr, c.tpmean, g.tleft, chntst});
+    write_line_both("(3(1X,I10,11X),2(1X,1P,E14.7,7X),0P,1X,A17)",
+                    {c.ncase, static_cast<int>(std::lround(g.anleft)), g.nappr, c.tpmean, g.tleft, chntst});
   }
   seeds_line(g.icoun1, g.icoun2, g.spare1, g.spare2);
   rnwrit(2);

@@ -1167,6 +1167,16 @@ void write_fmt(int unit, std::string_view format, std::span<const FItem> items) 
   run_format(f, items, b.rec, b.field, [&](std::string_view r) { unit_write(unit, r); });
 }
 
+void write_fmt_units(std::span<const int> units, std::string_view format, std::span<const FItem> items) {
+  ParsedFormat scratch;
+  const ParsedFormat& f = parsed(format, scratch);
+  BufferLease lease;
+  WriteBuffers& b = lease.get();
+  run_format(f, items, b.rec, b.field, [&](std::string_view r) {
+    for (const int unit : units) unit_write(unit, r);
+  });
+}
+
 std::vector<std::string> format_free(std::span<const FItem> items) {
   BufferLease lease;
   WriteBuffers& b = lease.get();

@@ -11,7 +11,10 @@
 //     write_fmt(11, "(1X,'Starting location:',I8)", {kubbgn});
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -57,6 +60,13 @@ inline void write_fmt(int unit, std::string_view format, std::initializer_list<F
   write_fmt(unit, format, std::span<const FItem>(items.begin(), items.size()));
 }
 
+// The records of `format`, formatted once, each written on every unit of
+// `units` in turn.
+void write_fmt_units(std::span<const int> units, std::string_view format, std::span<const FItem> items);
+inline void write_fmt_units(std::span<const int> units, std::string_view format, std::initializer_list<FItem> items) {
+  write_fmt_units(units, format, std::span<const FItem>(items.begin(), items.size()));
+}
+
 // Free-form output: texts unchanged (a blank before one that starts a line),
 // integers as a blank, a sign when negative and their digits, reals as a
 // blank, a blank or minus sign and 9 significant digits (plain notation for
@@ -66,6 +76,35 @@ std::vector<std::string> format_free(std::span<const FItem> items);
 void write_free(int unit, std::span<const FItem> items);
 inline void write_free(int unit, std::initializer_list<FItem> items = {}) {
   write_free(unit, std::span<const FItem>(items.begin(), items.size()));
+}
+
+// The Z8 field of one 32-bit word, as "(Z8)" writes it: upper-case
+// hexadecimal digits right-justified in at[0] .. at[7], leading zeros as
+// blanks, zero as a single 0. For the lines of words written at every
+// progress line, which need none of the format machinery: the eight
+// characters are made at once in the bytes of one 64-bit word, the first
+// character in its lowest byte (the byte order of the x86-64). Returns at + 8.
+inline char* put_z8(char* at, std::uint32_t word) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kEach = 0x0101010101010101u;  // 1 in every byte
+  // Digit k (nibble k of the word, from the least significant) into byte k.
+  std::uint64_t v = word;
+  v = (v | (v << 16)) & 0x0000FFFF0000FFFFu;
+  v = (v | (v << 8)) & 0x00FF00FF00FF00FFu;
+  v = (v | (v << 4)) & (15 * kEach);
+  // '0' + d, and 7 more for the digits A to F (those with d + 6 above 15).
+  const std::uint64_t letters = ((v + 6 * kEach) >> 4) & kEach;
+  v += '0' * kEach + 7 * letters;
+  // The most significant digit first, then the leading zeros as blanks
+  // (all but the last digit of zero).
+  v = __builtin_bswap64(v);
+  if (word < 0x10000000u) {  // a word of fewer than 8 digits
+    const int blanks = std::min(std::countl_zero(word) / 4, 7);
+    const std::uint64_t lead = (std::uint64_t{1} << (8 * blanks)) - 1;  // the first `blanks` characters
+    v = (v & ~lead) | (' ' * kEach & lead);
+  }
+  std::memcpy(at, &v, sizeof v);
+  return at + 8;
 }
 
 // --- Formatted input -------------------------------------------------------

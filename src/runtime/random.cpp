@@ -360,19 +360,37 @@ void zq64ut(int& is1ut, int& is2ut, int& ntotut, int& ntot2t) {
 
 namespace {
 
-// The 27 lines of the state on unit `ioseed`, from where the unit stands.
-void write_state(int ioseed) {
-  const Rm64& s = S;
-  write_fmt(ioseed, "(5Z8)", {word_of(s.ntot), word_of(s.ntot2), word_of(s.iseed1), word_of(s.iseed2), word_of(-s.isck)});
-  write_fmt(ioseed, "(4Z8)", {word_of(s.irn64), word_of(s.jrn64), low_word(s.c), high_word(s.c)});
-  // 194 words of the table, each entry its low then its high half, 8 a line.
-  FItems words;
-  words.reserve(194);
+// The words of the seed file, line by line: line 1 the counts, the seeds
+// and the check word; line 2 the lag positions and c; lines 3 to 27 the
+// table, each entry its low then its high half, 8 a line.
+constexpr int kLineWords[27] = {5, 4, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 2};
+constexpr int kStateWords = 5 + 4 + 194;
+constexpr int kStateBytes = 8 * kStateWords + 27;  // 8 columns a word and a line end a line
+
+void state_words(const Rm64& s, std::uint32_t* w) {
+  const std::uint32_t head[9] = {word_of(s.ntot),  word_of(s.ntot2), word_of(s.iseed1),
+                                 word_of(s.iseed2), word_of(-s.isck), word_of(s.irn64),
+                                 word_of(s.jrn64),  low_word(s.c),    high_word(s.c)};
+  std::copy(head, head + 9, w);
   for (int i = 1; i <= 97; ++i) {
-    words.emplace_back(low_word(s.u[i]));
-    words.emplace_back(high_word(s.u[i]));
+    w[7 + 2 * i] = low_word(s.u[i]);
+    w[8 + 2 * i] = high_word(s.u[i]);
   }
-  write_fmt(ioseed, "(8Z8)", std::span<const FItem>(words));
+}
+
+// The 27 lines of the state on unit `ioseed`, from where the unit stands:
+// each word a Z8 field, the whole text built in one buffer and written at once.
+void write_state(int ioseed) {
+  std::uint32_t w[kStateWords];
+  state_words(S, w);
+  char text[kStateBytes];
+  char* at = text;
+  const std::uint32_t* next = w;
+  for (const int n : kLineWords) {
+    for (int k = 0; k < n; ++k) at = put_z8(at, *next++);
+    *at++ = '\n';
+  }
+  unit_write_lines(ioseed, std::string_view(text, static_cast<std::size_t>(at - text)));
 }
 
 // The file a unit writes to: the file it is connected to, or "fort.N" for

@@ -352,6 +352,12 @@ void unit_write(int n, std::string_view line) {
   put(u, n, "\n", 1);
 }
 
+void unit_write_lines(int n, std::string_view text) {
+  Unit& u = use(n, FileForm::Formatted);
+  before_write(u, n);
+  put(u, n, text.data(), text.size());
+}
+
 bool unit_read(int n, std::string& line) {
   Unit& u = use(n, FileForm::Formatted);
   before_read(u, n);

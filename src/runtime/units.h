@@ -61,6 +61,9 @@ void unit_rewind(int n);
 void unit_backspace(int n);
 // Write one formatted record (a line end is added).
 void unit_write(int n, std::string_view line);
+// Write several formatted records at once: `text` holds each record
+// followed by its line end (the bytes of as many unit_write calls).
+void unit_write_lines(int n, std::string_view text);
 // Read one formatted record without its line end; false at end of file.
 bool unit_read(int n, std::string& line);
 // Write one unformatted record of `len` bytes.

@@ -163,6 +163,20 @@ TEST(Fortfmt, WideIntegersAndHexOfWideValues) {
   EXPECT_EQ(format_fmt("(Z8)", {static_cast<unsigned>(0xDEADBEEFu)}), (std::vector<std::string>{"DEADBEEF"}));
 }
 
+TEST(Fortfmt, HandMadeZ8FieldIsTheFieldOfTheFormat) {
+  // Every digit value at every position (with the blanks before it), the
+  // words of every length, and zero.
+  std::vector<std::uint32_t> words = {0u, 0xFFFFFFFFu, 0x80000000u, 0x89ABCDEFu, 0x76543210u, 0x0F0F0F0Fu};
+  for (int pos = 0; pos < 8; ++pos)
+    for (std::uint32_t d = 0; d < 16; ++d) words.push_back(d << (4 * pos) | (pos > 0 ? 0x9u : 0u));
+  for (int n = 1; n <= 8; ++n) words.push_back(0xFFFFFFFFu >> (32 - 4 * n));
+  for (const std::uint32_t w : words) {
+    char field[9] = "........";
+    EXPECT_EQ(put_z8(field, w), field + 8);
+    EXPECT_EQ(std::string(field), format_fmt("(Z8)", {w})[0]) << std::hex << w;
+  }
+}
+
 TEST(Fortfmt, InfinityAndNaN) {
   double inf = std::numeric_limits<double>::infinity();
   double nan = std::numeric_limits<double>::quiet_NaN();
@@ -209,11 +223,21 @@ TEST(Fortfmt, WriteFmtWritesEachRecordOnTheUnit) {
   write_fmt(31, "(I3)", {1, 2});
   write_free(31, {"a", 2.5});
   write_free(31);
+  // Formatted once for several units: each gets every record.
+  std::string other = (dir / "other.txt").string();
+  ASSERT_TRUE(unit_open(32, other, OpenSpec{}));
+  const int units[] = {31, 32};
+  write_fmt_units(units, "(I3)", {7, 8});
   unit_close(31);
-  std::ifstream in(name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  EXPECT_EQ(ss.str(), " Starting location:      42\n  1\n  2\n a  2.5\n\n");
+  unit_close(32);
+  auto text_of = [](const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  EXPECT_EQ(text_of(name), " Starting location:      42\n  1\n  2\n a  2.5\n\n  7\n  8\n");
+  EXPECT_EQ(text_of(other), "  7\n  8\n");
   reset_units();
   fs::remove_all(dir);
 }

@@ -194,6 +194,35 @@ TEST_F(Rng, SeedFileLayout) {
   EXPECT_EQ(lines_of(slurp("fort.2")).size(), 27u);
 }
 
+TEST_F(Rng, SeedFileReadBackIsWrittenAgainByteForByte) {
+  // A state whose words have every length from 1 to 8 digits (and 0), with
+  // every hexadecimal digit: read and written again without a draw, the
+  // file comes back unchanged.
+  auto z8 = [](std::uint32_t w) {
+    char f[12];
+    std::snprintf(f, sizeof f, "%8X", w);
+    return std::string(f);
+  };
+  std::string file = z8(999999999) + z8(7) + z8(0xABC) + z8(0x12345) + z8(0xFFFFFFFFu) + "\n";
+  const std::uint64_t cd_bits = std::bit_cast<std::uint64_t>(362436069876.0 / 9007199254740992.0);
+  file += z8(61) + z8(5) + z8(static_cast<std::uint32_t>(cd_bits)) + z8(static_cast<std::uint32_t>(cd_bits >> 32)) + "\n";
+  for (int k = 1; k <= 97; ++k) {
+    // Entries in [0.5, 1) take any low word; every ninth entry is 0.
+    const int digits = k % 9;
+    const std::uint32_t pattern = k % 2 == 0 ? 0x9A5F3C1Bu : 0xFEDCB0E8u;
+    const std::uint32_t low = digits == 0 ? 0u : pattern >> (32 - 4 * digits);
+    const std::uint32_t high = digits == 0 ? 0u : 0x3FE00000u | (static_cast<std::uint32_t>(k) * 0x2D4E7u & 0xFFFFFu);
+    file += z8(low) + z8(high) + (k % 4 == 0 || k == 97 ? "\n" : "");
+  }
+  spit("made.txt", file);
+  connect(30, "made.txt");
+  bool lseedi = false;
+  zq64rd(30, -1, lseedi);
+  ASSERT_TRUE(lseedi);
+  zq64wr(2);
+  EXPECT_EQ(slurp("fort.2"), file);
+}
+
 TEST_F(Rng, RestartFromTheSeedFileReproducesTheSequence) {
   zq64in(31415, 0, 0, 0);
   draw(12345);
