@@ -50,6 +50,7 @@ struct Estate {
   double dbndry = 1e30;
   double xbndry = 0, ybndry = 0, zbndry = 0, ubndry = 0, vbndry = 0, wbndry = 1;
   double denear = 0.0;
+  double skin = 0.0;  // the skin step near the nearest boundary, 0 outside the skin
   int jopsns = 1;
   bool lopsns = false;
   // Scattering.

@@ -117,6 +117,54 @@ void single_rate(double e, bool lextra) {
   s.tmxssn = s.sigmlr > 0.0 ? -std::log(1.0 - zqrndm()) / s.sigmlr : 1e30;
 }
 
+// The boundary skin: within kSkinSteps skin steps of the nearest boundary.
+constexpr double kSkinSteps = 3.0;
+// The largest mean square deflection (rad^2) of a skin step: about that of
+// the shortest step of the boundary approach in aluminium at 1 MeV (0.011;
+// gold's is 0.065).
+constexpr double kSkinDeflection2 = 0.012;
+
+// The step of the boundary skin: the shortest step of the boundary approach,
+// or, in a strongly scattering medium, a shorter one whose mean square
+// deflection (chi_c^2 B of the Moliere theory) is kSkinDeflection2, but
+// holding at least twice the collisions of the few-collision limit. A skin
+// step that may reach the boundary goes straight, without the lateral
+// displacement, and must be short enough for that. 0 when the particle is
+// further from every boundary than kSkinSteps shortest steps.
+double skin_step() {
+  const Estate& s = estate();
+  const Emfaux& a = EMFAUX;
+  const double t = omegae(a.eke, s.tmxs, EMFTRN.dedxem, s.mmat, a.srhemo) * s.tmxs;
+  if (s.denear >= kSkinSteps * t) return 0.0;
+  const Eleinp& g = ELEINP;
+  const int m = s.mmat;
+  const double e = a.eke + mass(), b2 = beta2_at(e);
+  const double omega = g.blcce[m] / (1.0 + std::sqrt(1.0 - mass() / e) * g.blccre[m] / b2) * t * a.srhemo / b2;
+  const double few = 2.0 * USPLC.atmne;
+  if (omega <= few) return t;
+  // B - ln B = ln omega, by fixed-point steps from above.
+  const double lnom = std::log(omega);
+  double b = lnom + 2.0;
+  for (int i = 0; i < 3; ++i) b = lnom + std::log(b);
+  const double theta2 = g.xcce[m] * g.xcce[m] * t * a.srhemo * b / ((b2 * e) * (b2 * e));
+  const double skin = theta2 > kSkinDeflection2 ? t * std::max(few / omega, kSkinDeflection2 / theta2) : t;
+  return s.denear < kSkinSteps * skin ? skin : 0.0;
+}
+
+// In the skin of the nearest boundary a step goes no further than that
+// boundary, but not below the skin step; a step that the boundary may then
+// cut goes straight (set_up_step), so that whether it is cut does not
+// depend on the deflection sampled. A displaced chord that a boundary cuts
+// is shortened or travelled again according to where its deflection took
+// it, which leans the deflections of the steps kept: in layers thinner than
+// a few skin steps, where nearly every step may be cut, those leaning
+// deflections made the layers scatter too much.
+void skin_limit() {
+  Estate& s = estate();
+  s.skin = skin_step();
+  if (s.skin > 0.0) s.tmxsef = std::min(s.tmxsef, std::max(s.denear, s.skin));
+}
+
 // The step proposal tmxsef.
 void propose() {
   Estate& s = estate();
@@ -126,6 +174,7 @@ void propose() {
   if (m.lsnsct) {
     m.llda = m.lstnew = m.lagain = false;
     s.lmscat = false;
+    s.skin = 0.0;
     single_rate(s.etele, true);
     s.tmxsef = s.tmxssn < s.tmxs ? s.tmxssn : s.tmxs;
     if (s.lrhalf) {
@@ -181,6 +230,7 @@ void propose() {
     s.rhalf *= 1.5;
     s.nsense = std::min(s.nsense + 1, 5);
   }
+  skin_limit();
 }
 
 void save_start() {
@@ -217,7 +267,7 @@ void mid_energy() {
 
 // mulemf operation 1 for the step tustep at eusplc; forced inline, as the
 // step calls it every time.
-[[gnu::always_inline]] inline void prepare_scattering() {
+[[gnu::always_inline]] inline void prepare_scattering(bool straight = false) {
   Estate& s = estate();
   Emfaux& a = EMFAUX;
   Emftrn& e = EMFTRN;
@@ -227,7 +277,7 @@ void mid_energy() {
   const double r = mass() / s.eusplc;
   a.beta2 = std::max(1e-8, (1.0 - r) * (1.0 + r));
   mulemf_prepare(s.eusplc, a.beta2, s.mmat, s.iesgn, k.uemf[n], k.vemf[n], k.wemf[n], a.tustep, a.ustep, s.sstep,
-                 a.srhemo, s.lmscat, m.llda, m.lstnew);
+                 a.srhemo, s.lmscat, m.llda, m.lstnew, straight);
   e.intrck = 0;
 }
 
@@ -261,7 +311,7 @@ Setup set_up_step() {
       m.lplgnl = false;
       return Setup::ready;
     }
-    prepare_scattering();
+    prepare_scattering(s.skin > 0.0 && a.tustep > s.denear);
     if (!s.lmscat) {
       if (USPLC.lesnsc) {
         m.lsnsct = true;

@@ -38,7 +38,7 @@ void mulemf(int mode, double& eusplc, double& beta2, int mmat, int iesgn, double
 // preparation, and the turn of the direction at its end (field: mode 3).
 void mulemf_prepare(double eusplc, double beta2, int mmat, int iesgn, double& uu, double& vv, double& ww,
                     double ttstep, double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda,
-                    bool lstnew);
+                    bool lstnew, bool straight = false);
 void mulemf_turn(bool field, bool llda, double& uu, double& vv, double& ww, double& sstep, bool& lagain,
                  bool& lstnew);
 

@@ -45,6 +45,7 @@ struct Step {
   bool lsamp = true, lsamph = true, lfmrej = false, lmolld = false;
   bool lbethc = true, lsrcrr = false;
   double srcrmx = 1, fcmul = 1;
+  bool straight = false;  // the step goes straight: it may meet a boundary
 };
 Step s;
 
@@ -208,6 +209,8 @@ void undeflected(bool& lmscat, bool& llda) {
   EMGTRN.lmcsmg = false;
 }
 
+void straight_chord(double t, double z, double& pstep, double& sstep, bool& llda);
+
 // Operation 1: the chord of the step.
 void chord(double t, double& uu, double& vv, double& ww, double& pstep, double& sstep, bool& llda) {
   Mcshlp& h = MCSHLP;
@@ -237,6 +240,13 @@ void chord(double t, double& uu, double& vv, double& ww, double& pstep, double& 
     s.pstorg = pstep, s.sstorg = sstep;
     return;
   }
+  straight_chord(t, z, pstep, sstep, llda);
+}
+
+// Operation 1 for a step that a boundary may cut: no lateral displacement,
+// and the straight part of length z along the start direction.
+void straight_chord(double t, double z, double& pstep, double& sstep, bool& llda) {
+  Mcshlp& h = MCSHLP;
   llda = false;
   EMGTRN.lmcsmg = false;
   h.coseta = 1.0, h.sineta = 0.0, h.uiprim = h.viprim = 0.0;
@@ -252,9 +262,10 @@ void chord(double t, double& uu, double& vv, double& ww, double& pstep, double& 
 // which every electron step calls, so that its arguments pass only once.
 [[gnu::always_inline]] inline void prepare(double e, double beta2, double& uu, double& vv, double& ww, double t,
                                            double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda,
-                                           bool lstnew) {
+                                           bool lstnew, bool straight) {
   Mcshlp& h = MCSHLP;
   const Usplc& u = USPLC;
+  s.straight = straight;
   h.uold = uu, h.vold = vv, h.wold = ww;
   h.laclda = false;
   s.omega0 = efblcc(e, beta2) * t * rhof / beta2;
@@ -315,7 +326,11 @@ void chord(double t, double& uu, double& vv, double& ww, double& pstep, double& 
     s.pstorg = pstep, s.sstorg = sstep;
     return;
   }
-  chord(t, uu, vv, ww, pstep, sstep, llda);
+  // A step that a boundary may cut goes straight by its mean projection,
+  // whatever its deflection: whether it meets the boundary must not depend
+  // on the deflection sampled.
+  if (s.straight) straight_chord(t, std::clamp(s.asstep, 0.001 * t, t), pstep, sstep, llda);
+  else chord(t, uu, vv, ww, pstep, sstep, llda);
 }
 
 double norm_factor(double x) { return 0.8455686701969428 / x + 2.0 + 2.492929991902718 / (x * x); }
@@ -475,6 +490,14 @@ void shortened(double& e, double& beta2, double& uu, double& vv, double& ww, dou
   s.buc = s.blc * at_blc(u.bucint, s.blc);
   s.xr2 = chi2_of(t, rhof, e, beta2);
   s.xr = std::sqrt(s.xr2);
+  s.istnew = 0;
+  // A straight step met the boundary independently of its deflection: the
+  // deflection of the path travelled is sampled afresh.
+  if (s.straight) {
+    s.lsamp = true, s.lsamph = false;
+    new_angle_tail(e, beta2, llda, uu, vv, ww, lemagn, nldrgn, nnwrgn);
+    return;
+  }
   if (!s.lmolld) s.fmtot = fmolie(s.theta / xrold, s.bucold);
   s.fmtotn = fmolie(s.theta / s.xr, s.buc);
   if (!s.lfmrej) {
@@ -482,7 +505,6 @@ void shortened(double& e, double& beta2, double& uu, double& vv, double& ww, dou
     s.lfmrej = true;
   }
   const double freje = (s.fmtotn / s.fmtot) * norm_factor(s.bucold) / norm_factor(s.buc);
-  s.istnew = 0;
   if (freje <= s.rndfmt) {
     s.lsamp = true, s.lsamph = false;
     new_angle_tail(e, beta2, llda, uu, vv, ww, lemagn, nldrgn, nnwrgn);
@@ -512,9 +534,9 @@ void mulemf(int mode, double& eusplc, double& beta2, int mmat, int iesgn, double
 
 void mulemf_prepare(double eusplc, double beta2, int mmat, int iesgn, double& uu, double& vv, double& ww,
                     double ttstep, double& pstep, double& sstep, double rhof, bool& lmscat, bool& llda,
-                    bool lstnew) {
+                    bool lstnew, bool straight) {
   set_charge(mmat, iesgn);
-  prepare(eusplc, beta2, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew);
+  prepare(eusplc, beta2, uu, vv, ww, ttstep, pstep, sstep, rhof, lmscat, llda, lstnew, straight);
 }
 
 void mulemf_turn(bool field, bool llda, double& uu, double& vv, double& ww, double& sstep, bool& lagain,

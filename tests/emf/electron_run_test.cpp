@@ -305,8 +305,12 @@ TEST(ElectronRun, ExitsFromAFoilAreCountedWithSingleScatteringAtBoundaries) {
     // Current per GeV and per unit solid angle: times the bin width and 2 pi.
     const double forward = zqtest::reals_of(recs[2]).at(0) * 0.00101 * 2.0 * kPi;
     const double backward = zqtest::reals_of(recs[4]).at(0) * 0.00101 * 2.0 * kPi;
+    // The currents count the knock-on electrons leaving the foil as well
+    // (forward and backward sum to 1.016 over 20,000 primaries, 0.98 of
+    // them forward), so 500 primaries may send slightly more than one
+    // electron forward each; a crossing counted twice would send nearly two.
     EXPECT_GT(forward, 0.9) << c.what;
-    EXPECT_LT(forward, 1.0) << c.what;
+    EXPECT_LT(forward, 1.03) << c.what;
     EXPECT_GT(backward, 0.02) << c.what;
     EXPECT_LT(backward, 0.1) << c.what;
     EXPECT_GT(forward + backward, 0.99) << c.what;

@@ -11,6 +11,10 @@
 // near that boundary 16 slabs give 0.857 against 0.865; the rest of the
 // difference (and most of it for slabs thinner than the shortest step near
 // a boundary, 8 um) comes from the steps that a boundary still cuts.
+// Whether a displaced chord crosses the boundary depends on the deflection
+// sampled, so the steps kept whole in a thin slab were the more deflected
+// ones: 64 slabs of 8 um transmitted 0.836 against 0.865. Near a boundary
+// the steps are now short and go straight when the boundary may cut them.
 //
 // With single scattering at boundaries the multiple-scattering step that
 // meets a boundary is pulled back short of it and straight single-scattering
@@ -117,6 +121,21 @@ TEST(SplitFoilRun, ElectronTransmissionDoesNotDependOnTheNumberOfSlabs) {
   EXPECT_NEAR(one.transmitted, 0.86, 0.02);
   EXPECT_NEAR(one.backscattered, 0.09, 0.02);
   EXPECT_NEAR(split.backscattered, one.backscattered, tolerance);
+}
+
+// Slabs of 8 um, thinner than the shortest step near a boundary (13 um),
+// so that a boundary may cut nearly every step.
+TEST(SplitFoilRun, ElectronTransmissionOfSlabsThinnerThanAStepIsThatOfOneSlab) {
+  const Fractions one = run_foil(1);
+  const Fractions thin = run_foil(64);
+  // The binomial error of the difference is 0.0035 (20,000 primaries
+  // each); the fault's difference was 0.03. The tolerance is three of
+  // those errors from no difference and five from the fault.
+  const double tolerance = 0.012;
+  EXPECT_NEAR(thin.transmitted, one.transmitted, tolerance)
+      << "64 slabs " << thin.transmitted << ", one slab " << one.transmitted;
+  EXPECT_NEAR(thin.backscattered, one.backscattered, tolerance)
+      << "64 slabs " << thin.backscattered << ", one slab " << one.backscattered;
 }
 
 TEST(SplitFoilRun, WithSingleScatteringAtBoundariesTransmissionDoesNotDependOnTheNumberOfSlabs) {
