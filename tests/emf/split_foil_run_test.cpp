@@ -107,35 +107,29 @@ Fractions run_foil(int slabs, const std::string& extra = "") {
           single_scatterings(zqtest::slurp(dir / "fort.11"))};
 }
 
+// The foil in 16 slabs of 32 um and in 64 slabs of 8 um; these are thinner
+// than the shortest step near a boundary (13 um), so that a boundary may cut
+// nearly every step.
 TEST(SplitFoilRun, ElectronTransmissionDoesNotDependOnTheNumberOfSlabs) {
   const Fractions one = run_foil(1);
-  const Fractions split = run_foil(16);
-  // The binomial error of the difference of two fractions near 0.86 from
-  // 20,000 primaries each is 0.0035. The tolerance lies halfway between the
-  // difference that remains (0.008) and the one of the fault (0.028), three
-  // of those errors from each.
-  const double tolerance = 0.018;
-  EXPECT_NEAR(split.transmitted, one.transmitted, tolerance)
-      << "16 slabs " << split.transmitted << ", one slab " << one.transmitted;
   // Most electrons go through and about a tenth come back out of the front.
   EXPECT_NEAR(one.transmitted, 0.86, 0.02);
   EXPECT_NEAR(one.backscattered, 0.09, 0.02);
-  EXPECT_NEAR(split.backscattered, one.backscattered, tolerance);
-}
-
-// Slabs of 8 um, thinner than the shortest step near a boundary (13 um),
-// so that a boundary may cut nearly every step.
-TEST(SplitFoilRun, ElectronTransmissionOfSlabsThinnerThanAStepIsThatOfOneSlab) {
-  const Fractions one = run_foil(1);
-  const Fractions thin = run_foil(64);
-  // The binomial error of the difference is 0.0035 (20,000 primaries
-  // each); the fault's difference was 0.03. The tolerance is three of
-  // those errors from no difference and five from the fault.
-  const double tolerance = 0.012;
-  EXPECT_NEAR(thin.transmitted, one.transmitted, tolerance)
-      << "64 slabs " << thin.transmitted << ", one slab " << one.transmitted;
-  EXPECT_NEAR(thin.backscattered, one.backscattered, tolerance)
-      << "64 slabs " << thin.backscattered << ", one slab " << one.backscattered;
+  // The binomial error of the difference of two fractions near 0.86 from
+  // 20,000 primaries each is 0.0035. The faults' differences were 0.028
+  // (16 slabs) and 0.03 (64 slabs); each tolerance lies at least three of
+  // those errors from no difference and from the fault.
+  const struct {
+    int slabs;
+    double tolerance;
+  } splits[] = {{16, 0.018}, {64, 0.012}};
+  for (const auto& split : splits) {
+    const Fractions cut = run_foil(split.slabs);
+    EXPECT_NEAR(cut.transmitted, one.transmitted, split.tolerance)
+        << split.slabs << " slabs " << cut.transmitted << ", one slab " << one.transmitted;
+    EXPECT_NEAR(cut.backscattered, one.backscattered, split.tolerance)
+        << split.slabs << " slabs " << cut.backscattered << ", one slab " << one.backscattered;
+  }
 }
 
 TEST(SplitFoilRun, WithSingleScatteringAtBoundariesTransmissionDoesNotDependOnTheNumberOfSlabs) {
