@@ -223,10 +223,8 @@ int binning_field_kind(int isw, int iwhat, std::string_view sdum10, const Array<
 
 // The continuation cards of USRBDX, USRTRACK, USRCOLL and USRYIELD hold the
 // energy and angle (or second-variable) limits, numbers in the fields where
-// the first card names particles and regions; so do the direction cosines
-// of the USRYIELD beam ("BEAMDEF") in WHAT(4) and WHAT(5).
+// the first card names particles and regions.
 int estimator_continuation_kind(int isw, int iwhat, std::string_view sdum10) {
-  if (isw == kw::USRYIELD && ftext_equal(sdum10, "BEAMDEF")) return iwhat == 4 || iwhat == 5 ? 0 : kNone;
   if (sdum10.find('&') == std::string_view::npos) return kNone;
   switch (isw) {
     case kw::USRBDX:
@@ -239,6 +237,17 @@ int estimator_continuation_kind(int isw, int iwhat, std::string_view sdum10) {
     default:
       return kNone;
   }
+}
+
+// USRYIELD: the reference beam ("BEAMDEF") names its projectile and target
+// particles in WHAT(1) and WHAT(2) and takes direction cosines in WHAT(4)
+// and WHAT(5); an estimator card takes the code of its two variables in
+// WHAT(1), where a particle gave its code as the variables (NEUTRON, 8, made
+// the first variable the centre-of-mass Feynman x).
+int usryield_field_kind(int iwhat, std::string_view sdum10) {
+  if (ftext_equal(sdum10, "BEAMDEF")) return iwhat == 4 || iwhat == 5 ? 0 : kNone;
+  if (sdum10.find('&') != std::string_view::npos) return estimator_continuation_kind(kw::USRYIELD, iwhat, sdum10);
+  return iwhat == 1 ? 0 : kNone;
 }
 
 // The one kind a field of these cards names (0: it takes no name), chosen
@@ -260,8 +269,9 @@ int card_field_kind(int isw, int iwhat, std::string_view sdum10, const Array<dou
     case kw::USRBDX:
     case kw::USRTRACK:
     case kw::USRCOLL:
-    case kw::USRYIELD:
       return estimator_continuation_kind(isw, iwhat, sdum10);
+    case kw::USRYIELD:
+      return usryield_field_kind(iwhat, sdum10);
     case kw::EMFCUT:
     case kw::EMF_BIAS:
       return emf_range_kind(isw, iwhat, sdum10);

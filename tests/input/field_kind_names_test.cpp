@@ -268,8 +268,16 @@ TEST(FieldKindNames, OptionWordsThatTakeNumbersWhereOtherOptionsTakeNames) {
 
 // The bounds of a binning name regions only in region binnings (and the
 // region and cell bounds of region x lattice x U binnings); the
-// continuation cards of the other estimators hold energy and angle limits.
-// A region or particle there gave its number as a coordinate or a limit.
+// continuation cards of the other estimators hold energy and angle limits,
+// and a yield estimator card the code of its variables in WHAT(1). A region
+// or particle there gave its number as a coordinate, a limit or a code.
+// A yield of protons from the target into the vacuum, with its variable
+// code in WHAT(1).
+std::string yield_estimator(const std::string& variables) {
+  return card("USRYIELD", {variables, "PROTON", "-21.0", "target", "vacuum", "1.0"}, "yld") +
+         card("USRYIELD", {"0.2", "0.0", "10.0", "3.1", "0.0", "3.0"}, "&");
+}
+
 TEST(FieldKindNames, EstimatorFieldsThatTakeNumbersByTypeOrContinuation) {
   const std::string region_binning = card("USRBIN", {"12.0", "ENERGY", "-21.0", "target", "target", "target"}, "regs") +
                                      card("USRBIN", {"vacuum", "vacuum", "vacuum", "1.0", "1.0", "1.0"}, "&");
@@ -304,6 +312,11 @@ TEST(FieldKindNames, EstimatorFieldsThatTakeNumbersByTypeOrContinuation) {
        kNoNumber, "PROTON"},
       {"a region as a beam direction cosine", card("USRYIELD", {"PROTON", "", "0.2", "0.0", "target", "1.0"}, "BEAMDEF"),
        kNoNumber, "target"},
+      {"a reference beam of named particles",
+       card("USRYIELD", {"PROTON", "NEUTRON", "0.2"}, "BEAMDEF") + yield_estimator("24.0"), nullptr, nullptr},
+      // The neutron's code 8 made the first variable the centre-of-mass
+      // Feynman x.
+      {"a particle as the yield variables", yield_estimator("NEUTRON"), kNoNumber, "NEUTRON"},
   };
   run_cases(std::begin(cases), std::end(cases));
 }
