@@ -136,7 +136,7 @@ int emf_range_kind(int isw, int iwhat, std::string_view sdum10) {
   return materials ? 2 : 3;
 }
 
-// OPT-PROP: the special boundaries (SPEC-BDX) are region pairs in WHAT(2),
+// OPT-PROP: the special boundaries are region pairs in WHAT(2),
 // WHAT(3) and WHAT(5), WHAT(6), with the switch of the second pair a number
 // in WHAT(4); the sensitivity cards hold numbers; every other SDUM works on
 // the materials from WHAT(4) to WHAT(5), with numbers in the other fields.

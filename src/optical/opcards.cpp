@@ -260,11 +260,11 @@ bool sensitivity_card(const std::string& sdum) {
 
 }  // namespace
 
-bool rdoppr_names_regions(std::string_view sdum) { return padded(sdum) == "SPEC-BDX"; }
+bool rdoppr_names_regions(std::string_view sdum) { return padded(sdum) == kSpecialBoundaries; }
 
 bool rdoppr_names_materials(std::string_view sdum) {
   const std::string s = padded(sdum);
-  return !sensitivity_card(s) && s != "SPEC-BDX";
+  return !sensitivity_card(s) && s != kSpecialBoundaries;
 }
 
 void rdoppr(Array<double, 1, 6>& what, std::string_view sdum8) {
@@ -277,9 +277,8 @@ void rdoppr(Array<double, 1, 6>& what, std::string_view sdum8) {
   } else if (sdum == "SENSITIV") {
     for (int k = 1; k <= 4; ++k) OPPHCM.opsnpr[k] = what[k];
     OPPHCM.opsnmx = what[5];
-  } else if (sdum == "SPEC-BDX") {
-    // The special boundaries (the keyword users write on the card): two
-    // region pairs per card.
+  } else if (sdum == kSpecialBoundaries) {
+    // The special boundaries: two region pairs per card.
     special_pair(what, 1);
     special_pair(what, 4);
   } else if (sdum == "RESET") {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "deck_helpers.h"
+#include "optical/optical.h"
 #include "support/child.h"
 
 using cardtest::card;
@@ -58,6 +59,7 @@ void run_cases(const Case* begin, const Case* end) {
 }
 
 TEST(FieldKindNames, OptPropNamesMaterialsOrBoundaryRegionsByItsSdum) {
+  const std::string boundaries(zqora::kSpecialBoundaries);
   const Case cases[] = {
       {"a material range", card("OPT-PROP", {"1.33", "", "", "IRON", "IRON"}), nullptr, nullptr},
       // Region 3: the range of materials 11 to 3 was empty.
@@ -68,13 +70,13 @@ TEST(FieldKindNames, OptPropNamesMaterialsOrBoundaryRegionsByItsSdum) {
        kNoNumber, "target"},
       {"a region as a property", card("OPT-PROP", {"4.0E-5", "target", "7.0E-5", "IRON"}, "WV-LIMIT"), kNoNumber,
        "target"},
-      {"two boundary pairs", card("OPT-PROP", {"1.0", "target", "vacuum", "1.0", "vacuum", "target"}, "SPEC-BDX"),
+      {"two boundary pairs", card("OPT-PROP", {"1.0", "target", "vacuum", "1.0", "vacuum", "target"}, boundaries),
        nullptr, nullptr},
       // Material 11 was stored as the region of the second pair.
-      {"a material in a boundary pair", card("OPT-PROP", {"", "", "", "1.0", "IRON", "target"}, "SPEC-BDX"),
+      {"a material in a boundary pair", card("OPT-PROP", {"", "", "", "1.0", "IRON", "target"}, boundaries),
        kUnresolved, "IRON"},
       // The add-or-remove switch of the second pair took material 11.
-      {"a material as the switch of a boundary pair", card("OPT-PROP", {"", "", "", "IRON", "vacuum", "target"}, "SPEC-BDX"),
+      {"a material as the switch of a boundary pair", card("OPT-PROP", {"", "", "", "IRON", "vacuum", "target"}, boundaries),
        kNoNumber, "IRON"},
       {"a region in the sensitivity", card("OPT-PROP", {"0.5", "", "", "", "target"}, "SENSITIV"), kNoNumber,
        "target"},

@@ -189,7 +189,7 @@ TEST_F(OpticalSurface, RoughNormalsTiltTowardsThePhoton) {
 
 TEST_F(OpticalSurface, SpecialBoundaryAsksTheUserRoutine) {
   auto w = optest::whats(1, 2, 3);
-  rdoppr(w, "SPEC-BDX");
+  rdoppr(w, kSpecialBoundaries);
   kill_special = true;
   OpticalSide here;
   double u = 0.0, v = 0.0, ww = 1.0, px = -2.0, py = 0.0, pz = 0.0;

@@ -97,13 +97,13 @@ TEST_F(OpticalCards, SpecialBoundariesAreAddedAndRemovedInOrder) {
   const double adds[][3] = {{1, 5, 0}, {1, 6, 7}, {1, 5, -3}, {1, 8, 0}, {1, 0, 4}};
   for (const auto& a : adds) {
     auto w = whats(a[0], a[1], a[2]);
-    rdoppr(w, "SPEC-BDX");
+    rdoppr(w, kSpecialBoundaries);
   }
   const Opphcm& o = OPPHCM;
   ASSERT_EQ(o.nxopbx, 4);  // the pair with region 0 is dropped
   EXPECT_EQ(o.m2rgbx[1], -1);
   auto rm = whats(-1, 5, 0);
-  rdoppr(rm, "SPEC-BDX");
+  rdoppr(rm, kSpecialBoundaries);
   ASSERT_EQ(o.nxopbx, 2);
   EXPECT_EQ(o.m1rgbx[1], 6);
   EXPECT_EQ(o.m2rgbx[1], 7);
@@ -116,11 +116,11 @@ TEST_F(OpticalCards, SpecialBoundariesAreAddedAndRemovedInOrder) {
 TEST_F(OpticalCards, TheFortyFirstSpecialBoundaryIsRejected) {
   for (int i = 1; i <= 20; ++i) {
     auto w = whats(1, i, i + 100, 1, i + 20, 0);
-    rdoppr(w, "SPEC-BDX");
+    rdoppr(w, kSpecialBoundaries);
   }
   EXPECT_EQ(OPPHCM.nxopbx, 40);
   auto w = whats(1, 77, 78, 1, 79, 80);
-  rdoppr(w, "SPEC-BDX");
+  rdoppr(w, kSpecialBoundaries);
   EXPECT_EQ(OPPHCM.nxopbx, 40);
   const std::string bang = " " + std::string(62, '!') + "\n";
   const std::string block = [&](int a, int b) {
