@@ -18,6 +18,7 @@
 namespace {
 
 using cardtest::card;
+using cardtest::target_geometry;
 
 struct DeckOutput {
   int status = -1;
@@ -186,22 +187,6 @@ double per_primary(const std::string& out, const std::string& title, const std::
   return std::regex_search(body, m, row) ? std::stod(m[1]) : -1.0;
 }
 
-// A target body (`body`, named grain) of `material` inside 100 cm of
-// vacuum inside a black hole.
-std::string target_in_vacuum(const std::string& title, const std::string& body, const std::string& material) {
-  return card("GEOBEGIN", {}, "COMBNAME") + "  0 0 " + title + "\n" +
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n" +
-         body +
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -grain\n"
-         "target 5 +grain\n"
-         "END\n" +
-         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {material, "target"});
-}
-
 // Muons and pions that start at rest in a grain of material (1 um): a
 // negative muon is captured with the probability Lc / (Lc + H / tau) of its
 // capture rate and the Huff-reduced decay rate, else it decays; a negative
@@ -221,8 +206,7 @@ TEST(AtRestRun, StoppedMuonsAndPionsAreCapturedOrDecayByTheirRates) {
       {"MUON+", "CARBON", "200.0", 0.0, 0.0},
   };
   for (const Case& c : cases) {
-    const std::string geometry =
-        target_in_vacuum("a grain in vacuum", "SPH grain 0.0 0.0 0.0 1.0E-4\n", c.material);
+    const std::string geometry = target_geometry("a grain in vacuum", "SPH targ 0.0 0.0 0.0 1.0E-4", c.material);
     const std::string head = card("TITLE") + "Stopped " + c.particle + "\n" + card("GLOBAL") +
                              card("BEAM", {"-1.0E-9"}, c.particle) + card("BEAMPOS", {"0.0", "0.0", "0.0"});
     const DeckOutput r = run(head + geometry + card("START", {c.primaries}) + card("STOP"));
@@ -254,8 +238,8 @@ TEST(AtRestRun, AntiprotonsAnnihilateOnCarbon) {
   const std::vector<Case> cases = {
       {"", "-1.0E-9", true}, {"NEUTRONS", "-1.0E-9", true}, {"NEUTRONS", "-0.1", false}};
   for (const Case& c : cases) {
-    const std::string body = c.grain ? "SPH grain 0.0 0.0 0.0 1.0E-4\n" : "RPP grain -20.0 20.0 -20.0 20.0 0.0 40.0\n";
-    const std::string geometry = target_in_vacuum("carbon target in vacuum", body, "CARBON");
+    const std::string body = c.grain ? "SPH targ 0.0 0.0 0.0 1.0E-4" : "RPP targ -20.0 20.0 -20.0 20.0 0.0 40.0";
+    const std::string geometry = target_geometry("carbon target in vacuum", body, "CARBON");
     std::string head = card("TITLE") + "Antiprotons on carbon\n" + card("GLOBAL");
     if (*c.defaults)
       head += card("DEFAULTS", {}, c.defaults) + card("THRESHOL", {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0"});
