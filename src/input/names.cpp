@@ -121,6 +121,12 @@ void decode_code(int code, std::string_view sdum10, int& first, int& second, boo
   }
 }
 
+// The option word of a card: the first 8 characters of its SDUM, as the
+// card readers compare them.
+std::string_view option_word(std::string_view sdum10) {
+  return sdum10.substr(0, std::min<std::size_t>(8, sdum10.size()));
+}
+
 // EMFCUT and EMF-BIAS: the SDUM says whether WHAT(4) to WHAT(6) count
 // regions or materials, so the fields name that one kind. Tried as a region
 // and then as a material, the name of an object of the other kind was read
@@ -129,7 +135,7 @@ void decode_code(int code, std::string_view sdum10, int& first, int& second, boo
 // cuts on the material IRON went to region 11. kNone leaves the table's kinds.
 int emf_range_kind(int isw, int iwhat, std::string_view sdum10) {
   if (iwhat < 4) return kNone;
-  const std::string_view sdum = sdum10.substr(0, std::min<std::size_t>(8, sdum10.size()));
+  const std::string_view sdum = option_word(sdum10);
   const bool materials = isw == kw::EMFCUT ? emfcts_names_materials(sdum) : emfbss_names_materials(sdum);
   const bool regions = isw == kw::EMFCUT ? !materials : emfbss_names_regions(sdum);
   if (!materials && !regions) return kNone;  // the reader refuses the card
@@ -142,7 +148,7 @@ int emf_range_kind(int isw, int iwhat, std::string_view sdum10) {
 // the materials from WHAT(4) to WHAT(5), with numbers in the other fields.
 // A material range ending on a region name ended on the region's number.
 int optprop_field_kind(int iwhat, std::string_view sdum10) {
-  const std::string_view sdum = sdum10.substr(0, std::min<std::size_t>(8, sdum10.size()));
+  const std::string_view sdum = option_word(sdum10);
   if (rdoppr_names_regions(sdum)) return iwhat == 4 ? 0 : 3;
   if (rdoppr_names_materials(sdum)) return iwhat == 4 || iwhat == 5 ? 2 : 0;
   return 0;
@@ -159,11 +165,9 @@ int biasing_field_kind(int iwhat, const Array<double, 1, 6>& what) {
   return iwhat == 3 ? 0 : 3;
 }
 
-// The SDUM's first 8 characters are the option word, blank-padded, as the
-// card readers compare them.
-bool sdum_is(std::string_view sdum10, std::string_view word) {
-  return ftext_equal(sdum10.substr(0, std::min<std::size_t>(8, sdum10.size())), word);
-}
+// Whether the option word is `word` (blank-padded, as the card readers
+// compare them).
+bool sdum_is(std::string_view sdum10, std::string_view word) { return ftext_equal(option_word(sdum10), word); }
 
 // LAM-BIAS: "DCY-DIRE" takes the direction cosines of the decay neutrinos
 // in WHAT(1) to WHAT(3) and the strength in WHAT(4); "DCDRBIAS" a switch
@@ -172,7 +176,7 @@ bool sdum_is(std::string_view sdum10, std::string_view word) {
 // number, a particle as the strength the particle's code. The reader takes
 // the word without its leading blanks.
 int lambias_field_kind(int iwhat, std::string_view sdum10) {
-  std::string_view sdum = sdum10.substr(0, std::min<std::size_t>(8, sdum10.size()));
+  std::string_view sdum = option_word(sdum10);
   sdum.remove_prefix(std::min(sdum.find_first_not_of(' '), sdum.size()));
   if (ftext_equal(sdum, "DCY-DIRE")) return iwhat == 3 || iwhat == 4 ? 0 : kNone;
   if (ftext_equal(sdum, "DCDRBIAS")) return iwhat == 3 ? 0 : kNone;
