@@ -126,6 +126,11 @@ void preproc_reset() {
 }
 
 bool lflprp(std::string_view card, int& luinpt) {
+  // A TAB separates nothing here, so it would become part of a name or a
+  // value; and a directive is read from its card columns only, so text
+  // beyond them (other than an annotation) would be lost unseen.
+  if (card.find('\t') != std::string_view::npos) stop_on_tab(card);
+  if (text_beyond_card(card)) stop_on_overlong_line(card);
   PreprocState& s = st();
   if (s.lfirst) reinitialise(luinpt);
   PreprocState& t = st();

@@ -334,17 +334,18 @@ Next end_of_input_reached(LoopState& s) {
 // Preprocessor directives, cards the preprocessor leaves out, comments,
 // annotations and format switches: Next::next when the line is no card.
 Next screen_line(LoopState& s, std::string& acard, bool from_voxel) {
-  const bool overlong = GLOBAL.lfrfmt && free_card_cut(acard);
-  if (acard.size() > static_cast<std::size_t>(kCardColumns)) acard.resize(kCardColumns);
-  acard.resize(kCardColumns, ' ');
   ++s.ncread;
-
-  // Preprocessor directive.
-  if (acard[0] == '#') {
+  // Preprocessor directive, handed over whole: the preprocessor refuses
+  // what stands beyond the card columns.
+  if (!acard.empty() && acard[0] == '#') {
     if (from_voxel) zqabrt("ZQORAM", "PREPROCESSOR CARD FROM VOXEL FILE");
     s.lokinp = lflprp(acard, s.luinpt);
     return Next::next;
   }
+  const bool overlong = GLOBAL.lfrfmt && free_card_cut(acard);
+  if (acard.size() > static_cast<std::size_t>(kCardColumns)) acard.resize(kCardColumns);
+  acard.resize(kCardColumns, ' ');
+
   if (!s.lokinp) {
     if (from_voxel) zqabrt("ZQORAM", "VOXEL FILE CARD PREPROCESSOR INHIBITED");
     return Next::next;
@@ -444,7 +445,7 @@ void read_with_reader(LoopState& s, int isw, const std::string& acard) {
 Next process_card(LoopState& s, const std::string& acard) {
   int isw = 0;
   bool lskip = false;
-  cncprs(acard, s.ipass, s.cntcrd, s.what, s.sdum10, isw, lskip, s.ncskip, s.ncread, s.luinpt, s.lokinp);
+  cncprs(acard, s.ipass, s.cntcrd, s.what, s.sdum10, isw, lskip, s.ncskip, s.ncread, s.luinpt);
   if (lskip) {
     skip_card(s, isw);
     return Next::next;

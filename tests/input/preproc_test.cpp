@@ -84,6 +84,40 @@ TEST(Preprocessor, Errors) {
   EXPECT_TRUE(r.contains("reason TOO MANY CODEWORDS INVOLVED")) << r.main_out;
 }
 
+TEST(Preprocessor, DirectivesWithATabOrTextBeyondTheCardColumnsAreRefused) {
+  // A TAB is no separator: "#define DEBUG<TAB>" defined the name "DEBUG<TAB>"
+  // and "#if DEBUG" then hid its cards. A directive is read from its first
+  // 132 columns: "#if" with its name beyond them tested the empty name, and a
+  // value across column 132 was cut ("1.2345" gave 1.23).
+  const std::string tab = "  *** There is a TAB inside the following input line, please remove it !!! ***";
+  const std::string longline =
+      "  *** The following input line has text beyond column 132, please shorten it or split it !!! ***";
+  struct Case {
+    std::string deck;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"#define DEBUG\t\n#if DEBUG\n" + card("BEAM") + "#endif\n", tab},
+      {"#define E\t5.0\n" + card("BEAM", {"$E"}), tab},
+      {"#define A\n#if" + std::string(130, ' ') + "A\n" + card("BEAM") + "#endif\n", longline},
+      {"#define E" + std::string(120, ' ') + "1.2345\n" + card("BEAM", {"$E"}), longline},
+      // the geometry reader hands its directives to the same preprocessor
+      {card("GEOBEGIN", {}, "COMBNAME") + "  0 0 g\n#if\tBIG\n#endif\nEND\n", tab},
+  };
+  for (const auto& c : cases) {
+    auto r = run_deck(c.deck + card("STOP"));
+    EXPECT_EQ(r.status, 1) << c.deck;
+    EXPECT_TRUE(r.has_line(c.message)) << c.deck << "\n" << r.main_out;
+    EXPECT_NE(r.err_log.find(c.message), std::string::npos) << c.deck;
+    EXPECT_FALSE(r.contains("Next control card *****   BEAM")) << c.deck;
+  }
+  // An annotation may run beyond the card columns: it is no part of the directive.
+  auto ok = run_deck("#define E 3.0 ! the beam energy" + std::string(120, '.') + "\n" + card("BEAM", {"$E"}) +
+                     card("STOP"));
+  EXPECT_EQ(ok.status, 0) << ok.main_out;
+  EXPECT_TRUE(ok.contains("   BEAM       3.000  ")) << ok.main_out;
+}
+
 TEST(Preprocessor, SectionLeftOpenAtTheEndOfTheInput) {
   // With name-based input off the input is read in one pass, so no new pass
   // finds the section left open: its end must. (It ran the assumed START,
