@@ -116,12 +116,15 @@ bool read_following(int& luinpt, std::string& line) {
   zqstop_error();
 }
 
-// Skip n following lines of a card of another pass (blank-like lines and
-// comments do not count; directives go to the preprocessor). The lines of a
-// card are read from the card's own file, as its reader reads them in its
-// pass: an included file that ends first does not lend it the lines after
-// the include, which are cards of their own in every pass.
-void skip_following_lines(int isw, int n, int ipass, int& ncskip, int& ncread, int& luinpt, bool& lokinp) {
+// Skip the n lines that follow a card of another pass, taken as the card's
+// reader takes them in its own pass, so that every pass agrees on which
+// lines belong to the card: the first is the very next line, whatever it
+// holds (a title may be blank, indented, or begin with "*" or "#"); the
+// later ones, PLOTGEOM's description lines, pass over "*" lines. The lines
+// are read from the card's own file: an included file that ends first does
+// not lend it the lines after the include, which are cards of their own in
+// every pass.
+void skip_following_lines(int isw, int n, int ipass, int& ncskip, int& ncread, int luinpt) {
   std::string bcard;
   for (int i = 1; i <= n; ++i) {
     for (;;) {
@@ -132,22 +135,7 @@ void skip_following_lines(int isw, int n, int ipass, int& ncskip, int& ncread, i
         stop_eof_in_card(CDWRCH.contcd[isw].view());
       }
       ++ncread;
-      std::string b = padded(bcard, kCardColumns);
-      if (b[0] == '*' || ftext_len(std::string_view(b).substr(0, 20)) == 0) continue;
-      if (b[0] == '#') {
-        lokinp = lflprp(b, luinpt);
-        int dropped = 0;
-        while (!lokinp) {
-          if (++dropped > 1000000) stop_eof_in_card(CDWRCH.contcd[isw].view());
-          bcard.clear();
-          if (!read_following(luinpt, bcard)) stop_eof_in_card(CDWRCH.contcd[isw].view());
-          ++ncread;
-          std::string c = padded(bcard, kCardColumns);
-          if (c[0] == '#') lokinp = lflprp(c, luinpt);
-        }
-        continue;
-      }
-      break;
+      if (i == 1 || bcard.empty() || bcard[0] != '*') break;
     }
     if (ipass < CDWRCM.kpsscd(isw, 1)) ++ncskip;
   }
@@ -324,7 +312,7 @@ void rparse(std::string_view txline, std::vector<std::string>& txelem, int& nele
 }
 
 void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<double, 1, 6>& what,
-            FString<10>& sdum10, int& isw, bool& lskip, int& ncskip, int& ncread, int& luinpt, bool& lokinp) {
+            FString<10>& sdum10, int& isw, bool& lskip, int& ncskip, int& ncread, int& luinpt) {
   ParserWork& w = work();
   const std::string acard = padded(acard_in, kCardColumns);
   lskip = false;
@@ -392,15 +380,20 @@ void cncprs(std::string_view acard_in, int ipass, FString<8>& cntcrd, Array<doub
   if (skip) {
     lskip = true;
     if (ipass < kpass) ++ncskip;
-    if (follow >= 1) {
-      skip_following_lines(isw, follow, ipass, ncskip, ncread, luinpt, lokinp);
-    } else if (follow <= -100 && isw == kw::GEOBEGIN) {
+    // GEOBEGIN (whose geometry the card loop skips) and PLOTGEOM (whose plot
+    // description is on a file when WHAT(6) > 0) need their WHATs, read as
+    // plain numbers.
+    if (isw == kw::GEOBEGIN || isw == kw::PLOTGEOM) {
       field_texts();
       for (int j = 1; j <= 6; ++j) {
         std::optional<double> v;
         if (cardtext::lunust(w.chwhat[j], w.lnwhat[j])) v = read_number(w.chwhat[j], w.lnwhat[j]);
         what[j] = v ? *v : 0.0;
       }
+    }
+    if (follow >= 1) {
+      const bool description_on_file = isw == kw::PLOTGEOM && cardtext::nint_what(what[6]) > 0;
+      if (!description_on_file) skip_following_lines(isw, follow, ipass, ncskip, ncread, luinpt);
     } else if (follow <= -100 && isw == kw::OPEN) {
       if (std::string_view(acard).substr(0, 80).find("SCRATCH") == std::string_view::npos) {
         std::string line;

@@ -34,8 +34,7 @@ void rparse(std::string_view txline, std::vector<std::string>& txelem, int& nele
 
 // Parse one card of the current pass (see the card loop).
 void cncprs(std::string_view acard, int ipass, FString<8>& cntcrd, Array<double, 1, 6>& what,
-            FString<10>& sdum10, int& isw, bool& lskip, int& ncskip, int& ncread, int& luinpt,
-            bool& lokinp);
+            FString<10>& sdum10, int& isw, bool& lskip, int& ncskip, int& ncread, int& luinpt);
 
 // The TAB message on the main output and the error log, then the error stop.
 [[noreturn]] void stop_on_tab(std::string_view card);

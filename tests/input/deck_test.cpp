@@ -227,10 +227,32 @@ TEST(CardLoop, LinesThatBelongToACard) {
   auto r = run_deck(deck);
   EXPECT_EQ(r.status, 0) << r.main_out;
   EXPECT_EQ(r.echoed(), (std::vector<std::string>{"OPEN", "OPEN", "BEAM", "PLOTGEOM", "STOP"}));
-  // TITLE in another pass takes its line with it, passing over blank and comment lines.
-  auto t = run_deck(card("BEAM", {"1."}) + card("TITLE") + "\n* c\nBEAMPOS is the title\n" + card("STOP"));
-  EXPECT_EQ(t.status, 0) << t.main_out;
-  EXPECT_EQ(t.echoed(), (std::vector<std::string>{"TITLE", "BEAM", "STOP"}));
+}
+
+TEST(CardLoop, LinesOfACardOfAnotherPassAreTheLinesItsReaderTakes) {
+  // The title is the line after TITLE whatever it holds; in the other passes
+  // that same line goes with the card, so the card after it is read in its
+  // own pass. (A title that began with "*", stood after 20 blank columns or
+  // was blank was passed over there and the next card dropped in its place.)
+  for (const std::string& title : {std::string("*** proton run ***"), std::string(22, ' ') + "centred title", std::string(),
+                                  std::string("#define X")}) {
+    auto t = run_deck(card("TITLE") + title + "\n" + card("BEAM", {"1."}) + card("STOP"));
+    EXPECT_EQ(t.status, 0) << title << "\n" << t.main_out;
+    EXPECT_EQ(t.echoed(), (std::vector<std::string>{"TITLE", "BEAM", "STOP"})) << title;
+    EXPECT_TRUE(t.contains("\n     " + title + std::string(80 - title.size(), ' ') + "\n")) << title;
+  }
+  // PLOTGEOM: a blank plot title is its first line; with its description on
+  // a file (WHAT(6) > 0) no input line belongs to it.
+  const std::string description = "      -1.0      -1.0       0.0       1.0       1.0       0.0\n"
+                                  "       0.0       1.0       0.0\n       1.0       1.0\n";
+  auto p = run_deck(card("PLOTGEOM", {"", "", "", "2."}) + "\n" + description + card("BEAM", {"1."}) + card("STOP"));
+  EXPECT_EQ(p.status, 0) << p.main_out;
+  EXPECT_EQ(p.echoed(), (std::vector<std::string>{"BEAM", "PLOTGEOM", "STOP"}));
+  auto f = run_deck(card("PLOTGEOM", {"", "", "", "2.", "", "30."}) + card("BEAM", {"1."}) + card("BEAMPOS") +
+                        card("BEAMAXES") + card("POLARIZA") + card("STOP"),
+                    {{"plg.gfxindat", "file title\n" + description}});
+  EXPECT_EQ(f.status, 0) << f.main_out;
+  EXPECT_EQ(f.echoed(), (std::vector<std::string>{"BEAM", "BEAMPOS", "BEAMAXES", "POLARIZA", "PLOTGEOM", "STOP"}));
 }
 
 TEST(CardLoop, GeometrySectionIsSkipped) {

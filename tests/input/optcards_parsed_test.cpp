@@ -23,9 +23,9 @@ CardIo parsed(const std::string& line, void (*reader)(CardIo&)) {
   for (int k = 1; k <= MXCDWR; ++k)
     if (CDWRCH.contcd[k].view() == FString<8>(std::string_view(line).substr(0, 8)).view()) isw = k;
   EXPECT_GT(isw, 0) << line;
-  bool lskip = false, lokinp = true;
+  bool lskip = false;
   int ncskip = 0, ncread = 0, luinpt = 5;
-  cncprs(line, CDWRCM.kpsscd(isw, 1), io.keyword, io.what, io.sdum10, io.isw, lskip, ncskip, ncread, luinpt, lokinp);
+  cncprs(line, CDWRCM.kpsscd(isw, 1), io.keyword, io.what, io.sdum10, io.isw, lskip, ncskip, ncread, luinpt);
   EXPECT_FALSE(lskip) << line;
   reader(io);
   return io;
