@@ -100,7 +100,7 @@ TEST(Preprocessor, DirectivesWithATabOrTextBeyondTheCardColumnsAreRefused) {
       {"#define DEBUG\t\n#if DEBUG\n" + card("BEAM") + "#endif\n", tab},
       {"#define E\t5.0\n" + card("BEAM", {"$E"}), tab},
       {"#define A\n#if" + std::string(130, ' ') + "A\n" + card("BEAM") + "#endif\n", longline},
-      {"#define E" + std::string(120, ' ') + "1.2345\n" + card("BEAM", {"$E"}), longline},
+      {"#define E" + std::string(119, ' ') + "1.2345\n" + card("BEAM", {"$E"}), longline},
       // the geometry reader hands its directives to the same preprocessor
       {card("GEOBEGIN", {}, "COMBNAME") + "  0 0 g\n#if\tBIG\n#endif\nEND\n", tab},
   };
