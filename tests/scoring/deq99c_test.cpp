@@ -217,13 +217,24 @@ TEST_F(Deq99cTest, LookUpIsExactAtTheGridPointsAndMonotoneBetween) {
 
 TEST_F(Deq99cTest, ValuesOfThePublications) {
   int llo = 0;
-  // ICRP 74 neutron H*(10) and photon anterior-posterior effective dose;
-  // the photon value at 1 MeV is the built-in one (ICRP 74: 4.49).
+  // ICRP 74 neutron H*(10), to the table's last row at 201 MeV (taken at
+  // 200 MeV), and photon anterior-posterior effective dose; the photon
+  // value at 1 MeV is the built-in one (ICRP 74: 4.49).
   const std::pair<double, double> ambient_neutron[] = {{1e-5, 10.5}, {1e-4, 88.0}, {1e-3, 416.0}, {0.01, 440.0},
-                                                       {0.02, 600.0}};
+                                                       {0.02, 600.0}, {0.03, 515.0}, {0.05, 400.0}, {0.075, 330.0},
+                                                       {0.1, 285.0},  {0.15, 245.0}, {0.2, 260.0}};
   for (auto [e, v] : ambient_neutron) EXPECT_NEAR(by_number(7, 8, -e, llo), v, 1e-12 * v) << e;
   const std::pair<double, double> photon_ap[] = {{1e-4, 0.517}, {1e-3, 4.67}, {0.01, 20.5}};
   for (auto [e, v] : photon_ap) EXPECT_NEAR(by_number(1, 7, -e, llo), v, 1e-12 * v) << e;
+  // ICRP 74 photon rotational effective dose at its energies (MeV), most of
+  // them between the points of the photon grid (10 per decade): within the
+  // error of the log-log interpolation between those points.
+  const std::pair<double, double> photon_rot[] = {
+      {0.01, 0.0337}, {0.015, 0.0664}, {0.02, 0.0986}, {0.03, 0.158}, {0.04, 0.199}, {0.05, 0.226}, {0.06, 0.248},
+      {0.08, 0.297},  {0.1, 0.355},    {0.15, 0.528},  {0.2, 0.721},  {0.3, 1.12},   {0.4, 1.52},   {0.5, 1.92},
+      {0.6, 2.30},    {0.8, 3.04},     {1.0, 3.72},    {1.5, 5.10},   {2.0, 6.37},   {3.0, 8.47},   {4.0, 10.4},
+      {5.0, 12.1},    {6.0, 13.8},     {8.0, 16.8},    {10.0, 19.8}};
+  for (auto [e, v] : photon_rot) EXPECT_NEAR(by_number(2, 7, -1e-3 * e, llo), v, 0.02 * v) << e << " MeV";
   // Telling values of every set at the thermal neutron energy and at 10 TeV.
   const double thermal[7] = {7.6, 4.4, 7.6, 7.6, 4.4, 7.6, 10.6};
   const double top[4] = {11500, 23900, 33100, 4600};

@@ -7,7 +7,9 @@
 // energies, between the rows of the tables and beyond their ends, are
 // scored by each estimator kind both as the fluence of the beam particle
 // and as a response quantity, whose ratio is the response at the beam's
-// energy.
+// energy. Neutrons slowing down in water give the ambient dose equivalent
+// of their fluence spectrum and of their photons' under the ICRP 74
+// coefficients.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -300,6 +302,130 @@ TEST(DoseRun, ResponsesBetweenTableRowsAndBeyondTheirEnds) {
       }
     }
   }
+}
+
+// ICRP Publication 74 ambient dose equivalent H*(10) per fluence (pSv cm2)
+// of neutrons, 1e-9 to 201 MeV, and of photons, 10 keV to 10 MeV; energies
+// in MeV.
+constexpr double kNeutronAmbient[][2] = {
+    {1e-9, 6.6},  {1e-8, 9.0},  {2.53e-8, 10.6}, {1e-7, 12.9}, {2e-7, 13.5}, {5e-7, 13.6}, {1e-6, 13.3}, {2e-6, 12.9},
+    {5e-6, 12.0}, {1e-5, 11.3}, {2e-5, 10.6},    {5e-5, 9.9},  {1e-4, 9.4},  {2e-4, 8.9},  {5e-4, 8.3},  {1e-3, 7.9},
+    {2e-3, 7.7},  {5e-3, 8.0},  {1e-2, 10.5},    {2e-2, 16.6}, {3e-2, 23.7}, {5e-2, 41.1}, {7e-2, 60.0}, {0.1, 88.0},
+    {0.15, 132},  {0.2, 170},   {0.3, 233},      {0.5, 322},   {0.7, 375},   {0.9, 400},   {1.0, 416},   {1.2, 425},
+    {2.0, 420},   {3.0, 412},   {4.0, 408},      {5.0, 405},   {6.0, 400},   {7.0, 405},   {8.0, 409},   {9.0, 420},
+    {10.0, 440},  {12.0, 480},  {14.0, 520},     {15.0, 540},  {16.0, 555},  {18.0, 570},  {20.0, 600},  {30.0, 515},
+    {50.0, 400},  {75.0, 330},  {100.0, 285},    {125.0, 260}, {150.0, 245}, {175.0, 250}, {201.0, 260}};
+constexpr double kPhotonAmbient[][2] = {
+    {0.01, 0.061}, {0.015, 0.83}, {0.02, 1.05}, {0.03, 0.81}, {0.04, 0.64}, {0.05, 0.55}, {0.06, 0.51},
+    {0.08, 0.53},  {0.1, 0.61},   {0.15, 0.89}, {0.2, 1.20},  {0.3, 1.80},  {0.4, 2.38},  {0.5, 2.93},
+    {0.6, 3.44},   {0.8, 4.38},   {1.0, 5.20},  {1.5, 6.90},  {2.0, 8.60},  {3.0, 11.1},  {4.0, 13.4},
+    {5.0, 15.5},   {6.0, 17.6},   {8.0, 21.6},  {10.0, 25.6}};
+
+// Log-log interpolation in such a table, its end values beyond it.
+template <size_t N>
+double icrp(const double (&t)[N][2], double mev) {
+  if (mev <= t[0][0]) return t[0][1];
+  for (size_t k = 1; k < N; ++k)
+    if (mev <= t[k][0])
+      return t[k - 1][1] * std::pow(t[k][1] / t[k - 1][1], std::log(mev / t[k - 1][0]) / std::log(t[k][0] / t[k - 1][0]));
+  return t[N - 1][1];
+}
+
+// The mean of the coefficient over [lo, hi] GeV, uniform in ln E.
+template <size_t N>
+double bin_mean(const double (&t)[N][2], double lo, double hi) {
+  constexpr int n = 50;
+  double s = 0;
+  for (int i = 0; i < n; ++i) s += icrp(t, 1e3 * lo * std::pow(hi / lo, (i + 0.5) / n));
+  return s / n;
+}
+
+// 50 MeV neutrons start at the centre of a water sphere (radius 30 cm) and
+// slow down to thermal energies. The neutrons and their secondary photons
+// are scored in the sphere, each kind as a fluence spectrum and as DOSE-EQ
+// (AMB74, with an AUXSCORE filter of that kind). The ambient dose
+// equivalent per primary equals the fluence spectrum times the ICRP 74
+// coefficients, bin by bin above the group limit and group by group below.
+TEST(DoseRun, NeutronsSlowingDownInWaterScoreTheirFluenceTimesTheIcrpCoefficients) {
+  const double volume = 4.0 / 3.0 * kPi * 27000.0;
+  const std::string vol = number(volume);
+  auto pair = [&](const char* particle, const char* code, const char* unit, const char* lo, const char* hi,
+                  const char* bins) {
+    const std::string flu = std::string(particle).substr(0, 3), dose = flu + "dose";
+    return card("USRTRACK", {"-1.0", particle, unit, "water", vol, bins}, flu) + card("USRTRACK", {hi, lo}, "&") +
+           card("USRTRACK", {"-1.0", "DOSE-EQ", unit, "water", vol, bins}, dose) + card("USRTRACK", {hi, lo}, "&") +
+           card("AUXSCORE", {"3.0", code, "", dose, dose}, "AMB74");
+  };
+  const std::string deck =
+      card("TITLE") + "Neutrons slowing down in water\n" + card("GLOBAL") + card("BEAM", {"-0.05"}, "NEUTRON") +
+      card("BEAMPOS", {"0.0", "0.0", "0.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 Water sphere\n"
+      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+      "SPH void 0.0 0.0 0.0 500.0\n"
+      "SPH ball 0.0 0.0 0.0 30.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -ball\n"
+      "water 5 +ball\n"
+      "END\n" +
+      card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+      card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+      card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "water"}) +
+      // Neutrons: 1,000 bins from 1e-14 GeV, of which those above the group
+      // limit of 0.02 GeV remain, then every group.
+      pair("NEUTRON", "8.0", "-21.0", "1.0E-14", "0.05", "1000.0") +
+      // Photons over the range of the ICRP 74 table.
+      pair("PHOTON", "7.0", "-22.0", "1.0E-5", "0.01", "100.0") + card("START", {"2000.0"}) + card("STOP");
+  TempDir dir;
+  const ChildResult r = run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  // Fluence and dose over the bins of the estimator pair of a file. Each
+  // estimator writes its definition record, the edges of the groups it
+  // scores (a count, then the edges) when it scores any, then its values:
+  // the bins from lo to hi, then the groups. A photon fluence estimator
+  // scores no groups; its DOSE-EQ partner has them, empty.
+  struct Totals {
+    double fluence = 0, dose = 0, expected = 0;
+  };
+  auto totals = [](const std::filesystem::path& file, double lo, double hi, auto coefficient) {
+    std::vector<std::vector<float>> values;
+    std::vector<float> edges;
+    const auto recs = usrdump::read_records(file.string());
+    for (size_t i = 1; i < recs.size(); ++i) {
+      if (recs[i].size() == 50) continue;
+      if (i + 1 < recs.size() && recs[i + 1].size() != 50) {
+        const std::vector<float> v = usrdump::reals(recs[i]);
+        edges.assign(v.begin() + 1, v.end());
+        continue;
+      }
+      values.push_back(usrdump::reals(recs[i]));
+    }
+    Totals t;
+    EXPECT_EQ(values.size(), 2u);
+    if (values.size() != 2) return t;
+    const size_t groups = edges.empty() ? 0 : edges.size() - 1, bins = values[1].size() - groups;
+    auto add = [&](size_t i, double a, double b) {
+      const double flu = values[0].size() > i ? values[0][i] * (b - a) : 0.0;
+      t.fluence += flu;
+      t.dose += values[1][i] * (b - a);
+      t.expected += flu * coefficient(a, b);
+    };
+    for (size_t k = 0; k < bins; ++k)
+      add(k, lo * std::pow(hi / lo, double(k) / bins), lo * std::pow(hi / lo, (k + 1.0) / bins));
+    for (size_t g = 0; g < groups; ++g) add(bins + g, edges[g + 1], edges[g]);
+    return t;
+  };
+  const Totals n =
+      totals(dir / "fort.21", 0.02, 0.05, [](double a, double b) { return bin_mean(kNeutronAmbient, a, b); });
+  const Totals g =
+      totals(dir / "fort.22", 1e-5, 0.01, [](double a, double b) { return bin_mean(kPhotonAmbient, a, b); });
+  EXPECT_GT(n.fluence, 0.0);
+  EXPECT_GT(g.fluence, 0.0);
+  // Within the error of averaging the coefficients over a bin (less than
+  // 0.2 % in either sum).
+  EXPECT_NEAR(n.dose, n.expected, 0.01 * n.expected);
+  EXPECT_NEAR(g.dose, g.expected, 0.01 * g.expected);
 }
 
 TEST(DoseRun, AnUnknownConversionSetStopsTheRunAtItsFirstContribution) {

@@ -13,7 +13,8 @@ conversion set, each with its source) and writes every table on its grid:
 * a table with a base table (BASE below) is the base table times a ratio
   that is interpolated log-log in energy through the ratios at its own
   anchors and its ratio anchors, and held constant beyond the first and the
-  last of them;
+  last of them (an own anchor between grid points thus sets the ratio
+  there, so that the table follows a publication given on other energies);
 * the GRS set is derived from the ICRP74/Pelliccioni ambient set: the
   neutron, proton and pion histograms (10 bins per decade from 1e-11 to
   1e4 GeV) are the averages of that set over each bin in log E (the pion
@@ -183,8 +184,6 @@ class Builder:
                 labels.append("derived" if key in BASE else "interpolated")
         for e, _, _ in own:
             assert gr[0] <= e * (1 + 1e-9) and e <= gr[-1] * (1 + 1e-9), f"{key}: anchor {e} off the grid"
-            if key in BASE:
-                assert at([(g, 0, "") for g in gr], e), f"{key}: anchor {e} of a derived table off its grid points"
         self.tables[key] = (grid, values, labels)
         return values, labels
 
