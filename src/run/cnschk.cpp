@@ -79,6 +79,8 @@ void empty_materials() {
   }
 }
 
+bool element_without_z(int m) { return m >= 3 && ZQXMAT.icomp[m] < 1 && ZQXMAT.ztar[m] < 0.5; }
+
 // The material the user hook left for the region; a name is looked up.
 int user_material(int r, const FString<8>& regnam, double& sfrhio, double& sfrhot) {
   const int m0 = ZQXMAT.medzqx(r, 1);
@@ -100,10 +102,17 @@ int user_material(int r, const FString<8>& regnam, double& sfrhio, double& sfrho
              {r, regnam.view(), wanted.view(), matnam(m0)});
   }
   // A number outside the material table would be used as an index by every
-  // later step: it is refused here as the printout refuses it.
+  // later step: it is refused here as the printout refuses it. So is an
+  // element without a positive atomic number (a MATERIAL card with Z blank,
+  // zero or negative and no COMPOUND): it has no nucleus and no electrons,
+  // and the stopping-power set-up would divide by its zero Z and weight.
   if (m < 1 || m > ZQXMAT.nmat)
     refuse("(' !!!! Invalid material associated with region ',I8,1X,A8,' Execution terminated !!!!')",
            {r, regnam.view()});
+  if (element_without_z(m))
+    refuse("(' !!!! Invalid material associated with region ',I8,1X,A8,' Execution terminated !!!!',/,"
+           "' *** material ',A8,' has no positive atomic number and no COMPOUND composition ***')",
+           {r, regnam.view(), matnam(m)});
   ZQXMAT.medzqx(r, 1) = m;
   return m;
 }

@@ -25,6 +25,8 @@
 #include "run/setup_services.h"
 #include "support/nuclear_load.h"
 #include "support/capture.h"
+#include "support/child.h"
+#include "support/water_cylinder.h"
 #include "xsection/nucleus.h"
 
 namespace {
@@ -130,6 +132,43 @@ TEST(MaterialSetup, WorkAreaTooSmallForTheStoppingPowerTables) {
   const auto v = zqtest::lines_of(cap.out());
   ASSERT_GE(v.size(), 2u);
   EXPECT_EQ(v[v.size() - 2], " ***** Insufficient residual storage in blank common for dp/dx tabulations *****");
+}
+
+// A region filled with an element that has no positive atomic number (Z
+// blank, zero or negative, with or without A, and no COMPOUND card) stops
+// the run at START with the region and the material named; it used to die
+// of a floating-point trap in the stopping-power set-up. Such a material
+// left in no region does not matter.
+TEST(MaterialSetupRun, ElementWithoutAnAtomicNumberInARegionIsRefused) {
+  const auto deck = [](const std::string& material, const std::string& fill) {
+    return card("TITLE") + "Element without Z\n" + card("BEAM", {"-0.2"}, "PROTON") +
+           card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+           zqtest::target_cylinder_geometry("cylinder", "10.0", "5.0", "100.0", "1000.0") + material +
+           card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+           card("ASSIGNMA", {fill, "target"}) + card("START", {"2.0"}) + card("STOP");
+  };
+  const std::string refusal =
+      " !!!! Invalid material associated with region        3 target   Execution terminated !!!!\n"
+      " *** material SILICON  has no positive atomic number and no COMPOUND composition ***\n";
+  struct Case {
+    const char* what;
+    std::string material;
+  } refused[] = {
+      {"Z and A blank", card("MATERIAL", {"", "", "2.33"}, "SILICON")},
+      {"Z blank, A given", card("MATERIAL", {"", "28.0", "2.33"}, "SILICON")},
+      {"Z negative", card("MATERIAL", {"-5.0", "", "2.33"}, "SILICON")},
+  };
+  for (const Case& c : refused) {
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck(c.material, "SILICON"));
+    EXPECT_EQ(r.status, 1) << c.what;  // before: killed by SIGFPE
+    EXPECT_NE(zqtest::slurp(dir / "fort.11").find(refusal), std::string::npos) << c.what;
+    EXPECT_NE(zqtest::slurp(dir / "fort.15").find(refusal), std::string::npos) << c.what;
+  }
+  zqtest::TempDir dir;
+  const zqtest::ChildResult r =
+      zqtest::run_zqora(dir.path(), deck(card("MATERIAL", {"", "", "2.33"}, "UNUSED"), "IRON"));
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(MaterialSetup, PhotonuclearRequestsNeedTheShowerAndScatteringCountsTheirDefault) {
