@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+#include "runtime/numerics/cube_root.h"
+
 namespace zqora {
 
 // --- Point functions of the stored profiles (definition NCDNVP jrhodn) ---
@@ -290,7 +292,7 @@ class WeightedPotential {
   }
   // tapered_inner of model 400, term by term.
   double inner(double r) const {
-    const double pf = pmax_ * std::cbrt(rho_(r) / centre_);
+    const double pf = pmax_ * cube_root(rho_(r) / centre_);
     const double ef = std::sqrt(pf * pf + mass_sq_) - mass_;
     return -ef - b_ - (i_ == 1 ? coulomb_->potential(r) : 0.0);
   }
