@@ -12,6 +12,9 @@
 #include <cmath>
 #include <optional>
 
+#include "runtime/numerics/cube_root.h"
+#include "runtime/numerics/gauss_adaptive.h"
+
 namespace zqora {
 
 // --- Point functions of the stored profiles (definition NCDNVP jrhodn) ---
@@ -44,6 +47,17 @@ inline double density_cosh(double x) {
 // of the symmetrised Fermi shape and its hyperbolics, or the widths and
 // factors of the shell-model density, are read once, and the values are
 // those of frhopn.
+//
+// The quadratures evaluate it at the two points m + d and m - d of each node
+// of a piece with midpoint m: about(m, h) and pair(about, d, m + d, m - d)
+// give both values from e^(m/a), taken once for the piece, and e^(d/a),
+// e^((m +- d)/a) being e^(m/a) e^(d/a) and e^(m/a) / e^(d/a): one
+// exponential for each node pair in place of two. The products differ from
+// the exponentials of the points by a few ulps and the roundings of the
+// exponents (e^y moves by y ulps for a rounding of y, y up to (|m| + h)/a).
+// The shell model, and pieces reaching beyond 300 a, where the factors could
+// leave the range of a double, take the values of the points.
+using gauss_adaptive::NodePair;
 class DensityShape {
  public:
   DensityShape(int j, int d);
@@ -52,8 +66,31 @@ class DensityShape {
       return shell_value(r);
     return scale_ / (density_cosh(r / a_) + ch_);
   }
+  struct About {
+    bool shared = false;  // e^(m/a) in em
+    double em = 0.0;
+  };
+  About about(double m, double h) const {
+    About about;
+    const double span = (std::fabs(m) + h) / a_;
+    if (shell_ || !(span >= 0.0 && span <= 300.0)) return about;
+    about.shared = true;
+    about.em = std::exp(m / a_);
+    return about;
+  }
+  NodePair pair(const About& about, double d, double xp, double xm) const {
+    if (!about.shared) return {(*this)(xp), (*this)(xm)};
+    const double ed = std::exp(d / a_);
+    return {of_exponential(xp, about.em * ed), of_exponential(xm, about.em / ed)};
+  }
 
  private:
+  // The symmetrised Fermi shape at r from e = e^(r/a), as density_cosh
+  // forms the hyperbolic cosine.
+  double of_exponential(double r, double e) const {
+    const double x = r / a_;
+    return scale_ / (0.5 * (x > 20.0 ? e : e + 1.0 / e) + ch_);
+  }
   double shell_value(double r) const;
   bool shell_;
   double a_ = 0.0, scale_ = 0.0, ch_ = 0.0;  // a, rho0 sinh(c/a), cosh(c/a)
@@ -105,10 +142,17 @@ double frhfly(double r);
 // frrhpn, frhrpn and frhflr of kind NCDNVP jnrhvp under definition jrhodn
 // as callables for the quadratures: the shape (and for the fold the kernel
 // range of jrhodn and jrhofl) is read once, the values are the integrands'.
+// The quadratures take them a node pair at a time (pair, from the shared
+// exponentials of DensityShape::pair).
 class WeightedDensity {  // frrhpn: 4 pi 1e5 r^2 rho
  public:
   WeightedDensity();
   double operator()(double r) const { return 1256637.0614359172 * r * r * rho_(r); }
+  DensityShape::About about(double m, double h) const { return rho_.about(m, h); }
+  NodePair pair(const DensityShape::About& about, double d, double xp, double xm) const {
+    const NodePair rho = rho_.pair(about, d, xp, xm);
+    return {1256637.0614359172 * xp * xp * rho.plus, 1256637.0614359172 * xm * xm * rho.minus};
+  }
 
  private:
   DensityShape rho_;
@@ -117,6 +161,11 @@ class MomentDensity {  // frhrpn: 1e5 r rho
  public:
   MomentDensity();
   double operator()(double r) const { return 1e5 * r * rho_(r); }
+  DensityShape::About about(double m, double h) const { return rho_.about(m, h); }
+  NodePair pair(const DensityShape::About& about, double d, double xp, double xm) const {
+    const NodePair rho = rho_.pair(about, d, xp, xm);
+    return {1e5 * xp * rho.plus, 1e5 * xm * rho.minus};
+  }
 
  private:
   DensityShape rho_;
@@ -126,6 +175,33 @@ class FoldedDensity {  // frhflr: 4 pi 1e5 r^2 rho times the exponential kernel
   FoldedDensity();
   double operator()(double r) const {
     return 1256637.0614359172 * r * r * rho_(r) * (std::exp(-r / r0_) / norm_);
+  }
+  // The pairs of points share e^(-m/r0) of the kernel as the shape shares
+  // e^(m/a), within the same 300 ranges.
+  struct About {
+    DensityShape::About rho;
+    bool shared = false;  // e^(-m/r0) in km
+    double km = 0.0;
+  };
+  About about(double m, double h) const {
+    About about{rho_.about(m, h)};
+    const double span = (std::fabs(m) + h) / r0_;
+    if (!(span >= 0.0 && span <= 300.0)) return about;
+    about.shared = true;
+    about.km = std::exp(-m / r0_);
+    return about;
+  }
+  NodePair pair(const About& about, double d, double xp, double xm) const {
+    const NodePair rho = rho_.pair(about.rho, d, xp, xm);
+    double kp, km;
+    if (about.shared) {
+      const double kd = std::exp(d / r0_);
+      kp = about.km / kd, km = about.km * kd;
+    } else {
+      kp = std::exp(-xp / r0_), km = std::exp(-xm / r0_);
+    }
+    return {1256637.0614359172 * xp * xp * rho.plus * (kp / norm_),
+            1256637.0614359172 * xm * xm * rho.minus * (km / norm_)};
   }
 
  private:
@@ -267,30 +343,48 @@ double fvqesf(double r);
 // bin with the records unchanged: the tapered family of options 400 to 499
 // reads the members it needs (the density's shape, the central density and
 // for protons the Coulomb table, which must be current) once, and gives the
-// same values as the integrands; every other family goes through them.
+// same values as the integrands; every other family goes through them. The
+// quadratures take the tapered family a node pair at a time (pair).
 class WeightedPotential {
  public:
   WeightedPotential(int slot, int i);
   double operator()(double r) const {
     if (!prepared_) return through_integrand(r);
-    return (per_length_ ? 1e5 : 1256637.0614359172 * r * r) * tapered(r);
+    return weighted(r, [&] { return rho_(r); });
+  }
+  // The pairs of points of the tapered family share the exponentials of
+  // the density's shape (DensityShape::pair); the other families take the
+  // values of the points.
+  DensityShape::About about(double m, double h) const {
+    return prepared_ ? rho_.about(m, h) : DensityShape::About{};
+  }
+  NodePair pair(const DensityShape::About& about, double d, double xp, double xm) const {
+    if (!prepared_) return {through_integrand(xp), through_integrand(xm)};
+    const NodePair rho = rho_.pair(about, d, xp, xm);
+    return {weighted(xp, [&] { return rho.plus; }), weighted(xm, [&] { return rho.minus; })};
   }
 
  private:
   double through_integrand(double r) const;
+  // The weighted tapered potential at r, rho() giving the density there.
+  template <class Rho>
+  double weighted(double r, const Rho& rho) const {
+    return (per_length_ ? 1e5 : 1256637.0614359172 * r * r) * tapered(r, rho);
+  }
   // tapered of model 400; its value at the cut is a value of the shape.
-  double tapered(double r) const {
-    if (r < rcut_) return inner(r);
+  template <class Rho>
+  double tapered(double r, const Rho& rho) const {
+    if (r < rcut_) return inner(r, rho());
     if (r >= rout_) return 0.0;
     if (!edge_set_) {
-      edge_ = inner(rcut_);
+      edge_ = inner(rcut_, rho_(rcut_));
       edge_set_ = true;
     }
     return edge_ * (rout_ - r) / (rout_ - rcut_);
   }
-  // tapered_inner of model 400, term by term.
-  double inner(double r) const {
-    const double pf = pmax_ * std::cbrt(rho_(r) / centre_);
+  // tapered_inner of model 400, term by term, with the density rho at r.
+  double inner(double r, double rho) const {
+    const double pf = pmax_ * cube_root(rho / centre_);
     const double ef = std::sqrt(pf * pf + mass_sq_) - mass_;
     return -ef - b_ - (i_ == 1 ? coulomb_->potential(r) : 0.0);
   }

@@ -57,7 +57,7 @@ double coulomb_term(int i, double r) { return i == 1 ? fvcoul(r) : 0.0; }
 double tapered_inner(const Slot& s, int i, double r) {
   const int t = CURRPT.iptcur;
   if (s.option >= 500) return sym_fermi(s, i, r) - NUCSFT.bnvpsf(i, t) - coulomb_term(i, r);
-  const double pf = s.pmax * std::cbrt(frhopn(r, i) / frhopn_centre(i));
+  const double pf = s.pmax * cube_root(frhopn(r, i) / frhopn_centre(i));
   const double ef = std::sqrt(pf * pf + NUCDAT.amnusq[i]) - NUCDAT.amnucl[i];
   return -ef - NUCSFT.bnvpsf(i, t) - coulomb_term(i, r);
 }

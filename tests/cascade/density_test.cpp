@@ -658,5 +658,142 @@ TEST_F(Density, DensityCallablesGiveTheIntegrandValues) {
   }
 }
 
+// The pairs of points the quadratures evaluate together (m + d and m - d
+// of a piece with midpoint m and half-width h, from e^(m/a) e^(+-d/a) and
+// the kernel's e^(-m/r0) e^(-+d/r0)) agree with the values at the points
+// to a few ulps plus the roundings of the exponents carried through the
+// exponentials: e^y moves by y ulps of its own for a rounding of y, and
+// the exponents m/a and d/a of a pair, or x/a of a point, round apart, so
+// that the two forms may differ by up to about 2 (|m| + d)(1/a + 1/r0)
+// ulps.
+// Pieces at the centre, across x = r/a = 20, in the tail out to 69 a, over
+// the whole range and near 300 a; pieces reaching beyond 300 a, and the
+// shell model's shape, take the values of the points bit for bit. The
+// tapered potential's pairs likewise, inside the cut, across it, on the
+// taper and beyond.
+double ulps_apart(double got, double want) {
+  if (got == want) return 0.0;
+  return std::fabs(got - want) / (std::nextafter(std::fabs(want), INFINITY) - std::fabs(want));
+}
+
+// The largest distance of the pairs from the points over the nodes of a
+// piece, in units of the allowance 4 + 2 exponent(|m| + d) ulps (with
+// exponent 0: in ulps).
+template <class F, class Exponent>
+double worst_pair(const F& f, double m, double h, const Exponent& exponent) {
+  double worst = 0.0;
+  for (const double t : {0.0, 0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363, 1.0}) {
+    const double d = h * t, xp = m + d, xm = m - d;
+    const auto v = f.pair(f.about(m, h), d, xp, xm);
+    const double allowance = 4.0 + 2.0 * exponent(std::fabs(m) + d);
+    worst = std::fmax(worst, std::fmax(ulps_apart(v.plus, f(xp)), ulps_apart(v.minus, f(xm))) / allowance);
+  }
+  return worst;
+}
+template <class F>
+double worst_pair_ulps(const F& f, double m, double h) {
+  return 4.0 * worst_pair(f, m, h, [](double) { return 0.0; });
+}
+
+TEST_F(Density, PairedDensityValuesLieWithinUlpsOfThePoints) {
+  struct Piece {
+    double m, h;  // in units of the diffuseness
+  } pieces[] = {{34.5, 34.5}, {1.0, 1.0}, {3.0, 0.25}, {20.0, 0.5}, {60.0, 9.0}, {295.0, 5.0}, {400.0, 10.0}};
+  const auto check = [&](const char* what, bool fermi) {
+    Ncdnvp& n = NCDNVP;
+    for (int k = 1; k <= 2; ++k) {
+      n.jnrhvp = k, n.jrhodn = 1, n.jrhofl = 5;
+      // The shell model's scale: its Gaussian width.
+      const double a = fermi ? n.rhapsf(k, 1) : n.rhapsf(k, 1) > 0.0 ? n.rhapsf(k, 1) : 1.0;
+      const double r0 = std::sqrt(std::fabs(n.rrmssf(k, 1) - n.rrmssf(k, 5))) / std::sqrt(12.0);
+      const DensityShape rho(k, 1);
+      const WeightedDensity weighted;
+      const MomentDensity moment;
+      const FoldedDensity folded;
+      const auto shape = [&](double x) { return std::fabs(x) / a; };
+      const auto kernel = [&](double x) { return std::fabs(x) / r0; };
+      const auto both = [&](double x) { return (fermi ? shape(x) : 0.0) + kernel(x); };
+      for (const Piece& p : pieces) {
+        SCOPED_TRACE(testing::Message() << what << " kind " << k << " m " << p.m << " h " << p.h);
+        const double m = p.m * a, h = p.h * a;
+        if (fermi && p.m + p.h <= 300.0) {
+          EXPECT_LE(worst_pair(rho, m, h, shape), 1.0);
+          EXPECT_LE(worst_pair(weighted, m, h, shape), 1.0);
+          EXPECT_LE(worst_pair(moment, m, h, shape), 1.0);
+        } else {
+          EXPECT_EQ(worst_pair_ulps(rho, m, h), 0.0);
+          EXPECT_EQ(worst_pair_ulps(weighted, m, h), 0.0);
+          EXPECT_EQ(worst_pair_ulps(moment, m, h), 0.0);
+        }
+        if ((std::fabs(m) + h) / r0 <= 300.0 || (fermi && p.m + p.h <= 300.0)) {
+          EXPECT_LE(worst_pair(folded, m, h, both), 1.0);
+        } else {
+          EXPECT_EQ(worst_pair_ulps(folded, m, h), 0.0);
+        }
+      }
+    }
+    n.jnrhvp = n.jrhodn = n.jrhofl = 1;
+  };
+  run(6, 6, true);
+  ASSERT_TRUE(NCDNVP.lshmdu);
+  check("s and p shells", false);
+  run(20, 28, true);
+  ASSERT_FALSE(NCDNVP.lshmdu);
+  check("fermi", true);
+  // The quadratures of the pairs and of the points: the same integrals to
+  // far below their tolerance.
+  NCDNVP.jrhofl = 5;
+  const double a = NCDNVP.rhapsf(1, 1);
+  const WeightedDensity weighted;
+  const FoldedDensity folded;
+  const auto points = [](const auto& f) { return [&f](double r) { return f(r); }; };
+  for (const double tolerance : {1e-10, 1e-13}) {
+    const double w = zqgaus_of(weighted, 0.0, 69.0 * a, tolerance, 2, 0);
+    EXPECT_NEAR(w, zqgaus_of(points(weighted), 0.0, 69.0 * a, tolerance, 2, 0), 1e-13 * w);
+    const double f = zqgaus_of(folded, 0.0, 69.0 * a, tolerance, 2, 0);
+    EXPECT_NEAR(f, zqgaus_of(points(folded), 0.0, 69.0 * a, tolerance, 2, 0), 1e-13 * f);
+  }
+  NCDNVP.jrhofl = 1;
+}
+
+TEST_F(Density, PairedPotentialValuesLieWithinUlpsOfThePoints) {
+  run(20, 20, true);
+  RESNUC.ichtar = 20;
+  fvcini(0.0);
+  const int t = CURRPT.iptcur;
+  for (int k = 1; k <= 2; ++k) {
+    NUCSFT.pvsfmx(k, t) = 0.25 + 0.01 * k, NUCPOT.pvrdmx(k, t) = 0.27;
+    NUCSFT.ravpsf(k, t) = 7.0, NUCPOT.ravprd[k] = 7.5;
+    NUCGEO.rdttnc(k, t) = 5.5, NUCSFT.bnvpsf(k, t) = 0.008 * k;
+    NUCSFT.vparvp[k] = NUCPOT.veprad[k] = -0.05, NUCSFT.expvca[k] = 0.004;
+  }
+  struct Piece {
+    double m, h;  // fm: inside the cut, across it, on the taper, beyond the outer radius
+  } pieces[] = {{2.75, 2.75}, {1.0, 0.3}, {5.4, 0.2}, {6.2, 0.6}, {6.5, 1.0}, {9.0, 1.0}};
+  for (const int option : {432, 532})
+    for (const bool per_length : {false, true}) {
+      INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = option;
+      INCPOT.kflgnp[1] = INCPOT.kflgnp[2] = -option;
+      CMWS.lexphl = per_length;
+      for (int k = 1; k <= 2; ++k) {
+        NUCGE3.ipwell = k;
+        const double a = NCDNVP.rhapsf(k, 1);
+        const auto shape = [&](double x) { return std::fabs(x) / a; };
+        const WeightedPotential s1(1, k), s2(2, k);
+        for (const Piece& p : pieces) {
+          SCOPED_TRACE(testing::Message() << option << " " << per_length << " kind " << k << " m " << p.m);
+          if (option == 432) {
+            EXPECT_LE(worst_pair(s1, p.m, p.h, shape), 1.0);
+            EXPECT_LE(worst_pair(s2, p.m, p.h, shape), 1.0);
+          } else {  // not prepared: the integrands' values
+            EXPECT_EQ(worst_pair_ulps(s1, p.m, p.h), 0.0);
+            EXPECT_EQ(worst_pair_ulps(s2, p.m, p.h), 0.0);
+          }
+        }
+      }
+    }
+  CMWS.lexphl = false;
+}
+
 }  // namespace
 }  // namespace zqtest

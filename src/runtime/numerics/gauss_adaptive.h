@@ -4,7 +4,8 @@
 // times per integral instantiates it on the object's own type (zqgaus_of,
 // dgausf_of), so that the integrand is called without the indirection:
 // the pieces, the points, the order of the sums and the aborts are those
-// of zqgaus.
+// of zqgaus. An object that gives its values at the two points of a node
+// together (PairedIntegrand) is evaluated so when no power factors apply.
 #pragma once
 
 #include <cmath>
@@ -23,6 +24,34 @@ struct Rule {
 };
 inline constexpr Rule rule6{0, 3}, rule8{3, 4}, rule10{7, 5}, rule12{12, 6}, rule16{18, 8}, rule20{26, 10};
 
+// The values of an integrand at the two points m + d and m - d of a node.
+struct NodePair {
+  double plus, minus;
+};
+
+// An integrand whose values at the two points of a node share work that
+// depends on the midpoint alone (an exponential of m + d as the product of
+// those of m and d): f.about(m, h) keeps that work for the piece with
+// midpoint m and half-width h, and f.pair(about, d, m + d, m - d) gives the
+// NodePair of the node at distance d <= h.
+template <class F>
+concept PairedIntegrand = requires(const F& f, double x) { f.pair(f.about(x, x), x, x, x); };
+
+// One rule of a paired integrand: the points, weights and order of the sums
+// of apply_rule.
+template <Rule R, class F>
+double apply_paired_rule(const F& f, double m, double h) {
+  const auto about = f.about(m, h);
+  double sum = 0.0;
+#pragma GCC unroll 10
+  for (int i = R.first; i < R.first + R.count; ++i) {
+    const double d = h * gauss_tables::tabscq[i];
+    const NodePair v = f.pair(about, d, m + d, m - d);
+    sum += gauss_tables::weighq[i] * (v.plus + v.minus);
+  }
+  return h * sum;
+}
+
 // One rule on the piece with midpoint m and half-width h; the integrand is
 // called at m + h t and then m - h t for each node t in ascending order.
 // Powers is false when nxexp is known to be 0 (no power factors). The rule
@@ -30,6 +59,7 @@ inline constexpr Rule rule6{0, 3}, rule8{3, 4}, rule10{7, 5}, rule12{12, 6}, rul
 // node.
 template <Rule R, bool Powers = true, class F>
 double apply_rule(const F& f, double m, double h, int nxexp) {
+  if constexpr (!Powers && PairedIntegrand<F>) return apply_paired_rule<R>(f, m, h);
   double sum = 0.0;
 #pragma GCC unroll 10
   for (int i = R.first; i < R.first + R.count; ++i) {
