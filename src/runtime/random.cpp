@@ -133,20 +133,50 @@ inline void step_pair(double* u, int i, int j, int k, Pair cs, double* __restric
 // no step wraps.
 constexpr double cd_times(int k) { return k * 362436069876.0 / kTwo53; }
 
-// Groups of 2 * pairs steps from step k on, while a whole group fits before
+// Four doubles at once, for the build of the generator for processors with
+// AVX2 (see generate); without AVX2 these vectors cost more than two pairs.
+using Quad = double __attribute__((vector_size(32)));
+using QuadBits = long long __attribute__((vector_size(32)));
+
+// Steps k .. k + 3 of a run without wraps, as step_pair does two: lane 0 is
+// step k + 3 (the lowest entry), lane 3 step k; the arithmetic sequence
+// after step k + d is c - (d + 1) cd. The vectors stay inside the function
+// (none is passed or returned), so its calls keep the plain ABI.
+[[gnu::always_inline]] inline void step_quad(double* u, int i, int j, int k, double c, double* __restrict out) {
+  const Quad one = {1.0, 1.0, 1.0, 1.0}, zero = {0.0, 0.0, 0.0, 0.0};
+  const Quad cs = Quad{c, c, c, c} - Quad{cd_times(4), cd_times(3), cd_times(2), cd_times(1)};
+  Quad a, b;
+  std::memcpy(&a, u + i - k - 3, sizeof a);
+  std::memcpy(&b, u + j - k - 3, sizeof b);
+  Quad v = a - b;
+  v += (Quad)((QuadBits)one & (QuadBits)(v < zero));
+  std::memcpy(u + i - k - 3, &v, sizeof v);
+  Quad r = v - cs;
+  r += (Quad)((QuadBits)one & (QuadBits)(r < zero));
+  const Quad in_order = __builtin_shufflevector(r, r, 3, 2, 1, 0);
+  std::memcpy(out + k, &in_order, sizeof in_order);
+}
+
+// Groups of 4 * quads steps from step k on, while a whole group fits before
 // m and the arithmetic sequence does not wrap inside it; k and c move past
-// the groups taken. The caller has checked that no step of a group reads an
-// entry another step of it writes.
-template <int pairs>
-inline void steps_in_groups(double* u, int i, int j, int m, int& k, double& c, double* __restrict out) {
-  constexpr int steps = 2 * pairs;
+// the groups taken, four steps at a time in Quads where `wide`, else in
+// pairs. The caller has checked that no step of a group reads an entry
+// another step of it writes.
+template <bool wide, int quads>
+[[gnu::always_inline]] inline void steps_in_groups(double* u, int i, int j, int m, int& k, double& c,
+                                                   double* __restrict out) {
+  constexpr int steps = 4 * quads;
   for (; k + steps - 1 < m; k += steps) {
     const double next = c - cd_times(steps);
     if (next < 0.0) [[unlikely]]
       return;
-    const Pair cc = {c, c};
-    for (int q = 0; q < pairs; ++q)
-      step_pair(u, i, j, k + 2 * q, cc - Pair{cd_times(2 * q + 2), cd_times(2 * q + 1)}, out);
+    if constexpr (wide) {
+      for (int q = 0; q < quads; ++q) step_quad(u, i, j, k + 4 * q, c - cd_times(4 * q), out);
+    } else {
+      const Pair cc = {c, c};
+      for (int q = 0; q < 2 * quads; ++q)
+        step_pair(u, i, j, k + 2 * q, cc - Pair{cd_times(2 * q + 2), cd_times(2 * q + 1)}, out);
+    }
     c = next;
   }
 }
@@ -157,7 +187,8 @@ inline void steps_in_groups(double* u, int i, int j, int m, int& k, double& c, d
 // reads the entry step k writes only when j = i + d, which such a group
 // leaves to smaller ones, and so does a group across which the arithmetic
 // sequence wraps.
-void generate(Rm64& s, double* __restrict out, int n) {
+template <bool wide>
+[[gnu::always_inline]] inline void generate_steps(Rm64& s, double* __restrict out, int n) {
   const int total = n;
   int i = s.irn64;
   int j = s.jrn64;
@@ -169,8 +200,8 @@ void generate(Rm64& s, double* __restrict out, int n) {
     const bool quads = pairs && j != i + 2 && j != i + 3;
     const bool octets = quads && !(j >= i + 4 && j <= i + 7);
     int k = 0;
-    if (octets) steps_in_groups<4>(u, i, j, m, k, c, out);
-    if (quads) steps_in_groups<2>(u, i, j, m, k, c, out);
+    if (octets) steps_in_groups<wide, 2>(u, i, j, m, k, c, out);
+    if (quads) steps_in_groups<wide, 1>(u, i, j, m, k, c, out);
     for (; pairs && k + 1 < m; k += 2) {
       const double c1 = c - cd, c2 = c1 - cd;
       if (c2 < 0.0) [[unlikely]]
@@ -193,6 +224,17 @@ void generate(Rm64& s, double* __restrict out, int n) {
   s.jrn64 = j;
   s.c = c;
   count_draws(s, total);
+}
+
+// The steps built for processors with AVX2, four at a time.
+[[gnu::target("avx2")]] void generate_wide(Rm64& s, double* __restrict out, int n) { generate_steps<true>(s, out, n); }
+
+// The processor picks the build: the operations are the same exact ones
+// either way, so the numbers are too (and a call before the processor is
+// identified, in static initialisation, takes the plain steps).
+void generate(Rm64& s, double* __restrict out, int n) {
+  if (__builtin_cpu_supports("avx2")) generate_wide(s, out, n);
+  else generate_steps<false>(s, out, n);
 }
 
 // Build the table from iseed1 and iseed2, skip the numbers that ntot and
