@@ -212,6 +212,56 @@ TEST(CrossingRun, PointSourceFluenceOnASphereInBothDirections) {
   EXPECT_NEAR(usrdump::reals(trk[2])[0], 10 / volume, 1e-6 * 10 / volume);
 }
 
+// Thermal neutrons from the same point source: below the group limit every
+// estimator scores them in their energy group, per unit of that group's
+// width as the group record of its file gives the edges. Each neutron
+// crosses the sphere of 10 cm once along its normal and runs 10 cm in the
+// shell, so the one group holding 0.0253 eV gets, per primary, one crossing
+// over 2 pi sr and 4 pi 10^2 cm2, 10 cm over the shell's volume, and one
+// crossing per unit of the second variable's 1 GeV interval.
+TEST(CrossingRun, ThermalPointSourceFillsOneGroupPerUnitGroupWidth) {
+  const double area = 4 * kPi * 100, volume = 4 * kPi * 7000 / 3;
+  char a[16], v[16];
+  std::snprintf(a, sizeof a, "%.4f", area);
+  std::snprintf(v, sizeof v, "%.3f", volume);
+  const std::string estimators =
+      card("USRBDX", {"1.0", "NEUTRON", "-47.0", "inner", "outer", a}, "current") +
+      card("USRBDX", {"0.02", "1E-14", "10.0", "0.0", "0.0", "1.0"}, "&") +
+      card("USRTRACK", {"-1.0", "NEUTRON", "-48.0", "outer", v, "10.0"}, "track") +
+      card("USRTRACK", {"0.02", "1E-14"}, "&") +
+      card("USRYIELD", {"101.0", "NEUTRON", "-49.0", "inner", "outer", "1.0"}, "yield") +
+      card("USRYIELD", {"0.02", "0.0", "10.0", "1.0", "0.0", "11.0"}, "&");
+  TempDir dir;
+  const ChildResult r = run_zqora(
+      dir.path(), point_source_deck(card("BEAM", {"-2.53E-11", "", "7000.0"}, "NEUTRON"), estimators, "200.0"));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  struct Case {
+    const char* file;
+    double per_width;  // the group's value times its width (GeV)
+  };
+  const Case cases[] = {{"fort.47", 1 / (2 * kPi * area)}, {"fort.48", 10 / volume}, {"fort.49", 1.0}};
+  for (const Case& c : cases) {
+    const auto recs = usrdump::read_records((dir / c.file).string());
+    ASSERT_GE(recs.size(), 2u) << c.file;
+    // The group record: the count, then its edges from the top down.
+    const std::vector<float> edges = usrdump::reals(recs[recs.size() - 2]);
+    const std::vector<float> cells = usrdump::reals(recs.back());
+    const std::size_t groups = edges.size() - 2, first = cells.size() - groups;
+    int filled = 0;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      if (cells[k] == 0.0f) continue;
+      ++filled;
+      ASSERT_GE(k, first) << c.file << ": an energy bin above the groups";
+      const std::size_t g = k - first;
+      const double width = static_cast<double>(edges[g + 1]) - edges[g + 2];
+      EXPECT_LE(edges[g + 2], 2.53e-11) << c.file;
+      EXPECT_GT(edges[g + 1], 2.53e-11) << c.file;
+      EXPECT_NEAR(cells[k] * width, c.per_width, 1e-4 * c.per_width) << c.file << " group " << g + 1;
+    }
+    EXPECT_EQ(filled, 1) << c.file;
+  }
+}
+
 // Protons of 2 GeV/c from a point isotropic source cross from the inner
 // sphere into the shell once each. Their directions are isotropic about the
 // beam axis z: the cosine of the angle to it is uniform on [-1, 1], and each
