@@ -699,6 +699,7 @@ Outcome boundary_met() {
     s.lmscat = m.llda = false;
     EMGTRN.lmcsmg = false;
   }
+  const bool straight = !s.lmscat;
   if (s.lmscat) {
     mulemf(4, s.eusplc, a.beta2, s.mmat, s.iesgn, k.uemf[n], k.vemf[n], k.wemf[n], a.tustep, a.ustep, s.sstep,
            a.srhemo, e.dedxem, s.lmscat, m.llda, m.lagain, m.lstnew, e.lemagn, e.irold, e.irnew);
@@ -710,11 +711,12 @@ Outcome boundary_met() {
     if (!s.lmscat && USPLC.lesnsc) return replace_by_single();
     if (m.lagain) return geometry_again();
   }
-  // A single-scattering step went straight (or along the field's path) to
-  // the boundary: the path travelled is the geometric step, not the step
-  // proposed, for the energy loss, the track length, the time, the
-  // interaction distance and the distance to the next single scattering.
-  if (m.lsnsct) a.tustep = a.ustep;
+  // A single-scattering step, or a step without multiple scattering, went
+  // straight (or along the field's path) to the boundary: the path
+  // travelled is the geometric step, not the step proposed, for the energy
+  // loss, the track length, the time, the interaction distance and the
+  // distance to the next single scattering.
+  if (m.lsnsct || straight) a.tustep = a.ustep;
   // Only a multiple-scattering step is pulled back: its deflection and
   // displacement are not exact near the boundary, so single scatterings
   // carry the particle over it. A straight step (single scattering or none)

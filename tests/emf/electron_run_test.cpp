@@ -317,6 +317,46 @@ TEST(ElectronRun, ExitsFromAFoilAreCountedWithSingleScatteringAtBoundaries) {
   }
 }
 
+// 2 MeV electrons through 0.5 cm of water with multiple scattering switched
+// off (MULSOPT WHAT(3) = 3): every step is straight, so the energy left in
+// the water is the collision loss along 0.5 cm less the delta rays that
+// leave it, however the water is split into regions. The collision
+// stopping power of water is 1.82-1.85 MeV cm2/g from 1 to 2 MeV, about
+// 0.91-0.92 MeV over 0.5 cm. A straight step cut by a boundary used to be
+// charged its whole proposed length: 0.966 MeV in one region (the exit
+// step) and 1.115 MeV in 50 slabs.
+TEST(ElectronRun, StraightStepsWithoutScatteringLoseTheEnergyOfThePathTravelled) {
+  const auto deposit = [](int slabs) {
+    std::string bodies, regions, vacuum = "vacuum 5 +void";
+    for (int i = 0; i < slabs; ++i) {
+      std::ostringstream body;
+      body << "RPP s" << i << " -50.0 50.0 -50.0 50.0 " << 0.5 * i / slabs << " " << 0.5 * (i + 1) / slabs << "\n";
+      bodies += body.str();
+      regions += "r" + std::to_string(i) + " 5 +s" + std::to_string(i) + "\n";
+      vacuum += (i % 10 == 9 ? "\n         -s" : " -s") + std::to_string(i);
+    }
+    const std::string last = "r" + std::to_string(slabs - 1);
+    const std::string deck =
+        card("TITLE") + "Straight electrons through water slabs\n" + card("BEAM", {"-0.002"}, "ELECTRON") +
+        card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Water slabs\n" +
+        "SPH blkbody 0.0 0.0 0.0 10000.0\nSPH void 0.0 0.0 0.0 1000.0\n" + bodies + "END\n" +
+        "blkhole 5 +blkbody -void\n" + vacuum + "\n" + regions + "END\n" + card("GEOEND") + water() +
+        card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+        card("ASSIGNMA", {"WATER", "r0", last}) + card("EMF") +
+        card("EMFCUT", {"-1.0E-5", "1.0E-6", "1.0", "WATER", "WATER"}, "PROD-CUT") +
+        card("EMFCUT", {"-1.0E-5", "1.0E-6", "0.0", "r0", last}) +
+        card("MULSOPT", {"", "", "3.0", "WATER", "WATER"}) + card("START", {"1000.0"}) + card("STOP");
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return zqtest::balance_value(zqtest::slurp(dir / "fort.11"), "GeV electro-magnetic showers");
+  };
+  const double one = deposit(1), split = deposit(25);
+  EXPECT_GT(one, 0.00088);
+  EXPECT_LT(one, 0.00094);
+  EXPECT_NEAR(split, one, 0.01 * one);
+}
+
 // 1 GeV electrons through a lead foil of a hundredth of a radiation length
 // (56 um, wide): the photons leaving it, in ten logarithmic bins per decade
 // from 0.1 to 10 MeV. At a few MeV the spectrum is the completely screened
