@@ -56,6 +56,20 @@ class Density : public ::testing::Test {
     NCDNVP.jrhodn = 1;
     return v;
   }
+  // Calcium-40 with a tapered potential of made-up edges for both kinds:
+  // the density edge at 5.5 fm, the taper to 7.0-7.5 fm.
+  void tapered_calcium() {
+    run(20, 20, true);
+    RESNUC.ichtar = 20;
+    fvcini(0.0);
+    const int t = CURRPT.iptcur;
+    for (int k = 1; k <= 2; ++k) {
+      NUCSFT.pvsfmx(k, t) = 0.25 + 0.01 * k, NUCPOT.pvrdmx(k, t) = 0.27;
+      NUCSFT.ravpsf(k, t) = 7.0, NUCPOT.ravprd[k] = 7.5;
+      NUCGEO.rdttnc(k, t) = 5.5, NUCSFT.bnvpsf(k, t) = 0.008 * k;
+      NUCSFT.vparvp[k] = NUCPOT.veprad[k] = -0.05, NUCSFT.expvca[k] = 0.004;
+    }
+  }
   static double msr(int i, int d) {
     NCDNVP.jrhodn = d;
     const double r = 70.0 * std::fmax(NCDNVP.rhapsf(i, d), 1.0);
@@ -505,16 +519,7 @@ namespace {
 // tapered family they read once (432) and for one they leave to the
 // integrands (532); the Coulomb table inside and beyond its last point.
 TEST_F(Density, BinMeanCallablesGiveTheIntegrandValues) {
-  run(20, 20, true);
-  RESNUC.ichtar = 20;
-  fvcini(0.0);
-  const int t = CURRPT.iptcur;
-  for (int k = 1; k <= 2; ++k) {
-    NUCSFT.pvsfmx(k, t) = 0.25 + 0.01 * k, NUCPOT.pvrdmx(k, t) = 0.27;
-    NUCSFT.ravpsf(k, t) = 7.0, NUCPOT.ravprd[k] = 7.5;
-    NUCGEO.rdttnc(k, t) = 5.5, NUCSFT.bnvpsf(k, t) = 0.008 * k;
-    NUCSFT.vparvp[k] = NUCPOT.veprad[k] = -0.05, NUCSFT.expvca[k] = 0.004;
-  }
+  tapered_calcium();
   const double radii[] = {0.0, 0.3, 2.0, 5.4999, 5.5, 6.0, 6.99, 7.0, 7.4, 9.0};
   const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
   for (const int option : {432, 532})
@@ -757,16 +762,7 @@ TEST_F(Density, PairedDensityValuesLieWithinUlpsOfThePoints) {
 }
 
 TEST_F(Density, PairedPotentialValuesLieWithinUlpsOfThePoints) {
-  run(20, 20, true);
-  RESNUC.ichtar = 20;
-  fvcini(0.0);
-  const int t = CURRPT.iptcur;
-  for (int k = 1; k <= 2; ++k) {
-    NUCSFT.pvsfmx(k, t) = 0.25 + 0.01 * k, NUCPOT.pvrdmx(k, t) = 0.27;
-    NUCSFT.ravpsf(k, t) = 7.0, NUCPOT.ravprd[k] = 7.5;
-    NUCGEO.rdttnc(k, t) = 5.5, NUCSFT.bnvpsf(k, t) = 0.008 * k;
-    NUCSFT.vparvp[k] = NUCPOT.veprad[k] = -0.05, NUCSFT.expvca[k] = 0.004;
-  }
+  tapered_calcium();
   struct Piece {
     double m, h;  // fm: inside the cut, across it, on the taper, beyond the outer radius
   } pieces[] = {{2.75, 2.75}, {1.0, 0.3}, {5.4, 0.2}, {6.2, 0.6}, {6.5, 1.0}, {9.0, 1.0}};
