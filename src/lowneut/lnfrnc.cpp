@@ -67,6 +67,22 @@ Columns columns(int p, int ne, float e0) {
   return c;
 }
 
+// Mass number of the fissioning nucleus of a target (iz, ia). A natural
+// element (ia <= 0) has no mass number of its own: its fissions are taken
+// as those of its lightest isotope with yields, the fissile one (uranium-235
+// of natural uranium, whose neutron data the group library gives the
+// element). Without such an isotope ia is returned, and the sampler reports
+// the nucleus as out of bounds.
+int fissioning_mass(int iz, int ia) {
+  if (ia > 0) return ia;
+  xnloan();
+  const int i = iz - 85;
+  if (i < 1 || i > 20) return ia;
+  for (int j = 1; j <= 60; ++j)
+    if (XCFISB.at(i, j, 3) > 0) return 2 * iz + j;
+  return ia;
+}
+
 }  // namespace
 
 void xnfisn(int izamat, float e0, int izaff[3]) {
@@ -104,7 +120,7 @@ void lnfrnc(int, double ekneu, int, int iz, int ia, bool& lrsncs) {
   r.lrnfss = true;
   h.nfiss = 0;
   int izaff[3];
-  xnfisn(10000 * iz + 10 * ia, static_cast<float>(1e9 * ekneu), izaff);
+  xnfisn(10000 * iz + 10 * fissioning_mass(iz, ia), static_cast<float>(1e9 * ekneu), izaff);
   for (int code : izaff) {
     if (code <= 0) continue;
     switch (code) {

@@ -138,6 +138,38 @@ TEST(FissionRun, ThermalFissionOfUranium235HasItsNuBarAndWattSpectrum) {
   EXPECT_NEAR(energy / fast, 2.032e-3, 0.025e-3);
 }
 
+// Natural uranium is a library medium without a mass number of its own
+// (second identifier -2). Its thermal fissions are those of uranium-235:
+// every fission leaves its two fragments in the RESNUCLE estimator (none
+// was recorded when the element's identifier was taken for a mass number,
+// and each fission wrote an "Out-of-bound fission yield" line instead).
+TEST(FissionRun, ThermalFissionOfNaturalUraniumLeavesTheFragmentsOfUranium235) {
+  TempDir dir;
+  const std::string deck = sphere_deck("Natural uranium sphere", "URANIUM", {"92.0", "238.03", "19.0"}, "2.0",
+                                       card("RESNUCLE", {"2.0", "-25.0", "", "", "sreg"}, "nuclei"), "2000.0");
+  const ChildResult r = run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = slurp(dir / "fort.11");
+  EXPECT_EQ(out.find("Out-of-bound fission yield"), std::string::npos);
+  const auto s = out.find("fission  NEUTRON", out.find(" Number of secondaries created by low energy neutron"));
+  ASSERT_NE(s, std::string::npos);
+  // Thermal fissions of uranium-235: 2.43 neutrons each.
+  const double fissions = std::stod(out.substr(out.rfind('\n', s) + 1, 13)) / 2.43;
+  ASSERT_GT(fissions, 0.2);
+  double light = 0, light_a = 0, heavy = 0, heavy_a = 0;
+  for (auto [m, w] : mass_distribution((dir / "fort.25").string())) {
+    if (m >= 70 && m < 118) light += w, light_a += w * m;
+    if (m > 118 && m <= 165) heavy += w, heavy_a += w * m;
+  }
+  // About 700 fissions: the count of fission neutrons is known to 3 %.
+  EXPECT_NEAR(light / fissions, 1.0, 0.1);
+  EXPECT_NEAR(heavy / fissions, 1.0, 0.1);
+  ASSERT_GT(light, 0);
+  ASSERT_GT(heavy, 0);
+  EXPECT_NEAR(light_a / light, 95.5, 1.5);
+  EXPECT_NEAR(heavy_a / heavy, 138.5, 1.5);
+}
+
 TEST(XenonRun, CapturesOnXenon134ReleaseTheQValueThroughTheCascade) {
   TempDir dir;
   // The cascade's photons are transported by the shower and absorbed in the
