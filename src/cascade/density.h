@@ -72,8 +72,9 @@ class DensityShape {
   };
   About about(double m, double h) const {
     About about;
+    if (shell_) return about;  // no diffuseness: a_ is 0
     const double span = (std::fabs(m) + h) / a_;
-    if (shell_ || !(span >= 0.0 && span <= 300.0)) return about;
+    if (!(span >= 0.0 && span <= 300.0)) return about;
     about.shared = true;
     about.em = std::exp(m / a_);
     return about;
