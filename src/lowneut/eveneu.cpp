@@ -14,6 +14,7 @@
 #include "records/higfis.h"
 #include "records/rdcycm.h"
 #include "records/resnuc.h"
+#include "records/zqxmat.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
 #include "runtime/random.h"
@@ -143,6 +144,7 @@ void GroupCollision::quantities() {
   iatrgt = l.id2med[imed];
   r.ichtar = iztrgt;
   r.ibtar = iatrgt;
+  atarg = iatrgt > 0 ? iatrgt : ZQXMAT.amss[c.imat];
   const double p1 = partial(1);
   pronel = pronel_lib = trsclf * p1;
   probel = 1.0 - ratio(pronel, pronel + 1.0 - p1);
@@ -198,7 +200,7 @@ void GroupCollision::analogue() {
   wgout = -1e30;
   mggam = 0;
   if (lfssnb) {
-    const double amtarg = iatrgt * kAmu;
+    const double amtarg = atarg * kAmu;
     const double umosq = (amtarg + kNeutronMass) * (amtarg + kNeutronMass) + 2.0 * amtarg * c.ekneu;
     if (LOWNEU.lexkrp) {
       tvelsc = ratio(pkerma(2), probel);
@@ -263,8 +265,9 @@ void GroupCollision::analogue_nonelastic(double xi1) {
     anuprm = ratio(fgen, profis);
     double anudly = 0.0, cstdly[6] = {};
     int ncsdly = 6;
-    stfspr(c.ig, c.ekneu, c.planeu, c.lcnene, iatrgt, iztrgt, c.imed, trsclf, probel, pronel, probxn, profis, tv(),
-           tvelsc, tvfiss, tvnxn, tvoine, anuprm, anudly, cstdly, ncsdly);
+    const int mass_number = static_cast<int>(std::lround(atarg));
+    stfspr(c.ig, c.ekneu, c.planeu, c.lcnene, mass_number, iztrgt, c.imed, trsclf, probel, pronel, probxn, profis,
+           tv(), tvelsc, tvfiss, tvnxn, tvoine, anuprm, anudly, cstdly, ncsdly);
   } else {
     profis = 0.0;
   }

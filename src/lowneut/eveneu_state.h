@@ -94,6 +94,10 @@ class GroupCollision {
   double tvelsc = 0, tkelni = 0, tvnoel = 0, tknino = 0, tknisv = 0;
   double tvfiss = 0, tvnxn = 0, tvoine = 0, anuprm = 0;
   int iztrgt = 0, iatrgt = 0;
+  // Mass number of the target in the recoil estimates of the kerma: the
+  // second identifier, or the material's atomic weight where that
+  // identifier marks a natural element (or another code) and is no mass.
+  double atarg = 0;
   // The gamma random number of the standard mode, and whether it was drawn.
   double xig = 0;
   bool xig_drawn = false;

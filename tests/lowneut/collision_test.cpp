@@ -319,6 +319,47 @@ TEST_F(Collision, BoronNalphaStacksTheDopplerShiftedLithiumLine) {
   EXPECT_NEAR(px, 0.0, 1e-9);
 }
 
+// Natural uranium (second identifier -2, not a mass number) in the
+// analogue mode, with a library that carries no partial kermas: the
+// energy left on the spot by a 1 MeV neutron's collision comes from the
+// recoil estimates, which take the element's atomic weight for the
+// target. An elastic collision leaves the elastic recoil estimate
+// (1 - a) 2 M p^2 / ((M + m)^2 + 2 M E), a capture the recoil estimate
+// (p + 0.008)^2 / (2 M) of the other non-elastic collisions. With the
+// identifier taken for a mass number (M = -2 u) the elastic collision
+// left -4.5 MeV and the capture nothing.
+TEST_F(Collision, NaturalUraniumRecoilsWithItsAtomicWeightWithoutPartialKermas) {
+  const int uranium = 27;
+  const double a = 238.02891, amu = 0.93149432;
+  ZQXMAT.nmat = uranium;
+  CHZQXM.matnam[uranium] = "URANIUM";
+  ZQXMAT.amss[uranium] = a;
+  ZQXMAT.ztar[uranium] = 92.0;
+  ZQXMAT.aocmbm[uranium] = 0.048;
+  load({uranium});
+  ASSERT_EQ(LOWNEU.id2med[LOWNEU.neumed[uranium]], -2);
+  LOWNEU.lexkrp = false;
+  GLOBAL.lgbana = true;
+  const LowCollision start = neutron(uranium, 1e-3);
+  const double e = start.ekneu, p = start.planeu, m = a * amu;
+  const double shape = 1.0 - 0.93 * (1.0 - std::exp(-std::pow(1000.0 * e, 0.7) / 1.5));
+  struct Case {
+    const char* channel;
+    bool (*chosen)(const LowCollision&);
+    double tv;
+  } cases[] = {
+      {"elastic", [](const LowCollision& c) { return c.wate > 0.0; },
+       shape * 2.0 * m * p * p / ((m + kNeutronMass) * (m + kNeutronMass) + 2.0 * m * e)},
+      {"capture", [](const LowCollision& c) { return c.wate == 0.0 && !c.lfsslw; },
+       (p + 0.008) * (p + 0.008) * 0.5 / (238.0 * amu)},
+  };
+  for (const Case& k : cases) {
+    LowCollision c;
+    ASSERT_TRUE(collide_until(c, start, k.chosen)) << k.channel;
+    EXPECT_NEAR(GENSTK.tv, k.tv, 1e-9 * k.tv) << k.channel;
+  }
+}
+
 TEST(Fisspc, WattMeanOfUranium235AtThermalEnergy) {
   zq64in(1234, 5678, 0, 0);
   const double a = 1012.15, b = 2249.0;
