@@ -1,8 +1,11 @@
 // Whole runs at the highest beam energy the interaction models cover: a
 // proton of 9E9 GeV through iron runs with every listing field readable and
-// its energy balance closed; a beam just above that energy is refused.
+// its energy balance closed; a photon production cut too low for the
+// bremsstrahlung tables to reach that energy stops the run with the cut
+// that is needed; a beam just above that energy is refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -15,7 +18,10 @@ using cardtest::card;
 // A proton of kinetic energy `ekin` (a card text, GeV) entering 10 cm of
 // iron; every hadron below 1E6 GeV and every shower particle below 1E6 GeV
 // is dropped on the spot, so that only the first few collisions are followed.
-std::string iron_deck(const std::string& ekin, const std::string& primaries) {
+// `photon_cut` is the photon production cut of iron (GeV); blank keeps the
+// default.
+std::string iron_deck(const std::string& ekin, const std::string& primaries,
+                      const std::string& photon_cut = "1.0E+6") {
   return card("BEAM", {"-" + ekin}, "PROTON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
          card("GEOBEGIN", {}, "COMBNAME") +
          "  0 0 An iron slab in vacuum\n"
@@ -30,8 +36,8 @@ std::string iron_deck(const std::string& ekin, const std::string& primaries) {
          card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
          card("ASSIGNMA", {"IRON", "target"}) + card("PART-THR", {"-1.0E+6", "1.0", "64.0"}) +
          card("EMFCUT", {"-1.0E+6", "1.0E+6", "", "target", "target"}) +
-         card("EMFCUT", {"-1.0E+6", "1.0E+6", "1.0", "IRON", "IRON"}, "PROD-CUT") + card("START", {primaries}) +
-         card("STOP");
+         (photon_cut.empty() ? "" : card("EMFCUT", {"-1.0E+6", photon_cut, "1.0", "IRON", "IRON"}, "PROD-CUT")) +
+         card("START", {primaries}) + card("STOP");
 }
 
 // "GeV missing" of the run summary and its percentage.
@@ -59,6 +65,32 @@ TEST(HighestEnergyRun, ProtonAtTheBeamLimitThroughIron) {
   // 9E9 GeV available.
   EXPECT_GE(gev, -1e-3);
   EXPECT_LT(gev, 9e3);
+}
+
+TEST(HighestEnergyRun, PhotonCutTooLowForTheTablesStopsWithTheCutNeeded) {
+  // The default photon production cut of iron: the bremsstrahlung tables
+  // span a fixed ratio of energies above it, and 113 of them do not reach
+  // the electrons of the beam limit.
+  const cardtest::DeckRun r = cardtest::run_deck(iron_deck("9.0E+9", "1.0", ""));
+  EXPECT_EQ(r.status, 1);
+  std::smatch m;
+  const std::string text = r.main_out;
+  ASSERT_TRUE(std::regex_search(
+      text, m,
+      std::regex(R"( \*\*\* The bremsstrahlung tables of EMF medium n\. 1 need \d+ table energies from its photon )"
+                 R"(production cut of [0-9.E+-]+ GeV up to its highest e\+/e- kinetic energy of 1\.6200E\+10 GeV, )"
+                 R"(more than the 113 that fit: a photon production cut above ([0-9.E+-]+) GeV \(EMFCUT with SDUM )"
+                 R"(PROD-CUT\) or a lower beam energy is needed \*\*\*)")))
+      << r.main_out;
+  EXPECT_NE(r.err_log.find(m[0].str()), std::string::npos) << r.err_log;
+  EXPECT_TRUE(r.contains(" Abort called from BRMFIN reason TOO MANY BREMSS. ENTRIES Run stopped!")) << r.main_out;
+  // The cut named is the bound: just above it the run goes, just below it stops.
+  const double needed = std::stod(m[1]);
+  char above[16], below[16];
+  std::snprintf(above, sizeof above, "%.4E", needed * 1.0005);
+  std::snprintf(below, sizeof below, "%.4E", needed * 0.9995);
+  EXPECT_EQ(cardtest::run_deck(iron_deck("9.0E+9", "1.0", above)).status, 0) << above;
+  EXPECT_EQ(cardtest::run_deck(iron_deck("9.0E+9", "1.0", below)).status, 1) << below;
 }
 
 TEST(HighestEnergyRun, BeamJustAboveTheLimitIsRefused) {
