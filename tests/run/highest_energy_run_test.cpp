@@ -5,6 +5,7 @@
 // that is needed; a beam just above that energy is refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -91,6 +92,39 @@ TEST(HighestEnergyRun, PhotonCutTooLowForTheTablesStopsWithTheCutNeeded) {
   std::snprintf(below, sizeof below, "%.4E", needed * 0.9995);
   EXPECT_EQ(cardtest::run_deck(iron_deck("9.0E+9", "1.0", above)).status, 0) << above;
   EXPECT_EQ(cardtest::run_deck(iron_deck("9.0E+9", "1.0", below)).status, 1) << below;
+}
+
+// Helium-4 of 9E9 GeV through 10 m of liquid hydrogen, everything below
+// 1E7 GeV dropped on the spot: its elastic collisions on the protons are
+// computed in its own frame, where the proton comes in with the ion's
+// Lorentz factor of 2.4E9.
+TEST(HighestEnergyRun, HeliumOnHydrogenAtTheBeamLimitKeepsItsEnergy) {
+  const std::string deck =
+      card("BEAM", {"-9.0E+9"}, "4-HELIUM") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+      card("GEOBEGIN", {}, "COMBNAME") +
+      "  0 0 A liquid hydrogen cylinder in vacuum\n"
+      "SPH blkbody 0.0 0.0 0.0 100000.0\n"
+      "SPH void 0.0 0.0 0.0 10000.0\n"
+      "RCC target 0.0 0.0 0.0 0.0 0.0 1000.0 100.0\n"
+      "END\n"
+      "blkhole 5 +blkbody -void\n"
+      "vacuum 5 +void -target\n"
+      "target 5 +target\n"
+      "END\n" +
+      card("GEOEND") + card("MATERIAL", {"1.0", "", "0.0708"}, "HYDROGEN") +
+      card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+      card("ASSIGNMA", {"HYDROGEN", "target"}) + card("PART-THR", {"-1.0E+7", "1.0", "64.0"}) +
+      card("EMFCUT", {"-1.0E+7", "1.0E+7", "", "target", "target"}) +
+      card("EMFCUT", {"-1.0E+7", "1.0E+7", "1.0", "HYDROGEN", "HYDROGEN"}, "PROD-CUT") + card("START", {"20.0"}) +
+      card("STOP");
+  const cardtest::DeckRun r = cardtest::run_deck(deck);
+  ASSERT_EQ(r.status, 0) << r.main_out;
+  double gev = 0.0;
+  ASSERT_TRUE(missing(r.main_out, gev)) << r.main_out;
+  // The roles of ion and proton exchanged in the inelastic collisions too:
+  // their products boosted back carry the rounding of the ion frame, some
+  // 1E-6 of the primary's energy at most.
+  EXPECT_LT(std::fabs(gev), 1e-5 * 9e9);
 }
 
 TEST(HighestEnergyRun, BeamJustAboveTheLimitIsRefused) {
