@@ -6,6 +6,7 @@
 // Also the loading of an ion into the generic heavy-ion code.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "dedx/dedx.h"
 #include "dedx/dedxtab.h"
@@ -31,6 +32,16 @@
 namespace zqora {
 
 namespace {
+
+// The line that reports the top of the tables: F11.2 holds momenta below
+// 1e8 GeV/c per nucleon; a higher beam momentum (a cosmic-ray primary up to
+// the highest energy the models cover) keeps the eleven columns in exponent
+// form instead of filling them with asterisks.
+std::string table_top_format(double p) {
+  if (format_fmt("(F11.2)", {p})[0].find('*') == std::string::npos)
+    return "(2X,'*** dp/dx tab. generated up to',F11.2,' GeV/c/n ***')";
+  return "(2X,'*** dp/dx tab. generated up to',1P,E11.4,' GeV/c/n ***')";
+}
 
 constexpr double kTiny = 5e-16;
 constexpr double kAmu = 0.93149432;
@@ -634,7 +645,7 @@ void dpdx() {
   if (BEAMCM.pbmmax <= kTiny) cmpmax();
   d.pthrmx = BEAMCM.pbmmax;
   unit_write(11, "");
-  write_fmt(11, "(2X,'*** dp/dx tab. generated up to',F11.2,' GeV/c/n ***')", {d.pthrmx});
+  write_fmt(11, table_top_format(d.pthrmx), {d.pthrmx});
   amupmx = std::max(std::abs(pp.ibarch[BEAMCM.ijbeam]), 1);
   pthrmn *= amupmx;
   d.pthrmx *= amupmx;

@@ -6,11 +6,13 @@
 // per centimetre.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "emf/brems.h"
 #include "emf/emfint.h"
 #include "emf/emfset.h"
+#include "input/optcards_util.h"
 #include "records/blnkcm.h"
 #include "records/emfbrm.h"
 #include "records/emfcmp.h"
@@ -374,13 +376,36 @@ namespace {
 // The blocks of one particle (table energies 0 .. N - 1, the last one the
 // first above the highest energy of the medium) must fit the grid and,
 // for both particles, the scratch tables: checked before any is built.
+bool blocks_fit(int blocks) {
+  const Emfbrm& b = EMFBRM;
+  return 2 * b.jndsum(blocks - 1) - 2 <= MXBRSC && 2 * b.indsum[blocks] <= MXBRSC;
+}
+
+// The table energies are fixed ratios of the photon production cut, so the
+// blocks span a fixed ratio of energies: before the stop, tell the user the
+// smallest cut with which the medium's tables fit up to its highest energy.
+[[noreturn]] void too_many_blocks(int m, int blocks) {
+  int fit = blocks;
+  while (fit > 1 && !blocks_fit(fit)) --fit;
+  const double gev = EMFSWT.emf2gv;
+  const double cut = (EMFBRM.thbrem[m] - EMFSWT.ameemf) * gev;
+  const double top = (EMFTHR.eepmax[m] - EMFSWT.ameemf) * gev;
+  const double needed = top * EMFBRM.aktild[fit - 1];
+  const std::string line = " *** The bremsstrahlung tables of EMF medium n. " + std::to_string(m) + " need " +
+                           std::to_string(blocks) + " table energies from its photon production cut of " +
+                           opt::number_text(cut) + " GeV up to its highest e+/e- kinetic energy of " +
+                           opt::number_text(top) + " GeV, more than the " + std::to_string(fit) +
+                           " that fit: a photon production cut above " + opt::number_text(needed) +
+                           " GeV (EMFCUT with SDUM PROD-CUT) or a lower beam energy is needed ***";
+  opt::write_main_and_log({"", line});
+  zqabrt("BRMFIN", "TOO MANY BREMSS. ENTRIES");
+}
+
 void check_room(int m) {
   if (table_energy(NBRBIN) <= EMFTHR.eepmax[m]) zqabrt("BRMFIN", "MAX. BREMSS ENERGY EXCEEDED");
   int blocks = 1;
   while (table_energy(blocks - 1) <= EMFTHR.eepmax[m]) ++blocks;
-  const Emfbrm& b = EMFBRM;
-  if (2 * b.jndsum(blocks - 1) - 2 > MXBRSC || 2 * b.indsum[blocks] > MXBRSC)
-    zqabrt("BRMFIN", "TOO MANY BREMSS. ENTRIES");
+  if (!blocks_fit(blocks)) too_many_blocks(m, blocks);
 }
 
 }  // namespace

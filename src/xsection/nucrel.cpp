@@ -286,6 +286,24 @@ void hydrogen_branch(Collision& k, double wee) {
   set_entry(2, 1, t2k, p2, d2, wee);
 }
 
+// Kinetic energy of a nucleus of mass mt at rest struck elastically by a
+// particle of mass m, total energy e and momentum p that leaves at 1 + v
+// of the cosine of its angle. In the frame of an ion the proton comes in
+// with the ion's Lorentz factor and the recoil is a tiny difference of huge
+// momenta; here every term is a sum of terms of one sign: with the
+// denominator D and numerator N of the scattered momentum q = p N / D,
+// D - N = -v (p^2 (2 + v) + e mt + m^2) + w m^2 sin^2 / (mt + sqrt(h)), and
+// the recoil is e - e_out = (p - q)(p + q) / (e + e_out).
+double ion_frame_recoil(double m, double e, double p, double mt, double v) {
+  const double w = mt + e, cost = 1.0 + v, sin2 = std::fmax(-(2.0 + v) * v, 0.0);
+  const double root = std::sqrt(std::fmax(mt * mt - m * m * sin2, 0.0));
+  const double d = (mt + m * m / (e + p) - p * v) * (w + p * cost);
+  const double d_minus_n = -v * (p * p * (2.0 + v) + e * mt + m * m) + w * m * m * sin2 / (mt + root);
+  const double p_minus_q = p * d_minus_n / d;
+  const double q = p - p_minus_q;
+  return std::max(p_minus_q * (p + q) / (e + std::sqrt(m * m + q * q)), 0.0);
+}
+
 // The scattered momentum on a nucleus and the energy it keeps.
 void nucleus_kinematics(Collision& k, double anuc, double v) {
   Genstk& g = GENSTK;
@@ -295,7 +313,9 @@ void nucleus_kinematics(Collision& k, double anuc, double v) {
   const double q = p * (w * std::sqrt(std::fmax(h, 0.0)) + (e * mt + m * m) * cost) / (w * w - p * p * cost * cost);
   const double eout = std::sqrt(m * m + q * q) - m;
   double tv = 0.0;
-  if (m * m < 0.001 * p * q && k.ekin - eout < 1e-7 * k.ekin) {
+  if (k.lptswp) {
+    tv = ion_frame_recoil(m, e, p, mt, v);
+  } else if (m * m < 0.001 * p * q && k.ekin - eout < 1e-7 * k.ekin) {
     const double hh = m * m / (p * q);
     tv = (p - q) * (1.0 - hh / 2.0 * (1.0 - (q * q + p * q + p * p) * (hh / 4.0) / (p * q)));
   } else {
@@ -330,39 +350,42 @@ void scattered_and_recoil(Collision& k, double v, double wee) {
   r.ptres = std::sqrt(r.ptres2);
 }
 
-// Boost of entry n of the given mass from the ion frame to the laboratory.
-void to_laboratory(int n, double mass, const Collision& k) {
-  Genstk& g = GENSTK;
-  const double p[3] = {g.plr[n] * g.cxr[n], g.plr[n] * g.cyr[n], g.plr[n] * g.czr[n]};
-  const double en = mass + g.tki[n];
-  const double pv = k.eta[0] * p[0] + k.eta[1] * p[1] + k.eta[2] * p[2];
-  double pl[3];
-  for (int i = 0; i < 3; ++i) pl[i] = p[i] + k.eta[i] * (pv / (k.gamprj + 1.0) + en);
-  const double pm = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
-  g.plr[n] = pm;
-  if (mass > 1e-30) {
-    const double x = (pm / mass) * (pm / mass);
-    g.tki[n] = x <= 1e-4 ? mass * (x / 2.0) * (1.0 - (x / 4.0) * (1.0 - x / 2.0)) : std::sqrt(pm * pm + mass * mass) - mass;
-  } else {
-    g.tki[n] = pm;
-  }
-  g.cxr[n] = pl[0] / pm;
-  g.cyr[n] = pl[1] / pm;
-  g.czr[n] = pl[2] / pm;
-}
-
-// The ion comes back as entry 1, both entries to the laboratory.
+// The ion comes back as entry 1, the proton as entry 2. Boosting the ion
+// frame's momenta back would multiply their rounding by the ion's Lorentz
+// factor (a 9E9 GeV helium-4 lost three quarters of its energy so); the
+// laboratory state follows instead from the invariants of the collision:
+// the momentum transfer, t = -2 M T(recoil in the ion frame) = -2 m_p
+// T(proton), and the azimuth, the same in both frames. The ion loses what
+// the proton takes, and the proton leaves at the angle of two-body
+// kinematics on a target at rest.
 void back_from_ion_frame(int ip, Collision& k, double& pproj, double& ekproj, double& cx, double& cy, double& cz,
                          double wee) {
   Genstk& g = GENSTK;
   Resnuc& r = RESNUC;
   const double mi = PAPROP.am[ip];
-  const double d[3] = {r.pxres / r.ptres, r.pyres / r.ptres, r.pzres / r.ptres};
   const int code = ip == -2 ? -PAPROP.iparid[-2] : ip;
-  set_entry(1, code, r.ekres, std::sqrt((2.0 * mi + r.ekres) * r.ekres), d, wee);
+  const double axis[3] = {cx, cy, cz};
+  const double tp = std::min(r.ekres * mi / kMp, ekproj);
+  const double pr = std::sqrt(tp * (tp + 2.0 * kMp));
+  const double cosr = pr > 0.0 ? std::min(tp * (ekproj + mi + kMp) / (pproj * pr), 1.0) : 1.0;
+  const double sinr = std::sqrt((1.0 - cosr) * (1.0 + cosr));
+  // The transverse direction of the proton: that of its scattered
+  // direction in the ion frame, whose axis is opposite to the ion's.
+  const double *d = k.dir, along = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
+  double n[3] = {d[0] - along * axis[0], d[1] - along * axis[1], d[2] - along * axis[2]};
+  const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (double& x : n) x = nn > 0.0 ? x / nn : 0.0;
+  double dp[3], di[3];
+  for (int i = 0; i < 3; ++i) {
+    dp[i] = cosr * axis[i] + sinr * n[i];
+    di[i] = pproj * axis[i] - pr * dp[i];
+  }
+  const double pi = std::sqrt(di[0] * di[0] + di[1] * di[1] + di[2] * di[2]);
+  for (double& x : di) x /= pi;
+  const double ti = ekproj - tp;
+  set_entry(1, code, ti, std::sqrt(ti * (ti + 2.0 * mi)), di, wee);
+  set_entry(2, 1, tp, pr, dp, wee);
   g.np = 2;
-  to_laboratory(1, mi, k);
-  to_laboratory(2, kMp, k);
   r.amntar = r.ammtar = kMp;
   r.ibtar = PAPROP.ibarch[1];
   r.ichtar = PAPROP.ichrge[1];
