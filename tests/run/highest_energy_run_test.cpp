@@ -11,6 +11,7 @@
 #include <string>
 
 #include "input/deck_helpers.h"
+#include "support/water_cylinder.h"
 
 namespace {
 
@@ -24,17 +25,8 @@ using cardtest::card;
 std::string iron_deck(const std::string& ekin, const std::string& primaries,
                       const std::string& photon_cut = "1.0E+6") {
   return card("BEAM", {"-" + ekin}, "PROTON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 An iron slab in vacuum\n"
-         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
-         "SPH void 0.0 0.0 0.0 1000.0\n"
-         "RCC slab 0.0 0.0 0.0 0.0 0.0 10.0 100.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -slab\n"
-         "target 5 +slab\n"
-         "END\n" +
-         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+         zqtest::target_cylinder_geometry("An iron slab in vacuum", "10.0", "100.0", "1000.0", "10000.0") +
+         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
          card("ASSIGNMA", {"IRON", "target"}) + card("PART-THR", {"-1.0E+6", "1.0", "64.0"}) +
          card("EMFCUT", {"-1.0E+6", "1.0E+6", "", "target", "target"}) +
          (photon_cut.empty() ? "" : card("EMFCUT", {"-1.0E+6", photon_cut, "1.0", "IRON", "IRON"}, "PROD-CUT")) +
@@ -101,17 +93,9 @@ TEST(HighestEnergyRun, PhotonCutTooLowForTheTablesStopsWithTheCutNeeded) {
 TEST(HighestEnergyRun, HeliumOnHydrogenAtTheBeamLimitKeepsItsEnergy) {
   const std::string deck =
       card("BEAM", {"-9.0E+9"}, "4-HELIUM") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-      card("GEOBEGIN", {}, "COMBNAME") +
-      "  0 0 A liquid hydrogen cylinder in vacuum\n"
-      "SPH blkbody 0.0 0.0 0.0 100000.0\n"
-      "SPH void 0.0 0.0 0.0 10000.0\n"
-      "RCC target 0.0 0.0 0.0 0.0 0.0 1000.0 100.0\n"
-      "END\n"
-      "blkhole 5 +blkbody -void\n"
-      "vacuum 5 +void -target\n"
-      "target 5 +target\n"
-      "END\n" +
-      card("GEOEND") + card("MATERIAL", {"1.0", "", "0.0708"}, "HYDROGEN") +
+      zqtest::target_cylinder_geometry("A liquid hydrogen cylinder in vacuum", "1000.0", "100.0", "10000.0",
+                                       "100000.0") +
+      card("MATERIAL", {"1.0", "", "0.0708"}, "HYDROGEN") +
       card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
       card("ASSIGNMA", {"HYDROGEN", "target"}) + card("PART-THR", {"-1.0E+7", "1.0", "64.0"}) +
       card("EMFCUT", {"-1.0E+7", "1.0E+7", "", "target", "target"}) +
