@@ -376,9 +376,12 @@ namespace {
 // The blocks of one particle (table energies 0 .. N - 1, the last one the
 // first above the highest energy of the medium) must fit the grid and,
 // for both particles, the scratch tables: checked before any is built.
+// Block n holds n + 1 bins and n + 2 points; the electron blocks take the
+// bins 1 .. indsum(N) and the points 1 .. jndsum(N) - 1, and the positron
+// blocks follow, up to bin 2 indsum(N) and point 2 jndsum(N) - 2.
 bool blocks_fit(int blocks) {
   const Emfbrm& b = EMFBRM;
-  return 2 * b.jndsum(blocks - 1) - 2 <= MXBRSC && 2 * b.indsum[blocks] <= MXBRSC;
+  return 2 * b.jndsum(blocks) - 2 <= MXBRSC && 2 * b.indsum[blocks] <= MXBRSC;
 }
 
 // The table energies are fixed ratios of the photon production cut, so the

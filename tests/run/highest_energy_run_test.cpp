@@ -62,8 +62,10 @@ TEST(HighestEnergyRun, ProtonAtTheBeamLimitThroughIron) {
 
 TEST(HighestEnergyRun, PhotonCutTooLowForTheTablesStopsWithTheCutNeeded) {
   // The default photon production cut of iron: the bremsstrahlung tables
-  // span a fixed ratio of energies above it, and 113 of them do not reach
-  // the electrons of the beam limit.
+  // span a fixed ratio of energies above it, and the 112 that fit in the
+  // scratch tables of both charges do not reach the electrons of the beam
+  // limit. Just above the cut named the tables fill the scratch tables to
+  // their last entry (the bound-checked build reads past none).
   const cardtest::DeckRun r = cardtest::run_deck(iron_deck("9.0E+9", "1.0", ""));
   EXPECT_EQ(r.status, 1);
   std::smatch m;
@@ -72,7 +74,7 @@ TEST(HighestEnergyRun, PhotonCutTooLowForTheTablesStopsWithTheCutNeeded) {
       text, m,
       std::regex(R"( \*\*\* The bremsstrahlung tables of EMF medium n\. 1 need \d+ table energies from its photon )"
                  R"(production cut of [0-9.E+-]+ GeV up to its highest e\+/e- kinetic energy of 1\.6200E\+10 GeV, )"
-                 R"(more than the 113 that fit: a photon production cut above ([0-9.E+-]+) GeV \(EMFCUT with SDUM )"
+                 R"(more than the 112 that fit: a photon production cut above ([0-9.E+-]+) GeV \(EMFCUT with SDUM )"
                  R"(PROD-CUT\) or a lower beam energy is needed \*\*\*)")))
       << r.main_out;
   EXPECT_NE(r.err_log.find(m[0].str()), std::string::npos) << r.err_log;
