@@ -81,6 +81,17 @@ void empty_materials() {
 
 bool element_without_z(int m) { return m >= 3 && ZQXMAT.icomp[m] < 1 && ZQXMAT.ztar[m] < 0.5; }
 
+// The element of material m without a positive atomic number: m itself, or
+// the first such element of its composition; 0 when there is none.
+int element_without_z_in(int m) {
+  if (element_without_z(m)) return m;
+  const int first = ZQXMAT.icomp[m];
+  if (first < 1) return 0;
+  for (int s = first; s < first + ZQXCMP.icompl[m]; ++s)
+    if (element_without_z(ZQXCMP.matnum[s])) return ZQXCMP.matnum[s];
+  return 0;
+}
+
 // The material the user hook left for the region; a name is looked up.
 int user_material(int r, const FString<8>& regnam, double& sfrhio, double& sfrhot) {
   const int m0 = ZQXMAT.medzqx(r, 1);
@@ -104,15 +115,16 @@ int user_material(int r, const FString<8>& regnam, double& sfrhio, double& sfrho
   // A number outside the material table would be used as an index by every
   // later step: it is refused here as the printout refuses it. So is an
   // element without a positive atomic number (a MATERIAL card with Z blank,
-  // zero or negative and no COMPOUND): it has no nucleus and no electrons,
-  // and the stopping-power set-up would divide by its zero Z and weight.
+  // zero or negative and no COMPOUND), alone or in a compound: it has no
+  // nucleus and no electrons, and the stopping-power and multiple-scattering
+  // set-ups would divide by its zero Z and weight.
   if (m < 1 || m > ZQXMAT.nmat)
     refuse("(' !!!! Invalid material associated with region ',I8,1X,A8,' Execution terminated !!!!')",
            {r, regnam.view()});
-  if (element_without_z(m))
+  if (const int e = element_without_z_in(m); e != 0)
     refuse("(' !!!! Invalid material associated with region ',I8,1X,A8,' Execution terminated !!!!',/,"
            "' *** material ',A8,' has no positive atomic number and no COMPOUND composition ***')",
-           {r, regnam.view(), matnam(m)});
+           {r, regnam.view(), matnam(e)});
   ZQXMAT.medzqx(r, 1) = m;
   return m;
 }

@@ -150,17 +150,23 @@ TEST(MaterialSetupRun, ElementWithoutAnAtomicNumberInARegionIsRefused) {
   const std::string refusal =
       " !!!! Invalid material associated with region        3 target   Execution terminated !!!!\n"
       " *** material SILICON  has no positive atomic number and no COMPOUND composition ***\n";
+  // The same element in a compound that fills the region is refused by its
+  // name too (the multiple-scattering set-up died of a trap on it).
+  const std::string in_compound = card("MATERIAL", {"", "", "2.0"}, "MIX") +
+                                  card("COMPOUND", {"1.0", "HYDROGEN", "1.0", "SILICON"}, "MIX");
   struct Case {
     const char* what;
     std::string material;
+    const char* fill;  // the material of the target region
   } refused[] = {
-      {"Z and A blank", card("MATERIAL", {"", "", "2.33"}, "SILICON")},
-      {"Z blank, A given", card("MATERIAL", {"", "28.0", "2.33"}, "SILICON")},
-      {"Z negative", card("MATERIAL", {"-5.0", "", "2.33"}, "SILICON")},
+      {"Z and A blank", card("MATERIAL", {"", "", "2.33"}, "SILICON"), "SILICON"},
+      {"Z blank, A given", card("MATERIAL", {"", "28.0", "2.33"}, "SILICON"), "SILICON"},
+      {"Z negative", card("MATERIAL", {"-5.0", "", "2.33"}, "SILICON"), "SILICON"},
+      {"Z blank, A given, in a compound", card("MATERIAL", {"", "28.0", "2.33"}, "SILICON") + in_compound, "MIX"},
   };
   for (const Case& c : refused) {
     zqtest::TempDir dir;
-    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck(c.material, "SILICON"));
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck(c.material, c.fill));
     EXPECT_EQ(r.status, 1) << c.what;  // before: killed by SIGFPE
     EXPECT_NE(zqtest::slurp(dir / "fort.11").find(refusal), std::string::npos) << c.what;
     EXPECT_NE(zqtest::slurp(dir / "fort.15").find(refusal), std::string::npos) << c.what;

@@ -3,6 +3,8 @@
 // the zeros, infinities, NaN, negative and subnormal arguments.
 #include <gtest/gtest.h>
 
+#include <fenv.h>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -82,6 +84,35 @@ TEST(CubeRoot, SpecialArguments) {
     for (const double x : {std::ldexp(1.0, -1073), 3.3e-310, 1e-320, DBL_MIN * (1.0 - DBL_EPSILON), DBL_MIN, DBL_MAX})
       EXPECT_LE(ulps_from(cube_root(x), cbrtl(static_cast<long double>(x))), 0.5) << x;
   }
+}
+
+// The program runs with the invalid, divide-by-zero and overflow traps on:
+// the special arguments must come back without raising any of them.
+TEST(CubeRoot, SpecialArgumentsRaiseNoTrap) {
+  struct TrapsOn {
+    TrapsOn() {
+      feclearexcept(FE_ALL_EXCEPT);
+      feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    }
+    ~TrapsOn() { fedisableexcept(FE_ALL_EXCEPT); }
+  };
+  volatile double inf = INFINITY, nan = NAN, tiny = 1e-320, big = DBL_MAX;
+  double got[6];
+  {
+    const TrapsOn traps;
+    got[0] = cube_root(inf);
+    got[1] = cube_root(-inf);
+    got[2] = cube_root(nan);
+    got[3] = cube_root(-tiny);
+    got[4] = cube_root(big);
+    got[5] = cube_root(-0.0);
+  }
+  EXPECT_EQ(got[0], INFINITY);
+  EXPECT_EQ(got[1], -INFINITY);
+  EXPECT_TRUE(std::isnan(got[2]));
+  EXPECT_LT(got[3], 0.0);
+  EXPECT_GT(got[4], 5.6e102);
+  EXPECT_TRUE(got[5] == 0.0 && std::signbit(got[5]));
 }
 
 }  // namespace

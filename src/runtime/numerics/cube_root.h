@@ -26,6 +26,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace zqora {
@@ -52,7 +53,9 @@ inline double cube_root(double x) {
   // The sign and exponent fields: 1 to 2046 for a positive normal x.
   const unsigned top = static_cast<unsigned>(bits >> 52);
   if (top - 1u >= 0x7feu) [[unlikely]] {
-    if (x != x || x == 0.0 || x - x != 0.0) return x;  // NaN, zero, infinity
+    // NaN, zero, infinity; tested without arithmetic, which would raise
+    // the invalid-operation trap for an infinity.
+    if (x != x || x == 0.0 || std::isinf(x)) return x;
     if (x < 0.0) return -cube_root(-x);
     return cube_root(x * 0x1p54) * 0x1p-18;  // subnormal
   }
