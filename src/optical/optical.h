@@ -12,7 +12,7 @@ namespace zqora {
 
 // --- Cards and set-up ---------------------------------------------------------
 // The OPT-PROP option word of the special boundaries, as users write it in
-// the card's SDUM (part of the input format).
+// the card's SDUM: an input keyword (special boundaries), kept as written.
 inline constexpr std::string_view kSpecialBoundaries = "SPEC-BDX";
 void rdoppr(Array<double, 1, 6>& what, std::string_view sdum);
 // What WHAT(2) to WHAT(6) of an OPT-PROP card with this SDUM stand for: two
