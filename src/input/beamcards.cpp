@@ -297,15 +297,16 @@ void polcrd(CardIo& io) {
 
 namespace {
 
-// The kinetic energy per nucleon of the beam particle at momentum p (at
-// kinetic energy -p per nucleon for a heavy ion given so).
+// The kinetic energy per nucleon of the beam particle at momentum p with
+// the spread added. A heavy ion's momentum (or minus its kinetic energy)
+// and spread are still per unit of atomic mass here: the event-generator
+// set-up turns them into the whole ion's after this check.
 double energy_per_nucleon(double p, double spread) {
   const Beamcm& b = BEAMCM;
   if (b.ijbeam == -2) {
-    const double a = std::max(IOIOCM.iproa, 1);
     const double mn = 0.93149432;  // the atomic mass unit (GeV)
-    const double pa = p < 0.0 ? momentum_from_kinetic(-p, mn) : p / a;
-    return std::hypot(pa + spread / a, mn) - mn;
+    const double pa = p < 0.0 ? momentum_from_kinetic(-p, mn) : p;
+    return std::hypot(pa + spread, mn) - mn;
   }
   const int ij = b.ijbeam >= -6 && b.ijbeam <= 64 ? b.ijbeam : 1;
   const double m = PAPROP.am[ij], a = std::max(std::abs(PAPROP.ibarch[ij]), 1);

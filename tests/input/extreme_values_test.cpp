@@ -127,6 +127,13 @@ TEST(ExtremeValues, EachFieldIsRefusedBeyondWhatItCanHold) {
        " *** BEAM: the beam reaches a kinetic energy of 1.0000E+20" + beam},
       {"momentum spread of 1E29", card("EMF", {}, "EMF-OFF") + card("BEAM", {"-0.2", "1E29"}, "PROTON"),
        " *** BEAM: the beam reaches a kinetic energy of 1.0000E+29" + beam},
+      // A heavy-ion beam is given per unit of atomic mass, momentum and spread alike.
+      {"heavy-ion momentum of 2E10 per amu",
+       card("EMF", {}, "EMF-OFF") + card("BEAM", {"2E10"}, "HEAVYION") + card("HI-PROPE", {"6.0", "12.0"}),
+       " *** BEAM: the beam reaches a kinetic energy of 2.0000E+10" + beam},
+      {"heavy-ion spread of 8E9 per amu",
+       card("EMF", {}, "EMF-OFF") + card("BEAM", {"-5E9", "8E9"}, "HEAVYION") + card("HI-PROPE", {"6.0", "12.0"}),
+       " *** BEAM: the beam reaches a kinetic energy of 1.3000E+10" + beam},
       {"binning on unit 101", card("USRBIN", {"10.0", "ENERGY", "101.0", "10.0", "10.0", "30.0"}, "b") + mesh,
        " *** USRBIN: WHAT(3) = 1.0100E+02" + unit},
       {"binning on unit 100", card("USRBIN", {"10.0", "ENERGY", "100.0", "10.0", "10.0", "30.0"}, "b") + mesh,
