@@ -49,11 +49,15 @@ double per_unit_mass(int mreg, double amount) {
 
 // Displacements per atom of the step's damage energy (GeV) in the material
 // of region mreg by the NRT model, 0.8 E_damage / (2 E_d), per atom density
-// (atoms per cm3); 0 where the material has no atoms.
+// (atoms per cm3); 0 where the material has no atoms. The atoms of a region
+// whose density is scaled are scaled with it, by the same factor (for
+// processes other than ionisation) as the mass of the dose.
 double displacements_per_atom(int mreg, double damage) {
   const int m = scoring_material(mreg);
   if (m <= 2 || !(ZQXMAT.dmgene[m] > 0.0) || !(ZQXMAT.aocmbm[m] > 0.0)) return 0.0;
-  return damage * 0.8 * 0.5 / ZQXMAT.dmgene[m] / (ZQXMAT.aocmbm[m] / 1e-24);
+  double sfrhio = 1.0, sfrhot = 1.0;
+  gtrhsc(mreg, sfrhio, sfrhot);
+  return damage * 0.8 * 0.5 / ZQXMAT.dmgene[m] / (sfrhot * ZQXMAT.aocmbm[m] / 1e-24);
 }
 
 // The binning's quantity made from an energy deposit: false when the

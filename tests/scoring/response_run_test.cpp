@@ -202,6 +202,47 @@ TEST(ResponseRun, NielAndDisplacementsInIron) {
   EXPECT_LE(damage, niel * (1 + 1e-6));
 }
 
+// Displacements per atom in a region whose density is scaled by 0.7
+// (CORRFACT) and in iron of density 0.7 x 7.874 g/cm3 (its density effect
+// that of solid iron, so that both lose energy alike): the same atoms per
+// gram receive the same damage, so the displacements per unit of NIEL are
+// the same. 1,000 protons of 100 MeV, nuclear interactions on.
+TEST(ResponseRun, DisplacementsInAScaledRegionAsInTheLighterMaterial) {
+  auto region = [](const char* q, const char* unit, const char* name) {
+    return card("USRBIN", {"2.0", q, unit, "iron", "0.0", "0.0"}, name) +
+           card("USRBIN", {"iron", "0.0", "0.0", "1.0", "1.0", "1.0"}, "&");
+  };
+  auto per_niel = [&](const char* material, const std::string& extra) {
+    const std::string deck =
+        card("TITLE") + "100 MeV protons in light iron\n" + card("GLOBAL") + card("BEAM", {"-0.1"}, "PROTON") +
+        card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+        "  0 0 Iron cylinder\n"
+        "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+        "SPH void 0.0 0.0 0.0 200.0\n"
+        "RCC cyl 0.0 0.0 0.0 0.0 0.0 10.0 5.0\n"
+        "END\n"
+        "blkhole 5 +blkbody -void\n"
+        "vacuum 5 +void -cyl\n"
+        "iron 5 +cyl\n"
+        "END\n" +
+        card("GEOEND") + card("MATERIAL", {"26.0", "", "5.5118"}, "LIRON") +
+        card("MAT-PROP", {"", "1.42857143", "", "LIRON"}) + card("LOW-MAT", {"LIRON", "26.0", "-2.0", "296.0"}, "IRON") +
+        card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+        card("ASSIGNMA", {material, "iron"}) + extra + region("NIEL-DEP", "-21.0", "niel") +
+        region("DPA-SCO", "-23.0", "dpa") + card("START", {"1000.0"}) + card("STOP");
+    TempDir dir;
+    const ChildResult r = run_zqora(dir.path(), deck);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const double niel = data_records(dir / "fort.21", 1).at(0)[0];
+    const double dpa = data_records(dir / "fort.23", 1).at(0)[0];
+    EXPECT_GT(niel, 1e-6);
+    return dpa / niel;
+  };
+  const double light = per_niel("LIRON", "");
+  const double scaled = per_niel("IRON", card("CORRFACT", {"0.7", "0.7", "", "iron"}));
+  EXPECT_NEAR(scaled / light, 1.0, 0.03);
+}
+
 // One 100 MeV alpha stops in a plastic scintillator within 7 mm (nuclear
 // interactions off), scored in slabs of 20 um. A slab's deposit over its
 // mass thickness is the stopping power of the steps that cross it, so its
