@@ -199,6 +199,15 @@ KaskadNext at_rest(KaskadState& s) {
   // Count the particle as stopped unless something else ends it.
   if (!(age() >= s.tcutof || s.lforin || s.lfordc)) SUMCOU.westop(k, s.iprodc) += s.wee;
 
+  // A decay that fell due within the last range-out step happens: the
+  // particle did not live to be absorbed or captured at rest. (A range-out
+  // in one step, the usual case, would otherwise never let a negative pion,
+  // kaon or muon decay below its threshold.)
+  if (s.lfordc) {
+    raco(s.txx, s.tyy, s.tzz);
+    return kaskad_decay(s, false);
+  }
+
   // Antiproton, negative pion and, with the intranuclear cascade, the
   // negative kaon: annihilation or absorption at rest by a nucleus.
   if (absorbed_at_rest(s.ij) && s.mmat > 2) {
