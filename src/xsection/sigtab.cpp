@@ -275,12 +275,29 @@ void delta_rays(const Particle& p, int ib, const Node& nd, int mat) {
 // rho / lambda of a model's interaction length, 0 where it has no cross section.
 double macroscopic(double rho, double sigma, double lambda) { return sigma < kZero ? 0.0 : rho / lambda; }
 
+// Whether element material e is a component of a compound that makes muon
+// pairs: the compound's muon-pair column and the choice of its target
+// element are built from the columns of its elements.
+bool muon_pairs_through_compound(int e) {
+  const Zqxmat& zm = ZQXMAT;
+  const Zqxcmp& zc = ZQXCMP;
+  for (int m = 3; m <= MXXMDF; ++m) {
+    if (zm.icomp[m] < 1 || PHMPCM.ifphmp[m] < 1) continue;
+    for (int k = zm.icomp[m]; k < zm.icomp[m] + zc.icompl[m]; ++k)
+      if (zc.matnum[k] == e) return true;
+  }
+  return false;
+}
+
+// The photon's column is that of the muon pairs, where the material or a
+// compound holding it asks for them; a region of the element alone reads
+// it only when the element asks for them itself.
 double element_elastic(const Particle& p, const Node& nd, int imat) {
   const int ip = SGTBCM.ijsige[p.ij];
   if (ip < 1 || p.ij == 12 || p.ij == 19 || THRSCM.ethrel >= nd.e * nd.r) return 0.0;
   double v = 0.0;
   if (p.ij == 7) {
-    if (PHMPCM.ifphmp[imat] >= 1) sgmupr(p.eke, imat, v);
+    if (PHMPCM.ifphmp[imat] >= 1 || muon_pairs_through_compound(imat)) sgmupr(p.eke, imat, v);
     if (v < kZero) v = 0.0;
   } else {
     double sigma = 0.0, lambda = 0.0;
