@@ -20,6 +20,9 @@ double dpdxre_and_io(int ij, double epo, double tdmax, int jmat, bool ldedx, dou
                      double* shell = nullptr);
 double blchl2(double betsqr, double zproj);
 double brksl1(int ij, double ekin, int mmat, bool lincmp);
+// The Barkas term of brksl1 for one element of charge z at velocity beta
+// (in_compound: the element is part of a compound).
+double barkas_at_velocity(double beta, double z, bool in_compound);
 // While an object of this type lives (the table build holds one) a Barkas
 // term asked again for the same mass, energy, material and compound flag is
 // answered without computing it again.

@@ -627,6 +627,12 @@ double barkas_term(double mass, double ekin, int mmat, bool lincmp) {
 
 }  // namespace
 
+double barkas_at_velocity(double beta, double z, bool in_compound) {
+  double betap, fcorr;
+  low_velocity_damping(beta, betap, fcorr);
+  return barkas_element(z, z, in_compound, betap) * fcorr;
+}
+
 double fczshl(int /*ij*/, int /*ijref*/, double /*etasq*/, int /*mmat*/) { return 1.0; }
 
 double tsdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm, bool lmttsu) {

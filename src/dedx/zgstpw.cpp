@@ -10,13 +10,20 @@
 // gas-phase alpha sets and water are the published values. Every other set
 // is built at first use from the element's (compound's) mean excitation
 // energy (each set at the first use of its slot, so that a run computes
-// only the sets of its own materials): A6 = K Z 1e24/N_A, A7 = 2 m_e c^2/I, A8..A12 = 0 (no shell term
-// above 1 MeV/u), and the low-energy form joined to the velocity-
+// only the sets of its own materials): A6 = K Z 1e24/N_A, A7 = 2 m_e c^2/I,
+// A8..A12 the shell term above 1 MeV/u that gives the Bethe formula the
+// Barkas-Berger shell correction (with the compound's I for a compound)
+// once the stopping formula has added its Barkas and Bloch terms of a
+// proton reference, and the low-energy form joined to the velocity-
 // proportional (Lindhard-Scharff, scaled to hydrogen) stopping at 10 keV/u
-// and to the Bethe value at 1 MeV/u; the alpha sets follow from the proton
-// sets by velocity scaling, with a cubic fit in ln T of four times the Bethe
-// value above 10 MeV, to which their low-energy form is joined at 10 MeV.
+// and to the high-energy form at 1 MeV/u; the alpha sets follow from the
+// proton sets by velocity scaling, with a cubic fit in ln T of the alpha
+// stopping above 10 MeV (Bethe with the same shell correction and the
+// alpha reference's effective charge, Barkas and Bloch terms), to which
+// their low-energy form is joined at 10 MeV.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "dedx/dedx.h"
 #include "records/dpdxcm.h"
@@ -46,13 +53,128 @@ struct Tables {
 
 int imessa = 0;  // prefactor warnings written so far
 
-// Bethe stopping per unit charge (eV per 1e15 atoms/cm2) at E keV/u with
-// prefactor a6 and a7 = 2 m_e c^2/I, without shell term.
-double bethe_per_atom(double e_kevu, double a6, double a7) {
+// A target of a computed set: electrons per atom, mean excitation energy
+// (eV), and the elements (with their atom fractions) whose Barkas terms the
+// stopping formula averages for it.
+struct Target {
+  double zm = 0.0, ai = 0.0;
+  bool compound = false;  // the elements are constituents of a compound
+  int n = 0;
+  int z[MXELKC] = {};
+  double f[MXELKC] = {};
+};
+
+// Velocity of E keV/u: eta^2 = (beta gamma)^2 and beta^2.
+void velocity(double e_kevu, double& eta2, double& b2) {
   const double g = 1.0 + e_kevu / kAmuKev;
-  const double eta2 = g * g - 1.0;
-  const double b2 = eta2 / (g * g);
-  return a6 / b2 * (std::log(a7 * eta2) - b2);
+  eta2 = g * g - 1.0;
+  b2 = eta2 / (g * g);
+}
+
+// Shell correction per target electron, C/Z, at eta = beta gamma, of the
+// Barkas-Berger fit (I in eV), which holds from eta = 0.13 up. Below that
+// the fit diverges (its eta^-6 terms); the shell correction is held at its
+// value at eta = 0.13, an approximation down to 1 MeV/u, where the
+// low-energy form takes over. The polynomial fitted to it is smooth.
+double shell_per_electron(double eta, double ai, double zm) {
+  constexpr double kEtaLowest = 0.13;
+  const double x = 1.0 / (std::max(eta, kEtaLowest) * std::max(eta, kEtaLowest));
+  const double x2 = x * x, x3 = x2 * x;
+  const double c = (0.422377 * x + 0.0304043 * x2 - 0.00038106 * x3) * 1e-6 * ai * ai +
+                   (3.858019 * x - 0.1667989 * x2 + 0.00157955 * x3) * 1e-9 * ai * ai * ai;
+  return c / zm;
+}
+
+// Barkas term per unit projectile charge at velocity beta, as the stopping
+// formula takes it for the target: the element's, or the atom-weighted
+// mean of the constituents'.
+double barkas_of(const Target& tg, double beta) {
+  double s = 0.0, sf = 0.0;
+  for (int j = 0; j < tg.n; ++j) {
+    s += tg.f[j] * barkas_at_velocity(beta, tg.z[j], tg.compound);
+    sf += tg.f[j];
+  }
+  return sf > 0.0 ? s / sf : 0.0;
+}
+
+// Shell term of the proton set at E keV/u: the term that, with the Barkas
+// and Bloch terms the stopping formula adds for a proton reference, makes
+// the Bethe formula carry the shell correction C/Z.
+double proton_shell_term(const Target& tg, double e_kevu) {
+  double eta2, b2;
+  velocity(e_kevu, eta2, b2);
+  return shell_per_electron(std::sqrt(eta2), tg.ai, tg.zm) - barkas_of(tg, std::sqrt(b2)) - blchl2(b2, 1.0);
+}
+
+// The A8..A12 polynomial in L = ln E of a proton set.
+double shell_polynomial(const double* a, double e_kevu) {
+  const double l = std::log(e_kevu);
+  return a[8] + l * (a[9] + l * (a[10] + l * (a[11] + l * a[12])));
+}
+
+// The high-energy form of a proton set (eV per 1e15 atoms/cm2) at E keV/u.
+double proton_high(const double* a, double e_kevu) {
+  double eta2, b2;
+  velocity(e_kevu, eta2, b2);
+  return a[6] / b2 * (std::log(a[7] * eta2) - b2 - shell_polynomial(a, e_kevu));
+}
+
+// Weighted least squares of a polynomial of degree N-1 in x: accumulate
+// rows with add(), then solve() gives the coefficients c[0..N-1].
+template <int N>
+struct PolyFit {
+  double m[N][N + 1] = {};
+  void add(double x, double y, double w) {
+    double p[N];
+    p[0] = 1.0;
+    for (int j = 1; j < N; ++j) p[j] = p[j - 1] * x;
+    for (int j = 0; j < N; ++j) {
+      for (int k = 0; k < N; ++k) m[j][k] += w * p[j] * p[k];
+      m[j][N] += w * p[j] * y;
+    }
+  }
+  void solve(double* c) {
+    for (int col = 0; col < N; ++col) {
+      int piv = col;
+      for (int j = col + 1; j < N; ++j)
+        if (std::fabs(m[j][col]) > std::fabs(m[piv][col])) piv = j;
+      for (int k = 0; k <= N; ++k) std::swap(m[col][k], m[piv][k]);
+      for (int j = 0; j < N; ++j) {
+        if (j == col) continue;
+        const double f = m[j][col] / m[col][col];
+        for (int k = col; k <= N; ++k) m[j][k] -= f * m[col][k];
+      }
+    }
+    for (int j = 0; j < N; ++j) c[j] = m[j][N] / m[j][j];
+  }
+};
+
+// A8..A12 of a proton set: the shell term fitted from 1 to 100 MeV/u as a
+// quartic in L = ln E (centred for the fit, then expanded in powers of L),
+// each residual divided by the Bethe logarithm there, so that the fit is
+// as good in relative stopping power at 1 MeV/u as at 100.
+void fit_shell_polynomial(const Target& tg, double* a) {
+  constexpr int n = 61;
+  const double l0 = std::log(1000.0), l1 = std::log(100000.0), lc = 0.5 * (l0 + l1);
+  PolyFit<5> fit;
+  for (int i = 0; i < n; ++i) {
+    const double l = l0 + (l1 - l0) * i / (n - 1);
+    const double e = std::exp(l);
+    double eta2, b2;
+    velocity(e, eta2, b2);
+    const double lb = std::max(std::log(a[7] * eta2) - b2, 0.5);
+    fit.add(l - lc, proton_shell_term(tg, e), 1.0 / (lb * lb));
+  }
+  double c[5];
+  fit.solve(c);
+  // sum_k c_k (L - lc)^k = sum_j a_{8+j} L^j
+  static constexpr double binom[5][5] = {
+      {1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 2, 1, 0, 0}, {1, 3, 3, 1, 0}, {1, 4, 6, 4, 1}};
+  for (int j = 0; j <= 4; ++j) {
+    double s = 0.0;
+    for (int k = j; k <= 4; ++k) s += c[k] * binom[k][j] * std::pow(-lc, k - j);
+    a[8 + j] = s;
+  }
 }
 
 double vb_form(const double* a, double e) {
@@ -83,12 +205,13 @@ void join_form(double* a, Value value, double target) {
   }
 }
 
-// Proton set (a[1..12]) of a target with zm electrons per atom and mean
-// excitation energy ai (eV).
-void proton_set(double zm, double ai, double* a) {
+// Proton set (a[1..12]) of a target.
+void proton_set(const Target& tg, double* a) {
   for (int k = 0; k <= 12; ++k) a[k] = 0.0;
+  const double zm = tg.zm;
   a[6] = 2.0 * K2DPDX * zm * 1e24 / kAvog;
-  a[7] = kTwoMe / ai;
+  a[7] = kTwoMe / tg.ai;
+  fit_shell_polynomial(tg, a);
   a[3] = kAmuKev / 2.0 * a[6];
   a[5] = 2.0 * a[7] / kAmuKev;
   // Velocity-proportional stopping of a proton at low velocity: the
@@ -96,14 +219,32 @@ void proton_set(double zm, double ai, double* a) {
   // is 2.945 times the Lindhard-Scharff value).
   const double ls = 2.945 * 1.212 * zm / std::pow(1.0 + std::pow(zm, 2.0 / 3.0), 1.5);
   a[2] = ls * std::pow(10.0, 0.05);
-  // The form meets the Bethe value at 1000 keV/u, where the Bethe form
-  // with its shell term takes over.
-  join_form(a, [&] { return vb_form(a, 1000.0); }, bethe_per_atom(1000.0, a[6], a[7]));
+  // The form meets the high-energy form, shell term included, at 1000
+  // keV/u, where that takes over.
+  join_form(a, [&] { return vb_form(a, 1000.0); }, proton_high(a, 1000.0));
   a[1] = vb_form(a, 10.0) / std::sqrt(10.0);
 }
 
+// Stopping of an alpha particle of T MeV for the fit of an alpha set:
+// the Bethe formula of the proton set's prefactor and logarithm with the
+// shell correction, and with the effective charge and the Barkas and Bloch
+// charges the stopping formula gives an alpha reference at that velocity,
+// so that the shell term it takes from the set is C/Z again.
+double alpha_reference(const Target& tg, const double* p, double t_mev) {
+  double eta2, b2;
+  velocity(1000.0 * t_mev / kRatioAlpha, eta2, b2);
+  const double eta = std::sqrt(eta2);
+  const double zeff = zffctv(2, eta, tg.zm);
+  const double dev = (1.0 - std::fabs(zeff / 2.0)) / 0.05;
+  const double r = std::exp(-0.5 * dev * dev);
+  const double zl1 = zeff * r * r * r, zl2 = zeff * r * r;
+  const double l = std::log(p[7] * eta2) - b2 - shell_per_electron(eta, tg.ai, tg.zm) +
+                   zl1 * barkas_of(tg, std::sqrt(b2)) + zl2 * zl2 * blchl2(b2, zl2);
+  return zeff * zeff * p[6] / b2 * l;
+}
+
 // Alpha set (b[1..9]) from the proton set p by velocity scaling.
-void alpha_set(const double* p, double* b) {
+void alpha_set(const Target& tg, const double* p, double* b) {
   for (int k = 0; k <= 12; ++k) b[k] = 0.0;
   const double r = kRatioAlpha;
   b[2] = 0.45;
@@ -111,31 +252,14 @@ void alpha_set(const double* p, double* b) {
   b[3] = 4.0 * p[3] * r / 1000.0;
   b[5] = p[5] * 1000.0 / r;
   // ln S = b6 + b7 u + b8 u^2 + b9 u^3, u = -ln T(MeV), least squares over
-  // 10..500 MeV of four times the Bethe value.
-  double m[4][5] = {};
+  // 10..500 MeV of the alpha stopping.
+  PolyFit<4> fit;
   constexpr int n = 40;
   for (int i = 0; i < n; ++i) {
     const double t = 10.0 * std::pow(50.0, i / double(n - 1));
-    const double u = -std::log(t);
-    const double y = std::log(4.0 * bethe_per_atom(1000.0 * t / r, p[6], p[7]));
-    const double x[4] = {1.0, u, u * u, u * u * u};
-    for (int j = 0; j < 4; ++j) {
-      for (int k = 0; k < 4; ++k) m[j][k] += x[j] * x[k];
-      m[j][4] += x[j] * y;
-    }
+    fit.add(-std::log(t), std::log(alpha_reference(tg, p, t)), 1.0);
   }
-  for (int c = 0; c < 4; ++c) {
-    int piv = c;
-    for (int j = c + 1; j < 4; ++j)
-      if (std::fabs(m[j][c]) > std::fabs(m[piv][c])) piv = j;
-    for (int k = 0; k < 5; ++k) std::swap(m[c][k], m[piv][k]);
-    for (int j = 0; j < 4; ++j) {
-      if (j == c) continue;
-      const double f = m[j][c] / m[c][c];
-      for (int k = c; k < 5; ++k) m[j][k] -= f * m[c][k];
-    }
-  }
-  for (int j = 0; j < 4; ++j) b[6 + j] = m[j][4] / m[j][j];
+  fit.solve(&b[6]);
   // The low-energy form (e in MeV) meets the fit at 10 MeV, where the fit
   // takes over.
   const double u10 = -std::log(10.0);
@@ -179,14 +303,24 @@ void gas_set(Tables& t, int z) {
   }
 }
 
-// The proton and alpha sets of a target with zm electrons per atom and
-// mean excitation energy ai, into slot jz.
-void computed_sets(Tables& t, int jz, double zm, double ai) {
+// The proton and alpha sets of a target, into slot jz.
+void computed_sets(Tables& t, int jz, const Target& tg) {
   double p[13], b[13];
-  proton_set(zm, ai, p);
-  alpha_set(p, b);
+  proton_set(tg, p);
+  alpha_set(tg, p, b);
   store_set(t, jz, 1, p, 12);
   store_set(t, jz, 2, b, 9);
+}
+
+// An element target of atomic number z.
+Target element_target(int z, double ai) {
+  Target tg;
+  tg.zm = z;
+  tg.ai = ai;
+  tg.n = 1;
+  tg.z[0] = z;
+  tg.f[0] = 1.0;
+  return tg;
 }
 
 void build_slot(Tables& t, int jz) {
@@ -194,24 +328,31 @@ void build_slot(Tables& t, int jz) {
   static const Stnhcm st{};
   static const Knwncm kn{};
   if (jz >= 2 && jz <= 92) {
-    computed_sets(t, jz, jz, st.stionp[st.indste[jz]]);
+    computed_sets(t, jz, element_target(jz, st.stionp[st.indste[jz]]));
     gas_set(t, jz);
   } else if (jz >= -12 && jz <= -2) {
-    // Known compounds 2..12: electrons per atom from the composition (mass
-    // fractions converted).
+    // Known compounds 2..12: atom fractions (mass fractions converted) and
+    // electrons per atom from the composition.
     const int kc = -jz;
+    Target tg;
+    tg.compound = true;
+    tg.n = kn.neknwc[kc];
     double sw = 0, sz = 0;
-    for (int j = 1; j <= kn.neknwc[kc]; ++j) {
+    for (int j = 1; j <= tg.n; ++j) {
       const int z = kn.izknwc(j, kc);
       double f = kn.afknwc(j, kc);
       if (f < 0) f = -f / iso.amssst[z];
+      tg.z[j - 1] = z;
+      tg.f[j - 1] = f;
       sw += f;
       sz += f * z;
     }
-    computed_sets(t, jz, sz / sw, st.stionp[-kc]);
+    tg.zm = sz / sw;
+    tg.ai = st.stionp[-kc];
+    computed_sets(t, jz, tg);
   } else if (jz == -22 || jz == -24) {
     const int z = jz == -22 ? 2 : 14;
-    computed_sets(t, jz, z, st.stionp[st.indste[z]]);
+    computed_sets(t, jz, element_target(z, st.stionp[st.indste[z]]));
   } else if (jz > 100) {
     ensure_slot(t, jz - 100);  // a gas-phase slot comes with its element
   }

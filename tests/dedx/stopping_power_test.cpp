@@ -42,6 +42,46 @@ TEST_F(StoppingPower, AgreesWithReferenceTables) {
   }
 }
 
+// Protons and alphas in the heavier elements between 10 and 50 MeV/u,
+// against the Bethe formula worked out here: the Barkas-Berger shell
+// correction, the Barkas and Bloch terms of an independent evaluation of
+// the same forms, and the density effect below x0. (The computed
+// coefficient sets had no shell term: the stopping came out as the bare
+// Bethe value, 6.5 % high in lead at 10 MeV, 8.0 % at 20 MeV.)
+TEST_F(StoppingPower, HeavierElementsCarryTheShellCorrection) {
+  constexpr int kAluminium = 10, kCopper = 12, kGold = 15;
+  const struct {
+    int ij, mat;
+    double t;              // MeV
+    double z, a, ai;       // target Z, A, I (eV)
+    double x0, d0;         // density effect below x0: d0 10^(2 (x - x0))
+    double barkas, bloch;  // z L1 and z^2 L2
+  } cases[] = {
+      {1, kLead, 10.0, 82, 207.2, 823.0, 0.3776, 0.14, 0.04005, -0.00304},
+      {1, kLead, 20.0, 82, 207.2, 823.0, 0.3776, 0.14, 0.02046, -0.00155},
+      {1, kGold, 50.0, 79, 196.96654, 790.0, 0.2021, 0.14, 0.0077, -0.00065},
+      {1, kCopper, 10.0, 29, 63.546, 322.0, -0.0254, 0.08, 0.02267, -0.00304},
+      {1, kAluminium, 10.0, 13, 26.981539, 166.0, 0.1708, 0.12, 0.01343, -0.00304},
+      {-6, kLead, 80.0, 82, 207.2, 823.0, 0.3776, 0.14, 0.04065, -0.00613},
+  };
+  const double me = 0.51099906, k = 0.30707491587505772;  // MeV, MeV cm2/g
+  for (const auto& c : cases) {
+    const double m = 1000.0 * PAPROP.am[c.ij], zp = PAPROP.ichrge[c.ij];
+    const double g = 1.0 + c.t / m, eta2 = g * g - 1.0, b2 = eta2 / (g * g);
+    const double tmax = 2.0 * me * eta2 / (1.0 + 2.0 * g * me / m + (me / m) * (me / m));
+    const double ai = c.ai * 1e-6;
+    const double x = 1.0 / eta2;
+    const double shell = ((0.422377 * x + 0.0304043 * x * x - 0.00038106 * x * x * x) * 1e-6 * c.ai * c.ai +
+                          (3.858019 * x - 0.1667989 * x * x + 0.00157955 * x * x * x) * 1e-9 * c.ai * c.ai * c.ai) /
+                         c.z;
+    const double density = 0.5 * c.d0 * std::pow(10.0, 2.0 * (0.5 * std::log10(eta2) - c.x0));
+    const double l = 0.5 * std::log(2.0 * me * eta2 * tmax / (ai * ai)) - b2 - density - shell + c.barkas + c.bloch;
+    const double expected = k * c.z / c.a * zp * zp / b2 * l;
+    EXPECT_NEAR(msp(c.ij, 1e-3 * c.t, c.mat), expected, 0.015 * expected) << "ij " << c.ij << " T " << c.t
+                                                                           << " MeV, Z " << c.z;
+  }
+}
+
 // The low-energy stopping coefficients hand over from one form to the next
 // at 1000 keV/u for protons and at 10 MeV for alphas, and the water fits of
 // alphas at their lowest energy (1.155 MeV): the stopping power, restricted

@@ -4,13 +4,15 @@
 // integrated over energy, times the volume) is then its continuous-slowing-
 // down path. The path gained between a low and a high beam energy is
 // checked against the integral of 1/S(E) of the Bethe formula with the
-// density effect, done independently of the program (midpoint rule in ln E,
-// 20,000 points, K = 0.307075 MeV cm2/mol, the mean excitation energy and
-// the Sternheimer parameters the listing prints: aluminium I = 166 eV,
-// 2.699 g/cm3; lead I = 823 eV, 11.35 g/cm3). Above 10 MeV per nucleon the
-// shell, Barkas and Bloch terms the program adds change these differences
-// by 0.1 % at most; a mean excitation energy off by 10 % would move them by
-// more than 1 %.
+// density effect, the shell correction (Barkas-Berger, held at its value at
+// eta = 0.13 below it), and the Barkas (the program's table of the
+// impact-parameter function) and Bloch terms, done independently of the
+// program (midpoint rule in ln E, 20,000 points, K = 0.307075 MeV cm2/mol,
+// the mean excitation energy and the Sternheimer parameters the listing
+// prints: aluminium I = 166 eV, 2.699 g/cm3; lead I = 823 eV, 11.35
+// g/cm3). Without the shell, Barkas and Bloch terms the paths are 0.1 to
+// 0.3 % shorter in aluminium and 1.6 to 3.7 % in lead; a mean excitation
+// energy off by 10 % would move them by more than 1 %.
 //
 // Whole paths in water, from the beam energy to rest, of protons, alphas
 // and carbon ions, against the stopping formula integrated independently
@@ -87,9 +89,9 @@ TEST(CsdaPathRun, GainBetweenTwoEnergiesFollowsTheBetheIntegral) {
     double bethe;      // cm, path from low to high
   };
   const std::vector<Case> cases = {
-      {"PROTON", "ALUMINUM", 0.01, 0.1, 3.6355},   {"PROTON", "ALUMINUM", 0.01, 0.25, 17.917},
-      {"PROTON", "LEAD", 0.01, 0.1, 1.3947},       {"PROTON", "LEAD", 0.01, 0.25, 6.6407},
-      {"4-HELIUM", "ALUMINUM", 0.04, 0.4, 3.6544}, {"4-HELIUM", "LEAD", 0.04, 1.0, 6.6694},
+      {"PROTON", "ALUMINUM", 0.01, 0.1, 3.6464},   {"PROTON", "ALUMINUM", 0.01, 0.25, 17.938},
+      {"PROTON", "LEAD", 0.01, 0.1, 1.4476},       {"PROTON", "LEAD", 0.01, 0.25, 6.7540},
+      {"4-HELIUM", "ALUMINUM", 0.04, 0.4, 3.6652}, {"4-HELIUM", "LEAD", 0.04, 1.0, 6.7791},
   };
   for (const Case& c : cases) {
     const double gain = csda_path(c.particle, c.material, c.high) - csda_path(c.particle, c.material, c.low);

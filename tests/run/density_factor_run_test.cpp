@@ -79,9 +79,13 @@ TEST(DensityFactorRun, ScaledRegionLosesEnergyAsDenserWater) {
   const SlabRun other = run("-0.1", "WATER", "1.0", kMeanLossOnly + corrfact("1.0", "1.4"), 20);
   EXPECT_NEAR(plain.dedx, 0.00750, 0.00005);
   EXPECT_NEAR(dense.dedx, 0.01063, 0.0001);
+  // Scaled water is the known compound water and takes its shell term from
+  // the water coefficients; water of 1.4 g/cm3 is too dense to be matched
+  // to it and takes the shell term of its hydrogen and oxygen: the two
+  // losses are within 0.1 %.
+  EXPECT_NEAR(both.dedx, dense.dedx, 1e-3 * dense.dedx);
   // The mean loss is the same calculation either way: equal to rounding.
-  EXPECT_NEAR(both.dedx, dense.dedx, 1e-6);
-  EXPECT_NEAR(ionisation.dedx, dense.dedx, 1e-6);
+  EXPECT_NEAR(ionisation.dedx, both.dedx, 1e-6);
   EXPECT_NEAR(other.dedx, plain.dedx, 1e-6);
 }
 
