@@ -26,6 +26,7 @@
 #include "run/run.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/numerics.h"
 #include "runtime/units.h"
 #include "scoring/detect.h"
 
@@ -69,7 +70,7 @@ double beam_primary_energy() {
   const int ij = BEAMCM.ijbeam;
   if (ij < -6 || ij > 64) return 0.0;
   const double m = PAPROP.am[ij];
-  return std::sqrt(BEAMCM.pbeam * BEAMCM.pbeam + m * m) - m + PAPROP.amdisc[ij];
+  return kinetic_from_momentum(BEAMCM.pbeam, m) + PAPROP.amdisc[ij];
 }
 
 // The saved copies of the per-region distributions, after kblnkl.

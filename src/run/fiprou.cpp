@@ -35,6 +35,7 @@
 #include "run/outside.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
+#include "runtime/numerics.h"
 #include "scoring/detect.h"
 #include "scoring/rotdefi.h"
 #include "scoring/rsncli.h"
@@ -326,7 +327,7 @@ void prbmpr() {
   if (!b.lrdbea) {
     const double p = b.pbeam;
     out("(/,10X,'Average beam momentum      :',1P,G15.7,' (GeV/c)')", {p});
-    out("(10X,'Average beam kinetic energy:',1P,G15.7,' (GeV)')", {std::hypot(p, am) - am});
+    out("(10X,'Average beam kinetic energy:',1P,G15.7,' (GeV)')", {kinetic_from_momentum(p, am)});
     if (b.ldpgss) out("(10X,'Momentum deviation at FWHM (gaussian):',1P,G15.7,' (GeV/c)')", {b.dpbeam});
     else out("(10X,'Momentum deviation at FWHM (rectangular):',1P,G15.7,' (GeV/c)')", {b.dpbeam});
   }

@@ -295,7 +295,7 @@ void zqdfsr() {
       am = PAPROP.am[-2];
     }
     const double p = s.pmozqx[n];
-    s.tkezqx[n] = std::hypot(am, p) - am;
+    s.tkezqx[n] = kinetic_from_momentum(p, am);
   }
   s.wtzqx[n] = b.beawei;
   SUMCOU.weipri += b.beawei;

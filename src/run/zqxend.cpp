@@ -25,6 +25,7 @@
 #include "run/outside.h"
 #include "run/run.h"
 #include "runtime/fortfmt.h"
+#include "runtime/numerics.h"
 #include "runtime/system.h"
 #include "runtime/units.h"
 
@@ -196,7 +197,7 @@ void energy_available(const Sumcou& s, double& etbeam, double& edidif) {
     const double p = BEAMCM.pbeam;
     // A RAY (code 0) carries its energy through the geometry and leaves it
     // nowhere: a beam of rays brings no energy to the balance.
-    ebeam = ij == 0 ? 0.0 : std::hypot(p, m) - m + PAPROP.amdisc[ij];
+    ebeam = ij == 0 ? 0.0 : kinetic_from_momentum(p, m) + PAPROP.amdisc[ij];
   }
   // A source's rays are taken out of the energy it put on the stack.
   etbeam = SOURCM.lussrc ? SOURCM.tkesum - s.erays : s.weipri * ebeam;

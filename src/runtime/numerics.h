@@ -8,6 +8,7 @@
 // Everything is double precision; nothing here allocates.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -212,6 +213,14 @@ void trans(double xo, double yo, double zo, double de, double sfe, double cfe, d
 void lrnitr(const double* p4syst, const double* pin, double* pout);
 void lrndtr(const double* p4syst, const double* pin, double* pout);
 double pslamd(double a, double b, double c);
+// Kinetic energy of a particle of mass m >= 0 and momentum p, sqrt(p^2 + m^2)
+// - m written as p^2 / (sqrt(p^2 + m^2) + m): the difference loses every
+// digit once p^2 / m^2 nears the rounding of m (a 1E-14 GeV neutron came out
+// 0.08 % low, one of 1E-18 GeV at rest).
+inline double kinetic_from_momentum(double p, double m) {
+  const double e = std::hypot(p, m);
+  return e > 0.0 ? p / (e + m) * p : 0.0;
+}
 double ps2bdy(double sqrts, double am1prt, double am2prt);
 
 }  // namespace zqora
