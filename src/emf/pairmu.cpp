@@ -34,6 +34,17 @@ int natural_isotope(int z) {
   return t.isomnm[k];
 }
 
+// Macroscopic muon-pair cross section of the element of slot s in the
+// medium: the element's own table is for its density as a material (a gas
+// or a solid), scaled here to its partial density in the medium.
+double element_share(int s, double e, double le, bool same_energy) {
+  const Emfcmp& c = EMFCMP;
+  const int mat = c.memfmt[s];
+  const double rho = ZQXMAT.rho[mat];
+  if (!(rho > 0.0)) return 0.0;
+  return sgtels(7, e, le, mat, same_energy) * c.rhozef[s] / rho;
+}
+
 }  // namespace
 
 void pairmu(int mmat, int, bool& lrejec) {
@@ -47,7 +58,7 @@ void pairmu(int mmat, int, bool& lrejec) {
   const double e = st.etemf[np] * EMFSWT.emf2gv, le = std::log(e);
   const int i0 = c.ic0emf[mmat], n = c.iclemf[mmat];
   xshelp[0] = 0.0;
-  for (int j = 1; j <= n; ++j) xshelp[j] = xshelp[j - 1] + sgtels(7, e, le, c.memfmt[i0 + j], j > 1);
+  for (int j = 1; j <= n; ++j) xshelp[j] = xshelp[j - 1] + element_share(i0 + j, e, le, j > 1);
   const double x = zqrndm() * xshelp[n];
   int j = 1;
   while (j <= n && !(x < xshelp[j])) ++j;

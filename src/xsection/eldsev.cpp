@@ -608,7 +608,10 @@ void eldsev(int jproj, double pproj, double ekproj, double tix, double tiy, doub
   g.np0 -= 1;
   e.weights.restore();
   check_directions();
-  RESNUC.ichbln = -PART.ich[PART.iptokp[jproj]] - static_cast<int>(std::lround(ZQXMAT.ztar[mmat]));
+  // The charge left is that of the target nucleus of the event: in a
+  // compound it was drawn here among all its nuclides, and the element
+  // material passed in need not be its element.
+  RESNUC.ichbln = -PART.ich[PART.iptokp[jproj]] - c.izelds[e.itargt];
 }
 
 }  // namespace zqora

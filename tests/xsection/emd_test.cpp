@@ -284,6 +284,32 @@ TEST_F(EmdEvent, ProtonDissociatingLead) {
   EXPECT_EQ(biaine, 0.25);
 }
 
+// In a compound the transport hands over the element it drew by the
+// inelastic cross sections, while the dissociating nucleus is drawn among
+// all nuclides of the compound by their dissociation cross sections: in a
+// compound of hydrogen and lead a proton only dissociates lead (hydrogen
+// has no photonuclear segment tables here), and the charge the event leaves
+// is that of lead, whichever of the two elements the transport passed.
+TEST_F(EmdEvent, ChargeBalanceIsThatOfTheNucleusDissociated) {
+  switches(2);
+  constexpr int kMixture = 25;
+  compound(kMixture, {xstest::kHydrogen, kLead}, {0.1, 10.0});
+  const double p = 10.0, t0 = std::hypot(p, PAPROP.am[1]) - PAPROP.am[1];
+  for (int passed : {xstest::kHydrogen, kLead}) {
+    bool kept = false;
+    for (int i = 0; i < 200 && !kept; ++i) {
+      double sg = 0.0, biaine = 0.0;
+      xeldis(1, p, kMixture, sg);
+      bool lrejec = true;
+      eldsev(1, p, t0, 0.0, 0.6, 0.8, -2.0, 0.0, 0.0, 1.0, passed, biaine, false, lrejec);
+      kept = !lrejec;
+    }
+    ASSERT_TRUE(kept) << passed;
+    EXPECT_EQ(RESNUC.ichtar, 82) << passed;
+    EXPECT_EQ(RESNUC.ichbln, -1 - 82) << passed;
+  }
+}
+
 TEST_F(EmdEvent, ClosedCaseLeavesTheStackAlone) {
   switches(2);
   double sg = 0.0;
