@@ -24,6 +24,7 @@
 #include "records/fheavy.h"
 #include "records/genstk.h"
 #include "records/genthr.h"
+#include "records/global.h"
 #include "records/ltclcm.h"
 #include "records/mgddcm.h"
 #include "records/mulbou.h"
@@ -1583,17 +1584,31 @@ void single_scatterings_over_boundary(KaskadState& s, const ChargedStep& c) {
 // the boundary's normal is computed (once a crossing) and the steps after
 // it start short; with multiple scattering, the model decides at the
 // boundary whether the step is travelled again, planned again or taken as
-// it stands.
+// it stands. A step travelled again or planned again moves from its start
+// point, which forgets the normal unread; so, in the program's own geometry
+// and outside a field, the normal is computed only for a step taken as it
+// stands, from the point and the direction at the boundary (the model asks
+// for it itself when it tests a deflection against the boundary, and
+// nothing else moves or reads the geometry in between). The field stepping
+// of the next pass reads the normal of the last boundary met, and an
+// outside geometry may keep state of its own: there it is computed at once.
 Pass stopped_at_boundary(KaskadState& s, ChargedStep& c, int again) {
   Mulbou& mb = MULBOU;
-  if (!mb.lnorml) {
+  const bool crossing = !mb.lnorml;
+  const bool deferred = crossing && !s.lemagn && GLOBAL.lflgeo;
+  const double u = s.txx, v = s.tyy, w = s.tzz;
+  const auto taken_normal = [&] {
+    if (deferred) lbxrfl(s.newreg, s.mreg, u, v, w);
+  };
+  if (crossing) {
     s.lbndry = true;
-    lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz);
+    if (!deferred) lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz);
     s.ibndry = 1;
   }
   s.lrhalf = true;
   s.rhalf = 0.01;
   if (!s.lmscat) {
+    taken_normal();
     s.tustep = s.ustep;
     return Pass::taken;
   }
@@ -1608,6 +1623,7 @@ Pass stopped_at_boundary(KaskadState& s, ChargedStep& c, int again) {
     restart_in_single_scattering(s, c);
     return Pass::replan;
   }
+  taken_normal();
   if (!s.lmscat) s.tustep = s.ustep;
   if (USPLC.lhsnsc && !s.lemagn && !MULBOU.lsnsct && USPLC.mhsnsc[s.mmat] > 0) single_scatterings_over_boundary(s, c);
   return Pass::taken;

@@ -139,16 +139,19 @@ double fano_taumax(double e, double m, double beta2) {
       }
       fcmul = (st.theta > 0.0 ? std::sqrt(m.sinthe / st.theta) : 1.0) / srcrmx;
     }
+    // The form factor enters only the rejection of the wider angles: below
+    // them its value is not wanted (its draw is made all the same).
+    const double x = st.xr > 0.0 ? st.theta / st.xr : 0.0;
+    const bool wide = x > 0.7915417192231876;
     double fnscr = 1.0, fcmin = 0.95;
     if (e > mh.hthnsz(medium, ipartj)) {
-      fnscr = formfh(ipartj, medium, e, beta2, nu);
+      fnscr = formfh(ipartj, medium, e, beta2, nu, wide);
       fcmin = 0.9999;
     }
     const double fcorr = std::max(0.0, fnscr * fsrcr);
     const double fchck = std::min(fcorr, fcmul);
-    const double x = st.xr > 0.0 ? st.theta / st.xr : 0.0;
     double level;
-    if (fchck < fcmin && x > 0.7915417192231876) {
+    if (fchck < fcmin && wide) {
       double freje = 1.0;
       if (x < thrmax) {
         const double p = 1.0 / (x * x);

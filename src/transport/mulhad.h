@@ -34,6 +34,10 @@ void hmsnsc(int ipartj, double zeffct, int medium, double eusplc, double beta2, 
             double& uu, double& vv, double& ww, double& cossct, bool& loksct);
 void hmsnbk(int ipartj, double zeffct, int medium, double eusplc, double beta2, double& uu,
             double& vv, double& ww, bool loksct);
-double formfh(int ipartj, int mediu, double e, double beta2, double anu);
+// The nuclear form factor at the half-angle sine anu; in a compound the
+// target element is drawn first. Not wanted: the element is drawn and the
+// user's form factor asked all the same (the random sequence and the user
+// routine see every evaluation), and 1 comes back.
+double formfh(int ipartj, int mediu, double e, double beta2, double anu, bool wanted = true);
 
 }  // namespace zqora

@@ -153,7 +153,7 @@ void hmsnbk(int ipartj, double zeffct, int medium, double eusplc, double beta2, 
   }
 }
 
-double formfh(int ipartj, int mediu, double e, double beta2, double anu) {
+double formfh(int ipartj, int mediu, double e, double beta2, double anu, bool wanted) {
   int mat = mediu;
   double a23;
   const int ic0 = ZQXMAT.icomp[mediu];
@@ -180,8 +180,10 @@ double formfh(int ipartj, int mediu, double e, double beta2, double anu) {
   }
   const double z = ZQXMAT.ztar[mat], a = ZQXMAT.amss[mat];
   const double q2 = 102.72750291719062 * anu * anu * beta2 * e * e;
-  const double fproj = PAPROP.lhadro[ipartj] ? std::exp(-0.21333333333333337 * q2) : 1.0;
+  // The user's form factor sees every evaluation, wanted or not.
   const double fu = formfu(ipartj, q2, z, a);
+  if (!wanted) return 1.0;
+  const double fproj = PAPROP.lhadro[ipartj] ? std::exp(-0.21333333333333337 * q2) : 1.0;
   if (fu >= -5e-16) return fu * fproj;
   double res, fr, fc = 1.0;
   if (a > 1.2) {
