@@ -23,6 +23,7 @@
 #include "records/mulhd.h"
 #include "records/paprop.h"
 #include "records/parevt.h"
+#include "records/part.h"
 #include "records/phnccm.h"
 #include "records/rrcoun.h"
 #include "records/stepsz.h"
@@ -236,6 +237,10 @@ void regions() {
   }
 }
 
+// PDG code of a transport code: the PDG table is indexed by generator code,
+// which differs from the transport code from code 31 on.
+int transport_pdg(int ij) { return mpdgha(PART.iptokp[ij]); }
+
 }  // namespace
 
 void prprpr() {
@@ -246,7 +251,7 @@ void prprpr() {
   out("(20X,' (GeV/c**2)',' (s)',19X,'number',2X,'Flag(=1)',2X,'Flag',/)");
   for (int j = -6; j <= 64; ++j)
     out("(1X,A8,1X,I5,1X,F12.7,2X,1P,G10.3,0P,4X,I3,4X,I3,6X,I1,4X,I3,4X,I6)",
-        {prname(j), j, p.am[j], p.tmnlf[j], p.ichrge[j], p.ibarch[j], p.ijdisc[j], decay_flag(j), mpdgha(j)});
+        {prname(j), j, p.am[j], p.tmnlf[j], p.ichrge[j], p.ibarch[j], p.ijdisc[j], decay_flag(j), transport_pdg(j)});
   out("('1',' === Generalised particles (201-233) ',' (for scoring): === ',/)");
   out("(1X,'Generalised particle   Number',/)");
   for (int k = 1; k <= MXGNPR; ++k) out("(1X,A8,14X,I6)", {CHPPRP.gnname[k].view(), 200 + k});
@@ -321,7 +326,7 @@ void prbmpr() {
   out("('1',' === Output before the actual run - Beam ','properties ===',/,/,/,/,/,' Zqora incident beam properties: ',/)");
   const double am = PAPROP.am[ij];
   out("(10X,'Beam particle:',1X,A8,3X,'Id: ',I4,1X,'(Zqora)',I12,1X,'(PDG)',3X,'Charge: ',I3,3X,'Baryon n.: ',I3)",
-      {prname(ij), ij, mpdgha(ij), PAPROP.ichrge[ij], PAPROP.ibarch[ij]});
+      {prname(ij), ij, transport_pdg(ij), PAPROP.ichrge[ij], PAPROP.ibarch[ij]});
   out("(10X,'Mass:',1P,G15.7,' (GeV/c^2)',3X,'Mean life:',G15.7,' (s)',3X,' Weight:',G15.7)",
       {am, PAPROP.tmnlf[ij], b.beawei});
   if (!b.lrdbea) {

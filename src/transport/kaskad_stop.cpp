@@ -737,13 +737,19 @@ KaskadNext kaskad_below_threshold(KaskadState& s) {
     s.ekchck = 3.0 * THRSCM.ennmax;
   const bool neutrino = is_neutrino(s.ij);
   const bool high = THRSCM.ethrij[k] > s.ekchck;
+  // A neutron without its own low-energy transport has no end of its own
+  // below its threshold (it neither ranges out nor comes to rest), whatever
+  // the threshold: a threshold above the upper energy of the low-energy
+  // treatment switches that transport off.
+  const bool untransported_neutron = s.ij == 8 && !THRSCM.llownt;
 
-  // High threshold or neutrino in matter: deposited on the spot.
-  if ((high || neutrino) && s.mmat != 2) {
+  // High threshold, neutron without its own transport or neutrino, in
+  // matter: deposited on the spot.
+  if ((high || neutrino || untransported_neutron) && s.mmat != 2) {
     if (neutrino) {
       for (int u : {11, 15})
         write_fmt(u, "(2A)", {" *** (Anti)neutrino below threshold: ", " why not zero threshold?? ***"});
-    } else if (s.ij == 8 && high_threshold_neutrons < MAX_HIGH_THRESHOLD_NEUTRONS) {
+    } else if (s.ij == 8 && high && high_threshold_neutrons < MAX_HIGH_THRESHOLD_NEUTRONS) {
       ++high_threshold_neutrons;
       for (int u : {11, 15})
         write_fmt(u, "(2A)", {" *** Neutron stopped because of high threshold: ", " are you sure it is sensible?? ***"});

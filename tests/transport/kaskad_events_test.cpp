@@ -140,6 +140,28 @@ TEST(KaskadEnds, EnergyBalanceClosesOnOneLine) {
   }
 }
 
+// A neutron threshold of 50 MeV, above the 20 MeV of the low-energy
+// neutron treatment, switches that treatment off: the neutrons of the
+// protons' stars that fall below it are deposited where they stop being
+// transported, and the run ends normally with its balance closed (what is
+// not on a line is the binding energy the stars spend).
+TEST(KaskadEnds, NeutronsBelowAThresholdAboveTheGroupLimitAreDeposited) {
+  const auto r = cardtest::run_deck(water_deck(card("PART-THR", {"-0.05", "NEUTRON"}), "PROTON", 25));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.main_out.find("WHY HERE"), std::string::npos);
+  EXPECT_EQ(r.main_out.find("Neutron stopped because of high threshold"), std::string::npos);
+  EXPECT_NE(r.main_out.find("Cut-off kinetic energy for NEUTRON  transport:  5.0000E-02 GeV"), std::string::npos);
+  EXPECT_GT(balance(r, "GeV particles below threshold"), 0.0);
+  double lines = 0.0;
+  for (const char* l : {"GeV hadron and muon dE/dx", "GeV electro-magnetic showers",
+                        "GeV nuclear recoils and heavy fragments", "GeV particles below threshold",
+                        "GeV particles escaping the system", "GeV particles discarded", "GeV particles out of time limit"})
+    lines += balance(r, l);
+  EXPECT_NEAR(lines + balance(r, "GeV missing"), 0.2, 5e-6);  // rounded lines
+  EXPECT_GT(balance(r, "GeV missing"), 0.0);
+  EXPECT_LT(balance(r, "GeV missing"), zqtest::kBindingShare * 0.2);
+}
+
 TEST(KaskadEnds, TimeCutCountsTheKilledParticles) {
   const auto r = cardtest::run_deck(water_deck(card("TIME-CUT", {"0.1", "", "", "PROTON"})));
   ASSERT_EQ(r.status, 0) << r.err;
@@ -528,12 +550,18 @@ TEST_F(KaskadInProcess, HighThresholdIsPerNucleon) {
   }
 }
 
-// A stable particle cannot be at rest with energy left in matter.
-TEST_F(KaskadInProcess, StableNeutralAtRestWithEnergyAborts) {
+// A neutron below a normal threshold (up to 3 x 0.02 GeV) without the
+// low-energy neutron transport neither ranges out nor comes to rest: it is
+// deposited on the spot, without the high-threshold message.
+TEST_F(KaskadInProcess, NeutronWithoutItsOwnTransportIsDepositedOnTheSpot) {
   particle(8, 0.01);
+  THRSCM.llownt = false;
   THRSCM.ennmax = 0.02;  // 3 x 0.02 GeV: a 0.05 GeV threshold counts as normal
   THRSCM.ethrij[8] = 0.05;
-  zqtest::expect_abort([&] { kaskad_below_threshold(s); }, "KASKAD", " ??? WHY HERE ??? ");
+  EXPECT_EQ(kaskad_below_threshold(s), KaskadNext::load);
+  EXPECT_NEAR(SUMCOU.edpsco(4, 1), 0.01, 1e-15);
+  EXPECT_EQ(SUMCOU.westop(8, 1), 0.0);
+  EXPECT_EQ(cap.out().find("high threshold"), std::string::npos);
 }
 
 // A residual nucleus that moves while nothing is deposited locally cannot
