@@ -25,23 +25,30 @@ namespace {
 
 using cardtest::card;
 
+// A slab from z = 0 to `thickness` cm, in vacuum inside a black hole.
+std::string slab_geometry(const std::string& thickness) {
+  return card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 Slab\n"
+         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
+         "SPH void 0.0 0.0 0.0 1000.0\n"
+         "RPP slab -500.0 500.0 -500.0 500.0 0.0 " +
+         thickness +
+         "\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -slab\n"
+         "slab 5 +slab\n"
+         "END\n"
+         "GEOEND\n";
+}
+
 // 10 GeV photons on a 0.02 cm slab of lead oxide (9.53 g/cm3); the muon
 // pairs are biased by 1e-6 in the materials of `pairs`; mu+ leaving the
 // slab go to a formatted one-way current on unit 21.
 std::string lead_oxide_slab(const std::string& pairs) {
   return card("TITLE") + "Muon pairs from 10 GeV photons in a thin lead oxide slab\n" +
          card("BEAM", {"-10.0"}, "PHOTON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 Slab\n"
-         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
-         "SPH void 0.0 0.0 0.0 1000.0\n"
-         "RPP slab -500.0 500.0 -500.0 500.0 0.0 0.02\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -slab\n"
-         "slab 5 +slab\n"
-         "END\n"
-         "GEOEND\n" +
+         slab_geometry("0.02") +
          card("MATERIAL", {"", "", "9.53"}, "PBOX") + card("COMPOUND", {"1.0", "LEAD", "1.0", "OXYGEN"}, "PBOX") +
          card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
          card("ASSIGNMA", {"PBOX", "slab"}) + card("EMF") +
@@ -101,17 +108,7 @@ TEST(MuonPairRun, CompoundSwitchAloneMakesThePairs) {
 std::string gas_and_solid(const std::string& compound) {
   return card("TITLE") + "Muon pairs from 10 GeV photons in a compound of gases and a solid\n" +
          card("BEAM", {"-10.0"}, "PHOTON") + card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 Slab\n"
-         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
-         "SPH void 0.0 0.0 0.0 1000.0\n"
-         "RPP slab -500.0 500.0 -500.0 500.0 0.0 1.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -slab\n"
-         "slab 5 +slab\n"
-         "END\n"
-         "GEOEND\n" +
+         slab_geometry("1.0") +
          card("MATERIAL", {"", "", "1.0"}, "GASMIX") + compound + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
          card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"GASMIX", "slab"}) + card("EMF") +
          card("EMFCUT", {"-1.0", "1.0", "1.0", "GASMIX", "GASMIX"}, "PROD-CUT") +

@@ -25,6 +25,28 @@ namespace {
 
 using cardtest::card;
 
+// A region binning of quantity q over the region "iron" on unit `unit`.
+std::string iron_region(const char* q, const char* unit, const char* name) {
+  return card("USRBIN", {"2.0", q, unit, "iron", "0.0", "0.0"}, name) +
+         card("USRBIN", {"iron", "0.0", "0.0", "1.0", "1.0", "1.0"}, "&");
+}
+
+// An iron cylinder (region "iron", 10 cm long along z from z = 0, radius
+// 5 cm) in vacuum inside a black hole.
+std::string iron_cylinder() {
+  return card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 Iron cylinder\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 200.0\n"
+         "RCC cyl 0.0 0.0 0.0 0.0 0.0 10.0 5.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -cyl\n"
+         "iron 5 +cyl\n"
+         "END\n" +
+         card("GEOEND");
+}
+
 constexpr double kPi = 3.14159265358979324;
 constexpr double kBirks = 0.0126;  // g/(MeV cm2)
 
@@ -163,26 +185,13 @@ TEST(ResponseRun, ProtonsStoppingInWater) {
 }
 
 TEST(ResponseRun, NielAndDisplacementsInIron) {
-  auto region = [](const char* q, const char* unit, const char* name) {
-    return card("USRBIN", {"2.0", q, unit, "iron", "0.0", "0.0"}, name) +
-           card("USRBIN", {"iron", "0.0", "0.0", "1.0", "1.0", "1.0"}, "&");
-  };
   const std::string deck =
       card("TITLE") + "100 MeV protons in iron\n" + card("GLOBAL") + card("BEAM", {"-0.1"}, "PROTON") +
-      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
-      "  0 0 Iron cylinder\n"
-      "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-      "SPH void 0.0 0.0 0.0 200.0\n"
-      "RCC cyl 0.0 0.0 0.0 0.0 0.0 10.0 5.0\n"
-      "END\n"
-      "blkhole 5 +blkbody -void\n"
-      "vacuum 5 +void -cyl\n"
-      "iron 5 +cyl\n"
-      "END\n" +
-      card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
+      card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + iron_cylinder() +
+      card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
       card("ASSIGNMA", {"IRON", "iron"}) + card("MAT-PROP", {"40.0", "", "", "IRON"}, "DPA-ENER") +
-      region("NIEL-DEP", "-21.0", "niel") + region("RES-NIEL", "-22.0", "resniel") +
-      region("DPA-SCO", "-23.0", "dpa") + card("START", {"50.0"}) + card("STOP");
+      iron_region("NIEL-DEP", "-21.0", "niel") + iron_region("RES-NIEL", "-22.0", "resniel") +
+      iron_region("DPA-SCO", "-23.0", "dpa") + card("START", {"50.0"}) + card("STOP");
   TempDir dir;
   const ChildResult r = run_zqora(dir.path(), deck);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -208,28 +217,15 @@ TEST(ResponseRun, NielAndDisplacementsInIron) {
 // gram receive the same damage, so the displacements per unit of NIEL are
 // the same. 1,000 protons of 100 MeV, nuclear interactions on.
 TEST(ResponseRun, DisplacementsInAScaledRegionAsInTheLighterMaterial) {
-  auto region = [](const char* q, const char* unit, const char* name) {
-    return card("USRBIN", {"2.0", q, unit, "iron", "0.0", "0.0"}, name) +
-           card("USRBIN", {"iron", "0.0", "0.0", "1.0", "1.0", "1.0"}, "&");
-  };
   auto per_niel = [&](const char* material, const std::string& extra) {
     const std::string deck =
         card("TITLE") + "100 MeV protons in light iron\n" + card("GLOBAL") + card("BEAM", {"-0.1"}, "PROTON") +
-        card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
-        "  0 0 Iron cylinder\n"
-        "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-        "SPH void 0.0 0.0 0.0 200.0\n"
-        "RCC cyl 0.0 0.0 0.0 0.0 0.0 10.0 5.0\n"
-        "END\n"
-        "blkhole 5 +blkbody -void\n"
-        "vacuum 5 +void -cyl\n"
-        "iron 5 +cyl\n"
-        "END\n" +
-        card("GEOEND") + card("MATERIAL", {"26.0", "", "5.5118"}, "LIRON") +
+        card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + iron_cylinder() +
+        card("MATERIAL", {"26.0", "", "5.5118"}, "LIRON") +
         card("MAT-PROP", {"", "1.42857143", "", "LIRON"}) + card("LOW-MAT", {"LIRON", "26.0", "-2.0", "296.0"}, "IRON") +
         card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-        card("ASSIGNMA", {material, "iron"}) + extra + region("NIEL-DEP", "-21.0", "niel") +
-        region("DPA-SCO", "-23.0", "dpa") + card("START", {"1000.0"}) + card("STOP");
+        card("ASSIGNMA", {material, "iron"}) + extra + iron_region("NIEL-DEP", "-21.0", "niel") +
+        iron_region("DPA-SCO", "-23.0", "dpa") + card("START", {"1000.0"}) + card("STOP");
     TempDir dir;
     const ChildResult r = run_zqora(dir.path(), deck);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
