@@ -20,7 +20,9 @@
 // proton sets by velocity scaling, with a cubic fit in ln T of the alpha
 // stopping above 10 MeV (Bethe with the same shell correction and the
 // alpha reference's effective charge, Barkas and Bloch terms), to which
-// their low-energy form is joined at 10 MeV.
+// their low-energy form is joined at 10 MeV. A gaseous known compound
+// (air) takes in place of that low-energy form a fit to its elements'
+// sets added up, the gas-phase sets of nitrogen and oxygen among them.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -119,6 +121,24 @@ double proton_high(const double* a, double e_kevu) {
   return a[6] / b2 * (std::log(a[7] * eta2) - b2 - shell_polynomial(a, e_kevu));
 }
 
+// Solves the N linear equations m[j][0..N-1] c = m[j][N] (Gauss-Jordan
+// with partial pivoting; m is overwritten).
+template <int N>
+void solve_linear(double (&m)[N][N + 1], double* c) {
+  for (int col = 0; col < N; ++col) {
+    int piv = col;
+    for (int j = col + 1; j < N; ++j)
+      if (std::fabs(m[j][col]) > std::fabs(m[piv][col])) piv = j;
+    for (int k = 0; k <= N; ++k) std::swap(m[col][k], m[piv][k]);
+    for (int j = 0; j < N; ++j) {
+      if (j == col) continue;
+      const double f = m[j][col] / m[col][col];
+      for (int k = col; k <= N; ++k) m[j][k] -= f * m[col][k];
+    }
+  }
+  for (int j = 0; j < N; ++j) c[j] = m[j][N] / m[j][j];
+}
+
 // Weighted least squares of a polynomial of degree N-1 in x: accumulate
 // rows with add(), then solve() gives the coefficients c[0..N-1].
 template <int N>
@@ -133,20 +153,7 @@ struct PolyFit {
       m[j][N] += w * p[j] * y;
     }
   }
-  void solve(double* c) {
-    for (int col = 0; col < N; ++col) {
-      int piv = col;
-      for (int j = col + 1; j < N; ++j)
-        if (std::fabs(m[j][col]) > std::fabs(m[piv][col])) piv = j;
-      for (int k = 0; k <= N; ++k) std::swap(m[col][k], m[piv][k]);
-      for (int j = 0; j < N; ++j) {
-        if (j == col) continue;
-        const double f = m[j][col] / m[col][col];
-        for (int k = col; k <= N; ++k) m[j][k] -= f * m[col][k];
-      }
-    }
-    for (int j = 0; j < N; ++j) c[j] = m[j][N] / m[j][j];
-  }
+  void solve(double* c) { solve_linear<N>(m, c); }
 };
 
 // A8..A12 of a proton set: the shell term fitted from 1 to 100 MeV/u as a
@@ -243,6 +250,19 @@ double alpha_reference(const Target& tg, const double* p, double t_mev) {
   return zeff * zeff * p[6] / b2 * l;
 }
 
+// The low-energy form of an alpha set b[1..5] at e MeV (1 keV to 10 MeV).
+double alpha_form(const double* b, double e) {
+  const double s_low = b[1] * std::pow(1000.0 * e, b[2]);
+  const double s_high = b[3] / e * std::log(1.0 + b[4] / e + b[5] * e);
+  return s_low * s_high / (s_low + s_high);
+}
+
+// The high-energy alpha fit b[6..9] at t MeV.
+double alpha_high(const double* b, double t) {
+  const double u = -std::log(t);
+  return std::exp(b[6] + u * (b[7] + u * (b[8] + u * b[9])));
+}
+
 // Alpha set (b[1..9]) from the proton set p by velocity scaling.
 void alpha_set(const Target& tg, const double* p, double* b) {
   for (int k = 0; k <= 12; ++k) b[k] = 0.0;
@@ -262,13 +282,122 @@ void alpha_set(const Target& tg, const double* p, double* b) {
   fit.solve(&b[6]);
   // The low-energy form (e in MeV) meets the fit at 10 MeV, where the fit
   // takes over.
-  const double u10 = -std::log(10.0);
-  const double at10 = std::exp(b[6] + u10 * (b[7] + u10 * (b[8] + u10 * b[9])));
-  join_form(b, [&] {
-    const double s_low = b[1] * std::pow(1000.0 * 10.0, b[2]);
-    const double s_high = b[3] / 10.0 * std::log(1.0 + b[4] / 10.0 + b[5] * 10.0);
-    return s_low * s_high / (s_low + s_high);
-  }, at10);
+  const double at10 = alpha_high(b, 10.0);
+  join_form(b, [&] { return alpha_form(b, 10.0); }, at10);
+}
+
+// Residual in ln S of the low-energy alpha form of b = exp(q) at e MeV
+// against the value s, with its derivatives d[0..4] by q.
+double alpha_form_residual(const double* q, double e, double s, double* d) {
+  double b[6];
+  for (int k = 0; k < 5; ++k) b[k + 1] = std::exp(q[k]);
+  const double x = 1000.0 * e;
+  const double g = 1.0 + b[4] / e + b[5] * e, lg = std::log(g);
+  const double s_low = b[1] * std::pow(x, b[2]);
+  const double s_high = b[3] / e * lg;
+  const double wl = s_high / (s_low + s_high), wh = s_low / (s_low + s_high);
+  d[0] = wl;
+  d[1] = wl * b[2] * std::log(x);
+  d[2] = wh;
+  d[3] = wh * (b[4] / e) / (g * lg);
+  d[4] = wh * (b[5] * e) / (g * lg);
+  return std::log(s_low * s_high / (s_low + s_high)) - std::log(s);
+}
+
+// Least squares in ln S of the low-energy alpha form b[1..5] to the values
+// s[i] at the energies e[i] (MeV): damped Gauss-Newton steps in ln b, from
+// the set that b holds on entry.
+template <int M>
+void fit_alpha_form(double* b, const double (&e)[M], const double (&s)[M]) {
+  double q[5];
+  for (int k = 0; k < 5; ++k) q[k] = std::log(b[k + 1]);
+  auto cost = [&](const double* qq) {
+    double c = 0.0, d[5];
+    for (int i = 0; i < M; ++i) {
+      const double r = alpha_form_residual(qq, e[i], s[i], d);
+      c += r * r;
+    }
+    return c;
+  };
+  double best = cost(q), damp = 1e-3;
+  for (int it = 0; it < 200 && damp < 1e10; ++it) {
+    double m[5][6] = {}, d[5];
+    for (int i = 0; i < M; ++i) {
+      const double r = alpha_form_residual(q, e[i], s[i], d);
+      for (int j = 0; j < 5; ++j) {
+        for (int k = 0; k < 5; ++k) m[j][k] += d[j] * d[k];
+        m[j][5] -= d[j] * r;
+      }
+    }
+    for (int j = 0; j < 5; ++j) m[j][j] *= 1.0 + damp;
+    double dq[5], trial[5];
+    solve_linear<5>(m, dq);
+    for (int k = 0; k < 5; ++k) trial[k] = q[k] + dq[k];
+    const double c = cost(trial);
+    if (c < best) {
+      best = c;
+      for (int k = 0; k < 5; ++k) q[k] = trial[k];
+      damp *= 0.3;
+    } else {
+      damp *= 10.0;
+    }
+  }
+  for (int k = 0; k < 5; ++k) b[k + 1] = std::exp(q[k]);
+}
+
+struct Slot {
+  int jz, jzz, ncomp;  // ncomp 0 for an element slot
+};
+
+// Slot of the coefficients for iz, charge ic and density rho.
+Slot slot_of(const Tables& t, int iz, int ic, double rho) {
+  if (iz < 0) return {iz, iz, -iz};
+  const int v = t.izicmp(iz, ic);
+  const bool low = rho < 50.0 * t.rh1atm[iz];
+  return v > 0 && low ? Slot{-v, -v, v} : Slot{v < 0 && low ? 100 - v : iz, iz, 0};
+}
+
+void ensure_slot(Tables& t, int jz);
+
+// Low-energy part b[1..5] of the alpha set of a gaseous known compound
+// whose high-energy fit b[6..9] is in place. A compound of the same
+// composition not matched to the table adds up its elements' stopping
+// (Bragg's rule) at their partial densities rho[j], the gas-phase sets of
+// the gaseous elements; the set of the compound computed from its mean
+// excitation energy knows no gas phase (air: 8 to 14 % above that sum from
+// 2 to 5 MeV). The form is fitted from 1 keV to 10 MeV to the sum over the
+// elements, by atom fraction, of their low-energy forms, carried over 5..10
+// MeV onto the high-energy fit (the two differ there by about 1 %), and
+// scaled to meet the fit at 10 MeV, so that the stopping has no step.
+void gaseous_compound_alpha(Tables& t, const Target& tg, const double* rho, double* b) {
+  double sets[MXELKC][6];
+  int largest = 0;
+  for (int j = 0; j < tg.n; ++j) {
+    const Slot sl = slot_of(t, tg.z[j], 2, rho[j]);
+    ensure_slot(t, sl.jz);
+    for (int k = 1; k <= 5; ++k) sets[j][k] = t.ziegl(sl.jz, 2, k);
+    if (tg.f[j] > tg.f[largest]) largest = j;
+  }
+  constexpr int n = 81;
+  const double at10 = alpha_high(b, 10.0);
+  double e[n], s[n], bragg10 = 0.0, sf = 0.0;
+  for (int j = 0; j < tg.n; ++j) {
+    bragg10 += tg.f[j] * alpha_form(sets[j], 10.0);
+    sf += tg.f[j];
+  }
+  bragg10 /= sf;
+  for (int i = 0; i < n; ++i) {
+    e[i] = 0.001 * std::pow(10.0, 4.0 * i / (n - 1));
+    double sum = 0.0;
+    for (int j = 0; j < tg.n; ++j) sum += tg.f[j] * alpha_form(sets[j], e[i]);
+    const double w = std::clamp(std::log(e[i] / 5.0) / std::log(2.0), 0.0, 1.0);
+    s[i] = sum / sf * std::pow(at10 / bragg10, w);
+  }
+  for (int k = 1; k <= 5; ++k) b[k] = sets[largest][k];
+  fit_alpha_form(b, e, s);
+  const double scale = at10 / alpha_form(b, 10.0);
+  b[1] *= scale;
+  b[3] *= scale;
 }
 
 // The sets computed from the mean excitation energy: an element 2..92
@@ -312,6 +441,19 @@ void computed_sets(Tables& t, int jz, const Target& tg) {
   store_set(t, jz, 2, b, 9);
 }
 
+// The alpha set of a gaseous known compound in slot jz, of density rho:
+// its low-energy part replaced by the fit to its elements' sum.
+void gaseous_compound_sets(Tables& t, int jz, const Target& tg, double rho) {
+  const Isotop& iso = ISOTOP;
+  double mass = 0.0, part[MXELKC];
+  for (int j = 0; j < tg.n; ++j) mass += tg.f[j] * iso.amssst[tg.z[j]];
+  for (int j = 0; j < tg.n; ++j) part[j] = tg.f[j] * iso.amssst[tg.z[j]] / mass * rho;
+  double b[13];
+  for (int k = 1; k <= 9; ++k) b[k] = t.ziegl(jz, 2, k);
+  gaseous_compound_alpha(t, tg, part, b);
+  store_set(t, jz, 2, b, 9);
+}
+
 // An element target of atomic number z.
 Target element_target(int z, double ai) {
   Target tg;
@@ -350,6 +492,7 @@ void build_slot(Tables& t, int jz) {
     tg.zm = sz / sw;
     tg.ai = st.stionp[-kc];
     computed_sets(t, jz, tg);
+    if (kn.gsknwc[kc] > 0.0) gaseous_compound_sets(t, jz, tg, kn.rhknwc[kc]);
   } else if (jz == -22 || jz == -24) {
     const int z = jz == -22 ? 2 : 14;
     computed_sets(t, jz, element_target(z, st.stionp[st.indste[z]]));
@@ -419,22 +562,11 @@ Tables& tables(int jz) {
   return t;
 }
 
-struct Slot {
-  int jz, jzz, ncomp;  // ncomp 0 for an element slot
-};
-
 // Slot of the coefficients for iz, charge ic and density rho.
 // The computed sets of both slots are in place.
 Slot select_slot(int iz, int ic, double rho) {
   Tables& t = tables();
-  Slot s;
-  if (iz < 0) {
-    s = {iz, iz, -iz};
-  } else {
-    const int v = t.izicmp(iz, ic);
-    const bool low = rho < 50.0 * t.rh1atm[iz];
-    s = v > 0 && low ? Slot{-v, -v, v} : Slot{v < 0 && low ? 100 - v : iz, iz, 0};
-  }
+  const Slot s = slot_of(t, iz, ic, rho);
   ensure_slot(t, s.jz);
   ensure_slot(t, s.jzz);
   return s;

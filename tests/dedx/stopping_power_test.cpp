@@ -82,6 +82,40 @@ TEST_F(StoppingPower, HeavierElementsCarryTheShellCorrection) {
   }
 }
 
+// Alphas in air from 1 to 8 MeV: the stopping of its elements added up by
+// Bragg's rule, nitrogen and oxygen with their published gas-phase
+// coefficients (the low-energy form, evaluated here), argon and carbon
+// (1.3 % of the mass) as the program's elements. Air's set computed from
+// its mean excitation energy knows no gas phase: it was 12.5 % high at
+// 2 MeV, 13.6 % at 3 MeV and 8.4 % at 5 MeV. Towards 10 MeV air's set goes
+// over onto its high-energy fit, which lies 1 % above the gas-phase sets
+// there (0.85 % at 8 MeV).
+TEST_F(StoppingPower, AlphasInAirAddUpTheGasPhaseSetsOfItsElements) {
+  // eV per 1e15 atoms/cm2 to MeV cm2/g for atomic weight a.
+  auto mass_stopping = [](double s, double a) { return s * 1e-15 * 6.0221367e23 / a * 1e-6; };
+  auto gas_form = [](const double (&g)[5], double e) {  // e in MeV
+    const double s_low = g[0] * std::pow(1000.0 * e, g[1]);
+    const double s_high = g[2] / e * std::log(1.0 + g[3] / e + g[4] * e);
+    return s_low * s_high / (s_low + s_high);
+  };
+  const double nitrogen[5] = {2.0, 0.548, 29.82, 18.11, 4.37}, oxygen[5] = {2.717, 0.4858, 32.88, 25.88, 4.336};
+  int argon = 0, carbon = 0;
+  for (int i = ZQXMAT.icomp[air]; i < ZQXMAT.icomp[air] + ZQXCMP.icompl[air]; ++i) {
+    const int m = ZQXCMP.matnum[i];
+    if (ZQXMAT.ztar[m] == 18.0) argon = m;
+    if (ZQXMAT.ztar[m] == 6.0) carbon = m;
+  }
+  ASSERT_GT(argon, 0);
+  ASSERT_GT(carbon, 0);
+  for (double e : {1.0, 1.5, 2.0, 3.0, 5.0, 8.0}) {
+    const double t = 1e-3 * e;
+    const double expected = 0.7552677552678 * mass_stopping(gas_form(nitrogen, e), 14.0067) +
+                            0.2317812317812 * mass_stopping(gas_form(oxygen, e), 15.9994) +
+                            0.012827012827 * msp(-6, t, argon) + 0.000124000124 * msp(-6, t, carbon);
+    EXPECT_NEAR(msp(-6, t, air), expected, 0.01 * expected) << e << " MeV";
+  }
+}
+
 // The low-energy stopping coefficients hand over from one form to the next
 // at 1000 keV/u for protons and at 10 MeV for alphas, and the water fits of
 // alphas at their lowest energy (1.155 MeV): the stopping power, restricted

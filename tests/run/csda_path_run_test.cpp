@@ -171,6 +171,40 @@ TEST(CsdaPathRun, WholePathsInWaterFollowTheStoppingFormula) {
   }
 }
 
+// Whole paths of the alphas of polonium-210 (5.304 MeV) and polonium-212
+// (8.785 MeV) in the known compound AIR, against their measured ranges in
+// air at 15 C and 760 mm (3.87 and 8.57 cm, 1.2250e-3 g/cm3: 4.741 and
+// 10.498 mg/cm2), on the compound's density of 1.20479e-3 g/cm3. Air's
+// alpha stopping below 10 MeV is the gas-phase sets of nitrogen and oxygen
+// added up by Bragg's rule: 4.837 and 10.597 mg/cm2, 2.0 and 0.9 % longer
+// (the path below the transport threshold adds 0.8 %, as in water). Air's
+// set computed from its mean excitation energy, which knows no gas phase,
+// gave 4.488 and 10.055 mg/cm2, 5.3 and 4.2 % short.
+TEST(CsdaPathRun, AlphaRangesInAirMatchTheMeasuredOnes) {
+  const struct {
+    double ekin;   // GeV
+    double range;  // g/cm2
+  } cases[] = {{0.005304, 4.741e-3}, {0.008785, 10.498e-3}};
+  constexpr double kAir = 1.20479e-3, kAirLength = 20.0;
+  for (const auto& c : cases) {
+    const double volume = std::numbers::pi * kRadius * kRadius * kAirLength;
+    const std::string cards = card("IONFLUCT", {"-1.0", "-1.0", "0.0", "AIR", "AIR"}) +
+                              card("MCSTHRES", {"-1.0E+5", "-1.0E+5"}) + card("PART-THR", {"-1.0E-5", "4-HELIUM"}) +
+                              card("USRTRACK", {"1.0", "4-HELIUM", "-22.0", "target", number(volume), "1000.0"}, "path") +
+                              card("USRTRACK", {number(1.01 * c.ekin), "0.0"}, "&");
+    TempDir dir;
+    const ChildResult r = run_zqora(dir.path(), cylinder_deck("4-HELIUM", "AIR", c.ekin, kAirLength, cards, 2));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const auto recs = usrdump::read_records((dir / "fort.22").string());
+    ASSERT_GE(recs.size(), 3u);
+    double sum = 0.0;
+    for (float v : usrdump::reals(recs[2])) sum += v;
+    const double range = sum * (1.01 * c.ekin / 1000.0) * volume * kAir;
+    EXPECT_NEAR(range / c.range, 1.0, 0.03) << 1000.0 * c.ekin << " MeV alphas: " << 1e3 * range << " mg/cm2 against "
+                                            << 1e3 * c.range;
+  }
+}
+
 // Ionisation energy deposited per primary (GeV) by 250 MeV protons in 1 mm
 // of lead, with the loss fluctuations on or off.
 double lead_deposit(bool fluctuations, int primaries) {
