@@ -17,6 +17,7 @@ namespace {
 constexpr int kNe = 45, kNn = 20;
 constexpr double kLn50 = 3.91202300542815, kLn25 = 3.218875824868205;
 constexpr double kE2 = 0.0014399651731164017;  // e^2 (GeV fm)
+constexpr double kMovedBarrier = 2.0 / 3.0 * 0.01;  // GeV: from here the barrier replaces the 10 MeV point
 
 constexpr std::array<double, kNe> kGrid = {
     0.0,  0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.1,   0.11,  0.12, 0.13, 0.14,
@@ -63,7 +64,7 @@ class BarrierEdit {
       tables.etbpia[0] = b;
       return;
     }
-    if (e != 1 || q <= 0 || b < 2.0 / 3.0 * 0.01) return;
+    if (e != 1 || q <= 0 || b < kMovedBarrier) return;
     lrstr1_ = true;
     etbsav_ = tables.etbpia[1];
     tables.etbpia[1] = b;
@@ -141,8 +142,12 @@ double pion(Entry k, int ip, double eke, double pla, double z, double a) {
   const int i = nucleus_bracket(a);
   const double y = (std::log(a) - tables.alnpia[i]) / (tables.alnpia[i + 1] - tables.alnpia[i]);
   if (pla < 0.0) family::note_negative_momentum("Spitnw", pla, i + 1, kNuclei[i].iztbpi, kNuclei[i].chtbpi);
-  const int e = energy_bracket(eke);
   const double b = q * z * kE2 / (1.12 * std::cbrt(a));
+  int e = energy_bracket(eke);
+  // A positive-pion barrier above two thirds of the first table energy
+  // replaces that point below it too: the cross section rises along one
+  // line from 0 at the barrier to the next point, without a step there.
+  if (e == 0 && q > 0 && b >= kMovedBarrier) e = 1;
   const BarrierEdit edit(e, q, b, i);
   if (q > 0 && (e == 0 || edit.moved()) && eke <= b) return 0.0;
   const double u = (eke - tables.etbpia[e]) / (tables.etbpia[e + 1] - tables.etbpia[e]);

@@ -89,9 +89,15 @@ TEST_F(Families, CoulombBarrierOfChargedPions) {
   EXPECT_NEAR(in(13, 0.015, 26, 55.85), (0.015 - bfe) / (0.02 - bfe) * pion_reac(0, kFe, 2), 1e-9);
   EXPECT_NEAR(in(13, 0.015, 6, 12.01), 0.5 * (pion_reac(0, 2, 1) + pion_reac(0, 2, 2)), 1e-9);
   EXPECT_EQ(in(13, 0.015, 82, 207.2), 0.0);
-  // The moved grid point and the cleared values are back after the call:
-  // below 10 MeV iron interpolates up to the 10 MeV value again.
-  EXPECT_NEAR(in(13, 0.0095, 26, 55.85), (0.0095 - bfe) / (0.01 - bfe) * pion_reac(0, kFe, 1), 1e-9);
+  // Below 10 MeV iron follows the same line from 0 at B to the 20 MeV
+  // value, so that nothing jumps at 10 MeV (the 10 MeV table value, about
+  // four times that line's value there, is not used on either side).
+  EXPECT_NEAR(in(13, 0.0095, 26, 55.85), (0.0095 - bfe) / (0.02 - bfe) * pion_reac(0, kFe, 2), 1e-9);
+  EXPECT_NEAR(in(13, 0.00999999, 26, 55.85), in(13, 0.01, 26, 55.85), 1e-5 * in(13, 0.01, 26, 55.85));
+  // The moved grid point and the cleared values are back after the call: a
+  // nucleus of iron's mass with a barrier below 6.67 MeV (Z = 10) takes the
+  // iron row's 10 and 20 MeV values again.
+  EXPECT_NEAR(in(13, 0.015, 10, 55.85), 0.5 * (pion_reac(0, kFe, 1) + pion_reac(0, kFe, 2)), 1e-9);
   // The neutral pion: the mean of the two tables, with no barrier.
   EXPECT_NEAR(in(23, 0.005, 82, 207.2), 0.5 * 0.5 * (pion_reac(0, kPb, 1) + pion_reac(1, kPb, 1)), 1e-9);
   EXPECT_NEAR(in(23, 0.3, 26, 55.85), 0.5 * (in(13, 0.3, 26, 55.85) + in(14, 0.3, 26, 55.85)), 1e-9);
