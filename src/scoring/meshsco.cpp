@@ -75,12 +75,17 @@ long nearest(double v) { return static_cast<long>(v >= 0.0 ? v + 0.5 : v - 0.5);
 
 namespace {
 
-// The index of v on an integer axis lo..hi in steps of `step` (each taken
-// to the nearest integer), or -1 when v lies off it.
+// The index of v on an integer axis from lo towards hi in steps of `step`
+// (each taken to the nearest integer), or -1 when v lies off it. The axis
+// has the cells lo, lo + step, ... that the set-up counted: a negative step
+// walks down from lo to hi, and a step against the direction of the set
+// leaves lo alone.
 long set_index(long v, double lo, double hi, double step) {
   const long l = nearest(lo), h = nearest(hi), s = nearest(step);
-  if (s == 0 || v < l || v > h || (v - l) % s != 0) return -1;
-  return (v - l) / s;
+  if (s == 0 || (v - l) % s != 0) return -1;
+  const long k = (v - l) / s;
+  if (k < 0 || k > std::max(0L, (h - l) / s)) return -1;
+  return k;
 }
 
 }  // namespace
