@@ -142,15 +142,23 @@ void create_roulette_factors() {
 
 // --- per-particle cards ----------------------------------------------------------------
 
+// The last code of the particle range of three WHATs as the biasing cards
+// complete it: a blank last code is the first one, and with a blank first
+// code too the range ends at 64.
+int last_particle(double first, double last) {
+  const int p0 = nint(first), p1 = nint(last);
+  if (p0 != 0 && p1 == 0) return p0;
+  return p1 == 0 ? 64 : p1;
+}
+
 // The particle range of three WHATs (first, last, step) as the biasing cards
 // read it, handed to f code by code.
 template <class F>
 void particle_range(double first, double last, double step, F f) {
-  int p0 = nint(first), p1 = nint(last), pd = nint(step);
+  int p0 = nint(first), pd = nint(step);
+  const int p1 = last_particle(first, last);
   if (p0 == 0) p0 = 1;
-  else if (p1 == 0) p1 = p0;
   if (p0 < -6) p0 = -6;
-  if (p1 == 0) p1 = 64;
   if (pd == 0) pd = 1;
   for_particle_codes(p0, p1, pd, f);
 }
@@ -222,7 +230,10 @@ void ww_groups(const What& what) {
 }
 
 void ww_thres(const What& what, std::string_view sdum) {
-  const bool groups = nint(what[5]) == 40;
+  // Code 40 stands for the groups of the low-energy neutrons; they are set
+  // by a range that ends at 40 (a blank last code after a first code of 40
+  // included), not by one that runs through 40.
+  const bool groups = last_particle(what[4], what[5]) == 40;
   particle_range(what[4], what[5], what[6], [&](int p) {
     if (p != 40) ww_thresholds_of(p, what);
     else if (groups) ww_groups(what);
