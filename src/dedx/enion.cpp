@@ -66,7 +66,8 @@ double crvcrr = 1.0;
 double rndbuf[MXALLD];
 int rndidx[MXALLD];
 
-// The sampled loss of a step with fluctuations (enionf's steps).
+// The sampled loss of a step with fluctuations (enionf's steps), for a
+// charged particle: the caller has set the non-ionising parts to 0.
 [[gnu::always_inline]] inline double sampled_loss(int ij, double zeff, double& pla, double eke, double step, int imat,
                                                   double& deniel, double& denire, double& derdpa);
 
@@ -153,8 +154,6 @@ double sampled_loss(int ij, double zeff, double& pla, double eke, double step, i
                     double& denire, double& derdpa) {
   ALLDLT.nalldl = 0;
   ALLDLT.lalldl = false;
-  deniel = denire = derdpa = 0.0;
-  if (PAPROP.ichrge[ij] == 0) return 0.0;
   Dpdxcm& d = DPDXCM;
   const double m = PAPROP.am[ij];
   const double p0 = pla, eke0 = eke, e0 = m + eke;
@@ -247,6 +246,12 @@ double sampled_loss(int ij, double zeff, double& pla, double eke, double step, i
 
 double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
               double& denire, double& derdpa) {
+  deniel = denire = derdpa = 0.0;
+  if (PAPROP.ichrge[ij] == 0) {
+    ALLDLT.nalldl = 0;
+    ALLDLT.lalldl = false;
+    return 0.0;
+  }
   return sampled_loss(ij, zeff, pla, eke, step, imat, deniel, denire, derdpa);
 }
 

@@ -67,21 +67,15 @@ bool star_counts(int kk, int ij, int llo) {
 }
 
 // An energy deposit (ij 208 or 211) into the deposit columns: only the
-// energy kinds 208, 211 and their per-weight forms 229, 230 take one.
+// energy kinds take one, 208 and its per-weight form 229 every deposit,
+// 211 and its per-weight form 230 the electromagnetic ones (ij 211).
 void score_deposit(int ij, double wtsco, int mreg) {
-  const bool any = ij == 208 || ij == 211, em = ij == 211;
+  const bool em = ij == 211;
+  if (ij != 208 && !em) return;
   for (int k = 1; k <= 4; ++k) {
-    switch (PAPROP.iscore[k]) {
-      case 208: if (any) score_acc(k, mreg) += wtsco; break;
-      case 211: if (em) score_acc(k, mreg) += wtsco; break;
-      case 229:
-        if (any) score_acc(k, mreg) += TRACKR.wscrng != 0.0 ? wtsco / TRACKR.wscrng : 0.0;
-        break;
-      case 230:
-        if (em) score_acc(k, mreg) += TRACKR.wscrng != 0.0 ? wtsco / TRACKR.wscrng : 0.0;
-        break;
-      default: break;
-    }
+    const int kk = PAPROP.iscore[k];
+    if (kk != 208 && kk != 229 && !(em && (kk == 211 || kk == 230))) continue;
+    score_acc(k, mreg) += kk < 229 ? wtsco : (TRACKR.wscrng != 0.0 ? wtsco / TRACKR.wscrng : 0.0);
   }
 }
 

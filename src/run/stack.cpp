@@ -91,29 +91,54 @@ void rsevfl() {
   EVTFLG.ntrcks = ntrcks;
 }
 
+namespace {
+
+// Moves (x, y, z) dist along (xd, yd, zd) to the end of the record's last
+// segment, and adds dist to the step's lengths when asked to.
+[[gnu::always_inline]] inline void end_segment(Trackr& t, double& x, double& y, double& z, double xd, double yd,
+                                               double zd, double dist, bool lctrck) {
+  const double nx = x + dist * xd, ny = y + dist * yd, nz = z + dist * zd;
+  x = nx;
+  y = ny;
+  z = nz;
+  MULBOU.lnorml = false;
+  const int n = t.ntrack;
+  t.xtrack[n] = nx;
+  t.ytrack[n] = ny;
+  t.ztrack[n] = nz;
+  if (lctrck) {
+    t.ctrack = n == 1 ? dist : t.ctrack + dist;
+    t.cmtrck += dist;
+  }
+}
+
+// A step record without room for another segment: the last one grows
+// instead (said for every segment that should have been added). Out of
+// prtstp, which every step calls: the common segment needs no frame.
+[[gnu::cold, gnu::noinline]] void segment_into_full_record(double& x, double& y, double& z, double xd, double yd,
+                                                           double zd, double dist, bool lctrck, bool lstbck) {
+  Trackr& t = TRACKR;
+  if (!lstbck) write_free(11, {" Trackr common is full!! Increase the Mxtrck parameter in the include module Trackr"});
+  t.ttrack[t.ntrack] += dist;
+  end_segment(t, x, y, z, xd, yd, zd, dist, lctrck);
+}
+
+}  // namespace
+
 void prtstp(double& x, double& y, double& z, double xd, double yd, double zd, double dist, bool lctrck,
             bool lstbck) {
   Trackr& t = TRACKR;
-  x += dist * xd;
-  y += dist * yd;
-  z += dist * zd;
-  MULBOU.lnorml = false;
   if (t.ntrack >= MXTRCK) {
-    if (!lstbck) write_free(11, {" Trackr common is full!! Increase the Mxtrck parameter in the include module Trackr"});
-    t.ttrack[t.ntrack] += dist;
-  } else if (lstbck) {
-    if (t.ntrack >= 1) t.ttrack[t.ntrack] += dist;
-  } else {
+    segment_into_full_record(x, y, z, xd, yd, zd, dist, lctrck, lstbck);
+    return;
+  }
+  if (!lstbck) {
     ++t.ntrack;
     t.ttrack[t.ntrack] = dist;
+  } else if (t.ntrack >= 1) {
+    t.ttrack[t.ntrack] += dist;
   }
-  t.xtrack[t.ntrack] = x;
-  t.ytrack[t.ntrack] = y;
-  t.ztrack[t.ntrack] = z;
-  if (lctrck) {
-    t.ctrack = t.ntrack == 1 ? dist : t.ctrack + dist;
-    t.cmtrck += dist;
-  }
+  end_segment(t, x, y, z, xd, yd, zd, dist, lctrck);
 }
 
 double time_cut_share(double age0, double age1, double tcut) {

@@ -86,10 +86,28 @@ void geoden_reset() {
   iest = 0;
 }
 
-void geoden(int ij, double xa, double ya, double za, int mreg, double wtsc, int icall, int llo, double econtr,
-            int icntr) {
+namespace {
+
+// The non-ionising parts of the step record are read by the scoring of the
+// deposit only: cleared once it is done.
+void clear_non_ionising() {
+  TRACKR.tkniel = 0.0;
+  TRACKR.tkrnie = 0.0;
+  TRACKR.tkedpa = 0.0;
+}
+
+// Whether a deposit needs more than the per-region scoring: a negative
+// contribution to report, a deposit in vacuum to warn of, a binning or a
+// detector to pass it to.
+bool deposit_needs_checks(int mreg, int icall, double econtr) {
+  return (icall != 1004 && econtr < 0.0) || vacuum_to_report(mreg) || USRBN.lusbin || DETCT.ldtctr;
+}
+
+// A deposit with those checks. Kept out of geoden, which every charged step
+// calls: the common deposit then goes straight on to the per-region scoring.
+[[gnu::noinline]] void checked_deposit(int ij, double xa, double ya, double za, int mreg, double wtsc, int icall,
+                                       int llo, double econtr, int icntr) {
   const bool lgeodn = true;
-  iest = 0;
   const int newreg = mreg;
   // Deposits of caller 1004 may be zero or negative by construction.
   if (icall != 1004 && negative_contribution(econtr, icall, ij, mreg, newreg)) return;
@@ -100,12 +118,24 @@ void geoden(int ij, double xa, double ya, double za, int mreg, double wtsc, int 
   const bool lscore = icontr == 0;
   if (USRBN.lusbin && lscore) usrsco(ij, xa, ya, za, mreg, wtsc, icall, llo, econtr);
   if (DETCT.ldtctr && mreg >= 1 && mreg <= MXDTRG && DETCT.idtreg[mreg] != 0) detect(mreg, wtsc, ij);
-  TRACKR.tkniel = 0.0;
-  TRACKR.tkrnie = 0.0;
-  TRACKR.tkedpa = 0.0;
+  clear_non_ionising();
   clear_context();
   const double wtsco = wtsc;
   gensco(ij, wtsco, lgeodn, mreg, iest, llo);
+}
+
+}  // namespace
+
+void geoden(int ij, double xa, double ya, double za, int mreg, double wtsc, int icall, int llo, double econtr,
+            int icntr) {
+  iest = 0;
+  if (deposit_needs_checks(mreg, icall, econtr)) {
+    checked_deposit(ij, xa, ya, za, mreg, wtsc, icall, llo, econtr, icntr);
+    return;
+  }
+  clear_non_ionising();
+  clear_context();
+  gensco(ij, wtsc, true, mreg, iest, llo);
 }
 
 void geostr(int ij, double xa, double ya, double za, int mreg, double wtsc, int icall, int llo, double econtr) {

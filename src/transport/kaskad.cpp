@@ -1351,6 +1351,8 @@ struct ChargedStep {
   bool give_up;               // too many passes: the step is taken without scattering
   StepStart start;            // the start point, for repeats and repairs
   double dnrold;              // the safety distance at the start
+  double etot0;               // total energy at the start
+  double rate0;               // velocity times loss rate at the start
   double eusplc;              // total energy at which the scattering is sampled
   double adedx;               // mean energy loss per unit length over the step
   double ekold;               // kinetic energy at the start
@@ -1387,6 +1389,8 @@ void begin_charged_step(KaskadState& s, ChargedStep& c) {
   effective_charge(s);
   s.tstep = s.rcmres;
   s.dpdx0 = neg_dedx(s, s.pla);
+  c.etot0 = s.mass + s.ekin;
+  c.rate0 = (s.pla / c.etot0) * s.dpdx0;
   c.start = remember_start(s);
   c.dnrold = CMMDNR.ddnear;
 }
@@ -1413,14 +1417,15 @@ void true_step_length(KaskadState& s, ChargedStep& c, int pass) {
 // The mean energy loss per unit length over the true length (the mean of
 // the rates at its start and at its end, the end found with the start's
 // momentum loss), and the total energy at which the scattering is sampled:
-// halfway through the energy lost.
+// halfway through the energy lost. The start's values serve every pass:
+// the passes change neither the energy nor the loss rate at the start.
 void mean_loss_over_step(KaskadState& s, ChargedStep& c) {
   const double planew = std::max(0.0, s.pla - s.tustep * s.dpdx0);
   s.dpdx1 = planew > 0.0 ? neg_dedx(s, planew) : s.dpdx0;
   const double enew = std::sqrt(planew * planew + s.mass * s.mass);
-  c.adedx = ((s.pla / (s.mass + s.ekin)) * s.dpdx0 + (enew > 0.0 ? planew / enew : 0.0) * s.dpdx1) / 2.0;
+  c.adedx = (c.rate0 + (enew > 0.0 ? planew / enew : 0.0) * s.dpdx1) / 2.0;
   s.edep0 = s.tustep * c.adedx;
-  c.eusplc = s.mass + s.ekin - s.edep0 / 2.0;
+  c.eusplc = c.etot0 - s.edep0 / 2.0;
   if (c.eusplc <= s.mass) c.eusplc = s.mass + 0.5 * s.ekin;
 }
 
