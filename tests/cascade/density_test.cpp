@@ -513,6 +513,14 @@ TEST_F(Density, SearchedRangeNucleonRangeIsARoot) {
 namespace zqtest {
 namespace {
 
+// The potential option of both nucleon kinds, and whether the bin means are
+// per unit length.
+void potential_option(int option, bool per_length) {
+  INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = option;
+  INCPOT.kflgnp[1] = INCPOT.kflgnp[2] = -option;
+  CMWS.lexphl = per_length;
+}
+
 // The callables of the bin means give the point integrands' values bit for
 // bit: inside the density edge, at it, on the taper, beyond the outer
 // radius, for both kinds and slots, per volume and per length, for the
@@ -524,9 +532,7 @@ TEST_F(Density, BinMeanCallablesGiveTheIntegrandValues) {
   const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
   for (const int option : {432, 532})
     for (const bool per_length : {false, true}) {
-      INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = option;
-      INCPOT.kflgnp[1] = INCPOT.kflgnp[2] = -option;
-      CMWS.lexphl = per_length;
+      potential_option(option, per_length);
       for (int k = 1; k <= 2; ++k) {
         NUCGE3.ipwell = k;
         const WeightedPotential s1(1, k), s2(2, k);
@@ -768,9 +774,7 @@ TEST_F(Density, PairedPotentialValuesLieWithinUlpsOfThePoints) {
   } pieces[] = {{2.75, 2.75}, {1.0, 0.3}, {5.4, 0.2}, {6.2, 0.6}, {6.5, 1.0}, {9.0, 1.0}};
   for (const int option : {432, 532})
     for (const bool per_length : {false, true}) {
-      INCPOT.iflgnp[1] = INCPOT.iflgnp[2] = option;
-      INCPOT.kflgnp[1] = INCPOT.kflgnp[2] = -option;
-      CMWS.lexphl = per_length;
+      potential_option(option, per_length);
       for (int k = 1; k <= 2; ++k) {
         NUCGE3.ipwell = k;
         const double a = NCDNVP.rhapsf(k, 1);
