@@ -137,12 +137,14 @@ void ubrmsm(int nb, int j, double value) {
   } else {
     --icmpss[nb];
   }
-  ++nused;
-  if (nused > narm) {
+  // A full list stops the run before the count grows: the results of the
+  // primaries completed are still written, and must list only real pairs.
+  if (nused + 1 > narm) {
     for (int unit : {11, 15})
       write_fmt(unit, "(' *** Maximum allocated bins exceeded for binning n. ',I5,I9)", {nb, narm});
     zqabrt("UBRMSM", "NARMBN EXCEEDED");
   }
+  ++nused;
   BLNKCM.nstor(j0 + nused - 1) = c;
   set_mesh_value(nb, nused - 1, value);
 }

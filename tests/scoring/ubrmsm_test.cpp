@@ -55,6 +55,10 @@ TEST_F(ReducedTest, FullListOfDistinctCellsAborts) {
   EXPECT_NE(cap.out().find(" *** Maximum allocated bins exceeded for binning n.     1       15\n"), std::string::npos)
       << cap.out();
   EXPECT_NE(cap.err().find(" *** Binning     1        15        15        15 successfully compressed ***"), std::string::npos);
+  // The results written after the abort take the list as it stands: only
+  // the 15 real pairs, none from beyond its end.
+  EXPECT_EQ(USRBN.nusdbn[1], 15);
+  for (int i = 1; i <= USRBN.nusdbn[1]; ++i) EXPECT_EQ(cell_at(i), i);
 }
 
 TEST_F(ReducedTest, AddressOutsideTheBinning) {
