@@ -120,6 +120,45 @@ TEST(DecayDecks, MuonsDecayInFlightWithTheirMeanLife) {
   }
 }
 
+// 1 GeV/c hyperons, anti-hyperons and neutral kaons leave the centre of a
+// vacuum sphere of radius R about one mean decay length: 1 - exp(-R m / (p
+// c tau)) of them decay inside, with the published masses and mean lives
+// (lambda 2.632e-10 s, sigma+ 0.8018e-10 s, sigma- 1.479e-10 s, xi0
+// 2.90e-10 s, xi- 1.639e-10 s, omega- 0.821e-10 s, K-short 0.8954e-10 s,
+// K-long 5.116e-8 s). A K0 or anti-K0 decays half as a K-short and half as
+// a K-long: in a sphere of 100 cm, about 19 K-short decay lengths and 1/31
+// of a K-long one, 0.5 (1 - exp(-18.5)) + 0.5 (1 - exp(-0.0324)) = 0.5160
+// of them decay, counted under the strangeness each state shows when it
+// decays. Within 0.014 (4 standard deviations of 20,000 beam particles).
+TEST(DecayDecks, HyperonsAndNeutralKaonsDecayInFlightWithTheirMeanLives) {
+  struct Case {
+    const char* beam;
+    double mass;
+    double tau_short;  // s
+    double tau_long;   // s; the same for a single state
+    const char* radius;
+  } cases[] = {
+      {"LAMBDA", 1.115683, 2.632e-10, 2.632e-10, "7.0"},    {"ALAMBDA", 1.115683, 2.632e-10, 2.632e-10, "7.0"},
+      {"SIGMA+", 1.18937, 0.8018e-10, 0.8018e-10, "2.0"},   {"ASIGMA-", 1.18937, 0.8018e-10, 0.8018e-10, "2.0"},
+      {"SIGMA-", 1.197449, 1.479e-10, 1.479e-10, "3.5"},    {"XSIZERO", 1.31486, 2.90e-10, 2.90e-10, "6.5"},
+      {"XSI-", 1.32171, 1.639e-10, 1.639e-10, "3.5"},       {"AOMEGA+", 1.67245, 0.821e-10, 0.821e-10, "1.5"},
+      {"KAONSHRT", 0.497611, 0.8954e-10, 0.8954e-10, "5.0"}, {"KAONLONG", 0.497611, 5.116e-8, 5.116e-8, "3000.0"},
+      {"KAONZERO", 0.497611, 0.8954e-10, 5.116e-8, "100.0"}, {"AKAONZER", 0.497611, 0.8954e-10, 5.116e-8, "100.0"},
+  };
+  const std::string decayed = "Number of particles decayed per beam particle";
+  for (const Case& c : cases) {
+    const auto r = cardtest::run_deck(vacuum_deck(c.beam, 20000, c.radius, "", "1.0"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double reach = std::stod(c.radius) * c.mass / 2.99792458e10;  // R m / (p c), p = 1 GeV/c
+    const double expected = 0.5 * (2.0 - std::exp(-reach / c.tau_short) - std::exp(-reach / c.tau_long));
+    const bool mixed = std::string(c.beam) == "KAONZERO" || std::string(c.beam) == "AKAONZER";
+    const double found =
+        mixed ? table_row(r, decayed, "KAONZERO") + table_row(r, decayed, "AKAONZER") : table_row(r, decayed, c.beam);
+    EXPECT_NEAR(found, expected, 0.014) << c.beam;
+    EXPECT_NEAR(first_number(r, "GeV missing"), 0.0, 2e-3) << c.beam;
+  }
+}
+
 // Mass stopping power (GeV cm2/g) of hydrogen gas for muons of kinetic
 // energy t, by the Bethe formula with the exact largest energy transfer
 // (I = 19.2 eV; below the density-effect onset of the gas, x0 = 1.86).
