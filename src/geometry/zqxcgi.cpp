@@ -873,7 +873,11 @@ void build_region_tables(Reader& r, std::int32_t N) {
   g.ldata = static_cast<std::int32_t>(r.nma);
   g.numr = numr;
   g.irtru = irtru;
-  g.ltma = static_cast<std::int32_t>(r.nma + 2 * r.nazt);
+  // The NAZ room of many regions can add up beyond what a word index
+  // holds: it is checked against the work area before it is stored.
+  const std::int64_t ltma = r.nma + 2 * r.nazt;
+  geometry_space_check(N, g.kma + ltma, "(regions)");
+  g.ltma = static_cast<std::int32_t>(ltma);
   g.klcr = g.kma + g.ltma;
   g.knbd = g.klcr + numr;
   g.kior = g.knbd + numr;

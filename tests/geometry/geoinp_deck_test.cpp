@@ -117,3 +117,26 @@ TEST(GeometryDeck, DebugScanReportsOverlapsFromTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The zone room asked for by the regions' NAZ counts adds up past what a
+// word index holds: the run stops on the work area's size. Before, the sum
+// wrapped round, passed the size check and the tables were written outside
+// the work area (a crash).
+TEST(GeometryDeck, NazRoomBeyondTheWorkAreaStopsTheRun) {
+  const std::string deck = card("GEOBEGIN", {}, "COMBNAME") +
+                           "  0 0 huge naz\nSPH blk 0.0 0.0 0.0 100.0\nSPH in 0.0 0.0 0.0 10.0\nEND\n"
+                           "outer 1000000000 +blk -in\ninner 1000000000 +in\nEND\n" +
+                           card("GEOEND") + card("STOP");
+  const DeckRun r = run_deck(deck);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(r.contains("***** Insufficient space for geometry allocation in the blank common *****")) << r.main_out;
+  // From the block's first word: fpd one word on, 30 doubles (4, two
+  // spheres of 6 + 4, 6 for END), then ma of 31 words (1, 8 a body, the
+  // zones 1 + 8 and 1 + 4) and 2 x 2e9 words of NAZ room.
+  EXPECT_TRUE(r.contains("   4000000093 cells needed")) << r.main_out;
+  EXPECT_NE(r.err.find("ZQXCGI:INSUFFICIENT-SPACE"), std::string::npos) << r.err;
+}
+
+}  // namespace
