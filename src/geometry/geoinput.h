@@ -88,6 +88,10 @@ std::string geor2w(int ireg);
 void geor2n(int nreg, FString<8>& regnam, int& ierr);
 void geon2r(std::string_view regnam, int& nreg, int& ierr);
 bool lalnum(char c);
+// The name indexes of nm2bdy and geon2r, built once the body (region) names
+// are stored; the look-ups search the tables in order without them.
+void index_body_names();
+void index_region_names();
 
 // --- region expressions ------------------------------------------------------------
 void exp2rp(int& ntx, TokenBuf& tx, int mxexel);

@@ -1,6 +1,8 @@
 // Names of bodies and regions: look-ups between numbers and 8-character
 // names, for the geometry itself and for every card reader that names a
 // region. Names compare exactly (case matters, blank-padded).
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "geometry/geoinput.h"
@@ -20,7 +22,48 @@ int searchable_regions() {
 // Name of an outside-geometry region: its number left-justified.
 void outside_name(int ir, FString<8>& name) { name = std::to_string(ir); }
 
+// The 8 bytes of a name as one key.
+std::uint64_t name_key(const char* name) {
+  std::uint64_t key = 0;
+  std::memcpy(&key, name, 8);
+  return key;
+}
+
+// The first entry of the index holding `name`, 0 when the index was built
+// for other tables or does not hold it.
+int indexed(const Gomloc::NameIndex& index, std::int32_t count, std::int32_t first, const char* name) {
+  if (index.count != count || index.first != first) return 0;
+  const auto it = index.number.find(name_key(name));
+  return it == index.number.end() ? 0 : it->second;
+}
+
 }  // namespace
+
+void index_body_names() {
+  Gomloc::NameIndex& index = GOMLOC.bdyidx;
+  index.number.clear();
+  index.number.reserve(static_cast<std::size_t>(std::max(GOMLOC.numb, 0)));
+  FString<8> name;
+  for (int k = 1; k <= GOMLOC.numb; ++k) {
+    gtbdnm(k, name);
+    index.number.emplace(name_key(name.data()), k);
+  }
+  index.count = GOMLOC.numb;
+  index.first = GOMLOC.kfpd;
+}
+
+void index_region_names() {
+  Gomloc::NameIndex& index = GOMLOC.rgnidx;
+  index.number.clear();
+  index.number.reserve(static_cast<std::size_t>(std::max(GOMLOC.irtru, 0)));
+  FString<8> name;
+  for (int ir = 1; ir <= GOMLOC.irtru; ++ir) {
+    reg2nm(ir, name);
+    index.number.emplace(name_key(name.data()), ir);
+  }
+  index.count = GOMLOC.irtru;
+  index.first = GOMLOC.krnm;
+}
 
 void bdy2nm(int ibody, FString<8>& bodnam, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
   bodnam.clear();
@@ -39,6 +82,16 @@ void gtbdnm(int ibody, FString<8>& bodnam) {
 
 void nm2bdy(FString<8>& bodnam, int& ibody, int& ierr) {
   FString<8> name;
+  // The index gives the first body of the name; the stored name confirms it.
+  const int known = indexed(GOMLOC.bdyidx, GOMLOC.numb, GOMLOC.kfpd, bodnam.data());
+  if (known > 0) {
+    gtbdnm(known, name);
+    if (name == bodnam) {
+      ibody = known;
+      ierr = 0;
+      return;
+    }
+  }
   for (int k = 1; k <= GOMLOC.numb; ++k) {
     gtbdnm(k, name);
     if (name == bodnam) {
@@ -98,6 +151,16 @@ void geon2r(std::string_view regnam, int& nreg, int& ierr) {
   const FString<8> want(regnam.substr(0, std::min<std::size_t>(8, regnam.size())));
   const int n = GLOBAL.lflgeo ? searchable_regions() : ZQXMAT.nregs;
   FString<8> name;
+  // The index gives the first region of the name; the stored name confirms it.
+  const int known = GLOBAL.lflgeo ? indexed(GOMLOC.rgnidx, GOMLOC.irtru, GOMLOC.krnm, want.data()) : 0;
+  if (known > 0 && known <= n) {
+    reg2nm(known, name);
+    if (name == want) {
+      nreg = known;
+      ierr = 0;
+      return;
+    }
+  }
   for (int ir = 1; ir <= n; ++ir) {
     if (GLOBAL.lflgeo) reg2nm(ir, name);
     else outside_name(ir, name);

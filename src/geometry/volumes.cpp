@@ -1,6 +1,10 @@
 // Region volumes (1 unless the geometry's title card asks for them to be
 // read) and the check that no two bodies and no two regions share a name.
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "geometry/geoinput.h"
 #include "input/inputfiles.h"
@@ -68,31 +72,49 @@ double regvol(int ireg) {
   return BLNKCM.gmstor(GOMLOC.kvol / 2 + ireg);
 }
 
-void cmgchk() {
-  FString<8> a, b;
-  for (int i = 1; i <= GOMLOC.numb; ++i) {
-    gtbdnm(i, a);
-    for (int j = i + 1; j <= GOMLOC.numb; ++j) {
-      gtbdnm(j, b);
-      if (a == b) {
-        const char* f = "(' Body n.:',I10,' and body n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')";
-        write_fmt(11, f, {i, j, a.view()});
-        write_fmt(15, f, {i, j, a.view()});
-        zqabrt("CMGCHK", "BODNAM==BODCHK");
-      }
-    }
+namespace {
+
+// The first pair (i, j), i < j, of equal names in `names` (entry k - 1 the
+// name of number k), i as small as it can be and then j: the pair a loop
+// over i and then over j > i meets first. {0, 0} when the names differ.
+std::pair<int, int> first_namesakes(const std::vector<FString<8>>& names) {
+  auto name = [&](int k) { return names[static_cast<std::size_t>(k)].view(); };
+  std::vector<int> order(names.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+  // Equal names end up side by side, in the order of their numbers.
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return name(a) < name(b); });
+  std::pair<int, int> best{0, 0};
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    const int i = order[k - 1], j = order[k];
+    const bool first_of_its_name = k == 1 || name(order[k - 2]) != name(i);
+    if (!first_of_its_name || name(i) != name(j)) continue;
+    if (best.first == 0 || i + 1 < best.first) best = {i + 1, j + 1};
   }
-  for (int i = 1; i <= GOMLOC.irtru; ++i) {
-    gtrgnm(i, a);
-    for (int j = i + 1; j <= GOMLOC.irtru; ++j) {
-      gtrgnm(j, b);
-      if (a == b) {
-        const char* f = "(' Regions n.:',I10,' and n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')";
-        write_fmt(11, f, {i, j, a.view()});
-        write_fmt(15, f, {i, j, a.view()});
-        zqabrt("CMGCHK", "REGNAM==REGCHK");
-      }
-    }
+  return best;
+}
+
+}  // namespace
+
+void cmgchk() {
+  std::vector<FString<8>> names(static_cast<std::size_t>(std::max(GOMLOC.numb, 0)));
+  for (int i = 1; i <= GOMLOC.numb; ++i) gtbdnm(i, names[static_cast<std::size_t>(i - 1)]);
+  auto [i, j] = first_namesakes(names);
+  if (i > 0) {
+    const auto& a = names[static_cast<std::size_t>(i - 1)];
+    const char* f = "(' Body n.:',I10,' and body n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')";
+    write_fmt(11, f, {i, j, a.view()});
+    write_fmt(15, f, {i, j, a.view()});
+    zqabrt("CMGCHK", "BODNAM==BODCHK");
+  }
+  names.assign(static_cast<std::size_t>(std::max(GOMLOC.irtru, 0)), FString<8>());
+  for (int r = 1; r <= GOMLOC.irtru; ++r) gtrgnm(r, names[static_cast<std::size_t>(r - 1)]);
+  std::tie(i, j) = first_namesakes(names);
+  if (i > 0) {
+    const auto& a = names[static_cast<std::size_t>(i - 1)];
+    const char* f = "(' Regions n.:',I10,' and n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')";
+    write_fmt(11, f, {i, j, a.view()});
+    write_fmt(15, f, {i, j, a.view()});
+    zqabrt("CMGCHK", "REGNAM==REGCHK");
   }
 }
 

@@ -465,6 +465,7 @@ void build_body_tables(Reader& r, std::int32_t N) {
   bodygn(geometry_ma(), geometry_fpd(), n, r.icread, r.lin, r.lougeo, kScratch, lfpdck);
   if (g.ltma != ltmabd) zqabrt("ZQXCGI", " LTMA.NE.LTMABD");
   if (lfpdck != g.lfpd) zqabrt("ZQXCGI", " LFPD.NE.LFPDCK");
+  index_body_names();
 }
 
 // --- regions in fixed format -----------------------------------------------------------
@@ -873,7 +874,11 @@ void build_region_tables(Reader& r, std::int32_t N) {
   g.ldata = static_cast<std::int32_t>(r.nma);
   g.numr = numr;
   g.irtru = irtru;
-  g.ltma = static_cast<std::int32_t>(r.nma + 2 * r.nazt);
+  // The NAZ room of many regions can add up beyond what a word index
+  // holds: it is checked against the work area before it is stored.
+  const std::int64_t ltma = r.nma + 2 * r.nazt;
+  geometry_space_check(N, g.kma + ltma, "(regions)");
+  g.ltma = static_cast<std::int32_t>(ltma);
   g.klcr = g.kma + g.ltma;
   g.knbd = g.klcr + numr;
   g.kior = g.knbd + numr;
@@ -900,6 +905,7 @@ void build_region_tables(Reader& r, std::int32_t N) {
   std::int32_t nz = 8 * g.numb + 1;
   regngn(r.tables, 8 * g.numb + 1 - 1, nz, r.icread, r.lin, r.lougeo, kScratch);
   if (g.ltma != ltmasv) zqabrt("ZQXCGI", " LTMA.NE.LTMASV");
+  index_region_names();
   vxlchk();
 }
 
@@ -908,13 +914,10 @@ void build_region_tables(Reader& r, std::int32_t N) {
 // The number of distinct regions of the zone-to-region table.
 int distinct_regions() {
   const Gomloc& g = GOMLOC;
-  int nir = 0;
-  for (int reg = 1; reg <= g.irtru; ++reg) {
-    bool seen = false;
-    for (int q = 1; q < reg && !seen; ++q) seen = BLNKCM.nstor(g.kriz + q - 1) == BLNKCM.nstor(g.kriz + reg - 1);
-    if (!seen) ++nir;
-  }
-  return nir;
+  std::vector<std::int32_t> values(static_cast<std::size_t>(std::max(g.irtru, 0)));
+  for (int reg = 1; reg <= g.irtru; ++reg) values[static_cast<std::size_t>(reg - 1)] = BLNKCM.nstor(g.kriz + reg - 1);
+  std::sort(values.begin(), values.end());
+  return static_cast<int>(std::unique(values.begin(), values.end()) - values.begin());
 }
 
 // The region volumes (as the title card's option says) after the zone
@@ -951,6 +954,8 @@ void geometry_space_check(std::int64_t first, std::int64_t last, const char* wha
 void zqxcgi(std::int32_t& nadd, int lingeo, int lougeo) {
   COMLIO.iout = lougeo;
   GOMLOC.naad = nadd;
+  GOMLOC.bdyidx = Gomloc::NameIndex{};
+  GOMLOC.rgnidx = Gomloc::NameIndex{};
   Reader r(lingeo, lougeo);
   // The scratch unit is open before the voxel input, whose messages it
   // receives too.

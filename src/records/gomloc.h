@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records/array.h"
@@ -56,6 +57,17 @@ struct Gomloc {
   // characters of each: a card naming a region by a longer name is checked
   // against these.
   std::vector<std::string> rgnmwr;
+  // Look-up of body and region names for large geometries: the 8 bytes of a
+  // name to the first body (region) holding it, built by the reader once the
+  // names are stored. Each index records the table it was built from (count
+  // and first word); one that no longer matches is not used.
+  struct NameIndex {
+    std::int32_t count = -1;
+    std::int32_t first = 0;
+    std::unordered_map<std::uint64_t, std::int32_t> number;
+  };
+  NameIndex bdyidx;
+  NameIndex rgnidx;
 };
 inline Gomloc GOMLOC;
 

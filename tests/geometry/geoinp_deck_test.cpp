@@ -117,3 +117,73 @@ TEST(GeometryDeck, DebugScanReportsOverlapsFromTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A generated geometry: a stack of n water slabs of 30/n cm each (planes
+// sXXXX), every slab a region of its own named on the ASSIGNMA cards one by
+// one, hit by 200 MeV protons; or the same 30 cm of water as one region.
+std::string slab_stack_deck(int n, bool one_region) {
+  auto num = [](int k) {
+    std::string s = std::to_string(k);
+    return std::string(5 - s.size(), '0') + s;
+  };
+  std::string d = "TITLE\nslab stack\n" + card("GLOBAL", {"20000.0"}) + card("BEAM", {"-0.2"}, "PROTON") +
+                  card("BEAMPOS", {"0.0", "0.0", "-10.0"}) + card("GEOBEGIN", {}, "COMBNAME") +
+                  "  0 0 slabs\nSPH blkbody 0.0 0.0 0.0 10000.0\nSPH void 0.0 0.0 0.0 1000.0\n"
+                  "RPP stack -50 50 -50 50 0 30\n";
+  if (!one_region)
+    for (int k = 0; k < n; ++k) d += "XYP s" + num(k) + " " + std::to_string(30.0 * (k + 1) / n) + "\n";
+  d += "END\nblkhole 5 +blkbody -void\nvacuum 5 +void -stack\n";
+  if (one_region) d += "r00000 5 +stack\n";
+  else
+    for (int k = 0; k < n; ++k)
+      d += "r" + num(k) + " 5 +stack +s" + num(k) + (k > 0 ? " -s" + num(k - 1) : std::string()) + "\n";
+  d += "END\n" + card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+       card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+       card("ASSIGNMA", {"VACUUM", "vacuum"});
+  for (int k = 0; k < (one_region ? 1 : n); ++k) d += card("ASSIGNMA", {"WATER", "r" + num(k)});
+  return d + card("START", {"200.0"}) + card("STOP");
+}
+
+// The ionisation deposit per primary from the run summary.
+double hadron_dedx(const DeckRun& r) {
+  for (const auto& l : r.lines())
+    if (l.find("GeV hadron and muon dE/dx") != std::string::npos) return std::stod(l);
+  return -1.0;
+}
+
+// 1,000 slab regions, each named on its own card, stop the protons as the
+// one region of the same water does: the deposits agree within their
+// statistics (0.2 GeV protons leave about 94 % of their energy).
+TEST(GeometryDeck, SlabStackDepositsWhatOneSlabDoes) {
+  const DeckRun one = run_deck(slab_stack_deck(1, true));
+  const DeckRun many = run_deck(slab_stack_deck(1000, false));
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(many.status, 0) << many.err;
+  EXPECT_TRUE(many.contains(" 1002  r00999"));
+  const double a = hadron_dedx(one), b = hadron_dedx(many);
+  EXPECT_NEAR(a, 0.188, 0.01);
+  EXPECT_NEAR(b, a, 0.004);
+}
+
+// The zone room asked for by the regions' NAZ counts adds up past what a
+// word index holds: the run stops on the work area's size. Before, the sum
+// wrapped round, passed the size check and the tables were written outside
+// the work area (a crash).
+TEST(GeometryDeck, NazRoomBeyondTheWorkAreaStopsTheRun) {
+  const std::string deck = card("GEOBEGIN", {}, "COMBNAME") +
+                           "  0 0 huge naz\nSPH blk 0.0 0.0 0.0 100.0\nSPH in 0.0 0.0 0.0 10.0\nEND\n"
+                           "outer 1000000000 +blk -in\ninner 1000000000 +in\nEND\n" +
+                           card("GEOEND") + card("STOP");
+  const DeckRun r = run_deck(deck);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(r.contains("***** Insufficient space for geometry allocation in the blank common *****")) << r.main_out;
+  // From the block's first word: fpd one word on, 30 doubles (4, two
+  // spheres of 6 + 4, 6 for END), then ma of 31 words (1, 8 a body, the
+  // zones 1 + 8 and 1 + 4) and 2 x 2e9 words of NAZ room.
+  EXPECT_TRUE(r.contains("   4000000093 cells needed")) << r.main_out;
+  EXPECT_NE(r.err.find("ZQXCGI:INSUFFICIENT-SPACE"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -372,6 +372,13 @@ TEST_F(Reader, InputErrors) {
        "ABORT CMGCHK:BODNAM==BODCHK", " Body n.:         1 and body n.:         2 have the same name: a"},
       {"duplicate region names", "0 0 t\nSPH a 0 0 0 1\nEND\nr 5 +a\nr 5 -a\nEND\n", true,
        "ABORT CMGCHK:REGNAM==REGCHK", " Regions n.:         1 and n.:         2 have the same name: r"},
+      // Of several namesakes the first name with a later namesake is
+      // reported, with that later one.
+      {"duplicate body names, first pair", "0 0 t\nSPH a 0 0 0 1\nSPH b 0 0 0 2\nSPH c 0 0 0 3\nSPH b 0 0 0 4\n"
+                                          "SPH a 0 0 0 5\nSPH a 0 0 0 6\nEND\nr 5 +a\nEND\n",
+       true, "ABORT CMGCHK:BODNAM==BODCHK", " Body n.:         1 and body n.:         5 have the same name: a"},
+      {"duplicate region names, first pair", "0 0 t\nSPH a 0 0 0 1\nEND\nr 5 +a\ns 5 -a\nt 5 -a\ns 5 -a\nr 5 -a\nEND\n",
+       true, "ABORT CMGCHK:REGNAM==REGCHK", " Regions n.:         1 and n.:         5 have the same name: r"},
       {"open expansion", "0 0 t\n$Start_expansion 2.0\nSPH a 0 0 0 1\nEND\n", true, "STOP ",
        " *** Start_expansion directive without corresponding End_expansion, execution terminated *** "},
       {"unmatched end", "0 0 t\n$End_translat\nSPH a 0 0 0 1\nEND\n", true, "STOP ",
