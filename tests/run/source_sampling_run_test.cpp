@@ -271,4 +271,36 @@ TEST(SourceSamplingRun, CollidingBeamsOnANucleusDumpEveryProductAsItself) {
   EXPECT_GT(fragments, kN / 4);
 }
 
+// Beam 1 of the colliding-beam source must be a particle the interaction
+// models collide with a nucleus. A lepton, a photon or a charmed hadron,
+// named on the source card or taken from the BEAM card, stops the run at
+// the input with a message; the run used to die of a floating-point
+// exception in the first interaction.
+TEST(SourceSamplingRun, CollidingBeamsRefuseABeamParticleWithoutNuclearInteractions) {
+  const std::string crossing = card("SPECSOUR", {"7.0", "0.01", "0.0"}, "CROSSSYM");
+  auto beam1 = [&](const char* code) { return crossing + card("SPECSOUR", {"", "", "", "", code}, "&"); };
+  const std::string field = " *** SPECSOUR: WHAT(5) of the first continuation card = ";
+  const std::string tail = " cannot be beam 1, which must be an ion or a hadron without charm ***";
+  struct Case {
+    const char* name;
+    std::string cards, line;
+  } cases[] = {
+      {"photon", card("BEAM", {"7.0"}, "PROTON") + beam1("7.0"), field + "7 (PHOTON)" + tail},
+      {"muon", card("BEAM", {"7.0"}, "PROTON") + beam1("10.0"), field + "10 (MUON+)" + tail},
+      {"charmed meson", card("BEAM", {"7.0"}, "PROTON") + beam1("45.0"), field + "45 (D+)" + tail},
+      {"electron of the BEAM card", card("BEAM", {"7.0"}, "ELECTRON") + crossing,
+       " *** SPECSOUR: the BEAM card particle (ELECTRON)" + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string deck = "TITLE\nColliding beams\n" + c.cards + cardtest::minimal_geometry() +
+                             card("START", {"5.0"}) + "STOP\n";
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string listing = zqtest::slurp(dir / "fort.11");
+    EXPECT_NE(listing.find(c.line + "\n"), std::string::npos) << listing.substr(listing.size() > 600 ? listing.size() - 600 : 0);
+  }
+}
+
 }  // namespace
