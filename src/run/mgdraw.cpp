@@ -70,6 +70,28 @@ void write_quench(int icode, int mreg, double rull, int n) {
   w.write(MGDDCM.iodraw);
 }
 
+// Identity and energy of stack entry i in the source record, by the kind
+// of the entry itself (the products of a colliding-beam interaction mix
+// hadrons, light fragments and ions): a radioactive nucleus to be decayed
+// keeps its code and gives minus its kinetic energy; an ion is written as
+// its heavy-fragment code with its total energy; a particle or heavy
+// fragment keeps its code with its total energy.
+void source_entry(int i, int& id, double& e) {
+  const Zqxstk& s = ZQXSTK;
+  const int code = s.ilozqx[i];
+  id = code;
+  if (code >= 100000 && s.lraddc[i]) {
+    e = -s.tkezqx[i];
+  } else if (code > 9999 || code < -9999) {
+    dcdion(id);
+    e = s.tkezqx[i] + FHEAVY.amnhea[-id];
+  } else if (code >= -6) {
+    e = s.tkezqx[i] + PAPROP.am[code];
+  } else {
+    e = s.tkezqx[i] + FHEAVY.amnhea[-code];
+  }
+}
+
 }  // namespace
 
 ZQ_WEAK void mgdraw(int icode, int mreg) {
@@ -109,32 +131,12 @@ ZQ_WEAK void sodraw() {
   w.i4(-CASLIM.ncase).i4(n).i4(s.nstmax).r4(r4(SOURCM.tkesum)).r4(r4(SUMCOU.weipri));
   w.write(MGDDCM.iodraw);
   w.clear();
-  if (n >= 1) {
-    // Identity and energy by the kind of the top entry, the same rule for all.
-    const int top = s.ilozqx[n];
-    int kind = 0, ion = top;
-    if (top >= 100000 && s.lraddc[n]) {
-      kind = 1;
-    } else if (top > 9999 || top < -9999) {
-      kind = 2;
-      dcdion(ion);
-    } else if (top >= -6) {
-      kind = 3;
-    } else {
-      kind = 4;
-    }
-    for (int i = 1; i <= n; ++i) {
-      int id = 0;
-      double e = 0.0;
-      switch (kind) {
-        case 1: id = top; e = -s.tkezqx[i]; break;
-        case 2: id = ion; e = s.tkezqx[i] + FHEAVY.amnhea[-ion]; break;
-        case 3: id = s.ilozqx[i]; e = s.tkezqx[i] + PAPROP.am[id]; break;
-        default: id = top; e = s.tkezqx[i] + FHEAVY.amnhea[-top]; break;
-      }
-      w.i4(id).r4(r4(e)).r4(r4(s.wtzqx[i])).r4(r4(s.xzqx[i])).r4(r4(s.yzqx[i])).r4(r4(s.zzqx[i]));
-      w.r4(r4(s.txzqx[i])).r4(r4(s.tyzqx[i])).r4(r4(s.tzzqx[i]));
-    }
+  for (int i = 1; i <= n; ++i) {
+    int id = 0;
+    double e = 0.0;
+    source_entry(i, id, e);
+    w.i4(id).r4(r4(e)).r4(r4(s.wtzqx[i])).r4(r4(s.xzqx[i])).r4(r4(s.yzqx[i])).r4(r4(s.zzqx[i]));
+    w.r4(r4(s.txzqx[i])).r4(r4(s.tyzqx[i])).r4(r4(s.tzzqx[i]));
   }
   w.write(MGDDCM.iodraw);
 }

@@ -167,6 +167,24 @@ void yield_list(SpecialSource& s) {
   }
 }
 
+// Beam 1 must be a particle the interaction models collide with a nucleus:
+// an ion, or a hadron of the particle table other than the charmed ones
+// (which have no nuclear interactions, as in the transport). Leptons,
+// photons and the rest stop the run here, before the first event.
+bool collidable(int c) {
+  if (c >= -6 && c <= -2) return true;
+  return c >= 1 && c <= 44 && PAPROP.lhadro[c] && !(CHPPRP.prname[c] == "RESERVED");
+}
+
+void check_beam1_particle() {
+  const int given = nint(SOURCM.whasou[11]);
+  const int c = given == 0 ? BEAMCM.ijbeam : given;
+  if (c < IPLOW || c > IPHIGH || collidable(c)) return;
+  const std::string what = given == 0 ? "the BEAM card particle" : source_field(11) + " = " + std::to_string(c);
+  opt::refuse("SPECSOUR", what + " (" + std::string(CHPPRP.prname[c].trimmed()) +
+                              ") cannot be beam 1, which must be an ion or a hadron without charm");
+}
+
 }  // namespace
 
 void ppsour_check(double pmax) {
@@ -192,6 +210,7 @@ void ppsour_check(double pmax) {
   // A cut far below one width would reject nearly every interaction point.
   opt::check_value_size("SPECSOUR", source_field(10), w[10], 0.5, big, "the cut of the interaction region in widths");
   check_source_value(11, -opt::kMaxCardInteger, opt::kMaxCardInteger, "a particle code");
+  check_beam1_particle();
   check_source_value(12, -opt::kMaxCardInteger, MXNUCA, "the mass number of the target");
   if (nint(w[12]) >= 1) check_source_value(13, 0.0, w[12], "the atomic number of the target");
   for (int k = 14; k <= 17; ++k) check_source_value(k, -0.5 * 3.141592653589793, 0.5 * 3.141592653589793,

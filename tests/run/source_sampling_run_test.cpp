@@ -233,4 +233,74 @@ TEST(SourceSamplingRun, CollidingBeamsInteractionPointAndCrossing) {
   }
 }
 
+// A colliding-beam interaction on a nucleus leaves hadrons, light fragments
+// and ions on the stack together: each is written into the source record of
+// the user dump as itself, so the total energies of every event add up to
+// those of the two beams (a 10 GeV/c proton on a carbon-12 nucleus of
+// 36 GeV/c coming the other way), whatever particle ends the list. They used
+// to take the identity and mass of the last entry, an ion in about every
+// second event.
+TEST(SourceSamplingRun, CollidingBeamsOnANucleusDumpEveryProductAsItself) {
+  zqora::PART = zqora::Part{};
+  PAPROP = zqora::Paprop{};
+  zqora::compute_discard_energies();
+  zqora::derive_paprop();
+  const double mp = 0.93827231;
+  const double mc12 = 12 * 0.93149410242 - 6 * 0.00051099895;  // nuclear mass, electron binding left out
+  const double beams = std::sqrt(0.3 * 0.3 + 10.0 * 10.0 + mp * mp) + std::sqrt(36.0 * 36.0 + mc12 * mc12);
+  constexpr int kN = 40;
+  std::string listing;
+  const std::vector<Event> events = source_records(
+      card("BEAM", {"10.0"}, "PROTON") + card("SPECSOUR", {"0.3", "0.0", "10.0", "0.0", "0.0", "-36.0"}, "PPSOURCE") +
+          card("SPECSOUR", {"", "", "", "", "", "12.0"}, "&") + card("SPECSOUR", {"6.0"}, "&&"),
+      kN, listing);
+  ASSERT_EQ(events.size(), static_cast<std::size_t>(kN)) << listing;
+  int hadrons = 0, fragments = 0;
+  for (std::size_t k = 0; k < events.size(); ++k) {
+    SCOPED_TRACE("event " + std::to_string(k + 1));
+    double e = 0;
+    for (const Primary& p : events[k]) {
+      EXPECT_TRUE(p.id >= -30 && p.id <= 64 && p.id != 0) << p.id;
+      hadrons += p.id >= 1;
+      fragments += p.id < -6;
+      e += p.e;
+    }
+    EXPECT_NEAR(e, beams, 1e-4);
+  }
+  EXPECT_GT(hadrons, 2 * kN);
+  EXPECT_GT(fragments, kN / 4);
+}
+
+// Beam 1 of the colliding-beam source must be a particle the interaction
+// models collide with a nucleus. A lepton, a photon or a charmed hadron,
+// named on the source card or taken from the BEAM card, stops the run at
+// the input with a message; the run used to die of a floating-point
+// exception in the first interaction.
+TEST(SourceSamplingRun, CollidingBeamsRefuseABeamParticleWithoutNuclearInteractions) {
+  const std::string crossing = card("SPECSOUR", {"7.0", "0.01", "0.0"}, "CROSSSYM");
+  auto beam1 = [&](const char* code) { return crossing + card("SPECSOUR", {"", "", "", "", code}, "&"); };
+  const std::string field = " *** SPECSOUR: WHAT(5) of the first continuation card = ";
+  const std::string tail = " cannot be beam 1, which must be an ion or a hadron without charm ***";
+  struct Case {
+    const char* name;
+    std::string cards, line;
+  } cases[] = {
+      {"photon", card("BEAM", {"7.0"}, "PROTON") + beam1("7.0"), field + "7 (PHOTON)" + tail},
+      {"muon", card("BEAM", {"7.0"}, "PROTON") + beam1("10.0"), field + "10 (MUON+)" + tail},
+      {"charmed meson", card("BEAM", {"7.0"}, "PROTON") + beam1("45.0"), field + "45 (D+)" + tail},
+      {"electron of the BEAM card", card("BEAM", {"7.0"}, "ELECTRON") + crossing,
+       " *** SPECSOUR: the BEAM card particle (ELECTRON)" + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string deck = "TITLE\nColliding beams\n" + c.cards + cardtest::minimal_geometry() +
+                             card("START", {"5.0"}) + "STOP\n";
+    zqtest::TempDir dir;
+    const zqtest::ChildResult r = zqtest::run_zqora(dir.path(), deck);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string listing = zqtest::slurp(dir / "fort.11");
+    EXPECT_NE(listing.find(c.line + "\n"), std::string::npos) << listing.substr(listing.size() > 600 ? listing.size() - 600 : 0);
+  }
+}
+
 }  // namespace
