@@ -39,6 +39,13 @@ double fpdedx(int lelke, int medium, double eke, double dedxem, double deltae, d
 void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig, double demfp,
             double xlbmed);
 
+// The values of every medium's grid nodes that the step integrals read
+// (node energies, stopping powers, total and Moller/Bhabha cross sections
+// of electrons and positrons), taken from the media's tables once they are
+// built; and their removal.
+void sgdedx_node_tables();
+void sgdedx_node_tables_clear();
+
 // ln e, taken from the step integrals when e is the end energy whose
 // logarithm sgdedx took last.
 double end_energy_log(double e);

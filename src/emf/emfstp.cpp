@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emf/emfini_steps.h"
+#include "emf/emfloss.h"
 #include "emf/emfset.h"
 #include "records/beamcm.h"
 #include "records/blnkcm.h"
@@ -318,6 +319,7 @@ void build_tables() {
     zqlemf(-1);
   }
   ADDRCM.kbrlst = ADDRCM.kblnkl;
+  sgdedx_node_tables();
   write_fmt(11, "(/,1X,A,A,I8,A,/,1X,A,I8,A)",
             {"***** EMF   tabulations in blank common start at ", " location", ADDRCM.kbrbgn, " *****",
              "***** end at location", ADDRCM.kbrlst, " (I*4 addresses) *****"});

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "emf/emflkp.h"
 #include "emf/emfloss.h"
 #include "records/emfcmp.h"
+#include "records/emfmat.h"
 #include "records/emfstk.h"
 #include "runtime/abort.h"
 #include "runtime/fortfmt.h"
@@ -19,6 +21,71 @@ namespace {
 
 constexpr double kFarAway = 1000001378000000.1;  // distance with no interaction in reach (cm)
 constexpr int kMostRetries = 50;                 // shortenings of one step below the grid
+
+double node_log(int m, int k) { return (k - ELEINP.eke0[m]) / ELEINP.eke1[m]; }
+
+// The values at a grid node that a step reads while it walks down the grid:
+// the node's energy, and the stopping power, total cross section and
+// Moller or Bhabha cross section of one particle there, each interpolated
+// at the node's logarithm exactly as a look-up during the step would.
+struct NodeValues {
+  double e, dedx, sig, ins;
+};
+
+// The node values of one medium for electrons and positrons, with the grid
+// and table pointers they were taken from: a medium whose grid or tables
+// are no longer those is looked up in its tables again.
+struct NodeTable {
+  int mx = 0;
+  double eke0 = 0.0, eke1 = 0.0;
+  int pointers[6] = {};
+  std::vector<NodeValues> ele, pos;
+};
+std::vector<NodeTable> node_tables;
+
+void table_pointers(int m, int (&p)[6]) {
+  const Eleinp& g = ELEINP;
+  const int q[6] = {g.ieddxt[m], g.ipddxt[m], g.iesigt[m], g.ipsigt[m], g.ieinst[m], g.ipinst[m]};
+  for (int i = 0; i < 6; ++i) p[i] = q[i];
+}
+
+bool tables_present(int m) {
+  int p[6];
+  table_pointers(m, p);
+  for (int q : p)
+    if (q <= 0) return false;
+  return EMFMAT.mxtbek[m] > 0;
+}
+
+void build_node_table(int m, NodeTable& t) {
+  t.mx = EMFMAT.mxtbek[m];
+  t.eke0 = ELEINP.eke0[m];
+  t.eke1 = ELEINP.eke1[m];
+  table_pointers(m, t.pointers);
+  t.ele.resize(t.mx + 1);
+  t.pos.resize(t.mx + 1);
+  for (int k = 0; k <= t.mx; ++k) {
+    const double lk = node_log(m, k), e = std::exp(lk);
+    t.ele[k] = {e, ededxt(lk, m), esigtb(lk, m), einstb(lk, m)};
+    t.pos[k] = {e, pdedxt(lk, m), psigtb(lk, m), pinstb(lk, m)};
+  }
+}
+
+// The node values of medium m for one particle from node 0 to node lelke,
+// or nullptr when they were not taken from the medium's present grid and
+// tables (or the grid ends below lelke).
+const NodeValues* node_values(int m, bool positron, int lelke) {
+  if (m < 0 || static_cast<std::size_t>(m) >= node_tables.size()) return nullptr;
+  const NodeTable& t = node_tables[m];
+  if (lelke > t.mx || t.mx != EMFMAT.mxtbek[m] || !(t.eke0 == ELEINP.eke0[m]) || !(t.eke1 == ELEINP.eke1[m]))
+    return nullptr;
+  const Eleinp& g = ELEINP;
+  const int* p = t.pointers;
+  if (positron ? g.ipddxt[m] != p[1] || g.ipsigt[m] != p[3] || g.ipinst[m] != p[5]
+               : g.ieddxt[m] != p[0] || g.iesigt[m] != p[2] || g.ieinst[m] != p[4])
+    return nullptr;
+  return positron ? t.pos.data() : t.ele.data();
+}
 
 struct Step {
   int m;
@@ -35,8 +102,6 @@ struct Step {
     return xlbmed * s;
   }
 };
-
-double node_log(int m, int k) { return (k - ELEINP.eke0[m]) / ELEINP.eke1[m]; }
 
 // The energy exp(lk) of a grid node: the walk down the grid meets the same
 // nodes step after step, so the last energy of each slot is kept with the
@@ -59,6 +124,23 @@ struct EndLog {
 };
 EndLog end_log;
 
+// The grid nodes a walk down the grid meets, from the medium's node values
+// when they are there (nodes 0 to the walk's first node), else from the
+// tables at each node's logarithm.
+struct Walk {
+  const Step& st;
+  const NodeValues* nodes;
+
+  double energy(int k) const { return nodes ? nodes[k].e : node_energy(st.m, k, node_log(st.m, k)); }
+  double dedx(int k) const { return nodes ? nodes[k].dedx * EMFAUX.srhemi : st.dedx(node_log(st.m, k)); }
+  double sigma(int k) const {
+    if (!nodes) return st.sigma(node_log(st.m, k));
+    double s = nodes[k].sig;
+    if (st.ratio != 0.0) s += st.ratio * nodes[k].ins;
+    return st.xlbmed * s;
+  }
+};
+
 // Raises the bounding cross section to s; true when it grew.
 bool raise_bound(double s, double& sig0, double& sig, double demfp) {
   if (s <= sig0) return false;
@@ -68,17 +150,19 @@ bool raise_bound(double s, double& sig0, double& sig, double demfp) {
   return true;
 }
 
-// Outcome of the long path: false when the grid ran out below node 1.
-bool long_path(const Step& st, int lelke, double dedx0, double& dedxem, double& sig0, double& sig, double demfp) {
+// Outcome of the long path: false when the grid ran out below node 1. Kept
+// out of line: most steps take the short path, which it would only slow.
+[[gnu::noinline]] bool long_path(const Step& st, int lelke, double dedx0, double& dedxem, double& sig0, double& sig,
+                                 double demfp) {
   Emfaux& a = EMFAUX;
   // The interval being walked: its start energy, stopping powers at its two
   // ends and the path it takes; the previous interval's start.
   double ea = a.eke, da = dedx0, d1 = dedx0, u = 0.0, eprev = a.eke;
   double s = sig0, r = a.tustep;
+  const Walk w{st, node_values(st.m, st.positron, lelke)};
   for (int k = lelke;; --k) {
     if (k <= 0) return false;
-    const double lk = node_log(st.m, k);
-    s = std::max(s, st.sigma(lk));
+    s = std::max(s, w.sigma(k));
     if (raise_bound(s, sig0, sig, demfp) && a.tstep < a.tustep) {
       r += a.tstep - a.tustep;
       a.tustep = a.tstep;
@@ -89,9 +173,9 @@ bool long_path(const Step& st, int lelke, double dedx0, double& dedxem, double& 
         break;
       }
     }
-    const double en = node_energy(st.m, k, lk);
+    const double en = w.energy(k);
     da = d1;
-    d1 = st.dedx(lk);
+    d1 = w.dedx(k);
     u = (da + d1) * 0.5 / (da * d1) * (ea - en);
     if (u > r) break;
     r -= u;
@@ -104,6 +188,14 @@ bool long_path(const Step& st, int lelke, double dedx0, double& dedxem, double& 
 }
 
 }  // namespace
+
+void sgdedx_node_tables() {
+  node_tables.assign(EMFMAT.nmdemf + 1, NodeTable{});
+  for (int m = 1; m <= EMFMAT.nmdemf; ++m)
+    if (tables_present(m)) build_node_table(m, node_tables[m]);
+}
+
+void sgdedx_node_tables_clear() { node_tables.clear(); }
 
 double end_energy_log(double e) { return e == end_log.e ? end_log.log : std::log(e); }
 

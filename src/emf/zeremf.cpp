@@ -2,6 +2,7 @@
 // engine reads before the set-up at START gets its start value here.
 #include <cmath>
 
+#include "emf/emfloss.h"
 #include "emf/emfset.h"
 #include "records/atffac.h"
 #include "records/emfbcm.h"
@@ -136,6 +137,7 @@ void zeremf() {
   reset_materials();
   reset_scalars();
   brmmem_reset();
+  sgdedx_node_tables_clear();
 }
 
 }  // namespace zqora

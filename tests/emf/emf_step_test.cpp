@@ -50,6 +50,7 @@ struct Step : ::testing::Test {
     EMFAUX = Emfaux{};
   }
   void TearDown() override {
+    sgdedx_node_tables_clear();
     emftest::reset_em_records();
     EMFAUX = Emfaux{};
     blnk_reset(kBlnkWords);
@@ -139,6 +140,62 @@ TEST_F(Step, StoppingPowerAtTheStepEndAsWithoutTheKeptLogarithm) {
     EXPECT_EQ(cut_kept, cut) << e;
     EXPECT_EQ(nc_kept, nc) << e;
     EXPECT_EQ(end_energy_log(e), std::log(e)) << e;
+  }
+}
+
+TEST_F(Step, KeptNodeValuesGiveTheStepOfTheTables) {
+  // Every table varies with the energy and differs between the particles;
+  // the cross section rises as the energy falls, so the bound grows and may
+  // shorten the step, and a density ratio brings in the Moller/Bhabha
+  // table. Each step comes out to the bit as from the tables themselves,
+  // also once a table has moved since the node values were taken.
+  table(1000, [](double t) { return 20.0 / t + 0.3; });
+  table(2000, [](double t) { return 25.0 / t + 0.2; });
+  table(3000, [](double t) { return 4.0 / t; });
+  table(4000, [](double t) { return 6.0 / t + 0.01; });
+  table(5000, [](double t) { return 1.0 / t; });
+  table(6000, [](double t) { return 2.0 / std::sqrt(t); });
+  table(7000, [](double t) { return 9.0 / t; });
+  EMFMAT.nmdemf = 1;
+  struct Out {
+    double dedxem, sig0, sig, tstep, tustep;
+  };
+  auto step = [](int lelec, double eke, double path) {
+    particle(eke, path, 1e10);
+    EMFAUX.srhemi = 1.3, EMFAUX.srhemo = 1.1;
+    const double s0 = BLNKCM.gmstor((lelec < 0 ? 1000 : 2000) + bin(eke)) * EMFAUX.srhemi;
+    Out o{s0, 0.05, 0.05 * 1.1, 0.0, 0.0};
+    sgdedx(1, lelec, bin(eke), s0, o.dedxem, o.sig0, o.sig, 1.0, 0.7);
+    o.tstep = EMFAUX.tstep, o.tustep = EMFAUX.tustep;
+    return o;
+  };
+  auto same_steps = [&](const char* what) {
+    for (int lelec : {-1, 1})
+      for (double frac : {0.01, 0.2, 0.6, 0.95}) {
+        const double eke = node_energy(30) * 1.04, path = frac * eke / (25.0 / eke);
+        sgdedx_node_tables_clear();
+        const Out plain = step(lelec, eke, path);
+        sgdedx_node_tables();
+        const Out kept = step(lelec, eke, path);
+        const std::string where = std::string(what) + " lelec " + std::to_string(lelec) + " frac " + std::to_string(frac);
+        EXPECT_EQ(kept.dedxem, plain.dedxem) << where;
+        EXPECT_EQ(kept.sig0, plain.sig0) << where;
+        EXPECT_EQ(kept.sig, plain.sig) << where;
+        EXPECT_EQ(kept.tstep, plain.tstep) << where;
+        EXPECT_EQ(kept.tustep, plain.tustep) << where;
+      }
+  };
+  same_steps("built");
+  sgdedx_node_tables();
+  ELEINP.iesigt[1] = 7000;  // the electron total moves after the node values were taken
+  for (double frac : {0.2, 0.6}) {
+    const double eke = node_energy(30) * 1.04, path = frac * eke / (25.0 / eke);
+    const Out kept = step(-1, eke, path);
+    sgdedx_node_tables_clear();
+    const Out plain = step(-1, eke, path);
+    sgdedx_node_tables();
+    EXPECT_EQ(kept.sig0, plain.sig0) << frac;
+    EXPECT_EQ(kept.tustep, plain.tustep) << frac;
   }
 }
 
