@@ -20,12 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/usrdump/usrdump_core.h"
 #include "input/deck_helpers.h"
+#include "support/binning_file.h"
 #include "support/child.h"
 
 namespace zqtest {
 namespace {
+
+using zqtest::binning_data;
 
 using cardtest::card;
 using V3 = std::array<double, 3>;
@@ -93,13 +95,6 @@ std::string deck(bool lattice, bool inverse) {
        card("USRBIN", {at(0, -7), at(1, -7), at(2, -7), "7.0", "7.0", "7.0"}, "&") +
        card("ROTPRBIN", {"0.0", inverse ? "-toproto" : "toproto", "", "proto"});
   return d + card("USERDUMP", {"100.0", "49.0", "2.0"}, "dump") + card("START", {"200.0"}) + card("STOP");
-}
-
-std::vector<std::vector<float>> binning_data(const std::filesystem::path& file) {
-  const auto recs = usrdump::read_records(file.string());
-  std::vector<std::vector<float>> data;
-  for (std::size_t i = 2; i < recs.size(); i += 2) data.push_back(usrdump::reals(recs[i]));
-  return data;
 }
 
 double sum(const std::vector<float>& v) {

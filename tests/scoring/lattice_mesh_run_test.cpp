@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/usrdump/usrdump_core.h"
 #include "input/deck_helpers.h"
+#include "support/binning_file.h"
 #include "support/child.h"
 
 namespace zqtest {
 namespace {
+
+using zqtest::binning_data;
 
 using cardtest::card;
 
@@ -67,14 +69,6 @@ std::string row_deck(const std::string& energy, const std::string& beam) {
     }
   }
   return d + card("START", {"200.0"}) + card("STOP");
-}
-
-// The data records of a binning file (header, then definition and data of each binning).
-std::vector<std::vector<float>> binning_data(const std::filesystem::path& file) {
-  const auto recs = usrdump::read_records(file.string());
-  std::vector<std::vector<float>> data;
-  for (std::size_t i = 2; i < recs.size(); i += 2) data.push_back(usrdump::reals(recs[i]));
-  return data;
 }
 
 struct Beam {

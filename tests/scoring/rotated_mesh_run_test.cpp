@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/usrdump/usrdump_core.h"
 #include "input/deck_helpers.h"
+#include "support/binning_file.h"
 #include "support/child.h"
 
 namespace zqtest {
 namespace {
+
+using zqtest::binning_data;
 
 using cardtest::card;
 using cardtest::number;
@@ -97,25 +99,30 @@ std::string mesh_cards(const char* kind, const char* what, int unit, const Mesh&
               "&");
 }
 
+// The water box of both decks (region water), in vacuum, with its materials.
+std::string water_box() {
+  return card("GEOBEGIN", {}, "COMBNAME") +
+         "  0 0 water box\n"
+         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
+         "SPH void 0.0 0.0 0.0 100.0\n"
+         "RPP box -3.0 3.0 -3.0 3.0 0.0 12.0\n"
+         "END\n"
+         "blkhole 5 +blkbody -void\n"
+         "vacuum 5 +void -box\n"
+         "water 5 +box\n"
+         "END\n" +
+         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
+         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
+         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "water"});
+}
+
 // Binnings 1 to 3: the reference mesh of each quantity; 4 to 6: the same
 // quantities in the mesh of the new coordinates, tied to transformation 5.
 std::string deck(const Case& c) {
   std::string d = card("TITLE") + "meshes in turned and shifted coordinates\n" + card("GLOBAL") +
                   card("BEAM", {"-0.1"}, "PROTON") + card("BEAMPOS", {"0.7", "-0.4", "-1.0"});
   for (const auto& w : c.rotdefi) d += card("ROT-DEFI", w);
-  d += card("GEOBEGIN", {}, "COMBNAME") +
-       "  0 0 water box\n"
-       "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-       "SPH void 0.0 0.0 0.0 100.0\n"
-       "RPP box -3.0 3.0 -3.0 3.0 0.0 12.0\n"
-       "END\n"
-       "blkhole 5 +blkbody -void\n"
-       "vacuum 5 +void -box\n"
-       "water 5 +box\n"
-       "END\n" +
-       card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-       card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
-       card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "water"});
+  d += water_box();
   const Mesh ref{{kLow[0], kLow[1], kLow[2]}, {kHigh[0], kHigh[1], kHigh[2]}, {kBins[0], kBins[1], kBins[2]}};
   const Mesh turned = mapped_mesh(c.map);
   int k = 0;
@@ -123,14 +130,6 @@ std::string deck(const Case& c) {
   for (const auto& [kind, what] : kQuantities) d += mesh_cards(kind, what, 22, turned, "new" + std::to_string(++k));
   d += card("ROTPRBIN", {"0.0", c.inverse ? "-5.0" : "5.0", "", "4.0", "6.0"});
   return d + card("START", {"200.0"}) + card("STOP");
-}
-
-// The data records of a binning file (header, then definition and data of each binning).
-std::vector<std::vector<float>> binning_data(const std::filesystem::path& file) {
-  const auto recs = usrdump::read_records(file.string());
-  std::vector<std::vector<float>> data;
-  for (std::size_t i = 2; i < recs.size(); i += 2) data.push_back(usrdump::reals(recs[i]));
-  return data;
 }
 
 TEST(RotatedMeshRun, TurnedAndShiftedMeshesHoldTheReferenceCells) {
@@ -186,19 +185,7 @@ TEST(RotatedMeshRun, TurnedRPhiZMeshesHoldTheReferenceCells) {
     std::string d = card("TITLE") + "R-Phi-Z meshes in turned coordinates\n" + card("GLOBAL") +
                     card("BEAM", {"-0.1"}, "PROTON") + card("BEAMPOS", {"0.7", "-0.4", "-1.0"}) +
                     card("ROT-DEFI", {"305.0", "0.0", "90.0", "1.0", "2.0", "1.0"});
-    d += card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 water box\n"
-         "SPH blkbody 0.0 0.0 0.0 1000.0\n"
-         "SPH void 0.0 0.0 0.0 100.0\n"
-         "RPP box -3.0 3.0 -3.0 3.0 0.0 12.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -box\n"
-         "water 5 +box\n"
-         "END\n" +
-         card("GEOEND") + card("MATERIAL", {"", "", "1.0"}, "WATER") +
-         card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) +
-         card("ASSIGNMA", {"VACUUM", "vacuum"}) + card("ASSIGNMA", {"WATER", "water"});
+    d += water_box();
     const char* axis_x = inverse ? "-0.7" : "1.7";
     const char* zlow = inverse ? "-1.0" : "1.0";
     const char* zhigh = inverse ? "11.0" : "13.0";
