@@ -39,31 +39,28 @@ int indexed(const Gomloc::NameIndex& index, std::int32_t count, std::int32_t fir
 
 }  // namespace
 
-void index_body_names() {
-  Gomloc::NameIndex& index = GOMLOC.bdyidx;
+namespace {
+
+// Fills `index` with the first of each name among entries 1..count (the
+// name of entry k from name_of), for the table starting at word `first`.
+template <class NameOf>
+void build_name_index(Gomloc::NameIndex& index, std::int32_t count, std::int32_t first, NameOf name_of) {
   index.number.clear();
-  index.number.reserve(static_cast<std::size_t>(std::max(GOMLOC.numb, 0)));
+  index.number.reserve(static_cast<std::size_t>(std::max(count, 0)));
   FString<8> name;
-  for (int k = 1; k <= GOMLOC.numb; ++k) {
-    gtbdnm(k, name);
+  for (int k = 1; k <= count; ++k) {
+    name_of(k, name);
     index.number.emplace(name_key(name.data()), k);
   }
-  index.count = GOMLOC.numb;
-  index.first = GOMLOC.kfpd;
+  index.count = count;
+  index.first = first;
 }
 
-void index_region_names() {
-  Gomloc::NameIndex& index = GOMLOC.rgnidx;
-  index.number.clear();
-  index.number.reserve(static_cast<std::size_t>(std::max(GOMLOC.irtru, 0)));
-  FString<8> name;
-  for (int ir = 1; ir <= GOMLOC.irtru; ++ir) {
-    reg2nm(ir, name);
-    index.number.emplace(name_key(name.data()), ir);
-  }
-  index.count = GOMLOC.irtru;
-  index.first = GOMLOC.krnm;
-}
+}  // namespace
+
+void index_body_names() { build_name_index(GOMLOC.bdyidx, GOMLOC.numb, GOMLOC.kfpd, gtbdnm); }
+
+void index_region_names() { build_name_index(GOMLOC.rgnidx, GOMLOC.irtru, GOMLOC.krnm, reg2nm); }
 
 void bdy2nm(int ibody, FString<8>& bodnam, WorkTable<std::int32_t> ma, WorkTable<double> fpd) {
   bodnam.clear();
