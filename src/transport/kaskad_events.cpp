@@ -155,6 +155,19 @@ void score_momentum_vector(const KaskadState& s, double px, double py, double pz
   geomom(233, s.xx, s.yy, s.zz, s.mreg, pz, icall, s.llo, s.ekin, 0);
 }
 
+// The local deposits of an interaction are scored under the code 208, with
+// the interacting particle as the carrier that the estimator filters and
+// the quality-factor weighting attribute them to.
+void open_interaction_deposit(const KaskadState& s) {
+  TRACKR.j0trck = s.ij;
+  TRACKR.jtrack = 208;
+}
+
+void close_interaction_deposit(const KaskadState& s) {
+  TRACKR.jtrack = s.ij;
+  TRACKR.j0trck = 0;
+}
+
 // The step record's momentum deposit of a local deposit at an event: the
 // residual nucleus's recoil momentum (none without a residual), in place
 // before the user dump reads it.
@@ -409,12 +422,12 @@ KaskadNext elastic(KaskadState& s) {
       const double deposit = (g.tv - optical_share(s, g.tv)) * weight;
       SUMCOU.edpsco(3, phase(s)) += deposit;
       if (ZQGSCO.lniels && RESNUC.ibres >= 1) residual_niel(s);
-      TRACKR.jtrack = 208;
+      open_interaction_deposit(s);
       geoden(208, s.xx, s.yy, s.zz, s.mreg, deposit, 51, s.llo, deposit, 0);
       residual_momentum_left();
       if (MGDDCM.ledraw) endraw(10, s.mreg, deposit, s.xx, s.yy, s.zz);
       residual_momentum(s, weight, 51);
-      TRACKR.jtrack = s.ij;
+      close_interaction_deposit(s);
     }
     s.pla = g.plr[1];
     s.ekin = g.tki[1];
@@ -764,17 +777,17 @@ void star_deposit(KaskadState& s, const Inelastic& in) {
     }
     residual_momentum_left();
     if (MGDDCM.ledraw) endraw(11, s.mreg, deposit + cms, s.xx, s.yy, s.zz);
-    TRACKR.jtrack = 208;
+    open_interaction_deposit(s);
     if (deposit + cms > 1e-30) geoden(208, s.xx, s.yy, s.zz, s.mreg, deposit + cms, 4030, s.llo, deposit + cms, 0);
     residual_momentum(s, weight, 4030);
   } else {
     const double deposit = weight * (g.tvcms + g.tv + g.tvrecl);
     if (MGDDCM.ledraw) endraw(11, s.mreg, deposit, s.xx, s.yy, s.zz);
-    TRACKR.jtrack = 208;
+    open_interaction_deposit(s);
     geoden(208, s.xx, s.yy, s.zz, s.mreg, deposit, 403, s.llo, deposit, 0);
     SUMCOU.edpsco(3, ph3) += deposit;
   }
-  TRACKR.jtrack = s.ij;
+  close_interaction_deposit(s);
 }
 
 // Charge left at the star, and the event's sums cleared for the loading.
