@@ -16,17 +16,25 @@ namespace zqora {
 
 // Value at ln E = aloge of the table ftabvl(0..mxtb) on the grid
 // i = etab0 + etab1 ln E: linear in ln E between the two nodes around it,
-// never below 0. Aborts above the last node, and more than one grid step
+// never below 0. Aborts above the last node (the last node itself, within
+// rounding, takes the last interval), and more than one grid step
 // below node 0 unless lblthr of EMFSPC is set (then the first interval is
 // extrapolated). Inline: every step of a shower particle reads several.
 [[noreturn]] void gtemff_abort(bool above);
 inline double gtemff(double aloge, const double* ftabvl, double etab1, double etab0, int mxtb) {
+  // Within a billionth of a grid step above the last node, a query is the
+  // last node itself: the set-up asks for it at its own energy, whose
+  // logarithm, taken back to the grid, can land a few rounding units above
+  // it (the grid's offset is large and cancels).
+  constexpr double kLastNodeRounding = 1e-9;
   const double g = aloge * etab1 + etab0;
   const double x = g * 0.999999999999999;
-  // Truncation toward zero: every x in (-1, 1) falls into the first interval.
-  if (!(x < mxtb)) gtemff_abort(true);
   int i = 1;
-  if (x > -1.0) {
+  if (!(x < mxtb)) {
+    if (!(g < mxtb + kLastNodeRounding)) gtemff_abort(true);
+    i = mxtb;
+  } else if (x > -1.0) {
+    // Truncation toward zero: every x in (-1, 1) falls into the first interval.
     i = static_cast<int>(x) + 1;
   } else if (!EMFSPC.lblthr) {
     gtemff_abort(false);

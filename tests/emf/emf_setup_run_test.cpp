@@ -196,3 +196,26 @@ TEST(EmfSetupRun, BadCardsStopWithTheirMessages) {
 }
 
 }  // namespace
+
+// High e+/e- production cuts make short energy grids whose last node, asked
+// for at its own energy by the set-up, lands a rounding unit above the end
+// of the tables: the runs must start and end as any other.
+TEST(EmfSetupRun, HighProductionCutsKeepTheLastNodeOfTheGrid) {
+  struct Case {
+    const char* momentum;
+    const char* cut;
+  };
+  for (const Case& c : {Case{"3.0", "-1.3023"}, Case{"1.6", "-2.5001"}}) {
+    SCOPED_TRACE(c.cut);
+    const std::string d =
+        card("TITLE") + "high production cut\n" + card("GLOBAL") + card("BEAM", {c.momentum}, "PROTON") +
+        card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+        cardtest::target_geometry("water cylinder", "RCC targ 0.0 0.0 0.0 0.0 0.0 30.0 10.0", "WATER") +
+        card("MATERIAL", {"", "", "1.0"}, "WATER") + card("COMPOUND", {"2.0", "HYDROGEN", "1.0", "OXYGEN"}, "WATER") +
+        card("EMFCUT", {c.cut, "0.001", "1.0", "WATER", "WATER"}, "PROD-CUT") + card("START", {"2.0"}) + card("STOP");
+    const DeckRun r = cardtest::run_deck(d);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.contains("GTEMFF"));
+    EXPECT_TRUE(r.contains("GeV missing"));
+  }
+}
