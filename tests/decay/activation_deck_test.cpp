@@ -3,8 +3,9 @@
 // an irradiation profile with a beam-off interval, against the yields the
 // same run scores promptly (a daughter also fed by its parent included);
 // the activity binnings in Bq, Bq/cm3 and Bq/g; the energy 60Co deposits
-// at the cooling times against its activity and its emissions; and a
-// nuclide whose activity is negligible at every cooling time.
+// at the cooling times against its activity and its emissions, and that
+// of the activation products of proton-irradiated water; and a nuclide
+// whose activity is negligible at every cooling time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -335,6 +336,58 @@ TEST(ActivationDeck, SpallationProductsOfSilverKeepTheirHalfLives) {
   const double aag = yag * own_activity(profile, lag, 2592000.0) + ycd * fed_activity(profile, lcd, lag, 2592000.0);
   EXPECT_NEAR(cell(month, 102, 45, 48), arh, 1e-5 * arh);
   EXPECT_NEAR(cell(month, 105, 47, 48), aag, 1e-5 * aag);
+}
+
+// 0.2 GeV protons stopping at the centre of a water ball of 99 cm for one
+// hour at 1e10 per s, looked at 10 s and 30 min after: the energy the
+// decays deposit there is the activity of each residual nucleus times the
+// energy its decay radiation leaves in the showers, from the emission
+// tables of the data file (mean beta energy, lines, 2 x 0.511 MeV per
+// positron). The ball absorbs all but a few tenths of a percent of it.
+// 15O, 13N and 11C make nearly all of it (above 1e5 GeV/s at 10 s); 14O,
+// 10C and 16N have no tables and emit nothing, and the break-up of 8Li and
+// 8B is over by 10 s.
+TEST(ActivationDeck, DecayEnergyOfIrradiatedWaterAtCoolingTimes) {
+  constexpr double kPair = 1.02199812;
+  struct Emitter {
+    int a, z;
+    double mev;  // per decay
+  };
+  const Emitter emitters[] = {
+      {3, 1, 0.005685},
+      {7, 4, 0.1044 * 0.477603},
+      {11, 6, 0.9976 * (0.3856 + kPair)},
+      {13, 7, 0.9980 * (0.4918 + kPair)},
+      {14, 6, 0.049161},
+      {15, 8, 0.99885 * (0.7353 + kPair)},
+      {18, 9, 0.9686 * (0.2498 + kPair)},
+  };
+  const std::vector<double> cooling = {10.0, 1800.0};
+  std::string deck = "TITLE\nActivation of water\n" + card("BEAM", {"-0.2"}, "PROTON") +
+                     card("BEAMPOS", {"0.0", "0.0", "0.0"}) + geometry("SPH targ 0.0 0.0 0.0 99.0", "WATER") +
+                     card("EMF") + card("RADDECAY", {"1.0"}) + card("IRRPROFI", {"3600.", "1.0E10"}) +
+                     card("DCYTIMES", {"10.", "1800."});
+  for (std::size_t k = 1; k <= cooling.size(); ++k) {
+    const std::string n = std::to_string(k);
+    deck += residuals("res" + n, "target", 10, 8, "1.0", static_cast<int>(k)) +
+            region_bin("energy" + n, "ENERGY", "target") + card("DCYSCORE", {n + ".0", "", "", "energy" + n}, "USRBIN");
+  }
+  deck += card("START", {"2000."}) + card("STOP");
+  zqtest::TempDir dir;
+  const auto r = zqtest::run_zqora(dir.path(), deck);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string res = (dir / "fort.30").string(), bins = (dir / "fort.31").string();
+  for (std::size_t k = 1; k <= cooling.size(); ++k) {
+    SCOPED_TRACE(cooling[k - 1]);
+    const std::string n = std::to_string(k);
+    const std::vector<float> m = values_of(res, "res" + n, 10 * 8), e = values_of(bins, "energy" + n, 1);
+    ASSERT_EQ(m.size(), 10u * 8u);
+    ASSERT_EQ(e.size(), 1u);
+    double want = 0.0;  // GeV/s
+    for (const Emitter& x : emitters) want += cell(m, x.a, x.z, 10) * x.mev * 1e-3;
+    ASSERT_GT(want, 1e4);
+    EXPECT_NEAR(e[0], want, 0.05 * want);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole runs of radioactive isotope beams: the energy the decay radiation
 // carries per decay against the emission tables and allowed beta spectra
-// worked out independently, the annihilation of decay positrons in matter,
+// worked out independently, the same for the common activation products
+// absorbed in water, the annihilation of decay positrons in matter,
 // the radiation of a chain's daughters scored at cooling times against
 // the two-member Bateman solution, the times of analogue decays against
 // the half-life, and the energy each decay of an isomer leaves in a thick
@@ -158,6 +159,56 @@ TEST(DecayRadiationDeck, EnergyPerDecayOfTheEmitters) {
     const double carried = decay_column(o, "GeV particles escaping the system") +
                            decay_column(o, "GeV particles discarded");
     EXPECT_NEAR(carried * 1000.0, c.total_mev, 0.005 * c.total_mev);
+  }
+}
+
+// Activation products at the centre of a water sphere of 900 cm, which
+// absorbs all their radiation but the neutrinos. From the emission tables
+// of the data file: what the showers receive per decay is the mean beta
+// energy of each branch, the lines, and 2 x 0.511 MeV per positron; with
+// the neutrinos (discarded) the endpoints replace the mean energies. The
+// tolerance is four standard deviations of the mean over the decays with
+// 0.5 % for the allowed spectra's means against the tables' ones.
+struct ActivationProductCase {
+  const char *z, *a, *primaries;
+  double showers_mev, total_mev, tolerance;
+};
+
+TEST(DecayRadiationDeck, EnergyPerDecayOfTheActivationProducts) {
+  constexpr double kPair = 1.02199812;
+  const ActivationProductCase cases[] = {
+      // 15O: positrons in 99.885 %, mean 735.3 keV, endpoint 1732.0 keV.
+      {"8.0", "15.0", "5000.", 0.99885 * (0.7353 + kPair), 0.99885 * (1.7320 + kPair), 0.02},
+      // 24Na: 553.9 keV (endpoint 1392.6 keV) in 99.855 %, lines of
+      // 1368.626 and 2754.007 keV in 99.994 and 99.855 %.
+      {"11.0", "24.0", "5000.", 0.99855 * 0.5539 + 0.99994 * 1.368626 + 0.99855 * 2.754007,
+       0.99855 * 1.3926 + 0.99994 * 1.368626 + 0.99855 * 2.754007, 0.01},
+      // 7Be: electron capture, the 477.603 keV line in 10.44 %.
+      {"4.0", "7.0", "100000.", 0.1044 * 0.477603, 0.1044 * 0.477603, 0.04},
+      // 48V: positrons of 290 keV (endpoint 696.5 keV) in 49.9 %, four lines.
+      {"23.0", "48.0", "5000.",
+       0.499 * (0.290 + kPair) + 0.9998 * 0.983525 + 0.982 * 1.312106 + 0.0787 * 0.944130 + 0.0241 * 2.240396,
+       0.499 * (0.6965 + kPair) + 0.9998 * 0.983525 + 0.982 * 1.312106 + 0.0787 * 0.944130 + 0.0241 * 2.240396, 0.02},
+      // 57Co: electron capture, the lines of 14.413, 122.0614 and 136.4743
+      // keV in 9.16, 85.6 and 10.68 %.
+      {"27.0", "57.0", "20000.", 0.0916 * 0.014413 + 0.856 * 0.1220614 + 0.1068 * 0.1364743,
+       0.0916 * 0.014413 + 0.856 * 0.1220614 + 0.1068 * 0.1364743, 0.015},
+      // 64Cu: electrons of 190.2 keV (endpoint 579.4 keV) in 38.5 %,
+      // positrons of 278.2 keV (endpoint 653.0 keV) in 17.52 %.
+      {"29.0", "64.0", "40000.", 0.385 * 0.1902 + 0.1752 * (0.2782 + kPair),
+       0.385 * 0.5794 + 0.1752 * (0.6530 + kPair), 0.04},
+  };
+  for (const ActivationProductCase& c : cases) {
+    SCOPED_TRACE(std::string(c.z) + " " + c.a);
+    zqtest::TempDir dir;
+    const auto r = zqtest::run_zqora(dir.path(), isotope_deck(c.z, c.a, "0.0", "2.0", c.primaries, "", "900.0"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string o = zqtest::slurp(dir / "fort.11");
+    const double showers = decay_column(o, "GeV electro-magnetic showers") * 1000.0;
+    const double escaping = decay_column(o, "GeV particles escaping the system") * 1000.0;
+    const double discarded = decay_column(o, "GeV particles discarded") * 1000.0;
+    EXPECT_NEAR(showers + escaping, c.showers_mev, c.tolerance * c.showers_mev);
+    EXPECT_NEAR(showers + escaping + discarded, c.total_mev, c.tolerance * c.total_mev);
   }
 }
 

@@ -1,6 +1,6 @@
 // The committed nuclear data file, preset shell sets and lowest-level table
 // are what the generators write (the data file skipped where the
-// generator's Python package is missing).
+// generator's Python packages are missing).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +12,7 @@
 namespace {
 
 TEST(NuclearGenerator, CommittedFilesAreTheGeneratorOutput) {
-  ZQTEST_PYTHON(py, "periodictable", "numpy");
+  ZQTEST_PYTHON(py, "periodictable", "numpy", "xraylib");
   zqtest::TempDir dir;
   const std::string src = ZQORA_SOURCE_DIR;
   const std::string bin = (dir / "nuclear.bin").string(), sets = (dir / "sets.h").string();

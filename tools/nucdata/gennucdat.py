@@ -6,7 +6,8 @@ pairing sets of the mass formulae (src/records/cmshpr_sets.h).
 
 Sources: the masses and natural abundances of the periodictable package
 (1995 mass evaluation, 1997 isotopic compositions), the half-lives of its
-neutron-activation table, and standard published values where stated below.
+neutron-activation table, the 57Co gamma lines of xraylib's radionuclide
+table, and standard published values where stated below.
 Everything else (shell and pairing terms, the systematic mass table, the
 nucleon-nucleus coefficients, geometry, metals, break-up levels) is derived
 here from those masses and standard formulae. The output is deterministic.
@@ -26,6 +27,7 @@ os.environ["NPY_DISABLE_CPU_FEATURES"] = "AVX512F AVX512CD AVX512_SKX AVX512_CLX
 import numpy as np
 import periodictable as pt
 from periodictable import activation
+import xraylib
 
 from first_levels import FIRST_LEVELS, level_list
 
@@ -768,10 +770,15 @@ CHAINS = {
     (219, 85): [(M_ALPHA, 0.97), (M_BMINUS, 0.03)], (213, 83): [(M_BMINUS, 0.978), (M_ALPHA, 0.022)],
 }
 
-# Decay radiations of the telling nuclides, entered by hand from the standard
-# decay tables (evaluated nuclear structure data, 2000s evaluations); lines
-# and branches below 1 % per decay are left out, except the weak 60Co beta
-# branch. Energies in MeV. Keys: (A, Z, isomer level).
+# Decay radiations of the telling nuclides and of the common activation
+# products of water, air, concrete, aluminium, iron and copper, entered by
+# hand from the standard decay tables (evaluated nuclear structure data,
+# 2000s evaluations); lines and branches below 1 % per decay are left out,
+# except the weak 60Co beta branch. Electron capture without a gamma line
+# emits nothing (no x-ray or Auger tables). The activation products are
+# approximate (energies to a few keV, intensities to about 1 % of their
+# value); the gamma lines of 57Co are those of xraylib's radionuclide
+# table (added below). Energies in MeV. Keys: (A, Z, isomer level).
 #   "ce", "gamma": [(intensity per decay, energy)]
 #   "beta": [(branching, average energy, endpoint, +1 beta+ / -1 beta-)]
 DECAY_RADIATIONS = {
@@ -790,7 +797,38 @@ DECAY_RADIATIONS = {
     (137, 55, 0): {"beta": [(0.944, 0.1743, 0.5140, -1), (0.056, 0.4163, 1.1756, -1)]},
     (137, 56, 1): {"gamma": [(0.901, 0.661657)], "ce": [(0.083, 0.6242), (0.015, 0.6557)]},
     (99, 43, 1): {"gamma": [(0.8906, 0.140511)], "ce": [(0.0884, 0.119467), (0.0107, 0.137470)]},
+    # Positron emitters of light targets (the rest of each decay is electron
+    # capture to the ground state).
+    (11, 6, 0): {"beta": [(0.9976, 0.3856, 0.9604, +1)]},
+    (13, 7, 0): {"beta": [(0.9980, 0.4918, 1.1985, +1)]},
+    (15, 8, 0): {"beta": [(0.99885, 0.7353, 1.7320, +1)]},
+    (18, 9, 0): {"beta": [(0.9686, 0.2498, 0.6335, +1)]},
+    # Electron capture to the 477.6 keV level of 7Li in 10.44 %.
+    (7, 4, 0): {"gamma": [(0.1044, 0.477603)]},
+    (24, 11, 0): {"beta": [(0.99855, 0.5539, 1.3926, -1)], "gamma": [(0.99994, 1.368626), (0.99855, 2.754007)]},
+    (28, 13, 0): {"beta": [(1.0, 1.2424, 2.8632, -1)], "gamma": [(1.0, 1.778987)]},
+    (32, 15, 0): {"beta": [(1.0, 0.6950, 1.7107, -1)]},
+    (41, 18, 0): {"beta": [(0.9917, 0.460, 1.1981, -1)], "gamma": [(0.9916, 1.293640)]},
+    (48, 23, 0): {"beta": [(0.499, 0.290, 0.6965, +1)],
+                  "gamma": [(0.9998, 0.983525), (0.982, 1.312106), (0.0787, 0.944130), (0.0241, 2.240396)]},
+    (51, 24, 0): {"gamma": [(0.0991, 0.320084)]},
+    (54, 25, 0): {"gamma": [(0.99976, 0.834848)]},
+    (58, 27, 0): {"beta": [(0.1490, 0.2011, 0.4750, +1)], "gamma": [(0.9945, 0.810759)]},
+    (62, 29, 0): {"beta": [(0.976, 1.316, 2.926, +1)]},
+    (64, 29, 0): {"beta": [(0.385, 0.1902, 0.5794, -1), (0.1752, 0.2782, 0.6530, +1)]},
+    (65, 30, 0): {"beta": [(0.01421, 0.1426, 0.3299, +1)], "gamma": [(0.5004, 1.115539)]},
 }
+
+
+def xraylib_gamma_lines(name):
+    """The gamma lines of 1 % per decay and more of a nuclide of xraylib's
+    radionuclide table: [(intensity per decay, energy MeV)]."""
+    d = xraylib.GetRadioNuclideDataByName(name)
+    return [(float(b), float(e) * 0.001) for e, b in zip(d["GammaEnergies"], d["GammaIntensities"]) if b >= 0.01]
+
+
+# 57Co decays by electron capture alone; its 14.4, 122.1 and 136.5 keV lines.
+DECAY_RADIATIONS[(57, 27, 0)] = {"gamma": xraylib_gamma_lines("57Co")}
 
 
 def radiation_kinds(slot, isomer_rows):
