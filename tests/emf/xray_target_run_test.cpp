@@ -29,17 +29,8 @@ constexpr double kPi = 3.141592653589793;
 // unit 31; photons leaving it: 100 bins of 1 keV on unit 32.
 std::string tube_deck(const std::string& material, const std::string& primaries) {
   return card("TITLE") + "100 keV electrons on a thick target\n" + card("BEAM", {"-1.0E-04"}, "ELECTRON") +
-         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) + card("GEOBEGIN", {}, "COMBNAME") + "  0 0 Thick target\n" +
-         "SPH blkbody 0.0 0.0 0.0 10000.0\n"
-         "SPH void 0.0 0.0 0.0 1000.0\n"
-         "RPP targ -50.0 50.0 -50.0 50.0 0.0 0.1\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -targ\n"
-         "target 5 +targ\n"
-         "END\n" +
-         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {material, "target"}) + card("EMF") +
+         card("BEAMPOS", {"0.0", "0.0", "-1.0"}) +
+         cardtest::target_geometry("Thick target", "RPP targ -50.0 50.0 -50.0 50.0 0.0 0.1", material) + card("EMF") +
          card("EMFCUT", {"-1.0E-06", "1.0E-06", "1.0", material, material}, "PROD-CUT") +
          card("EMFCUT", {"-1.0E-06", "1.0E-06", "0.0", "target", "target"}) +
          card("EMFCUT", {"1.0", "1.0", "1.0", material, material}, "PHOT-THR") +
