@@ -19,6 +19,7 @@ constexpr int KPLOW = -6;    // lowest generator code
 constexpr int KPHIGH = 450;  // highest generator code
 constexpr int IPLOW = -6;    // lowest transport code
 constexpr int IPHIGH = 64;   // highest transport code
+constexpr int kLastUncharmedCode = 44;  // codes above it that are hadrons carry charm
 constexpr int IAHIGH = 120;  // highest resonance-model index
 constexpr int MXCHAN = 2000; // highest decay channel
 constexpr int KHMCHI = 410;  // highest generator code with a PDG entry

@@ -173,7 +173,7 @@ void yield_list(SpecialSource& s) {
 // photons and the rest stop the run here, before the first event.
 bool collidable(int c) {
   if (c >= -6 && c <= -2) return true;
-  return c >= 1 && c <= 44 && PAPROP.lhadro[c] && !(CHPPRP.prname[c] == "RESERVED");
+  return c >= 1 && c <= kLastUncharmedCode && PAPROP.lhadro[c] && !(CHPPRP.prname[c] == "RESERVED");
 }
 
 void check_beam1_particle() {

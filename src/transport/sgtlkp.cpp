@@ -14,6 +14,7 @@
 #include "records/dpdxcm.h"
 #include "records/genthr.h"
 #include "records/paprop.h"
+#include "records/part.h"
 #include "records/sgtbcm.h"
 #include "records/thrscm.h"
 #include "records/zqxcmp.h"
@@ -61,7 +62,7 @@ double table_value(int pointer) { return std::max(0.0, sgt_interpolate(pointer))
 // A particle with no table of the kind and no direct treatment: charmed
 // hadrons are expected here, any other code is reported.
 void inconsistent(const char* text, int ij) {
-  if (PAPROP.lhadro[ij] && ij > 44) return;
+  if (PAPROP.lhadro[ij] && ij > kLastUncharmedCode) return;
   for (int unit : {11, 15}) write_free(unit, {text, ij});
 }
 
