@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/deck_helpers.h"
@@ -86,36 +87,21 @@ struct Helix {
   }
 };
 
-// One dumped track segment: the particle, its total energy, its points.
-struct Segment {
-  int code;
-  float etot;
-  std::vector<Vec> points;
-};
-
-std::vector<Segment> dumped_tracks(const std::string& file) {
-  const auto recs = zqtest::records_of(file);
-  std::vector<Segment> out;
-  for (std::size_t i = 0; i + 1 < recs.size(); i += 2) {
-    const std::string& h = recs[i];
-    const int n = zqtest::int_word(h, 0);
-    if (h.size() != 20 || n < 1) continue;  // source and deposit records
-    Segment seg{zqtest::int_word(h, 2), zqtest::real_word(h, 3), {}};
-    for (int k = 0; k <= n; ++k)
-      seg.points.push_back({zqtest::real_word(recs[i + 1], 3 * k), zqtest::real_word(recs[i + 1], 3 * k + 1),
-                            zqtest::real_word(recs[i + 1], 3 * k + 2)});
-    out.push_back(seg);
-  }
+// The track segments of a user dump (its source and deposit records left out).
+std::vector<zqtest::DumpEntry> dumped_tracks(const std::string& file) {
+  std::vector<zqtest::DumpEntry> out;
+  for (zqtest::DumpEntry& e : zqtest::dump_entries(file))
+    if (e.first >= 1) out.push_back(std::move(e));
   return out;
 }
 
 // The polyline of the first particle of the run, as long as it is the one
 // dumped (nothing else is made in vacuum), and the energies it had.
-std::vector<Vec> primary_path(const std::vector<Segment>& segs, std::vector<float>& energies) {
+std::vector<Vec> primary_path(const std::vector<zqtest::DumpEntry>& segs, std::vector<float>& energies) {
   std::vector<Vec> path;
   if (segs.empty()) return path;
   path.push_back(segs[0].points[0]);
-  for (const Segment& s : segs) {
+  for (const zqtest::DumpEntry& s : segs) {
     if (s.code != segs[0].code) break;
     path.insert(path.end(), s.points.begin() + 1, s.points.end());
     energies.push_back(s.etot);

@@ -29,28 +29,8 @@ constexpr double kCurvature = 0.00299792458;  // 1/cm per (charge x tesla / (GeV
 
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// One record pair of the default user dump: a source (first word negative),
-// a point deposit (0) or a track with its points.
-struct DumpEntry {
-  int first, code;
-  float etot;
-  std::vector<Vec> points;
-};
-
-std::vector<DumpEntry> dump_entries(const std::string& file) {
-  const auto recs = zqtest::records_of(file);
-  std::vector<DumpEntry> out;
-  for (std::size_t i = 0; i + 1 < recs.size(); i += 2) {
-    const std::string& h = recs[i];
-    if (h.size() != 20) continue;
-    DumpEntry e{zqtest::int_word(h, 0), zqtest::int_word(h, 2), zqtest::real_word(h, 3), {}};
-    for (int k = 0; e.first > 0 && k <= e.first; ++k)
-      e.points.push_back({zqtest::real_word(recs[i + 1], 3 * k), zqtest::real_word(recs[i + 1], 3 * k + 1),
-                          zqtest::real_word(recs[i + 1], 3 * k + 2)});
-    out.push_back(e);
-  }
-  return out;
-}
+using zqtest::dump_entries;
+using zqtest::DumpEntry;
 
 std::string vacuum_box_deck(const std::string& beam, const std::string& box, const std::string& field,
                             const std::string& extra) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -52,6 +53,30 @@ inline float real_word(const std::string& record, std::size_t word) {
   float v = 0;
   std::memcpy(&v, record.data() + 4 * word, 4);
   return v;
+}
+
+// One record pair of the default user dump: a source (first word negative),
+// a point deposit (0) or a track segment (the number of its steps) with its
+// points; the particle code and its total energy.
+struct DumpEntry {
+  int first, code;
+  float etot;
+  std::vector<std::array<double, 3>> points;
+};
+
+inline std::vector<DumpEntry> dump_entries(const std::string& file) {
+  const auto recs = records_of(file);
+  std::vector<DumpEntry> out;
+  for (std::size_t i = 0; i + 1 < recs.size(); i += 2) {
+    const std::string& h = recs[i];
+    if (h.size() != 20) continue;
+    DumpEntry e{int_word(h, 0), int_word(h, 2), real_word(h, 3), {}};
+    for (int k = 0; e.first > 0 && k <= e.first; ++k)
+      e.points.push_back({real_word(recs[i + 1], 3 * k), real_word(recs[i + 1], 3 * k + 1),
+                          real_word(recs[i + 1], 3 * k + 2)});
+    out.push_back(e);
+  }
+  return out;
 }
 
 }  // namespace zqtest
