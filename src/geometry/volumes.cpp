@@ -2,7 +2,6 @@
 // read) and the check that no two bodies and no two regions share a name.
 #include <algorithm>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -93,29 +92,29 @@ std::pair<int, int> first_namesakes(const std::vector<FString<8>>& names) {
   return best;
 }
 
+// Stops the run at the first pair of equal names, with the message of `f`.
+void stop_at_namesakes(const std::vector<FString<8>>& names, const char* f, const char* reason) {
+  const auto [i, j] = first_namesakes(names);
+  if (i == 0) return;
+  const auto& a = names[static_cast<std::size_t>(i - 1)];
+  write_fmt(11, f, {i, j, a.view()});
+  write_fmt(15, f, {i, j, a.view()});
+  zqabrt("CMGCHK", reason);
+}
+
 }  // namespace
 
 void cmgchk() {
   std::vector<FString<8>> names(static_cast<std::size_t>(std::max(GOMLOC.numb, 0)));
   for (int i = 1; i <= GOMLOC.numb; ++i) gtbdnm(i, names[static_cast<std::size_t>(i - 1)]);
-  auto [i, j] = first_namesakes(names);
-  if (i > 0) {
-    const auto& a = names[static_cast<std::size_t>(i - 1)];
-    const char* f = "(' Body n.:',I10,' and body n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')";
-    write_fmt(11, f, {i, j, a.view()});
-    write_fmt(15, f, {i, j, a.view()});
-    zqabrt("CMGCHK", "BODNAM==BODCHK");
-  }
+  stop_at_namesakes(names,
+                    "(' Body n.:',I10,' and body n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')",
+                    "BODNAM==BODCHK");
   names.assign(static_cast<std::size_t>(std::max(GOMLOC.irtru, 0)), FString<8>());
   for (int r = 1; r <= GOMLOC.irtru; ++r) gtrgnm(r, names[static_cast<std::size_t>(r - 1)]);
-  std::tie(i, j) = first_namesakes(names);
-  if (i > 0) {
-    const auto& a = names[static_cast<std::size_t>(i - 1)];
-    const char* f = "(' Regions n.:',I10,' and n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')";
-    write_fmt(11, f, {i, j, a.view()});
-    write_fmt(15, f, {i, j, a.view()});
-    zqabrt("CMGCHK", "REGNAM==REGCHK");
-  }
+  stop_at_namesakes(names,
+                    "(' Regions n.:',I10,' and n.:',I10,' have the',' same name: ',A8,/,' Execution terminated')",
+                    "REGNAM==REGCHK");
 }
 
 }  // namespace zqora
