@@ -17,6 +17,7 @@
 
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/field_box.h"
 #include "support/records.h"
 
 namespace {
@@ -112,18 +113,7 @@ std::vector<Vec> primary_path(const std::vector<zqtest::DumpEntry>& segs, std::v
 // A vacuum box |x|, |y|, |z| < 100 cm with the field, in vacuum without it.
 std::string box_deck(const std::string& beam, const Vec& field, const std::string& extra = "") {
   return card("TITLE") + "Helix in a vacuum field box\n" + card("GLOBAL") + beam +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 Field box\n"
-         "SPH blkbody 0.0 0.0 0.0 100000.0\n"
-         "SPH void 0.0 0.0 0.0 50000.0\n"
-         "RPP field -100.0 100.0 -100.0 100.0 -100.0 100.0\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -field\n"
-         "bending 5 +field\n"
-         "END\n" +
-         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"VACUUM", "bending", "", "", "1.0"}) +
+         zqtest::field_box_geometry("-100.0 100.0 -100.0 100.0 -100.0 100.0") +
          card("MGNFIELD", {"", "", "", number(field[0]), number(field[1]), number(field[2])}) + extra +
          card("USERDUMP", {"100.0", "", "0.0"}, "dump") + card("START", {"1.0"}) + card("STOP");
 }

@@ -17,6 +17,7 @@
 
 #include "input/deck_helpers.h"
 #include "support/child.h"
+#include "support/field_box.h"
 #include "support/records.h"
 
 namespace {
@@ -35,18 +36,7 @@ using zqtest::DumpEntry;
 std::string vacuum_box_deck(const std::string& beam, const std::string& box, const std::string& field,
                             const std::string& extra) {
   return card("TITLE") + "Charged particles in a uniform field\n" + card("GLOBAL") + beam +
-         card("GEOBEGIN", {}, "COMBNAME") +
-         "  0 0 Field box\n"
-         "SPH blkbody 0.0 0.0 0.0 100000.0\n"
-         "SPH void 0.0 0.0 0.0 50000.0\n"
-         "RPP field " + box + "\n"
-         "END\n"
-         "blkhole 5 +blkbody -void\n"
-         "vacuum 5 +void -field\n"
-         "bending 5 +field\n"
-         "END\n" +
-         card("GEOEND") + card("ASSIGNMA", {"BLCKHOLE", "blkhole"}) + card("ASSIGNMA", {"VACUUM", "vacuum"}) +
-         card("ASSIGNMA", {"VACUUM", "bending", "", "", "1.0"}) + field + extra + card("START", {"1.0"}) +
+         zqtest::field_box_geometry(box) + field + extra + card("START", {"1.0"}) +
          card("STOP");
 }
 
